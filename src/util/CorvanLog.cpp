@@ -1,0 +1,73 @@
+// The log facility: one stream, a time stamp from a single clock reading, a lock per line.
+#include "util/CorvanLog.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <ctime>
+#include <mutex>
+
+namespace {
+FILE* g_logStream = nullptr;
+std::recursive_mutex g_logMutex;
+
+FILE* logStream() {
+  if (!g_logStream) g_logStream = stdout;
+  return g_logStream;
+}
+
+const char* levelWord(int level) {
+  switch (level) {
+    case LogError: return "error: ";
+    case LogWarn: return "warn: ";
+    case LogInfo: return "info: ";
+    default: return "";
+  }
+}
+
+int vlog(int level, const char* format, va_list args) {
+  FILE* out = logStream();
+  std::fputs(levelWord(level), out);
+  std::vfprintf(out, format, args);
+  return std::fflush(out);
+}
+}  // namespace
+
+int CorvanLog(int level, const char* format, ...) {
+  std::lock_guard lock(g_logMutex);
+  va_list args;
+  va_start(args, format);
+  int result = vlog(level, format, args);
+  va_end(args);
+  return result;
+}
+
+void CorvanLogTimestamp() {
+  // One reading of the clock gives both the calendar time and the milliseconds, so the
+  // milliseconds never belong to another second than the rest of the stamp.
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  long millis = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  std::lock_guard lock(g_logMutex);
+  std::fprintf(logStream(), "%d.%02d.%02d %02d:%02d:%02d.%03ld", local.tm_year + 1900, local.tm_mon + 1,
+               local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, millis);
+}
+
+int CorvanSetLogFile(FILE* stream) {
+  std::lock_guard lock(g_logMutex);
+  g_logStream = stream;
+  return 1;
+}
+
+void CorvanLogLine(const char* file, int line, const char* function, int level, const char* format, ...) {
+  std::lock_guard lock(g_logMutex);
+  CorvanLogTimestamp();
+  CorvanLog(-1, " %s:%d: %s ", file, line, function);
+  va_list args;
+  va_start(args, format);
+  vlog(level, format, args);
+  va_end(args);
+  CorvanLog(-1, "\n");
+}

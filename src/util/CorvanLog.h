@@ -1,0 +1,22 @@
+// Log lines with local time stamp, source position and level word, written to one process-wide stream.
+#pragma once
+
+#include <cstdio>
+
+// Levels: 1 error, 2 warning, 4 notice; any other value writes no level word.
+enum CorvanLogLevel { LogError = 1, LogWarn = 2, LogInfo = 4 };
+
+// Writes the level word, then the formatted text; flushes. Returns the result of the flush.
+int CorvanLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Writes "YYYY.MM.DD hh:mm:ss.mmm" (local time) without flushing.
+void CorvanLogTimestamp();
+// Makes stream the log stream (standard output until then). Returns 1.
+int CorvanSetLogFile(FILE* stream);
+
+// One whole log line: time stamp, " file:line: function ", level word, message, newline.
+// The four pieces are written under one lock, so lines from two threads never interleave.
+void CorvanLogLine(const char* file, int line, const char* function, int level, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// The shorthand every logging source uses.
+#define TN_LOG(level, ...) CorvanLogLine(__FILE__, __LINE__, __func__, (level), __VA_ARGS__)
