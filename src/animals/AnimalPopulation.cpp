@@ -1,0 +1,75 @@
+// The animals block of the water-state blob, and the whole-population operations of the resets.
+#include "animals/AnimalPopulation.h"
+
+#include <algorithm>
+
+#include "world/BlobStream.h"
+
+void AnimalPopulation::save(BlobWriter& out) const {
+  out.put<uint32_t>(rng.state);
+  out.put<double>(arrivalClock);
+  out.put<uint32_t>(uint32_t(animals.size()));
+  for (const Animal& a : animals) {
+    out.put<int32_t>(a.kind);
+    out.put<int32_t>(a.variant);
+    out.put<uint32_t>(a.id);
+    out.put<uint8_t>(uint8_t((a.female ? 1 : 0) | (a.facingLeft ? 2 : 0)));
+    out.put<double>(a.x);
+    out.put<double>(a.y);
+    out.put<double>(a.water);
+    out.put<double>(a.seedAmount);
+    out.put<uint32_t>(a.seedGenome);
+    out.put<double>(a.seedTimer);
+    out.put<double>(a.food);
+    out.put<double>(a.age);
+    out.put<double>(a.thirstTime);
+    out.put<double>(a.hungerTime);
+    out.put<int32_t>(a.homeX);
+    out.put<int32_t>(a.homeY);
+    out.put<double>(a.breedTime);
+    out.put<int32_t>(a.breedPeriod);
+  }
+}
+
+bool AnimalPopulation::load(BlobReader& in) {
+  uint32_t storedRng = 0;
+  double clock = 0.0;
+  int32_t count = 0;
+  if (!in.get(storedRng) || !in.getFinite(clock) || !in.getCount(count, StoredRecordSize)) return false;
+
+  std::vector<Animal> loaded(size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    Animal& a = loaded[size_t(i)];
+    uint32_t id = 0;
+    uint8_t flags = 0;
+    const bool ok = in.get(a.kind) && in.get(a.variant) && in.get(id) && in.get(flags) && in.getFinite(a.x) &&
+                    in.getFinite(a.y) && in.getFinite(a.water) && in.getFinite(a.seedAmount) &&
+                    in.get(a.seedGenome) && in.getFinite(a.seedTimer) && in.getFinite(a.food) &&
+                    in.getFinite(a.age) && in.getFinite(a.thirstTime) && in.getFinite(a.hungerTime) &&
+                    in.get(a.homeX) && in.get(a.homeY) && in.getFinite(a.breedTime) && in.get(a.breedPeriod);
+    if (!ok) return false;
+    a.kind = std::clamp<int32_t>(a.kind, AnimalBird, AnimalFox);
+    a.id = id != 0 ? id : 1;
+    a.female = flags & 1;
+    a.facingLeft = (flags >> 1) & 1;
+    a.goalX = a.x;
+    a.goalY = a.y;
+    a.thinkCountdown = i % 25;  // loaded animals spread their decisions over 25 ticks
+  }
+
+  animals.swap(loaded);
+  arrivalClock = clock;
+  rng.restore(storedRng);
+  return true;
+}
+
+void AnimalPopulation::removeAll() {
+  animals.clear();
+  arrivalClock = 0.0;
+}
+
+double AnimalPopulation::totalWater() const {
+  double sum = 0.0;
+  for (const Animal& a : animals) sum += a.water + a.seedAmount;
+  return sum;
+}

@@ -1,0 +1,50 @@
+// The animals of the world: the list, the counters, arrival, the generator and the scene hand-over.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "animals/Animal.h"
+#include "animals/AnimalScene.h"
+#include "world/XorShift32.h"
+
+class BlobReader;
+class BlobWriter;
+
+class AnimalPopulation {
+ public:
+  static constexpr int CounterCount = 128;
+  // Bytes one stored animal takes in the water-state blob.
+  static constexpr size_t StoredRecordSize = 109;
+
+  // Writes the animals block of the water-state blob. Cannot fail.
+  void save(BlobWriter& out) const;
+  // Reads the animals block. On a short read, a bad count or a value that is no number the list stays
+  // as it was and the result is false; on success the list, the arrival clock and the generator are
+  // replaced.
+  bool load(BlobReader& in);
+
+  // One draw of the animals' generator in [0, 1).
+  double nextRandom() { return rng.uniform(); }
+
+  // Empties the list (the world reset): the arrival clock starts again; counters, generator,
+  // immigration switch and scenes stay.
+  void removeAll();
+  // Water held by the animals: body water and carried seeds.
+  double totalWater() const;
+
+  std::vector<Animal> animals;
+  int32_t counters[CounterCount] = {};
+  uint8_t immigrationOn = 1;
+  double arrivalClock = 0.0;
+  XorShift32 rng{AnimalPopulationSeed};
+  std::mutex sceneMutex;
+  std::shared_ptr<const AnimalScene> publishedScene;
+  std::shared_ptr<const AnimalScene> renderScene;
+  int64_t denCacheKey = -1;
+  uint64_t denCacheFirst = 0;
+  uint64_t denCacheEnd = 0;
+  int32_t tickCount = 0;
+};

@@ -1,0 +1,21 @@
+// Integer hashes of positions: fixed variation by place without touching any generator.
+#pragma once
+
+#include <cstdint>
+
+// The two mixing steps of the position hash.
+constexpr uint32_t hashMix(uint32_t a) {
+  a = (a ^ (a >> 13)) * 1274126177u;
+  return a ^ (a >> 16);
+}
+
+// Hash of a cell or tile position; all arithmetic wraps at 32 bits.
+constexpr uint32_t positionHash(int32_t x, int32_t y) {
+  return hashMix(uint32_t(x) * 374761393u + uint32_t(y) * 668265263u);
+}
+
+// The low 16 bits as a value in [0, 1], both ends reachable.
+constexpr double hashFraction(uint32_t h) { return double(h & 0xFFFFu) / 65535.0; }
+
+// A further independent value for the same position (or genome) with a caller's own salt.
+constexpr uint32_t hashSalted(uint32_t h, uint32_t salt) { return hashMix(h * 374761393u + salt); }
