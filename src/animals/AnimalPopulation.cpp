@@ -37,7 +37,7 @@ bool AnimalPopulation::load(BlobReader& in) {
   int32_t count = 0;
   if (!in.get(storedRng) || !in.getFinite(clock) || !in.getCount(count, StoredRecordSize)) return false;
 
-  std::vector<Animal> loaded(size_t(count));
+  std::vector<Animal> loaded(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     Animal& a = loaded[size_t(i)];
     uint32_t id = 0;
