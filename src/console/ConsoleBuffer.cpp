@@ -1,0 +1,100 @@
+// Console buffer: reply text, history recall and the shared on-screen scrollback.
+#include "console/ConsoleBuffer.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+std::array<std::string, kScrollbackLines> g_scrollback;
+std::function<void(const std::string& text)> g_consoleDisplay;
+ConsoleBuffer* g_console = nullptr;
+
+ConsoleBuffer::ConsoleBuffer(bool onScreen) : flags_(onScreen ? kOnScreenFlag : 0u) { clear(); }
+
+void ConsoleBuffer::clear() {
+  if (onScreen()) {
+    for (std::string& line : g_scrollback) line.clear();
+  }
+  for (std::string& line : history_) line.clear();
+}
+
+void ConsoleBuffer::print(const char* format, ...) {
+  char line[kLineCapacity];
+  va_list args;
+  va_start(args, format);
+  // One byte less than the work area: at most 1022 characters survive.
+  std::vsnprintf(line, kLineCapacity - 1, format, args);
+  va_end(args);
+  printLine(line);
+}
+
+void ConsoleBuffer::printLine(const char* text) {
+  output_ += text;
+  output_ += '\n';
+  if (!onScreen()) return;
+  const int kept = std::min(height_, kScrollbackLines - 1);
+  for (int i = kept - 1; i >= 0; --i) g_scrollback[i + 1] = g_scrollback[i];
+  g_scrollback[0] = text;
+  if (g_consoleDisplay) g_consoleDisplay(visibleScrollback());
+}
+
+std::string ConsoleBuffer::visibleScrollback() const {
+  std::string text;
+  const int shown = std::clamp(height_, 1, kScrollbackLines);
+  for (int i = shown - 1; i >= 0; --i) {
+    text += g_scrollback[i];
+    text += '\n';
+  }
+  return text;
+}
+
+void ConsoleBuffer::show() {
+  const std::string text = visibleScrollback();
+  if (onScreen()) {
+    if (g_consoleDisplay) g_consoleDisplay(text);
+    return;
+  }
+  std::fputs(text.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void ConsoleBuffer::addHistory(const std::string& line) {
+  if (line.empty()) return;
+  std::rotate(history_.begin(), history_.begin() + 1, history_.end());
+  // A slot holds at most 1023 characters; longer lines are cut.
+  history_[kHistoryLines - 1] = line.substr(0, kLineCapacity - 1);
+  historyCursor_ = kHistoryLines;
+}
+
+std::string ConsoleBuffer::historyUp() {
+  const int c = historyCursor_;
+  if (c <= 0) return history_[0];
+  if (!history_[c - 1].empty()) {
+    historyCursor_ = c - 1;
+    return history_[c - 1];
+  }
+  return c < kHistoryLines ? history_[c] : std::string();
+}
+
+std::string ConsoleBuffer::historyDown() {
+  const int c = historyCursor_;
+  if (c >= kHistoryLines - 1) {
+    historyCursor_ = kHistoryLines;
+    return std::string();
+  }
+  historyCursor_ = c + 1;
+  return history_[c + 1];
+}
+
+void ConsoleBuffer::printHistory() const {
+  for (int i = 0; i < kHistoryLines; ++i) std::printf("%d: %s\n", i, history_[i].c_str());
+  std::fflush(stdout);
+}
+
+void ConsoleBuffer::setSwitch(bool& value, bool newValue, const char* name) {
+  value = newValue;
+  if (name) print("%s switched %s", name, value ? "on" : "off");
+}
+
+void ConsoleBuffer::toggleSwitch(bool& value, const char* name) { setSwitch(value, !value, name); }

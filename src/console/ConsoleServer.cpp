@@ -1,0 +1,226 @@
+// TCP console server and its sessions on boost.asio; every handler runs on the network thread.
+#include "console/ConsoleServer.h"
+
+// boost 1.74's asio uses std::exchange without including <utility> under C++20.
+#include <utility>
+
+#include <boost/asio.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "util/CorvanLog.h"
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+
+constexpr const char* kShutdownFarewell = "Tarnvel is shutting down. Bye!\n";
+constexpr const char* kDisconnectFarewell = "Disconnecting from tarnvel. Bye!\n";
+constexpr const char* kLineTooLong = "Line too long (limit 65536 bytes). Bye!\n";
+
+using BufferIterator = asio::buffers_iterator<asio::streambuf::const_buffers_type>;
+
+// A line ends at the first newline or NUL byte, which belongs to it.
+std::pair<BufferIterator, bool> LineEndMatch(BufferIterator begin, BufferIterator end) {
+  const BufferIterator found = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\0'; });
+  if (found == end) return {end, false};
+  return {found + 1, true};
+}
+
+}  // namespace
+
+namespace boost::asio {
+template <>
+struct is_match_condition<decltype(&LineEndMatch)> : public std::true_type {};
+}  // namespace boost::asio
+
+class ConsoleServer::Impl {
+ public:
+  class Session;
+
+  Impl(std::atomic<int32_t>& running, CommandQueue& queue)
+      : running_(running), queue_(queue), acceptor_(io_) {}
+
+  bool start(const std::string& bindAddress, int port);
+  void doAccept();
+  void closeAll();
+
+  std::atomic<int32_t>& running_;
+  CommandQueue& queue_;
+  std::set<Session*> sessions_;  // open sessions; touched only by handlers on the network thread
+  bool stopping_ = false;        // network thread only
+  std::atomic<bool> listening_{false};
+  int port_ = 0;
+  asio::io_context io_;  // after sessions_: pending handlers release their sessions into it
+  tcp::acceptor acceptor_;
+};
+
+class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(Impl& server, tcp::socket socket)
+      : server_(server), socket_(std::move(socket)), buffer_(kMaxLineBytes + 1), parser_(false) {
+    server_.sessions_.insert(this);
+  }
+
+  ~Session() {
+    server_.sessions_.erase(this);
+    error_code ignored;
+    socket_.close(ignored);
+  }
+
+  void start() { doRead(); }
+
+  void close() {
+    error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+  }
+
+ private:
+  void doRead() {
+    asio::async_read_until(socket_, buffer_, &LineEndMatch,
+                           [self = shared_from_this()](const error_code& error, std::size_t length) {
+                             self->onRead(error, length);
+                           });
+  }
+
+  void onRead(const error_code& error, std::size_t length) {
+    if (error == asio::error::not_found) {
+      // The buffer is full and holds no line end: more than the limit without a line end.
+      sendThenEnd(kLineTooLong);
+      return;
+    }
+    if (error) {
+      if (error != asio::error::eof && error != asio::error::operation_aborted && !server_.stopping_) {
+        std::printf("error: %s:%d\n", error.category().name(), error.value());
+        std::fflush(stdout);
+      }
+      return;
+    }
+    std::string line(asio::buffers_begin(buffer_.data()), asio::buffers_begin(buffer_.data()) + length);
+    buffer_.consume(length);
+    line.pop_back();
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    if (line.empty()) {
+      readNextIfRunning();
+      return;
+    }
+    parser_.console().addHistory(line);
+    CommandResult code = CommandResult::GoOn;
+    std::string reply;
+    // Blocks this thread until the main thread has run the line, so lines of all connections run in turn.
+    if (!server_.queue_.submit(parser_, line, code, reply)) {
+      sendThenEnd(kShutdownFarewell);
+      return;
+    }
+    if (code == CommandResult::EndConnection) reply += kDisconnectFarewell;
+    send(std::move(reply), code);
+  }
+
+  void send(std::string text, CommandResult code) {
+    auto owned = std::make_shared<std::string>(std::move(text));
+    asio::async_write(socket_, asio::buffer(*owned),
+                      [self = shared_from_this(), owned, code](const error_code& error, std::size_t) {
+                        if (code == CommandResult::EndProgram) self->server_.running_ = 0;
+                        // A failed write shows as a broken connection at the next read.
+                        if (code == CommandResult::EndProgram || code == CommandResult::EndConnection ||
+                            error == asio::error::operation_aborted) {
+                          return;
+                        }
+                        self->readNextIfRunning();
+                      });
+  }
+
+  void sendThenEnd(const char* text) { send(text, CommandResult::EndConnection); }
+
+  void readNextIfRunning() {
+    if (server_.running_ != 0 && !server_.stopping_) doRead();
+  }
+
+  Impl& server_;
+  tcp::socket socket_;
+  asio::streambuf buffer_;
+  CmdParser parser_;
+};
+
+bool ConsoleServer::Impl::start(const std::string& bindAddress, int port) {
+  error_code error;
+  const char* step = "address";
+  const asio::ip::address address = asio::ip::make_address(bindAddress, error);
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  if (!error) {
+    step = "open";
+    acceptor_.open(endpoint.protocol(), error);
+  }
+  if (!error) {
+    step = "reuse address";
+    acceptor_.set_option(tcp::acceptor::reuse_address(true), error);
+  }
+  if (!error) {
+    step = "bind";
+    acceptor_.bind(endpoint, error);
+  }
+  if (!error) {
+    step = "listen";
+    acceptor_.listen(asio::socket_base::max_listen_connections, error);
+  }
+  if (error) {
+    TN_LOG(LogError, "TCP console: cannot listen on %s port %d (%s: %s); running without a TCP console",
+           bindAddress.c_str(), port, step, error.message().c_str());
+    error_code ignored;
+    acceptor_.close(ignored);
+    return false;
+  }
+  port_ = acceptor_.local_endpoint(error).port();
+  listening_ = true;
+  TN_LOG(LogInfo, "TCP console listening on %s port %d", bindAddress.c_str(), port_);
+  doAccept();
+  return true;
+}
+
+void ConsoleServer::Impl::doAccept() {
+  acceptor_.async_accept([this](const error_code& error, tcp::socket socket) {
+    if (stopping_) return;
+    if (error) {
+      std::printf("error: %s\n", error.message().c_str());
+      std::fflush(stdout);
+    } else {
+      std::make_shared<Session>(*this, std::move(socket))->start();
+    }
+    if (running_ != 0) {
+      doAccept();
+    } else {
+      // The program is ending: later clients are refused instead of waiting in the backlog.
+      error_code ignored;
+      acceptor_.close(ignored);
+    }
+  });
+}
+
+void ConsoleServer::Impl::closeAll() {
+  stopping_ = true;
+  error_code ignored;
+  acceptor_.close(ignored);
+  for (Session* session : sessions_) session->close();
+}
+
+ConsoleServer::ConsoleServer(std::atomic<int32_t>& running, CommandQueue& queue)
+    : impl_(std::make_unique<Impl>(running, queue)) {}
+
+ConsoleServer::~ConsoleServer() = default;
+
+bool ConsoleServer::start(const std::string& bindAddress, int port) { return impl_->start(bindAddress, port); }
+
+bool ConsoleServer::listening() const { return impl_->listening_; }
+
+int ConsoleServer::port() const { return impl_->listening_ ? impl_->port_ : 0; }
+
+void ConsoleServer::run() { impl_->io_.run(); }
+
+void ConsoleServer::stop() {
+  asio::post(impl_->io_, [impl = impl_.get()] { impl->closeAll(); });
+}

@@ -1,0 +1,236 @@
+// Command parser: word splitting, dispatch order and aliases, Lua fallback, recursion guard, help texts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestPaths.h"
+#include "console/CmdParser.h"
+#include "console/ConsoleCommands.h"
+#include "console/LuaHook.h"
+
+namespace {
+
+class CmdParserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_console = &screen;
+    g_luaHook = &lua;
+  }
+  void TearDown() override {
+    g_console = nullptr;
+    g_luaHook = nullptr;
+  }
+  ConsoleBuffer screen{true};
+  LuaHook lua;
+  CmdParser parser{false};
+};
+
+TEST(CommandWords, SplitAtEverySingleBlank) {
+  struct Case {
+    const char* line;
+    CommandWords words;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"help", {"help"}},
+      {"set  console 20", {"set", "", "console", "20"}},
+      {" help", {"", "help"}},
+      {"help ", {"help"}},
+      {"a  ", {"a", ""}},
+      {" ", {""}},
+      {"a\tb c", {"a\tb", "c"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitCommandWords(c.line), c.words) << '"' << c.line << '"';
+}
+
+TEST(CommandTable, RowsStandInTheirFixedOrder) {
+  const std::vector<std::string> expected = {
+      "dummy",   "set",    "clear",  "help",   "shutdown", "quit",       "disconnect", "test",      "reload",
+      "load",    "save",   "maps",   "start",  "stat water", "stat draw", "stat",      "plain",     "speed",
+      "source",  "probe",  "info",   "heat",   "plant",    "pump",       "season",     "time",      "animal",
+      "dirt",    "temp",   "animals", "sound", "screenshot", "timelapse", "history"};
+  std::vector<std::string> labels;
+  for (const ConsoleCommand& command : ConsoleCommandTable()) labels.push_back(command.label);
+  EXPECT_EQ(labels, expected);
+}
+
+TEST(CommandTable, WordsAndAliasesReachTheirCommand) {
+  struct Case {
+    const char* line;
+    const char* label;  // null: no command, the line goes to Lua
+  };
+  const Case cases[] = {
+      {"dummy", "dummy"}, {"d", "dummy"}, {"dum", "dummy"},
+      {"set", "set"}, {"s c 20", "set"},
+      {"clear all", "clear"},
+      {"help", "help"}, {"?", "help"}, {"h key", "help"},
+      {"shutdown", "shutdown"}, {"shut", "shutdown"},
+      {"quit", "quit"}, {"q", "quit"},
+      {"disconnect", "disconnect"}, {"dis", "disconnect"},
+      {"test", "test"}, {"t", "test"},
+      {"reload", "reload"}, {"load x", "load"}, {"save", "save"}, {"maps", "maps"}, {"start f", "start"},
+      {"stat water", "stat water"}, {"stat water reset", "stat water"}, {"stat draw", "stat draw"},
+      {"stat draw x", "stat draw"}, {"stat", "stat"}, {"stat view", "stat"},
+      {"plain", "plain"}, {"speed 1", "speed"}, {"source 0.5", "source"},
+      {"probe 1 2 3", "probe"}, {"probe 1 2", nullptr}, {"probe 1 2 3 4", nullptr},
+      {"info 1 2", "info"}, {"info 1", nullptr}, {"info", nullptr},
+      {"heat", "heat"}, {"plant", "plant"}, {"pump", "pump"}, {"season spring", "season"}, {"time noon", "time"},
+      {"animal", "animal"}, {"dirt", "dirt"}, {"temp", "temp"}, {"animals list", "animals"}, {"sound", "sound"},
+      {"screenshot", "screenshot"}, {"timelapse 2", "timelapse"},
+      {"history", "history"}, {"hi", "history"},
+      {"Help", nullptr}, {"helpme", nullptr}, {"", nullptr}, {" help", nullptr}, {"x = 1", nullptr},
+  };
+  for (const Case& c : cases) {
+    const ConsoleCommand* command = FindConsoleCommand(SplitCommandWords(c.line));
+    if (!c.label) {
+      EXPECT_EQ(command, nullptr) << c.line;
+    } else {
+      ASSERT_NE(command, nullptr) << c.line;
+      EXPECT_STREQ(command->label, c.label) << c.line;
+    }
+  }
+}
+
+TEST(CommandTable, MatchesAliasComparesExactlyUpToTheEndMarker) {
+  EXPECT_TRUE(MatchesAlias("c", {"console", "c"}));
+  EXPECT_FALSE(MatchesAlias("C", {"console", "c"}));
+  EXPECT_FALSE(MatchesAlias("x", {"console", "", "x"}));
+  EXPECT_FALSE(MatchesAlias("", {"console", ""}));
+}
+
+TEST_F(CmdParserTest, SourceNameFollowsTheScreenFlag) {
+  EXPECT_EQ(CmdParser(true).sourceName(), "gui");
+  EXPECT_EQ(parser.sourceName(), "net");
+  EXPECT_TRUE(CmdParser(true).console().onScreen());
+  EXPECT_FALSE(parser.console().onScreen());
+}
+
+TEST_F(CmdParserTest, LinesGiveTheirResultAndReply) {
+  struct Case {
+    const char* line;
+    CommandResult result;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"", CommandResult::GoOn, ""},
+      {"placeholder", CommandResult::GoOn, ""},
+      {"placeholder x", CommandResult::GoOn, ""},
+      {"dummy 1 2", CommandResult::GoOn, ""},
+      {"quit", CommandResult::EndConnection, ""},
+      {"dis", CommandResult::EndConnection, ""},
+      {"shutdown", CommandResult::EndProgram, "Tarnvel shutdown. Bye!\n"},
+      {"test", CommandResult::GoOn, "64/32\n"},
+      {"t extra", CommandResult::GoOn, "64/32\n"},
+      {"1+1", CommandResult::GoOn, "Unknown command: 1+1\n"},
+      {" help", CommandResult::GoOn, "Unknown command:  help\n"},
+      {"probe 1 2", CommandResult::GoOn, "Unknown command: probe 1 2\n"},
+      {"info 7", CommandResult::GoOn, "Unknown command: info 7\n"},
+      {"x = 1", CommandResult::GoOn, ""},
+  };
+  for (const Case& c : cases) {
+    parser.console().print("left over");
+    EXPECT_EQ(parser.interpret(c.line, 0), c.result) << c.line;
+    EXPECT_EQ(parser.console().output(), c.reply) << c.line;
+  }
+}
+
+TEST_F(CmdParserTest, UnknownLineWithoutLuaStateIsUnknown) {
+  g_luaHook = nullptr;
+  EXPECT_EQ(parser.interpret("x = 1", 0), CommandResult::GoOn);
+  EXPECT_EQ(parser.console().output(), "Unknown command: x = 1\n");
+}
+
+TEST_F(CmdParserTest, LuaOutputGoesToTheScreenNotToTheReply) {
+  EXPECT_EQ(parser.interpret("print(6*7)", 0), CommandResult::GoOn);
+  EXPECT_EQ(parser.console().output(), "");
+  EXPECT_EQ(screen.output(), "42\n");
+}
+
+TEST_F(CmdParserTest, HelpTexts) {
+  struct Case {
+    const char* line;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"help", "\nhelp (key|cmd)\n"},
+      {"? key",
+       "\nF1..Help         F2..Toolbar       F3..Monitor   F4..Sprite-Mask  F5..CallDebug  F6..Raster  F7..Map-Mask\n"
+       "F8..Layer-focus  F9..Minimap  F10..Tile-Cursor  F11..Fullscreen  F12..Screenshot  ^ (left of 1)..Console  "
+       "PAUSE..Pause\n"
+       "PgUp/PgDn..FPS (10-70)  simulation speed: console command \"speed <0-2>\"\n"
+       "Ctrl +/Ctrl -..time-lapse faster/slower (1-1000)  Ctrl End..time-lapse off\n"
+       "Mouse wheel..zoom (50-400%)  Ctrl 0..zoom 100%  middle button: drag..scroll, click..pick tile\n"
+       "Ctrl 1-3..layer (Shift F1..layer 0)\n"},
+      {"h c",
+       "\nset, clear, quit, reload, save, load, maps, stat, speed, source, heat, plant, pump, screenshot, animal, "
+       "animals, dirt, info, probe\n"
+       "save [name], load [name], maps  (name = data/maps/<name>.map, a path with / or .map as it is)\n"
+       "stat water [reset]  (water mass bookkeeping)\n"
+       "dirt [add <mud|organic|nutrient|algae> <tx> <ty> <amount> | area <tx0> <ty0> <tx1> <ty1> | clear]  "
+       "(dirty water)\n"},
+      {"help water", "Help for 'water' not available.\n"},
+      {"help cmd field", "field <layer> <x> <y> <num>\nfield <x> <y> <num>\n"},
+      {"help cmd other", ""},
+      {"help c field", "Invalid syntax\n"},
+      {"help key more", "Invalid syntax\n"},
+      {"help a b c", "Invalid syntax\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parser.interpret(c.line, 0), CommandResult::GoOn) << c.line;
+    EXPECT_EQ(parser.console().output(), c.reply) << c.line;
+  }
+}
+
+TEST_F(CmdParserTest, DepthAboveTenAbortsWithoutRunningTheLine) {
+  EXPECT_EQ(parser.interpret("shutdown", 11), CommandResult::GoOn);
+  EXPECT_EQ(parser.console().output(), "Aborted: Detecting recursive-loop (11)\n");
+  EXPECT_EQ(parser.interpret("test", 10), CommandResult::GoOn);
+  EXPECT_EQ(parser.console().output(), "64/32\n");
+}
+
+TEST_F(CmdParserTest, FileThatStartsItselfStopsAtDepthEleven) {
+  const std::string path = tn::test::MakeTempDir("console-start") + "/loop.txt";
+  std::ofstream(path) << "start " << path << "\n";
+  CmdParser gui(true);
+  gui.console().setHeight(100);
+  EXPECT_EQ(gui.interpret("start " + path, 0), CommandResult::GoOn);
+  EXPECT_EQ(gui.console().output(), "Aborted: Detecting recursive-loop (11)\n");
+  int starts = 0;
+  int aborts = 0;
+  for (const std::string& line : g_scrollback) {
+    starts += line == "Starting '" + path + "'";
+    aborts += line.rfind("Aborted: Detecting recursive-loop", 0) == 0;
+  }
+  EXPECT_EQ(starts, 11);  // depths 0 to 10
+  EXPECT_EQ(aborts, 1);
+}
+
+TEST_F(CmdParserTest, StartRunsEveryLineAndRepliesWithTheLastOne) {
+  const std::string path = tn::test::MakeTempDir("console-start") + "/lines.txt";
+  std::ofstream(path) << "test\r\nquit\nhelp zzz\n";
+  EXPECT_EQ(parser.interpret("start " + path, 0), CommandResult::GoOn);
+  EXPECT_EQ(parser.console().output(), "Help for 'zzz' not available.\n");
+  EXPECT_EQ(parser.interpret("start /nonexistent/file", 0), CommandResult::GoOn);
+  EXPECT_EQ(parser.console().output(), "Starting '/nonexistent/file'\n");
+  EXPECT_EQ(parser.interpret("start a b", 0), CommandResult::GoOn);
+  EXPECT_EQ(parser.console().output(), "");
+}
+
+TEST_F(CmdParserTest, HistoryListsTheRunningConsolesLines) {
+  parser.console().addHistory("from the net");
+  screen.addHistory("typed on screen");
+  testing::internal::CaptureStdout();
+  parser.interpret("history", 0);
+  const std::string remote = testing::internal::GetCapturedStdout();
+  EXPECT_NE(remote.find("19: from the net\n"), std::string::npos);
+  CmdParser gui(true);
+  testing::internal::CaptureStdout();
+  gui.interpret("hi", 0);
+  const std::string local = testing::internal::GetCapturedStdout();
+  EXPECT_NE(local.find("19: typed on screen\n"), std::string::npos);
+  EXPECT_EQ(gui.console().output(), "");
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// TCP console over a real loopback socket: replies, line ends, farewells, limits and shutdown.
+#include <gtest/gtest.h>
+
+// boost 1.74's asio uses std::exchange without including <utility> under C++20.
+#include <utility>
+
+#include <boost/asio.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "console/ConsoleServer.h"
+#include "console/ConsoleSettings.h"
+
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+// A blocking client of the console.
+class Client {
+ public:
+  explicit Client(int port) : socket_(io_) {
+    socket_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+  }
+
+  void send(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
+
+  // The next reply line, line end included.
+  std::string readLine() {
+    boost::system::error_code error;
+    const std::size_t length = asio::read_until(socket_, buffer_, '\n', error);
+    if (error) return "<" + error.message() + ">";
+    std::string line(asio::buffers_begin(buffer_.data()), asio::buffers_begin(buffer_.data()) + length);
+    buffer_.consume(length);
+    return line;
+  }
+
+  // Everything until the server closes the connection.
+  std::string readToEnd() {
+    boost::system::error_code error;
+    asio::read(socket_, buffer_, asio::transfer_all(), error);
+    std::string rest(asio::buffers_begin(buffer_.data()), asio::buffers_end(buffer_.data()));
+    buffer_.consume(rest.size());
+    return rest;
+  }
+
+ private:
+  asio::io_context io_;
+  tcp::socket socket_;
+  asio::streambuf buffer_;
+};
+
+class ConsoleServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.start(kDefaultConsoleBind, 0));
+    network = std::thread([this] { server.run(); });
+    // Stands in for the frame loop, which drains the queue once a frame.
+    mainLoop = std::thread([this] {
+      while (!mainLoopDone) {
+        queue.drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+
+  void TearDown() override {
+    stopServer();
+    mainLoopDone = true;
+    mainLoop.join();
+  }
+
+  // The engine's shutdown order: close the queue, stop the server, join the network thread.
+  void stopServer() {
+    if (!network.joinable()) return;
+    queue.close();
+    server.stop();
+    network.join();
+  }
+
+  std::atomic<int32_t> running{1};
+  CommandQueue queue;
+  ConsoleServer server{running, queue};
+  std::thread network;
+  std::thread mainLoop;
+  std::atomic<bool> mainLoopDone{false};
+};
+
+TEST_F(ConsoleServerTest, AnswersWithTheCommandsOutputLines) {
+  Client client(server.port());
+  client.send("test\n");
+  EXPECT_EQ(client.readLine(), "64/32\n");
+  client.send("help\n");
+  EXPECT_EQ(client.readLine(), "\n");
+  EXPECT_EQ(client.readLine(), "help (key|cmd)\n");
+}
+
+TEST_F(ConsoleServerTest, CarriageReturnsAndNulBytesShapeTheLines) {
+  Client client(server.port());
+  // CR anywhere is dropped; NUL ends a line like a newline; empty lines get no reply.
+  client.send(std::string("\n\r\nhe\rlp x\r\nzz\0t\n", 17));
+  EXPECT_EQ(client.readLine(), "Help for 'x' not available.\n");
+  EXPECT_EQ(client.readLine(), "Unknown command: zz\n");
+  EXPECT_EQ(client.readLine(), "64/32\n");
+}
+
+TEST_F(ConsoleServerTest, QuitClosesOnlyThatConnection) {
+  Client first(server.port());
+  Client second(server.port());
+  first.send("test\n");
+  second.send("t\n");
+  EXPECT_EQ(first.readLine(), "64/32\n");
+  EXPECT_EQ(second.readLine(), "64/32\n");
+  first.send("quit\ntest\n");
+  EXPECT_EQ(first.readToEnd(), "Disconnecting from tarnvel. Bye!\n");
+  second.send("test\n");
+  EXPECT_EQ(second.readLine(), "64/32\n");
+  EXPECT_EQ(running, 1);
+}
+
+TEST_F(ConsoleServerTest, ShutdownRepliesClosesAndClearsRunning) {
+  Client client(server.port());
+  client.send("shutdown\n");
+  EXPECT_EQ(client.readToEnd(), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(running, 0);
+}
+
+TEST_F(ConsoleServerTest, LineOver64KiBEndsOnlyThatConnection) {
+  Client flooder(server.port());
+  Client other(server.port());
+  flooder.send(std::string(ConsoleServer::kMaxLineBytes + 1, 'x'));
+  EXPECT_EQ(flooder.readToEnd(), "Line too long (limit 65536 bytes). Bye!\n");
+  other.send("test\n");
+  EXPECT_EQ(other.readLine(), "64/32\n");
+}
+
+TEST_F(ConsoleServerTest, LineOfExactly64KiBIsRun) {
+  Client client(server.port());
+  client.send(std::string(ConsoleServer::kMaxLineBytes, 'x') + "\ntest\n");
+  EXPECT_EQ(client.readLine(), "Unknown command: " + std::string(1022 - 17, 'x') + "\n");
+  EXPECT_EQ(client.readLine(), "64/32\n");
+}
+
+TEST_F(ConsoleServerTest, ClosedQueueSaysGoodbye) {
+  Client client(server.port());
+  client.send("test\n");
+  EXPECT_EQ(client.readLine(), "64/32\n");
+  queue.close();
+  client.send("test\n");
+  EXPECT_EQ(client.readToEnd(), "Tarnvel is shutting down. Bye!\n");
+}
+
+TEST_F(ConsoleServerTest, StopEndsTheServerWhileASilentClientStaysConnected) {
+  Client silent(server.port());
+  Client talking(server.port());
+  talking.send("test\n");
+  EXPECT_EQ(talking.readLine(), "64/32\n");
+  stopServer();
+  EXPECT_EQ(silent.readToEnd(), "");
+  EXPECT_EQ(talking.readToEnd(), "");
+}
+
+TEST(ConsoleServer, PortInUseLeavesTheServerNotListening) {
+  std::atomic<int32_t> running{1};
+  ConsoleServer first(running);
+  ASSERT_TRUE(first.start("127.0.0.1", 0));
+  ConsoleServer second(running);
+  EXPECT_FALSE(second.start("127.0.0.1", first.port()));
+  EXPECT_FALSE(second.listening());
+  EXPECT_EQ(second.port(), 0);
+  second.run();  // returns at once: nothing to serve
+  first.stop();
+  first.run();
+}
+
+TEST(ConsoleServer, BadAddressLeavesTheServerNotListening) {
+  std::atomic<int32_t> running{1};
+  ConsoleServer server(running);
+  EXPECT_FALSE(server.start("not an address", 0));
+  EXPECT_FALSE(server.listening());
+}
+
+}  // namespace
