@@ -1,8 +1,11 @@
 // Lua hook: print formatting, host functions, persistent globals and the line-count abort.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "TestPaths.h"
 #include "console/CmdParser.h"
 #include "console/LuaHook.h"
 
@@ -103,6 +106,23 @@ TEST_F(LuaHookTest, LineIsNotRunWhenTheCounterCannotBeInstalled) {
   EXPECT_FALSE(lua.runChunk("print('ran')"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "*** Can't install abort-counter!\n");
   EXPECT_EQ(screen.output(), "");
+}
+
+TEST_F(LuaHookTest, ScriptFileRunsFromTheWorkingDirectoryWithoutBudget) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(tn::test::MakeTempDir("console-script"));
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  lua.runScriptFile();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ausgabe von C\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fehler beim Ausführen des Skripts !\n");
+
+  std::ofstream("script.lua") << "n = 0 for i = 1, 30000 do n = n + 1 end print(n)\n";
+  testing::internal::CaptureStdout();
+  lua.runScriptFile();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ausgabe von C\n");
+  EXPECT_EQ(screen.output(), "30000\n");
+  std::filesystem::current_path(before);
 }
 
 }  // namespace
