@@ -33,11 +33,6 @@ std::pair<BufferIterator, bool> LineEndMatch(BufferIterator begin, BufferIterato
 
 }  // namespace
 
-namespace boost::asio {
-template <>
-struct is_match_condition<decltype(&LineEndMatch)> : public std::true_type {};
-}  // namespace boost::asio
-
 class ConsoleServer::Impl {
  public:
   class Session;
