@@ -9,7 +9,7 @@ constexpr int S = TilePicture::Size;
 
 // Cobbles: each pixel takes the shade of its nearest cobble centre; pixels between two cobbles are joints.
 void paintCobbles(TilePicture& tile, int y0, int y1, Rgb base, int seed) {
-  constexpr int kCentres = 6;
+  constexpr int kCentres = 7;
   double cx[kCentres], cy[kCentres], tone[kCentres];
   for (int i = 0; i < kCentres; ++i) {
     cx[i] = 1.5 + 13.0 * Noise(i, 1, seed);
@@ -31,9 +31,13 @@ void paintCobbles(TilePicture& tile, int y0, int y1, Rgb base, int seed) {
         }
       }
       Rgb colour = Shade(base, tone[nearest] * (0.94 + 0.12 * Noise(x, y, seed + 7)));
-      if (second - best < 1.1) colour = Shade(base, 0.58);
-      // Light from above: each cobble is lit on its upper side.
-      if (y + 0.5 < cy[nearest] - 1.5 && second - best >= 1.1) colour = Shade(colour, 1.1);
+      const double edge = second - best;
+      if (edge < 0.7) {
+        colour = Shade(base, 0.62);
+      } else if (edge < 1.6) {
+        // The rim of a cobble: lit where it faces up, shadowed where it faces down.
+        colour = Shade(colour, y + 0.5 < cy[nearest] ? 1.12 : 0.86);
+      }
       tile.set(x, y, colour);
     }
   }
