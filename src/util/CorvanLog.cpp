@@ -1,6 +1,7 @@
 // The log facility: one stream, a time stamp from a single clock reading, a lock per line.
 #include "util/CorvanLog.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <ctime>
@@ -8,6 +9,7 @@
 
 namespace {
 FILE* g_logStream = nullptr;
+std::atomic<tn::LogClock> g_logClock{tn::SystemLogTime};
 std::recursive_mutex g_logMutex;
 
 FILE* logStream() {
@@ -42,17 +44,10 @@ int CorvanLog(int level, const char* format, ...) {
 }
 
 void CorvanLogTimestamp() {
-  // One reading of the clock gives both the calendar time and the milliseconds, so the
-  // milliseconds never belong to another second than the rest of the stamp.
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  long millis = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
   std::lock_guard lock(g_logMutex);
-  std::fprintf(logStream(), "%d.%02d.%02d %02d:%02d:%02d.%03ld", local.tm_year + 1900, local.tm_mon + 1,
-               local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, millis);
+  tn::LogTime t = g_logClock();
+  std::fprintf(logStream(), "%d.%02d.%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
+               t.second, t.millisecond);
 }
 
 int CorvanSetLogFile(FILE* stream) {
@@ -71,3 +66,19 @@ void CorvanLogLine(const char* file, int line, const char* function, int level, 
   va_end(args);
   CorvanLog(-1, "\n");
 }
+
+namespace tn {
+LogTime SystemLogTime() {
+  // One reading of the clock gives both the calendar time and the milliseconds, so the
+  // milliseconds never belong to another second than the rest of the stamp.
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+          static_cast<int>(sinceEpoch % 1000)};
+}
+
+void SetLogClock(LogClock clock) { g_logClock = clock ? clock : SystemLogTime; }
+}  // namespace tn

@@ -18,5 +18,17 @@ int CorvanSetLogFile(FILE* stream);
 void CorvanLogLine(const char* file, int line, const char* function, int level, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 
+namespace tn {
+// One time stamp, broken down in local time.
+struct LogTime {
+  int year, month, day, hour, minute, second, millisecond;
+};
+using LogClock = LogTime (*)();
+// The local time from one reading of the system clock.
+LogTime SystemLogTime();
+// Makes the time stamp read clock (null: the system clock again). Lets tests fix the time.
+void SetLogClock(LogClock clock);
+}  // namespace tn
+
 // The shorthand every logging source uses.
 #define TN_LOG(level, ...) CorvanLogLine(__FILE__, __LINE__, __func__, (level), __VA_ARGS__)

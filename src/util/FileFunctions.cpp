@@ -1,0 +1,33 @@
+// Path tests and whole-file writes that report every failure by their result.
+#include "util/FileFunctions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+std::string PathSeparator() { return "/"; }
+
+bool PathExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::status(path, error));
+}
+
+bool IsDirectory(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(std::filesystem::status(path, error));
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+  return WriteBytesToFile(text.c_str(), std::strlen(text.c_str()), path, false);
+}
+
+bool WriteBytesToFile(const void* data, size_t length, const std::string& path, bool append) {
+  if (!data || path.empty()) return false;
+  FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
+  if (!file) return false;
+  bool written = std::fwrite(data, 1, length, file) == length;
+  // Buffered bytes reach the disk only at close, so its result counts too.
+  bool closed = std::fclose(file) == 0;
+  return written && closed;
+}
