@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -136,6 +137,9 @@ class WaterCA final : public CA {
   void copyActiveRuns();
   void borderPhase();
   void emptyBorderCell(int x, int y);
+  // Runs inside the first phase right after the clock advance; empty in the program. Lets tests
+  // fail a pass on purpose to check that the tick leaves the lock and the FP state as it found them.
+  std::function<void()> testPassHook;
 
 
 

@@ -37,6 +37,7 @@ void WaterCA::step() {
   // Phase 1: ground and displacement.
   syncMapTiles();
   advanceClocks();
+  if (testPassHook) testPassHook();
   cloudLayer.drift();
   cloudPrecipitation();
   ++tickCounter;

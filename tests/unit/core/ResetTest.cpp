@@ -1,0 +1,206 @@
+// Sizing the world to the map and the two resets, with the water balance they must keep.
+#include <gtest/gtest.h>
+
+#include "CoreWorld.h"
+
+TEST(Allocate, DefaultMapGivesTheFullGrid) {
+  CoreWorld w(512, 150);
+  WaterCA& ca = *w.ca;
+  EXPECT_EQ(ca.width, 4096);
+  EXPECT_EQ(ca.height, 1200);
+  EXPECT_EQ(ca.chunksPerRow, 256);
+  EXPECT_EQ(ca.chunkRows, 75);
+  EXPECT_EQ(ca.chunkState.size(), 256u * 75u);
+  EXPECT_EQ(ca.chunkEdgeFlux.size(), 4u * 256u * 75u);
+  EXPECT_EQ(ca.dirtChunks.size(), 256u * 75u);
+  EXPECT_EQ(ca.cellMass.size(), 4096u * 1200u);
+  EXPECT_EQ(ca.rowHead.size(), 4097u);
+  EXPECT_EQ(ca.fluxCandidate.size(), 4096u);
+  EXPECT_EQ(ca.cloudLayer.width, 512);
+  EXPECT_EQ(ca.cloudLayer.frontImage.size(), 512u * 8u * 96u);
+  EXPECT_EQ(ca.vapour.size(), 512u);
+  EXPECT_EQ(ca.soilIndex.size(), 512u * 150u);
+  EXPECT_EQ(ca.soilIndex.front(), -1);
+  EXPECT_EQ(ca.totalTimeUnits, 40000.0);
+  EXPECT_EQ(ca.yearClock, 120000.0);
+  EXPECT_EQ(ca.yearCount, 1);
+  EXPECT_EQ(ca.reservoir, 500000.0);
+  EXPECT_EQ(ca.balanceBaseline, 500000.0);
+  // Rows of one grid lie one after another in a single block.
+  EXPECT_EQ(ca.cellMass[1], ca.cellMass[0] + 4096);
+  EXPECT_EQ(ca.cellKind[1199], w.map->cellKind.data() + 1199 * 4096);
+}
+
+TEST(Allocate, OneTileGivesEightByEightCellsAndOneChunk) {
+  CoreWorld w(1, 1);
+  EXPECT_EQ(w.ca->width, 8);
+  EXPECT_EQ(w.ca->height, 8);
+  EXPECT_EQ(w.ca->chunksPerRow, 1);
+  EXPECT_EQ(w.ca->chunkRows, 1);
+  EXPECT_EQ(w.ca->chunkState.size(), 1u);
+  w.ca->step();  // a tick on the smallest world runs through
+  EXPECT_EQ(w.ca->tickCounter, 1u);
+}
+
+TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
+  CoreWorld w(4, 4);
+  WaterCA& ca = *w.ca;
+  ca.cellMass[3][3] = 0.7f;
+  ca.wetFlags[3][3] = 1;
+  ca.reservoir = 12.0;
+  ca.plants.plants.push_back(Plant{});
+  ca.animals.animals.push_back(Animal{});
+  ca.animals.counters[0] = 5;
+  ca.animals.arrivalClock = 99.0;
+  ca.meadowGrazing[3] = 0.5;
+  ca.snowCover.piles[10] = 0.2;
+  ca.snowCover.changed = 0;
+  ca.eventQueue.push_back({1, 2});
+  ca.tickCounter = 77;
+  ca.clear();
+  EXPECT_EQ(ca.cellMass[3][3], 0.0f);
+  EXPECT_EQ(ca.wetFlags[3][3], 0);
+  EXPECT_EQ(ca.reservoir, 500000.0);
+  EXPECT_TRUE(ca.plants.plants.empty());
+  EXPECT_TRUE(ca.animals.animals.empty());
+  EXPECT_EQ(ca.animals.counters[0], 5);  // counters survive
+  EXPECT_EQ(ca.animals.arrivalClock, 0.0);
+  EXPECT_TRUE(ca.meadowGrazing.empty());
+  EXPECT_TRUE(ca.snowCover.piles.empty());
+  EXPECT_EQ(ca.snowCover.changed, 1);
+  EXPECT_TRUE(ca.eventQueue.empty());
+  EXPECT_EQ(ca.tickCounter, 0u);
+  EXPECT_EQ(ca.lastMapEdit, -1);
+}
+
+TEST(Allocate, WorldResetSetsIceCellsBackToOpen) {
+  CoreWorld w(2, 2);
+  WaterCA& ca = *w.ca;
+  ca.cellKind[5][6] = 2;
+  ca.iceCover.ice[5 * ca.width + 6] = 0.9;
+  ca.iceCover.freezeRequests.push_back(7);
+  ca.clear();
+  EXPECT_EQ(ca.cellKind[5][6], 0);
+  EXPECT_TRUE(ca.iceCover.ice.empty());
+  EXPECT_TRUE(ca.iceCover.freezeRequests.empty());
+}
+
+TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
+  CoreWorld w(4, 4);
+  WaterCA& ca = *w.ca;
+  ca.cellMass[2][2] = 0.25f;
+  ca.cellMass[20][9] = 1.0f;
+  ca.cellMassNext[2][2] = 0.25f;
+  ca.wetFlags[2][2] = 1;
+  ca.wetFlagsNext[2][2] = 1;
+  ca.horizontalFlux[2][2] = 0.1f;
+  ca.snowCover.piles[100] = 0.5;
+  ca.iceCover.ice[7] = 0.125;
+  ca.cellKind[0][7] = 2;
+  FallingDrop drop;
+  drop.water = 0.0625;
+  ca.drops.push_back(drop);
+  Cloud cloud;
+  cloud.water = 3.0;
+  ca.cloudLayer.clouds.push_back(cloud);
+  ca.soilMoisture[1] = 2.0;
+  ca.chunkActive[0] = 1;
+  ca.chunkState[0] = 1;
+  const double before = ca.reservoirTotal();
+
+  ca.resetWater(false);
+
+  EXPECT_EQ(ca.reservoirTotal() - before, 0.25 + 1.0 + 0.5 + 0.125 + 0.0625);
+  EXPECT_EQ(ca.cellMass[2][2], 0.0f);
+  EXPECT_EQ(ca.cellMassNext[2][2], 0.0f);
+  EXPECT_EQ(ca.horizontalFlux[2][2], 0.0f);
+  EXPECT_EQ(ca.wetFlags[2][2], 0);
+  EXPECT_EQ(ca.wetFlagsNext[2][2], 0);
+  EXPECT_TRUE(ca.drops.empty());
+  EXPECT_TRUE(ca.snowCover.piles.empty());
+  EXPECT_TRUE(ca.iceCover.ice.empty());
+  EXPECT_EQ(ca.cellKind[0][7], 0);
+  EXPECT_EQ(ca.cloudLayer.clouds.size(), 1u);  // clouds and soil keep theirs
+  EXPECT_EQ(ca.soilMoisture[1], 2.0);
+  EXPECT_EQ(ca.chunkState[0], 0);
+  EXPECT_EQ(ca.chunkActive[0], 1);  // the marks of this tick stay
+  EXPECT_EQ(ca.lastMapEdit, -1);
+}
+
+TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
+  CoreWorld w(4, 4);
+  WaterCA& ca = *w.ca;
+  ca.cellMass[1][1] = 0.3f;
+  ca.snowCover.piles[3] = 0.4;
+  ca.iceCover.ice[4] = 0.2;
+  FallingDrop drop;
+  drop.water = 0.05;
+  ca.drops.push_back(drop);
+  Cloud cloud;
+  cloud.water = 7.5;
+  ca.cloudLayer.clouds.push_back(cloud);
+  ca.vapour[2] = 1.25;
+  ca.soilMoisture[5] = 2.5;
+  HoseParcel parcel;
+  parcel.amount = 0.75;
+  ca.hoseMap[{1, 1}].push_back(parcel);
+  Plant plant;
+  plant.absorbedWater = 4.0;
+  plant.reserve = 0.5;
+  ca.plants.plants.push_back(plant);
+  Seed seed;
+  seed.water = 0.01;
+  ca.plants.seeds.push_back(seed);
+  Fungus fungus;
+  fungus.size = 0.6;
+  ca.fungi.fungi.push_back(fungus);
+  ca.fungi.spores.push_back(Spore{});
+  Animal animal;
+  animal.water = 1.0;
+  animal.seedAmount = 0.02;
+  ca.animals.animals.push_back(animal);
+  ca.fishGrazing[0] = 0.3;
+  ca.earthNutrient[3] = 0.9;
+  ca.seedTiles.push_back(1);
+  ca.seedTileKinds.push_back(28);
+  ca.eventQueue.push_back({0, 0});
+
+  double stores = 0.0;
+  for (double v : {double(0.3f), 0.4, 0.2, 0.05, 7.5, 1.25, 2.5, 0.75, 4.0, 0.5, 0.01, 0.6, 1.0, 0.02}) stores += v;
+  const double before = ca.reservoirTotal();
+
+  ca.resetWater(true);
+
+  EXPECT_NEAR(ca.reservoirTotal(), before + stores, 1e-9);
+  EXPECT_TRUE(ca.plants.plants.empty());
+  EXPECT_TRUE(ca.plants.seeds.empty());
+  EXPECT_TRUE(ca.fungi.fungi.empty());
+  EXPECT_TRUE(ca.fungi.spores.empty());
+  EXPECT_TRUE(ca.animals.animals.empty());
+  EXPECT_TRUE(ca.cloudLayer.clouds.empty());
+  EXPECT_TRUE(ca.hoseMap.empty());
+  EXPECT_TRUE(ca.fishGrazing.empty());
+  EXPECT_TRUE(ca.seedTiles.empty());
+  EXPECT_TRUE(ca.eventQueue.empty());
+  EXPECT_EQ(ca.vapour[2], 0.0);
+  EXPECT_EQ(ca.soilMoisture[5], 0.0);
+  EXPECT_EQ(ca.earthNutrient[3], 0.0);
+}
+
+TEST(Reservoir, TwoSumKeepsWhatTheDoubleCannotHold) {
+  double sum = 9007199254740992.0;  // 2^53
+  double compensation = 0.0;
+  WaterCA::compensatedAdd(sum, compensation, 1.0);
+  EXPECT_EQ(sum, 9007199254740992.0);  // 2^53 + 1 is not representable
+  EXPECT_EQ(compensation, 1.0);
+  WaterCA::compensatedAdd(sum, compensation, 1.0);
+  EXPECT_EQ(sum + compensation, 9007199254740994.0);
+}
+
+TEST(Reservoir, ManySmallAmountsAreNotLost) {
+  WaterCA ca;
+  ca.reservoir = 500000.0;
+  for (int i = 0; i < 1000000; ++i) ca.addToReservoir(1e-7);
+  for (int i = 0; i < 1000000; ++i) ca.addToReservoir(-1e-7);
+  EXPECT_NEAR(ca.reservoirTotal(), 500000.0, 1e-15);
+}
