@@ -1,7 +1,8 @@
 // The animals inside the simulation: their tick, placing and removing, report, and the queries on water.
-#include "WaterCA.h"
+#include <cmath>
 
-void WaterCA::wakeDrinkingCells() {}
+#include "WaterCA.h"
+#include "animals/AnimalKinds.h"
 
 void WaterCA::animalTick() {}
 
@@ -32,4 +33,14 @@ double WaterCA::fishGrazingLevel(int x, int y) const {
   if (!cellInGrid(x, y)) return 0.0;
   const auto found = fishGrazing.find(int32_t(chunkIndexOfCell(x, y)));
   return found == fishGrazing.end() ? 1.0 : found->second;
+}
+
+void WaterCA::wakeDrinkingCells() {
+  for (const Animal& a : animals.animals) {
+    if (a.state == AnimalDrink && a.drinkX >= 0 && a.drinkY >= 0) rearmChunk(a.drinkX, a.drinkY);
+    if (a.kind != AnimalFish || a.dead || a.water >= a.waterNeed()) continue;
+    const double x = std::floor(a.x);
+    const double y = std::floor(a.y);
+    if (x >= 0.0 && y >= 0.0 && x < double(width) && y < double(height)) rearmChunk(int(x), int(y));
+  }
 }

@@ -27,6 +27,7 @@ void WaterCA::detachHangingWater() {}
 
 void WaterCA::clearIce() {
   for (const auto& entry : iceCover.ice) {
+    if (width <= 0) break;
     const int y = entry.first / width;
     const int x = entry.first % width;
     if (cellInGrid(x, y) && cellKind[y][x] == 2) cellKind[y][x] = 0;

@@ -80,4 +80,12 @@ struct Animal {
   uint8_t facingLeft = 0;
   uint8_t dead = 0;
   int32_t deathCause = -1;
+
+  // Body water an animal of that kind and variant needs at that age (a newborn a quarter, a young
+  // fish a tenth of an adult's, rising in a straight line to the full need at grown age).
+  static double waterNeed(int kind, int variant, double age);
+  double waterNeed() const { return waterNeed(kind, variant, age); }
+  // The individual lifespan in time units, from the kind's mean and a hash of the id.
+  static double lifespan(int kind, uint32_t id);
+  double lifespan() const { return lifespan(kind, id); }
 };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "CoreWorld.h"
+#include "animals/AnimalKinds.h"
 #include "animals/AnimalPopulation.h"
 #include "world/BlobStream.h"
 
@@ -226,4 +227,29 @@ TEST(AnimalDens, NoPictureReachesBeyondItsBox) {
       }
     }
   }
+}
+
+TEST(AnimalNeeds, WaterNeedRisesWithAge) {
+  struct Case {
+    int kind, variant;
+    double age, need;
+  } cases[] = {
+      {AnimalHare, 0, 0, 0.25},       {AnimalHare, 1, 120000, 0.625}, {AnimalHare, 0, 240000, 1.0},
+      {AnimalHare, 0, 999999, 1.0},   {AnimalFish, 2, 0, 0.075},      {AnimalFish, 4, 240000, 0.9},
+      {AnimalFish, 9, 120000, 0.495}, {AnimalDeer, 0, 720000, 6.0},   {-1, 0, 0, 0.05},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(Animal::waterNeed(c.kind, c.variant, c.age), c.need, 1e-12) << c.kind << " " << c.age;
+  }
+}
+
+TEST(AnimalNeeds, LifespanDependsOnKindAndIdOnly) {
+  EXPECT_EQ(Animal::lifespan(AnimalFox, 12345), Animal::lifespan(AnimalFox, 12345));
+  for (uint32_t id : {1u, 2u, 99u, 0xffffffffu}) {
+    const double days = Animal::lifespan(AnimalMouse, id) / 120000.0;
+    EXPECT_GE(days, 15 * 0.7);
+    EXPECT_LE(days, 15 * 1.3);
+  }
+  // Fish live 30 days on average, deer 90: the same id gives the same factor.
+  EXPECT_DOUBLE_EQ(Animal::lifespan(AnimalDeer, 7) / 90.0, Animal::lifespan(AnimalFish, 7) / 30.0);
 }

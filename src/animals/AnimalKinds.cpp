@@ -1,0 +1,52 @@
+// The animal kind and state tables, the water need by age and the individual lifespan.
+#include "animals/AnimalKinds.h"
+
+#include <algorithm>
+
+const AnimalKindParams AnimalKindTable[AnimalKindCount] = {
+    {"Vogel", 1, 0.2, 40, 1.5, 0.5, 1.5, 1, 1.2, 0.04, 0.22, 2, 2, 4, 1.5},
+    {"Fisch", 1, 0.3, 30, 2, 0.05, 1, 3, 3, 0.05, 0.25, 1, 3, 6, 0},
+    {"Maus", 1, 0.1, 15, 1, 0.5, 1, 1, 1, 0.05, 0.6, 1, 3, 6, 0},
+    {"Hase", 1, 1, 40, 2, 1, 2, 2, 2, 0.02, 0.55, 1, 2, 4, 0},
+    {"Reh", 1, 6, 90, 6, 1.5, 2, 4, 3, 0.08, 0.18, 1, 1, 2, 0},
+    {"Fuchs", 1, 2, 60, 4, 1.5, 2, 4, 2.5, 0.04, 0.2, 1.5, 3, 5, 0},
+};
+
+const double FishSizeFactor[FishSpeciesCount] = {1.0, 1.2, 2.5, 0.35, 3.0};
+
+const char* const AnimalStateReportWord[AnimalStateCount] = {
+    "rest", "fly", "forage", "drink", "sleep", "brood", "peck", "leave", "swim", "stranded", "walk", "pounce",
+};
+
+const char* const AnimalStateGermanWord[AnimalStateCount] = {
+    "rastet", "fliegt", "sucht Futter", "trinkt", "schläft", "brütet", "pickt", "zieht fort", "schwimmt",
+    "liegt auf dem Trockenen", "läuft", "springt",
+};
+
+const AnimalKindParams& KindParams(int kind) { return AnimalKindTable[std::clamp(kind, 0, AnimalKindCount - 1)]; }
+
+double Animal::waterNeed(int kind, int variant, double age) {
+  double full = 0.2;
+  double grownAge = 180000.0;
+  double startShare = 0.25;
+  if (kind == AnimalFish) {
+    full = 0.3 * FishSizeFactor[std::clamp(variant, 0, FishSpeciesCount - 1)];
+    grownAge = 240000.0;
+    startShare = 0.1;
+  } else if (kind >= 0) {
+    const AnimalKindParams& row = KindParams(kind);
+    full = row.waterNeed;
+    grownAge = row.adultAgeDays * 120000.0;
+  }
+  if (age >= grownAge) return full;
+  return full * ((1.0 - startShare) * age / grownAge + startShare);
+}
+
+double Animal::lifespan(int kind, uint32_t id) {
+  uint32_t h = id * 374761393u - 736298552u;
+  h ^= h >> 13;
+  h *= 1274126177u;
+  h ^= h >> 16;
+  const double u = double(h & 0xffffu) / 65535.0;
+  return KindParams(kind).lifespanDays * 120000.0 * (0.7 + 0.6 * u);
+}

@@ -1,0 +1,39 @@
+// The constant tables of the animal kinds and states, and the water need and lifespan derived from them.
+#pragma once
+
+#include <cstdint>
+
+#include "animals/Animal.h"
+
+struct AnimalKindParams {
+  const char* name;  // German
+  int32_t placeable;
+  double waterNeed;  // body water of an adult (fish use their species' size instead)
+  double lifespanDays;
+  double adultAgeDays;
+  double thirstDays;
+  double waterUseDays;
+  double hungerDays;
+  double stomachDays;
+  double seasonStart;
+  double seasonEnd;
+  double breedingDays;
+  int32_t broodMin;
+  int32_t broodMax;
+  double birdsPerTree;
+};
+
+// One row per AnimalKind, in kind order.
+extern const AnimalKindParams AnimalKindTable[AnimalKindCount];
+
+// Size factor of each fish species (roach, perch, carp, stickleback, pike); a fish needs 0.3 x size.
+inline constexpr int FishSpeciesCount = 5;
+extern const double FishSizeFactor[FishSpeciesCount];
+
+// Words for the AnimalState values 0..11: the report's and the cell info's.
+inline constexpr int AnimalStateCount = 12;
+extern const char* const AnimalStateReportWord[AnimalStateCount];
+extern const char* const AnimalStateGermanWord[AnimalStateCount];
+
+// The row of a kind, the kind clamped to 0..5.
+const AnimalKindParams& KindParams(int kind);
