@@ -110,6 +110,8 @@ class WaterCA final : public CA {
   void allocate(Map& map);
   // The start state; called with the lock held (slot 3 and the blob reader).
   void resetAll();
+  // Mass, next mass, momentum and both wet flags of every cell to 0.
+  void clearCellWater();
   // Adds x to the reservoir by the two-sum rule; the exact reservoir is reservoir + compensation.
   void addToReservoir(double x) { compensatedAdd(reservoir, reservoirCompensation, x); }
   double reservoirTotal() const { return reservoir + reservoirCompensation; }

@@ -87,14 +87,16 @@ void WaterCA::clear() {
   resetAll();
 }
 
-void WaterCA::resetAll() {
-  for (int y = 0; y < height && wetFlags.linked(); ++y) {
-    for (int x = 0; x < width; ++x) wetFlags[y][x] = 0;
-  }
-  wetFlagsNext.fill(0);
+void WaterCA::clearCellWater() {
   cellMass.fill(0.0f);
   cellMassNext.fill(0.0f);
   horizontalFlux.fill(0.0f);
+  wetFlagsNext.fill(0);
+  for (int y = 0; y < height && wetFlags.linked(); ++y) std::fill(wetFlags[y], wetFlags[y] + width, uint8_t(0));
+}
+
+void WaterCA::resetAll() {
+  clearCellWater();
 
   std::fill(chunkState.begin(), chunkState.end(), 0);
   std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
@@ -173,13 +175,7 @@ void WaterCA::resetWater(bool everything) {
 
   double water = 0.0;
   for (size_t i = 0; i < cellMass.size(); ++i) water += cellMass.data()[i];
-  cellMass.fill(0.0f);
-  cellMassNext.fill(0.0f);
-  horizontalFlux.fill(0.0f);
-  wetFlagsNext.fill(0);
-  for (int y = 0; y < height && wetFlags.linked(); ++y) {
-    for (int x = 0; x < width; ++x) wetFlags[y][x] = 0;
-  }
+  clearCellWater();
   std::fill(chunkState.begin(), chunkState.end(), 0);
   std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
   std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);

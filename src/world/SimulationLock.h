@@ -25,26 +25,20 @@ class SimulationLock {
   std::atomic<int32_t> waiters{0};
 };
 
-// Holds the lock for one locked operation; releases it also when the work throws.
-class SimulationLockGuard {
+// Holds the lock for one scope (entered the way Enter says); releases it also when the work throws.
+template <void (SimulationLock::*Enter)()>
+class SimulationLockScope {
  public:
-  explicit SimulationLockGuard(SimulationLock& lock) : lock_(lock) { lock_.enter(); }
-  ~SimulationLockGuard() { lock_.leave(); }
-  SimulationLockGuard(const SimulationLockGuard&) = delete;
-  SimulationLockGuard& operator=(const SimulationLockGuard&) = delete;
+  explicit SimulationLockScope(SimulationLock& lock) : lock_(lock) { (lock_.*Enter)(); }
+  ~SimulationLockScope() { lock_.leave(); }
+  SimulationLockScope(const SimulationLockScope&) = delete;
+  SimulationLockScope& operator=(const SimulationLockScope&) = delete;
 
  private:
   SimulationLock& lock_;
 };
 
-// Holds the lock for one tick.
-class TickLockGuard {
- public:
-  explicit TickLockGuard(SimulationLock& lock) : lock_(lock) { lock_.enterForTick(); }
-  ~TickLockGuard() { lock_.leave(); }
-  TickLockGuard(const TickLockGuard&) = delete;
-  TickLockGuard& operator=(const TickLockGuard&) = delete;
-
- private:
-  SimulationLock& lock_;
-};
+// One locked operation.
+using SimulationLockGuard = SimulationLockScope<&SimulationLock::enter>;
+// One tick.
+using TickLockGuard = SimulationLockScope<&SimulationLock::enterForTick>;

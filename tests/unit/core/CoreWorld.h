@@ -1,6 +1,7 @@
 // A small map with its own simulation object, sized to it, for the core tests.
 #pragma once
 
+#include <future>
 #include <memory>
 
 #include "Map.h"
@@ -14,3 +15,12 @@ struct CoreWorld {
   std::unique_ptr<Map> map;
   std::unique_ptr<WaterCA> ca;
 };
+
+// Whether another thread could take the simulation mutex right now.
+inline bool SimulationLockIsFree(WaterCA& ca) {
+  return std::async(std::launch::async, [&ca] {
+           if (!ca.simLock.mutex.try_lock()) return false;
+           ca.simLock.mutex.unlock();
+           return true;
+         }).get();
+}

@@ -9,24 +9,12 @@
 
 #include "CoreWorld.h"
 
-namespace {
-
-bool TryLockFromAnotherThread(WaterCA& ca) {
-  return std::async(std::launch::async, [&ca] {
-           if (!ca.simLock.mutex.try_lock()) return false;
-           ca.simLock.mutex.unlock();
-           return true;
-         }).get();
-}
-
-}  // namespace
-
 TEST(SimulationLock, ExecuteRunsTheCommandUnderTheLock) {
   CoreWorld w(2, 2);
   bool heldInside = false;
-  w.ca->execute([&] { heldInside = !TryLockFromAnotherThread(*w.ca); });
+  w.ca->execute([&] { heldInside = !SimulationLockIsFree(*w.ca); });
   EXPECT_TRUE(heldInside);
-  EXPECT_TRUE(TryLockFromAnotherThread(*w.ca));
+  EXPECT_TRUE(SimulationLockIsFree(*w.ca));
 }
 
 TEST(SimulationLock, ACommandMayCallLockedOperationsWithoutDeadlock) {
@@ -54,7 +42,7 @@ TEST(SimulationLock, ACommandMayCallLockedOperationsWithoutDeadlock) {
 TEST(SimulationLock, EmptyCommandThrowsAndTheLockStaysUsable) {
   CoreWorld w(2, 2);
   EXPECT_THROW(w.ca->execute(CA::Command()), std::bad_function_call);
-  EXPECT_TRUE(TryLockFromAnotherThread(*w.ca));
+  EXPECT_TRUE(SimulationLockIsFree(*w.ca));
   EXPECT_EQ(w.ca->simLock.waiters.load(), 0);
   w.ca->step();
   EXPECT_EQ(w.ca->tickCounter, 1u);
@@ -63,7 +51,7 @@ TEST(SimulationLock, EmptyCommandThrowsAndTheLockStaysUsable) {
 TEST(SimulationLock, ACommandThatThrowsReleasesTheLock) {
   CoreWorld w(2, 2);
   EXPECT_THROW(w.ca->execute([] { throw std::runtime_error("command failed"); }), std::runtime_error);
-  EXPECT_TRUE(TryLockFromAnotherThread(*w.ca));
+  EXPECT_TRUE(SimulationLockIsFree(*w.ca));
 }
 
 TEST(SimulationLock, TheTickWaitsWhileACommandIsAnnounced) {
@@ -77,7 +65,7 @@ TEST(SimulationLock, TheTickWaitsWhileACommandIsAnnounced) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(ticked.load());
-  EXPECT_TRUE(TryLockFromAnotherThread(ca));  // the tick has not taken the mutex
+  EXPECT_TRUE(SimulationLockIsFree(ca));  // the tick has not taken the mutex
   ca.simLock.waiters.fetch_sub(1);
   water.join();
   EXPECT_TRUE(ticked.load());

@@ -30,14 +30,6 @@ CoreWorld SpringWorld(int springs) {
   return w;
 }
 
-bool LockIsFree(WaterCA& ca) {
-  return std::async(std::launch::async, [&ca] {
-           if (!ca.simLock.mutex.try_lock()) return false;
-           ca.simLock.mutex.unlock();
-           return true;
-         }).get();
-}
-
 }  // namespace
 
 TEST(SpringFeeding, AlmostFullNozzleIsTopedUpToExactlyOne) {
@@ -221,7 +213,7 @@ TEST(Tick, AFailingPassLeavesTheLockFreeAndTheFloatingPointStateRestored) {
   EXPECT_THROW(ca.step(), std::runtime_error);
   EXPECT_EQ(csrInside & 0x8040u, 0x8040u);  // flush-to-zero and denormals-are-zero during the tick
   EXPECT_EQ(_mm_getcsr(), csrBefore);
-  EXPECT_TRUE(LockIsFree(ca));
+  EXPECT_TRUE(SimulationLockIsFree(ca));
   EXPECT_EQ(ca.tickCounter, 0u);  // the clock advance stays done, the rest did not run
 
   ca.testPassHook = nullptr;
