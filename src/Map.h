@@ -83,6 +83,17 @@ class Map {
   std::vector<uint16_t> occupancy;    // height x width; written by the engine's sprites, 0 = free
   bool bulkLoading = false;           // while a file is read: no cell updates, no hose joining
 
+  // --- ground pictures of the tile set, 8 variants, made and released by the engine; a slot
+  //     without a texture is empty ---
+  static constexpr int GroundVariants = 8;
+  std::array<TileSprite, GroundVariants> groundPictures{};        // plain earth
+  std::array<TileSprite, GroundVariants> rimmedGroundPictures{};  // earth with a moss line on top
+  std::array<TileSprite, GroundVariants> culvertBeamPictures{};   // 16 x 4 underside strip
+  std::array<std::array<TileSprite, 3>, GroundVariants> stonePictures{};  // plain, lit top, lit top + moss
+  std::array<std::array<TileSprite, 3>, GroundVariants> icePictures{};    // no snow, snow, snow
+  std::array<std::array<TileSprite, 4>, GroundVariants> grassPictures{};  // bit 0 left side, bit 1 right side
+  std::array<TileSprite, GroundVariants> grassBladePictures{};    // 16 x 4 grass tufts
+
   // --- size and contents ---
   void resize(int newWidth, int newHeight);
   void clear();

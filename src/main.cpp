@@ -1,9 +1,108 @@
-// Program entry: prints the build line. The engine takes over here once it exists.
+// Program entry: reads the command line, sets up the log, creates and runs the engine, returns the exit status.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 
 #include "BuildInfo.h"
+#include "TarnvelEngine.h"
+#include "platform/Platform.h"
+#include "ui/CommandLine.h"
+#include "ui/ProgramLog.h"
+#include "world/SavedMaps.h"
 
-int main() {
-  std::printf("%s, build %s\n", tn::ProgramName(), tn::BuildStamp());
-  return 0;
+namespace {
+constexpr int kExitPassed = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitInvalid = 2;
+
+void Report(const StartRefusal& refusal) {
+  if (refusal.channel == StartRefusal::Channel::Log) SDL_Log("%s", refusal.message.c_str());
+  else std::fputs(refusal.message.c_str(), stderr);
+}
+
+StartEnvironment CurrentEnvironment(const std::filesystem::path& executableDir) {
+  StartEnvironment environment;
+  std::error_code error;
+  environment.workingDir = std::filesystem::current_path(error);
+  environment.executableDir = executableDir;
+  environment.isRegularFile = [](const std::filesystem::path& path) {
+    std::error_code statusError;
+    return std::filesystem::is_regular_file(path, statusError);
+  };
+  environment.mapPathFromName = MapPathFromName;
+  return environment;
+}
+
+// Runs the engine; a start-up failure ends with its message instead of terminating the process.
+int RunEngine(TarnvelEngine& engine) {
+  try {
+    engine.init(g_windowWidth, g_windowHeight, nullptr, 0);
+    engine.run();
+  } catch (const TarnvelEngine::Error& error) {
+    SDL_Log("Cannot start: %s", error.message.c_str());
+    return kExitFailed;
+  }
+  return kExitPassed;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLineOptions options;
+  options.parse(argc, argv);
+  if (options.hasFlag("help")) {
+    std::fputs(kUsageText, stdout);
+    return kExitPassed;
+  }
+
+  std::string logPath = options.optionOr("log", "");
+  if (!logPath.empty() && !SendOutputToLogFile(logPath)) {
+    SDL_Log("Cannot create log file \"%s\"", logPath.c_str());
+    return kExitInvalid;
+  }
+  SDL_Log("%s, build %s", tn::ProgramName(), tn::BuildStamp());
+
+  std::filesystem::path executableDir = ExecutableDir();
+  StartPlan plan = PlanStart(options, CurrentEnvironment(executableDir));
+  if (plan.screenplayRefusal) {
+    Report(*plan.screenplayRefusal);
+    return kExitInvalid;
+  }
+  if (!executableDir.empty() && chdir(executableDir.c_str()) != 0)
+    SDL_Log("Cannot change to %s: %s", executableDir.c_str(), std::strerror(errno));
+  if (plan.testMode) SDL_Log("Test mode: screenplay %s", plan.screenplayPath.c_str());
+
+  auto engine = std::make_unique<TarnvelEngine>();
+  g_engine = engine.get();
+  engine->fullscreenWanted = plan.fullscreenWanted;
+  if (!plan.mapPath.empty()) engine->mapPath = plan.mapPath;
+  if (plan.windowSizeRefusal) {
+    Report(*plan.windowSizeRefusal);
+    return kExitInvalid;
+  }
+  if (plan.windowSize) {
+    g_windowWidth = plan.windowSize->first;
+    g_windowHeight = plan.windowSize->second;
+    engine->windowSize = {g_windowWidth, g_windowHeight};
+  }
+  // The screenplay runner reads the screenplay here; the speed is checked after it.
+  if (plan.demoSpeedRefusal) {
+    Report(*plan.demoSpeedRefusal);
+    return kExitInvalid;
+  }
+
+  int status = RunEngine(*engine);
+  engine.reset();
+  g_engine = nullptr;
+  CloseMediaSystems();
+  if (status != kExitPassed) return status;
+  if (plan.testMode) {
+    SDL_Log("Test mode: screenplay not played to the end");
+    return kExitFailed;
+  }
+  return kExitPassed;
 }

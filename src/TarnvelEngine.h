@@ -1,0 +1,159 @@
+// The engine object: window, renderer, pictures, sounds, labels and the user interface state between frames.
+#pragma once
+
+#include <SDL_rect.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/AmbientWaterSound.h"
+#include "ui/EngineGlobals.h"
+#include "ui/ImageTexture.h"
+#include "ui/TextLabel.h"
+#include "world/SavedMaps.h"
+#include "world/TileAtlas.h"
+
+struct SDL_Texture;
+class DemoRunner;
+
+struct ViewPoint {
+  double x = 0.0, y = 0.0;
+};
+
+class TarnvelEngine {
+ public:
+  // A start-up failure of init: no window, no renderer that fits, no screen textures, no font engine.
+  struct Error {
+    int32_t code = 0;
+    std::string message;
+  };
+
+  static constexpr const char* DefaultTitle = "Tarnvel";
+  static constexpr int ZoomLevels = 13;
+  static constexpr double ZoomTable[ZoomLevels] = {0.5,    0.5946, 0.7071, 0.8409, 1.0,    1.1892, 1.4142,
+                                                   1.6818, 2.0,    2.3784, 2.8284, 3.3636, 4.0};
+
+  // Sets the members to their start values and makes the labels; no SDL call.
+  TarnvelEngine();
+  virtual ~TarnvelEngine();
+  TarnvelEngine(const TarnvelEngine&) = delete;
+  TarnvelEngine& operator=(const TarnvelEngine&) = delete;
+
+  // Video, window on the display under the mouse, renderer, map, console, tiles, sound, background,
+  // font engine, plug-in and screen buffers. Throws Error when the program cannot go on.
+  void init(int32_t width, int32_t height, const char* title, uint32_t windowFlags);
+  virtual void run();
+
+  // (Re)allocates the overlay canvas and the screen textures for the current window size; false when
+  // a texture cannot be made.
+  bool createScreenBuffers();
+  void updateWindowTitle();
+  void toggleFullscreen();
+  // The tile set: atlas pictures and shapes, the procedural ground pictures; 1 when installed.
+  int loadTiles();
+  // Places the console labels and the monitor for the current window size.
+  void layoutLabels();
+
+  // View and zoom.
+  double zoomFactor() const { return ZoomTable[zoomIndex]; }
+  double viewX() const;
+  double viewY() const;
+  void setZoom(int index, int windowX, int windowY);
+  void scrollTo(double x, double y);
+  void clampMapOrigin();
+
+  // --- members in the order of the design ---
+  bool soundAvailable = false;
+  std::atomic<bool> resizing{false};
+  std::atomic<bool> paused{false};
+  int32_t hoveredSpeedButton = -1;
+  std::unique_ptr<TextLabel> speedLabel;
+  double shownTimeLapse = -1.0;
+  AmbientWaterSound ambientSound;
+  bool showGrid = false;
+  bool showCellGrid = false;
+  bool showLayerOverlay = false;
+  bool showSpriteMask = false;
+  bool showToolPreview = false;  // set by init
+  bool showMinimap = true;
+  bool minimapDrag = false;
+  bool showToolbar = true;
+  int32_t hoveredTool = -1;
+  std::unique_ptr<TextLabel> captionLabel;
+  bool infoMode = false;
+  int32_t placingAnimalGroup = -1;
+  int32_t lastAnimalGroup = 0;
+  std::array<int32_t, 6> speciesChoice{};
+  int32_t openAnimalGroup = -1;
+  int32_t hoveredSpecies = -1;
+  std::array<std::unique_ptr<TextLabel>, 8> speciesLabels;  // made on first use
+  std::string screenshotPath;
+  SDL_Point infoCell{-1, -1};
+  uint32_t infoRefreshTime = 0;
+  std::unique_ptr<TextLabel> statusLabel;
+  std::array<int32_t, 32> subChoice{};
+  int32_t openToolRow = -1;
+  int32_t hoveredSubChoice = -1;
+  std::array<std::unique_ptr<TextLabel>, 8> subChoiceLabels;  // made on first use
+  bool mapDialogOpen = false;
+  std::string mapNameInput;
+  std::vector<SavedMapEntry> mapList;
+  int32_t mapListSelected = -1;
+  int32_t mapListHovered = -1;
+  int32_t mapListTop = 0;
+  std::string mapDialogStatus;
+  std::string mapDialogConfirm;
+  std::string mapDialogMessage;
+  std::vector<std::unique_ptr<TextLabel>> dialogLabels;
+  std::vector<std::string> dialogLabelTexts;
+  std::vector<SDL_Rect> dialogLabelRects;
+  bool middleDrag = false;
+  bool middleDragMoved = false;
+  SDL_Point dragStartMouse{0, 0};
+  ViewPoint dragStartView;
+  double viewPosX = 0.0;
+  double viewPosY = 0.0;
+  bool fullscreen = false;
+  int32_t zoomIndex = 4;
+  SDL_Texture* worldTexture = nullptr;
+  SDL_Texture* snapshotTexture = nullptr;
+  SDL_Rect snapshotRect{0, 0, 0, 0};
+  int32_t currentTool = 0;
+  SDL_Point hoverTilePixel{0, 0};
+  SDL_Point toolTileSize{0, 0};
+  SDL_Point clickTile{0, 0};
+  SDL_Point hoverTile{0, 0};
+  SDL_Point mousePos{0, 0};
+  SDL_Point lastPaintedTile{-1, -1};
+  std::unique_ptr<TextLabel> monitorLabel;
+  std::unique_ptr<TextLabel> clockLabel;
+  int64_t clockKey = -1;
+  std::unique_ptr<TextLabel> consoleLineLabel;
+  std::unique_ptr<TextLabel> messageLabel;
+  std::unique_ptr<TextLabel> consoleTextLabel;
+  SDL_Texture* minimapTexture = nullptr;
+  std::vector<uint32_t> minimapPixels;
+  int32_t minimapWidth = 250;
+  int32_t minimapHeight = 73;
+  uint32_t minimapUpdateTime = 0;
+  ImageTexture backgroundPicture{};
+  SDL_Texture* canvasTexture = nullptr;
+  std::vector<TileFrame> tileSizes;  // the atlas frames, one per tile kind
+  bool fullscreenWanted = true;
+  std::string mapPath = "data/game.map";
+  SDL_Point windowSize{1024, 768};
+  DemoRunner* demoRunner = nullptr;  // not owned
+
+ private:
+  void placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags);
+  void setUpSound();
+  void loadPlugin();
+  void destroyScreenTextures();
+};
+
+// Closes audio, the font engine, renderer, window and SDL; the last call of the program.
+void CloseMediaSystems();

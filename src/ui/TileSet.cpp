@@ -1,0 +1,103 @@
+// Loading the tile set: atlas frames become tile pictures and cell shapes; ground pictures are painted.
+#include "ui/TileSet.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "Map.h"
+#include "TarnvelEngine.h"
+#include "ui/GroundPainter.h"
+#include "ui/GroundPictures.h"
+#include "util/CorvanLog.h"
+#include "world/TileAtlas.h"
+
+namespace {
+constexpr int kTileSide = 16;
+
+void Replace(TileSprite& slot, ImageTexture picture) {
+  if (!picture.texture) return;
+  if (slot.texture) SDL_DestroyTexture(slot.texture);
+  slot.texture = picture.texture;
+}
+
+template <typename Slots>
+void ReleaseAll(Slots& slots) {
+  for (auto& slot : slots) ReleaseImage(slot);
+}
+}  // namespace
+
+SDL_Surface* TransparentAtlasCopy(SDL_Surface* atlas) {
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(atlas, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!copy) return nullptr;
+  for (int y = 0; y < copy->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
+    for (int x = 0; x < copy->w; ++x) row[x] = (row[x] & 0xffffffu) == AtlasBackground ? 0u : row[x] | 0xff000000u;
+  }
+  return copy;
+}
+
+void InstallGroundPictures(SDL_Renderer* renderer, Map& map) {
+  for (int v = 0; v < Map::GroundVariants; ++v) {
+    SDL_Surface* earth = PaintEarth(kTileSide, kTileSide, v);
+    if (!earth) continue;
+    map.groundPictures[v] = TextureFromSurface(renderer, earth, true);
+    map.rimmedGroundPictures[v] = PaintMossLine(renderer, earth, v);
+    for (int e = 0; e < 4; ++e) map.grassPictures[v][e] = PaintGrassTop(renderer, earth, v, e);
+    map.grassBladePictures[v] = PaintGrassTufts(renderer, kTileSide, v);
+    map.culvertBeamPictures[v] = PaintUnderside(renderer, kTileSide, v);
+    for (int f = 0; f < 3; ++f) {
+      map.stonePictures[v][f] = PaintStone(renderer, kTileSide, kTileSide, v, f);
+      map.icePictures[v][f] = PaintIce(renderer, kTileSide, kTileSide, v, f);
+    }
+    if (v == 0 && map.kindCount > TileEarth && map.tileSprites[TileEarth].texture) {
+      Replace(map.tileSprites[TileEarth], PaintGrassTop(renderer, earth, 0, 3));
+      if (map.tileSprites[TileStone].texture)
+        Replace(map.tileSprites[TileStone], PaintStone(renderer, kTileSide, kTileSide, 0, 1));
+      if (map.tileSprites[TileIceBlock].texture)
+        Replace(map.tileSprites[TileIceBlock], PaintIce(renderer, kTileSide, kTileSide, 0, 1));
+    }
+    SDL_FreeSurface(earth);
+  }
+}
+
+void ReleaseTilePictures(Map& map) {
+  ReleaseAll(map.tileSprites);
+  map.tileSprites.clear();
+  ReleaseAll(map.groundPictures);
+  ReleaseAll(map.rimmedGroundPictures);
+  ReleaseAll(map.culvertBeamPictures);
+  ReleaseAll(map.grassBladePictures);
+  for (auto& set : map.stonePictures) ReleaseAll(set);
+  for (auto& set : map.icePictures) ReleaseAll(set);
+  for (auto& set : map.grassPictures) ReleaseAll(set);
+}
+
+int TarnvelEngine::loadTiles() {
+  tileSizes.clear();
+  SDL_Surface* atlas = IMG_Load(TileAtlasPath);
+  if (!atlas) {
+    TN_LOG(LogWarn, "Cannot load the tile set %s: %s", TileAtlasPath, IMG_GetError());
+    return 0;
+  }
+  SDL_Surface* copy = TransparentAtlasCopy(atlas);
+  SDL_SetColorKey(atlas, SDL_TRUE, SDL_MapRGB(atlas->format, 147, 187, 236));
+  int count = ScanTileAtlasSurface(atlas, tileSizes);
+  if (!copy || count <= 0) {
+    if (count <= 0) TN_LOG(LogWarn, "The tile set %s holds no tile frames", TileAtlasPath);
+    SDL_FreeSurface(copy);
+    SDL_FreeSurface(atlas);
+    return 0;
+  }
+  std::vector<uint64_t> shapes;
+  for (const TileFrame& frame : tileSizes) shapes.push_back(TileCellShape(atlas, frame));
+  SDL_FreeSurface(atlas);
+
+  ReleaseTilePictures(*g_world);
+  g_world->setKindMasks(std::move(shapes));
+  for (const TileFrame& frame : tileSizes)
+    g_world->tileSprites.push_back(TextureFromRect(g_renderer, copy, frame.x, frame.y, frame.width, frame.height));
+  InstallGroundPictures(g_renderer, *g_world);
+  SDL_FreeSurface(copy);
+  g_world->rebuildCellMasks();
+  return 1;
+}
