@@ -20,6 +20,7 @@
 #include "ecology/PlantPopulation.h"
 #include "ecology/SoilRecords.h"
 #include "ecology/WeatherRecords.h"
+#include "world/BlobStream.h"
 #include "world/CellGrid.h"
 #include "world/DirtRecords.h"
 #include "world/Pump.h"
@@ -171,6 +172,33 @@ class WaterCA final : public CA {
   void buildDirtOverlay();
   void animalDroppings(const Animal& animal, double dt);
   void animalCarcass(const Animal& animal, int cause);
+  // The chunk record of the cell, allocated on first use (records never move once allocated).
+  DirtChunk& dirtChunkAt(int column, int row);
+  // The record of the cell's chunk, or null.
+  DirtChunk* dirtChunkOf(int column, int row) const {
+    return dirtChunks[size_t(chunkIndexOfCell(column, row))];
+  }
+  static int dirtCellIndex(int column, int row) { return (row % ChunkSize) * ChunkSize + column % ChunkSize; }
+  void takeDirt(int column, int row, double fraction, double store[DirtLayerCount]);
+  void addDirt(int column, int row, double fraction, double store[DirtLayerCount]);
+  void moveDirt(int fromColumn, int fromRow, int toColumn, int toRow, double fraction);
+  void moveDirtDown(int column, int row);
+  void addDirtFromSource(int column, int row, int layer, double amount, int source);
+  double takeNutrient(int column, int row, double fraction);
+  int soilTileBelow(int column, int row) const;
+  void clearDirt();
+  bool droppingsCell(const Animal& animal, int& column, int& row) const;
+  double plantUptake(int column, int row, double fraction);
+  void rainErosion(int column, int row, double water, bool drip, double speed);
+  double erosionExposure(int tileX, int tileY) const;
+  // The dirt section of the water-state blob: version 24 written, 18..24 read (false: blob incomplete).
+  void saveDirtState(BlobWriter& out) const;
+  bool loadDirtState(BlobReader& in, int version);
+  // Transport interval: TN_DIRTTICKS read once (default 2, at most 500 so settling never takes more than
+  // a cell holds).
+  static int32_t dirtTransportInterval();
+  // One transport pass over the chunks already in dirtRunList (inRunList set), as if every interval ticks.
+  void runDirtTransportPass(int32_t interval);
 
 
 

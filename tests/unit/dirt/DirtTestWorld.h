@@ -1,0 +1,66 @@
+// A small world for the dirt tests: a map with full-cell tile shapes and a simulation sized to it.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Map.h"
+#include "WaterCA.h"
+#include "world/DirtBalance.h"
+#include "world/TileKind.h"
+
+namespace tn::test {
+
+struct DirtTestWorld {
+  std::unique_ptr<Map> map = std::make_unique<Map>();
+  std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
+
+  DirtTestWorld(int tilesWide, int tilesHigh) {
+    map->resize(tilesWide, tilesHigh);
+    std::vector<uint64_t> masks(TileKindCount, ~uint64_t(0));
+    masks[TileEmpty] = 0;
+    map->setKindMasks(masks);
+    map->rebuildCellMasks();
+    ca->allocate(*map);
+  }
+
+  WaterCA& w() { return *ca; }
+  void stone(int tx, int ty) { map->setTile(tx, ty, TileStone, 0); }
+  // Marks every chunk for this tick, as the flow's rebuild does, with a fresh cell-kind snapshot.
+  void markAll() {
+    std::fill(ca->chunkActive.begin(), ca->chunkActive.end(), 1);
+    for (int y = 0; y < ca->height; ++y)
+      for (int x = 0; x < ca->width; ++x) ca->cellKindSnapshot[y][x] = ca->cellKind[y][x];
+  }
+  void setMass(int x, int y, float m) {
+    ca->cellMass[y][x] = m;
+    ca->cellMassNext[y][x] = m;
+  }
+  float amount(int x, int y, int layer) {
+    const DirtChunk* chunk = ca->dirtChunkOf(x, y);
+    return chunk ? chunk->amount[layer][WaterCA::dirtCellIndex(x, y)] : 0.0f;
+  }
+  float deposit(int x, int y) {
+    const DirtChunk* chunk = ca->dirtChunkOf(x, y);
+    return chunk ? chunk->deposit[WaterCA::dirtCellIndex(x, y)] : 0.0f;
+  }
+  // The largest unexplained amount of the four layers.
+  double worstUnexplained() {
+    const DirtTotals totals = ca->dirtTotals();
+    double worst = 0;
+    for (int k = 0; k < DirtLayerCount; ++k) worst = std::max(worst, std::fabs(DirtUnexplained(totals, k)));
+    return worst;
+  }
+  // Runs one transport pass over every chunk with a record.
+  void pass(int interval = 2) {
+    ca->dirtRunList.clear();
+    for (int32_t key : ca->dirtChunkList) {
+      ca->dirtChunks[size_t(key)]->inRunList = 1;
+      ca->dirtRunList.push_back(key);
+    }
+    ca->runDirtTransportPass(interval);
+  }
+};
+
+}  // namespace tn::test
