@@ -11,30 +11,8 @@ using namespace tn;
 
 namespace {
 
-// Adult water need and adult age in days, by animal kind (bird, fish, mouse, hare, deer, fox).
-constexpr double kAdultWaterNeed[AnimalKindCount] = {0.2, 0.3, 0.1, 1.0, 6.0, 2.0};
-constexpr double kAdultAgeDays[AnimalKindCount] = {1.5, 2.0, 1.0, 2.0, 6.0, 4.0};
-// Size factor of the five fish species (roach, perch, carp, stickleback, pike).
-constexpr double kFishSizeFactor[5] = {1.0, 1.2, 2.5, 0.35, 3.0};
 constexpr int kDeathEmigrated = 2;
 constexpr int kDeathEaten = 28;
-
-// The adult amount of an animal scaled for its youth: a new-born leaves the birth share of it.
-double YoungScaledBase(const Animal& animal) {
-  double base, adultAge, birthShare;
-  if (animal.kind == AnimalFish) {
-    base = 0.3 * kFishSizeFactor[std::clamp(animal.variant, 0, 4)];
-    adultAge = 240000.0;
-    birthShare = 0.1;
-  } else {
-    const int kind = std::clamp(int(animal.kind), 0, AnimalKindCount - 1);
-    base = kAdultWaterNeed[kind];
-    adultAge = kAdultAgeDays[kind] * WaterCA::DayUnits;
-    birthShare = 0.25;
-  }
-  if (animal.age >= adultAge) return base;
-  return base * ((1.0 - birthShare) * animal.age / adultAge + birthShare);
-}
 
 double YearFractionOf(const WaterCA& world) { return Seasons::yearFraction(world.yearClock); }
 
@@ -64,14 +42,14 @@ bool WaterCA::droppingsCell(const Animal& animal, int& column, int& row) const {
 void WaterCA::animalDroppings(const Animal& animal, double dt) {
   int column = 0, row = 0;
   if (droppingsCell(animal, column, row))
-    addDirtFromSource(column, row, DirtOrganic, YoungScaledBase(animal) * 0.2 * dt / DayUnits, DirtFromDung);
+    addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.2 * dt / DayUnits, DirtFromDung);
 }
 
 void WaterCA::animalCarcass(const Animal& animal, int cause) {
   if (cause == kDeathEmigrated || cause == kDeathEaten) return;
   int column = 0, row = 0;
   if (droppingsCell(animal, column, row))
-    addDirtFromSource(column, row, DirtOrganic, YoungScaledBase(animal) * 0.4, DirtFromCarcasses);
+    addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.4, DirtFromCarcasses);
 }
 
 double WaterCA::plantUptake(int column, int row, double fraction) {

@@ -1,6 +1,7 @@
 // Overlay intensities of single cells.
 #include <gtest/gtest.h>
 
+#include "DirtTestWorld.h"
 #include "world/DirtOverlay.h"
 
 using namespace tn;
@@ -41,4 +42,36 @@ TEST(DirtOverlay, CellsAsTheRendererSeesThem) {
     EXPECT_EQ(cell.dry, c.dry) << c.what;
     EXPECT_EQ(cell.algae, c.algae) << c.what;
   }
+}
+
+TEST(DirtOverlayPublication, PublishesOnChangeAndOneEmptyListAfterTheLastDirt) {
+  tn::test::DirtTestWorld world(4, 4);
+  WaterCA& w = world.w();
+  std::vector<DirtOverlayCell> list;
+  int version = 0;
+  ASSERT_TRUE(w.fetchDirtOverlay(list, version));
+  const int start = version;
+  w.buildDirtOverlay();
+  EXPECT_FALSE(w.fetchDirtOverlay(list, version)) << "no dirt, nothing published";
+
+  world.setMass(3, 4, 1.0f);
+  w.addDirtFromSource(3, 4, DirtMud, 0.25, DirtFromConsole);
+  w.addDirtFromSource(9, 9, DirtNutrient, 1.0, DirtFromConsole);  // nutrient is not shown
+  world.stone(2, 2);
+  w.addDirtFromSource(20, 20, DirtMud, 1.0, DirtFromConsole);  // solid: refused anyway
+  w.buildDirtOverlay();
+  ASSERT_TRUE(w.fetchDirtOverlay(list, version));
+  EXPECT_EQ(version, start + 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].column, 3);
+  EXPECT_EQ(list[0].row, 4);
+  EXPECT_EQ(list[0].mud, 255);
+  EXPECT_EQ(list[0].dry, 0);
+
+  w.clearDirt();
+  w.buildDirtOverlay();
+  ASSERT_TRUE(w.fetchDirtOverlay(list, version));
+  EXPECT_TRUE(list.empty());
+  w.buildDirtOverlay();
+  EXPECT_FALSE(w.fetchDirtOverlay(list, version));
 }

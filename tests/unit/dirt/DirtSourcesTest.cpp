@@ -1,0 +1,150 @@
+// Dirt sources: animals, plants, rain and flowing water over soil, each booked under its source.
+#include <gtest/gtest.h>
+
+#include "DirtTestWorld.h"
+#include "animals/Animal.h"
+
+using namespace tn::test;
+
+namespace {
+
+class DirtSources : public ::testing::Test {
+ protected:
+  DirtTestWorld world{8, 6};
+  WaterCA& w = world.w();
+  void SetUp() override {
+    for (int y = 16; y < 24; ++y)
+      for (int x = 0; x < 64; ++x) world.setMass(x, y, 1.0f);
+    world.map->setTile(2, 3, TileEarth, 0);  // ground under the water: rows 24..31, columns 16..23
+    world.markAll();
+  }
+  Animal animalAt(int kind, double x, double y, double age) {
+    Animal a;
+    a.kind = kind;
+    a.x = x;
+    a.y = y;
+    a.age = age;
+    return a;
+  }
+};
+
+}  // namespace
+
+TEST_F(DirtSources, DroppingsScaleWithKindAndAge) {
+  const struct {
+    int kind, variant;
+    double age, perDay;
+  } cases[] = {
+      {AnimalDeer, 0, 6 * 120000.0, 1.2},
+      {AnimalDeer, 0, 0.0, 0.3},
+      {AnimalDeer, 0, 3 * 120000.0, 1.2 * (0.75 * 0.5 + 0.25)},
+      {AnimalFish, 2, 240000.0, 0.15},
+  };
+  for (const auto& c : cases) {
+    Animal a = animalAt(c.kind, 5.5, 18.2, c.age);
+    a.variant = c.variant;
+    const double before = w.dirtSourceTotals[DirtFromDung];
+    w.animalDroppings(a, 120000.0);
+    EXPECT_NEAR(w.dirtSourceTotals[DirtFromDung] - before, c.perDay, 1e-6) << c.kind << " " << c.age;
+  }
+  EXPECT_NEAR(world.amount(5, 18, DirtOrganic), 1.2 + 0.3 + 0.75 + 0.15, 1e-6);
+}
+
+TEST_F(DirtSources, DroppingsNeedWater) {
+  Animal onDry = animalAt(AnimalHare, 5.5, 10.5, 1e9);
+  w.animalDroppings(onDry, 120000.0);
+  Animal drinkingSnow = animalAt(AnimalBird, 5.5, 10.5, 1e9);
+  drinkingSnow.state = AnimalDrink;
+  drinkingSnow.drinkSnow = 1;
+  drinkingSnow.drinkX = 5;
+  drinkingSnow.drinkY = 20;
+  w.animalDroppings(drinkingSnow, 120000.0);
+  EXPECT_TRUE(w.dirtChunkList.empty());
+  Animal drinking = drinkingSnow;
+  drinking.drinkSnow = 0;
+  w.animalDroppings(drinking, 120000.0);
+  EXPECT_NEAR(world.amount(5, 20, DirtOrganic), 0.2 * 0.2, 1e-7);
+  Animal justAbove = animalAt(AnimalMouse, 7.5, 24.5, 1e9);  // its cell is dry, the one above is wet
+  world.setMass(7, 24, 0.0f);
+  w.animalDroppings(justAbove, 120000.0);
+  EXPECT_NEAR(world.amount(7, 23, DirtOrganic), 0.1 * 0.2, 1e-7);
+}
+
+TEST_F(DirtSources, Carcasses) {
+  w.animalCarcass(animalAt(AnimalFox, 3.5, 20.5, 1e9), 1);
+  EXPECT_NEAR(world.amount(3, 20, DirtOrganic), 0.8, 1e-7);
+  w.animalCarcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), 2);
+  w.animalCarcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), 28);
+  EXPECT_EQ(world.amount(4, 20, DirtOrganic), 0.0f);
+  EXPECT_NEAR(w.dirtSourceTotals[DirtFromCarcasses], 0.8, 1e-7);
+}
+
+TEST_F(DirtSources, RootUptakeBooksBothLayersReturnsNutrient) {
+  w.addDirtFromSource(9, 20, DirtOrganic, 0.4, DirtFromConsole);
+  w.addDirtFromSource(9, 20, DirtNutrient, 0.1, DirtFromConsole);
+  EXPECT_EQ(w.plantUptake(9, 20, 1.0), double(0.1f));
+  EXPECT_EQ(w.dirtAccounts.plants[DirtOrganic], double(0.4f));
+  EXPECT_EQ(w.dirtAccounts.plants[DirtNutrient], double(0.1f));
+  EXPECT_EQ(world.amount(9, 20, DirtOrganic), 0.0f);
+  EXPECT_EQ(w.plantUptake(9, 21, 1.0), 0.0);
+  EXPECT_LT(world.worstUnexplained(), 1e-15);
+}
+
+TEST_F(DirtSources, RainOnWaterOverSoilSplashesMud) {
+  const int tile = 3 * 8 + 2;
+  w.rainErosion(18, 23, 0.5, false, 1.0);
+  EXPECT_TRUE(w.dirtChunkList.empty()) << "no soil index: not soil";
+  w.soilIndex[size_t(tile)] = 0;
+  w.rainErosion(18, 23, 0.5, false, 1.0);
+  EXPECT_NEAR(world.amount(18, 23, DirtMud), 0.02 * 0.5 * 0.2, 1e-9);
+  EXPECT_NEAR(w.dirtSourceTotals[DirtFromSplash], 0.002, 1e-9);
+  w.meadowGrazing[tile] = 0.0;  // grazed bare
+  w.rainErosion(19, 23, 0.5, true, 2.0);
+  EXPECT_NEAR(world.amount(19, 23, DirtMud), 0.02 * 0.5 * 1.0 * 2.0, 1e-9);
+  EXPECT_NEAR(w.dirtSourceTotals[DirtFromErosion], 0.02, 1e-9);
+
+  w.rainErosion(18, 22, 0.5, false, 1.0);  // water below: not ground
+  w.snowCover.piles[23 * w.width + 20] = 0.1;
+  w.rainErosion(20, 23, 0.5, false, 1.0);
+  w.yearClock = 0.875 * WaterCA::YearUnits;  // mid-winter
+  w.rainErosion(21, 23, 0.5, false, 1.0);
+  EXPECT_EQ(w.erosionExposure(2, 3), 0.0);
+  for (int x : {20, 21}) EXPECT_EQ(world.amount(x, 23, DirtMud), 0.0f) << x;
+  EXPECT_EQ(world.amount(18, 22, DirtMud), 0.0f);
+}
+
+TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
+  Plant wood;
+  wood.tileX = 2;
+  wood.tileY = 2;  // bottom middle cell (20, 23)
+  wood.deadWood = 1;
+  wood.wood = 2.0;
+  wood.decay = 0.5;
+  w.plants.plants.push_back(wood);
+  w.plantLitter();
+  EXPECT_TRUE(w.dirtChunkList.empty()) << "only on a tenth tick";
+  w.tenthTick = 1;
+  w.plantLitter();
+  EXPECT_NEAR(world.amount(20, 23, DirtOrganic), 0.05 * 1.0 * 10 / 120000, 1e-12);
+
+  SoilTile soil;
+  soil.tileX = 2;
+  soil.tileY = 3;
+  soil.firstContact = 0;
+  soil.endContact = 3;
+  w.soilTiles.push_back(soil);
+  w.soilContacts.push_back({17, 23, 0});  // on top, flow 0.05 down
+  w.soilContacts.push_back({18, 23, 0});  // on top, slow
+  w.soilContacts.push_back({15, 24, 1});  // beside, flow 0.07 sideways
+  w.meadowGrazing[3 * 8 + 2] = 0.0;
+  w.verticalFlux[23][17] = 0.05f;
+  w.verticalFlux[23][18] = 0.02f;
+  world.setMass(15, 24, 1.0f);
+  w.horizontalFlux[24][15] = 0.07f;
+  w.horizontalFlux[24][14] = -0.07f;
+  w.plantLitter();
+  EXPECT_NEAR(world.amount(17, 23, DirtMud), (0.05 - 0.02) * 0.002 * 10 * 1.0, 1e-9);
+  EXPECT_EQ(world.amount(18, 23, DirtMud), 0.0f);
+  EXPECT_NEAR(world.amount(15, 24, DirtMud), (0.07 - 0.02) * 0.002 * 10, 1e-9);
+  EXPECT_LT(world.worstUnexplained(), 1e-15);
+}
