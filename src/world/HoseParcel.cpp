@@ -25,7 +25,7 @@ double QueueWater(const HoseQueue& queue) {
 }
 
 double HoseMapWater(const HoseMap& hoses) {
-  double sum = 0.0;
+  double sum = 0.0;  // one running sum, so the order of the additions is the map's
   for (const auto& [key, queue] : hoses) {
     for (const HoseParcel& parcel : queue) sum += parcel.amount;
   }

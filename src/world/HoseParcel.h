@@ -1,33 +1,14 @@
-// Water parcels travelling through a pump's hoses, the per-pump queues and the arithmetic of a parcel's life.
+// The arithmetic of a hose parcel's life: travel delay, arrival, the end it may pour at, and sums over
+// the hose map (the "in hoses" store of the water and dirt balances).
 #pragma once
 
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <vector>
 
-// Water on its way from a pump to one of the open ends of its hose network.
-struct HoseParcel {
-  double amount = 0.0;                  // water, cell units
-  int32_t end = 0;                      // index into the pump's open ends where it pours out
-  int32_t delay = 0;                    // ticks until it arrives
-  std::array<double, 4> dirt{};         // mud, organic, nutrient, algae carried
-  float temperature = -1000.0f;         // degrees Celsius; -1000 = unset
-};
+#include "world/Pump.h"
 
-// A pump's tile; orders by column, then row.
-struct HoseMapKey {
-  int32_t column = 0;
-  int32_t row = 0;
-  auto operator<=>(const HoseMapKey&) const = default;
-};
-
-// First-in first-out: parcels are appended at the back and poured from the front; emptied parcels
-// are removed in place with the others keeping their order.
-using HoseQueue = std::vector<HoseParcel>;
-using HoseMap = std::map<HoseMapKey, HoseQueue>;
+using HoseQueue = HoseMap::mapped_type;
 
 namespace tn {
 
@@ -44,11 +25,13 @@ int32_t ParcelDelay(int32_t distance);
 bool AdvanceParcel(HoseParcel& parcel);
 
 // Whether an end index names one of the pump's open ends (negative indices from files included).
-constexpr bool IsValidEndIndex(int32_t end, int32_t openEndCount) { return end >= 0 && end < openEndCount; }
+constexpr bool IsValidEndIndex(int32_t end, size_t openEndCount) {
+  return end >= 0 && static_cast<size_t>(end) < openEndCount;
+}
 
-// Water in one queue, parcel by parcel.
+// Water in one queue.
 double QueueWater(const HoseQueue& queue);
-// Water of every parcel, pump by pump in key order: the "in hoses" store of the balance.
+// Water of every parcel, pump by pump in key order, parcel by parcel in queue order.
 double HoseMapWater(const HoseMap& hoses);
 // Dirt of every parcel, per layer.
 std::array<double, 4> HoseMapDirt(const HoseMap& hoses);

@@ -34,11 +34,8 @@ namespace tn {
 // Pours an arriving parcel: half of it into the first cell, the rest into the second, what is still
 // left into the first again. A cell takes at most what fills it to 1.0; a cell the world refuses
 // (outside, not simulated, solid or frozen) takes nothing. The parcel keeps what was not given.
-// Cells is the world seen by the pour:
-//   bool canReceive(x, y); float mass(x, y); void storeMass(x, y, float) (both grids, wet flags);
-//   void mixTemperature(x, y, float oldMass, double inflow, float temperature);
-//   void addDirt(x, y, double fraction, std::array<double, 4>& store).
-// Returns the water given.
+// Cells is the world seen by the pump pass (see PumpPass.h): isSimulatedOpen, mass, storePouredMass,
+// mixTemperature and addDirt. Returns the water given.
 template <class Cells>
 double PourParcel(HoseParcel& parcel, const HoseOutflowCells& outflow, Cells& cells) {
   const HoseOutflowCell order[3] = {outflow.first, outflow.second, outflow.first};
@@ -46,13 +43,13 @@ double PourParcel(HoseParcel& parcel, const HoseOutflowCells& outflow, Cells& ce
   const HoseOutflowCell* last = nullptr;
   for (int step = 0; step < 3; ++step) {
     const HoseOutflowCell& cell = order[step];
-    if (!cells.canReceive(cell.x, cell.y)) continue;
+    if (!cells.isSimulatedOpen(cell.x, cell.y)) continue;
     const double want = step == 0 ? parcel.amount * 0.5 : parcel.amount - given;
     const float old = cells.mass(cell.x, cell.y);
     const double put = std::min(want, 1.0 - static_cast<double>(old));
     if (!(put > 0.0)) continue;
     const float now = old + static_cast<float>(put);
-    cells.storeMass(cell.x, cell.y, now);
+    cells.storePouredMass(cell.x, cell.y, now);
     const double gained = static_cast<double>(now) - static_cast<double>(old);
     cells.mixTemperature(cell.x, cell.y, old, gained, parcel.temperature);
     cells.addDirt(cell.x, cell.y, std::min(1.0, gained / (parcel.amount - given)), parcel.dirt);

@@ -1,29 +1,40 @@
 // Building the published list of hose pieces: one record per tile, shared pieces merged.
 #include "world/PumpView.h"
 
-#include <utility>
+#include <cstddef>
+#include <unordered_map>
 
 namespace tn {
 
-void PumpHoseViewBuilder::add(int32_t x, int32_t y, int32_t distance, int32_t entrySide, int32_t mask,
-                              bool carrying) {
-  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32) | static_cast<uint32_t>(x);
-  const auto [it, inserted] = indexByTile_.try_emplace(key, pieces_.size());
-  if (inserted) {
-    pieces_.push_back({x, y, distance, entrySide, mask, static_cast<uint8_t>(carrying ? 1 : 0)});
-    return;
-  }
-  PumpHoseView& seen = pieces_[it->second];
-  if (carrying) seen.carrying = 1;
-  if (distance < seen.distance) {
-    seen.distance = distance;
-    seen.entrySide = entrySide;
+void PumpCarryFlags(const std::vector<Pump>& pumps, const HoseMap& hoses, std::vector<uint8_t>& flags) {
+  flags.resize(pumps.size());
+  for (size_t p = 0; p < pumps.size(); ++p) {
+    const auto entry = hoses.find({pumps[p].column, pumps[p].row});
+    flags[p] = entry != hoses.end() && !entry->second.empty() ? 1 : 0;
   }
 }
 
-std::vector<PumpHoseView> PumpHoseViewBuilder::take() {
-  indexByTile_.clear();
-  return std::exchange(pieces_, {});
+std::vector<PumpHoseView> BuildPumpHoseList(const std::vector<Pump>& pumps, const std::vector<uint8_t>& flags) {
+  std::vector<PumpHoseView> pieces;
+  std::unordered_map<uint64_t, size_t> indexByTile;
+  for (size_t p = 0; p < pumps.size(); ++p) {
+    const uint8_t carrying = p < flags.size() && flags[p] ? 1 : 0;
+    for (const HoseCell& cell : pumps[p].cells) {
+      const uint64_t key = (uint64_t(uint32_t(cell.y)) << 32) | uint32_t(cell.x);
+      const auto [it, inserted] = indexByTile.try_emplace(key, pieces.size());
+      if (inserted) {
+        pieces.push_back({cell.x, cell.y, cell.distance, cell.entrySide, cell.mask, carrying});
+        continue;
+      }
+      PumpHoseView& seen = pieces[it->second];
+      seen.carrying |= carrying;
+      if (cell.distance < seen.distance) {
+        seen.distance = cell.distance;
+        seen.entrySide = cell.entrySide;
+      }
+    }
+  }
+  return pieces;
 }
 
 }  // namespace tn

@@ -1,11 +1,10 @@
 // Outflow cells of open hose ends and the three-step pour of an arriving parcel.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <map>
 #include <utility>
 #include <vector>
 
+#include "FakePumpWorld.h"
 #include "world/PumpOutflow.h"
 
 namespace {
@@ -20,10 +19,7 @@ class EndCells : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EndCells, MiddleOfTheFaceLookingAtTheHose) {
   const EndCase c = GetParam();
-  struct {
-    int32_t x = 5, y = 2, side = 0, distance = 3;
-  } end;
-  end.side = c.side;
+  const HoseOpenEnd end{5, 2, c.side, 3};
   const HoseOutflowCells cells = HoseEndCells(end);
   EXPECT_EQ(cells.first, c.first);
   EXPECT_EQ(cells.second, c.second);
@@ -37,91 +33,75 @@ INSTANTIATE_TEST_SUITE_P(Sides, EndCells,
                                            EndCase{4, {43, 23}, {44, 23}},   // down
                                            EndCase{0, {43, 23}, {44, 23}}));  // any other: down
 
-// A few cells with masses, some refusing water, recording every store in order.
-struct FakeCells {
-  std::map<std::pair<int, int>, float> masses;
-  std::vector<std::pair<int, int>> refused;
-  std::vector<std::pair<int, int>> stores;
-  std::array<double, 4> dirtIn{};
-  std::vector<float> temperatures;
-
-  bool canReceive(int x, int y) const {
-    for (const auto& cell : refused) {
-      if (cell == std::pair{x, y}) return false;
-    }
-    return true;
-  }
-  float mass(int x, int y) { return masses[{x, y}]; }
-  void storeMass(int x, int y, float m) {
-    masses[{x, y}] = m;
-    stores.emplace_back(x, y);
-  }
-  void mixTemperature(int, int, float, double, float t) { temperatures.push_back(t); }
-  void addDirt(int, int, double fraction, std::array<double, 4>& store) {
-    for (size_t k = 0; k < 4; ++k) {
-      const double moved = fraction >= 1.0 ? store[k] : store[k] * fraction;
-      dirtIn[k] += moved;
-      store[k] -= moved;
-    }
-  }
-};
-
 const HoseOutflowCells kOutflow{{0, 0}, {1, 0}};
+using Cells = std::vector<std::pair<int, int>>;
 
 TEST(HosePour, HalfIntoEachCellOfAnEmptyFace) {
-  FakeCells cells;
+  FakePumpWorld world(2, 1);
   HoseParcel parcel{.amount = 1.0, .dirt = {0.4, 0, 0, 0}, .temperature = 12.0f};
-  EXPECT_EQ(tn::PourParcel(parcel, kOutflow, cells), 1.0);
-  EXPECT_EQ(cells.masses[{0, 0}], 0.5f);
-  EXPECT_EQ(cells.masses[{1, 0}], 0.5f);
+  EXPECT_EQ(tn::PourParcel(parcel, kOutflow, world), 1.0);
+  EXPECT_EQ(world.masses, (std::vector<float>{0.5f, 0.5f}));
   EXPECT_EQ(parcel.amount, 0.0);
-  // All dirt leaves with the last drop of water.
-  EXPECT_EQ(cells.dirtIn[0], 0.4);
+  // All dirt leaves with the last of the water.
+  EXPECT_EQ(world.dirt[0][0] + world.dirt[1][0], 0.4);
   EXPECT_EQ(parcel.dirt[0], 0.0);
-  EXPECT_EQ(cells.temperatures, (std::vector<float>{12.0f, 12.0f}));
+  EXPECT_EQ(world.temperatures, (std::vector<float>{12.0f, 12.0f}));
 }
 
 TEST(HosePour, FirstCellSecondCellThenFirstAgain) {
-  FakeCells cells;
-  cells.masses[{0, 0}] = 0.75f;
-  cells.masses[{1, 0}] = 0.5f;
+  FakePumpWorld world(2, 1);
+  world.masses = {0.875f, 0.75f};
   HoseParcel parcel{.amount = 1.0};
-  // 0.25 fills the first cell, 0.5 the second, then nothing is left for the first.
-  EXPECT_EQ(tn::PourParcel(parcel, kOutflow, cells), 0.75);
-  EXPECT_EQ(cells.stores, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
-  EXPECT_EQ(parcel.amount, 0.25);
+  // Half wanted, 0.125 fits; the rest (0.875) wanted next, 0.25 fits; the first cell is then full.
+  EXPECT_EQ(tn::PourParcel(parcel, kOutflow, world), 0.375);
+  EXPECT_EQ(world.pours, (Cells{{0, 0}, {1, 0}}));
+  EXPECT_EQ(parcel.amount, 0.625);
+
+  FakePumpWorld second(2, 1);
+  second.masses = {0.5f, 0.875f};
+  HoseParcel small{.amount = 0.5};
+  // 0.25 into the first, 0.125 fills the second, the last 0.125 back into the first.
+  EXPECT_EQ(tn::PourParcel(small, kOutflow, second), 0.5);
+  EXPECT_EQ(second.pours, (Cells{{0, 0}, {1, 0}, {0, 0}}));
+  EXPECT_EQ(second.masses, (std::vector<float>{0.875f, 1.0f}));
 }
 
 TEST(HosePour, RefusedSecondCellLeavesAllToTheFirst) {
-  FakeCells cells;
-  cells.refused = {{1, 0}};
+  FakePumpWorld world(2, 1);
+  world.closed = {{1, 0}};
   HoseParcel parcel{.amount = 0.75, .dirt = {0, 0.3, 0, 0}};
-  EXPECT_EQ(tn::PourParcel(parcel, kOutflow, cells), 0.75);
-  EXPECT_EQ(cells.stores, (std::vector<std::pair<int, int>>{{0, 0}, {0, 0}}));
-  EXPECT_EQ(cells.masses[{0, 0}], 0.75f);
-  EXPECT_DOUBLE_EQ(cells.dirtIn[1], 0.3);
+  EXPECT_EQ(tn::PourParcel(parcel, kOutflow, world), 0.75);
+  EXPECT_EQ(world.pours, (Cells{{0, 0}, {0, 0}}));
+  EXPECT_EQ(world.masses[0], 0.75f);
+  EXPECT_DOUBLE_EQ(world.dirt[0][1], 0.3);
 }
 
 TEST(HosePour, FullOrRefusedCellsTakeNothingAndTheParcelWaits) {
-  FakeCells cells;
-  cells.masses[{0, 0}] = 1.0f;
-  cells.refused = {{1, 0}};
+  FakePumpWorld world(2, 1);
+  world.masses[0] = 1.0f;
+  world.closed = {{1, 0}};
   HoseParcel parcel{.amount = 0.5, .dirt = {0.1, 0, 0, 0}};
-  EXPECT_EQ(tn::PourParcel(parcel, kOutflow, cells), 0.0);
+  EXPECT_EQ(tn::PourParcel(parcel, kOutflow, world), 0.0);
   EXPECT_EQ(parcel.amount, 0.5);
   EXPECT_EQ(parcel.dirt[0], 0.1);
-  EXPECT_TRUE(cells.stores.empty());
+  EXPECT_TRUE(world.pours.empty());
+}
+
+TEST(HosePour, OutsideTheGridTakesNothing) {
+  FakePumpWorld world(2, 1);
+  HoseParcel parcel{.amount = 0.5};
+  EXPECT_EQ(tn::PourParcel(parcel, HoseOutflowCells{{-1, 0}, {2, 0}}, world), 0.0);
+  EXPECT_EQ(parcel.amount, 0.5);
 }
 
 TEST(HosePour, PartialPourKeepsDirtInProportion) {
-  FakeCells cells;
-  cells.masses[{0, 0}] = 0.875f;
-  cells.masses[{1, 0}] = 0.875f;
+  FakePumpWorld world(2, 1);
+  world.masses = {0.875f, 0.875f};
   HoseParcel parcel{.amount = 1.0, .dirt = {0.8, 0, 0, 0}};
-  EXPECT_EQ(tn::PourParcel(parcel, kOutflow, cells), 0.25);
+  EXPECT_EQ(tn::PourParcel(parcel, kOutflow, world), 0.25);
   EXPECT_EQ(parcel.amount, 0.75);
-  EXPECT_DOUBLE_EQ(cells.dirtIn[0] + parcel.dirt[0], 0.8);
-  EXPECT_GT(parcel.dirt[0], 0.0);
+  EXPECT_DOUBLE_EQ(world.dirt[0][0] + world.dirt[1][0] + parcel.dirt[0], 0.8);
+  EXPECT_DOUBLE_EQ(parcel.dirt[0], 0.6);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "world/HoseParcel.h"
@@ -153,7 +154,7 @@ TEST(HoseMapSums, WaterDirtAndParcelsOverAllPumps) {
   EXPECT_DOUBLE_EQ(dirt[2], 0.3);
   EXPECT_EQ(dirt[3], 0.0);
   // Keys order by column, then row.
-  EXPECT_EQ(hoses.begin()->first, (HoseMapKey{1, 9}));
+  EXPECT_EQ(hoses.begin()->first, (std::pair<int32_t, int32_t>{1, 9}));
 }
 
 }  // namespace
