@@ -4,12 +4,17 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdlib>
 
 #include "Map.h"
 #include "console/CmdParser.h"
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
 #include "ui/TileSet.h"
+#include "util/Canvas.h"
 #include "util/CorvanLog.h"
 
 namespace {
@@ -84,6 +89,7 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
   };
 
   loadTiles();
+  g_canvasCallbacks = {CanvasSetPixel, CanvasClear};
   setUpSound();
   showToolPreview = true;
   SDL_RaiseWindow(g_window);
@@ -97,7 +103,17 @@ void TarnvelEngine::loadPlugin() {
   // The plug-in is loaded here once the plug-in module exists; nothing else in init depends on it.
 }
 
+void SetUpLanguage() {
+  std::setlocale(LC_ALL, "");
+  // Numbers are written and read with a dot whatever the user's locale says.
+  std::setlocale(LC_NUMERIC, "C");
+  setenv("LANG", "de", 1);
+  bindtextdomain("tarnvel", "./data/locale");
+  textdomain("tarnvel");
+}
+
 void TarnvelEngine::run() {
+  SetUpLanguage();
   // Until the frame loop exists: show the sky and wait for the window to close.
   SDL_Event event;
   bool open = true;

@@ -155,5 +155,8 @@ class TarnvelEngine {
   void destroyScreenTextures();
 };
 
+// The locale of the environment with "C" numbers, and the text domain "tarnvel" in data/locale.
+void SetUpLanguage();
+
 // Closes audio, the font engine, renderer, window and SDL; the last call of the program.
 void CloseMediaSystems();

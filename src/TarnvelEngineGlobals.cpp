@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "ui/EngineGlobals.h"
+#include "util/Canvas.h"
 
 TarnvelEngine* g_engine = nullptr;
 SDL_Window* g_window = nullptr;
@@ -20,6 +21,7 @@ int32_t g_currentLayer = 0;
 
 Mix_Chunk* g_clickSound = nullptr;
 TextLabel* g_consoleLabel = nullptr;
+CanvasCallbacks g_canvasCallbacks{nullptr, nullptr};
 
 namespace {
 // The render mutex lives from before the program entry until process exit.

@@ -28,3 +28,6 @@ extern int32_t g_currentLayer;  // layer 0..3 that tools and keys act on
 extern SDL_mutex* g_renderMutex;  // guards the render snapshot hand-over
 extern Mix_Chunk* g_clickSound;   // the built-in key click; null without sound
 extern TextLabel* g_consoleLabel; // the console scrollback label
+
+struct CanvasCallbacks;
+extern CanvasCallbacks g_canvasCallbacks;  // the plug-in's drawing functions, filled by init
