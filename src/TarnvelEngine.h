@@ -155,6 +155,10 @@ class TarnvelEngine {
   void destroyScreenTextures();
 };
 
+// Side of the screen buffers for a window side: twice the window (the view at the smallest zoom,
+// 0.5) plus 4, even; never beyond the renderer's largest texture (0: no limit).
+int32_t ScreenBufferSide(int32_t windowSide, int32_t maxTextureSide);
+
 // The locale of the environment with "C" numbers, and the text domain "tarnvel" in data/locale.
 void SetUpLanguage();
 

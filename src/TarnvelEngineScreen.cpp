@@ -10,14 +10,13 @@
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
 
-namespace {
-// Twice the window (the view at the smallest zoom, 0.5) plus a margin, even; never beyond the
-// renderer's largest texture.
-int32_t BufferSide(int32_t windowSide, int maxTextureSide) {
+int32_t ScreenBufferSide(int32_t windowSide, int32_t maxTextureSide) {
   int32_t side = (int32_t(2.0 * windowSide) + 4) & ~1;
   if (maxTextureSide > 0 && side > maxTextureSide) side = maxTextureSide & ~1;
   return side;
 }
+
+namespace {
 
 SDL_Texture* MakeTexture(int access, bool blend) {
   SDL_Texture* texture =
@@ -39,8 +38,8 @@ void TarnvelEngine::destroyScreenTextures() {
 bool TarnvelEngine::createScreenBuffers() {
   SDL_RendererInfo info{};
   if (g_renderer) SDL_GetRendererInfo(g_renderer, &info);
-  g_bufferWidth = BufferSide(g_windowWidth, info.max_texture_width);
-  g_bufferHeight = BufferSide(g_windowHeight, info.max_texture_height);
+  g_bufferWidth = ScreenBufferSide(g_windowWidth, info.max_texture_width);
+  g_bufferHeight = ScreenBufferSide(g_windowHeight, info.max_texture_height);
   if (g_bufferWidth < 2 * g_windowWidth + 4 || g_bufferHeight < 2 * g_windowHeight + 4) {
     TN_LOG(LogWarn, "Screen buffers limited to %dx%d by the renderer; zoomed out, the view does not fill the window",
            g_bufferWidth, g_bufferHeight);

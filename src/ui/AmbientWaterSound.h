@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/SimulationViews.h"
+
 struct Mix_Chunk;
 
 struct AmbientWaterSound {
@@ -27,6 +29,7 @@ struct AmbientWaterSound {
   Mix_Chunk* splashLoop = nullptr;
   std::vector<Mix_Chunk*> dripWater;   // water falling into water
   std::vector<Mix_Chunk*> dripGround;  // water falling onto the ground
+  std::vector<SoundEmitter> emitters;  // taken from the simulation at the last update
   uint32_t lastUpdate = 0;    // SDL_GetTicks of the last update
   uint32_t nextDripTime = 0;  // no drip starts before this time
   double pan = 0.0;           // -1 left .. 1 right

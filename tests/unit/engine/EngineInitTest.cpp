@@ -248,6 +248,14 @@ TEST(EngineStart, NoVideoDeviceThrowsTheEngineError) {
   CloseMediaSystems();
 }
 
+TEST(EngineStart, ScreenBuffersStayWithinTheRenderersLargestTexture) {
+  EXPECT_EQ(ScreenBufferSide(1024, 0), 2052);
+  EXPECT_EQ(ScreenBufferSide(767, 0), 1538);
+  EXPECT_EQ(ScreenBufferSide(8192, 0), 16388);
+  EXPECT_EQ(ScreenBufferSide(8192, 16384), 16384);
+  EXPECT_EQ(ScreenBufferSide(5000, 8191), 8190);
+}
+
 TEST(EngineStart, ConstructorMakesTheLabelsWithoutSdl) {
   TarnvelEngine engine;
   EXPECT_EQ(g_consoleLabel, engine.consoleTextLabel.get());
