@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
   }
   SDL_Log("%s, build %s", tn::ProgramName(), tn::BuildStamp());
 
-  std::filesystem::path executableDir = ExecutableDir();
+  std::string executableDir = ExecutableDir();
+  if (executableDir.size() > 1 && executableDir.back() == '/') executableDir.pop_back();
   StartPlan plan = PlanStart(options, CurrentEnvironment(executableDir));
   if (plan.screenplayRefusal) {
     Report(*plan.screenplayRefusal);
