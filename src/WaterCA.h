@@ -210,6 +210,8 @@ class WaterCA final : public CA {
   void pumpsAndHoses();
   // Water travelling in hoses.
   double hoseWater() const;
+  // Publishes the hose pieces when the pumps were traced anew or a pump's carry flag changed.
+  void publishPumpView();
 
 
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+float g_pumpRate = 0.5f;
+
 namespace tn {
 
 double PumpEndWeight(int32_t pumpRow, int32_t endRow) {

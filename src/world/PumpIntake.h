@@ -6,6 +6,9 @@
 #include <span>
 #include <vector>
 
+// The most water one pump moves per tick, scaled by its ends' weights (console "pump", 0.01 to 5).
+extern float g_pumpRate;
+
 namespace tn {
 
 // Only the first this many open ends of a network are fed.

@@ -6,12 +6,16 @@
 
 namespace tn {
 
-void PumpCarryFlags(const std::vector<Pump>& pumps, const HoseMap& hoses, std::vector<uint8_t>& flags) {
+bool UpdateCarryFlags(const std::vector<Pump>& pumps, const HoseMap& hoses, std::vector<uint8_t>& flags) {
+  bool changed = flags.size() != pumps.size();
   flags.resize(pumps.size());
   for (size_t p = 0; p < pumps.size(); ++p) {
     const auto entry = hoses.find({pumps[p].column, pumps[p].row});
-    flags[p] = entry != hoses.end() && !entry->second.empty() ? 1 : 0;
+    const uint8_t carrying = entry != hoses.end() && !entry->second.empty() ? 1 : 0;
+    changed = changed || flags[p] != carrying;
+    flags[p] = carrying;
   }
+  return changed;
 }
 
 std::vector<PumpHoseView> BuildPumpHoseList(const std::vector<Pump>& pumps, const std::vector<uint8_t>& flags) {

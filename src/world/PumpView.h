@@ -9,8 +9,9 @@
 
 namespace tn {
 
-// One flag per pump: its hose map entry holds parcels.
-void PumpCarryFlags(const std::vector<Pump>& pumps, const HoseMap& hoses, std::vector<uint8_t>& flags);
+// Sets one flag per pump: its hose map entry holds parcels. Returns whether any flag (or their number)
+// changed.
+bool UpdateCarryFlags(const std::vector<Pump>& pumps, const HoseMap& hoses, std::vector<uint8_t>& flags);
 
 // Every hose piece of every pump, each tile once in first-seen order with the carry flag of its pump. A
 // tile seen again (networks can share pieces) ORs in the flag and takes the smaller distance with its

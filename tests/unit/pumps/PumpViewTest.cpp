@@ -44,8 +44,13 @@ TEST(PumpHoseView, CarryFlagsFollowTheQueues) {
   hoses[{1, 1}];
   hoses[{5, 5}].push_back({.amount = 0.5});
   std::vector<uint8_t> flags;
-  tn::PumpCarryFlags(pumps, hoses, flags);
+  EXPECT_TRUE(tn::UpdateCarryFlags(pumps, hoses, flags));
   EXPECT_EQ(flags, (std::vector<uint8_t>{0, 1, 0}));
+  EXPECT_FALSE(tn::UpdateCarryFlags(pumps, hoses, flags));
+  hoses[{1, 1}].push_back({.amount = 0.25});
+  EXPECT_TRUE(tn::UpdateCarryFlags(pumps, hoses, flags));
+  hoses[{1, 1}].clear();
+  EXPECT_TRUE(tn::UpdateCarryFlags(pumps, hoses, flags));
   const std::vector<PumpHoseView> view = tn::BuildPumpHoseList(pumps, flags);
   ASSERT_EQ(view.size(), 2u);
   EXPECT_EQ(view[0].carrying, 0);
