@@ -18,6 +18,7 @@
 #include "ecology/CloudLayer.h"
 #include "ecology/FungusPopulation.h"
 #include "ecology/PlantPopulation.h"
+#include "ecology/Seasons.h"
 #include "ecology/SoilRecords.h"
 #include "ecology/WeatherRecords.h"
 #include "world/BlobStream.h"
@@ -30,6 +31,8 @@
 #include "world/WaterQualityRecords.h"
 
 class Map;
+class BlobReader;
+class BlobWriter;
 
 // Level of a grazed place (1 = untouched) by chunk or tile key; an absent key reads 1.
 using GrazingMap = std::unordered_map<int32_t, double>;
@@ -217,10 +220,45 @@ class WaterCA final : public CA {
 
 
   // ---- water quality and temperature -----------------------------------------------------------------
+  // Season and day curves at the present clocks (see ecology/Seasons.h).
+  double yearFractionNow() const { return Seasons::yearFraction(yearClock); }
+  double airTemperature() const { return Seasons::airTemperature(totalTimeUnits, yearClock); }
+  double daylight() const { return Seasons::daylight(Seasons::timeOfDay(totalTimeUnits)); }
+  double sunStrength() const { return Seasons::sunStrength(Seasons::timeOfDay(totalTimeUnits)); }
+  double seasonWave() const { return Seasons::seasonWave(yearFractionNow()); }
+  double seasonalAirTemperature() const { return Seasons::seasonalAirTemperature(yearFractionNow()); }
+  double seasonalSunFactor() const { return Seasons::seasonalSunFactor(yearFractionNow()); }
+  double vegetationActivity() const { return Seasons::vegetationActivity(yearFractionNow()); }
+  double fungusSeason() const { return Seasons::fungusSeason(yearFractionNow()); }
+  double groundTemperature() const { return Seasons::groundTemperature(yearFractionNow()); }
+
+  // Biology every tenth tick, ending with the oxygen pass.
   void dirtBiologyTick();
-  void temperatureTick();
+  double diffuseNutrient(double rate);
+  void diffuseNutrientPair(float& nutrientA, float massA, int x, int y, DirtChunk* chunkB, double& rounding);
+  void regrowPlankton();
+  void oxygenTick(double days);
+  // Oxygen of the cell's chunk relative to saturation; 1 without an entry.
+  double oxygenLevel(int x, int y) const;
+
+  // Water temperature: records, mixing, the pass and its chunk step.
+  // The record of the cell's chunk, created all unset; the cell must lie in the grid.
+  TemperatureChunk& temperatureChunkAt(int x, int y);
+  // The cell's temperature; unset (-1000) outside the grid or without a record.
+  float cellTemperature(int x, int y) const;
+  double chunkMeanTemperature(int chunk, double fallback) const;
+  float cloudRainTemperature(const FallingDrop& drop) const;
+  float clampedAirTemperature() const;
+  bool isTooColdForFish(int x, int y) const;
   void mixTemperature(int x, int y, double oldMass, double addedMass, double addedTemperature);
   void freeTemperatureChunks();
+  // One pass per tick; returns the moving average of its duration in ms.
+  double temperatureTick();
+  void temperatureChunkStep(int chunk, const TemperatureStepParams& params);
+  // The view, the blob section (false: the section is broken) and the temp command.
+  void buildTemperatureView();
+  void saveTemperatureState(BlobWriter& out) const;
+  bool loadTemperatureState(BlobReader& in);
 
 
 
@@ -395,9 +433,10 @@ class WaterCA final : public CA {
   uint8_t overlayEmpty = 1;
   double dirtSourceTotals[DirtSourceCount] = {};
   OxygenMap oxygenMap;
-  OxygenMap oxygenDemand;
+  OxygenDemandMap oxygenDemand;
   std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
-  uint64_t temperatureWork = 0;
+  double temperatureTickMs = 0.0;
+  float sunHeatingTable[256] = {};
   std::atomic<uint8_t> temperatureViewSwitch{0};
   VersionedList<int32_t, uint8_t> temperatureView;  // chunk indices, 256 bytes per chunk
   Map* world = nullptr;  // the map the grid was sized to

@@ -1,17 +1,12 @@
-// Water quality: biology, oxygen and water temperature.
+// Water biology: decay, algae, nutrient spread and plankton regrowth every tenth tick.
 #include "WaterCA.h"
 
 void WaterCA::dirtBiologyTick() {}
 
-void WaterCA::temperatureTick() {}
+double WaterCA::diffuseNutrient(double) { return dirtAccounts.rounding[DirtNutrient]; }
 
-void WaterCA::mixTemperature(int, int, double, double, double) {}
+void WaterCA::diffuseNutrientPair(float&, float, int, int, DirtChunk*, double&) {}
 
-void WaterCA::freeTemperatureChunks() {
-  for (TemperatureChunk*& chunk : temperatureChunks) {
-    delete chunk;
-    chunk = nullptr;
-  }
-}
+void WaterCA::regrowPlankton() {}
 
-std::string WaterCA::temperatureCommand(const Words&) { return std::string(); }
+

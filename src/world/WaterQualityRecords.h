@@ -1,4 +1,4 @@
-// Per-chunk records of the water quality: the temperature block and the oxygen and demand maps.
+// Per-chunk records of the water quality: the temperature block, the step parameters, oxygen and demand maps.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +7,36 @@
 // Water temperature of one 16 x 16-cell chunk in degrees Celsius; -1000 = unset.
 struct TemperatureChunk {
   static constexpr float Unset = -1000.0f;
+  static constexpr uint8_t NoDepth = 255;
   float temperature[256];
+  // Depth index of each column's bottom cell at the chunk's last step; NoDepth for none.
+  uint8_t depth[16];
   TemperatureChunk() {
     for (float& t : temperature) t = Unset;
+    for (uint8_t& d : depth) d = NoDepth;
   }
+};
+
+// What the temperature pass hands to every chunk step of one tick.
+struct TemperatureStepParams {
+  float airTemperature = 0.0f;
+  float airFactor = 0.0f;
+  float iceFactor = 0.0f;
+  float groundFactor = 0.0f;
+  float groundTemperature = 0.0f;
+  float subStepDays = 0.0f;
+  int32_t subStepCount = 1;
+  const float* depthConductivity = nullptr;  // 256 entries
+  const float* sunHeating = nullptr;         // 256 entries
+};
+
+// Oxygen use and production the biology pass records per chunk for the oxygen pass that follows it.
+struct OxygenDemand {
+  double decayed = 0.0;  // organic matter decayed in wet cells
+  double grown = 0.0;    // nutrient turned into algae
+  double algae = 0.0;    // algae present after the pass
 };
 
 // Chunk index -> value; a chunk without an entry reads its default.
 using OxygenMap = std::unordered_map<int32_t, double>;
+using OxygenDemandMap = std::unordered_map<int32_t, OxygenDemand>;

@@ -1,0 +1,35 @@
+// A small map with its own simulation object and helpers to lay out water and rock for the quality tests.
+#pragma once
+
+#include <memory>
+
+#include "Map.h"
+#include "WaterCA.h"
+
+struct QualityWorld {
+  QualityWorld(int tilesWide, int tilesHigh) : map(std::make_unique<Map>()), ca(std::make_unique<WaterCA>()) {
+    map->resize(tilesWide, tilesHigh);
+    ca->allocate(*map);
+  }
+  // Water of the given mass in both mass grids, as after a tick's copy.
+  void water(int x, int y, float mass) const {
+    ca->cellMass[y][x] = mass;
+    ca->cellMassNext[y][x] = mass;
+  }
+  void waterRect(int x0, int y0, int x1, int y1, float mass) const {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) water(x, y, mass);
+  }
+  void solid(int x, int y, uint8_t kind = 1) const { ca->cellKind[y][x] = kind; }
+  void temperature(int x, int y, float t) const {
+    ca->temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = t;
+  }
+  float temperatureAt(int x, int y) const { return ca->cellTemperature(x, y); }
+  // Sets the clocks to a year fraction and an hour of the day.
+  void clock(double yearFraction, double hour) const {
+    ca->yearClock = yearFraction * WaterCA::YearUnits;
+    ca->totalTimeUnits = 10 * WaterCA::DayUnits + hour * WaterCA::DayUnits / 24.0;
+  }
+  std::unique_ptr<Map> map;
+  std::unique_ptr<WaterCA> ca;
+};
