@@ -136,7 +136,7 @@ TEST(PumpsInTheWorld, RemovedPumpReturnsItsWaterAndBooksItsDirt) {
   EXPECT_NEAR(ca.reservoirTotal() - reservoir, inHoses, 1e-12);
   EXPECT_NEAR(ca.dirtAccounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
   EXPECT_NEAR(w.totalWater(), water, 1e-9);
-  EXPECT_LT(w.worstDirtUnexplained(), 1e-12);
+  EXPECT_LT(w.worstUnexplained(), 1e-12);
 }
 
 TEST(PumpsInTheWorld, TwoPumpsSharingAHosePublishItOnce) {
@@ -191,7 +191,7 @@ TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
       for (int y = 32; y < 40; ++y) {
         for (int x = 8; x < 16; ++x) {
           const float old = ca.cellMass[y][x];
-          w.setMass(x, y, 0.9f);
+          w.setWater(x, y, 0.9f);
           ca.addToReservoir(-(double(0.9f) - double(old)));
           ca.addDirtFromSource(x, y, (x + y) % DirtLayerCount, 1e-3, DirtFromConsole);
         }
@@ -205,10 +205,10 @@ TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
       poured += m;
       ca.flushDirtAtBorder(32, y);
       ca.addToReservoir(m);
-      w.setMass(32, y, 0.0f);
+      w.setWater(32, y, 0.0f);
     }
     ASSERT_NEAR(w.totalWater(), water, 1e-7) << "tick " << tick;
-    ASSERT_LT(w.worstDirtUnexplained(), 1e-9) << "tick " << tick;
+    ASSERT_LT(w.worstUnexplained(), 1e-9) << "tick " << tick;
   }
   EXPECT_GT(poured, 100.0);
   EXPECT_GT(ca.pumpFlowAverage, 0.0);
