@@ -17,16 +17,6 @@ constexpr uint16_t kSeedTileKinds[] = {TileSeed, TileSeedDeciduous, TileSeedConi
 int TileColumn(uint64_t packed) { return int(uint32_t(packed)); }
 int TileRow(uint64_t packed) { return int(uint32_t(packed >> 32)); }
 
-// The temperature of a cell, or unset while the simulation keeps no water temperatures.
-template <class Simulation>
-float CellTemperatureOf(const Simulation& ca, int x, int y) {
-  if constexpr (requires { ca.cellTemperature(x, y); }) {
-    return ca.cellTemperature(x, y);
-  } else {
-    return tn::kParcelTemperatureUnset;
-  }
-}
-
 // The simulation's grids as the pump pass sees them.
 class PumpWorld {
  public:
@@ -53,7 +43,7 @@ class PumpWorld {
       ca_.wetFlagsNext[y][x] = 0;
     }
   }
-  float temperature(int x, int y) const { return CellTemperatureOf(ca_, x, y); }
+  float temperature(int x, int y) const { return ca_.cellTemperature(x, y); }
   void mixTemperature(int x, int y, float oldMass, double inflow, float t) {
     ca_.mixTemperature(x, y, oldMass, inflow, t);
   }

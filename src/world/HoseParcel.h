@@ -14,8 +14,6 @@ namespace tn {
 
 // Parcels below or at this amount are used up.
 inline constexpr double kParcelEmpty = 1e-6;
-// A parcel's temperature when the pumped water had none.
-inline constexpr float kParcelTemperatureUnset = -1000.0f;
 
 // Ticks a parcel travels to an end whose last hose piece lies at this distance: max(1, 2 x distance).
 int32_t ParcelDelay(int32_t distance);

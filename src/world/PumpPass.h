@@ -25,6 +25,7 @@
 #include "world/HoseParcel.h"
 #include "world/PumpIntake.h"
 #include "world/PumpOutflow.h"
+#include "world/WaterTemperature.h"
 
 namespace tn {
 
@@ -110,7 +111,7 @@ void DrawIntoHose(const Pump& pump, HoseQueue& queue, World& world, double rate)
       world.storeDrawnMass(x, y, now);
       const double drawn = static_cast<double>(old) - static_cast<double>(now);
       const float temperature = world.temperature(x, y);
-      if (temperature != kParcelTemperatureUnset) {
+      if (IsSetTemperature(temperature)) {
         warmth += static_cast<double>(temperature) * drawn;
         warmWater += drawn;
       }
@@ -126,7 +127,7 @@ void DrawIntoHose(const Pump& pump, HoseQueue& queue, World& world, double rate)
   SplitDirtByShares(weightSpan, std::span<const double>(shares, ends), total, {taken[0], taken[1], taken[2], taken[3]},
                     std::span<std::array<double, 4>>(dirt, ends));
   const float temperature =
-      warmWater > 0.0 ? static_cast<float>(warmth / warmWater) : kParcelTemperatureUnset;
+      warmWater > 0.0 ? static_cast<float>(warmth / warmWater) : kUnsetTemperature;
   for (size_t i = 0; i < ends; ++i) {
     if (weights[i] <= 0.0) continue;
     HoseParcel parcel;

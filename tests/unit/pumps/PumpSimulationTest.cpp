@@ -139,6 +139,24 @@ TEST(PumpsInTheWorld, RemovedPumpReturnsItsWaterAndBooksItsDirt) {
   EXPECT_LT(w.worstUnexplained(), 1e-12);
 }
 
+TEST(PumpsInTheWorld, WaterKeepsItsTemperatureThroughTheHose) {
+  PumpTestWorld w = HoseWorld();
+  WaterCA& ca = *w.ca;
+  w.fillTile(1, 4, 0.5f);
+  for (int y = 32; y < 40; ++y)
+    for (int x = 8; x < 16; ++x) ca.mixTemperature(x, y, 0.0, 0.5, x < 12 ? 10.0 : 14.0);
+  w.pumpTick();
+  const auto& queue = ca.hoseMap.at({1, 4});
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_FLOAT_EQ(queue[0].temperature, 12.0f);
+  EXPECT_EQ(queue[0].delay, 4);
+  for (int tick = 0; tick < 4; ++tick) w.pumpTick();
+  // Left face of the end tile (4, 4).
+  EXPECT_GT(ca.cellMass[35][32], 0.0f);
+  EXPECT_FLOAT_EQ(ca.cellTemperature(32, 35), 12.0f);
+  EXPECT_FLOAT_EQ(ca.cellTemperature(32, 36), 12.0f);
+}
+
 TEST(PumpsInTheWorld, TwoPumpsSharingAHosePublishItOnce) {
   PumpTestWorld w(8, 3);
   w.place(1, 1, TilePump);
