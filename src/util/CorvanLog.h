@@ -10,7 +10,7 @@ enum CorvanLogLevel { LogError = 1, LogWarn = 2, LogInfo = 4 };
 int CorvanLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Writes "YYYY.MM.DD hh:mm:ss.mmm" (local time) without flushing.
 void CorvanLogTimestamp();
-// Makes stream the log stream (standard output until then). Returns 1.
+// Makes stream the log stream (standard output until then, and again after null). Returns 1.
 int CorvanSetLogFile(FILE* stream);
 
 // One whole log line: time stamp, " file:line: function ", level word, message, newline.
