@@ -3,7 +3,6 @@
 
 #include <xmmintrin.h>
 
-#include <future>
 #include <stdexcept>
 
 #include "CoreWorld.h"
