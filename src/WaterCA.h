@@ -175,7 +175,8 @@ class WaterCA final : public CA {
   void buildDirtOverlay();
   void animalDroppings(const Animal& animal, double dt);
   void animalCarcass(const Animal& animal, int cause);
-  // The chunk record of the cell, allocated on first use (records never move once allocated).
+  // The chunk record of the cell, allocated on first use. Records never move once allocated, but a new
+  // one is appended to dirtChunkList: a walk over that list that may allocate must go by index.
   DirtChunk& dirtChunkAt(int column, int row);
   // The record of the cell's chunk, or null.
   DirtChunk* dirtChunkOf(int column, int row) const {
