@@ -25,6 +25,10 @@ class DirtTransportPass {
  private:
   bool marked(int column, int row) const { return w_.chunkActive[size_t(w_.chunkIndexOfCell(column, row))] != 0; }
   bool open(int column, int row) const { return w_.isSolidForFlow(column, row) == 0; }
+  // The same test for a cell of the chunk being processed, whose marking is known.
+  bool openHere(int column, int row) const {
+    return (chunkMarked_ ? w_.cellKindSnapshot[row][column] : w_.cellKind[row][column]) == 0;
+  }
   float massAt(int column, int row) const { return w_.cellMass[row][column]; }
 
   // Hands an amount of one layer to a cell: through its inflow when its chunk is in the pass (a marked
@@ -50,6 +54,7 @@ class DirtTransportPass {
     DirtChunk& c = *w_.dirtChunks[size_t(key)];
     column0_ = (key % w_.chunksPerRow) * WaterCA::ChunkSize;
     row0_ = (key / w_.chunksPerRow) * WaterCA::ChunkSize;
+    chunkMarked_ = w_.chunkActive[size_t(key)] != 0;
     const bool interior = column0_ + 15 < w_.width && row0_ + 15 < w_.height;
     if (interior) {
       const bool dryDirt = outflowFractions(c);
@@ -75,7 +80,7 @@ class DirtTransportPass {
       const float left = column > 0 ? std::max(-c.flowRight[r][col], 0.0f) : 0.0f;
       const float down = row + 1 < w_.height ? std::max(c.flowDown[r][col], 0.0f) : 0.0f;
       const float up = row > 0 ? std::max(c.flowUp[r][col], 0.0f) : 0.0f;
-      const bool isOpen = open(column, row);
+      const bool isOpen = openHere(column, row);
       const float mass = massAt(column, row);
       const bool wet = mass >= WaterCA::WetThreshold;
       const float weight = isOpen && wet ? 1.0f : 0.0f;
@@ -95,6 +100,7 @@ class DirtTransportPass {
   void transfer(DirtChunk& c) {
     float mR[256], mL[256], mD[256], mU[256];
     for (int k = 0; k < DirtLayerCount; ++k) {
+      if (std::none_of(c.amount[k], c.amount[k] + 256, [](float v) { return v > 0.0f; })) continue;
       for (int i = 0; i < 256; ++i) {
         const float a = std::max(c.amount[k][i], 0.0f);
         mR[i] = fR_[i] * a;
@@ -134,7 +140,7 @@ class DirtTransportPass {
       const float k = (1.0f - t) * std::max(0.0f, 1.0f - t / (0.05f * n_)) * wetOpen_[i];
       const float s = c.amount[DirtMud][i] * (0.002f * n_) * k;
       if (s == 0.0f) continue;
-      const float solidBelow = open(column, row + 1) ? 0.0f : 1.0f;
+      const float solidBelow = (r < 15 ? openHere(column, row + 1) : open(column, row + 1)) ? 0.0f : 1.0f;
       const float wetBelow = massAt(column, row + 1) >= WaterCA::WetThreshold ? 1.0f : 0.0f;
       depositGain[i] = s * solidBelow;
       const float sink = s * wetBelow * (1.0f - solidBelow);
@@ -168,7 +174,7 @@ class DirtTransportPass {
       if (!(d > 0.0f)) continue;
       const int r = i / 16, col = i % 16;
       const int column = column0_ + col, row = row0_ + r;
-      if (!w_.cellInGrid(column, row) || !open(column, row)) continue;
+      if (!w_.cellInGrid(column, row) || !openHere(column, row)) continue;
       if (row + 1 < w_.height && open(column, row + 1)) {
         c.inflow[DirtMud][i] += d;
         c.deposit[i] = 0.0f;
@@ -195,7 +201,7 @@ class DirtTransportPass {
       }
       const int r = i / 16, col = i % 16;
       const int column = column0_ + col, row = row0_ + r;
-      if (!any || !w_.cellInGrid(column, row) || !open(column, row)) continue;
+      if (!any || !w_.cellInGrid(column, row) || !openHere(column, row)) continue;
       const float mass = massAt(column, row);
       const bool wet = mass >= WaterCA::WetThreshold;
       if (wet) {
@@ -294,6 +300,7 @@ class DirtTransportPass {
       DirtChunk& c = *slot;
       for (int k = 0; k < DirtLayerCount; ++k) {
         for (int i = 0; i < 256; ++i) {
+          if (c.inflow[k][i] == 0) continue;
           residue[k] += DirtStoreSum(c.amount[k][i], c.inflow[k][i]);
           c.inflow[k][i] = 0;
         }
@@ -321,6 +328,7 @@ class DirtTransportPass {
   WaterCA& w_;
   const float n_;
   int column0_ = 0, row0_ = 0;
+  bool chunkMarked_ = false;
   float fR_[256], fL_[256], fD_[256], fU_[256], wetOpen_[256];
 };
 

@@ -1,0 +1,56 @@
+// Cost of the dirt transport pass and the overlay build over a large muddy lake on the default grid.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Map.h"
+#include "WaterCA.h"
+
+namespace {
+
+// 64 x 16 chunks of full water, every cell muddy, with a current to the right summed over one interval.
+struct MuddyLake {
+  MuddyLake() {
+    map.resize(Map::DefaultWidth, Map::DefaultHeight);
+    ca->allocate(map);
+    for (int y = 256; y < 512; ++y)
+      for (int x = 0; x < 1024; ++x) {
+        ca->cellMass[y][x] = 1.0f;
+        ca->addDirtFromSource(x, y, DirtMud, 0.01, DirtFromConsole);
+        ca->addDirtFromSource(x, y, DirtOrganic, 0.002, DirtFromConsole);
+      }
+    for (int y = 256; y < 512; y += 16)
+      for (int x = 0; x < 1024; x += 16) ca->chunkActive[size_t(ca->chunkIndexOfCell(x, y))] = 1;
+  }
+  void recordFlow() {
+    for (int32_t key : ca->dirtChunkList) {
+      DirtChunk& chunk = *ca->dirtChunks[size_t(key)];
+      for (auto& row : chunk.flowRight)
+        for (float& edge : row) edge = 0.04f;
+      chunk.flowSeen = 1;
+    }
+  }
+  Map map;
+  std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
+};
+
+void BM_DirtTransportPassOverLake(benchmark::State& state) {
+  MuddyLake lake;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lake.recordFlow();
+    lake.ca->dirtTickCounter = WaterCA::dirtTransportInterval() - 1;
+    state.ResumeTiming();
+    lake.ca->dirtTransportTick();
+  }
+  state.counters["chunks"] = double(lake.ca->dirtChunkList.size());
+}
+BENCHMARK(BM_DirtTransportPassOverLake)->Unit(benchmark::kMillisecond);
+
+void BM_DirtOverlayOverLake(benchmark::State& state) {
+  MuddyLake lake;
+  for (auto _ : state) lake.ca->buildDirtOverlay();
+}
+BENCHMARK(BM_DirtOverlayOverLake)->Unit(benchmark::kMillisecond);
+
+}  // namespace
