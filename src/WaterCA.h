@@ -236,7 +236,8 @@ class WaterCA final : public CA {
   // Biology every tenth tick, ending with the oxygen pass.
   void dirtBiologyTick();
   double diffuseNutrient(double rate);
-  void diffuseNutrientPair(float& nutrientA, float massA, int x, int y, DirtChunk* chunkB, double& rounding);
+  void diffuseNutrientPair(float& nutrientA, float massA, int x, int y, DirtChunk* chunkB, double rate,
+                           double& rounding);
   void regrowPlankton();
   void oxygenTick(double days);
   // Oxygen of the cell's chunk relative to saturation; 1 without an entry.

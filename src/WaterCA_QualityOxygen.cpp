@@ -9,12 +9,6 @@ using namespace tn;
 
 namespace {
 
-// Size of each fish species (roach, perch, carp, stickleback, pike); out-of-range species take the nearest.
-double FishSpeciesSize(int species) {
-  static constexpr double Sizes[5] = {1.0, 1.2, 2.5, 0.35, 3.0};
-  return Sizes[std::clamp(species, 0, 4)];
-}
-
 // Stores a level, or drops the entry when it is back at saturation.
 void StoreLevel(OxygenMap& map, int32_t chunk, double level) {
   if (IsOxygenSaturated(level)) map.erase(chunk);
@@ -40,7 +34,8 @@ void WaterCA::oxygenTick(double days) {
     const double fx = std::floor(animal.x);
     const double fy = std::floor(animal.y);
     if (!(fx >= 0 && fy >= 0 && fx < width && fy < height)) continue;
-    fishWeights[chunkIndexOfCell(int(fx), int(fy))] += FishOxygenWeight(FishSpeciesSize(animal.variant), animal.age);
+    // A fish breathes in proportion to its body: its water need at its age.
+    fishWeights[chunkIndexOfCell(int(fx), int(fy))] += animal.waterNeed();
   }
   if (fishWeights.empty() && oxygenMap.empty() && oxygenDemand.empty()) return;
 

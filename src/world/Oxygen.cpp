@@ -9,7 +9,6 @@ namespace tn {
 namespace {
 constexpr double SaturationMgPerLitre[5] = {14.6, 11.3, 9.1, 7.6, 6.4};
 constexpr double SaturationAt20 = 9.1;
-constexpr double FishGrownAge = 240000.0;
 }  // namespace
 
 double OxygenSaturationFactor(double t) {
@@ -19,12 +18,6 @@ double OxygenSaturationFactor(double t) {
   const double f = (t - 10.0 * i) / 10.0;
   const double value = SaturationMgPerLitre[i] + (SaturationMgPerLitre[i + 1] - SaturationMgPerLitre[i]) * f;
   return value / SaturationAt20;
-}
-
-double FishOxygenWeight(double speciesSize, double age) {
-  double weight = 0.3 * speciesSize;
-  if (age < FishGrownAge) weight *= 0.1 + 0.9 * age / FishGrownAge;
-  return weight;
 }
 
 double UpdatedOxygenLevel(const OxygenChunkState& c, double days) {

@@ -9,9 +9,6 @@ namespace tn {
 // 6.4 mg per litre at 0, 10, 20, 30 and 40 degrees, linear in between and flat outside.
 double OxygenSaturationFactor(double t);
 
-// How much one fish breathes: 0.3 x its species size, a tenth of that when hatched, full at two days.
-double FishOxygenWeight(double speciesSize, double age);
-
 // What a chunk holds and needs at one oxygen pass.
 struct OxygenChunkState {
   double level = 1.0;          // before the pass; 1 without an entry

@@ -19,13 +19,6 @@ TEST(OxygenSaturation, ColdWaterHoldsMore) {
   EXPECT_DOUBLE_EQ(tn::OxygenSaturationFactor(35.0), 7.0 / 9.1);
 }
 
-TEST(OxygenFish, YoungFishBreatheATenthGrowingToTheFullWeightAtTwoDays) {
-  EXPECT_DOUBLE_EQ(tn::FishOxygenWeight(1.0, 0.0), 0.03);
-  EXPECT_DOUBLE_EQ(tn::FishOxygenWeight(1.0, 120000.0), 0.3 * 0.55);
-  EXPECT_DOUBLE_EQ(tn::FishOxygenWeight(2.5, 240000.0), 0.75);
-  EXPECT_DOUBLE_EQ(tn::FishOxygenWeight(2.5, 1e7), 0.75);
-}
-
 TEST(OxygenSaturated, LevelsCloseToOneAreDropped) {
   EXPECT_TRUE(tn::IsOxygenSaturated(0.9995));
   EXPECT_TRUE(tn::IsOxygenSaturated(1.0));
