@@ -1,0 +1,81 @@
+// Four-float lanes for the flow kernels, and the scalar forms that give bit-identical results.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace tn {
+
+typedef float Lane4 __attribute__((vector_size(16)));
+typedef int32_t Mask4 __attribute__((vector_size(16)));
+
+// A cell counts as wet from this much water on; wet flags are set above it.
+constexpr float kWetMass = 1e-4f;
+
+inline Lane4 Load4(const float* p) {
+  Lane4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store4(float* p, Lane4 v) { std::memcpy(p, &v, sizeof v); }
+inline Lane4 Splat4(float a) { return Lane4{a, a, a, a}; }
+
+// Min and Max pick the same operand in scalar and lane form, so the block kernels and the
+// one-cell kernels agree bit for bit (signed zeros included).
+inline float Min(float a, float b) { return a < b ? a : b; }
+inline float Max(float a, float b) { return a > b ? a : b; }
+inline Lane4 Min(Lane4 a, Lane4 b) { return a < b ? a : b; }
+inline Lane4 Max(Lane4 a, Lane4 b) { return a > b ? a : b; }
+inline Lane4 Select(Mask4 m, Lane4 a, Lane4 b) { return m ? a : b; }
+
+// -1 in every lane whose byte is not 0 (a solid cell), else 0.
+inline Mask4 SolidMask4(const uint8_t* kind) {
+  Mask4 k = {kind[0], kind[1], kind[2], kind[3]};
+  return k != 0;
+}
+
+inline bool AnyLane(Mask4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+inline float HorizontalMax(Lane4 v) { return Max(Max(v[0], v[1]), Max(v[2], v[3])); }
+
+inline Lane4 Abs(Lane4 v) { return v < 0.0f ? -v : v; }
+inline float Abs(float v) { return v < 0.0f ? -v : v; }
+
+// True when all n floats are exactly 0 (bit patterns; -0 counts as not empty, which only costs a scan).
+inline bool AllZero(const float* p, int n) {
+  uint32_t any = 0;
+  for (int i = 0; i < n; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, p + i, sizeof bits);
+    any |= bits;
+  }
+  return any == 0;
+}
+
+inline bool AllZeroBytes(const uint8_t* p, int n) {
+  uint64_t any = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    any |= word;
+  }
+  for (; i < n; ++i) any |= p[i];
+  return any == 0;
+}
+
+// The float sum a + b and its exact rounding error (Knuth's two-sum; exact without overflow).
+inline float TwoSum(float a, float b, float& error) {
+  float s = a + b;
+  float bb = s - a;
+  error = (a - (s - bb)) + (b - bb);
+  return s;
+}
+inline Lane4 TwoSum(Lane4 a, Lane4 b, Lane4& error) {
+  Lane4 s = a + b;
+  Lane4 bb = s - a;
+  error = (a - (s - bb)) + (b - bb);
+  return s;
+}
+
+}  // namespace tn
