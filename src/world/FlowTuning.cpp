@@ -1,6 +1,7 @@
 // Reads the flow settings from the environment once, before main, refusing values that would break the flow.
 #include "world/FlowTuning.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,3 +36,7 @@ FlowTuning InitFlowTuning() {
 const FlowTuning g_flowTuning = InitFlowTuning();
 
 const float VerticalMoveCap[3] = {1.0f, 2.0f, 4.0f};
+
+std::atomic<int32_t> g_speedLevel{0};
+
+float MoveCap() { return VerticalMoveCap[std::clamp(g_speedLevel.load(std::memory_order_relaxed), 0, 2)]; }

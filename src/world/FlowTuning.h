@@ -1,6 +1,9 @@
 // The five flow settings (TN_HEADSTAB, TN_MOMENTUM, TN_MOMCONF, TN_VISC, TN_DEADBAND), read once at start-up.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 struct FlowTuning {
   float headStabilisation = 0.3f;  // numerator of the conductance
   float momentum = 0.99f;          // share of a face's last flux that carries over
@@ -22,3 +25,9 @@ extern const FlowTuning g_flowTuning;
 // The largest amount one cell moves down or up in one tick, by speed level 0, 1, 2.
 extern const float VerticalMoveCap[3];
 
+
+// The water speed level, always 0, 1 or 2; the console sets it, the water thread paces its ticks by it.
+extern std::atomic<int32_t> g_speedLevel;
+
+// VerticalMoveCap of the present speed level.
+float MoveCap();

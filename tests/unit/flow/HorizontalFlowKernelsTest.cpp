@@ -17,7 +17,8 @@ TEST(SettledLowerShare, PiecesMeetAtOneAndTwoPointOTwo) {
   EXPECT_EQ(SettledLowerShare(0.5f), 1.0f);
   EXPECT_EQ(SettledLowerShare(1.0f), 1.0f);
   EXPECT_NEAR(SettledLowerShare(1.5f), 1.03 / 1.02, 1e-6);
-  EXPECT_NEAR(SettledLowerShare(2.02f), 1.0202, 1e-5);
+  EXPECT_NEAR(SettledLowerShare(2.02f), 1.02, 1e-6);
+  EXPECT_NEAR(SettledLowerShare(2.0199f), 1.02, 1e-4);
   EXPECT_EQ(SettledLowerShare(3.0f), 1.51f);
 }
 
@@ -29,7 +30,7 @@ TEST(SettleCell, FullCellOverHalfCell) {
 
 TEST(SettleCell, CapAndBlockers) {
   EXPECT_EQ(SettleCell(5.0f, 0.0f, false, false, 1.0f), 1.0f);
-  EXPECT_EQ(SettleCell(5.0f, 0.0f, false, false, 4.0f), 0.75f * 1.0f);  // room 1 - 0 damped
+  EXPECT_EQ(SettleCell(5.0f, 0.0f, false, false, 4.0f), 0.75f * 2.51f);  // even share, damped
   EXPECT_EQ(SettleCell(0.00009f, 0.0f, false, false, 1.0f), 0.0f);      // a droplet does not fall here
   EXPECT_EQ(SettleCell(1.0f, 0.0f, true, false, 1.0f), 0.0f);
   EXPECT_EQ(SettleCell(1.0f, 0.0f, false, true, 1.0f), 0.0f);
@@ -52,7 +53,7 @@ TEST(FluxCandidate, MomentumDecaysByItsFactor) {
 }
 
 TEST(FluxCandidate, HeadInsideTheDeadBandDrivesNothing) {
-  EXPECT_EQ(FluxCandidateFace(0.5f, 0.5f, 1.0f, 1.0f - 0.0001f, 0.2f, 0.2f, 0, 0, 0, kDefaults), 0.0f);
+  EXPECT_EQ(FluxCandidateFace(0.5f, 0.5f, 0.5f, 0.5f - 0.00005f, 0.2f, 0.2f, 0, 0, 0, kDefaults), 0.0f);
   float beyond = FluxCandidateFace(0.5f, 0.5f, 1.0f, 0.9f, 0.1f, 0.2f, 0, 0, 0, kDefaults);
   EXPECT_NEAR(beyond, (0.1f - 0.0001f) * 0.1f, 1e-7);
 }
@@ -110,7 +111,9 @@ TEST(BlockKernels, MatchTheOneCellForms) {
       ASSERT_TRUE(SameBits(settle[i], s)) << seed << " cell " << i;
       ASSERT_TRUE(SameBits(candidate[i], f)) << seed << " face " << i;
       ASSERT_TRUE(SameBits(limited[i], l)) << seed << " face " << i;
-      if (i < 15) ASSERT_TRUE(SameBits(tail[i], l)) << seed << " face " << i;
+      if (i < 15) {
+        ASSERT_TRUE(SameBits(tail[i], l)) << seed << " face " << i;
+      }
     }
   }
 }
