@@ -24,6 +24,7 @@
 #include "world/BlobStream.h"
 #include "world/CellGrid.h"
 #include "world/DirtRecords.h"
+#include "world/HeadKernels.h"
 #include "world/Pump.h"
 #include "world/SimulationLock.h"
 #include "world/SimulationViews.h"
@@ -162,6 +163,39 @@ class WaterCA final : public CA {
   void probeInactiveEdges();
   void cellPhase(int y, int x0, int x1);
   void displaceFromSolidCells();
+  // Moves of the flow report here: chunk maxima, and edge fluxes when the move leaves its chunk.
+  void bookMove(int fromX, int fromY, int toX, int toY, float amount);
+  bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
+  // Head: the column pass of one row, the row pass and its confined cells.
+  void headColumnRow(int y, int x0, int x1);
+  void headRowPass(int y, int x0, int x1, float rowHeadOut[], float rowConductanceOut[]);
+  bool isWideSurface(int x, int y) const;
+  void relaxConfinedRow(const tn::HeadRow& row);
+  void relaxConfinedCell(int x, const tn::HeadRow& row);
+  // Horizontal flow of one row of a run, and its parts.
+  void horizontalRow(int y, int x0, int x1);
+  void downwardFluxForRow(int y, int x0, int x1, float out[]);
+  void downwardFluxRow(int y, int x0, int x1, float out[]);
+  void downwardFluxBoundaryRow(int y, int x0, int x1, float out[]);
+  void settleConfinedCells(int y, int x0, int x1, float out[]);
+  void applyHorizontalFluxes(int y, int x0, int x1);
+  void bookHorizontalFluxes(int y, int x0, int x1);
+  void addDirtFlowSums(int y, int x0, int x1);
+  void probeHorizontalEdge(int edge, int y, int x, int xn);
+  void probeVerticalEdge(int edge, int x, int upper, int lower);
+  void recordProbe(int edge, int x, int y, float outflow);
+  // Cells phase.
+  void cellRowInterior(int y, int x0, int x1);
+  void cellRowBoundary(int y, int x0, int x1);
+  template <bool Boundary>
+  void cellRow(int y, int x0, int x1);
+  void mergeDroplet(int x, int y);
+  // Displacement.
+  void displaceCell(int x, int y);
+  bool isDisplacementTarget(int x, int y) const;
+  int findDisplacementTargets(int x, int y, int targets[][2]) const;
+  bool cellHoldsDirt(int x, int y) const;
+  void dropFromCell(int x, int y);
 
 
 

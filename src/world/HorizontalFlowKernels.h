@@ -8,17 +8,16 @@
 
 namespace tn {
 
-// Share of two stacked cells' water that the lower one holds at rest: 1 up to a total of 1, then
-// 1 + 0.02 x the upper cell, and an even split (plus 0.02) beyond 2.02. The pieces meet at 1 and 2.02.
-inline float SettledLowerShare(float total) {
+// Share of two stacked cells' water that the lower one holds at rest: all of it up to a total of 1,
+// beyond that 1 + 0.02 x the upper cell. The downward and the upward move both settle towards it,
+// and it is the rest state the head assumes (compression 0), so a deep lake can come to rest.
+inline float StableLowerShare(float total) {
   if (total <= 1.0f) return 1.0f;
-  if (total < 2.02f) return (0.02f * total + 1.0f) * 0.98039216f;
-  return (total + 0.02f) * 0.5f;
+  return (0.02f * total + 1.0f) * 0.98039216f;
 }
-inline Lane4 SettledLowerShare(Lane4 total) {
+inline Lane4 StableLowerShare(Lane4 total) {
   Lane4 compressed = (0.02f * total + 1.0f) * 0.98039216f;
-  Lane4 even = (total + 0.02f) * 0.5f;
-  return total <= 1.0f ? Splat4(1.0f) : (total < 2.02f ? compressed : even);
+  return total <= 1.0f ? Splat4(1.0f) : compressed;
 }
 
 // Three quarters of a room above 0.01 (damps the last steps of settling); negative room is none.
@@ -31,10 +30,13 @@ inline Lane4 DampedRoom(Lane4 room) {
   return Max(room, Splat4(0.0f));
 }
 
+// Half of two cells' water plus the 0.02 of compression: the share of a cell in a confined channel.
+inline float EvenShare(float total) { return (total + 0.02f) * 0.5f; }
+
 // How much cell m sinks into the cell below it (mb) in one tick.
 inline float SettleCell(float m, float mb, bool solid, bool solidBelow, float cap) {
   if (m < kWetMass || solid || solidBelow) return 0.0f;
-  float room = DampedRoom(SettledLowerShare(m + mb) - mb);
+  float room = DampedRoom(StableLowerShare(m + mb) - mb);
   return Min(Min(m, cap), room);
 }
 
@@ -45,7 +47,7 @@ inline void SettleBlock(const float* mass, const float* massBelow, const uint8_t
     Lane4 m = Load4(mass + i);
     Lane4 mb = Load4(massBelow + i);
     Mask4 blocked = (m < kWetMass) | SolidMask4(kind + i) | SolidMask4(kindBelow + i);
-    Lane4 room = DampedRoom(SettledLowerShare(m + mb) - mb);
+    Lane4 room = DampedRoom(StableLowerShare(m + mb) - mb);
     Lane4 move = Min(Min(m, Splat4(cap)), room);
     Store4(out + i, blocked ? Splat4(0.0f) : move);
   }

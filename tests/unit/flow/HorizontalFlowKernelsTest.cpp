@@ -13,13 +13,13 @@ using namespace tn;
 
 const FlowTuning kDefaults;
 
-TEST(SettledLowerShare, PiecesMeetAtOneAndTwoPointOTwo) {
-  EXPECT_EQ(SettledLowerShare(0.5f), 1.0f);
-  EXPECT_EQ(SettledLowerShare(1.0f), 1.0f);
-  EXPECT_NEAR(SettledLowerShare(1.5f), 1.03 / 1.02, 1e-6);
-  EXPECT_NEAR(SettledLowerShare(2.02f), 1.02, 1e-6);
-  EXPECT_NEAR(SettledLowerShare(2.0199f), 1.02, 1e-4);
-  EXPECT_EQ(SettledLowerShare(3.0f), 1.51f);
+TEST(StableLowerShare, OneThenOnePlusTwoHundredthsOfTheUpperCell) {
+  EXPECT_EQ(StableLowerShare(0.5f), 1.0f);
+  EXPECT_EQ(StableLowerShare(1.0f), 1.0f);
+  EXPECT_NEAR(StableLowerShare(1.5f), 1.03 / 1.02, 1e-6);
+  // Upper u and lower 1 + 0.02 u are a pair at rest, deep water included.
+  for (float upper : {1.0f, 1.02f, 1.0204f}) EXPECT_NEAR(StableLowerShare(upper + 1.0f + 0.02f * upper), 1.0f + 0.02f * upper, 1e-6);
+  EXPECT_EQ(EvenShare(2.0f), 1.01f);
 }
 
 TEST(SettleCell, FullCellOverHalfCell) {
@@ -29,8 +29,10 @@ TEST(SettleCell, FullCellOverHalfCell) {
 }
 
 TEST(SettleCell, CapAndBlockers) {
-  EXPECT_EQ(SettleCell(5.0f, 0.0f, false, false, 1.0f), 1.0f);
-  EXPECT_EQ(SettleCell(5.0f, 0.0f, false, false, 4.0f), 0.75f * 2.51f);  // even share, damped
+  EXPECT_EQ(SettleCell(200.0f, 0.0f, false, false, 1.0f), 1.0f);  // speed level 0
+  EXPECT_EQ(SettleCell(200.0f, 0.0f, false, false, 2.0f), 2.0f);
+  EXPECT_NEAR(SettleCell(200.0f, 0.0f, false, false, 4.0f), 0.75 * 5.0 / 1.02, 1e-5);
+  EXPECT_NEAR(SettleCell(5.0f, 0.0f, false, false, 4.0f), 0.75 * 1.1 / 1.02, 1e-6);
   EXPECT_EQ(SettleCell(0.00009f, 0.0f, false, false, 1.0f), 0.0f);      // a droplet does not fall here
   EXPECT_EQ(SettleCell(1.0f, 0.0f, true, false, 1.0f), 0.0f);
   EXPECT_EQ(SettleCell(1.0f, 0.0f, false, true, 1.0f), 0.0f);

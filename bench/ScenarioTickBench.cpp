@@ -1,0 +1,41 @@
+// One simulation tick of each scenario on the default 512 x 150-tile world (4096 x 1200 cells).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "Map.h"
+#include "WaterCA.h"
+#include "world/Scenarios.h"
+
+namespace {
+
+void BM_Tick(benchmark::State& state, tn::Scenario scenario) {
+  auto map = std::make_unique<Map>();
+  auto ca = std::make_unique<WaterCA>();
+  tn::BuildScenario(scenario, *map, *ca);
+  double markedChunks = 0.0;
+  double activeChunks = 0.0;
+  for (auto _ : state) {
+    ca->step();
+    markedChunks += ca->markedChunkCount;
+    activeChunks += ca->activeChunkCount;
+  }
+  const double ticks = double(state.iterations());
+  state.counters["active_chunks"] = benchmark::Counter(activeChunks / ticks);
+  state.counters["marked_chunks"] = benchmark::Counter(markedChunks / ticks);
+  // Every cell of a marked chunk goes through the flow phases.
+  state.counters["cells_per_second"] = benchmark::Counter(markedChunks * 256.0, benchmark::Counter::kIsRate);
+}
+
+const bool kRegistered = [] {
+  for (tn::Scenario scenario : tn::kAllScenarios) {
+    std::string name = std::string("BM_Tick/") + tn::ScenarioName(scenario);
+    for (char& c : name)
+      if (c == ' ') c = '_';
+    benchmark::RegisterBenchmark(name.c_str(), BM_Tick, scenario)->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
