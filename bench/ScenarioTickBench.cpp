@@ -25,6 +25,10 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario) {
   state.counters["active_chunks"] = benchmark::Counter(activeChunks / ticks);
   state.counters["marked_chunks"] = benchmark::Counter(markedChunks / ticks);
   // Every cell of a marked chunk goes through the flow phases.
+  PhaseTimes times;
+  ca->phaseTimes(times);
+  for (int i = 0; i < PhaseTimes::PhaseCount; ++i) state.counters[times.names[i]] = times.times[i];
+  state.counters["head"] = ca->headTimeAverage.load();
   state.counters["cells_per_second"] = benchmark::Counter(markedChunks * 256.0, benchmark::Counter::kIsRate);
 }
 

@@ -2,13 +2,211 @@
 #include <algorithm>
 
 #include "WaterCA.h"
-#include "world/ChunkEdges.h"
 #include "world/FlowLanes.h"
 #include "world/FlowTuning.h"
-#include "world/HeadKernels.h"
 #include "world/HorizontalFlowKernels.h"
 
 using namespace tn;
+
+namespace {
+
+typedef double Double4 __attribute__((vector_size(32)));
+
+// The rows one cell row of a run reads and writes.
+struct CellRowView {
+  int y, x0, x1;
+  float cap;
+  const float* mass;
+  const float* flux;
+  const float* down;
+  const uint8_t* kind;
+  float* next;
+  uint8_t* wetNext;
+  float* nextBelow;  // null in the last row of the grid
+  uint8_t* wetNextBelow;
+  const float* massAbove;  // null in row 0
+  const uint8_t* kindAbove;
+  const uint8_t* confinedAbove;
+  float* nextAbove;
+  uint8_t* wetNextAbove;
+};
+
+// What one chunk of the row needs: where its moves are booked and whether water may rise.
+struct CellBlock {
+  size_t chunk;
+  bool rises;             // the row above may take water (the chunk above is marked at a chunk-row start)
+  bool downLeavesChunk;   // the last row of a chunk row: downward moves cross into the chunk below
+  bool upLeavesChunk;     // the first row: upward moves cross into the chunk above
+  const uint8_t* kindTwoAbove;  // solidity of row y - 2 as the flow sees it; null for y < 2, where no cap applies
+  DirtChunk* dirt;
+  float largest;          // the chunk's largest move so far
+};
+
+// How much of the remaining water E rises into the cell above (0: none).
+float RiseOf(float remaining, float massAbove, bool aboveConfined, bool solidTwoAbove, float cap) {
+  const float total = massAbove + remaining;
+  float u;
+  if (remaining > 1.0f) {
+    u = remaining - StableLowerShare(total);
+    if (aboveConfined) {
+      u = remaining - EvenShare(total);
+    } else if (u > 0.0f && total > 2.02f && solidTwoAbove) {
+      // Below a solid cell two rows up, a tall pair rises no further than to an even share.
+      u = Min(u, remaining - EvenShare(total));
+    }
+  } else if (aboveConfined) {
+    u = remaining - EvenShare(total);
+  } else {
+    return 0.0f;
+  }
+  if (u > 0.01f) u = 0.75f * u;
+  return Min(Min(remaining, cap), Max(0.0f, u));
+}
+
+Lane4 RiseOf(Lane4 remaining, Lane4 massAbove, Mask4 aboveConfined, Mask4 solidTwoAbove, float cap) {
+  const Lane4 total = massAbove + remaining;
+  const Lane4 stable = remaining - StableLowerShare(total);
+  const Lane4 even = remaining - EvenShare(total);
+  const Mask4 capped = (stable > 0.0f) & (total > 2.02f) & solidTwoAbove;
+  Lane4 u = aboveConfined ? even : (capped ? Min(stable, even) : stable);
+  u = u > 0.01f ? 0.75f * u : u;
+  const Lane4 move = Min(Min(remaining, Splat4(cap)), Max(Splat4(0.0f), u));
+  return ((remaining > 1.0f) | aboveConfined) ? move : Splat4(0.0f);
+}
+
+Mask4 NonZeroMask4(const uint8_t* bytes) {
+  Mask4 v = {bytes[0], bytes[1], bytes[2], bytes[3]};
+  return v != 0;
+}
+
+void BookCellMove(WaterCA& ca, CellBlock& block, int x, int y, int toY, float amount, bool leavesChunk) {
+  if (!leavesChunk) {
+    block.largest = Max(block.largest, amount);
+    return;
+  }
+  ca.chunkMaxFlux[block.chunk] = Max(ca.chunkMaxFlux[block.chunk], block.largest);
+  ca.bookMove(x, y, x, toY, amount);
+  block.largest = ca.chunkMaxFlux[block.chunk];
+}
+
+void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, double& rounding) {
+  const int y = row.y;
+  const float mass = row.mass[x];
+  if (row.kind[x]) return;
+  if (!(mass > 0.0f)) {
+    // A cell without water of its own is wet only by what flowed in during this tick; this also
+    // clears the flag of a cell that the border phase emptied.
+    row.wetNext[x] = row.next[x] > kWetMass ? 1 : 0;
+    return;
+  }
+  if (mass < kWetMass) {
+    ca.chunkMaxFlux[block.chunk] = Max(ca.chunkMaxFlux[block.chunk], block.largest);
+    ca.mergeDroplet(x, y);
+    block.largest = ca.chunkMaxFlux[block.chunk];
+    return;
+  }
+  float remaining = mass;
+  if (x + 1 < row.x1 && row.flux[x] >= 0.0f) remaining = remaining - row.flux[x];
+  if (x > row.x0 && row.flux[x - 1] < 0.0f) remaining = remaining + row.flux[x - 1];
+
+  const float v = row.down[x];
+  if (v > 0.0f) {
+    float error;
+    row.next[x] = TwoSum(row.next[x], -v, error);
+    rounding += error;
+    row.nextBelow[x] = TwoSum(row.nextBelow[x], v, error);
+    rounding += error;
+    BookCellMove(ca, block, x, y, y + 1, v, block.downLeavesChunk);
+    if (row.nextBelow[x] > kWetMass) row.wetNextBelow[x] = 1;
+    remaining = remaining - v;
+  }
+
+  if (block.rises && !row.kindAbove[x]) {
+    const bool solidTwoAbove = block.kindTwoAbove && block.kindTwoAbove[x] != 0;
+    const float move = RiseOf(remaining, row.massAbove[x], row.confinedAbove[x] != 0, solidTwoAbove, row.cap);
+    if (move > 0.0f) {
+      float error;
+      row.next[x] = TwoSum(row.next[x], -move, error);
+      rounding += error;
+      row.nextAbove[x] = TwoSum(row.nextAbove[x], move, error);
+      rounding += error;
+      if (block.dirt) block.dirt->flowUp[y % WaterCA::ChunkSize][x % WaterCA::ChunkSize] += move;
+      BookCellMove(ca, block, x, y, y - 1, move, block.upLeavesChunk);
+      if (row.nextAbove[x] > kWetMass) row.wetNextAbove[x] = 1;
+    }
+  }
+  row.wetNext[x] = row.next[x] > kWetMass ? 1 : 0;
+}
+
+void CellLanes(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, Double4& rounding) {
+  const int y = row.y;
+  const Lane4 m = Load4(row.mass + x);
+  // No remnants here: a cell takes part when it is open and wet; an open cell without water only
+  // has its wet flag brought up to date.
+  const Mask4 open = ~SolidMask4(row.kind + x);
+  const Mask4 takesPart = open & (m >= kWetMass);
+  const Mask4 flagged = open & ((m >= kWetMass) | (m <= 0.0f));
+  // The run's outer faces carry 0, so the faces at x0 and x1 - 1 need no test of their own.
+  const Lane4 right = Load4(row.flux + x);
+  Lane4 left = x > 0 ? Load4(row.flux + x - 1) : Lane4{0.0f, row.flux[0], row.flux[1], row.flux[2]};
+  Lane4 remaining = m - (right >= 0.0f ? right : Splat4(0.0f));
+  remaining = remaining + (left < 0.0f ? left : Splat4(0.0f));
+  Lane4 next = Load4(row.next + x);
+  Lane4 error;
+
+  const Lane4 v = takesPart ? Load4(row.down + x) : Splat4(0.0f);
+  const Mask4 sinks = v > 0.0f;
+  if (AnyLane(sinks)) {
+    next = TwoSum(next, -v, error);
+    rounding += __builtin_convertvector(error, Double4);
+    const Lane4 below = TwoSum(Load4(row.nextBelow + x), v, error);
+    rounding += __builtin_convertvector(error, Double4);
+    Store4(row.nextBelow + x, below);
+    const Mask4 wetBelow = sinks & (below > kWetMass);
+    for (int j = 0; j < 4; ++j) {
+      if (wetBelow[j]) row.wetNextBelow[x + j] = 1;
+      if (block.downLeavesChunk && sinks[j]) BookCellMove(ca, block, x + j, y, y + 1, v[j], true);
+    }
+    if (!block.downLeavesChunk) block.largest = Max(block.largest, HorizontalMax(v));
+    remaining = remaining - v;
+  }
+
+  if (block.rises) {
+    const Mask4 rising = takesPart & ~SolidMask4(row.kindAbove + x);
+    if (AnyLane(rising)) {
+      const Mask4 solidTwoAbove =
+          block.kindTwoAbove ? SolidMask4(block.kindTwoAbove + x) : Mask4{0, 0, 0, 0};
+      Lane4 move = RiseOf(remaining, Load4(row.massAbove + x), NonZeroMask4(row.confinedAbove + x), solidTwoAbove,
+                          row.cap);
+      move = rising ? move : Splat4(0.0f);
+      const Mask4 lifts = move > 0.0f;
+      if (AnyLane(lifts)) {
+        next = TwoSum(next, -move, error);
+        rounding += __builtin_convertvector(error, Double4);
+        const Lane4 above = TwoSum(Load4(row.nextAbove + x), move, error);
+        rounding += __builtin_convertvector(error, Double4);
+        Store4(row.nextAbove + x, above);
+        if (block.dirt) {
+          float* up = block.dirt->flowUp[y % WaterCA::ChunkSize] + x % WaterCA::ChunkSize;
+          Store4(up, Load4(up) + move);
+        }
+        const Mask4 wetAbove = lifts & (above > kWetMass);
+        for (int j = 0; j < 4; ++j) {
+          if (wetAbove[j]) row.wetNextAbove[x + j] = 1;
+          if (block.upLeavesChunk && lifts[j]) BookCellMove(ca, block, x + j, y, y - 1, move[j], true);
+        }
+        if (!block.upLeavesChunk) block.largest = Max(block.largest, HorizontalMax(move));
+      }
+    }
+  }
+  Store4(row.next + x, next);
+  const Mask4 wet = next > kWetMass;
+  for (int j = 0; j < 4; ++j) {
+    if (flagged[j]) row.wetNext[x + j] = wet[j] ? 1 : 0;
+  }
+}
+
+}  // namespace
 
 void WaterCA::cellPhase(int y, int x0, int x1) {
   if (y % ChunkSize != 0 && y + 1 < height && (y + 1) % ChunkSize != 0) {
@@ -24,112 +222,71 @@ void WaterCA::cellRowBoundary(int y, int x0, int x1) { cellRow<true>(y, x0, x1);
 
 template <bool Boundary>
 void WaterCA::cellRow(int y, int x0, int x1) {
-  const float cap = MoveCap();
-  const float* m = cellMass[y];
-  const float* flux = horizontalFlux[y];
-  const float* down = verticalFlux[y];
-  const uint8_t* kind = cellKindSnapshot[y];
-  float* next = cellMassNext[y];
-  uint8_t* wetNext = wetFlagsNext[y];
-  const bool hasBelow = y + 1 < height;
-  float* nextBelow = hasBelow ? cellMassNext[y + 1] : nullptr;
-  uint8_t* wetNextBelow = hasBelow ? wetFlagsNext[y + 1] : nullptr;
-  // Water rises only into a simulated chunk: for the first row of a chunk row, the chunk above decides.
+  CellRowView row{};
+  row.y = y;
+  row.x0 = x0;
+  row.x1 = x1;
+  row.cap = MoveCap();
+  row.mass = cellMass[y];
+  row.flux = horizontalFlux[y];
+  row.down = verticalFlux[y];
+  row.kind = cellKindSnapshot[y];
+  row.next = cellMassNext[y];
+  row.wetNext = wetFlagsNext[y];
+  if (y + 1 < height) {
+    row.nextBelow = cellMassNext[y + 1];
+    row.wetNextBelow = wetFlagsNext[y + 1];
+  }
+  if (y >= 1) {
+    row.massAbove = cellMass[y - 1];
+    row.kindAbove = cellKindSnapshot[y - 1];
+    row.confinedAbove = confinedFlags[y - 1];
+    row.nextAbove = cellMassNext[y - 1];
+    row.wetNextAbove = wetFlagsNext[y - 1];
+  }
   const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
   const bool firstRow = y % ChunkSize == 0;
-  const bool canRise = y >= 1;
-  const float* massAbove = canRise ? cellMass[y - 1] : nullptr;
-  const uint8_t* kindAbove = canRise ? cellKindSnapshot[y - 1] : nullptr;
-  const uint8_t* confinedAbove = canRise ? confinedFlags[y - 1] : nullptr;
-  float* nextAbove = canRise ? cellMassNext[y - 1] : nullptr;
-  uint8_t* wetNextAbove = canRise ? wetFlagsNext[y - 1] : nullptr;
   double rounding = 0.0;
+  Double4 laneRounding = {0.0, 0.0, 0.0, 0.0};
 
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
-    const size_t c = chunkRow + size_t(b / ChunkSize);
-    const bool riseHere = canRise && (!firstRow || chunkActive[c - size_t(chunksPerRow)]);
-    DirtChunk* dirt = riseHere ? dirtChunks[c] : nullptr;
-    float largest = chunkMaxFlux[c];
-    for (int x = b; x < bEnd; ++x) {
-      if ((x & 7) == 0 && x + 8 <= bEnd && AllZero(m + x, 8)) {
-        x += 7;
-        continue;
-      }
-      const float mass = m[x];
-      if (kind[x] || !(mass > 0.0f)) continue;
-      if (mass < kWetMass) {
-        chunkMaxFlux[c] = largest;
-        mergeDroplet(x, y);
-        largest = chunkMaxFlux[c];
-        continue;
-      }
-      float remaining = mass;
-      if (x + 1 < x1 && flux[x] >= 0.0f) remaining = remaining - flux[x];
-      if (x > x0 && flux[x - 1] < 0.0f) remaining = remaining + flux[x - 1];
-
-      const float v = down[x];
-      if (v > 0.0f) {
-        float error;
-        next[x] = TwoSum(next[x], -v, error);
-        rounding += error;
-        nextBelow[x] = TwoSum(nextBelow[x], v, error);
-        rounding += error;
-        if (Boundary && (y + 1) % ChunkSize == 0) {
-          chunkMaxFlux[c] = largest;
-          bookMove(x, y, x, y + 1, v);
-          largest = chunkMaxFlux[c];
-        } else {
-          largest = Max(largest, v);
-        }
-        if (nextBelow[x] > kWetMass) wetNextBelow[x] = 1;
-        remaining = remaining - v;
-      }
-
-      if (riseHere && !kindAbove[x]) {
-        const float total = massAbove[x] + remaining;
-        const bool aboveConfined = confinedAbove[x] != 0;
-        float u = 0.0f;
-        bool rises = false;
-        if (remaining > 1.0f) {
-          rises = true;
-          u = remaining - StableLowerShare(total);
-          if (aboveConfined) {
-            u = remaining - EvenShare(total);
-          } else if (u > 0.0f && total > 2.02f && y != 1 && isSolidForFlow(x, y - 2)) {
-            // Below a solid cell two rows up, a tall pair rises no further than to an even share.
-            u = Min(u, remaining - EvenShare(total));
-          }
-        } else if (aboveConfined) {
-          rises = true;
-          u = remaining - EvenShare(total);
-        }
-        if (rises) {
-          if (u > 0.01f) u = 0.75f * u;
-          const float move = Min(Min(remaining, cap), Max(0.0f, u));
-          if (move > 0.0f) {
-            float error;
-            next[x] = TwoSum(next[x], -move, error);
-            rounding += error;
-            nextAbove[x] = TwoSum(nextAbove[x], move, error);
-            rounding += error;
-            if (dirt) dirt->flowUp[y % ChunkSize][x % ChunkSize] += move;
-            if (Boundary && firstRow) {
-              chunkMaxFlux[c] = largest;
-              bookMove(x, y, x, y - 1, move);
-              largest = chunkMaxFlux[c];
-            } else {
-              largest = Max(largest, move);
-            }
-            if (nextAbove[x] > kWetMass) wetNextAbove[x] = 1;
-          }
-        }
-      }
-      wetNext[x] = next[x] > kWetMass ? 1 : 0;
+    CellBlock block{};
+    block.chunk = chunkRow + size_t(b / ChunkSize);
+    // Water rises only into a simulated chunk: for the first row of a chunk row, the chunk above decides.
+    block.rises = y >= 1 && (!firstRow || chunkActive[block.chunk - size_t(chunksPerRow)]);
+    block.downLeavesChunk = Boundary && y + 1 < height && (y + 1) % ChunkSize == 0;
+    block.upLeavesChunk = Boundary && firstRow;
+    if (y >= 2) {
+      const bool sameChunkRow = (y - 2) / ChunkSize == y / ChunkSize;
+      const size_t twoAboveChunk = size_t((y - 2) / ChunkSize) * size_t(chunksPerRow) + size_t(b / ChunkSize);
+      block.kindTwoAbove = sameChunkRow || chunkActive[twoAboveChunk] ? cellKindSnapshot[y - 2] : cellKind[y - 2];
     }
-    chunkMaxFlux[c] = largest;
+    block.dirt = dirtChunks[block.chunk];
+    block.largest = chunkMaxFlux[block.chunk];
+
+    // A block with a remnant to merge goes cell by cell, so that every merge happens in its place.
+    bool lanes = bEnd - b == ChunkSize;
+    for (int x = b; lanes && x < bEnd; x += 4) {
+      const Lane4 m = Load4(row.mass + x);
+      lanes = !AnyLane((m > 0.0f) & (m < kWetMass) & ~SolidMask4(row.kind + x));
+    }
+    if (lanes) {
+      for (int x = b; x < bEnd; x += 4) {
+        if (!AllZero(row.mass + x, 4) || !AllZeroBytes(row.wetNext + x, 4)) CellLanes(*this, row, block, x, laneRounding);
+      }
+    } else {
+      for (int x = b; x < bEnd; ++x) {
+        if ((x & 7) == 0 && x + 8 <= bEnd && AllZero(row.mass + x, 8) && AllZeroBytes(row.wetNext + x, 8)) {
+          x += 7;
+          continue;
+        }
+        CellStep(*this, row, block, x, rounding);
+      }
+    }
+    chunkMaxFlux[block.chunk] = Max(chunkMaxFlux[block.chunk], block.largest);
   }
-  pendingRounding += rounding;
+  pendingRounding += rounding + ((laneRounding[0] + laneRounding[1]) + (laneRounding[2] + laneRounding[3]));
 }
 
 void WaterCA::mergeDroplet(int x, int y) {

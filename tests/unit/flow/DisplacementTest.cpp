@@ -1,0 +1,108 @@
+// Water leaves a cell that became solid: to its nearest open cells, or as a drop from its centre.
+#include <gtest/gtest.h>
+
+#include "FlowWorld.h"
+
+namespace {
+
+double GridWater(const WaterCA& ca) {
+  double total = 0.0;
+  for (int y = 0; y < ca.height; ++y)
+    for (int x = 0; x < ca.width; ++x) total += ca.cellMass[y][x];
+  return total;
+}
+
+// Water in cell (10, 10), which then turns solid; the chunk is marked by the next rebuild.
+FlowWorld Covered(float water) {
+  FlowWorld w(4, 4);
+  w.water(10, 10, water);
+  w.solid(10, 11, 10, 11);
+  return w;
+}
+
+void Displace(FlowWorld& w) {
+  w.ca->rebuildChunkActivity();
+  w.ca->displaceFromSolidCells();
+}
+
+TEST(Displacement, OnlyOpenDirectNeighbourTakesEverything) {
+  FlowWorld w = Covered(0.9f);
+  w.solid(9, 10, 10, 11);
+  w.solid(11, 12, 10, 11);
+  w.solid(10, 11, 11, 12);
+  w.ca->cellMassNext[9][10] = 0.7f;  // whatever the next mass was before
+  Displace(w);
+  EXPECT_EQ(w.mass(10, 9), 0.9f);
+  EXPECT_EQ(w.ca->cellMassNext[9][10], 0.9f);
+  EXPECT_EQ(w.ca->wetFlags[9][10], 1);
+  EXPECT_EQ(w.mass(10, 10), 0.0f);
+  EXPECT_EQ(w.ca->cellMassNext[10][10], 0.0f);
+  EXPECT_EQ(w.ca->wetFlags[10][10], 0);
+}
+
+TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
+  FlowWorld w = Covered(0.9f);
+  w.solid(10, 11, 11, 12);
+  const double before = GridWater(*w.ca);
+  Displace(w);
+  const float third = 0.9f / 3.0f;
+  EXPECT_EQ(w.mass(10, 9), third);  // above, left, right in this order; the last takes the rest
+  EXPECT_EQ(w.mass(9, 10), third);
+  EXPECT_EQ(w.mass(11, 10), (0.9f - third) - third);
+  EXPECT_EQ(w.mass(9, 9), 0.0f);
+  EXPECT_NEAR(GridWater(*w.ca) + w.ca->pendingRounding, before, 1e-12);
+}
+
+TEST(Displacement, NearestRingIsSearchedWhenNoNeighbourIsOpen) {
+  FlowWorld w = Covered(0.8f);
+  w.solid(9, 12, 9, 12);  // a 3 x 3 block: the ring of distance 2 is open
+  Displace(w);
+  // Ring 2 row by row from the top: (8,8), (9,8), (10,8), (11,8) are the first four.
+  const float quarter = 0.8f / 4.0f;
+  for (int x = 8; x < 11; ++x) EXPECT_EQ(w.mass(x, 8), quarter) << x;
+  EXPECT_EQ(w.mass(11, 8), ((0.8f - quarter) - quarter) - quarter);
+  EXPECT_EQ(w.mass(12, 8), 0.0f);
+}
+
+TEST(Displacement, NoOpenCellWithinTwelveRingsDropsTheWater) {
+  FlowWorld w = Covered(0.8f);
+  w.solid(0, 32, 0, 32);
+  Displace(w);
+  ASSERT_EQ(w.ca->drops.size(), 1u);
+  const FallingDrop& drop = w.ca->drops[0];
+  EXPECT_EQ(drop.water, double(0.8f));
+  EXPECT_EQ(drop.x, 10.5);
+  EXPECT_EQ(drop.y, 10.5);
+  EXPECT_EQ(drop.vx, 0.0);
+  EXPECT_EQ(drop.vy, 0.5);
+  EXPECT_EQ(drop.splash + drop.drip + drop.forming + drop.snow, 0);
+  EXPECT_EQ(w.mass(10, 10), 0.0f);
+  EXPECT_GE(w.ca->chunkMaxFlux[w.chunkOf(10, 10)], 0.8f);
+}
+
+TEST(Displacement, TargetsInUnmarkedChunksAreNotUsed) {
+  FlowWorld w(6, 2);
+  w.water(15, 5, 0.6f);
+  w.solid(15, 16, 5, 6);
+  w.solid(14, 15, 5, 6);
+  w.solid(15, 16, 4, 5);
+  w.solid(15, 16, 6, 7);
+  w.ca->chunkEdges[0] = 0;  // keep the right chunk unmarked
+  Displace(w);
+  EXPECT_EQ(w.mass(16, 5), 0.0f);
+  EXPECT_GT(w.mass(13, 5) + w.mass(14, 4) + w.mass(14, 6) + w.mass(13, 4), 0.0f);
+}
+
+TEST(Displacement, TileOverABasinPushesItsWaterOutInTheNextTick) {
+  FlowWorld w(4, 4);
+  tn::InstallBlockShapes(*w.map);
+  w.ca->wakeChangedTiles();
+  for (int x = 8; x < 16; ++x) w.water(x, 20, 1.0f);
+  w.map->putTile(1, 2, TileStone, 0);  // covers cells 8..15 x 16..23
+  const double before = tn::WaterInWorld(*w.ca);
+  w.ticks(1);
+  for (int x = 8; x < 16; ++x) EXPECT_EQ(w.mass(x, 20), 0.0f) << x;
+  EXPECT_NEAR(tn::WaterInWorld(*w.ca), before, 1e-9);
+}
+
+}  // namespace
