@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -300,7 +301,20 @@ class WaterCA final : public CA {
 
 
   // ---- water state and statistics --------------------------------------------------------------------
+  // The water-state blob of the present world, version 24, into out (replacing its content).
   void writeState(std::vector<uint8_t>& out);
+  // Resets the world and reads the blob (any version 1..24). None on success, an empty text for an
+  // empty blob, else the failure message; after a failure the world is in its start state. broken7
+  // reads a version-7 blob with the compensation field. Called with the lock held.
+  std::optional<std::string> readState(const std::vector<uint8_t>& blob, bool broken7);
+  // readState with the retry of the broken version 7 and the log lines; true on success.
+  bool loadStateLocked(const std::vector<uint8_t>& blob);
+  // Whether the last load of a water state (slot 43 or 44) found a blob it could not read: the world
+  // then stands empty and saving it over the map it came from would lose the stored water world.
+  bool lastStateLoadFailed() const { return stateLoadFailed.load(); }
+  // Checks what a section reader cannot know alone: records pointing at tiles or cells of the map.
+  bool storedIndicesInRange() const;
+  std::atomic<bool> stateLoadFailed{false};
 
 
 

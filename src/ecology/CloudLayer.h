@@ -7,6 +7,9 @@
 
 #include "world/XorShift32.h"
 
+class BlobReader;
+class BlobWriter;
+
 struct Cloud {
   double x = 0.0;  // centre, tile columns, 0 <= x < width
   double water = 0.0;
@@ -33,6 +36,12 @@ class CloudLayer {
   void drift();
   // Water held by all clouds.
   double totalWater() const;
+
+  // The cloud section of the water-state blob.
+  void save(BlobWriter& out) const;
+  // Reads the cloud section of a blob of that version. A short read, another width, a cloud outside
+  // the ring or a value that is no number (or a negative water) leaves the layer unchanged: false.
+  bool load(BlobReader& in, int version);
 
   int32_t width = 0;
   std::vector<Cloud> clouds;
