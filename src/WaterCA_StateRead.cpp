@@ -142,6 +142,9 @@ bool readSections(BlobReader& in, WaterCA& ca, int version) {
 }  // namespace
 
 std::optional<std::string> WaterCA::readState(const std::vector<uint8_t>& blob, bool broken7) {
+  // The generators survive a world reset; a blob that fails after their sections must not leave its states.
+  const uint32_t generators[4] = {cloudLayer.generator.state, plants.generator.state, fungi.generator.state,
+                                  animals.rng.state};
   resetAll();
   if (blob.empty()) return std::string();
 
@@ -155,6 +158,10 @@ std::optional<std::string> WaterCA::readState(const std::vector<uint8_t>& blob, 
                         in.atEnd();
   if (!complete) {
     resetAll();
+    cloudLayer.generator.state = generators[0];
+    plants.generator.state = generators[1];
+    fungi.generator.state = generators[2];
+    animals.rng.state = generators[3];
     return std::string(tn::kStateIncomplete);
   }
   reservoir = header.reservoir;

@@ -1,4 +1,4 @@
-// The water total and the unexplained water and dirt of a statistics record.
+// The water total and the unexplained water of a statistics record.
 #include "world/WaterStatistics.h"
 
 double TotalWater(const WaterStatistics& s) {
@@ -7,9 +7,3 @@ double TotalWater(const WaterStatistics& s) {
 }
 
 double Unexplained(const WaterStatistics& stats) { return stats.balanceBaseline - TotalWater(stats); }
-
-double DirtUnexplained(const DirtTotals& t, int k) {
-  return t.added[k] + t.formed[k] -
-         (t.inCells[k] + t.inAir[k] + t.inHoses[k] + t.inEarth[k] + t.out[k] + t.removed[k] + t.decayed[k] +
-          t.plants[k] + t.plankton[k] + t.algae[k] + t.toEarth[k] + t.rounding[k]);
-}

@@ -64,6 +64,3 @@ double TotalWater(const WaterStatistics& stats);
 
 // What no store explains: the baseline minus the total water. 0 up to rounding while every move is booked.
 double Unexplained(const WaterStatistics& stats);
-
-// The part of one dirt substance that no store or account explains: added + formed minus the rest.
-double DirtUnexplained(const DirtTotals& totals, int layer);

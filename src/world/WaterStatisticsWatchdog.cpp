@@ -6,6 +6,7 @@
 
 #include "CA.h"
 #include "util/CorvanLog.h"
+#include "world/DirtBalance.h"
 
 WatchdogState g_watchdog;
 
@@ -13,7 +14,6 @@ namespace {
 constexpr double kWaterChangeLimit = 0.1;
 constexpr double kWaterDriftLimit = 1.0;
 constexpr double kDirtChangeLimit = 0.000001;
-constexpr const char* kDirtLayerNames[DirtLayerCount] = {"mud", "organic", "nutrient", "algae"};
 }  // namespace
 
 bool CompareWaterBalances(WatchdogState& state, const WaterStatistics& stats, char* message, size_t size) {
@@ -48,7 +48,7 @@ bool CompareWaterBalances(WatchdogState& state, const WaterStatistics& stats, ch
     const double dirtChange = dirt[k] - state.unexplainedDirt[k];
     if (!written && std::fabs(dirtChange) > kDirtChangeLimit) {
       std::snprintf(message, size, "Dirt balance (%s) changed by %.6f since the last check (unexplained now %.6f)",
-                    kDirtLayerNames[k], dirtChange, dirt[k]);
+                    kDirtLayerWords[k], dirtChange, dirt[k]);
       written = true;
     }
     state.unexplainedDirt[k] = dirt[k];

@@ -219,6 +219,21 @@ inline void BuildRichState(WaterCA& ca) {
   ca.meadowGrazing[7] = 0.5;
   ca.mouseGrazing[14] = 0.75;
 
+  DirtChunk& muddy = ca.dirtChunkAt(20, 20);
+  muddy.amount[DirtMud][4 * 16 + 3] = 0.02f;
+  muddy.amount[DirtOrganic][4 * 16 + 5] = 0.01f;
+  muddy.amount[DirtNutrient][4 * 16 + 6] = 0.005f;
+  muddy.amount[DirtAlgae][4 * 16 + 7] = 0.001f;
+  muddy.deposit[15 * 16] = 0.3f;
+  ca.dirtAccounts.added[DirtMud] = 0.5;
+  ca.dirtAccounts.out[DirtOrganic] = 0.25;
+  ca.dirtAccounts.formed[DirtAlgae] = 0.125;
+  ca.dirtAccounts.rounding[DirtNutrient] = 1e-9;
+  ca.drops[1].dirt[DirtMud] = 0.003;
+  ca.hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
+  ca.oxygenMap[3] = 0.85;
+  ca.earthNutrient[9] = 0.15;
+
   TemperatureChunk* warm = new TemperatureChunk();
   for (int i = 0; i < 256; ++i) warm->temperature[i] = i % 3 == 0 ? TemperatureChunk::Unset : 4.0f + 0.1f * float(i);
   ca.temperatureChunks[4] = warm;

@@ -1,0 +1,155 @@
+// Blobs of older versions, built by hand, load with the start values of what they lack.
+#include <gtest/gtest.h>
+
+#include "../map/MapTestSupport.h"
+#include "StateFixtures.h"
+#include "StateTestSupport.h"
+
+namespace tn::test {
+namespace {
+
+class StateVersions : public ::testing::TestWithParam<int> {};
+
+TEST_P(StateVersions, EveryVersionLoads) {
+  StateWorld w;
+  const std::vector<uint8_t> blob = BuildFixture(GetParam());
+  const std::optional<std::string> message = w.ca->readState(blob, false);
+  EXPECT_FALSE(message.has_value()) << *message;
+  EXPECT_EQ(w.ca->reservoir, 1234.5);
+  EXPECT_EQ(w.ca->balanceBaseline, 1300.0);
+  EXPECT_EQ(w.ca->cellMass[16][16], 0.5f);
+  EXPECT_EQ(w.ca->cellMass[23][31], 0.5f);
+  EXPECT_EQ(w.ca->cellMass[16][32], 0.0f);
+  ASSERT_EQ(w.ca->cloudLayer.clouds.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions1To24, StateVersions, ::testing::Range(1, 25));
+
+TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
+  StateWorld w;
+  WaterCA& ca = *w.ca;
+  ASSERT_FALSE(ca.readState(BuildFixture(5), false));
+  EXPECT_EQ(ca.yearClock, 150000.0);
+  EXPECT_EQ(ca.reservoirCompensation, 0.0);
+  EXPECT_EQ(ca.totalTimeUnits, 40000.0);
+  EXPECT_EQ(ca.yearCount, 1);
+  EXPECT_EQ(ca.soilMoisture[6], 1.5);
+  EXPECT_EQ(ca.vapour, std::vector<double>(5, 0.01));
+  ASSERT_EQ(ca.drops.size(), 1u);
+  EXPECT_EQ(ca.drops[0].drip, 1);
+  EXPECT_EQ(ca.hoseMap.at({2, 1}).size(), 1u);
+  EXPECT_EQ(ca.hoseMap.at({2, 1})[0].amount, 0.3);
+  EXPECT_TRUE(ca.fungi.fungi.empty());
+  EXPECT_EQ(ca.cloudLayer.clouds[0].size, 6.5);
+  EXPECT_EQ(ca.cloudLayer.clouds[0].fresh, 1);
+
+  FixtureValues late;
+  late.yearClock = 130000.0;  // x 10 is beyond a year
+  ASSERT_FALSE(ca.readState(BuildFixture(5, late), false));
+  EXPECT_EQ(ca.yearClock, 1200000.0);
+}
+
+TEST(StateVersion, Version3CloudsTakeSizeEight) {
+  StateWorld w;
+  ASSERT_FALSE(w.ca->readState(BuildFixture(3), false));
+  EXPECT_EQ(w.ca->cloudLayer.clouds[0].size, 8.0);
+  EXPECT_EQ(w.ca->cloudLayer.clouds[0].targetSize, 8.0);
+  EXPECT_EQ(w.ca->yearClock, 120000.0);  // not stored before version 4
+  EXPECT_TRUE(w.ca->hoseMap.empty());
+}
+
+TEST(StateVersion, Version6DerivesTheYearFromTheTotalTime) {
+  StateWorld w;
+  WaterCA& ca = *w.ca;
+  ASSERT_FALSE(ca.readState(BuildFixture(6), false));
+  EXPECT_EQ(ca.totalTimeUnits, 2500000.0);
+  EXPECT_EQ(ca.publishedTotalTime.load(), 2500000.0);
+  EXPECT_EQ(ca.yearCount, 3);
+  EXPECT_EQ(ca.publishedYear.load(), 3);
+  EXPECT_EQ(ca.yearClock, 15000.0);  // in units from version 6
+}
+
+TEST(StateVersion, Version7ReadsFungi) {
+  StateWorld w;
+  WaterCA& ca = *w.ca;
+  ASSERT_FALSE(ca.readState(BuildFixture(7), false));
+  ASSERT_EQ(ca.fungi.fungi.size(), 1u);
+  const Fungus& f = ca.fungi.fungi[0];
+  EXPECT_EQ(f.kind, FungusTree);
+  EXPECT_EQ(f.seed, 1);
+  EXPECT_EQ(f.size, 0.4);
+  EXPECT_EQ(f.sporeTimer, 40.0);
+  EXPECT_EQ(f.seedTile, 1);
+  EXPECT_EQ(f.waiting, 1);
+  EXPECT_EQ(ca.fungi.generator.state, 625341585u);
+}
+
+TEST(StateVersion, BrokenVersion7LoadsThroughTheRetryWithItsNotice) {
+  StateWorld w;
+  FixtureValues broken;
+  broken.compensationField = true;
+  const std::vector<uint8_t> blob = BuildFixture(7, broken);
+  EXPECT_EQ(w.ca->readState(blob, false), std::string(kStateIncomplete));
+
+  LogCapture log;
+  ASSERT_TRUE(w.ca->loadState(blob));
+  EXPECT_EQ(w.ca->reservoirCompensation, 0.25);
+  EXPECT_EQ(w.ca->reservoir, 1234.5);
+  EXPECT_EQ(w.ca->fungi.fungi.size(), 1u);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("loadStateLocked info: Water state in map read with the 16-byte reservoir of the broken "
+                      "version 7 (2026-10-01..03)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("error"), std::string::npos);
+}
+
+TEST(StateVersion, Version10HasIceRightAfterSnowAndNoYear) {
+  StateWorld w;
+  WaterCA& ca = *w.ca;
+  ASSERT_FALSE(ca.readState(BuildFixture(10), false));
+  EXPECT_EQ(ca.snowCover.piles.at(50), 0.2);
+  EXPECT_EQ(ca.iceCover.ice.at(22 * 40 + 3), 0.7);
+  EXPECT_EQ(ca.cellKind[22][3], 2);  // frozen cells are solid for the water
+  EXPECT_EQ(ca.yearCount, 3);
+  EXPECT_EQ(ca.reservoirCompensation, 0.25);
+}
+
+TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
+  StateWorld w;
+  WaterCA& ca = *w.ca;
+  ASSERT_FALSE(ca.readState(BuildFixture(18), false));
+  EXPECT_EQ(ca.yearCount, 4);
+  EXPECT_TRUE(ca.animals.animals.empty());
+  EXPECT_EQ(ca.animals.arrivalClock, 5.5);
+  EXPECT_EQ(ca.fishGrazing.at(2), 1.0);
+  EXPECT_EQ(ca.meadowGrazing.at(3), 0.0);
+  EXPECT_EQ(ca.mouseGrazing.at(4), 0.5);
+  EXPECT_EQ(ca.dirtAccounts.added[DirtMud], 0.75);
+  EXPECT_EQ(ca.drops[0].dirt[DirtMud], 0.002);
+  EXPECT_TRUE(ca.temperatureChunks[4] == nullptr);
+}
+
+TEST(StateVersion, Version24ReadsTheTemperatures) {
+  StateWorld w;
+  WaterCA& ca = *w.ca;
+  ASSERT_FALSE(ca.readState(BuildFixture(24), false));
+  ASSERT_TRUE(ca.temperatureChunks[4] != nullptr);
+  EXPECT_EQ(ca.temperatureChunks[4]->temperature[255], 12.0f);
+  EXPECT_EQ(ca.temperatureChunks[4]->depth[0], 255);
+  EXPECT_EQ(ca.dirtAccounts.added[DirtMud], 0.75);
+}
+
+TEST(StateVersion, EmptyBlobGivesTheStartStateWithoutALogLine) {
+  StateWorld w;
+  w.ca->reservoir = 7.0;
+  LogCapture log;
+  EXPECT_FALSE(w.ca->loadState({}));
+  EXPECT_EQ(w.ca->readState({}, false), std::string());
+  EXPECT_EQ(w.ca->reservoir, 500000.0);
+  EXPECT_FALSE(w.ca->lastStateLoadFailed());
+  EXPECT_EQ(log.text(), "");
+}
+
+}  // namespace
+}  // namespace tn::test
