@@ -4,7 +4,6 @@
 #include "Map.h"
 #include "WaterCA.h"
 #include "ecology/PlantSpecies.h"
-#include "ecology/Seasons.h"
 #include "world/WaterStatistics.h"
 
 namespace {
@@ -74,7 +73,7 @@ void countRecords(const WaterCA& ca, WaterStatistics& s) {
   }
 
   s.snowCells = int32_t(ca.snowCover.piles.size());
-  s.airTemperature = Seasons::airTemperature(ca.totalTimeUnits, ca.yearClock);
+  s.airTemperature = ca.airTemperature();
   s.iceCells = int32_t(ca.iceCover.ice.size());
   s.fungusCount = int32_t(ca.fungi.fungi.size());
   for (const Fungus& f : ca.fungi.fungi) s.treeFungi += f.kind == FungusTree ? 1 : 0;

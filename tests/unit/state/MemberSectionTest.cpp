@@ -4,7 +4,6 @@
 #include "StateTestSupport.h"
 #include "ecology/PlantSpecies.h"
 #include "world/BlobStream.h"
-#include "world/TemperatureSection.h"
 
 namespace tn::test {
 namespace {
@@ -92,26 +91,6 @@ TEST(CloudSection, AnotherWidthFailsAndTheLayerKeepsItsClouds) {
   EXPECT_FALSE(wide.load(in, 24));
   ASSERT_EQ(wide.clouds.size(), 1u);
   EXPECT_EQ(wide.clouds[0].x, 3.0);
-}
-
-TEST(TemperatureSection, CountZeroReadsNothingAndATwiceNamedChunkFails) {
-  std::vector<TemperatureChunk*> chunks(3, nullptr);
-  std::vector<uint8_t> empty{0, 0, 0, 0};
-  BlobReader none(empty);
-  EXPECT_TRUE(ReadTemperatureSection(none, chunks));
-  EXPECT_TRUE(none.atEnd());
-
-  std::vector<uint8_t> bytes;
-  BlobWriter w(bytes);
-  w.put<uint32_t>(2);
-  for (int record = 0; record < 2; ++record) {
-    w.put<uint32_t>(1);
-    for (int i = 0; i < 256; ++i) w.put<float>(5.0f);
-  }
-  BlobReader twice(bytes);
-  EXPECT_FALSE(ReadTemperatureSection(twice, chunks));
-  ASSERT_TRUE(chunks[1] != nullptr);  // the first record stays for the caller to free
-  for (TemperatureChunk* chunk : chunks) delete chunk;
 }
 
 TEST(PlantSpecies, GenomesAndPositionsChooseTheSpecies) {
