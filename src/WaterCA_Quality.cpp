@@ -47,8 +47,8 @@ void SinkDeposits(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, const Bio
 }
 
 // Organic matter decays into nutrient; on dry soil both go into the earth.
-void DecayOrganic(WaterCA& ca, int32_t key, DirtChunk& chunk, int x0, int y0, float waterDecay,
-                  const BiologyFactors& f, BiologySums& sums) {
+void DecayOrganic(WaterCA& ca, DirtChunk& chunk, int x0, int y0, float waterDecay, const BiologyFactors& f,
+                  BiologySums& sums, OxygenDemand& demand, bool& demanded) {
   float* organic = chunk.amount[DirtOrganic];
   float* nutrient = chunk.amount[DirtNutrient];
   for (int i = 0; i < 256; ++i) {
@@ -78,14 +78,17 @@ void DecayOrganic(WaterCA& ca, int32_t key, DirtChunk& chunk, int x0, int y0, fl
     const double decayed = double(old) - double(organic[i]);
     sums.rounding[DirtNutrient] += AddWithResidue(nutrient[i], decayed);
     sums.decayed += decayed;
-    if (wet) ca.oxygenDemand[key].decayed += decayed;
+    if (wet) {
+      demand.decayed += decayed;
+      demanded = true;
+    }
   }
 }
 
 // Algae grow from nutrient with light and warmth, light halving every four water cells of depth, and die
 // back into organic matter; a cell that fell dry turns all its algae into organic matter.
-void GrowAlgae(WaterCA& ca, int32_t key, DirtChunk& chunk, int x0, int y0, double potential, const BiologyFactors& f,
-               BiologySums& sums) {
+void GrowAlgae(WaterCA& ca, DirtChunk& chunk, int x0, int y0, double potential, const BiologyFactors& f,
+               BiologySums& sums, OxygenDemand& demand, bool& demanded) {
   float* organic = chunk.amount[DirtOrganic];
   float* nutrient = chunk.amount[DirtNutrient];
   float* algae = chunk.amount[DirtAlgae];
@@ -115,7 +118,7 @@ void GrowAlgae(WaterCA& ca, int32_t key, DirtChunk& chunk, int x0, int y0, doubl
         continue;
       }
       if (algae[i] > 0.0f || nutrient[i] > 0.0f) {
-        OxygenDemand& demand = ca.oxygenDemand[key];
+        demanded = true;
         if (potential > 0.0 && nutrient[i] > 0.0f) {
           const double uptake = AlgaeUptake(depth, potential, water, algae[i], nutrient[i]);
           const float old = nutrient[i];
@@ -161,8 +164,16 @@ void WaterCA::dirtBiologyTick() {
       const double t = chunkMeanTemperature(key, f.air);
       const float waterDecay = float(std::exp(-OrganicDecayRate(t) * f.days));
       if (f.depositsSink) SinkDeposits(*this, chunk, x0, y0, f, sums);
-      DecayOrganic(*this, key, chunk, x0, y0, waterDecay, f, sums);
-      GrowAlgae(*this, key, chunk, x0, y0, AlgaeGrowthPotential(t, f.daylight, f.days), f, sums);
+      OxygenDemand demand;
+      bool demanded = false;
+      DecayOrganic(*this, chunk, x0, y0, waterDecay, f, sums, demand, demanded);
+      GrowAlgae(*this, chunk, x0, y0, AlgaeGrowthPotential(t, f.daylight, f.days), f, sums, demand, demanded);
+      if (demanded) {
+        OxygenDemand& total = oxygenDemand[key];
+        total.decayed += demand.decayed;
+        total.grown += demand.grown;
+        total.algae += demand.algae;
+      }
       if (!chunk.inRunList && tn::DirtChunkIsEmpty(chunk)) {
         delete slot;
         slot = nullptr;

@@ -17,9 +17,21 @@ double AlgaeGrowthPotential(double t, double daylight, double days) {
   return 6.0 * daylight * warmth * days;
 }
 
+namespace {
+// Light at water depth 0.. 127: 2^(-depth / 4).
+struct LightByDepth {
+  double share[128];
+  LightByDepth() {
+    for (int i = 0; i < 128; ++i) share[i] = std::pow(2.0, -i / 4.0);
+  }
+};
+}  // namespace
+
 double AlgaeUptake(int depth, double potential, float water, float algae, float nutrient) {
+  static const LightByDepth light;
   const float concentration = nutrient / water;
-  return std::pow(2.0, -depth / 4.0) * potential * (0.001 * water + algae) * concentration /
+  const double share = depth < 128 ? light.share[depth] : std::pow(2.0, -depth / 4.0);
+  return share * potential * (0.001 * water + algae) * concentration /
          (concentration + 0.002);
 }
 

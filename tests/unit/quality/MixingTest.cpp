@@ -100,3 +100,19 @@ TEST(ColdFish, WithoutATemperatureTheSeasonAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChunkMean, OnlySetCellsEnterTheMeanElseTheFallback) {
+  QualityWorld w(4, 4);
+  EXPECT_EQ(w.ca->chunkMeanTemperature(0, 17.5), 17.5);   // no record
+  EXPECT_EQ(w.ca->chunkMeanTemperature(-1, 17.5), 17.5);  // no chunk
+  EXPECT_EQ(w.ca->chunkMeanTemperature(4, 17.5), 17.5);
+  w.ca->temperatureChunkAt(0, 0);
+  EXPECT_EQ(w.ca->chunkMeanTemperature(0, 17.5), 17.5);  // a record with every cell unset
+  w.temperature(1, 1, 10.0f);
+  w.temperature(2, 1, 13.0f);
+  EXPECT_EQ(w.ca->chunkMeanTemperature(0, 17.5), 11.5);
+}
+
+}  // namespace

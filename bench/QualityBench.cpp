@@ -1,0 +1,58 @@
+// Cost of the temperature pass, the biology pass and the temperature view over a large warm lake.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Map.h"
+#include "WaterCA.h"
+
+namespace {
+
+// 64 x 16 chunks of full water on the default grid, layered 6 to 22 degrees, with organic matter,
+// nutrient and algae in every cell; summer noon.
+struct WarmLake {
+  WarmLake() {
+    map.resize(Map::DefaultWidth, Map::DefaultHeight);
+    ca->allocate(map);
+    ca->yearClock = 0.375 * WaterCA::YearUnits;
+    ca->totalTimeUnits = 10.5 * WaterCA::DayUnits;
+    for (int y = 256; y < 512; ++y) {
+      for (int x = 0; x < 1024; ++x) {
+        ca->cellMass[y][x] = 1.0f;
+        ca->cellMassNext[y][x] = 1.0f;
+        ca->temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = 22.0f - float(y - 256) / 16.0f;
+        ca->addDirtFromSource(x, y, DirtOrganic, 0.002, DirtFromConsole);
+        ca->addDirtFromSource(x, y, DirtNutrient, 0.001, DirtFromConsole);
+        ca->addDirtFromSource(x, y, DirtAlgae, 0.0005, DirtFromConsole);
+      }
+    }
+    for (int y = 256; y < 512; y += 16)
+      for (int x = 0; x < 1024; x += 16) ca->chunkState[size_t(ca->chunkIndexOfCell(x, y))] = 1;
+  }
+  Map map;
+  std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
+};
+
+void BM_TemperaturePassOverLake(benchmark::State& state) {
+  WarmLake lake;
+  for (auto _ : state) {
+    ++lake.ca->tickCounter;
+    lake.ca->temperatureTick();
+  }
+}
+BENCHMARK(BM_TemperaturePassOverLake);
+
+void BM_BiologyPassOverLake(benchmark::State& state) {
+  WarmLake lake;
+  lake.ca->tenthTick = 1;
+  for (auto _ : state) lake.ca->dirtBiologyTick();
+}
+BENCHMARK(BM_BiologyPassOverLake);
+
+void BM_TemperatureViewOverLake(benchmark::State& state) {
+  WarmLake lake;
+  for (auto _ : state) lake.ca->buildTemperatureView();
+}
+BENCHMARK(BM_TemperatureViewOverLake);
+
+}  // namespace
