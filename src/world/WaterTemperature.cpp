@@ -47,7 +47,7 @@ TemperatureStepParams MakeTemperatureStepParams(double timeStep, double airTempe
 
 uint8_t TemperatureViewByte(float t) {
   if (!IsSetTemperature(t)) return 255;
-  if (t < 0.0f) return 0;
+  if (!(t >= 0.0f)) return 0;
   if (t > kMaxWaterTemperature) return 240;
   return uint8_t(std::lround(double(t) * 6.0));
 }

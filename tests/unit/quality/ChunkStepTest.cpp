@@ -23,12 +23,6 @@ struct QuietParams {
   }
 };
 
-int RecordCount(const WaterCA& ca) {
-  int n = 0;
-  for (const TemperatureChunk* r : ca.temperatureChunks) n += r != nullptr;
-  return n;
-}
-
 TEST(ChunkStep, ChunkThatDriesOutLosesItsRecord) {
   QualityWorld w(4, 4);
   w.temperature(3, 3, 10.0f);
@@ -42,7 +36,7 @@ TEST(ChunkStep, IdleChunkThatWasNeverWetGetsNoRecord) {
   w.water(3, 3, 1.0f);
   QuietParams q;
   w.ca->temperatureChunkStep(0, q.p);
-  EXPECT_EQ(RecordCount(*w.ca), 0);
+  EXPECT_EQ(w.temperatureRecords(), 0);
   w.ca->chunkState[0] = 1;
   w.ca->temperatureChunkStep(0, q.p);
   ASSERT_NE(w.ca->temperatureChunks[0], nullptr);

@@ -45,9 +45,7 @@ TEST(Mixing, NothingHappensForNoInflowUnsetInflowOrCellsOutside) {
   w.ca->mixTemperature(-1, 0, 0.0, 0.5, 20.0);
   w.ca->mixTemperature(0, 32, 0.0, 0.5, 20.0);
   w.ca->mixTemperature(32, 0, 0.0, 0.5, 20.0);
-  int records = 0;
-  for (TemperatureChunk* r : w.ca->temperatureChunks) records += r != nullptr;
-  EXPECT_EQ(records, 1);
+  EXPECT_EQ(w.temperatureRecords(), 1);
 }
 
 TEST(Mixing, SpringWaterEntersAtEightDegrees) {

@@ -25,6 +25,11 @@ struct QualityWorld {
     ca->temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = t;
   }
   float temperatureAt(int x, int y) const { return ca->cellTemperature(x, y); }
+  int temperatureRecords() const {
+    int n = 0;
+    for (const TemperatureChunk* r : ca->temperatureChunks) n += r != nullptr;
+    return n;
+  }
   // Sets the clocks to a year fraction and an hour of the day.
   void clock(double yearFraction, double hour) const {
     ca->yearClock = yearFraction * WaterCA::YearUnits;

@@ -21,12 +21,6 @@ std::vector<uint8_t> Section(std::initializer_list<int32_t> indices, float fill 
   return out;
 }
 
-int RecordCount(const WaterCA& ca) {
-  int n = 0;
-  for (const TemperatureChunk* r : ca.temperatureChunks) n += r != nullptr;
-  return n;
-}
-
 TEST(TemperatureSection, RoundTripKeepsEveryRecordAndStartsDepthsAt255) {
   QualityWorld w(4, 4);
   w.temperature(20, 3, 17.25f);
@@ -42,7 +36,7 @@ TEST(TemperatureSection, RoundTripKeepsEveryRecordAndStartsDepthsAt255) {
   BlobReader reader(blob);
   ASSERT_TRUE(back.ca->loadTemperatureState(reader));
   EXPECT_TRUE(reader.atEnd());
-  EXPECT_EQ(RecordCount(*back.ca), 2);
+  EXPECT_EQ(back.temperatureRecords(), 2);
   EXPECT_EQ(back.temperatureAt(20, 3), 17.25f);
   EXPECT_EQ(back.temperatureAt(5, 30), 3.5f);
   EXPECT_EQ(back.temperatureAt(6, 30), TemperatureChunk::Unset);
@@ -54,7 +48,7 @@ TEST(TemperatureSection, CountZeroReadsAndLeavesNoRecord) {
   const std::vector<uint8_t> blob = Section({});
   BlobReader reader(blob);
   EXPECT_TRUE(w.ca->loadTemperatureState(reader));
-  EXPECT_EQ(RecordCount(*w.ca), 0);
+  EXPECT_EQ(w.temperatureRecords(), 0);
 }
 
 TEST(TemperatureSection, BrokenSectionsAreRefused) {
@@ -81,7 +75,7 @@ TEST(TemperatureSection, BrokenSectionsAreRefused) {
     QualityWorld w(4, 4);
     BlobReader reader(c.blob);
     EXPECT_FALSE(w.ca->loadTemperatureState(reader)) << c.what;
-    EXPECT_EQ(RecordCount(*w.ca), c.recordsKept) << c.what;
+    EXPECT_EQ(w.temperatureRecords(), c.recordsKept) << c.what;
     for (const TemperatureChunk* r : w.ca->temperatureChunks) {
       if (r == nullptr) continue;
       for (float t : r->temperature) EXPECT_TRUE(std::isfinite(t)) << c.what;
