@@ -312,8 +312,9 @@ class WaterCA final : public CA {
   // Whether the last load of a water state (slot 43 or 44) found a blob it could not read: the world
   // then stands empty and saving it over the map it came from would lose the stored water world.
   bool lastStateLoadFailed() const { return stateLoadFailed.load(); }
-  // Checks what a section reader cannot know alone: records pointing at tiles or cells of the map.
-  bool storedIndicesInRange() const;
+  // Checks what the section readers leave to the blob reader: records pointing at tiles or cells of
+  // the map, and amounts of water that cannot be negative.
+  bool storedRecordsInRange() const;
   std::atomic<bool> stateLoadFailed{false};
 
 

@@ -154,7 +154,7 @@ std::optional<std::string> WaterCA::readState(const std::vector<uint8_t>& blob, 
 
   const bool complete = std::isfinite(header.reservoir) && std::isfinite(header.compensation) &&
                         std::isfinite(header.baseline) && readChunks(in, *this, header.chunkCount) &&
-                        readSections(in, *this, header.version) && storedIndicesInRange() && !in.failed() &&
+                        readSections(in, *this, header.version) && storedRecordsInRange() && !in.failed() &&
                         in.atEnd();
   if (!complete) {
     resetAll();
@@ -170,7 +170,7 @@ std::optional<std::string> WaterCA::readState(const std::vector<uint8_t>& blob, 
   return std::nullopt;
 }
 
-bool WaterCA::storedIndicesInRange() const {
+bool WaterCA::storedRecordsInRange() const {
   const int tilesWide = width / Map::CellsPerTile;
   const int tilesHigh = height / Map::CellsPerTile;
   auto onMap = [&](int32_t column, int32_t row) { return column >= 0 && row >= 0 && column < tilesWide && row < tilesHigh; };
@@ -185,6 +185,11 @@ bool WaterCA::storedIndicesInRange() const {
     for (const HoseParcel& parcel : parcels) {
       if (!(parcel.amount >= 0.0)) return false;
     }
+  }
+  // An animal's home is a cell of the grid or -1 (none); its water cannot be negative.
+  for (const Animal& a : animals.animals) {
+    if (a.homeX < -1 || a.homeY < -1 || a.homeX >= width || a.homeY >= height) return false;
+    if (!(a.water >= 0.0) || !(a.seedAmount >= 0.0)) return false;
   }
   return true;
 }

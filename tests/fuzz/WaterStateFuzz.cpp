@@ -39,9 +39,8 @@ struct MapWorld {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static SmallWorld small;
   const std::vector<uint8_t> bytes(data, data + size);
-  small.ca.loadState(bytes);
   // A blob the reader took must write back to a blob it takes again.
-  if (!small.ca.lastStateLoadFailed() && !bytes.empty()) {
+  if (small.ca.loadState(bytes)) {
     std::vector<uint8_t> again;
     small.ca.saveState(again);
     if (!small.ca.loadState(again)) __builtin_trap();

@@ -1,6 +1,7 @@
 // Water-state blobs built by hand, byte by byte, for any version: what older programs wrote.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -39,7 +40,9 @@ struct FixtureValues {
   int64_t year = 4;
   int32_t iceCell = 22 * 40 + 3;
   double iceWater = 0.7;
-  int32_t animalCount = 0;
+  int32_t animalCount = 1;
+  double animalWater = 0.5;
+  int32_t animalHomeX = 3;
   int32_t fishKey = 2, meadowKey = 3, mouseKey = 4;
   double fishLevel = 1.7, meadowLevel = -0.2, mouseLevel = 0.5;
   double mudAdded = 0.75;
@@ -150,6 +153,13 @@ inline std::vector<uint8_t> BuildFixture(int version, const FixtureValues& f = F
     w.put<uint32_t>(0x1234u);
     w.put<double>(5.5);
     w.put<int32_t>(f.animalCount);
+    for (int32_t a = 0; a < std::max(f.animalCount, 0); ++a) {
+      w.put<int32_t>(3), w.put<int32_t>(1), w.put<uint32_t>(0), w.put<uint8_t>(1);  // a rabbit, id 0 -> 1
+      w.put<double>(5.5), w.put<double>(7.99), w.put<double>(f.animalWater), w.put<double>(0.0);
+      w.put<uint32_t>(0);
+      for (int t = 0; t < 5; ++t) w.put<double>(t);
+      w.put<int32_t>(f.animalHomeX), w.put<int32_t>(-1), w.put<double>(0.0), w.put<int32_t>(0);
+    }
   }
   auto grazing = [&w](int32_t key, double level) {
     w.put<uint32_t>(1);

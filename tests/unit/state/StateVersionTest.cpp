@@ -120,7 +120,10 @@ TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
   WaterCA& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(18), false));
   EXPECT_EQ(ca.yearCount, 4);
-  EXPECT_TRUE(ca.animals.animals.empty());
+  ASSERT_EQ(ca.animals.animals.size(), 1u);
+  EXPECT_EQ(ca.animals.animals[0].kind, AnimalHare);
+  EXPECT_EQ(ca.animals.animals[0].id, 1u);
+  EXPECT_EQ(ca.animals.animals[0].homeX, 3);
   EXPECT_EQ(ca.animals.arrivalClock, 5.5);
   EXPECT_EQ(ca.fishGrazing.at(2), 1.0);
   EXPECT_EQ(ca.meadowGrazing.at(3), 0.0);
