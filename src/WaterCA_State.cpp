@@ -62,10 +62,3 @@ bool WaterCA::saveMap(const std::string& path) {
   if (saved) stateLoadFailed.store(false);
   return saved;
 }
-
-bool WaterCA::cellInfo(int, int, std::string& text) {
-  text.clear();
-  return false;
-}
-
-std::string WaterCA::debugDump(int, int, int) { return std::string(); }

@@ -1,7 +1,47 @@
 // Engine console commands: plain, sound, screenshot.
-#include "console/ConsoleCommands.h"
+#include <algorithm>
+#include <cmath>
 
-// These commands answer nothing yet; each handler is the place where its command is built.
-CommandResult CommandPlain(CommandCall&) { return CommandResult::GoOn; }
-CommandResult CommandSound(CommandCall&) { return CommandResult::GoOn; }
-CommandResult CommandScreenshot(CommandCall&) { return CommandResult::GoOn; }
+#include "TarnvelEngine.h"
+#include "console/CommandsSupport.h"
+#include "console/ConsoleCommands.h"
+#include "ui/Plugin.h"
+#include "ui/ScreenshotPath.h"
+#include "util/Canvas.h"
+
+CommandResult CommandPlain(CommandCall& call) {
+  const std::string path = PlainPluginPath();
+  std::string failure;
+  if (RunPluginOnce(path, &g_canvasCallbacks, failure)) {
+    call.console().print("Plain");
+  } else {
+    call.console().print("Plain: cannot load the plug-in '%s': %s", path.c_str(), failure.c_str());
+  }
+  return CommandResult::GoOn;
+}
+
+CommandResult CommandSound(CommandCall& call) {
+  if (!g_engine) return CommandResult::GoOn;
+  AmbientWaterSound& sound = g_engine->ambientSound;
+  if (call.count() >= 2) {
+    const std::string& how = call.words[1];
+    if (how == "on") {
+      sound.enabled = true;
+    } else if (how == "off") {
+      sound.enabled = false;
+    } else {
+      sound.volume = std::clamp(tn::WordToInt(how), 0, 100) / 100.0;
+    }
+  }
+  call.console().print("Water sound: %s, volume %d%%, loop %.2f, %d drops played%s", sound.enabled ? "on" : "off",
+                       int(std::lround(sound.volume * 100.0)), sound.loopLevel, int(sound.dropsPlayed),
+                       g_engine->soundAvailable ? "" : " (no audio device)");
+  return CommandResult::GoOn;
+}
+
+CommandResult CommandScreenshot(CommandCall& call) {
+  if (!g_engine) return CommandResult::GoOn;
+  g_engine->screenshotPath = call.count() >= 2 ? call.words[1] : ScreenshotPath();
+  call.console().print("Screenshot: %s (next frame)", g_engine->screenshotPath.c_str());
+  return CommandResult::GoOn;
+}

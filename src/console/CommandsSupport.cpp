@@ -1,0 +1,76 @@
+// Number readers, line printing and clock words shared by the console commands.
+#include "console/CommandsSupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "console/ConsoleBuffer.h"
+
+namespace tn {
+
+int32_t WordToInt(const std::string& word) {
+  std::size_t i = 0;
+  while (i < word.size() && std::isspace(static_cast<unsigned char>(word[i]))) ++i;
+  bool negative = false;
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+  int64_t value = 0;
+  constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+  for (; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i])); ++i) {
+    value = std::min(limit, value * 10 + (word[i] - '0'));
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
+  return int32_t(value);
+}
+
+float WordToRate(const std::string& word) { return float(std::strtod(word.c_str(), nullptr)); }
+
+bool WordToNumber(const std::string& word, double& value) {
+  const char* begin = word.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(begin, &end);
+  if (end == begin || *end != '\0') return false;
+  value = v;
+  return true;
+}
+
+void PrintLines(ConsoleBuffer& console, const std::string& text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    console.print("%s", text.substr(begin, end - begin).c_str());
+    begin = end + 1;
+  }
+}
+
+}  // namespace tn
+
+const char* SeasonName(double yearFraction) {
+  const double f = yearFraction - std::floor(yearFraction);
+  if (f < 0.25) return "spring";
+  if (f < 0.5) return "summer";
+  if (f < 0.75) return "autumn";
+  return "winter";
+}
+
+void SimulationClockToHourMinute(double totalTime, int& hour, int& minute) {
+  double d = std::fmod(totalTime / 120000.0, 1.0);
+  if (d < 0.0) d += 1.0;
+  // The small addend keeps an exact minute from falling to the one before.
+  const int64_t m = int64_t(d * 24.0 * 60.0 + 0.000001) % 1440;
+  hour = int(m / 60);
+  minute = int(m % 60);
+}
+
+int64_t SimulationDayNumber(double totalTime) {
+  const double day = std::floor(totalTime / 120000.0) + 1.0;
+  // The clock only runs forward from day 1; a value beyond 64 bits is no clock worth printing.
+  if (!(std::fabs(day) < 9.0e18)) return 0;
+  return int64_t(day);
+}
