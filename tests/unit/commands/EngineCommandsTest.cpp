@@ -1,0 +1,57 @@
+// Console commands sound, screenshot and plain against an engine object without a window.
+#include <fstream>
+
+#include "CommandsWorld.h"
+#include "ScopedEnv.h"
+
+namespace tn::test {
+namespace {
+
+using EngineCommands = CommandsWorld;
+
+TEST_F(EngineCommands, SoundSwitchesAndClampsTheVolume) {
+  struct Case {
+    const char* line;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"sound", "Water sound: on, volume 100%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound 250", "Water sound: on, volume 100%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound -5", "Water sound: on, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound 37", "Water sound: on, volume 37%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound off", "Water sound: off, volume 37%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound loud", "Water sound: off, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound on now", "Water sound: on, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+  engine->soundAvailable = true;
+  engine->ambientSound.loopLevel = 0.456;
+  engine->ambientSound.dropsPlayed = 2147483647;
+  EXPECT_EQ(run("sound 50"), "Water sound: on, volume 50%, loop 0.46, 2147483647 drops played\n");
+  EXPECT_DOUBLE_EQ(engine->ambientSound.volume, 0.5);
+}
+
+TEST_F(EngineCommands, ScreenshotWaitsForTheNextFrame) {
+  EXPECT_EQ(run("screenshot /tmp/view.png"), "Screenshot: /tmp/view.png (next frame)\n");
+  EXPECT_EQ(engine->screenshotPath, "/tmp/view.png");
+  ScopedEnv temp("TEMP", "/var/shots/");
+  EXPECT_EQ(run("screenshot"), "Screenshot: /var/shots/tarnvel.png (next frame)\n");
+  EXPECT_EQ(engine->screenshotPath, "/var/shots/tarnvel.png");
+}
+
+TEST_F(EngineCommands, PlainWithoutALoadablePluginAnswersWithTheReason) {
+  ScopedWorkingDirectory dir("tn-plain");
+  const std::string prefix = "Plain: cannot load the plug-in 'plugins/plugin_plain.so': ";
+  const std::string missing = run("plain");
+  EXPECT_EQ(missing.rfind(prefix, 0), 0u) << missing;
+  EXPECT_GT(missing.size(), prefix.size() + 1);
+
+  std::filesystem::create_directory("plugins");
+  std::ofstream("plugins/plugin_plain.so") << "not a shared library";
+  const std::string broken = run("plain extra words");
+  EXPECT_EQ(broken.rfind(prefix, 0), 0u) << broken;
+  EXPECT_EQ(broken.find('\n'), broken.size() - 1) << "one reply line";
+}
+
+}  // namespace
+}  // namespace tn::test

@@ -1,0 +1,135 @@
+// Console commands set, clear, load, save, maps and reload: exact replies and what they change.
+#include <filesystem>
+#include <fstream>
+
+#include "CommandsWorld.h"
+
+namespace tn::test {
+namespace {
+
+struct Reply {
+  const char* line;
+  const char* reply;
+};
+
+using MapCommands = CommandsWorld;
+
+TEST_F(MapCommands, RepliesOfSetAndClear) {
+  const Reply cases[] = {
+      {"set console 101", "value too high\n"},
+      {"set console 0", "value too low\n"},
+      {"set c words", "value too low\n"},
+      {"set  console 20", ""},
+      {"set 1 2 3", ""},
+      {"set raster maybe", ""},
+      {"set field 3 10 12 15", "Tile 15 is a free slot (tiles 7-22 are not used)\n"},
+      {"set field 1 1 7", "Tile 7 is a free slot (tiles 7-22 are not used)\n"},
+      {"set field 1 1 22", "Tile 22 is a free slot (tiles 7-22 are not used)\n"},
+      {"set field 5 1 2 23", "Invalid layer (valid: 0-3)\n"},
+      {"set field -1 1 2 23", "Invalid layer (valid: 0-3)\n"},
+      {"set field 256 1 2 23", "Invalid layer (valid: 0-3)\n"},
+      {"set field 0 1 2 42", "Invalid tile 42 (valid: 0-41)\n"},
+      {"set field 0 1 2 -1", "Invalid tile -1 (valid: 0-41)\n"},
+      {"set field 0 1 2 65559", "Invalid tile 65559 (valid: 0-41)\n"},
+      {"set field 0 1 2 3 4 5", "Missing parameter for field-command\n"},
+      {"set f 0 99 99 23", "Setting tile 23 on layer 0 of position 99:99\n"},
+      {"clear layer 4", "Invalid layer (valid: 0-3)\n"},
+      {"clear layer -1", "Invalid layer (valid: 0-3)\n"},
+      {"clear ca 7", "Clearing CA 7\n"},
+      {"clear", ""},
+      {"clear everything", ""},
+      {"clear layer", ""},
+  };
+  for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+  for (int layer = 0; layer < Map::LayerCount; ++layer) {
+    for (const uint16_t kind : map->layers[layer]) EXPECT_EQ(kind, TileEmpty) << "refused forms placed nothing";
+  }
+}
+
+TEST_F(MapCommands, ConsoleHeightChangesOnlyTheRunningParser) {
+  EXPECT_EQ(run("set console 20"), "Setting console-height to 20 lines\n");
+  EXPECT_EQ(parser.console().height(), 20);
+  EXPECT_EQ(run("set c 100"), "Setting console-height to 100 lines\n");
+  EXPECT_EQ(parser.console().height(), 100);
+}
+
+TEST_F(MapCommands, GridSwitchesReportEveryChange) {
+  EXPECT_EQ(run("set raster on"), "Raster switched on\n");
+  EXPECT_EQ(run("set r on"), "Raster switched on\n");
+  EXPECT_TRUE(engine->showGrid);
+  EXPECT_EQ(run("set raster swap"), "Raster switched off\n");
+  EXPECT_FALSE(engine->showGrid);
+  EXPECT_EQ(run("set cr swap"), "CRaster switched on\n");
+  EXPECT_EQ(run("set craster off"), "CRaster switched off\n");
+  EXPECT_FALSE(engine->showCellGrid);
+}
+
+TEST_F(MapCommands, SetFieldPlacesStoneAndSpringOnTheirLayers) {
+  g_currentLayer = 2;
+  EXPECT_EQ(run("set field 0 2 3 23"), "Setting tile 23 on layer 0 of position 2:3\n");
+  EXPECT_EQ(run("set f 4 1 26"), "Setting tile 26 on layer 2 of position 4:1\n");
+  g_currentLayer = 0;
+  EXPECT_EQ(map->tileAt(2, 3, 0), TileStone);
+  EXPECT_EQ(map->tileAt(4, 1, 2), TileSpring);
+  EXPECT_EQ(ca->cellKind[3 * 8][2 * 8], 1) << "the stone's cells are solid";
+}
+
+TEST_F(MapCommands, ClearLayerRemovesItsTilesOnly) {
+  map->setTile(1, 1, TileStone, 0);
+  map->setTile(2, 1, TileEarth, 1);
+  EXPECT_EQ(run("clear layer 0"), "Clearing layer 0\n");
+  EXPECT_EQ(map->tileAt(1, 1, 0), TileEmpty);
+  EXPECT_EQ(map->tileAt(2, 1, 1), TileEarth);
+  EXPECT_EQ(ca->cellKind[8][8], 0);
+  EXPECT_EQ(ca->cellKind[8][16], 1);
+}
+
+TEST_F(MapCommands, ClearAllAndClearWaterGiveTheWaterBackToTheReservoir) {
+  map->setTile(1, 1, TileStone, 3);
+  setMass(20, 30, 0.75f);
+  const double before = ca->reservoirTotal();
+  EXPECT_EQ(run("clear ca 1"), "Clearing CA 1\n");
+  EXPECT_EQ(ca->cellMass[30][20], 0.0f);
+  EXPECT_DOUBLE_EQ(ca->reservoirTotal(), before + 0.75);
+  EXPECT_EQ(map->tileAt(1, 1, 3), TileStone) << "clear ca 1 keeps the tiles";
+
+  setMass(21, 30, 0.5f);
+  EXPECT_EQ(run("clear all"), "Cleared the map, all water is back in the reservoir\n");
+  EXPECT_EQ(map->tileAt(1, 1, 3), TileEmpty);
+  EXPECT_EQ(ca->cellKind[8][8], 0);
+  EXPECT_EQ(ca->cellMass[30][21], 0.0f);
+  EXPECT_DOUBLE_EQ(ca->reservoirTotal(), before + 1.25);
+}
+
+TEST_F(MapCommands, ClearCellKindsRebuildsThemFromTheTiles) {
+  map->setTile(1, 1, TileStone, 0);
+  ca->cellKind[0][0] = 2;
+  EXPECT_EQ(run("clear ca 0"), "Clearing CA 0\n");
+  EXPECT_EQ(ca->cellKind[0][0], 0);
+  EXPECT_EQ(ca->cellKind[8][8], 1);
+}
+
+TEST_F(MapCommands, FileCommandsRefuseWrongFormsAndMissingMaps) {
+  ScopedWorkingDirectory dir("tn-commands");
+  map->currentPath = "data/maps/unsaved.map";
+  const Reply cases[] = {
+      {"load a b", "Invalid syntax: load [name]\n"},
+      {"save a b", "Invalid syntax: save [name]\n"},
+      {"load nothere", "Map 'data/maps/nothere.map' not found (see 'maps')\n"},
+      {"load other/place.map", "Map 'other/place.map' not found (see 'maps')\n"},
+      {"load", "Map 'data/maps/unsaved.map' not found (see 'maps')\n"},
+      {"reload", "'unsaved' is not saved yet\n"},
+      {"reload now", "'unsaved' is not saved yet\n"},
+      {"maps", "Current map: unsaved (not saved yet)\nNo saved maps\n"},
+  };
+  for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+}
+
+TEST_F(MapCommands, SaveIntoAFolderThatCannotBeWrittenFails) {
+  ScopedWorkingDirectory dir("tn-commands");
+  std::ofstream("blocker") << "a file where a folder should be";
+  EXPECT_EQ(run("save blocker/inside.map"), "Can't save 'blocker/inside.map'\n");
+}
+
+}  // namespace
+}  // namespace tn::test
