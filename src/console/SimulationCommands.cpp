@@ -8,6 +8,7 @@
 #include "WaterCA.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
+#include "world/FlowTuning.h"
 #include "world/PumpIntake.h"
 #include "world/SimulationRates.h"
 
@@ -101,6 +102,23 @@ void PrintTimeOfDay(ConsoleBuffer& console, double totalTime, bool withDayLength
 }
 
 }  // namespace
+
+CommandResult CommandSpeed(CommandCall& call) {
+  ConsoleBuffer& console = call.console();
+  if (call.count() != 2) {
+    console.print("Water speed-level: %d", int(g_speedLevel.load()));
+    console.print("speed <level>  (0=original, 1=faster, 2=fastest)");
+    return CommandResult::GoOn;
+  }
+  const int32_t level = WordToInt(call.words[1]);
+  if (level < 0 || level > 2) {
+    console.print("Invalid speed-level (valid: 0-%d)", 2);
+    return CommandResult::GoOn;
+  }
+  g_speedLevel.store(level);
+  console.print("Water speed-level: %d", int(level));
+  return CommandResult::GoOn;
+}
 
 CommandResult CommandSource(CommandCall& call) {
   return RunRateCommand(call, {g_sourceRate, 0.01f, 1.0f, true, "Water source rate: %.3f",
@@ -274,5 +292,3 @@ CommandResult CommandTimelapse(CommandCall& call) {
   return CommandResult::GoOn;
 }
 
-// Waits for the shared speed level of the water thread.
-CommandResult CommandSpeed(CommandCall&) { return CommandResult::GoOn; }

@@ -1,6 +1,7 @@
 // Console commands for rates, season, time, time-lapse, animals, probes and the water quality.
 #include "CommandsWorld.h"
 #include "console/CommandsSupport.h"
+#include "world/FlowTuning.h"
 
 namespace tn::test {
 namespace {
@@ -11,6 +12,24 @@ struct Reply {
 };
 
 using SimulationCommands = CommandsWorld;
+
+TEST_F(SimulationCommands, SpeedLevelsZeroToTwo) {
+  const int32_t saved = g_speedLevel.load();
+  g_speedLevel = 0;
+  const Reply cases[] = {
+      {"speed", "Water speed-level: 0\nspeed <level>  (0=original, 1=faster, 2=fastest)\n"},
+      {"speed 1", "Water speed-level: 1\n"},
+      {"speed 3", "Invalid speed-level (valid: 0-2)\n"},
+      {"speed -1", "Invalid speed-level (valid: 0-2)\n"},
+      {"speed 4294967298", "Invalid speed-level (valid: 0-2)\n"},
+      {"speed 2x", "Water speed-level: 2\n"},
+      {"speed 1 2", "Water speed-level: 2\nspeed <level>  (0=original, 1=faster, 2=fastest)\n"},
+      {"speed fast", "Water speed-level: 0\n"},
+  };
+  for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+  EXPECT_EQ(g_speedLevel.load(), 0);
+  g_speedLevel = saved;
+}
 
 TEST_F(SimulationCommands, RatesAcceptTheirBoundsAndRefuseTheRest) {
   struct RateCase {
