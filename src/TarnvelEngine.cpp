@@ -1,4 +1,4 @@
-// The engine's life: construction, initialisation of window and shared objects, the run seam, destruction.
+// The engine's life: construction, initialisation of window and shared objects, fullscreen switch, destruction.
 #include "TarnvelEngine.h"
 
 #include <SDL.h>
@@ -13,6 +13,7 @@
 #include "console/CmdParser.h"
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
+#include "ui/PassGate.h"
 #include "ui/TileSet.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
@@ -112,19 +113,6 @@ void SetUpLanguage() {
   textdomain("tarnvel");
 }
 
-void TarnvelEngine::run() {
-  SetUpLanguage();
-  // Until the frame loop exists: show the sky and wait for the window to close.
-  SDL_Event event;
-  bool open = true;
-  while (open && SDL_WaitEvent(&event)) {
-    if (event.type == SDL_QUIT) open = false;
-    SDL_SetRenderDrawColor(g_renderer, 147, 187, 236, 255);
-    SDL_RenderClear(g_renderer);
-    SDL_RenderPresent(g_renderer);
-  }
-}
-
 void TarnvelEngine::updateWindowTitle() {
   if (!g_window || !g_world) return;
   std::string title = std::string(DefaultTitle) + " - " + MapDisplayName(g_world->currentPath);
@@ -146,9 +134,11 @@ void TarnvelEngine::toggleFullscreen() {
     SDL_RenderSetLogicalSize(g_renderer, 0, 0);
     fullscreen = true;
   }
+  // The refresh thread finishes a pass it has begun and begins none until the buffers are rebuilt.
   resizing = true;
-  SDL_Delay(200);
+  g_refreshGate.close();
   if (!createScreenBuffers()) TN_LOG(LogError, "Cannot create the screen textures: %s", SDL_GetError());
+  g_refreshGate.open();
   resizing = false;
   layoutLabels();
 }

@@ -12,12 +12,15 @@
 
 #include "ui/AmbientWaterSound.h"
 #include "ui/EngineGlobals.h"
+#include "ui/FrameLoopState.h"
 #include "ui/ImageTexture.h"
 #include "ui/TextLabel.h"
 #include "world/SavedMaps.h"
 #include "world/TileAtlas.h"
 
 struct SDL_Texture;
+union SDL_Event;
+struct SDL_KeyboardEvent;
 class DemoRunner;
 
 struct ViewPoint {
@@ -65,6 +68,42 @@ class TarnvelEngine {
   void setZoom(int index, int windowX, int windowY);
   void scrollTo(double x, double y);
   void clampMapOrigin();
+  int worldXAt(int windowX) const;
+  int worldYAt(int windowY) const;
+  // The arrow keys held this frame move the map origin (Alt 2, Shift 16, else 1 pixel a frame).
+  void scrollByKeys();
+  // The arrow keys held this frame move the mouse pointer by one screen pixel each.
+  void nudgePointerByKeys();
+  SDL_Rect minimapRect() const;
+  // A point on the shown minimap brings that world point to the middle of the view; false elsewhere.
+  bool minimapJump(int x, int y);
+  // Hands the view the refresh thread paints for to it: origin and drawn size.
+  void publishView() const;
+
+  // Mouse events of the frame loop.
+  void mouseMotion(int x, int y);
+  void mouseButtonDown(int button, int x, int y);
+  void mouseButtonUp(int button, int x, int y);
+  void mouseWheel(int amount);
+
+  // --- frame loop and keyboard ---
+  // Runs frames until one ends with quit set; running is the flag the threads share.
+  void runFrames(const std::atomic<int32_t>& running);
+  // One frame; true when the program is to end after it.
+  bool frame(const std::atomic<int32_t>& running);
+  // The next input event, the screenplay's first; false when none is left.
+  bool pollEvent(SDL_Event& event);
+  void handleEvent(const SDL_Event& event);
+  void handleKeyDown(const SDL_KeyboardEvent& key);
+  void handleTextInput(const char* text);
+  // Runs the console line (Return): echo, execute, history, empty line.
+  void runConsoleLine();
+  // The message line for seconds x fps frames.
+  void showMessage(int seconds, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // Draws the world texture and copies it to the window at the zoom factor.
+  void drawWorld();
+  // Uploads a new render snapshot and copies the last one onto the world texture.
+  void drawSnapshot();
 
   // --- members in the order of the design ---
   bool soundAvailable = false;
@@ -76,7 +115,7 @@ class TarnvelEngine {
   AmbientWaterSound ambientSound;
   bool showGrid = false;
   bool showCellGrid = false;
-  bool showLayerOverlay = false;
+  std::atomic<bool> showLayerOverlay{false};  // the refresh thread reads it
   bool showSpriteMask = false;
   bool showToolPreview = false;  // set by init
   bool showMinimap = true;
@@ -147,13 +186,28 @@ class TarnvelEngine {
   std::string mapPath = "data/game.map";
   SDL_Point windowSize{1024, 768};
   DemoRunner* demoRunner = nullptr;  // not owned
+  FrameLoopState loop;               // the frame loop's own state, reset by run
 
  private:
   void placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags);
   void setUpSound();
   void loadPlugin();
   void destroyScreenTextures();
+  void printConsoleBanner();
+  void saveAndReleaseBuffers();
+  void playKeyClick() const;
+  void printConsoleLine();
+  // The key handling without Ctrl (also after a Ctrl combination); quit is set on the loop state.
+  void handlePlainKey(const SDL_KeyboardEvent& key);
+  // The Ctrl combinations; false for Ctrl + Q, whose handling ends there.
+  bool handleCtrlKey(const SDL_KeyboardEvent& key);
+  void showTimeLapse(double factor);
+  void clearTakenSeedTiles();
+  void hoverUpdate(int x, int y);
 };
+
+// The zoom index whose factor is nearest in ratio to factor; the lower index on a tie.
+int ZoomIndexForFactor(double factor);
 
 // Side of the screen buffers for a window side: twice the window (the view at the smallest zoom,
 // 0.5) plus 4, even; never beyond the renderer's largest texture (0: no limit).

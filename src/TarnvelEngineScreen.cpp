@@ -7,6 +7,7 @@
 #include "Map.h"
 #include "TarnvelEngine.h"
 #include "console/ConsoleBuffer.h"
+#include "ui/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
 
@@ -47,13 +48,14 @@ bool TarnvelEngine::createScreenBuffers() {
 
   CanvasFree(g_canvas);
   g_canvas = CanvasCreate(uint32_t(g_bufferWidth), uint32_t(g_bufferHeight));
+  const bool snapshotMade = AllocateSnapshotBuffers(g_bufferWidth, g_bufferHeight);
   snapshotRect = {0, 0, 0, 0};
 
   destroyScreenTextures();
   canvasTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, true);
   snapshotTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, true);
   worldTexture = MakeTexture(SDL_TEXTUREACCESS_TARGET, false);
-  bool made = g_canvas && canvasTexture && snapshotTexture && worldTexture;
+  bool made = g_canvas && snapshotMade && canvasTexture && snapshotTexture && worldTexture;
   if (!made) TN_LOG(LogError, "Cannot create the %dx%d screen buffers: %s", g_bufferWidth, g_bufferHeight, SDL_GetError());
 
   setZoom(zoomIndex, g_windowWidth / 2, g_windowHeight / 2);
@@ -92,6 +94,7 @@ void TarnvelEngine::setZoom(int index, int windowX, int windowY) {
     std::fill_n(g_canvas->pixels, std::size_t(g_drawWidth) * std::size_t(g_drawHeight), 0u);
   }
   scrollTo(anchorX - windowX / zoom, anchorY - windowY / zoom);
+  publishView();
 }
 
 void TarnvelEngine::scrollTo(double x, double y) {

@@ -1,0 +1,170 @@
+// Map drawing: which picture a tile shows, at which shade and alpha, and how its weathering advances.
+#include "ui/MapDrawing.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "world/PositionHash.h"
+#include "world/TileKind.h"
+
+namespace {
+constexpr int kTile = 16;
+constexpr double kDayUnits = 120000.0;
+constexpr uint64_t kBottomCellRow = 0xFFull << 56;
+
+// The position hash before its last mixing step; the stone tufts test its bits.
+uint32_t HalfMixed(int32_t col, int32_t row) {
+  uint32_t a = uint32_t(col) * 374761393u + uint32_t(row) * 668265263u;
+  return (a ^ (a >> 13)) * 1274126177u;
+}
+
+bool IsOpenAbove(const Map& map, int col, int row) {
+  return row == 0 || (map.solidMask(col, row - 1) & kBottomCellRow) != kBottomCellRow;
+}
+
+// First visible tile of an origin: 0 until the origin reaches a whole tile.
+int FirstVisible(int origin) { return origin < kTile ? 0 : origin / kTile; }
+
+void DrawSprite(SDL_Renderer* renderer, const TileSprite& sprite, int x, int y) {
+  if (!sprite.texture) return;
+  const SDL_Rect destination{x, y, sprite.destination.w, sprite.destination.h};
+  SDL_RenderCopyEx(renderer, sprite.texture, &sprite.source, &destination, sprite.angle, &sprite.centre,
+                   SDL_RendererFlip(sprite.flip));
+}
+
+void DrawStoneOrIce(SDL_Renderer* renderer, Map& map, int kind, int col, int row, int x, int y) {
+  const uint32_t a = HalfMixed(col, row);
+  const int v = int(positionHash(col, row) & 7u);
+  const bool openAbove = IsOpenAbove(map, col, row);
+  const SDL_Rect tile{x, y, kTile, kTile};
+  if (kind == TileIceBlock) {
+    DrawTinted(renderer, map.icePictures[v][openAbove ? 1 : 0], nullptr, tile, 1.0, 255);
+    return;
+  }
+  const uint8_t shade = TileDepthShade(map, col, row);
+  DrawTinted(renderer, map.stonePictures[v][openAbove ? 1 : 0], nullptr, tile, 1.0, shade);
+  const bool surface = map.surfaceRows.size() == size_t(map.width) && map.surfaceRows[size_t(col)] == row;
+  const bool tuftsGrow = openAbove && surface && (a >> 8) % 3 == 0 && map.isOpenAboveSurface(col, row);
+  const TileWeathering& weathering = MapWeatheringAt(map, col, row, false, tuftsGrow);
+  DrawTinted(renderer, map.stonePictures[v][2], nullptr, tile, weathering.rim, shade);
+}
+
+void DrawGround(SDL_Renderer* renderer, Map& map, int kind, int col, int row, int x, int y) {
+  const int v = int(positionHash(col, row) & 7u);
+  // The part of the tile the ground covers: all of earth, the top of a culvert, the lower half of a
+  // culvert open at the top. Its source is the top of the picture with the same height.
+  const int height = kind == TileEarth ? kTile : kind == TileCulvert ? 7 : 8;
+  const int top = kind == TileCulvertOpenTop ? y + 8 : y;
+  const SDL_Rect source{0, 0, kTile, height};
+  const SDL_Rect ground{x, top, kTile, height};
+  const uint8_t shade = TileDepthShade(map, col, row);
+
+  const bool surface = map.isSurfaceEarth(col, row);
+  const bool rimGrows = !surface && (kind == TileCulvertOpenTop || IsOpenAbove(map, col, row));
+  const TileWeathering weathering = MapWeatheringAt(map, col, row, surface, rimGrows);
+
+  if (weathering.grass < 1) {
+    const TileSprite& base = weathering.rim >= 1 ? map.rimmedGroundPictures[v] : map.groundPictures[v];
+    DrawTinted(renderer, base, &source, ground, 1.0, shade);
+    if (weathering.rim < 1) DrawTinted(renderer, map.rimmedGroundPictures[v], &source, ground, weathering.rim, shade);
+  }
+  if (weathering.grass > 0) {
+    int sides = 0;
+    if (kind == TileEarth) {
+      if (col > 0 && map.solidMask(col - 1, row) == 0) sides |= 1;
+      if (col + 1 < map.width && map.solidMask(col + 1, row) == 0) sides |= 2;
+    }
+    DrawTinted(renderer, map.grassPictures[v][sides], &source, ground, weathering.grass, 255);
+  }
+  if (kind == TileCulvert)
+    DrawTinted(renderer, map.culvertBeamPictures[v], nullptr, {x, y + 7, kTile, 4}, 1.0,
+               weathering.grass < 1 ? shade : 255);
+  DrawTinted(renderer, map.grassBladePictures[v], nullptr, {x, top - 4, kTile, 4}, weathering.grass, 255);
+}
+}  // namespace
+
+uint8_t TileDepthShade(const Map& map, int col, int row) {
+  if (map.surfaceRows.size() != size_t(map.width) || col < 0 || col >= map.width) return 255;
+  const int surface = map.surfaceRows[size_t(col)];
+  if (surface >= row) return 255;
+  return uint8_t(255 - 7 * std::min(row - surface, 6));
+}
+
+TileWeathering& MapWeatheringAt(Map& map, int col, int row, bool grassGrows, bool rimGrows) {
+  const size_t tiles = size_t(map.width) * size_t(map.height);
+  if (map.weathering.size() != tiles) map.weathering.assign(tiles, TileWeathering{});
+  TileWeathering& record = map.weathering[map.tileIndex(col, row)];
+  const double now = map.time;
+  if (!record.valid) {
+    record = {grassGrows ? 1.0f : 0.0f, rimGrows ? 1.0f : 0.0f, now, true};
+    return record;
+  }
+  const double hours = std::max(0.0, (now - record.time) * 24.0 / kDayUnits);
+  const double grass = grassGrows ? std::min(1.0, record.grass + hours / 12) : std::max(0.0, record.grass - hours / 6);
+  const double rim = rimGrows ? std::min(1.0, record.rim + hours / 24) : std::max(0.0, record.rim - hours / 12);
+  record.grass = float(grass);
+  record.rim = float(rim);
+  record.time = now;
+  return record;
+}
+
+void DrawTinted(SDL_Renderer* renderer, const TileSprite& picture, const SDL_Rect* source, const SDL_Rect& destination,
+                double alpha, uint8_t shade) {
+  if (!picture.texture || alpha <= 0) return;
+  SDL_SetTextureColorMod(picture.texture, shade, shade, shade);
+  SDL_SetTextureAlphaMod(picture.texture, uint8_t(std::lround(std::min(alpha, 1.0) * 255)));
+  SDL_RenderCopy(renderer, picture.texture, source, &destination);
+  SDL_SetTextureAlphaMod(picture.texture, 255);
+}
+
+void ComputeVisibleSurfaceRows(Map& map, MapDrawArea area) {
+  map.computeSurfaceRows(FirstVisible(map.viewX), std::min(map.width - 1, (map.viewX + area.width) / kTile + 1));
+}
+
+void DrawMapTile(SDL_Renderer* renderer, Map& map, int layer, int col, int row) {
+  const int kind = map.tileAt(col, row, layer);
+  if (kind <= 0 || kind >= map.kindCount) return;
+  const int x = col * kTile - map.viewX, y = row * kTile - map.viewY;
+  if ((kind == TileStone || kind == TileIceBlock) && map.stonePictures[0][0].texture) {
+    DrawStoneOrIce(renderer, map, kind, col, row, x, y);
+  } else if ((kind == TileEarth || kind == TileCulvert || kind == TileCulvertOpenTop) && map.groundPictures[0].texture) {
+    DrawGround(renderer, map, kind, col, row, x, y);
+  } else if (size_t(kind) < map.tileSprites.size()) {
+    DrawSprite(renderer, map.tileSprites[size_t(kind)], x, y);
+  }
+}
+
+void DrawMapLayerTiles(SDL_Renderer* renderer, Map& map, int layer, MapDrawArea area) {
+  if (!Map::isLayer(layer)) return;
+  const int lastCol = std::min(map.width - 1, (map.viewX + area.width) / kTile);
+  const int lastRow = std::min(map.height - 1, (map.viewY + area.height) / kTile + 1);
+  for (int row = FirstVisible(map.viewY); row <= lastRow; ++row)
+    for (int col = FirstVisible(map.viewX); col <= lastCol; ++col) DrawMapTile(renderer, map, layer, col, row);
+}
+
+void DrawMapLayers(SDL_Renderer* renderer, Map& map, MapDrawArea area) {
+  if (map.kindCount == 0) return;
+  ComputeVisibleSurfaceRows(map, area);
+  for (int layer = 0; layer < Map::LayerCount; ++layer) DrawMapLayerTiles(renderer, map, layer, area);
+}
+
+void DrawMapLayer(SDL_Renderer* renderer, Map& map, int layer, MapDrawArea area) {
+  if (map.kindCount == 0) return;
+  ComputeVisibleSurfaceRows(map, area);
+  DrawMapLayerTiles(renderer, map, layer, area);
+}
+
+void DrawPumpsAndHoses(SDL_Renderer* renderer, const Map& map, MapDrawArea area) {
+  if (map.kindCount == 0) return;
+  const int lastCol = std::min(map.width - 1, (map.viewX + area.width) / kTile);
+  const int lastRow = std::min(map.height - 1, (map.viewY + area.height) / kTile);
+  for (int layer = 0; layer < Map::LayerCount; ++layer)
+    for (int row = FirstVisible(map.viewY); row <= lastRow; ++row)
+      for (int col = FirstVisible(map.viewX); col <= lastCol; ++col) {
+        const int kind = map.tileAt(col, row, layer);
+        if (kind >= TilePump && kind <= TileHoseLast && kind < map.kindCount && size_t(kind) < map.tileSprites.size())
+          DrawSprite(renderer, map.tileSprites[size_t(kind)], col * kTile - map.viewX, row * kTile - map.viewY);
+      }
+}

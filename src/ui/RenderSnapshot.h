@@ -1,0 +1,53 @@
+// The render snapshot: two pixel buffers handed from the "refresh" thread to the main thread.
+#pragma once
+
+#include <SDL_rect.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+struct Canvas;
+struct SDL_Texture;
+
+// The view the refresh thread paints for: the world-texture origin and the world pixels one frame
+// shows. The main thread publishes it once a frame; the painter takes one consistent copy a pass.
+struct RenderView {
+  int32_t originX = 0;
+  int32_t originY = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Figures of the refresh passes for the console's "stat draw": running means in microseconds.
+struct RefreshStats {
+  std::atomic<int32_t> cellsMicros{0};
+  std::atomic<int32_t> passMicros{0};
+  std::atomic<int32_t> intervalMicros{0};
+  std::atomic<int32_t> passCount{0};
+};
+extern RefreshStats g_refreshStats;
+
+// The double buffer. back is painted by the refresh thread alone; front, ready and the painted origin
+// change only under g_renderMutex.
+struct RenderSnapshot {
+  Canvas* back = nullptr;
+  Canvas* front = nullptr;
+  bool ready = false;  // a finished frame waits in front
+  int32_t paintedX = 0;
+  int32_t paintedY = 0;
+};
+extern RenderSnapshot g_renderSnapshot;
+
+// (Re)allocates both buffers zero-filled for width x height pixels and clears the ready flag. The
+// refresh thread must be held off (PassGate) while this runs.
+bool AllocateSnapshotBuffers(int32_t width, int32_t height);
+void FreeSnapshotBuffers();
+// Refresh thread: the back buffer holds a finished frame painted for (originX, originY); swap it in.
+void PublishSnapshot(int32_t originX, int32_t originY);
+// Main thread: when a new frame is ready, uploads it into the texture at (0, 0) and sets rect to its
+// painted origin and size. Returns whether it uploaded.
+bool UploadSnapshot(SDL_Texture* texture, SDL_Rect& rect);
+
+void PublishRenderView(const RenderView& view);
+RenderView CurrentRenderView();
