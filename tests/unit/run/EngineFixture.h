@@ -1,0 +1,81 @@
+// An initialised engine on the dummy drivers in the runtime tree, and synthetic input events for it.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Map.h"
+#include "ScopedEnv.h"
+#include "TarnvelEngine.h"
+#include "TestPaths.h"
+#include "ui/EngineGlobals.h"
+
+namespace tn::test {
+
+class RunningEngine : public ::testing::Test {
+ protected:
+  void SetUp() override { start(1024, 768); }
+  void start(int width, int height) {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(RuntimeDir());
+    g_windowWidth = width;
+    g_windowHeight = height;
+    engine_ = std::make_unique<TarnvelEngine>();
+    g_engine = engine_.get();
+    engine_->windowSize = {width, height};
+    engine_->init(width, height, nullptr, 0);
+  }
+  void TearDown() override {
+    engine_.reset();
+    g_engine = nullptr;
+    CloseMediaSystems();
+    std::filesystem::current_path(old_);
+    g_windowWidth = 1024;
+    g_windowHeight = 768;
+    g_currentLayer = 0;
+    g_singleLayerView = false;
+    g_showMonitor = false;
+  }
+
+  void key(SDL_Keycode sym, uint16_t mod = KMOD_NONE, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    event.key.keysym.scancode = scancode;
+    engine_->handleEvent(event);
+  }
+  void text(const std::string& typed) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, typed.c_str(), sizeof event.text.text);
+    engine_->handleEvent(event);
+  }
+  void button(uint32_t type, uint8_t which, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = which;
+    event.button.x = x;
+    event.button.y = y;
+    engine_->handleEvent(event);
+  }
+  void motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    engine_->handleEvent(event);
+  }
+
+  ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
+  ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
+  std::filesystem::path old_;
+  std::unique_ptr<TarnvelEngine> engine_;
+};
+
+}  // namespace tn::test
