@@ -18,7 +18,6 @@ int32_t g_bufferHeight = 0;
 bool g_showMonitor = false;
 bool g_singleLayerView = false;
 int32_t g_currentLayer = 0;
-std::atomic<int32_t> g_speedLevel{0};
 
 Mix_Chunk* g_clickSound = nullptr;
 TextLabel* g_consoleLabel = nullptr;

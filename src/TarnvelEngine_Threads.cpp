@@ -13,6 +13,7 @@
 #include "ui/RenderSnapshot.h"
 #include "ui/ThreadPacing.h"
 #include "util/Canvas.h"
+#include "world/FlowTuning.h"
 #include "world/WaterStatisticsWatchdog.h"
 
 namespace {

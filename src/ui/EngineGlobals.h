@@ -1,7 +1,6 @@
 // The engine's process-wide values that drawing code and other threads reach without an engine pointer.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 struct SDL_Window;
@@ -25,8 +24,6 @@ extern int32_t g_bufferHeight;
 extern bool g_showMonitor;      // the monitor window is drawn (F3)
 extern bool g_singleLayerView;  // only g_currentLayer is drawn
 extern int32_t g_currentLayer;  // layer 0..3 that tools and keys act on
-// Simulation speed 0..2 of the console's "speed": 10, 5 or 2 ms a tick; read by the "water" thread.
-extern std::atomic<int32_t> g_speedLevel;
 
 extern SDL_mutex* g_renderMutex;  // guards the render snapshot hand-over
 extern Mix_Chunk* g_clickSound;   // the built-in key click; null without sound
