@@ -253,3 +253,27 @@ TEST(AnimalNeeds, LifespanDependsOnKindAndIdOnly) {
   // Fish live 30 days on average, deer 90: the same id gives the same factor.
   EXPECT_DOUBLE_EQ(Animal::lifespan(AnimalDeer, 7) / 90.0, Animal::lifespan(AnimalFish, 7) / 30.0);
 }
+
+TEST(AnimalQueries, DrinkingAnimalsAndThirstyFishRearmTheirSleepingChunks) {
+  CoreWorld w(6, 2);  // 48 x 16 cells: chunks 0, 1, 2 in one row
+  WaterCA& ca = *w.ca;
+  ca.chunkState.assign(3, 2);  // all asleep
+  Animal drinker = Sample(AnimalDeer, 1);
+  drinker.state = AnimalDrink;
+  drinker.drinkX = 3;
+  drinker.drinkY = 9;
+  Animal thirstyFish = Sample(AnimalFish, 2);
+  thirstyFish.variant = 0;
+  thirstyFish.age = 240000;
+  thirstyFish.water = 0.29;  // needs 0.3
+  thirstyFish.x = 40.5;
+  thirstyFish.y = 4.2;
+  Animal satedFish = thirstyFish;
+  satedFish.water = 0.3;
+  satedFish.x = 20.5;
+  ca.animals.animals = {drinker, thirstyFish, satedFish};
+  ca.wakeDrinkingCells();
+  EXPECT_EQ(ca.chunkState[0], 1);
+  EXPECT_EQ(ca.chunkState[1], 2);
+  EXPECT_EQ(ca.chunkState[2], 1);
+}
