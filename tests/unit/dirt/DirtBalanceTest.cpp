@@ -15,18 +15,6 @@ double PresentDirt(WaterCA& w) {
   return t.inCells[0] + t.inCells[1] + t.inCells[2] + t.inCells[3];
 }
 
-bool AnyNegative(const WaterCA& w) {
-  for (int32_t key : w.dirtChunkList) {
-    const DirtChunk& c = *w.dirtChunks[size_t(key)];
-    for (const auto& layer : c.amount)
-      for (float v : layer)
-        if (v < 0) return true;
-    for (float d : c.deposit)
-      if (d < 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
@@ -67,7 +55,7 @@ TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
     ASSERT_EQ(w.dirtTickCounter, 0);
     if (pass % 5 == 0)
       for (int y = 0; y < w.height; ++y) w.flushDirtAtBorder(0, y);
-    ASSERT_FALSE(AnyNegative(w)) << "after pass " << pass;
+    ASSERT_TRUE(DirtAllNonNegative(w)) << "after pass " << pass;
     ASSERT_LT(world.worstUnexplained(), 1e-9) << "after pass " << pass;
   }
   const DirtTotals totals = w.dirtTotals();

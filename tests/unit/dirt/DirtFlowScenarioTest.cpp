@@ -5,9 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "Map.h"
-#include "WaterCA.h"
-#include "world/DirtBalance.h"
+#include "DirtTestWorld.h"
 #include "world/Scenarios.h"
 
 namespace {
@@ -28,18 +26,6 @@ double MudBeyond(const WaterCA& ca, int column) {
     for (float v : ca.dirtChunks[size_t(key)]->amount[DirtMud]) sum += v;
   }
   return sum;
-}
-
-bool NothingNegative(const WaterCA& ca) {
-  for (int32_t key : ca.dirtChunkList) {
-    const DirtChunk& c = *ca.dirtChunks[size_t(key)];
-    for (const auto& layer : c.amount)
-      for (float v : layer)
-        if (!(v >= 0)) return false;
-    for (float d : c.deposit)
-      if (!(d >= 0)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -67,10 +53,8 @@ TEST(DirtFlowScenario, DamBreakCarriesSettlesStirsAndBalances) {
     ca->step();
     lowestDeposit = std::min(lowestDeposit, ValleyDeposit(*ca));
     if (tick % 50) continue;
-    ASSERT_TRUE(NothingNegative(*ca)) << "tick " << tick;
-    const DirtTotals totals = ca->dirtTotals();
-    for (int k = 0; k < DirtLayerCount; ++k)
-      ASSERT_LT(std::fabs(DirtUnexplained(totals, k)), 1e-10) << "layer " << k << " at tick " << tick;
+    ASSERT_TRUE(tn::test::DirtAllNonNegative(*ca)) << "tick " << tick;
+    ASSERT_LT(tn::test::WorstDirtUnexplained(*ca), 1e-10) << "tick " << tick;
   }
   const DirtTotals totals = ca->dirtTotals();
   EXPECT_LT(lowestDeposit, 0.5 * startDeposit) << "the flood stirred up the valley's deposits";

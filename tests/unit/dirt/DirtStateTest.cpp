@@ -43,14 +43,27 @@ void FillWorld(DirtTestWorld& world) {
   w.dirtAccounts.added[DirtNutrient] += 0.75;
 }
 
-}  // namespace
-
-TEST(DirtState, SaveAndLoadGiveTheSameWorld) {
-  DirtTestWorld saved(8, 6);
-  FillWorld(saved);
+std::vector<uint8_t> SectionOf(DirtTestWorld& world) {
   std::vector<uint8_t> blob;
   BlobWriter out(blob);
-  saved.w().saveDirtState(out);
+  world.w().saveDirtState(out);
+  return blob;
+}
+
+// A filled world and its saved section.
+class DirtStateRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FillWorld(saved);
+    blob = SectionOf(saved);
+  }
+  DirtTestWorld saved{8, 6};
+  std::vector<uint8_t> blob;
+};
+
+}  // namespace
+
+TEST_F(DirtStateRoundTrip, SaveAndLoadGiveTheSameWorld) {
 
   DirtTestWorld loaded(8, 6);
   AddCarriers(loaded.w());
@@ -76,18 +89,10 @@ TEST(DirtState, SaveAndLoadGiveTheSameWorld) {
     EXPECT_EQ(DirtUnexplained(b.dirtTotals(), k), DirtUnexplained(a.dirtTotals(), k));
   EXPECT_LT(loaded.worstUnexplained(), 1e-15);
 
-  std::vector<uint8_t> again;
-  BlobWriter out2(again);
-  b.saveDirtState(out2);
-  EXPECT_EQ(again, blob);
+  EXPECT_EQ(SectionOf(loaded), blob);
 }
 
-TEST(DirtState, RefusesSectionsThatDoNotFitTheWorld) {
-  DirtTestWorld saved(8, 6);
-  FillWorld(saved);
-  std::vector<uint8_t> blob;
-  BlobWriter out(blob);
-  saved.w().saveDirtState(out);
+TEST_F(DirtStateRoundTrip, RefusesSectionsThatDoNotFitTheWorld) {
 
   DirtTestWorld fewerDrops(8, 6);
   AddCarriers(fewerDrops.w());

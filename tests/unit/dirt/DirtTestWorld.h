@@ -1,6 +1,7 @@
 // A small world for the dirt tests: a map with full-cell tile shapes and a simulation sized to it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -11,6 +12,27 @@
 #include "world/TileKind.h"
 
 namespace tn::test {
+
+// The largest unexplained amount of the four layers.
+inline double WorstDirtUnexplained(const WaterCA& ca) {
+  const DirtTotals totals = ca.dirtTotals();
+  double worst = 0;
+  for (int k = 0; k < DirtLayerCount; ++k) worst = std::max(worst, std::fabs(DirtUnexplained(totals, k)));
+  return worst;
+}
+
+// True when no amount and no deposit of any chunk record is negative (or not a number).
+inline bool DirtAllNonNegative(const WaterCA& ca) {
+  for (int32_t key : ca.dirtChunkList) {
+    const DirtChunk& c = *ca.dirtChunks[size_t(key)];
+    for (const auto& layer : c.amount)
+      for (float v : layer)
+        if (!(v >= 0)) return false;
+    for (float d : c.deposit)
+      if (!(d >= 0)) return false;
+  }
+  return true;
+}
 
 struct DirtTestWorld {
   std::unique_ptr<Map> map = std::make_unique<Map>();
@@ -45,13 +67,7 @@ struct DirtTestWorld {
     const DirtChunk* chunk = ca->dirtChunkOf(x, y);
     return chunk ? chunk->deposit[WaterCA::dirtCellIndex(x, y)] : 0.0f;
   }
-  // The largest unexplained amount of the four layers.
-  double worstUnexplained() {
-    const DirtTotals totals = ca->dirtTotals();
-    double worst = 0;
-    for (int k = 0; k < DirtLayerCount; ++k) worst = std::max(worst, std::fabs(DirtUnexplained(totals, k)));
-    return worst;
-  }
+  double worstUnexplained() const { return WorstDirtUnexplained(*ca); }
   // Runs one transport pass over every chunk with a record.
   void pass(int interval = 2) {
     ca->dirtRunList.clear();
