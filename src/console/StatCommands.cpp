@@ -8,6 +8,7 @@
 #include "TarnvelEngine.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
+#include "ui/RenderSnapshot.h"
 #include "world/DirtBalance.h"
 #include "world/WaterStatistics.h"
 #include "world/WaterStatisticsWatchdog.h"
@@ -171,7 +172,17 @@ CommandResult CommandStatWater(CommandCall& call) {
   return CommandResult::GoOn;
 }
 
-CommandResult CommandStatDraw(CommandCall&) { return CommandResult::GoOn; }
+CommandResult CommandStatDraw(CommandCall& call) {
+  int kept = 0, built = 0, waiting = 0;
+  g_ca->plantImageStats(kept, built, waiting);
+  const double interval = g_refreshStats.intervalMicros.load();
+  call.console().print(
+      "Cell layer: %d frames, %.1f ms between frames (%.1f fps), drawing %.1f ms (cells %.1f ms), view %dx%d",
+      int(g_refreshStats.passCount.load()), interval / 1000.0, interval > 0.0 ? 1000000.0 / interval : 0.0,
+      g_refreshStats.passMicros.load() / 1000.0, g_refreshStats.cellsMicros.load() / 1000.0, g_drawWidth, g_drawHeight);
+  call.console().print("Plant images: %d kept, %d built, %d waiting", kept, built, waiting);
+  return CommandResult::GoOn;
+}
 
 CommandResult CommandStat(CommandCall& call) {
   ConsoleBuffer& console = call.console();

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "CommandsWorld.h"
+#include "ui/RenderSnapshot.h"
 #include "world/WaterStatistics.h"
 #include "world/WaterStatisticsWatchdog.h"
 
@@ -93,6 +94,25 @@ TEST_F(StatCommands, TickTimesFollowOnceTicksRan) {
     std::snprintf(start, sizeof start, "  %-18s ", times.names[i]);
     EXPECT_EQ(lines[31 + size_t(i)].rfind(start, 0), 0u) << lines[31 + size_t(i)];
   }
+}
+
+TEST_F(StatCommands, DrawTimingOfTheRefreshPasses) {
+  EXPECT_EQ(run("stat draw"),
+            "Cell layer: 0 frames, 0.0 ms between frames (0.0 fps), drawing 0.0 ms (cells 0.0 ms), view 1024x768\n"
+            "Plant images: 0 kept, 0 built, 0 waiting\n")
+      << "before the first pass is timed";
+  g_refreshStats.passCount = 120;
+  g_refreshStats.intervalMicros = 16000;
+  g_refreshStats.passMicros = 4500;
+  g_refreshStats.cellsMicros = 3250;
+  const std::string reply = run("stat draw more words");
+  g_refreshStats.passCount = 0;
+  g_refreshStats.intervalMicros = 0;
+  g_refreshStats.passMicros = 0;
+  g_refreshStats.cellsMicros = 0;
+  EXPECT_EQ(reply,
+            "Cell layer: 120 frames, 16.0 ms between frames (62.5 fps), drawing 4.5 ms (cells 3.2 ms), view 1024x768\n"
+            "Plant images: 0 kept, 0 built, 0 waiting\n");
 }
 
 TEST_F(StatCommands, ViewStateForEveryOtherForm) {
