@@ -21,7 +21,8 @@
 namespace tn::test {
 namespace {
 
-constexpr const char* kEndMarker = "64/32\n";
+constexpr const char* kMarkerLine = "help end-of-reply";
+constexpr const char* kEndMarker = "Help for 'end-of-reply' not available.\n";
 constexpr int kReplySeconds = 60;
 
 // A port that was free a moment ago: the kernel's choice for a socket bound to port 0.
@@ -137,7 +138,7 @@ std::string ConsoleConnection::readUntil(const std::string& marker) {
 }
 
 std::string ConsoleConnection::command(const std::string& line) {
-  if (socket_ < 0 || !sendAll(line + "\ntest\n")) return "<no reply>";
+  if (socket_ < 0 || !sendAll(line + "\n" + kMarkerLine + "\n")) return "<no reply>";
   std::string reply = readUntil(kEndMarker);
   if (reply.rfind("<no reply>", 0) == 0) return reply;
   reply.resize(reply.size() - std::char_traits<char>::length(kEndMarker));

@@ -30,7 +30,7 @@ class RunningProgram {
   std::string folder_;
 };
 
-// One TCP console connection. Each command is followed by "test", whose known reply marks the end
+// One TCP console connection. Each command is followed by a help line whose known reply marks the end
 // of the command's own reply (a reply may be empty, and the protocol has no prompt).
 class ConsoleConnection {
  public:
