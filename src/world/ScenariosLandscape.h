@@ -1,0 +1,34 @@
+// The default landscape the program starts on: hills, a spring-fed stream through a culvert, a lake, a pump.
+#pragma once
+
+class Map;
+class WaterCA;
+
+namespace tn {
+
+// Where the landscape's features lie (tiles), for the generator's checks and the tests.
+struct DefaultLandscapeLayout {
+  static constexpr int Width = 512;
+  static constexpr int Height = 150;
+  static constexpr int SpringColumns[2] = {5, 9};
+  static constexpr int SpringRows[2] = {13, 19};
+  static constexpr int StreamBedRow = 27;  // the surface between the hill's foot and the lake
+  static constexpr int CulvertFirst = 17, CulvertLast = 19;
+  static constexpr int LakeLeft = 24, LakeRight = 45;  // the bowl's inner columns
+  static constexpr int LakeLevelRow = 30;              // water up to the top of this row at the start
+  static constexpr int PumpColumn = 34, PumpRow = 35;
+  static constexpr int HoseRow = 20;
+  static constexpr int HoseEndColumn = 12;  // the hose pours out left of this column
+};
+
+// Sizes map and simulation to 512 x 150 tiles and draws the default landscape into layers 0 and 1:
+// earth over stone, a cliff whose two springs feed a stream, an embankment the stream passes through
+// by a culvert, a lake filled from the reservoir with a pump on its floor and a hose back up to the
+// hill, seed tiles on the surface, rolling hills beyond. The map's tile shapes must be installed;
+// the landscape lies in the view the program opens with (the top left 64 x 48 tiles).
+void BuildDefaultLandscape(Map& map, WaterCA& ca);
+
+// The surface row of a column: the first row of ground below the open sky.
+int DefaultLandscapeSurface(int col);
+
+}  // namespace tn

@@ -1,0 +1,36 @@
+// Writes the default landscape as a map file with its water state, its streams already running.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Map.h"
+#include "WaterCA.h"
+#include "world/ScenariosLandscape.h"
+#include "world/TileAtlas.h"
+
+namespace {
+// Ticks run before saving, so that the springs' water already runs down the hill when the program opens.
+constexpr int kWarmUpTicks = 400;
+
+int Fail(const char* what, const std::string& path) {
+  std::fprintf(stderr, "defaultmap: %s: %s\n", what, path.c_str());
+  return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <tiles.png> <output.map>\n", argv[0]);
+    return 2;
+  }
+  const std::string atlas = argv[1], output = argv[2];
+  auto map = std::make_unique<Map>();
+  // The real tile shapes: water is placed only where the program will find open cells.
+  if (InstallTileAtlasShapes(*map, atlas) <= 0) return Fail("cannot read the tile shapes of", atlas);
+  auto ca = std::make_unique<WaterCA>();
+  tn::BuildDefaultLandscape(*map, *ca);
+  for (int tick = 0; tick < kWarmUpTicks; ++tick) ca->step();
+  if (ca->pumpList.size() != 1 || ca->pumpList.front().openEnds.empty()) return Fail("the pump has no hose end in", output);
+  if (!ca->saveMap(output)) return Fail("cannot write", output);
+  return 0;
+}
