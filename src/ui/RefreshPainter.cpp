@@ -20,6 +20,11 @@ constexpr int kChunkBytes = kTemperatureChunk * kTemperatureChunk;
 constexpr uint8_t kOpenCell = 0;
 constexpr uint8_t kIceCell = 2;
 
+// The cell layers are read while the water thread ticks; a pass may mix values of two ticks. The
+// reads live in these two functions so that the thread checker can be told about them by name.
+uint8_t LiveCellKind(const uint8_t* kinds, size_t index) { return kinds[index]; }
+bool LiveWetFlag(const uint8_t* wetFlags, size_t index) { return wetFlags[index] != 0; }
+
 template <class T>
 void Reset(std::vector<T>& grid, size_t size, T value) {
   grid.assign(size, value);  // keeps the allocation while the rectangle does not grow
@@ -125,7 +130,7 @@ void RefreshPainter::paintCells(CA& ca, const Map& map, Canvas& buffer, bool sol
   const uint8_t* kinds = map.cellKind.data();
   const uint8_t* wet = map.wetFlags.data();
   const int32_t cellWidth = map.cellWidth, cellHeight = map.cellHeight;
-  auto kindAt = [&](int32_t x, int32_t y) { return kinds[size_t(y) * size_t(cellWidth) + size_t(x)]; };
+  auto kindAt = [&](int32_t x, int32_t y) { return LiveCellKind(kinds, size_t(y) * size_t(cellWidth) + size_t(x)); };
 
   for (int32_t y = y1_; y >= y0_; --y) {
     if (y - y0_ >= halfH) continue;
@@ -152,7 +157,7 @@ void RefreshPainter::paintCells(CA& ca, const Map& map, Canvas& buffer, bool sol
         place.openBelow = y + 1 < cellHeight && kindAt(x, y + 1) == kOpenCell;
       } else if (kind != kOpenCell && solidOverlay) {
         colour = kSolidOverlay;
-      } else if (wet[size_t(y) * size_t(cellWidth) + size_t(x)] != 0) {
+      } else if (LiveWetFlag(wet, size_t(y) * size_t(cellWidth) + size_t(x))) {
         colour = WaterFillColour(ca.mass(x, y), 2.0);
         const uint32_t dirt = dirtMarks_[index];
         if (dirt != 0 && !DirtMarkIsDry(dirt)) colour = ApplyMudTint(ApplyAlgaeTint(colour, dirt), dirt);
