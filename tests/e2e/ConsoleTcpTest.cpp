@@ -1,0 +1,103 @@
+// The TCP console of the running program: replies, Lua, help, quit, two clients, the line limit, shutdown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "RunningProgram.h"
+#include "TestPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const kLineTooLong = "Line too long (limit 65536 bytes). Bye!\n";
+const char* const kDisconnect = "Disconnecting from tarnvel. Bye!\n";
+
+class ConsoleE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tn::test::MakeTempDir("tn-console");
+    program_ = std::make_unique<tn::test::RunningProgram>((fs::path(dir_) / "empty.map").string(), dir_);
+  }
+  void TearDown() override {
+    if (program_) shutDown();
+    fs::remove_all(dir_);
+  }
+  // Ends the program through a connection of its own; the status must be 0.
+  void shutDown() {
+    tn::test::ConsoleClient closer(program_->port());
+    closer.send("shutdown\n");
+    std::string farewell;
+    EXPECT_TRUE(closer.readToClose(farewell));
+    const tn::test::ProcessResult result = program_->finish();
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    program_.reset();
+  }
+
+  std::string dir_;
+  std::unique_ptr<tn::test::RunningProgram> program_;
+};
+
+TEST_F(ConsoleE2E, RepliesToCommandsAndRunsOtherLinesAsLua) {
+  tn::test::ConsoleClient client(program_->port());
+  ASSERT_TRUE(client.connected());
+  client.send("test\n");
+  EXPECT_EQ(client.readUntil("\n"), "64/32\n");
+  // Valid Lua runs silently: the next reply is the next command's.
+  client.send("tn_answer = 6 * 7\ntest\n");
+  EXPECT_EQ(client.readUntil("64/32\n"), "64/32\n");
+  client.send("this is no lua\n");
+  EXPECT_EQ(client.readUntil("\n"), "Unknown command: this is no lua\n");
+  client.send("help\n");
+  EXPECT_EQ(client.readUntil("(key|cmd)\n"), "\nhelp (key|cmd)\n");
+  // An endless loop is stopped by the line counter and the console goes on answering.
+  client.send("while true do end\n");
+  EXPECT_EQ(client.readUntil("\n"), "Unknown command: while true do end\n");
+  client.send("test\n");
+  EXPECT_EQ(client.readUntil("\n"), "64/32\n");
+}
+
+TEST_F(ConsoleE2E, QuitClosesOnlyItsOwnConnectionWhileTwoClientsAreServed) {
+  tn::test::ConsoleClient first(program_->port());
+  tn::test::ConsoleClient second(program_->port());
+  ASSERT_TRUE(first.connected());
+  ASSERT_TRUE(second.connected());
+  first.send("test\n");
+  second.send("help\n");
+  EXPECT_EQ(first.readUntil("\n"), "64/32\n");
+  EXPECT_EQ(second.readUntil("(key|cmd)\n"), "\nhelp (key|cmd)\n");
+  first.send("quit\n");
+  std::string last;
+  EXPECT_TRUE(first.readToClose(last));
+  EXPECT_EQ(last, kDisconnect);
+  second.send("test\n");
+  EXPECT_EQ(second.readUntil("\n"), "64/32\n");
+}
+
+TEST_F(ConsoleE2E, ALineBeyondSixtyFourKibibytesEndsOnlyThatConnection) {
+  tn::test::ConsoleClient longest(program_->port());
+  // Exactly the limit is still a line (no command, no Lua: the reply names it, cut to a console line).
+  longest.send(std::string(65536, 'x') + "\n");
+  const std::string reply = longest.readUntil("\n");
+  EXPECT_TRUE(reply.starts_with("Unknown command: xxxx") && reply.ends_with("xxxx\n")) << reply.substr(0, 40);
+
+  tn::test::ConsoleClient tooLong(program_->port());
+  tooLong.send(std::string(65537, 'y'));
+  std::string last;
+  EXPECT_TRUE(tooLong.readToClose(last));
+  EXPECT_EQ(last, kLineTooLong);
+  longest.send("test\n");
+  EXPECT_EQ(longest.readUntil("\n"), "64/32\n");
+}
+
+TEST_F(ConsoleE2E, ShutdownEndsTheProgramWhileASilentClientStaysConnected) {
+  tn::test::ConsoleClient silent(program_->port());
+  ASSERT_TRUE(silent.connected());
+  silent.send("test\n");
+  EXPECT_EQ(silent.readUntil("\n"), "64/32\n");
+  shutDown();
+  std::string rest;
+  EXPECT_TRUE(silent.readToClose(rest));
+  EXPECT_EQ(rest, "");
+}
+}  // namespace

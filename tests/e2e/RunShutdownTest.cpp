@@ -1,0 +1,91 @@
+// The running program end to end: the default map runs, ends through "shutdown" and is saved with its
+// water; a map whose water state cannot be read is left as it was.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "Map.h"
+#include "RunningProgram.h"
+#include "TestPaths.h"
+#include "TileShapes.h"
+#include "WaterCA.h"
+#include "world/WaterStatistics.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr size_t kBlobStart = 64 + 4 * 512 * 150 * 2 + 8;  // header, four layers, blob length
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RunE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tn::test::MakeTempDir("tn-run");
+    map_ = fs::path(dir_) / "world.map";
+    fs::copy_file(tn::test::PristineDefaultMap(), map_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Lets the program run a while, then ends it with "shutdown" on the console.
+  tn::test::ProcessResult runAndShutDown(std::chrono::seconds running) {
+    tn::test::RunningProgram program(map_.string(), dir_);
+    tn::test::ConsoleClient client(program.port());
+    EXPECT_TRUE(client.connected());
+    client.send("test\n");
+    EXPECT_EQ(client.readUntil("\n"), "64/32\n");
+    std::this_thread::sleep_for(running);
+    client.send("shutdown\n");
+    std::string farewell;
+    EXPECT_TRUE(client.readToClose(farewell));
+    EXPECT_EQ(farewell, "Tarnvel shutdown. Bye!\n");
+    return program.finish();
+  }
+
+  std::string dir_;
+  fs::path map_;
+};
+
+TEST_F(RunE2E, TheDefaultMapRunsEndsWithStatusZeroAndIsSavedWithItsWater) {
+  const std::string before = Bytes(map_);
+  const tn::test::ProcessResult result = runAndShutDown(std::chrono::seconds(3));
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  const std::string after = Bytes(map_);
+  ASSERT_GT(after.size(), kBlobStart);
+  EXPECT_NE(after, before);  // the water moved, and the save wrote it
+
+  auto map = std::make_unique<Map>();
+  ASSERT_EQ(tn::test::InstallGeneratedTileShapes(*map), 42);
+  auto ca = std::make_unique<WaterCA>();
+  ca->allocate(*map);
+  ASSERT_TRUE(ca->loadMap(map_.string()));
+  EXPECT_FALSE(ca->lastStateLoadFailed());
+  WaterStatistics stats;
+  ASSERT_TRUE(ca->statistics(stats));
+  // The lake alone holds about 20 x 8 tiles of 64 cells with one unit each.
+  EXPECT_GT(stats.cellWater, 5000.0);
+  EXPECT_GT(stats.wetCells, 5000);
+  EXPECT_NEAR(Unexplained(stats), 0.0, 1.0);
+}
+
+TEST_F(RunE2E, AMapWhoseWaterStateCannotBeReadIsNotOverwritten) {
+  std::string bytes = Bytes(map_);
+  ASSERT_EQ(bytes.substr(kBlobStart, 4), "TNWS");
+  bytes.replace(kBlobStart, 4, "XXXX");
+  std::ofstream(map_, std::ios::binary | std::ios::trunc) << bytes;
+  const tn::test::ProcessResult result = runAndShutDown(std::chrono::seconds(1));
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_EQ(Bytes(map_), bytes);
+  EXPECT_NE(result.out.find("Not saving '" + map_.string() + "' on exit: its water state could not be read at start"),
+            std::string::npos)
+      << result.out;
+}
+}  // namespace
