@@ -7,6 +7,7 @@
 #include "console/CommandQueue.h"
 #include "ui/MapDrawing.h"
 #include "ui/RenderSnapshot.h"
+#include "ui/SaveScreenshot.h"
 #include "util/Canvas.h"
 #include "world/TileKind.h"
 
@@ -50,6 +51,16 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   publishView();
 
   drawWorld();
+  // The picture holds the world and the panels, not the console or the message line.
+  if (!screenshotPath.empty()) {
+    if (saveScreenshot(screenshotPath)) {
+      playKeyClick();
+      showMessage(3, "Screenshot: %s\n", screenshotPath.c_str());
+    } else {
+      showMessage(3, "Screenshot failed: %s\n", screenshotPath.c_str());
+    }
+    screenshotPath.clear();
+  }
   if (loop.consoleShown) {
     consoleLineLabel->draw();
     consoleTextLabel->draw();

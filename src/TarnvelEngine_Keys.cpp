@@ -11,6 +11,7 @@
 #include "console/CommandQueue.h"
 #include "console/ConsoleBuffer.h"
 #include "ui/ConsoleLine.h"
+#include "ui/ScreenshotPath.h"
 #include "ui/TimeLapse.h"
 #include "util/Canvas.h"
 
@@ -152,6 +153,7 @@ void TarnvelEngine::handlePlainKey(const SDL_KeyboardEvent& key) {
       break;
     case SDLK_F10: g_console->toggleSwitch(showToolPreview, nullptr); break;
     case SDLK_F11: toggleFullscreen(); break;
+    case SDLK_F12: screenshotPath = ScreenshotPath(); break;
     case SDLK_PRINTSCREEN: MarkCanvasCorners(LeftShiftHeld()); break;
     case SDLK_SCROLLLOCK: g_ca->clear(); break;
     case SDLK_PAUSE:

@@ -1,5 +1,6 @@
 // Frames of the main loop: one event a frame, stale motion dropped, seeds cleared, the snapshot placed.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -107,6 +108,25 @@ TEST_F(Frames, TheSnapshotStaysAlignedWithTheWorldWhileTheViewScrolls) {
   pixels = worldPixels(16, 8);
   EXPECT_EQ(pixels[1], 0x93BBECFFu);
   EXPECT_EQ(pixels[2], 0xFF0000FFu);
+}
+
+TEST_F(Frames, APendingScreenshotIsWrittenAfterTheWorldIsDrawn) {
+  const std::string dir = tn::test::MakeTempDir("tn-shot");
+  engine_->screenshotPath = dir + "/picture.png";
+  engine_->frame(running_);
+  EXPECT_TRUE(engine_->screenshotPath.empty());
+  EXPECT_EQ(engine_->messageLabel->text(), "Screenshot: " + dir + "/picture.png\n");
+  SDL_Surface* picture = IMG_Load((dir + "/picture.png").c_str());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->w, 1024);
+  EXPECT_EQ(picture->h, 768);
+  SDL_FreeSurface(picture);
+
+  engine_->screenshotPath = dir + "/no/such/folder.png";
+  engine_->frame(running_);
+  EXPECT_EQ(engine_->messageLabel->text(), "Screenshot failed: " + dir + "/no/such/folder.png\n");
+  EXPECT_TRUE(engine_->screenshotPath.empty());
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Frames, ACreatedBufferPairHasNoFrameReady) {

@@ -5,6 +5,7 @@
 #include "CA.h"
 #include "EngineFixture.h"
 #include "console/ConsoleBuffer.h"
+#include "ui/ScreenshotPath.h"
 #include "util/Canvas.h"
 
 namespace {
@@ -172,6 +173,8 @@ TEST_F(Keyboard, SwitchKeysToggleAndReportInTheConsole) {
   EXPECT_EQ(g_scrollback[0], "Wassertemperatur an (blau 0, tuerkis 4, gruen 10, gelb 16, orange 22, rot 28 Grad)");
   key(SDLK_F5);
   EXPECT_EQ(g_scrollback[0], "Wassertemperatur aus");
+  key(SDLK_F12);
+  EXPECT_EQ(engine_->screenshotPath, ScreenshotPath());
   key(SDLK_2, KMOD_LCTRL);
   EXPECT_EQ(g_currentLayer, 2);
   EXPECT_EQ(g_scrollback[0], "Current layer is 2");
