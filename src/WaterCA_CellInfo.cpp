@@ -1,4 +1,5 @@
-// The German info text of one cell (slot 18): the cell, its dirt, snow, soil, animals, pumps and the weather.
+// The German info text of one cell (slot 18): the cell, its dirt, snow, soil, fungi, animals, pumps, weather.
+#include <algorithm>
 #include <cmath>
 
 #include "WaterCA.h"
@@ -10,6 +11,7 @@ using tn::AppendInfoLine;
 namespace {
 
 constexpr int kCellsPerTile = 8;
+constexpr double kDayUnits = 120000.0;
 
 const char* ChunkStateWord(uint8_t state) {
   if (state == 0) return "trocken";
@@ -102,6 +104,32 @@ void AppendSoilLine(const WaterCA& ca, int tx, int ty, std::string& out) {
                  moisture > 2.51 ? ", läuft über" : "", nutrient);
 }
 
+// A fungus lives (0.6 u + 0.7) x 4 days, u a hash of its seed in 0..1.
+double FungusLifetime(int32_t seed) {
+  uint32_t h = uint32_t(seed) * 374761393u + 1497240932u;
+  h ^= h >> 13;
+  h *= 1274126177u;
+  h ^= h >> 16;
+  const double u = double(h & 0xffffu) / 65535.0;
+  return (0.6 * u + 0.7) * 480000.0;
+}
+
+void AppendFungusLines(const WaterCA& ca, int tx, int ty, std::string& out) {
+  constexpr const char* kFungusNames[] = {"Fliegenpilz", "Steinpilz", "Hutpilze", "Baumpilz"};
+  for (const Fungus& fungus : ca.fungi.fungi) {
+    if (fungus.tileX != tx || fungus.tileY != ty) continue;
+    const char* name = kFungusNames[std::clamp(fungus.kind, 0, 3)];
+    if (fungus.waiting) {
+      AppendInfoLine(out, "Pilz: %s, wartet auf feuchte Erde", name);
+      continue;
+    }
+    const double lifetime = FungusLifetime(fungus.seed);
+    AppendInfoLine(out, "Pilz: %s, Größe %.0f %%, Alter %.1f von %.1f Tagen%s", name,
+                   100.0 * std::clamp(fungus.size, 0.0, 1.0), fungus.age / kDayUnits, lifetime / kDayUnits,
+                   fungus.age > 0.85 * lifetime ? ", welkt" : "");
+  }
+}
+
 void AppendPumpLines(const WaterCA& ca, int tx, int ty, std::string& out) {
   for (const Pump& pump : ca.pumpList) {
     if (pump.column != tx || pump.row != ty) continue;
@@ -127,6 +155,7 @@ bool WaterCA::cellInfo(int x, int y, std::string& text) {
   AppendDirtLines(*this, x, y, text);
   AppendSnowLine(*this, x, y, text);
   AppendSoilLine(*this, tx, ty, text);
+  AppendFungusLines(*this, tx, ty, text);
   tn::AppendAnimalInfo(*this, x, y, text);
   AppendPumpLines(*this, tx, ty, text);
   AppendInfoLine(text, "Wetter: %.1f °C Lufttemperatur", airTemperature());

@@ -116,6 +116,42 @@ TEST_F(CellInfo, SoilOfTheTile) {
   EXPECT_EQ(info(3 * 8, 3 * 8).find("Erde:"), std::string::npos);
 }
 
+TEST_F(CellInfo, FungiOnTheTile) {
+  Fungus waiting;
+  waiting.tileX = 2;
+  waiting.tileY = 3;
+  waiting.kind = 1;
+  waiting.waiting = 1;
+  Fungus grown;
+  grown.tileX = 2;
+  grown.tileY = 3;
+  grown.kind = 9;  // clamped to the tree fungus
+  grown.seed = 7;
+  grown.size = 1.5;
+  grown.age = 5.0 * 120000.0;  // beyond 0.85 of the longest lifetime, 5.2 days: wilting
+  Fungus young = grown;
+  young.kind = 0;
+  young.size = 0.25;
+  young.age = 0.5 * 120000.0;
+  Fungus elsewhere = grown;
+  elsewhere.tileX = 3;
+  ca->fungi.fungi = {waiting, grown, elsewhere, young};
+  // Seed 7: h = 7 x 374761393 + 1497240932 (32 bits), mixed; u = its low 16 bits / 65535.
+  uint32_t h = 7u * 374761393u + 1497240932u;
+  h ^= h >> 13;
+  h *= 1274126177u;
+  h ^= h >> 16;
+  const double lifetimeDays = (0.6 * double(h & 0xffffu) / 65535.0 + 0.7) * 4.0;
+  char lines[256];
+  std::snprintf(lines, sizeof lines,
+                "Pilz: Baumpilz, Größe 100 %%, Alter 5.0 von %.1f Tagen, welkt\n"
+                "Pilz: Fliegenpilz, Größe 25 %%, Alter 0.5 von %.1f Tagen\n",
+                lifetimeDays, lifetimeDays);
+  EXPECT_EQ(info(2 * 8 + 3, 3 * 8 + 3),
+            "Zelle: Wasser 0.0000, Chunk trocken\nPilz: Steinpilz, wartet auf feuchte Erde\n" + std::string(lines) +
+                weather());
+}
+
 TEST_F(CellInfo, PumpsOnTheTile) {
   Pump pump;
   pump.column = 1;
