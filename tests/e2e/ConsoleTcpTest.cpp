@@ -13,6 +13,13 @@ namespace {
 const char* const kLineTooLong = "Line too long (limit 65536 bytes). Bye!\n";
 const char* const kDisconnect = "Disconnecting from tarnvel. Bye!\n";
 
+// The connection ends, and these are its last bytes.
+void ExpectClosedWith(tn::test::ConsoleClient& client, const std::string& last) {
+  std::string rest;
+  EXPECT_TRUE(client.readToClose(rest));
+  EXPECT_EQ(rest, last);
+}
+
 class ConsoleE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -27,8 +34,7 @@ class ConsoleE2E : public ::testing::Test {
   void shutDown() {
     tn::test::ConsoleClient closer(program_->port());
     closer.send("shutdown\n");
-    std::string farewell;
-    EXPECT_TRUE(closer.readToClose(farewell));
+    ExpectClosedWith(closer, "Tarnvel shutdown. Bye!\n");
     const tn::test::ProcessResult result = program_->finish();
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     program_.reset();
@@ -67,9 +73,7 @@ TEST_F(ConsoleE2E, QuitClosesOnlyItsOwnConnectionWhileTwoClientsAreServed) {
   EXPECT_EQ(first.readUntil("\n"), "64/32\n");
   EXPECT_EQ(second.readUntil("(key|cmd)\n"), "\nhelp (key|cmd)\n");
   first.send("quit\n");
-  std::string last;
-  EXPECT_TRUE(first.readToClose(last));
-  EXPECT_EQ(last, kDisconnect);
+  ExpectClosedWith(first, kDisconnect);
   second.send("test\n");
   EXPECT_EQ(second.readUntil("\n"), "64/32\n");
 }
@@ -83,9 +87,7 @@ TEST_F(ConsoleE2E, ALineBeyondSixtyFourKibibytesEndsOnlyThatConnection) {
 
   tn::test::ConsoleClient tooLong(program_->port());
   tooLong.send(std::string(65537, 'y'));
-  std::string last;
-  EXPECT_TRUE(tooLong.readToClose(last));
-  EXPECT_EQ(last, kLineTooLong);
+  ExpectClosedWith(tooLong, kLineTooLong);
   longest.send("test\n");
   EXPECT_EQ(longest.readUntil("\n"), "64/32\n");
 }
@@ -96,8 +98,6 @@ TEST_F(ConsoleE2E, ShutdownEndsTheProgramWhileASilentClientStaysConnected) {
   silent.send("test\n");
   EXPECT_EQ(silent.readUntil("\n"), "64/32\n");
   shutDown();
-  std::string rest;
-  EXPECT_TRUE(silent.readToClose(rest));
-  EXPECT_EQ(rest, "");
+  ExpectClosedWith(silent, "");
 }
 }  // namespace
