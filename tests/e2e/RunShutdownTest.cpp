@@ -43,6 +43,12 @@ class RunE2E : public ::testing::Test {
     client.send("test\n");
     EXPECT_EQ(client.readUntil("\n"), "64/32\n");
     std::this_thread::sleep_for(running);
+    // The refresh thread has painted frames of the 1026 x 770 view by now.
+    client.send("stat draw\n");
+    const std::string draw = client.readUntil("waiting\n");
+    EXPECT_TRUE(draw.starts_with("Cell layer: ")) << draw;
+    EXPECT_EQ(draw.find("Cell layer: 0 frames"), std::string::npos) << draw;
+    EXPECT_NE(draw.find("view 1026x770\n"), std::string::npos) << draw;
     client.send("shutdown\n");
     std::string farewell;
     EXPECT_TRUE(client.readToClose(farewell));
