@@ -310,7 +310,8 @@ class WaterCA final : public CA {
   // readState with the retry of the broken version 7 and the log lines; true on success.
   bool loadStateLocked(const std::vector<uint8_t>& blob);
   // Whether the last load of a water state (slot 43 or 44) found a blob it could not read: the world
-  // then stands empty and saving it over the map it came from would lose the stored water world.
+  // then stands empty and saving it over the map it came from would lose the stored water world, so
+  // saveMap with an empty path refuses; a save under a name given on purpose ends the refusal.
   bool lastStateLoadFailed() const { return stateLoadFailed.load(); }
   // Checks what the section readers leave to the blob reader: records pointing at tiles or cells of
   // the map, and amounts of water that cannot be negative.

@@ -12,6 +12,7 @@
 #include "Map.h"
 #include "WaterCA.h"
 #include "world/WaterStateFormat.h"
+#include "world/WaterStatistics.h"
 
 namespace tn::test {
 
@@ -138,6 +139,13 @@ inline uint64_t StateHash(const WaterCA& ca) {
     h.addAll(ca.temperatureChunks[key]->temperature, 256);
   }
   return h.value();
+}
+
+// The statistics of the world at this moment (slot 47 always succeeds).
+inline WaterStatistics Take(WaterCA& ca) {
+  WaterStatistics s;
+  ca.statistics(s);
+  return s;
 }
 
 // Fills every store of the world with records, as the reader will give them back.

@@ -12,12 +12,6 @@
 namespace tn::test {
 namespace {
 
-WaterStatistics Take(WaterCA& ca) {
-  WaterStatistics s;
-  EXPECT_TRUE(ca.statistics(s));
-  return s;
-}
-
 TEST(Statistics, EveryStoreIsSummedAndTheRichWorldBalancesAfterTheReset) {
   StateWorld w;
   WaterCA& ca = *w.ca;

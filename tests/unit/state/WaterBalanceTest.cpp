@@ -6,16 +6,9 @@
 #include "StateTestSupport.h"
 #include "world/DirtBalance.h"
 #include "world/Scenarios.h"
-#include "world/WaterStatistics.h"
 
 namespace tn::test {
 namespace {
-
-WaterStatistics Take(WaterCA& ca) {
-  WaterStatistics s;
-  ca.statistics(s);
-  return s;
-}
 
 // A dam break with springs above the valley, a pump with a hose, and muddy water in the basin.
 void BuildMixedWorld(Map& map, WaterCA& ca) {
