@@ -24,6 +24,7 @@
 #include "ecology/WeatherRecords.h"
 #include "world/BlobStream.h"
 #include "world/CellGrid.h"
+#include "world/ChunkRuns.h"
 #include "world/DirtRecords.h"
 #include "world/HeadKernels.h"
 #include "world/Pump.h"
@@ -166,6 +167,7 @@ class WaterCA final : public CA {
   void displaceFromSolidCells();
   // Moves of the flow report here: chunk maxima, and edge fluxes when the move leaves its chunk.
   void bookMove(int fromX, int fromY, int toX, int toY, float amount);
+  void updateChunk(int chunk);
   bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
   // Head: the column pass of one row, the row pass and its confined cells.
   void headColumnRow(int y, int x0, int x1);
@@ -509,18 +511,7 @@ template <class Fn>
 void WaterCA::forEachActiveRun(Fn&& fn) const {
   for (int cy = 0; cy < chunkRows; ++cy) {
     const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-    int c = 0;
-    while (c < chunksPerRow) {
-      if (!active[c]) {
-        ++c;
-        continue;
-      }
-      const int c0 = c;
-      while (c < chunksPerRow && active[c]) ++c;
-      const int x0 = ChunkSize * c0;
-      const int x1 = std::min(width, ChunkSize * c);
-      fn(cy, x0, x1);
-    }
+    tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) { fn(cy, x0, x1); });
   }
 }
 

@@ -162,12 +162,14 @@ void CellLanes(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, Dou
     const Lane4 below = TwoSum(Load4(row.nextBelow + x), v, error);
     rounding += __builtin_convertvector(error, Double4);
     Store4(row.nextBelow + x, below);
-    const Mask4 wetBelow = sinks & (below > kWetMass);
-    for (int j = 0; j < 4; ++j) {
-      if (wetBelow[j]) row.wetNextBelow[x + j] = 1;
-      if (block.downLeavesChunk && sinks[j]) BookCellMove(ca, block, x + j, y, y + 1, v[j], true);
+    RaiseFlags4(row.wetNextBelow + x, sinks & (below > kWetMass));
+    if (block.downLeavesChunk) {
+      for (int j = 0; j < 4; ++j) {
+        if (sinks[j]) BookCellMove(ca, block, x + j, y, y + 1, v[j], true);
+      }
+    } else {
+      block.largest = Max(block.largest, HorizontalMax(v));
     }
-    if (!block.downLeavesChunk) block.largest = Max(block.largest, HorizontalMax(v));
     remaining = remaining - v;
   }
 
@@ -190,20 +192,19 @@ void CellLanes(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, Dou
           float* up = block.dirt->flowUp[y % WaterCA::ChunkSize] + x % WaterCA::ChunkSize;
           Store4(up, Load4(up) + move);
         }
-        const Mask4 wetAbove = lifts & (above > kWetMass);
-        for (int j = 0; j < 4; ++j) {
-          if (wetAbove[j]) row.wetNextAbove[x + j] = 1;
-          if (block.upLeavesChunk && lifts[j]) BookCellMove(ca, block, x + j, y, y - 1, move[j], true);
+        RaiseFlags4(row.wetNextAbove + x, lifts & (above > kWetMass));
+        if (block.upLeavesChunk) {
+          for (int j = 0; j < 4; ++j) {
+            if (lifts[j]) BookCellMove(ca, block, x + j, y, y - 1, move[j], true);
+          }
+        } else {
+          block.largest = Max(block.largest, HorizontalMax(move));
         }
-        if (!block.upLeavesChunk) block.largest = Max(block.largest, HorizontalMax(move));
       }
     }
   }
   Store4(row.next + x, next);
-  const Mask4 wet = next > kWetMass;
-  for (int j = 0; j < 4; ++j) {
-    if (flagged[j]) row.wetNext[x + j] = wet[j] ? 1 : 0;
-  }
+  UpdateFlags4(row.wetNext + x, flagged, next > kWetMass);
 }
 
 }  // namespace

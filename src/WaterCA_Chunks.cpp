@@ -6,6 +6,7 @@
 #include "Map.h"
 #include "WaterCA.h"
 #include "world/ChunkEdges.h"
+#include "world/ChunkRuns.h"
 #include "world/FlowLanes.h"
 
 using namespace tn;
@@ -54,37 +55,43 @@ void WaterCA::rebuildChunkActivity() {
   std::fill(chunkMaxFlux.begin(), chunkMaxFlux.end(), 0.0f);
   uint32_t active = 0;
   uint32_t sleeping = 0;
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    for (int cx = 0; cx < chunksPerRow; ++cx) {
-      const size_t c = size_t(cy) * size_t(chunksPerRow) + size_t(cx);
-      const uint8_t state = chunkState[c];
-      if (state == ChunkSleeping) {
-        ++sleeping;
-        continue;
-      }
-      if (state != ChunkActive) continue;
-      ++active;
-      chunkActive[c] = 1;
-      const uint8_t edges = chunkEdges[c];
-      // A neighbour is marked when this chunk's water touches the common edge, or when the
-      // neighbour sleeps with water on that edge (so water can leave it in both directions).
-      auto markIf = [&](size_t n, uint8_t ownEdge, uint8_t theirEdge) {
-        if ((edges & ownEdge) || (chunkState[n] == ChunkSleeping && (chunkEdges[n] & theirEdge))) chunkActive[n] = 1;
-      };
-      if (cx > 0) markIf(c - 1, EdgeLeft, EdgeRight);
-      if (cx + 1 < chunksPerRow) markIf(c + 1, EdgeRight, EdgeLeft);
-      if (cy > 0) markIf(c - size_t(chunksPerRow), EdgeTop, EdgeBottom);
-      if (cy + 1 < chunkRows) markIf(c + size_t(chunksPerRow), EdgeBottom, EdgeTop);
+  const int chunkCount = chunksPerRow * chunkRows;
+  ForEachNonZero(chunkState.data(), chunkCount, [&](int index) {
+    const size_t c = size_t(index);
+    const uint8_t state = chunkState[c];
+    if (state == ChunkSleeping) {
+      ++sleeping;
+      return;
     }
-  }
+    if (state != ChunkActive) return;
+    ++active;
+    chunkActive[c] = 1;
+    const int cx = index % chunksPerRow;
+    const int cy = index / chunksPerRow;
+    const uint8_t edges = chunkEdges[c];
+    // A neighbour is marked when this chunk's water touches the common edge, or when the
+    // neighbour sleeps with water on that edge (so water can leave it in both directions).
+    auto markIf = [&](size_t n, uint8_t ownEdge, uint8_t theirEdge) {
+      if ((edges & ownEdge) || (chunkState[n] == ChunkSleeping && (chunkEdges[n] & theirEdge))) chunkActive[n] = 1;
+    };
+    if (cx > 0) markIf(c - 1, EdgeLeft, EdgeRight);
+    if (cx + 1 < chunksPerRow) markIf(c + 1, EdgeRight, EdgeLeft);
+    if (cy > 0) markIf(c - size_t(chunksPerRow), EdgeTop, EdgeBottom);
+    if (cy + 1 < chunkRows) markIf(c + size_t(chunksPerRow), EdgeBottom, EdgeTop);
+  });
   activeChunkCount = active;
   sleepingChunkCount = sleeping;
-  markedChunkCount = uint32_t(std::count(chunkActive.begin(), chunkActive.end(), uint8_t(1)));
+  uint32_t marked = 0;
+  ForEachNonZero(chunkActive.data(), chunkCount, [&](int) { ++marked; });
+  markedChunkCount = marked;
 
-  forEachActiveRun([this](int cy, int x0, int x1) {
-    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-    for (int y = ChunkSize * cy; y < yEnd; ++y) std::memcpy(cellKindSnapshot[y] + x0, cellKind[y] + x0, size_t(x1 - x0));
-  });
+  for (int cy = 0; cy < chunkRows; ++cy) {
+    const int y0 = ChunkSize * cy;
+    const int yEnd = std::min(height, y0 + ChunkSize);
+    ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width, [&](int x0, int x1) {
+      for (int y = y0; y < yEnd; ++y) std::memcpy(cellKindSnapshot[y] + x0, cellKind[y] + x0, size_t(x1 - x0));
+    });
+  }
 }
 
 bool WaterCA::chunkChangedSinceCalm(size_t c, int x0, int x1, int y0, int y1) const {
@@ -104,50 +111,51 @@ bool WaterCA::chunkChangedSinceCalm(size_t c, int x0, int x1, int y0, int y1) co
 }
 
 void WaterCA::updateChunkActivity() {
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    const int y0 = ChunkSize * cy;
-    const int y1 = std::min(height, y0 + ChunkSize);
-    for (int cx = 0; cx < chunksPerRow; ++cx) {
-      const size_t c = size_t(cy) * size_t(chunksPerRow) + size_t(cx);
-      if (!chunkActive[c]) continue;
-      const int x0 = ChunkSize * cx;
-      const int x1 = std::min(width, x0 + ChunkSize);
-      const int n = x1 - x0;
-      bool any = false, left = false, right = false;
-      for (int y = y0; y < y1; ++y) {
-        const uint8_t* wet = wetFlags[y] + x0;
-        if (!AllZeroBytes(wet, n)) any = true;
-        left = left || wet[0] != 0;
-        right = right || wet[n - 1] != 0;
-      }
-      if (!any) {
-        if (chunkState[c] != ChunkIdle) {
-          for (int y = y0; y < y1; ++y) std::memset(horizontalFlux[y] + x0, 0, size_t(n) * sizeof(float));
-        }
-        chunkState[c] = ChunkIdle;
-        chunkEdges[c] = 0;
-        chunkCalmTicks[c] = 0;
-        continue;
-      }
-      const bool top = !AllZeroBytes(wetFlags[y0] + x0, n);
-      const bool bottom = !AllZeroBytes(wetFlags[y1 - 1] + x0, n);
-      chunkEdges[c] = uint8_t((top ? EdgeTop : 0) | (bottom ? EdgeBottom : 0) | (left ? EdgeLeft : 0) |
-                              (right ? EdgeRight : 0));
-      if (chunkMaxFlux[c] >= 0.0001f) {
-        chunkState[c] = ChunkActive;
-        chunkCalmTicks[c] = 0;
-        continue;
-      }
-      if (chunkState[c] == ChunkIdle) chunkState[c] = ChunkActive;
-      if (chunkCalmTicks[c] == 0) {
-        for (int y = y0; y < y1; ++y) std::memcpy(calmSnapshot[y] + x0, cellMass[y] + x0, size_t(n) * sizeof(float));
-        std::fill_n(chunkEdgeFlux.begin() + 4 * std::ptrdiff_t(c), 4, 0.0f);
-      }
-      if (++chunkCalmTicks[c] < 100) continue;
-      chunkState[c] = chunkChangedSinceCalm(c, x0, x1, y0, y1) ? ChunkActive : ChunkSleeping;
-      chunkCalmTicks[c] = 0;
-    }
+  ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows, [this](int chunk) { updateChunk(chunk); });
+}
+
+void WaterCA::updateChunk(int chunk) {
+  const size_t c = size_t(chunk);
+  const int cx = chunk % chunksPerRow;
+  const int cy = chunk / chunksPerRow;
+  const int y0 = ChunkSize * cy;
+  const int y1 = std::min(height, y0 + ChunkSize);
+  const int x0 = ChunkSize * cx;
+  const int x1 = std::min(width, x0 + ChunkSize);
+  const int n = x1 - x0;
+  bool any = false, left = false, right = false;
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* wet = wetFlags[y] + x0;
+    if (!AllZeroBytes(wet, n)) any = true;
+    left = left || wet[0] != 0;
+    right = right || wet[n - 1] != 0;
   }
+  if (!any) {
+    if (chunkState[c] != ChunkIdle) {
+      for (int y = y0; y < y1; ++y) std::memset(horizontalFlux[y] + x0, 0, size_t(n) * sizeof(float));
+    }
+    chunkState[c] = ChunkIdle;
+    chunkEdges[c] = 0;
+    chunkCalmTicks[c] = 0;
+    return;
+  }
+  const bool top = !AllZeroBytes(wetFlags[y0] + x0, n);
+  const bool bottom = !AllZeroBytes(wetFlags[y1 - 1] + x0, n);
+  chunkEdges[c] = uint8_t((top ? EdgeTop : 0) | (bottom ? EdgeBottom : 0) | (left ? EdgeLeft : 0) |
+                          (right ? EdgeRight : 0));
+  if (chunkMaxFlux[c] >= 0.0001f) {
+    chunkState[c] = ChunkActive;
+    chunkCalmTicks[c] = 0;
+    return;
+  }
+  if (chunkState[c] == ChunkIdle) chunkState[c] = ChunkActive;
+  if (chunkCalmTicks[c] == 0) {
+    for (int y = y0; y < y1; ++y) std::memcpy(calmSnapshot[y] + x0, cellMass[y] + x0, size_t(n) * sizeof(float));
+    std::fill_n(chunkEdgeFlux.begin() + 4 * std::ptrdiff_t(c), 4, 0.0f);
+  }
+  if (++chunkCalmTicks[c] < 100) return;
+  chunkState[c] = chunkChangedSinceCalm(c, x0, x1, y0, y1) ? ChunkActive : ChunkSleeping;
+  chunkCalmTicks[c] = 0;
 }
 
 void WaterCA::bookMove(int fromX, int fromY, int toX, int toY, float amount) {

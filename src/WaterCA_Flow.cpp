@@ -202,8 +202,7 @@ void WaterCA::applyHorizontalFluxes(int y, int x0, int x1) {
     Store4(next + x, stored);
     const Double4 lost = n - __builtin_convertvector(stored, Double4);
     rounding += (lost[0] + lost[1]) + (lost[2] + lost[3]);
-    const Mask4 wet = (stored > kWetMass) & ((left != 0.0f) | (right != 0.0f));
-    for (int j = 0; j < 4; ++j) wetNext[x + j] |= uint8_t(wet[j] & 1);
+    RaiseFlags4(wetNext + x, (stored > kWetMass) & ((left != 0.0f) | (right != 0.0f)));
   }
   for (; x < x1; ++x) {
     if (flux[x - 1] == 0.0f && flux[x] == 0.0f) continue;
@@ -257,28 +256,27 @@ void WaterCA::addDirtFlowSums(int y, int x0, int x1) {
 }
 
 void WaterCA::probeInactiveEdges() {
-  for (int cy = 0; cy < chunkRows; ++cy) {
+  ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows, [this](int chunk) {
+    const size_t c = size_t(chunk);
+    const int cx = chunk % chunksPerRow;
+    const int cy = chunk / chunksPerRow;
     const int y0 = ChunkSize * cy;
     const int y1 = std::min(height, y0 + ChunkSize);
-    for (int cx = 0; cx < chunksPerRow; ++cx) {
-      const size_t c = size_t(cy) * size_t(chunksPerRow) + size_t(cx);
-      if (!chunkActive[c]) continue;
-      const int x0 = ChunkSize * cx;
-      const int x1 = std::min(width, x0 + ChunkSize);
-      if (cx > 0 && !chunkActive[c - 1]) {
-        for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexLeft, y, x0, x0 - 1);
-      }
-      if (cx + 1 < chunksPerRow && !chunkActive[c + 1]) {
-        for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexRight, y, x1 - 1, x1);
-      }
-      if (cy > 0 && !chunkActive[c - size_t(chunksPerRow)]) {
-        for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexTop, x, y0 - 1, y0);
-      }
-      if (cy + 1 < chunkRows && !chunkActive[c + size_t(chunksPerRow)]) {
-        for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexBottom, x, y1 - 1, y1);
-      }
+    const int x0 = ChunkSize * cx;
+    const int x1 = std::min(width, x0 + ChunkSize);
+    if (cx > 0 && !chunkActive[c - 1]) {
+      for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexLeft, y, x0, x0 - 1);
     }
-  }
+    if (cx + 1 < chunksPerRow && !chunkActive[c + 1]) {
+      for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexRight, y, x1 - 1, x1);
+    }
+    if (cy > 0 && !chunkActive[c - size_t(chunksPerRow)]) {
+      for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexTop, x, y0 - 1, y0);
+    }
+    if (cy + 1 < chunkRows && !chunkActive[c + size_t(chunksPerRow)]) {
+      for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexBottom, x, y1 - 1, y1);
+    }
+  });
 }
 
 void WaterCA::recordProbe(int edge, int x, int y, float outflow) {

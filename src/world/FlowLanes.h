@@ -1,6 +1,8 @@
 // Four-float lanes for the flow kernels, and the scalar forms that give bit-identical results.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -30,11 +32,36 @@ inline Lane4 Select(Mask4 m, Lane4 a, Lane4 b) { return m ? a : b; }
 
 // -1 in every lane whose byte is not 0 (a solid cell), else 0.
 inline Mask4 SolidMask4(const uint8_t* kind) {
-  Mask4 k = {kind[0], kind[1], kind[2], kind[3]};
-  return k != 0;
+  int32_t word;
+  std::memcpy(&word, kind, sizeof word);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero);
+  v = _mm_unpacklo_epi16(v, zero);
+  return Mask4(_mm_cmpgt_epi32(v, zero));
 }
 
-inline bool AnyLane(Mask4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+inline bool AnyLane(Mask4 m) { return _mm_movemask_ps(_mm_castsi128_ps(__m128i(m))) != 0; }
+
+// 0xff in the byte of every lane whose mask is set (lane 0 in the lowest byte).
+inline uint32_t ByteMask4(Mask4 m) {
+  const __m128i words = _mm_packs_epi32(__m128i(m), __m128i(m));
+  return uint32_t(_mm_cvtsi128_si32(_mm_packs_epi16(words, words)));
+}
+inline uint32_t LoadBytes4(const uint8_t* p) {
+  uint32_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes;
+}
+inline void StoreBytes4(uint8_t* p, uint32_t bytes) { std::memcpy(p, &bytes, sizeof bytes); }
+// Wet flags of four cells: set to `wet` where `update` is set, the others kept.
+inline void UpdateFlags4(uint8_t* flags, Mask4 update, Mask4 wet) {
+  const uint32_t keep = LoadBytes4(flags) & ~ByteMask4(update);
+  StoreBytes4(flags, keep | (ByteMask4(update & wet) & 0x01010101u));
+}
+// Wet flags of four cells: set to 1 where `wet` is set, the others kept.
+inline void RaiseFlags4(uint8_t* flags, Mask4 wet) {
+  StoreBytes4(flags, LoadBytes4(flags) | (ByteMask4(wet) & 0x01010101u));
+}
 
 inline float HorizontalMax(Lane4 v) { return Max(Max(v[0], v[1]), Max(v[2], v[3])); }
 
