@@ -173,6 +173,7 @@ class WaterCA final : public CA {
   void headColumnRow(int y, int x0, int x1);
   void headRowPass(int y, int x0, int x1, float rowHeadOut[], float rowConductanceOut[]);
   bool isWideSurface(int x, int y) const;
+  bool isWideSurfaceNearEdge(int x, int y) const;
   void relaxConfinedRow(const tn::HeadRow& row);
   void relaxConfinedCell(int x, const tn::HeadRow& row);
   // Horizontal flow of one row of a run, and its parts.
@@ -194,6 +195,7 @@ class WaterCA final : public CA {
   void cellRow(int y, int x0, int x1);
   void mergeDroplet(int x, int y);
   // Displacement.
+  void displaceRow(int y, int x0, int x1);
   void displaceCell(int x, int y);
   bool isDisplacementTarget(int x, int y) const;
   int findDisplacementTargets(int x, int y, int targets[][2]) const;

@@ -60,17 +60,25 @@ void WaterCA::displaceFromSolidCells() {
     const int yEnd = std::min(height, y0 + ChunkSize);
     ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width,
                     [&](int x0, int x1) {
-                      for (int y = y0; y < yEnd; ++y) {
-                        const uint8_t* kind = cellKindSnapshot[y];
-                        for (int x = x0; x < x1; ++x) {
-                          if ((x & 7) == 0 && x + 8 <= x1 && AllZeroBytes(kind + x, 8)) {
-                            x += 7;
-                            continue;
-                          }
-                          if (kind[x]) displaceCell(x, y);
-                        }
-                      }
+                      for (int y = y0; y < yEnd; ++y) displaceRow(y, x0, x1);
                     });
+  }
+}
+
+void WaterCA::displaceRow(int y, int x0, int x1) {
+  const uint8_t* kind = cellKindSnapshot[y];
+  const float* mass = cellMass[y];
+  for (int b = x0; b < x1; b += ChunkSize) {
+    const int bEnd = std::min(b + ChunkSize, x1);
+    // Without a dirt record only water can be displaced, and solid ground holds none.
+    const bool dirt = dirtChunks[size_t(chunkIndexOfCell(b, y))] != nullptr;
+    for (int x = b; x < bEnd; ++x) {
+      if ((x & 7) == 0 && x + 8 <= bEnd && (AllZeroBytes(kind + x, 8) || (!dirt && AllZero(mass + x, 8)))) {
+        x += 7;
+        continue;
+      }
+      if (kind[x]) displaceCell(x, y);
+    }
   }
 }
 

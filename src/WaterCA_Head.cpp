@@ -10,7 +10,49 @@
 
 using namespace tn;
 
+namespace {
+
+// Bit i set for every byte i of the 16 that is not 0.
+int NonZeroByteBits(const uint8_t* bytes) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return ~_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) & 0xffff;
+}
+
+// Bit i set for every cell i of the 12 whose water makes it wet.
+int WetBits(const float* mass) {
+  const Lane4 wet = Splat4(kWetMass);
+  return LaneBits(Load4(mass) >= wet) | LaneBits(Load4(mass + 4) >= wet) << 4 | LaneBits(Load4(mass + 8) >= wet) << 8;
+}
+
+}  // namespace
+
 bool WaterCA::isWideSurface(int x, int y) const {
+  if (x < 5 || x + 11 > width) return isWideSurfaceNearEdge(x, y);
+  // Cells x - 5 .. x + 5 as bits 0 .. 10; the cell itself is bit 5.
+  const int base = x - 5;
+  const int wet = WetBits(cellMass[y] + base);
+  if ((wet & 0x1dc) == 0x1dc) return true;  // three wet cells on each side
+  // The kind the flow sees: the snapshot in marked chunks, the map's cell kind elsewhere.
+  const int snapshotBits = NonZeroByteBits(cellKindSnapshot[y] + base);
+  const int kindBits = NonZeroByteBits(cellKind[y] + base);
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
+  const int split = std::min(16, ChunkSize * (base / ChunkSize + 1) - base);  // first bit of the next chunk
+  const int firstPart = (1 << split) - 1;
+  const bool firstMarked = chunkActive[chunkRow + size_t(base / ChunkSize)] != 0;
+  const bool secondMarked = split < 11 && chunkActive[chunkRow + size_t(base / ChunkSize) + 1] != 0;
+  const int solid = ((firstMarked ? snapshotBits : kindBits) & firstPart) |
+                    ((secondMarked ? snapshotBits : kindBits) & ~firstPart);
+  const int passable = wet & ~solid;
+  // Walk left from bit 4 and right from bit 6 over open wet cells, at most five each: a solid cell
+  // ends a walk with a result, a dry cell without one.
+  const int leftRun = __builtin_clz(~(unsigned(passable) << 27) | 1u);  // bits 4, 3, ... at the top
+  if (leftRun >= 5 || (solid >> (4 - leftRun) & 1)) return true;
+  const int rightRun = __builtin_ctz(~unsigned(passable >> 6) | 0x20u);
+  if (rightRun >= 5 || (solid >> (6 + rightRun) & 1)) return true;
+  return leftRun + rightRun + 1 >= 6;
+}
+
+bool WaterCA::isWideSurfaceNearEdge(int x, int y) const {
   const float* m = cellMass[y];
   auto wet = [m](int i) { return m[i] >= kWetMass; };
   if (x >= 3 && x + 3 < width && wet(x - 3) && wet(x - 2) && wet(x - 1) && wet(x + 1) && wet(x + 2) && wet(x + 3))

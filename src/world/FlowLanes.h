@@ -41,6 +41,14 @@ inline Mask4 SolidMask4(const uint8_t* kind) {
 }
 
 inline bool AnyLane(Mask4 m) { return _mm_movemask_ps(_mm_castsi128_ps(__m128i(m))) != 0; }
+// Bit j set for every lane j whose mask is set.
+inline int LaneBits(Mask4 m) { return _mm_movemask_ps(_mm_castsi128_ps(__m128i(m))); }
+// The mask whose lane j is set when bit j of bits is (built without writing single lanes, which
+// would stall the next vector read of the same value).
+inline Mask4 MaskFromBits(int bits) {
+  const __m128i lanes = _mm_set_epi32(8, 4, 2, 1);
+  return Mask4(_mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(bits), lanes), lanes));
+}
 
 // 0xff in the byte of every lane whose mask is set (lane 0 in the lowest byte).
 inline uint32_t ByteMask4(Mask4 m) {

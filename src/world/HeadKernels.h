@@ -32,11 +32,13 @@ inline void HeadColumnBlock(const float* mass, const float* massBelow, const flo
     const Mask4 base = ~(SolidMask4(kind + i) | SolidMask4(kindBelow + i)) & (mb >= kWetMass);
     const Mask4 full = m >= kFullMass;
     Mask4 continues = base & full;
-    const Mask4 ask = base & ~full & (m >= kWetMass);
-    if (AnyLane(ask)) {
+    const int ask = LaneBits(base & ~full & (m >= kWetMass));
+    if (ask) {
+      int wideBits = 0;
       for (int j = 0; j < 4; ++j) {
-        if (ask[j] && wide(first + i + j)) continues[j] = -1;
+        if ((ask >> j & 1) && wide(first + i + j)) wideBits |= 1 << j;
       }
+      continues |= MaskFromBits(wideBits);
     }
     const Lane4 count = Load4(countBelow + i) + 1.0f;
     const Lane4 compression = (Load4(compressionBelow + i) + mb) - (1.0f + 0.02f * m);
@@ -98,14 +100,16 @@ inline bool HeadChainBlock(const float* ma, const float* wa, const float* ca, co
     const Mask4 aboveFull = mAbove >= kFullMass;
     Lane4 w = aboveOpenWet ? (aboveFull ? wAbove : Splat4(0.0f)) + mAbove : Splat4(0.0f);
     Lane4 c = aboveOpenWet ? (aboveFull ? cAbove : Splat4(0.0f)) + 1.0f : Splat4(0.0f);
-    const Mask4 ask = aboveOpenWet & ~aboveFull & (wAbove != 0.0f) & ~solid & (m >= kWetMass);
-    if (AnyLane(ask)) {
+    const int ask = LaneBits(aboveOpenWet & ~aboveFull & (wAbove != 0.0f) & ~solid & (m >= kWetMass));
+    if (ask) {
+      int wideBits = 0;
       for (int j = 0; j < 4; ++j) {
-        if (ask[j] && wideAbove(first + i + j)) {
-          w[j] = wAbove[j] + mAbove[j];
-          c[j] = cAbove[j] + 1.0f;
-        }
+        if ((ask >> j & 1) && wideAbove(first + i + j)) wideBits |= 1 << j;
       }
+      // The chain passes through a partial cell of a wide surface.
+      const Mask4 through = MaskFromBits(wideBits);
+      w = through ? wAbove + mAbove : w;
+      c = through ? cAbove + 1.0f : c;
     }
     confinedStart |= ~solid & (m >= kConfinedMass) & aboveSolid;
     Store4(weight + i, w);

@@ -1,6 +1,8 @@
 // The flow's numbers on small worlds: sideways shares, settling, rising, remnants, confined cells.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "FlowWorld.h"
 #include "world/HeadKernels.h"
 #include "world/HorizontalFlowKernels.h"
@@ -167,6 +169,29 @@ TEST(HeadComputation, StillColumnCountsCellsAndWeighsWhatRestsOnIt) {
                       false, ca.cellsBelow[y][10], ca.compressionBelow[y][10], 0.3f, weight, count, head, conductance,
                       [] { return false; });
     EXPECT_FLOAT_EQ(conductance, 0.3f / 4.0f) << y;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The word-wise test of a wide surface and the cell-by-cell walk agree on random rows.
+TEST(HeadComputation, WideSurfaceTestsAgreeOnRandomRows) {
+  FlowWorld w(8, 2);
+  WaterCA& ca = *w.ca;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  for (int round = 0; round < 200; ++round) {
+    for (int x = 0; x < ca.width; ++x) {
+      const float r = u(rng);
+      ca.cellMass[3][x] = r < 0.3f ? 0.0f : r < 0.35f ? 0.00005f : u(rng);
+      ca.cellKindSnapshot[3][x] = u(rng) < 0.1f ? 1 : 0;
+      w.map->cellKind[w.map->cellIndex(x, 3)] = u(rng) < 0.1f ? 1 : 0;
+    }
+    for (size_t c = 0; c < ca.chunkActive.size(); ++c) ca.chunkActive[c] = u(rng) < 0.5f ? 1 : 0;
+    for (int x = 0; x < ca.width; ++x)
+      ASSERT_EQ(ca.isWideSurface(x, 3), ca.isWideSurfaceNearEdge(x, 3)) << "round " << round << " x " << x;
   }
 }
 
