@@ -63,7 +63,7 @@ float RiseOf(float remaining, float massAbove, bool aboveConfined, bool solidTwo
   return Min(Min(remaining, cap), Max(0.0f, u));
 }
 
-Lane4 RiseOf(Lane4 remaining, Lane4 massAbove, Mask4 aboveConfined, Mask4 solidTwoAbove, float cap) {
+[[gnu::always_inline]] inline Lane4 RiseOf(Lane4 remaining, Lane4 massAbove, Mask4 aboveConfined, Mask4 solidTwoAbove, float cap) {
   const Lane4 total = massAbove + remaining;
   const Lane4 stable = remaining - StableLowerShare(total);
   const Lane4 even = remaining - EvenShare(total);
@@ -138,7 +138,7 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
   row.wetNext[x] = row.next[x] > kWetMass ? 1 : 0;
 }
 
-void CellLanes(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, Double4& rounding) {
+[[gnu::always_inline]] inline void CellLanes(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, Double4& rounding) {
   const int y = row.y;
   const Lane4 m = Load4(row.mass + x);
   // No remnants here: a cell takes part when it is open and wet; an open cell without water only
@@ -274,7 +274,8 @@ void WaterCA::cellRow(int y, int x0, int x1) {
     }
     if (lanes) {
       for (int x = b; x < bEnd; x += 4) {
-        if (!AllZero(row.mass + x, 4) || !AllZeroBytes(row.wetNext + x, 4)) CellLanes(*this, row, block, x, laneRounding);
+        if (LaneBits(Load4(row.mass + x) != 0.0f) | LoadBytes4(row.wetNext + x))
+          CellLanes(*this, row, block, x, laneRounding);
       }
     } else {
       for (int x = b; x < bEnd; ++x) {
