@@ -1,7 +1,7 @@
-// The program's name and build stamp, as printed in the build line at start.
+// The product name with its version and the build stamp, as printed in the build line at start.
 #pragma once
 
 namespace tn {
-const char* ProgramName();   // "Tarnvel <version>"
-const char* BuildStamp();    // date and time of the build
+const char* ProgramName();   // "TARNVEL <version>"
+const char* BuildStamp();    // the build time as YYYYMMDDhhmmss
 }  // namespace tn

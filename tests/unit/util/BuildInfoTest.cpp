@@ -1,11 +1,22 @@
-// The build line names the program and its version.
+// The build line names the product with its version and a YYYYMMDDhhmmss build stamp.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "BuildInfo.h"
 
-TEST(BuildInfo, NamesProgramAndVersion) {
-  EXPECT_EQ(std::string(tn::ProgramName()), std::string("Tarnvel ") + TN_VERSION);
-  EXPECT_FALSE(std::string(tn::BuildStamp()).empty());
+TEST(BuildInfo, NamesProductAndVersion) {
+  EXPECT_EQ(std::string(tn::ProgramName()), std::string("TARNVEL ") + TN_VERSION);
+}
+
+TEST(BuildInfo, StampIsFourteenDigitsOfAPlausibleDate) {
+  std::string stamp = tn::BuildStamp();
+  ASSERT_EQ(stamp.size(), 14u);
+  EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos);
+  int month = std::stoi(stamp.substr(4, 2));
+  int day = std::stoi(stamp.substr(6, 2));
+  EXPECT_GE(std::stoi(stamp.substr(0, 4)), 2024);
+  EXPECT_TRUE(month >= 1 && month <= 12) << stamp;
+  EXPECT_TRUE(day >= 1 && day <= 31) << stamp;
+  EXPECT_LE(std::stoi(stamp.substr(8, 2)), 23);
 }
