@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "CA.h"
+#include "DemoRunner.h"
 #include "Map.h"
 #include "TarnvelEngine.h"
 #include "console/CommandQueue.h"
@@ -22,7 +23,17 @@ void TarnvelEngine::runFrames(const std::atomic<int32_t>& running) {
   }
 }
 
-bool TarnvelEngine::pollEvent(SDL_Event& event) { return SDL_PollEvent(&event) != 0; }
+bool TarnvelEngine::pollEvent(SDL_Event& event) {
+  // --- screenplay: its synthetic events come first; it may drop or act on the real ones ---
+  if (demoRunner) {
+    if (demoRunner->pollEvent(&event)) return true;
+    while (SDL_PollEvent(&event))
+      if (demoRunner->filterUserEvent(event)) return true;
+    return false;
+  }
+  // --- end screenplay ---
+  return SDL_PollEvent(&event) != 0;
+}
 
 void TarnvelEngine::clearTakenSeedTiles() {
   g_ca->takeEvents(loop.seedTileEvents);
@@ -42,6 +53,12 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   if (pollEvent(event)) handleEvent(event);
   // Motion that queued up meanwhile is stale; keys and buttons wait for the next frames.
   SDL_FlushEvent(SDL_MOUSEMOTION);
+  // --- screenplay: the next steps of this frame; a finished or failed screenplay may end the program ---
+  if (demoRunner) {
+    demoRunner->update(SDL_GetTicks());
+    if (demoRunner->quitRequested) loop.quit = true;
+  }
+  // --- end screenplay ---
 
   if (!resizing.load() && !loop.consoleShown) {
     if (SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_LCTRL]) nudgePointerByKeys();
@@ -69,6 +86,7 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
     messageLabel->draw();
     --loop.messageFrames;
   }
+  if (demoRunner) demoRunner->drawOverlay(g_renderer);  // screenplay cursor and caption, drawn last
   SDL_RenderPresent(g_renderer);
 
   const uint64_t elapsed = SDL_GetTicks64() - frameStart;

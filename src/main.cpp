@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "BuildInfo.h"
+#include "DemoRunner.h"
 #include "TarnvelEngine.h"
 #include "platform/Platform.h"
 #include "ui/CommandLine.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
     SDL_Log("Cannot change to %s: %s", executableDir.c_str(), std::strerror(errno));
   if (plan.testMode) SDL_Log("Test mode: screenplay %s", plan.screenplayPath.c_str());
 
+  // The runner outlives the engine on every path.
+  std::unique_ptr<DemoRunner> runner;
   auto engine = std::make_unique<TarnvelEngine>();
   g_engine = engine.get();
   engine->fullscreenWanted = plan.fullscreenWanted;
@@ -90,10 +93,18 @@ int main(int argc, char** argv) {
     g_windowHeight = plan.windowSize->second;
     engine->windowSize = {g_windowWidth, g_windowHeight};
   }
-  // The screenplay runner reads the screenplay here; the speed is checked after it.
-  if (plan.demoSpeedRefusal) {
-    Report(*plan.demoSpeedRefusal);
-    return kExitInvalid;
+  runner = std::make_unique<DemoRunner>(engine.get());
+  if (!plan.screenplayPath.empty()) {
+    if (!runner->load(plan.screenplayPath)) {
+      std::fprintf(stderr, "%s\n", runner->errorText.c_str());
+      return kExitInvalid;
+    }
+    if (plan.demoSpeedRefusal) {
+      Report(*plan.demoSpeedRefusal);
+      return kExitInvalid;
+    }
+    runner->speedFactor = plan.demoSpeed;
+    engine->demoRunner = runner.get();
   }
 
   int status = RunEngine(*engine);
@@ -101,9 +112,12 @@ int main(int argc, char** argv) {
   g_engine = nullptr;
   CloseMediaSystems();
   if (status != kExitPassed) return status;
-  if (plan.testMode) {
-    SDL_Log("Test mode: screenplay not played to the end");
-    return kExitFailed;
+  if (runner->state == DemoState::Failed) return kExitFailed;
+  if (!plan.testMode) return kExitPassed;
+  if (runner->state == DemoState::PlayedToEnd) {
+    SDL_Log("Test mode: passed");
+    return kExitPassed;
   }
-  return kExitPassed;
+  SDL_Log("Test mode: screenplay not played to the end");
+  return kExitFailed;
 }
