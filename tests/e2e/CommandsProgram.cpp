@@ -44,9 +44,14 @@ int FreePort() {
 
 }  // namespace
 
-RunningProgram::RunningProgram(const std::string& mapPath) : port_(FreePort()), folder_(MakeTempDir("tn-run")) {
+RunningProgram::RunningProgram(const std::string& mapPath, const std::vector<std::string>& extraArguments,
+                               const std::vector<std::pair<std::string, std::string>>& environment)
+    : port_(FreePort()), folder_(MakeTempDir("tn-run")) {
   const std::string log = folder_ + "/output.txt";
   const std::string port = std::to_string(port_);
+  std::vector<const char*> argv{TN_EXECUTABLE, "--window-size", "1024x768", "--load", mapPath.c_str()};
+  for (const std::string& argument : extraArguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -57,8 +62,8 @@ RunningProgram::RunningProgram(const std::string& mapPath) : port_(FreePort()), 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("TN_PORT", port.c_str(), 1);
-    execl(TN_EXECUTABLE, TN_EXECUTABLE, "--window-size", "1024x768", "--load", mapPath.c_str(),
-          static_cast<char*>(nullptr));
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    execv(TN_EXECUTABLE, const_cast<char* const*>(argv.data()));
     _exit(127);
   }
 }

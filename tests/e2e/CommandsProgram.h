@@ -5,14 +5,18 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tn::test {
 
 // Starts the program with a 1024 x 768 window on the dummy video driver, the map at mapPath and its
-// own free TCP port; stdout and stderr go to a file in a fresh folder.
+// own free TCP port; stdout and stderr go to a file in a fresh folder. Extra arguments follow those;
+// environment entries are set on top of the test's own.
 class RunningProgram {
  public:
-  explicit RunningProgram(const std::string& mapPath);
+  explicit RunningProgram(const std::string& mapPath, const std::vector<std::string>& extraArguments = {},
+                          const std::vector<std::pair<std::string, std::string>>& environment = {});
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;

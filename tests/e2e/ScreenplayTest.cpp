@@ -1,0 +1,198 @@
+// Screenplays in the real program, headless: refused files, a passing run with its scene file, failing
+// steps, the start gate held while a TCP client looks on, and the test mode playing the tour.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CommandsProgram.h"
+#include "FileText.h"
+#include "ProcessRun.h"
+#include "TestPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace tn::test {
+namespace {
+
+constexpr int kShortRunSeconds = 120;
+constexpr int kTourSeconds = 280;
+
+// A fresh folder with a copy of the default map (when the build has one) as world.map, removed at the end.
+class MapFolder {
+ public:
+  MapFolder() : folder_(MakeTempDir("tn-screenplay")) {
+    const fs::path defaultMap = fs::path(RuntimeDir()) / "data" / "game.map";
+    std::error_code error;
+    if (fs::is_regular_file(defaultMap, error)) fs::copy_file(defaultMap, map(), error);
+  }
+  ~MapFolder() {
+    std::error_code error;
+    fs::remove_all(folder_, error);
+  }
+  std::string map() const { return folder_ + "/world.map"; }
+  std::string path(const std::string& name) const { return folder_ + "/" + name; }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name), std::ios::binary) << text;
+    return path(name);
+  }
+
+ private:
+  std::string folder_;
+};
+
+std::string Fixture(const std::string& name) { return SourceDir() + "/tests/e2e/screenplays/" + name; }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The map file's bytes, or a marker when there is none.
+std::string MapBytes(const std::string& path) {
+  std::error_code error;
+  return fs::exists(path, error) ? ReadFileText(path) : "<no map>";
+}
+
+}  // namespace
+
+struct RefusedScreenplay {
+  std::string text;
+  std::string message;
+};
+void PrintTo(const RefusedScreenplay& c, std::ostream* out) { *out << c.message; }
+
+class ScreenplayRefusedE2E : public ::testing::TestWithParam<RefusedScreenplay> {};
+
+TEST_P(ScreenplayRefusedE2E, EndsWithStatusTwoAndTheLineBeforeAnyWindow) {
+  MapFolder folder;
+  const std::string screenplay = folder.write("bad.demo", GetParam().text);
+  ProcessResult result = RunProcess(TN_EXECUTABLE,
+                                    {"--window-size", "1024x768", "--load", folder.map(), "--demo", screenplay},
+                                    {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, "", kShortRunSeconds);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(Contains(result.err, GetParam().message + "\n")) << result.err;
+  // Nothing ran: no map was read, no console listened.
+  EXPECT_FALSE(Contains(result.out + result.err, "TCP console")) << result.out;
+  EXPECT_FALSE(Contains(result.out + result.err, "Map '")) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenplayRefusedE2E,
+    ::testing::Values(RefusedScreenplay{"scene \"offen\nfinish\n", "Zeile 1: Anführungszeichen nicht geschlossen"},
+                      RefusedScreenplay{"# Anfang\nwait 1\nspringen\n", "Zeile 3: unbekannter Befehl springen"},
+                      RefusedScreenplay{"tool\n", "Zeile 1: falsche Anzahl Argumente für tool"},
+                      RefusedScreenplay{"\nmove 1\n", "Zeile 2: falsche Anzahl Argumente für move"},
+                      RefusedScreenplay{"wait 2s\n", "Zeile 1: ungültige Zeit"},
+                      RefusedScreenplay{"camera 1.5 2\n", "Zeile 1: ungültige Koordinate"},
+                      RefusedScreenplay{"mouse_speed 0\n", "Zeile 1: ungültige Geschwindigkeit"},
+                      RefusedScreenplay{"click links\n", "Zeile 1: unbekannte Maustaste links"},
+                      RefusedScreenplay{"wheel x\n", "Zeile 1: ungültige Schrittzahl"},
+                      RefusedScreenplay{"key Ctrl+s\n", "Zeile 1: unbekannte Taste Ctrl+s"},
+                      RefusedScreenplay{"type \"0123456789012345678901234567890123\"\n", "Zeile 1: Text zu lang"},
+                      RefusedScreenplay{"wait 1\r\nzoom -5\r\n", "Zeile 2: ungültiger Zoom"}));
+
+TEST(ScreenplayE2E, AnUnreadableScreenplayIsNamed) {
+  MapFolder folder;
+  const std::string missing = folder.path("fehlt.demo");
+  ProcessResult result = RunProcess(TN_EXECUTABLE, {"--window-size", "1024x768", "--load", folder.map(), "--demo", missing},
+                                    {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, "", kShortRunSeconds);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(Contains(result.err, "Drehbuch nicht lesbar: " + missing + "\n")) << result.err;
+}
+
+TEST(ScreenplayE2E, APassingScreenplayEndsTheTestModeWithStatusZeroAndLogsItsScenes) {
+  MapFolder folder;
+  const std::string before = MapBytes(folder.map());
+  RunningProgram program(folder.map(), {"--testmode", "--demo", Fixture("passing.demo")},
+                         {{"GUI_DEMO_SCENES", folder.path("scenes.txt")}});
+  EXPECT_EQ(program.waitForExit(kShortRunSeconds), std::optional<int>(0)) << program.output();
+  const std::string output = program.output();
+  EXPECT_TRUE(Contains(output, "Test mode: screenplay " + Fixture("passing.demo"))) << output;
+  EXPECT_TRUE(Contains(output, "Demo-Szene: Anfang")) << output;
+  EXPECT_TRUE(Contains(output, "Test mode: passed")) << output;
+  const std::string scenes = ReadFileText(folder.path("scenes.txt"));
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(scenes, match, std::regex("0\tAnfang\n([0-9]+)\tZweite Szene\n"))) << scenes;
+  // The glides and waits between the two scenes last about 1.3 s.
+  EXPECT_GE(std::stoul(match[1]), 1000u);
+  // A screenplay run never saves the map.
+  EXPECT_EQ(MapBytes(folder.map()), before);
+}
+
+struct FailingStep {
+  std::vector<std::string> mode;
+  std::string line;
+  std::string message;
+};
+void PrintTo(const FailingStep& c, std::ostream* out) { *out << (c.mode.empty() ? "" : "testmode: ") << c.line; }
+
+class ScreenplayFailsE2E : public ::testing::TestWithParam<FailingStep> {};
+
+TEST_P(ScreenplayFailsE2E, EndsWithStatusOneAndNamesTheStep) {
+  MapFolder folder;
+  std::vector<std::string> arguments = GetParam().mode;
+  arguments.insert(arguments.end(), {"--demo", folder.write("fails.demo", "scene Vorher\n" + GetParam().line + "\nfinish\n")});
+  RunningProgram program(folder.map(), arguments);
+  EXPECT_EQ(program.waitForExit(kShortRunSeconds), std::optional<int>(1)) << program.output();
+  EXPECT_TRUE(Contains(program.output(), "Demo-Fehler in Zeile 2: " + GetParam().message)) << program.output();
+  EXPECT_FALSE(Contains(program.output(), "Test mode: passed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenplayFailsE2E,
+    ::testing::Values(
+        FailingStep{{"--testmode"}, "move 1024 0", "Ziel 1024,0 liegt außerhalb des Fensters"},
+        FailingStep{{}, "move 1024 0", "Ziel 1024,0 liegt außerhalb des Fensters"},
+        FailingStep{{"--testmode"}, "cmd \"speed 7\"", "Konsolenbefehl \"speed 7\": Invalid speed-level (valid: 0-2)"},
+        FailingStep{{"--testmode"}, "cmd \"set console 101\"", "Konsolenbefehl \"set console 101\": value too high"},
+        FailingStep{{"--testmode"}, "cmd nosuchcommand", "Konsolenbefehl \"nosuchcommand\": Unknown command: nosuchcommand"},
+        FailingStep{{"--testmode"}, "move_tool Erde", "kein Eintrag \"Erde\" in der Werkzeugleiste"}));
+
+TEST(ScreenplayE2E, TheStartGateHoldsTheScreenplayWhileATcpClientLooksOn) {
+  MapFolder folder;
+  const std::string gate = folder.write("gate", "");
+  const std::string scenes = folder.path("scenes.txt");
+  RunningProgram program(folder.map(), {"--testmode", "--demo", Fixture("gate.demo")},
+                         {{"GUI_DEMO_START_GATE", gate}, {"GUI_DEMO_SCENES", scenes}});
+  ConsoleConnection console(program.port());
+  ASSERT_TRUE(console.connected()) << program.output();
+  // Held: the program answers, the screenplay has neither started (no scene file) nor run its command.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(console.command("speed"), "Water speed-level: 0\nspeed <level>  (0=original, 1=faster, 2=fastest)\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_FALSE(fs::exists(scenes));
+  EXPECT_FALSE(program.waitForExit(0).has_value());
+
+  fs::remove(gate);
+  std::string reply;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    reply = console.command("speed");
+    if (Contains(reply, "Water speed-level: 2")) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  EXPECT_TRUE(Contains(reply, "Water speed-level: 2\n")) << reply;
+  EXPECT_EQ(ReadFileText(scenes), "0\tLos\n");
+  EXPECT_EQ(program.waitForExit(kShortRunSeconds), std::optional<int>(0)) << program.output();
+  EXPECT_TRUE(Contains(program.output(), "Test mode: passed")) << program.output();
+}
+
+TEST(ScreenplayE2E, TheTestModePlaysTheTourToTheEnd) {
+  MapFolder folder;
+  const std::string before = MapBytes(folder.map());
+  RunningProgram program(folder.map(), {"--testmode"});
+  EXPECT_EQ(program.waitForExit(kTourSeconds), std::optional<int>(0)) << program.output();
+  const std::string output = program.output();
+  EXPECT_TRUE(Contains(output, "Test mode: screenplay " + RuntimeDir() + "/demo/rundgang.demo")) << output;
+  EXPECT_TRUE(Contains(output, "Demo-Szene: Willkommen bei Tarnvel")) << output;
+  EXPECT_TRUE(Contains(output, "Demo-Szene: Das war der Rundgang – viel Spaß mit Tarnvel!")) << output;
+  EXPECT_TRUE(Contains(output, "Test mode: passed")) << output;
+  EXPECT_FALSE(Contains(output, "Demo-Fehler")) << output;
+  EXPECT_EQ(MapBytes(folder.map()), before);
+}
+
+}  // namespace tn::test
