@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace tn::test {
+// Its own inline namespace: RunningProgram.h has a class of the same name for other tests of this
+// program, and the two must not share symbols.
+inline namespace commands {
 
 // Starts the program with a 1024 x 768 window on the dummy video driver, the map at mapPath and its
 // own free TCP port; stdout and stderr go to a file in a fresh folder. Extra arguments follow those;
@@ -58,4 +61,5 @@ class ConsoleConnection {
   int socket_ = -1;
 };
 
+}  // namespace commands
 }  // namespace tn::test
