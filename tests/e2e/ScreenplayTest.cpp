@@ -23,11 +23,12 @@ namespace {
 constexpr int kShortRunSeconds = 120;
 constexpr int kTourSeconds = 280;
 
-// A fresh folder with a copy of the default map (when the build has one) as world.map, removed at the end.
+// A fresh folder with a copy of the default map as world.map, removed at the end.
 class MapFolder {
  public:
   MapFolder() : folder_(MakeTempDir("tn-screenplay")) {
-    const fs::path defaultMap = fs::path(RuntimeDir()) / "data" / "game.map";
+    // The map as the build generated it; data/game.map itself may have been changed by runs.
+    const fs::path defaultMap = fs::path(RuntimeDir()) / "generated" / "game.map";
     std::error_code error;
     if (fs::is_regular_file(defaultMap, error)) fs::copy_file(defaultMap, map(), error);
   }
