@@ -147,10 +147,16 @@ void WaterCA::headRowPass(int y, int x0, int x1, float rowHeadOut[], float rowCo
     row.countAbove = chunkRowStart ? cellsAbove[y - 1] : rowCellsAbove[1 - parity].data();
     const float* ma = cellMass[y - 1];
     const size_t chunkRowAbove = size_t((y - 1) / ChunkSize) * size_t(chunksPerRow);
-    auto wideAbove = [this, y](int x) { return isWideSurface(x, y - 1); };
+    const float* countBelowAbove = cellsBelow[y - 1];
     for (int b = x0; b < x1; b += ChunkSize) {
       const int bEnd = std::min(b + ChunkSize, x1);
       const bool snapshotAbove = !chunkRowStart || chunkActive[chunkRowAbove + size_t(b / ChunkSize)];
+      // The column pass of this tick has already decided for a partial cell above a wet open cell
+      // whether it is part of a wide surface: it continued the chain below it exactly then. Above
+      // a chunk row whose chunk is not simulated, the question is asked afresh.
+      auto wideAbove = [&](int x) {
+        return snapshotAbove ? countBelowAbove[x] != 0.0f : isWideSurface(x, y - 1);
+      };
       const uint8_t* aboveKind = snapshotAbove ? cellKindSnapshot[y - 1] : cellKind[y - 1];
       if (bEnd - b == ChunkSize) {
         confinedStart |= HeadChainBlock(ma + b, row.weightAbove + b, row.countAbove + b, aboveKind + b, m + b, kind + b,
