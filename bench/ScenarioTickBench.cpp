@@ -1,4 +1,5 @@
 // One simulation tick of each scenario on the default 512 x 150-tile world (4096 x 1200 cells).
+// Counters: chunks in state active, chunks simulated (marked), and marked cells processed a second.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +15,10 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario) {
   auto map = std::make_unique<Map>();
   auto ca = std::make_unique<WaterCA>();
   tn::BuildScenario(scenario, *map, *ca);
+  // The lake is timed once it has come to rest: what a settled lake costs per tick.
+  if (scenario == tn::Scenario::Lake) {
+    for (int t = 0; t < 1000 && (t == 0 || ca->activeChunkCount > 0); ++t) ca->step();
+  }
   double markedChunks = 0.0;
   double activeChunks = 0.0;
   for (auto _ : state) {
@@ -24,11 +29,12 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario) {
   const double ticks = double(state.iterations());
   state.counters["active_chunks"] = benchmark::Counter(activeChunks / ticks);
   state.counters["marked_chunks"] = benchmark::Counter(markedChunks / ticks);
-  // Every cell of a marked chunk goes through the flow phases.
+  // The tick's own phase averages (ms), to see where the time goes.
   PhaseTimes times;
   ca->phaseTimes(times);
   for (int i = 0; i < PhaseTimes::PhaseCount; ++i) state.counters[times.names[i]] = times.times[i];
   state.counters["head"] = ca->headTimeAverage.load();
+  // Every cell of a marked chunk goes through the flow phases.
   state.counters["cells_per_second"] = benchmark::Counter(markedChunks * 256.0, benchmark::Counter::kIsRate);
 }
 

@@ -34,6 +34,19 @@ void FillWater(WaterCA& ca, int x0, int x1, int y0, int y1) {
       if (ca.cellKind[y][x] == 0) PlaceWater(ca, x, y, 1.0f);
 }
 
+// Still water from row `level` down in the open cells of columns x0 .. x1 - 1: a full top cell and
+// below it each cell 1 + 0.02 x the one above, the pressure of water at rest.
+void FillStillWater(WaterCA& ca, int x0, int x1, int level) {
+  for (int x = std::max(x0, 0); x < std::min(x1, ca.width); ++x) {
+    float above = 0.0f;
+    for (int y = std::max(level, 0); y < ca.height && ca.cellKind[y][x] == 0; ++y) {
+      const float mass = above == 0.0f ? 1.0f : 1.0f + 0.02f * above;
+      PlaceWater(ca, x, y, mass);
+      above = mass;
+    }
+  }
+}
+
 int RollingSurface(int col, int tilesHigh) {
   const double base = 0.6 * tilesHigh;
   const double hills = 0.08 * tilesHigh * std::sin(2.0 * kPi * col / 97.0) + 0.03 * tilesHigh * std::sin(2.0 * kPi * col / 23.0);
@@ -59,7 +72,7 @@ void BuildDamBreak(Map& map, WaterCA& ca) {
   FillWater(ca, 8, 8 * basinEnd, 8 * (basinFloor - depth), 8 * basinFloor);
 }
 
-// A wide bowl between two hills, filled to a level below its rims.
+// A wide bowl between two hills, filled with still water to a level below its rims.
 void BuildLake(Map& map, WaterCA& ca) {
   const int w = map.width, h = map.height;
   const int rim = h / 2;
@@ -75,8 +88,7 @@ void BuildLake(Map& map, WaterCA& ca) {
   }
   map.bulkLoading = false;
   map.rebuildCellMasks();
-  const int level = 8 * rim + 4;
-  FillWater(ca, 8 * left, 8 * right, level, ca.height);
+  FillStillWater(ca, 8 * left, 8 * right, 8 * rim + 4);
 }
 
 // Four springs hang above a stone basin on open land; their water fills it and runs over.

@@ -67,11 +67,26 @@ TEST(Scenarios, DamBreakSpreadsIntoTheValley) {
   EXPECT_GT(rightHalf(), 0.1 * water);
 }
 
-TEST(Scenarios, LakeComesToRest) {
+TEST(Scenarios, LakeSleepsAndComesToRestAgainAfterADisturbance) {
   ScenarioWorld w(Scenario::Lake);
-  for (int t = 0; t < 3000; ++t) w.ca->step();
-  EXPECT_EQ(w.ca->activeChunkCount, 0u);
-  EXPECT_GT(w.ca->sleepingChunkCount, 0u);
+  WaterCA& ca = *w.ca;
+  // Still water: after the first ticks' settling, a calm period of 100 ticks puts it to sleep.
+  for (int t = 0; t < 150; ++t) ca.step();
+  EXPECT_EQ(ca.activeChunkCount, 0u);
+  EXPECT_GT(ca.sleepingChunkCount, 0u);
+  EXPECT_EQ(ca.markedChunkCount, 0u);
+
+  // A bucket of water poured onto the middle of the lake.
+  const int x = ca.width / 2;
+  int surface = 0;
+  while (ca.cellMass[surface][x] == 0.0f) ++surface;
+  for (int i = -4; i < 4; ++i) tn::PlaceWater(ca, x + i, surface - 1, 1.0f);
+  int ticks = 0;
+  do {
+    ca.step();
+  } while (++ticks < 5000 && ca.activeChunkCount > 0);
+  EXPECT_LT(ticks, 5000);
+  EXPECT_EQ(ca.activeChunkCount, 0u);
 }
 
 TEST(Scenarios, FountainFillsItsBasin) {
