@@ -8,6 +8,22 @@
 #include <string>
 #include <vector>
 
+// A screenplay is UTF-8 text, one step a line; words are split at blanks, "double quotes" keep blanks
+// (\" is a quote inside). Empty lines and lines whose first word starts with # are skipped. Steps:
+//   scene <name>                  caption (or a line of the GUI_DEMO_SCENES file)
+//   wait <seconds>                pause
+//   move <x> <y> [seconds]        glide the cursor to a window pixel
+//   move_tile <col> <row> [s]     ... to the centre of a tile in view
+//   move_tool <caption> [s]       ... to a toolbar entry; move_menu <caption> [s] to a row of its menu
+//   tool <entry> [choice [species]]  move_tool, click, move_menu ... as a user picks a tool
+//   mouse_speed <px/s>            speed of glides without a duration (500 at the start)
+//   click|mouse_down|mouse_up [left|middle|right]
+//   wheel <steps>   key [ctrl+|shift+|alt+]<SDL key name>   type <text, < 32 bytes>
+//   cmd <console line>            fails on a reply that reports a failure
+//   camera <col> <row> [seconds]  glide the view until the tile is centred (1.5 s)
+//   zoom <percent>                nearest zoom level, around the window centre
+//   finish                        end the screenplay and the program
+// Seconds and percentages are decimal numbers with a dot; coordinates and steps are integers.
 enum class DemoStepKind : int32_t {
   Scene = 0,
   Wait = 1,
