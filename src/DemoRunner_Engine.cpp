@@ -24,7 +24,9 @@ class EngineDemoHost final : public DemoHost {
     engine_->setZoom(ZoomIndexForFactor(factor), windowX, windowY);
   }
 
-  // The toolbar's lookups answer "none" until the toolbar offers its entries by caption.
+  // The toolbar's lookups answer "none" until the toolbar offers them: ToolIndexByName and the
+  // engine's toolRect, subChoiceByName/subChoiceRect, speciesByName/speciesRect, subChoiceAt,
+  // isOverToolbar and speedButtonAt belong here then.
   bool toolbarShown() const override { return engine_->showToolbar; }
   int toolIndexByName(const std::string&) const override { return -1; }
   SDL_Rect toolRect(int) const override { return kNoRect; }

@@ -12,6 +12,7 @@
 
 #include "DemoRunner.h"
 #include "FakeDemoHost.h"
+#include "LogCapture.h"
 #include "ScopedEnv.h"
 #include "TestPaths.h"
 #include "ui/EngineGlobals.h"
@@ -19,30 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Collects SDL's log lines while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    SDL_LogGetOutputFunction(&oldFunction_, &oldData_);
-    SDL_LogSetOutputFunction(
-        [](void* self, int, SDL_LogPriority, const char* message) {
-          static_cast<LogCapture*>(self)->lines.push_back(message);
-        },
-        this);
-  }
-  ~LogCapture() { SDL_LogSetOutputFunction(oldFunction_, oldData_); }
-  bool contains(const std::string& text) const {
-    for (const std::string& line : lines)
-      if (line == text) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-
- private:
-  SDL_LogOutputFunction oldFunction_ = nullptr;
-  void* oldData_ = nullptr;
-};
-
 class DemoRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {

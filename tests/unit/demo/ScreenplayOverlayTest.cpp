@@ -10,6 +10,7 @@
 
 #include "DemoRunner.h"
 #include "FakeDemoHost.h"
+#include "LogCapture.h"
 #include "ScopedEnv.h"
 #include "TestPaths.h"
 #include "ui/EngineGlobals.h"
@@ -180,15 +181,7 @@ TEST_F(CaptionDrawing, UmlautsAreDrawnAsOneLetterOnAFadingBox) {
 TEST_F(CaptionDrawing, AMissingFontIsReportedOnceAndTheScreenplayGoesOn) {
   const std::string empty = tn::test::MakeTempDir("tn-nofont");
   InDirectory elsewhere(empty);
-  std::vector<std::string> lines;
-  SDL_LogOutputFunction oldFunction;
-  void* oldData;
-  SDL_LogGetOutputFunction(&oldFunction, &oldData);
-  SDL_LogSetOutputFunction(
-      [](void* out, int, SDL_LogPriority, const char* message) {
-        static_cast<std::vector<std::string>*>(out)->push_back(message);
-      },
-      &lines);
+  LogCapture log;
   DemoRunner runner(std::make_unique<FakeDemoHost>());
   ASSERT_TRUE(runner.parse("scene Ohne\nwait 10"));
   runner.update(0);
@@ -197,10 +190,7 @@ TEST_F(CaptionDrawing, AMissingFontIsReportedOnceAndTheScreenplayGoesOn) {
     Canvas canvas(1024, 768);
     runner.drawOverlay(canvas.renderer);
   }
-  SDL_LogSetOutputFunction(oldFunction, oldData);
-  int reports = 0;
-  for (const std::string& line : lines) reports += line.rfind("Demo: Schrift data/fonts/Vera.ttf fehlt: ", 0) == 0;
-  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(log.countStartingWith("Demo: Schrift data/fonts/Vera.ttf fehlt: "), 1);
   EXPECT_EQ(runner.state, DemoState::Running);
   std::filesystem::remove_all(empty);
 }
