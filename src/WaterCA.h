@@ -165,6 +165,15 @@ class WaterCA final : public CA {
   void probeInactiveEdges();
   void cellPhase(int y, int x0, int x1);
   void displaceFromSolidCells();
+  // Calls fn(y, x0, x1) for every cell row of every marked run: chunk rows from the top, runs from
+  // the left, rows of a chunk row from the top (the order of the flow phases).
+  template <class Fn>
+  void forEachMarkedRow(Fn&& fn) const {
+    forEachActiveRun([&](int cy, int x0, int x1) {
+      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+      for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
+    });
+  }
   // Moves of the flow report here: chunk maxima, and edge fluxes when the move leaves its chunk.
   void bookMove(int fromX, int fromY, int toX, int toY, float amount);
   void updateChunk(int chunk);

@@ -89,6 +89,19 @@ void BookCellMove(WaterCA& ca, CellBlock& block, int x, int y, int toY, float am
   block.largest = ca.chunkMaxFlux[block.chunk];
 }
 
+// Moves `amount` from cell (x, y) into cell (x, toY): both sums in float with their exact errors
+// booked, the receiver's wet flag raised, the move booked with the chunks.
+void MoveCell(WaterCA& ca, CellBlock& block, int x, int y, int toY, float amount, float* next, float* toNext,
+              uint8_t* toWet, bool leavesChunk, double& rounding) {
+  float error;
+  next[x] = TwoSum(next[x], -amount, error);
+  rounding += error;
+  toNext[x] = TwoSum(toNext[x], amount, error);
+  rounding += error;
+  BookCellMove(ca, block, x, y, toY, amount, leavesChunk);
+  if (toNext[x] > kWetMass) toWet[x] = 1;
+}
+
 void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, double& rounding) {
   const int y = row.y;
   const float mass = row.mass[x];
@@ -111,13 +124,7 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
 
   const float v = row.down[x];
   if (v > 0.0f) {
-    float error;
-    row.next[x] = TwoSum(row.next[x], -v, error);
-    rounding += error;
-    row.nextBelow[x] = TwoSum(row.nextBelow[x], v, error);
-    rounding += error;
-    BookCellMove(ca, block, x, y, y + 1, v, block.downLeavesChunk);
-    if (row.nextBelow[x] > kWetMass) row.wetNextBelow[x] = 1;
+    MoveCell(ca, block, x, y, y + 1, v, row.next, row.nextBelow, row.wetNextBelow, block.downLeavesChunk, rounding);
     remaining = remaining - v;
   }
 
@@ -125,17 +132,32 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
     const bool solidTwoAbove = block.kindTwoAbove && block.kindTwoAbove[x] != 0;
     const float move = RiseOf(remaining, row.massAbove[x], row.confinedAbove[x] != 0, solidTwoAbove, row.cap);
     if (move > 0.0f) {
-      float error;
-      row.next[x] = TwoSum(row.next[x], -move, error);
-      rounding += error;
-      row.nextAbove[x] = TwoSum(row.nextAbove[x], move, error);
-      rounding += error;
+      MoveCell(ca, block, x, y, y - 1, move, row.next, row.nextAbove, row.wetNextAbove, block.upLeavesChunk, rounding);
       if (block.dirt) block.dirt->flowUp[y % WaterCA::ChunkSize][x % WaterCA::ChunkSize] += move;
-      BookCellMove(ca, block, x, y, y - 1, move, block.upLeavesChunk);
-      if (row.nextAbove[x] > kWetMass) row.wetNextAbove[x] = 1;
     }
   }
   row.wetNext[x] = row.next[x] > kWetMass ? 1 : 0;
+}
+
+// Moves `move` (0 in the lanes that do not move) from four cells of row y into the same columns
+// of row toY: both sums in float with their exact errors booked, wet flags raised, chunk bookkeeping.
+[[gnu::always_inline]] inline void MoveLanes(WaterCA& ca, CellBlock& block, int x, int y, int toY, Lane4 move,
+                                             Mask4 moving, Lane4& next, float* toNext, uint8_t* toWet,
+                                             bool leavesChunk, Double4& rounding) {
+  Lane4 error;
+  next = TwoSum(next, -move, error);
+  rounding += __builtin_convertvector(error, Double4);
+  const Lane4 to = TwoSum(Load4(toNext + x), move, error);
+  rounding += __builtin_convertvector(error, Double4);
+  Store4(toNext + x, to);
+  RaiseFlags4(toWet + x, moving & (to > kWetMass));
+  if (leavesChunk) {
+    for (int j = 0; j < 4; ++j) {
+      if (moving[j]) BookCellMove(ca, block, x + j, y, toY, move[j], true);
+    }
+  } else {
+    block.largest = Max(block.largest, HorizontalMax(move));
+  }
 }
 
 [[gnu::always_inline]] inline void CellLanes(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, Double4& rounding) {
@@ -152,24 +174,12 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
   Lane4 remaining = m - (right >= 0.0f ? right : Splat4(0.0f));
   remaining = remaining + (left < 0.0f ? left : Splat4(0.0f));
   Lane4 next = Load4(row.next + x);
-  Lane4 error;
 
   const Lane4 v = takesPart ? Load4(row.down + x) : Splat4(0.0f);
   const Mask4 sinks = v > 0.0f;
   if (AnyLane(sinks)) {
-    next = TwoSum(next, -v, error);
-    rounding += __builtin_convertvector(error, Double4);
-    const Lane4 below = TwoSum(Load4(row.nextBelow + x), v, error);
-    rounding += __builtin_convertvector(error, Double4);
-    Store4(row.nextBelow + x, below);
-    RaiseFlags4(row.wetNextBelow + x, sinks & (below > kWetMass));
-    if (block.downLeavesChunk) {
-      for (int j = 0; j < 4; ++j) {
-        if (sinks[j]) BookCellMove(ca, block, x + j, y, y + 1, v[j], true);
-      }
-    } else {
-      block.largest = Max(block.largest, HorizontalMax(v));
-    }
+    MoveLanes(ca, block, x, y, y + 1, v, sinks, next, row.nextBelow, row.wetNextBelow, block.downLeavesChunk,
+              rounding);
     remaining = remaining - v;
   }
 
@@ -183,22 +193,11 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
       move = rising ? move : Splat4(0.0f);
       const Mask4 lifts = move > 0.0f;
       if (AnyLane(lifts)) {
-        next = TwoSum(next, -move, error);
-        rounding += __builtin_convertvector(error, Double4);
-        const Lane4 above = TwoSum(Load4(row.nextAbove + x), move, error);
-        rounding += __builtin_convertvector(error, Double4);
-        Store4(row.nextAbove + x, above);
+        MoveLanes(ca, block, x, y, y - 1, move, lifts, next, row.nextAbove, row.wetNextAbove, block.upLeavesChunk,
+                  rounding);
         if (block.dirt) {
           float* up = block.dirt->flowUp[y % WaterCA::ChunkSize] + x % WaterCA::ChunkSize;
           Store4(up, Load4(up) + move);
-        }
-        RaiseFlags4(row.wetNextAbove + x, lifts & (above > kWetMass));
-        if (block.upLeavesChunk) {
-          for (int j = 0; j < 4; ++j) {
-            if (lifts[j]) BookCellMove(ca, block, x + j, y, y - 1, move[j], true);
-          }
-        } else {
-          block.largest = Max(block.largest, HorizontalMax(move));
         }
       }
     }

@@ -85,13 +85,9 @@ void WaterCA::rebuildChunkActivity() {
   ForEachNonZero(chunkActive.data(), chunkCount, [&](int) { ++marked; });
   markedChunkCount = marked;
 
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    const int y0 = ChunkSize * cy;
-    const int yEnd = std::min(height, y0 + ChunkSize);
-    ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width, [&](int x0, int x1) {
-      for (int y = y0; y < yEnd; ++y) std::memcpy(cellKindSnapshot[y] + x0, cellKind[y] + x0, size_t(x1 - x0));
-    });
-  }
+  forEachMarkedRow([this](int y, int x0, int x1) {
+    std::memcpy(cellKindSnapshot[y] + x0, cellKind[y] + x0, size_t(x1 - x0));
+  });
 }
 
 bool WaterCA::chunkChangedSinceCalm(size_t c, int x0, int x1, int y0, int y1) const {
@@ -116,12 +112,7 @@ void WaterCA::updateChunkActivity() {
 
 void WaterCA::updateChunk(int chunk) {
   const size_t c = size_t(chunk);
-  const int cx = chunk % chunksPerRow;
-  const int cy = chunk / chunksPerRow;
-  const int y0 = ChunkSize * cy;
-  const int y1 = std::min(height, y0 + ChunkSize);
-  const int x0 = ChunkSize * cx;
-  const int x1 = std::min(width, x0 + ChunkSize);
+  const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, chunksPerRow, width, height);
   const int n = x1 - x0;
   bool any = false, left = false, right = false;
   for (int y = y0; y < y1; ++y) {

@@ -55,14 +55,7 @@ bool WaterCA::cellHoldsDirt(int x, int y) const {
 }
 
 void WaterCA::displaceFromSolidCells() {
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    const int y0 = ChunkSize * cy;
-    const int yEnd = std::min(height, y0 + ChunkSize);
-    ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width,
-                    [&](int x0, int x1) {
-                      for (int y = y0; y < yEnd; ++y) displaceRow(y, x0, x1);
-                    });
-  }
+  forEachMarkedRow([this](int y, int x0, int x1) { displaceRow(y, x0, x1); });
 }
 
 void WaterCA::displaceRow(int y, int x0, int x1) {

@@ -95,14 +95,7 @@ void WaterCA::settleConfinedCells(int y, int x0, int x1, float out[]) {
 }
 
 void WaterCA::horizontalPhase() {
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    const int y0 = ChunkSize * cy;
-    const int yEnd = std::min(height, y0 + ChunkSize);
-    ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width,
-                    [&](int x0, int x1) {
-                      for (int y = y0; y < yEnd; ++y) horizontalRow(y, x0, x1);
-                    });
-  }
+  forEachMarkedRow([this](int y, int x0, int x1) { horizontalRow(y, x0, x1); });
 }
 
 void WaterCA::horizontalRow(int y, int x0, int x1) {
@@ -258,12 +251,7 @@ void WaterCA::addDirtFlowSums(int y, int x0, int x1) {
 void WaterCA::probeInactiveEdges() {
   ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows, [this](int chunk) {
     const size_t c = size_t(chunk);
-    const int cx = chunk % chunksPerRow;
-    const int cy = chunk / chunksPerRow;
-    const int y0 = ChunkSize * cy;
-    const int y1 = std::min(height, y0 + ChunkSize);
-    const int x0 = ChunkSize * cx;
-    const int x1 = std::min(width, x0 + ChunkSize);
+    const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, chunksPerRow, width, height);
     if (cx > 0 && !chunkActive[c - 1]) {
       for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexLeft, y, x0, x0 - 1);
     }

@@ -43,4 +43,21 @@ inline void ForEachRunInRow(const uint8_t* marked, int chunksPerRow, int width, 
   }
 }
 
+// The cells of one chunk, clipped to the grid: columns x0 .. x1 - 1, rows y0 .. y1 - 1.
+struct ChunkCells {
+  int column, row;  // the chunk's position among the chunks
+  int x0, x1, y0, y1;
+};
+
+inline ChunkCells CellsOfChunk(int chunk, int chunksPerRow, int width, int height) {
+  ChunkCells cells;
+  cells.column = chunk % chunksPerRow;
+  cells.row = chunk / chunksPerRow;
+  cells.x0 = 16 * cells.column;
+  cells.x1 = std::min(width, cells.x0 + 16);
+  cells.y0 = 16 * cells.row;
+  cells.y1 = std::min(height, cells.y0 + 16);
+  return cells;
+}
+
 }  // namespace tn

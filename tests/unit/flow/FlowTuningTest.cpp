@@ -18,13 +18,17 @@ class FlowTuningEnv : public ::testing::Test {
   void TearDown() override { SetUp(); }
 };
 
+void ExpectTuning(const FlowTuning& tuning, float headStabilisation, float momentum, float confinedMomentum,
+                  float viscosity, float deadBand) {
+  EXPECT_EQ(tuning.headStabilisation, headStabilisation);
+  EXPECT_EQ(tuning.momentum, momentum);
+  EXPECT_EQ(tuning.confinedMomentum, confinedMomentum);
+  EXPECT_EQ(tuning.viscosity, viscosity);
+  EXPECT_EQ(tuning.deadBand, deadBand);
+}
+
 TEST_F(FlowTuningEnv, UnsetVariablesGiveTheDefaults) {
-  FlowTuning tuning = InitFlowTuning();
-  EXPECT_EQ(tuning.headStabilisation, 0.3f);
-  EXPECT_EQ(tuning.momentum, 0.99f);
-  EXPECT_EQ(tuning.confinedMomentum, 0.5f);
-  EXPECT_EQ(tuning.viscosity, 0.1f);
-  EXPECT_EQ(tuning.deadBand, 0.0001f);
+  ExpectTuning(InitFlowTuning(), 0.3f, 0.99f, 0.5f, 0.1f, 0.0001f);
 }
 
 struct EnvCase {
@@ -50,9 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Values, EnvFloatCases,
 TEST_F(FlowTuningEnv, NegativeHeadStabilisationAndDeadBandAreRefused) {
   setenv("TN_HEADSTAB", "-0.3", 1);
   setenv("TN_DEADBAND", "-1e-4", 1);
-  FlowTuning tuning = InitFlowTuning();
-  EXPECT_EQ(tuning.headStabilisation, 0.3f);
-  EXPECT_EQ(tuning.deadBand, 0.0001f);
+  ExpectTuning(InitFlowTuning(), 0.3f, 0.99f, 0.5f, 0.1f, 0.0001f);
 }
 
 TEST_F(FlowTuningEnv, ValidValuesAreTakenForEverySetting) {
@@ -61,12 +63,7 @@ TEST_F(FlowTuningEnv, ValidValuesAreTakenForEverySetting) {
   setenv("TN_MOMCONF", "0.25", 1);
   setenv("TN_VISC", "0", 1);
   setenv("TN_DEADBAND", "0.001", 1);
-  FlowTuning tuning = InitFlowTuning();
-  EXPECT_EQ(tuning.headStabilisation, 0.6f);
-  EXPECT_EQ(tuning.momentum, 0.0f);
-  EXPECT_EQ(tuning.confinedMomentum, 0.25f);
-  EXPECT_EQ(tuning.viscosity, 0.0f);
-  EXPECT_EQ(tuning.deadBand, 0.001f);
+  ExpectTuning(InitFlowTuning(), 0.6f, 0.0f, 0.25f, 0.0f, 0.001f);
 }
 
 }  // namespace
