@@ -172,7 +172,7 @@ TEST(CommandLineE2E, TheLogFileIsEmptiedAndStartsWithTheBuildLine) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
   std::string text = ReadFile(log);
-  std::regex buildLine(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} INFO: Tarnvel \S+, build [^\n]+\n)");
+  std::regex buildLine(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} INFO: TARNVEL \S+, build \d{14}\n)");
   EXPECT_TRUE(std::regex_search(text, buildLine)) << text;
   EXPECT_EQ(text.find("old content"), std::string::npos);
   EXPECT_NE(text.find(kWindowSizeMessage), std::string::npos) << text;
