@@ -21,6 +21,12 @@
 
 namespace tn::test {
 
+// One console line and its exact reply.
+struct Reply {
+  const char* line;
+  const char* reply;
+};
+
 class CommandsWorld : public ::testing::Test {
  protected:
   static constexpr int kTilesWide = 8;

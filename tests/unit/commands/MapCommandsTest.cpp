@@ -7,11 +7,6 @@
 namespace tn::test {
 namespace {
 
-struct Reply {
-  const char* line;
-  const char* reply;
-};
-
 using MapCommands = CommandsWorld;
 
 TEST_F(MapCommands, RepliesOfSetAndClear) {

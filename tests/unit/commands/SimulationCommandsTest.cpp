@@ -6,11 +6,6 @@
 namespace tn::test {
 namespace {
 
-struct Reply {
-  const char* line;
-  const char* reply;
-};
-
 using SimulationCommands = CommandsWorld;
 
 TEST_F(SimulationCommands, SpeedLevelsZeroToTwo) {
