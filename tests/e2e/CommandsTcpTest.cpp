@@ -11,7 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "CommandsProgram.h"
+#include "ConsoleClient.h"
+#include "RunningProgram.h"
 #include "TestPaths.h"
 
 namespace tn::test {
@@ -47,7 +48,7 @@ class CommandsOverTcp : public ::testing::Test {
   void SetUp() override {
     folder_ = MakeTempDir("tn-commands-e2e");
     program_ = std::make_unique<RunningProgram>(folder_ + "/world.map");
-    console_ = std::make_unique<ConsoleConnection>(program_->port());
+    console_ = std::make_unique<ConsoleClient>(program_->port());
     ASSERT_TRUE(console_->connected()) << program_->output();
   }
 
@@ -110,7 +111,7 @@ class CommandsOverTcp : public ::testing::Test {
 
   std::string folder_;
   std::unique_ptr<RunningProgram> program_;
-  std::unique_ptr<ConsoleConnection> console_;
+  std::unique_ptr<ConsoleClient> console_;
 };
 
 TEST_F(CommandsOverTcp, EveryFamilyAnswersWithItsExactTexts) {
@@ -183,7 +184,7 @@ TEST_F(CommandsOverTcp, EveryFamilyAnswersWithItsExactTexts) {
   EXPECT_EQ(console_->lastCommand("quit"), "Disconnecting from tarnvel. Bye!\n");
 
   // The program goes on after a connection ends.
-  console_ = std::make_unique<ConsoleConnection>(program_->port());
+  console_ = std::make_unique<ConsoleClient>(program_->port());
   ASSERT_TRUE(console_->connected());
   EXPECT_EQ(run("speed"), "Water speed-level: 1\nspeed <level>  (0=original, 1=faster, 2=fastest)\n");
 }

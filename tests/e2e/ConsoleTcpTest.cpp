@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ConsoleClient.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
 
@@ -12,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 const char* const kLineTooLong = "Line too long (limit 65536 bytes). Bye!\n";
 const char* const kDisconnect = "Disconnecting from tarnvel. Bye!\n";
+constexpr int kFinishSeconds = 180;
 
 // The connection ends, and these are its last bytes.
 void ExpectClosedWith(tn::test::ConsoleClient& client, const std::string& last) {
@@ -24,7 +26,8 @@ class ConsoleE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = tn::test::MakeTempDir("tn-console");
-    program_ = std::make_unique<tn::test::RunningProgram>((fs::path(dir_) / "empty.map").string(), dir_);
+    program_ = std::make_unique<tn::test::RunningProgram>((fs::path(dir_) / "empty.map").string(),
+                                                          tn::test::ProgramSetup{.workingDir = dir_});
   }
   void TearDown() override {
     if (program_) shutDown();
@@ -35,7 +38,7 @@ class ConsoleE2E : public ::testing::Test {
     tn::test::ConsoleClient closer(program_->port());
     closer.send("shutdown\n");
     ExpectClosedWith(closer, "Tarnvel shutdown. Bye!\n");
-    const tn::test::ProcessResult result = program_->finish();
+    const tn::test::ProcessResult result = program_->finish(kFinishSeconds);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     program_.reset();
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "ConsoleClient.h"
 #include "Map.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
@@ -19,6 +20,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+constexpr int kFinishSeconds = 180;
 constexpr size_t kBlobStart = 64 + 4 * 512 * 150 * 2 + 8;  // header, four layers, blob length
 
 std::string Bytes(const fs::path& path) {
@@ -37,7 +39,7 @@ class RunE2E : public ::testing::Test {
 
   // Lets the program run a while, then ends it with "shutdown" on the console.
   tn::test::ProcessResult runAndShutDown(std::chrono::seconds running) {
-    tn::test::RunningProgram program(map_.string(), dir_);
+    tn::test::RunningProgram program(map_.string(), {.workingDir = dir_});
     tn::test::ConsoleClient client(program.port());
     EXPECT_TRUE(client.connected());
     client.send("test\n");
@@ -53,7 +55,7 @@ class RunE2E : public ::testing::Test {
     std::string farewell;
     EXPECT_TRUE(client.readToClose(farewell));
     EXPECT_EQ(farewell, "Tarnvel shutdown. Bye!\n");
-    return program.finish();
+    return program.finish(kFinishSeconds);
   }
 
   std::string dir_;

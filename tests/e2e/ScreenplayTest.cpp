@@ -10,9 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "CommandsProgram.h"
+#include "ConsoleClient.h"
 #include "FileText.h"
 #include "ProcessRun.h"
+#include "RunningProgram.h"
 #include "TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -28,9 +29,8 @@ class MapFolder {
  public:
   MapFolder() : folder_(MakeTempDir("tn-screenplay")) {
     // The map as the build generated it; data/game.map itself may have been changed by runs.
-    const fs::path defaultMap = fs::path(RuntimeDir()) / "generated" / "game.map";
     std::error_code error;
-    if (fs::is_regular_file(defaultMap, error)) fs::copy_file(defaultMap, map(), error);
+    if (fs::is_regular_file(PristineDefaultMap(), error)) fs::copy_file(PristineDefaultMap(), map(), error);
   }
   ~MapFolder() {
     std::error_code error;
@@ -107,8 +107,8 @@ TEST(ScreenplayE2E, AnUnreadableScreenplayIsNamed) {
 TEST(ScreenplayE2E, APassingScreenplayEndsTheTestModeWithStatusZeroAndLogsItsScenes) {
   MapFolder folder;
   const std::string before = MapBytes(folder.map());
-  RunningProgram program(folder.map(), {"--testmode", "--demo", Fixture("passing.demo")},
-                         {{"GUI_DEMO_SCENES", folder.path("scenes.txt")}});
+  RunningProgram program(folder.map(), {.arguments = {"--testmode", "--demo", Fixture("passing.demo")},
+                                        .environment = {{"GUI_DEMO_SCENES", folder.path("scenes.txt")}}});
   EXPECT_EQ(program.waitForExit(kShortRunSeconds), std::optional<int>(0)) << program.output();
   const std::string output = program.output();
   EXPECT_TRUE(Contains(output, "Test mode: screenplay " + Fixture("passing.demo"))) << output;
@@ -136,7 +136,7 @@ TEST_P(ScreenplayFailsE2E, EndsWithStatusOneAndNamesTheStep) {
   MapFolder folder;
   std::vector<std::string> arguments = GetParam().mode;
   arguments.insert(arguments.end(), {"--demo", folder.write("fails.demo", "scene Vorher\n" + GetParam().line + "\nfinish\n")});
-  RunningProgram program(folder.map(), arguments);
+  RunningProgram program(folder.map(), {.arguments = arguments});
   EXPECT_EQ(program.waitForExit(kShortRunSeconds), std::optional<int>(1)) << program.output();
   EXPECT_TRUE(Contains(program.output(), "Demo-Fehler in Zeile 2: " + GetParam().message)) << program.output();
   EXPECT_FALSE(Contains(program.output(), "Test mode: passed"));
@@ -156,9 +156,9 @@ TEST(ScreenplayE2E, TheStartGateHoldsTheScreenplayWhileATcpClientLooksOn) {
   MapFolder folder;
   const std::string gate = folder.write("gate", "");
   const std::string scenes = folder.path("scenes.txt");
-  RunningProgram program(folder.map(), {"--testmode", "--demo", Fixture("gate.demo")},
-                         {{"GUI_DEMO_START_GATE", gate}, {"GUI_DEMO_SCENES", scenes}});
-  ConsoleConnection console(program.port());
+  RunningProgram program(folder.map(), {.arguments = {"--testmode", "--demo", Fixture("gate.demo")},
+                                        .environment = {{"GUI_DEMO_START_GATE", gate}, {"GUI_DEMO_SCENES", scenes}}});
+  ConsoleClient console(program.port());
   ASSERT_TRUE(console.connected()) << program.output();
   // Held: the program answers, the screenplay has neither started (no scene file) nor run its command.
   for (int i = 0; i < 3; ++i) {
@@ -185,7 +185,7 @@ TEST(ScreenplayE2E, TheStartGateHoldsTheScreenplayWhileATcpClientLooksOn) {
 TEST(ScreenplayE2E, TheTestModePlaysTheTourToTheEnd) {
   MapFolder folder;
   const std::string before = MapBytes(folder.map());
-  RunningProgram program(folder.map(), {"--testmode"});
+  RunningProgram program(folder.map(), {.arguments = {"--testmode"}});
   EXPECT_EQ(program.waitForExit(kTourSeconds), std::optional<int>(0)) << program.output();
   const std::string output = program.output();
   EXPECT_TRUE(Contains(output, "Test mode: screenplay " + RuntimeDir() + "/demo/rundgang.demo")) << output;

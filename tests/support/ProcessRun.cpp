@@ -1,4 +1,4 @@
-// Child processes for the end-to-end tests: fork, exec, read both pipes until they close, wait.
+// Child processes for the end-to-end tests: fork, exec, read both pipes on a thread until they close, wait.
 #include "ProcessRun.h"
 
 #include <fcntl.h>
@@ -11,57 +11,67 @@
 #include <cstdlib>
 
 namespace tn::test {
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::vector<std::pair<std::string, std::string>>& environment,
-                         const std::string& workingDir, int timeoutSeconds) {
-  ProcessResult result;
+namespace {
+int StatusOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+  return -1;
+}
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           const Environment& environment, const std::string& workingDir) {
   int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return;
   if (pipe2(errPipe, O_CLOEXEC) != 0) {
     close(outPipe[0]);
     close(outPipe[1]);
-    return result;
+    return;
   }
-  pid_t child = fork();
-  if (child == 0) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
+    const int nothing = open("/dev/null", O_RDONLY);
+    if (nothing >= 0) dup2(nothing, STDIN_FILENO);
     if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : environment) {
       if (value.empty()) unsetenv(name.c_str());
       else setenv(name.c_str(), value.c_str(), 1);
     }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(outPipe[1]);
   close(errPipe[1]);
-  if (child < 0) {
+  if (pid_ < 0) {
     close(outPipe[0]);
     close(errPipe[0]);
-    return result;
+    return;
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
+  reader_ = std::thread([this, out = outPipe[0], err = errPipe[0]] { collectOutput(out, err); });
+}
+
+ChildProcess::~ChildProcess() {
+  if (!waitForExit(0)) kill();
+  if (reader_.joinable()) reader_.join();
+}
+
+void ChildProcess::collectOutput(int outFd, int errFd) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {&out_, &err_};
   int open = 2;
-  bool timedOut = false;
   while (open > 0) {
-    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-    if (left <= 0) {
-      timedOut = true;
-      kill(child, SIGKILL);
-      break;
-    }
-    if (poll(fds, 2, left) < 0) continue;
+    if (poll(fds, 2, -1) < 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buffer[4096];
-      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
+        std::lock_guard lock(outputMutex_);
         sinks[i]->append(buffer, std::size_t(n));
       } else {
         close(fds[i].fd);
@@ -70,13 +80,59 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
       }
     }
   }
-  for (pollfd& fd : fds)
-    if (fd.fd >= 0) close(fd.fd);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (timedOut) result.status = -1;
-  else if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+}
+
+void ChildProcess::reap(int waitStatus) {
+  pid_ = -1;
+  status_ = StatusOf(waitStatus);
+  // The pipes close with the child: after this, out() and err() hold everything it wrote.
+  if (reader_.joinable()) reader_.join();
+}
+
+void ChildProcess::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int waitStatus = 0;
+  waitpid(pid_, &waitStatus, 0);
+  reap(waitStatus);
+}
+
+std::optional<int> ChildProcess::waitForExit(int seconds) {
+  if (pid_ <= 0) return status_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int waitStatus = 0;
+    if (waitpid(pid_, &waitStatus, WNOHANG) == pid_) {
+      reap(waitStatus);
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+ProcessResult ChildProcess::finish(int seconds) {
+  ProcessResult result;
+  const std::optional<int> status = waitForExit(seconds);
+  if (!status) kill();
+  result.status = status.value_or(-1);
+  result.out = out();
+  result.err = err();
   return result;
+}
+
+std::string ChildProcess::out() const {
+  std::lock_guard lock(outputMutex_);
+  return out_;
+}
+
+std::string ChildProcess::err() const {
+  std::lock_guard lock(outputMutex_);
+  return err_;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const Environment& environment, const std::string& workingDir, int timeoutSeconds) {
+  return ChildProcess(program, arguments, environment, workingDir).finish(timeoutSeconds);
 }
 }  // namespace tn::test
