@@ -74,9 +74,17 @@ float RiseOf(float remaining, float massAbove, bool aboveConfined, bool solidTwo
   return ((remaining > 1.0f) | aboveConfined) ? move : Splat4(0.0f);
 }
 
-Mask4 NonZeroMask4(const uint8_t* bytes) {
-  Mask4 v = {bytes[0], bytes[1], bytes[2], bytes[3]};
-  return v != 0;
+// -1 in every lane whose flag byte is set (the same vector test as for solid cells).
+inline Mask4 NonZeroMask4(const uint8_t* bytes) { return SolidMask4(bytes); }
+
+// True when one of 16 open cells holds a remnant (some water, less than wet); one test for the block.
+bool HasRemnant16(const float* mass, const uint8_t* kind) {
+  Mask4 remnant = {0, 0, 0, 0};
+  for (int i = 0; i < 16; i += 4) {
+    const Lane4 m = Load4(mass + i);
+    remnant |= (m > 0.0f) & (m < kWetMass) & ~SolidMask4(kind + i);
+  }
+  return AnyLane(remnant);
 }
 
 void BookCellMove(WaterCA& ca, CellBlock& block, int x, int y, int toY, float amount, bool leavesChunk) {
@@ -266,12 +274,7 @@ void WaterCA::cellRow(int y, int x0, int x1) {
     block.largest = chunkMaxFlux[block.chunk];
 
     // A block with a remnant to merge goes cell by cell, so that every merge happens in its place.
-    bool lanes = bEnd - b == ChunkSize;
-    for (int x = b; lanes && x < bEnd; x += 4) {
-      const Lane4 m = Load4(row.mass + x);
-      lanes = !AnyLane((m > 0.0f) & (m < kWetMass) & ~SolidMask4(row.kind + x));
-    }
-    if (lanes) {
+    if (bEnd - b == ChunkSize && !HasRemnant16(row.mass + b, row.kind + b)) {
       for (int x = b; x < bEnd; x += 4) {
         if (LaneBits(Load4(row.mass + x) != 0.0f) | LoadBytes4(row.wetNext + x))
           CellLanes(*this, row, block, x, laneRounding);

@@ -78,8 +78,13 @@ inline float Abs(float v) { return v < 0.0f ? -v : v; }
 
 // True when all n floats are exactly 0 (bit patterns; -0 counts as not empty, which only costs a scan).
 inline bool AllZero(const float* p, int n) {
+  // Four floats a step as one integer vector (the blocks are 8, 16 or 17 long), then the tail.
+  __m128i lanes = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) lanes = _mm_or_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(lanes, _mm_setzero_si128())) != 0xffff) return false;
   uint32_t any = 0;
-  for (int i = 0; i < n; ++i) {
+  for (; i < n; ++i) {
     uint32_t bits;
     std::memcpy(&bits, p + i, sizeof bits);
     any |= bits;
