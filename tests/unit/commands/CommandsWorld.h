@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "Map.h"
 #include "TarnvelEngine.h"
 #include "TestPaths.h"
+#include "TileShapes.h"
 #include "WaterCA.h"
 #include "console/CmdParser.h"
 #include "console/CommandQueue.h"
@@ -34,10 +34,7 @@ class CommandsWorld : public ::testing::Test {
 
   void SetUp() override {
     map->resize(kTilesWide, kTilesHigh);
-    std::vector<uint64_t> masks(TileKindCount, ~uint64_t(0));
-    masks[TileEmpty] = 0;
-    map->setKindMasks(masks);
-    map->rebuildCellMasks();
+    InstallFullCellShapes(*map);
     ca->allocate(*map);
     savedCa_ = g_ca;
     g_ca = ca.get();

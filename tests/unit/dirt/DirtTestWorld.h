@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "Map.h"
+#include "TileShapes.h"
 #include "WaterCA.h"
 #include "world/DirtBalance.h"
 #include "world/TileKind.h"
@@ -40,10 +40,7 @@ struct DirtTestWorld {
 
   DirtTestWorld(int tilesWide, int tilesHigh) {
     map->resize(tilesWide, tilesHigh);
-    std::vector<uint64_t> masks(TileKindCount, ~uint64_t(0));
-    masks[TileEmpty] = 0;
-    map->setKindMasks(masks);
-    map->rebuildCellMasks();
+    InstallFullCellShapes(*map);
     ca->allocate(*map);
   }
 
