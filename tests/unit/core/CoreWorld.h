@@ -2,19 +2,10 @@
 #pragma once
 
 #include <future>
-#include <memory>
 
-#include "Map.h"
-#include "WaterCA.h"
+#include "SimWorld.h"
 
-struct CoreWorld {
-  CoreWorld(int tilesWide, int tilesHigh) : map(std::make_unique<Map>()), ca(std::make_unique<WaterCA>()) {
-    map->resize(tilesWide, tilesHigh);
-    ca->allocate(*map);
-  }
-  std::unique_ptr<Map> map;
-  std::unique_ptr<WaterCA> ca;
-};
+using CoreWorld = tn::test::SimWorld;
 
 // Whether another thread could take the simulation mutex right now.
 inline bool SimulationLockIsFree(WaterCA& ca) {

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include "Map.h"
+#include "SimWorld.h"
 #include "TileShapes.h"
-#include "WaterCA.h"
 #include "world/DirtBalance.h"
 #include "world/TileKind.h"
 
@@ -34,15 +32,8 @@ inline bool DirtAllNonNegative(const WaterCA& ca) {
   return true;
 }
 
-struct DirtTestWorld {
-  std::unique_ptr<Map> map = std::make_unique<Map>();
-  std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
-
-  DirtTestWorld(int tilesWide, int tilesHigh) {
-    map->resize(tilesWide, tilesHigh);
-    InstallFullCellShapes(*map);
-    ca->allocate(*map);
-  }
+struct DirtTestWorld : SimWorld {
+  DirtTestWorld(int tilesWide, int tilesHigh) : SimWorld(tilesWide, tilesHigh, InstallFullCellShapes) {}
 
   WaterCA& w() { return *ca; }
   void stone(int tx, int ty) { map->setTile(tx, ty, TileStone, 0); }

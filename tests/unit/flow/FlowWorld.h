@@ -1,18 +1,12 @@
 // A small world for the flow tests: cells are made solid and filled one by one, ticks run whole.
 #pragma once
 
-#include <memory>
-
-#include "Map.h"
-#include "WaterCA.h"
+#include "SimWorld.h"
 #include "world/Scenarios.h"
 
-struct FlowWorld {
-  // tilesWide x tilesHigh tiles of open cells (8 x 8 cells a tile).
-  FlowWorld(int tilesWide, int tilesHigh) : map(std::make_unique<Map>()), ca(std::make_unique<WaterCA>()) {
-    map->resize(tilesWide, tilesHigh);
-    ca->allocate(*map);
-  }
+// tilesWide x tilesHigh tiles of open cells.
+struct FlowWorld : tn::test::SimWorld {
+  using SimWorld::SimWorld;
 
   void solid(int x0, int x1, int y0, int y1) {
     for (int y = y0; y < y1; ++y)
@@ -30,7 +24,4 @@ struct FlowWorld {
   void ticks(int n) {
     for (int i = 0; i < n; ++i) ca->step();
   }
-
-  std::unique_ptr<Map> map;
-  std::unique_ptr<WaterCA> ca;
 };

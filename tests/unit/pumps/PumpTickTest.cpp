@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 #include "Map.h"
+#include "SimWorld.h"
 #include "WaterCA.h"
 #include "world/ChunkEdges.h"
 #include "world/DirtBalance.h"
@@ -17,15 +17,8 @@ namespace {
 
 using namespace tn;
 
-struct TickWorld {
-  std::unique_ptr<Map> map = std::make_unique<Map>();
-  std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
-
-  TickWorld(int tilesWide, int tilesHigh) {
-    map->resize(tilesWide, tilesHigh);
-    tn::InstallBlockShapes(*map);
-    ca->allocate(*map);
-  }
+struct TickWorld : tn::test::SimWorld {
+  TickWorld(int tilesWide, int tilesHigh) : SimWorld(tilesWide, tilesHigh, tn::InstallBlockShapes) {}
   void place(int tx, int ty, uint16_t kind) { map->placeTile(tx, ty, kind, 0); }
   size_t chunkOf(int x, int y) const { return size_t(ca->chunkIndexOfCell(x, y)); }
   WaterStatistics statistics() const {

@@ -1,16 +1,10 @@
 // A small map with its own simulation object and helpers to lay out water and rock for the quality tests.
 #pragma once
 
-#include <memory>
+#include "SimWorld.h"
 
-#include "Map.h"
-#include "WaterCA.h"
-
-struct QualityWorld {
-  QualityWorld(int tilesWide, int tilesHigh) : map(std::make_unique<Map>()), ca(std::make_unique<WaterCA>()) {
-    map->resize(tilesWide, tilesHigh);
-    ca->allocate(*map);
-  }
+struct QualityWorld : tn::test::SimWorld {
+  using SimWorld::SimWorld;
   // Water of the given mass in both mass grids, as after a tick's copy.
   void water(int x, int y, float mass) const {
     ca->cellMass[y][x] = mass;
@@ -35,6 +29,4 @@ struct QualityWorld {
     ca->yearClock = yearFraction * WaterCA::YearUnits;
     ca->totalTimeUnits = 10 * WaterCA::DayUnits + hour * WaterCA::DayUnits / 24.0;
   }
-  std::unique_ptr<Map> map;
-  std::unique_ptr<WaterCA> ca;
 };

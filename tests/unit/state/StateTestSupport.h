@@ -9,24 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "Map.h"
-#include "WaterCA.h"
+#include "SimWorld.h"
 #include "world/WaterStateFormat.h"
 #include "world/WaterStatistics.h"
 
 namespace tn::test {
 
 // 5 x 3 tiles: 40 x 24 cells, 3 x 2 chunks with narrower chunks at the right and bottom edges.
-struct StateWorld {
+struct StateWorld : SimWorld {
   static constexpr int TilesWide = 5;
   static constexpr int TilesHigh = 3;
-  explicit StateWorld(int tilesWide = TilesWide, int tilesHigh = TilesHigh)
-      : map(std::make_unique<Map>()), ca(std::make_unique<WaterCA>()) {
-    map->resize(tilesWide, tilesHigh);
-    ca->allocate(*map);
-  }
-  std::unique_ptr<Map> map;
-  std::unique_ptr<WaterCA> ca;
+  explicit StateWorld(int tilesWide = TilesWide, int tilesHigh = TilesHigh) : SimWorld(tilesWide, tilesHigh) {}
 };
 
 // FNV-1a over the bytes of values, in the order they are fed.
