@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "FileText.h"
 #include "ProcessRun.h"
 #include "TestPaths.h"
 
@@ -43,13 +43,6 @@ const char* const kNoWindow = "Cannot start: Cannot start the video system";
 
 tn::test::ProcessResult RunTarnvel(const std::vector<std::string>& arguments, const std::string& program = TN_EXECUTABLE) {
   return tn::test::RunProcess(program, arguments, kNoVideo, TempFolders::Make("tn-cwd"));
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string WriteScreenplay(const std::string& text) {
@@ -171,7 +164,7 @@ TEST(CommandLineE2E, TheLogFileIsEmptiedAndStartsWithTheBuildLine) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
-  std::string text = ReadFile(log);
+  std::string text = tn::test::ReadFileText(log.string());
   std::regex buildLine(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} INFO: TARNVEL \S+, build \d{14}\n)");
   EXPECT_TRUE(std::regex_search(text, buildLine)) << text;
   EXPECT_EQ(text.find("old content"), std::string::npos);

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <thread>
 
 #include "ConsoleClient.h"
+#include "FileText.h"
 #include "Map.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
@@ -23,10 +23,7 @@ namespace {
 constexpr int kFinishSeconds = 180;
 constexpr size_t kBlobStart = 64 + 4 * 512 * 150 * 2 + 8;  // header, four layers, blob length
 
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Bytes(const fs::path& path) { return tn::test::ReadFileText(path.string()); }
 
 class RunE2E : public ::testing::Test {
  protected:

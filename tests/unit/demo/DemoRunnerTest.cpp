@@ -6,12 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DemoRunner.h"
 #include "FakeDemoHost.h"
+#include "FileText.h"
 #include "LogCapture.h"
 #include "ScopedEnv.h"
 #include "TestPaths.h"
@@ -445,10 +445,7 @@ TEST_F(DemoRunnerTest, ScenesShowACaptionOrGoToTheSceneFile) {
   logged->update(1100);
   logged->update(1200);
   EXPECT_EQ(logged->caption, "");
-  std::ifstream in(scenes);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "0\tEins\n200\tZwei Drei\n");
+  EXPECT_EQ(tn::test::ReadFileText(scenes.string()), "0\tEins\n200\tZwei Drei\n");
   fs::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "FileText.h"
 #include "Map.h"
 #include "util/CorvanLog.h"
 
@@ -38,15 +39,7 @@ class LogCapture {
     CorvanSetLogFile(stdout);
     std::fclose(file_);
   }
-  std::string text() const {
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string out;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) out.append(buffer, n);
-    return out;
-  }
+  std::string text() const { return ReadStreamText(file_); }
 
  private:
   std::FILE* file_;
