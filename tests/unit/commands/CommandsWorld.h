@@ -12,6 +12,7 @@
 #include "TarnvelEngine.h"
 #include "TestPaths.h"
 #include "TileShapes.h"
+#include "WorkingDirectory.h"
 #include "WaterCA.h"
 #include "console/CmdParser.h"
 #include "console/CommandQueue.h"
@@ -77,25 +78,5 @@ class CommandsWorld : public ::testing::Test {
   float savedPlantRate_ = g_plantRate;
 };
 
-// Runs the test inside a fresh directory, the way the program runs inside its runtime tree.
-class ScopedWorkingDirectory {
- public:
-  explicit ScopedWorkingDirectory(const std::string& prefix)
-      : previous_(std::filesystem::current_path()), dir_(MakeTempDir(prefix)) {
-    std::filesystem::current_path(dir_);
-  }
-  ~ScopedWorkingDirectory() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-  const std::string& path() const { return dir_; }
-
- private:
-  std::filesystem::path previous_;
-  std::string dir_;
-};
 
 }  // namespace tn::test

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TestPaths.h"
+#include "WorkingDirectory.h"
 #include "console/CmdParser.h"
 #include "console/LuaHook.h"
 
@@ -109,8 +110,7 @@ TEST_F(LuaHookTest, LineIsNotRunWhenTheCounterCannotBeInstalled) {
 }
 
 TEST_F(LuaHookTest, ScriptFileRunsFromTheWorkingDirectoryWithoutBudget) {
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(tn::test::MakeTempDir("console-script"));
+  const tn::test::ScopedWorkingDirectory inside("console-script");
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   lua.runScriptFile();
@@ -122,7 +122,6 @@ TEST_F(LuaHookTest, ScriptFileRunsFromTheWorkingDirectoryWithoutBudget) {
   lua.runScriptFile();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ausgabe von C\n");
   EXPECT_EQ(screen.output(), "30000\n");
-  std::filesystem::current_path(before);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "LogCapture.h"
 #include "ScopedEnv.h"
 #include "TestPaths.h"
+#include "WorkingDirectory.h"
 #include "ui/EngineGlobals.h"
 #include "ui/ScreenplayOverlay.h"
 
@@ -53,15 +54,8 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kOutline{7, 12, 15};
 constexpr Rgb kFill{245, 250, 243};
 
-// The runtime tree is the working directory while it lives, so that data/fonts/Vera.ttf is found.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& dir) : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir); }
-  ~InDirectory() { std::filesystem::current_path(old_); }
-
- private:
-  std::filesystem::path old_;
-};
+// The runtime tree as working directory, so that data/fonts/Vera.ttf is found.
+using InDirectory = tn::test::ScopedDirectory;
 }  // namespace
 
 TEST(ScreenplayOverlay, CursorPictureWithTwoPixelSquaresFromTheHotSpot) {

@@ -11,6 +11,7 @@
 #include "ScopedEnv.h"
 #include "TarnvelEngine.h"
 #include "TestPaths.h"
+#include "WorkingDirectory.h"
 #include "console/CmdParser.h"
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
@@ -22,15 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 std::vector<fs::path> g_copies;
 
-// Runs a test in a directory and comes back afterwards.
-class ScopedDirectory {
- public:
-  explicit ScopedDirectory(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~ScopedDirectory() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
+using tn::test::ScopedDirectory;
 
 // A copy of the runtime data without the listed files; removed by the fixture.
 std::string RuntimeCopyWithout(const std::vector<std::string>& missing) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ScopedEnv.h"
 #include "TestPaths.h"
+#include "WorkingDirectory.h"
 #include "ui/EngineGlobals.h"
 #include "ui/LabelText.h"
 #include "ui/ProgramLog.h"
@@ -67,11 +69,10 @@ class LabelTest : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     g_renderer = SDL_CreateRenderer(window_, -1, 0);
     ASSERT_NE(g_renderer, nullptr);
-    old_ = fs::current_path();
-    fs::current_path(tn::test::RuntimeDir());
+    inRuntime_.emplace(tn::test::RuntimeDir());
   }
   void TearDown() override {
-    fs::current_path(old_);
+    inRuntime_.reset();
     SDL_DestroyRenderer(g_renderer);
     g_renderer = nullptr;
     SDL_DestroyWindow(window_);
@@ -112,7 +113,7 @@ class LabelTest : public ::testing::Test {
   }
 
   SDL_Window* window_ = nullptr;
-  fs::path old_;
+  std::optional<tn::test::ScopedDirectory> inRuntime_;
   tn::test::ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
 };
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "TestPaths.h"
+#include "WorkingDirectory.h"
 #include "world/SavedMaps.h"
 
 namespace fs = std::filesystem;
@@ -42,21 +43,11 @@ namespace {
 // Runs a test inside a fresh working directory.
 class SavedMapsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    dir = tn::test::MakeTempDir("tn-savedmaps");
-    fs::current_path(dir);
-  }
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(dir);
-  }
   static void writeAged(const std::string& path, size_t size, int minutesAgo) {
     std::ofstream(path, std::ios::binary) << std::string(size, 'm');
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(minutesAgo));
   }
-  fs::path previous;
-  std::string dir;
+  tn::test::ScopedWorkingDirectory inside_{"tn-savedmaps"};
 };
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ScopedEnv.h"
 #include "TarnvelEngine.h"
 #include "TestPaths.h"
+#include "WorkingDirectory.h"
 #include "ui/EngineGlobals.h"
 
 namespace tn::test {
@@ -21,8 +23,7 @@ class RunningEngine : public ::testing::Test {
  protected:
   void SetUp() override { start(1024, 768); }
   void start(int width, int height) {
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(RuntimeDir());
+    inRuntime_.emplace(RuntimeDir());
     g_windowWidth = width;
     g_windowHeight = height;
     engine_ = std::make_unique<TarnvelEngine>();
@@ -34,7 +35,7 @@ class RunningEngine : public ::testing::Test {
     engine_.reset();
     g_engine = nullptr;
     CloseMediaSystems();
-    std::filesystem::current_path(old_);
+    inRuntime_.reset();
     g_windowWidth = 1024;
     g_windowHeight = 768;
     g_currentLayer = 0;
@@ -74,7 +75,7 @@ class RunningEngine : public ::testing::Test {
 
   ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
   ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
-  std::filesystem::path old_;
+  std::optional<ScopedDirectory> inRuntime_;
   std::unique_ptr<TarnvelEngine> engine_;
 };
 
