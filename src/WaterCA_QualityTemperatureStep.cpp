@@ -25,6 +25,61 @@ struct Window {
 
 bool IsWet(float mass) { return mass >= WaterCA::WetThreshold; }
 
+void SetOutside(Window& w, int r, int c) {
+  w.solid[r][c] = 1;
+  w.mass[r][c] = 0.0f;
+  w.temp[r][c] = kUnsetTemperature;
+}
+
+// The temperatures of grid row y in the record of the chunk holding column x; null without a record
+// or outside the grid, where no wet cell is looked up.
+const float* TemperatureRow(const WaterCA& ca, int x, int y) {
+  if (!ca.cellInGrid(x, y)) return nullptr;
+  const TemperatureChunk* record = ca.temperatureChunks[size_t(ca.chunkIndexOfCell(x, y))];
+  return record != nullptr ? record->temperature + (y % N) * N : nullptr;
+}
+
+// Fills the window from the next state: kinds, water, and the stored temperature of wet open cells.
+// Row pointers and the three chunk records of a row are looked up once, not per cell. Returns
+// whether a cell of the chunk itself is wet.
+bool LoadWindow(const WaterCA& ca, int x0, int y0, Window& w) {
+  bool anyWet = false;
+  for (int r = 0; r < W; ++r) {
+    const int y = y0 + r - 1;
+    if (y < 0 || y >= ca.height) {
+      for (int c = 0; c < W; ++c) SetOutside(w, r, c);
+      continue;
+    }
+    const uint8_t* kind = ca.cellKind[y];
+    const float* mass = ca.cellMassNext[y];
+    const float* temperatures[3] = {TemperatureRow(ca, x0 - 1, y), TemperatureRow(ca, x0, y),
+                                    TemperatureRow(ca, x0 + N, y)};
+    for (int c = 0; c < W; ++c) {
+      const int x = x0 + c - 1;
+      if (x < 0 || x >= ca.width) {
+        SetOutside(w, r, c);
+        continue;
+      }
+      if (kind[x] != 0) {
+        w.solid[r][c] = kind[x];
+        w.mass[r][c] = 0.0f;
+        w.temp[r][c] = kUnsetTemperature;
+        continue;
+      }
+      w.solid[r][c] = 0;
+      w.mass[r][c] = mass[x];
+      if (!IsWet(mass[x])) {
+        w.temp[r][c] = kUnsetTemperature;
+        continue;
+      }
+      const float* row = temperatures[c == 0 ? 0 : (c <= N ? 1 : 2)];
+      w.temp[r][c] = row != nullptr ? row[x % N] : kUnsetTemperature;
+      if (r >= 1 && r <= N && c >= 1 && c <= N) anyWet = true;
+    }
+  }
+  return anyWet;
+}
+
 // Unset open wet cells take the mean of their set neighbours (including ones filled before), else the ground.
 void FillNewWater(Window& w, float groundTemperature) {
   for (int r = 1; r <= N; ++r) {
@@ -250,27 +305,7 @@ void WaterCA::temperatureChunkStep(int chunk, const TemperatureStepParams& param
   const int y0 = N * chunkRow;
 
   Window w;
-  bool anyWet = false;
-  for (int r = 0; r < W; ++r) {
-    const int y = y0 + r - 1;
-    for (int c = 0; c < W; ++c) {
-      const int x = x0 + c - 1;
-      if (!cellInGrid(x, y)) {
-        w.solid[r][c] = 1;
-        w.mass[r][c] = 0.0f;
-        w.temp[r][c] = kUnsetTemperature;
-      } else if (cellKind[y][x] != 0) {
-        w.solid[r][c] = cellKind[y][x];
-        w.mass[r][c] = 0.0f;
-        w.temp[r][c] = kUnsetTemperature;
-      } else {
-        w.solid[r][c] = 0;
-        w.mass[r][c] = cellMassNext[y][x];
-        w.temp[r][c] = IsWet(w.mass[r][c]) ? cellTemperature(x, y) : kUnsetTemperature;
-        if (r >= 1 && r <= N && c >= 1 && c <= N && IsWet(w.mass[r][c])) anyWet = true;
-      }
-    }
-  }
+  const bool anyWet = LoadWindow(*this, x0, y0, w);
   if (!anyWet) {
     delete record;
     record = nullptr;
