@@ -80,6 +80,7 @@ inline Mask4 NonZeroMask4(const uint8_t* bytes) { return SolidMask4(bytes); }
 // True when one of 16 open cells holds a remnant (some water, less than wet); one test for the block.
 bool HasRemnant16(const float* mass, const uint8_t* kind) {
   Mask4 remnant = {0, 0, 0, 0};
+  #pragma GCC unroll 4
   for (int i = 0; i < 16; i += 4) {
     const Lane4 m = Load4(mass + i);
     remnant |= (m > 0.0f) & (m < kWetMass) & ~SolidMask4(kind + i);

@@ -26,6 +26,7 @@ template <class Wide>
 inline void HeadColumnBlock(const float* mass, const float* massBelow, const float* countBelow,
                             const float* compressionBelow, const uint8_t* kind, const uint8_t* kindBelow,
                             float* outCount, float* outCompression, int first, Wide&& wide) {
+  #pragma GCC unroll 4
   for (int i = 0; i < 16; i += 4) {
     const Lane4 m = Load4(mass + i);
     const Lane4 mb = Load4(massBelow + i);
@@ -89,6 +90,7 @@ inline bool HeadChainBlock(const float* ma, const float* wa, const float* ca, co
                            float stabilisation, float* weight, float* count, float* head, float* conductance,
                            int first, WideAbove&& wideAbove) {
   Mask4 confinedStart = {0, 0, 0, 0};
+  #pragma GCC unroll 4
   for (int i = 0; i < 16; i += 4) {
     const Lane4 mAbove = Load4(ma + i);
     const Lane4 wAbove = Load4(wa + i);

@@ -44,6 +44,7 @@ inline float SettleCell(float m, float mb, bool solid, bool solidBelow, float ca
 // SettleCell for 16 cells: mass, massBelow and the two kind rows start at the block's first cell.
 inline void SettleBlock(const float* mass, const float* massBelow, const uint8_t* kind, const uint8_t* kindBelow,
                         float cap, float* out) {
+  #pragma GCC unroll 4
   for (int i = 0; i < 16; i += 4) {
     Lane4 m = Load4(mass + i);
     Lane4 mb = Load4(massBelow + i);
@@ -78,6 +79,7 @@ inline float FluxCandidateFace(float m0, float m1, float head0, float head1, flo
 inline void FluxCandidateBlock(const float* mass, const float* head, const float* cond, const float* flux,
                                const FlowTuning& tuning, float* out) {
   Lane4 band = Splat4(tuning.deadBand);
+  #pragma GCC unroll 4
   for (int i = 0; i < 16; i += 4) {
     Lane4 m0 = Load4(mass + i);
     Lane4 m1 = Load4(mass + i + 1);
@@ -125,12 +127,14 @@ inline Lane4 LimitFluxLane(const float* mass, const float* down, const uint8_t* 
 // LimitFluxFace for the 16 faces of a block; mass, down and kind are read up to index 16.
 inline void LimitFluxBlock(const float* mass, const float* down, const uint8_t* kind, const float* candidate,
                            float* out) {
+  #pragma GCC unroll 4
   for (int i = 0; i < 16; i += 4) Store4(out + i, LimitFluxLane(mass + i, down + i, kind + i, candidate + i));
 }
 
 // The 15 inner faces of a last block of exactly 16 cells; reads nothing beyond the block.
 inline void LimitFluxBlockTail(const float* mass, const float* down, const uint8_t* kind, const float* candidate,
                                float* out) {
+  #pragma GCC unroll 4
   for (int i = 0; i < 12; i += 4) Store4(out + i, LimitFluxLane(mass + i, down + i, kind + i, candidate + i));
   for (int i = 12; i < 15; ++i)
     out[i] = LimitFluxFace(mass[i], mass[i + 1], down[i], down[i + 1], kind[i] != 0, kind[i + 1] != 0, candidate[i]);
