@@ -46,8 +46,7 @@ double ExactUnexplained(const std::string& report) {
 class CommandsOverTcp : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = MakeTempDir("tn-commands-e2e");
-    program_ = std::make_unique<RunningProgram>(folder_ + "/world.map");
+    program_ = std::make_unique<RunningProgram>(folder_.path() + "/world.map");
     console_ = std::make_unique<ConsoleClient>(program_->port());
     ASSERT_TRUE(console_->connected()) << program_->output();
   }
@@ -59,8 +58,6 @@ class CommandsOverTcp : public ::testing::Test {
     }
     console_.reset();
     program_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   std::string run(const std::string& line) { return console_->command(line); }
@@ -109,13 +106,13 @@ class CommandsOverTcp : public ::testing::Test {
     return reportWhen([&](const std::string& report) { return clock(report) >= start + units; });
   }
 
-  std::string folder_;
+  TempFolder folder_{"tn-commands-e2e"};
   std::unique_ptr<RunningProgram> program_;
   std::unique_ptr<ConsoleClient> console_;
 };
 
 TEST_F(CommandsOverTcp, EveryFamilyAnswersWithItsExactTexts) {
-  const std::string missing = folder_ + "/missing.map";
+  const std::string missing = folder_.path() + "/missing.map";
   struct Reply {
     std::string line;
     std::string reply;
@@ -164,7 +161,7 @@ TEST_F(CommandsOverTcp, EveryFamilyAnswersWithItsExactTexts) {
       {"probe 1 2", "Unknown command: probe 1 2\n"},
       {"probe 99999 0 5", ""},
       {"probe -4 0 0", "max mass 0.0000 at 0/0 (tile 0/0)\n"},
-      {"screenshot " + folder_ + "/shot.png", "Screenshot: " + folder_ + "/shot.png (next frame)\n"},
+      {"screenshot " + folder_.path() + "/shot.png", "Screenshot: " + folder_.path() + "/shot.png (next frame)\n"},
       {"history", ""},
   };
   for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
@@ -207,7 +204,7 @@ TEST_F(CommandsOverTcp, MapFilesRoundTripAWorldWithWater) {
   run("source 1");
   reportWhen([](const std::string& r) { return ReportNumber(r, "In cells:") > 200.0; });
   ASSERT_EQ(run("source 0"), "Water source rate: 0.000\n");
-  const std::string path = folder_ + "/first.map";
+  const std::string path = folder_.path() + "/first.map";
   EXPECT_EQ(run("save " + path), "'" + path + "' saved\n");
   const double saved = ReportNumber(run("stat water"), "In cells:");
   EXPECT_GT(saved, 200.0);
@@ -226,7 +223,7 @@ TEST_F(CommandsOverTcp, MapFilesRoundTripAWorldWithWater) {
   EXPECT_EQ(run("reload"), "'" + path + "' reloaded\n");
   EXPECT_NEAR(ReportNumber(run("stat water"), "In cells:"), saved, 1e-3);
 
-  const std::string copy = folder_ + "/copy.map";
+  const std::string copy = folder_.path() + "/copy.map";
   EXPECT_EQ(run("save " + copy), "'" + copy + "' saved\n");
   EXPECT_EQ(run("save"), "'" + copy + "' saved\n");
   EXPECT_TRUE(std::filesystem::is_regular_file(copy));

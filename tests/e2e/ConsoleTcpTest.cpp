@@ -25,13 +25,11 @@ void ExpectClosedWith(tn::test::ConsoleClient& client, const std::string& last) 
 class ConsoleE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = tn::test::MakeTempDir("tn-console");
-    program_ = std::make_unique<tn::test::RunningProgram>((fs::path(dir_) / "empty.map").string(),
-                                                          tn::test::ProgramSetup{.workingDir = dir_});
+    program_ = std::make_unique<tn::test::RunningProgram>((fs::path(dir_.path()) / "empty.map").string(),
+                                                          tn::test::ProgramSetup{.workingDir = dir_.path()});
   }
   void TearDown() override {
     if (program_) shutDown();
-    fs::remove_all(dir_);
   }
   // Ends the program through a connection of its own; the status must be 0.
   void shutDown() {
@@ -43,7 +41,7 @@ class ConsoleE2E : public ::testing::Test {
     program_.reset();
   }
 
-  std::string dir_;
+  tn::test::TempFolder dir_{"tn-console"};
   std::unique_ptr<tn::test::RunningProgram> program_;
 };
 

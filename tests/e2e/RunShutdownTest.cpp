@@ -11,6 +11,7 @@
 #include "ConsoleClient.h"
 #include "FileText.h"
 #include "Map.h"
+#include "MapFolder.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
 #include "TileShapes.h"
@@ -27,16 +28,11 @@ std::string Bytes(const fs::path& path) { return tn::test::ReadFileText(path.str
 
 class RunE2E : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = tn::test::MakeTempDir("tn-run");
-    map_ = fs::path(dir_) / "world.map";
-    fs::copy_file(tn::test::PristineDefaultMap(), map_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(fs::is_regular_file(map_)); }
 
   // Lets the program run a while, then ends it with "shutdown" on the console.
   tn::test::ProcessResult runAndShutDown(std::chrono::seconds running) {
-    tn::test::RunningProgram program(map_.string(), {.workingDir = dir_});
+    tn::test::RunningProgram program(map_.string(), {.workingDir = folder_.dir()});
     tn::test::ConsoleClient client(program.port());
     EXPECT_TRUE(client.connected());
     client.send("test\n");
@@ -55,8 +51,8 @@ class RunE2E : public ::testing::Test {
     return program.finish(kFinishSeconds);
   }
 
-  std::string dir_;
-  fs::path map_;
+  tn::test::MapFolder folder_{"tn-run"};
+  fs::path map_ = folder_.map();
 };
 
 TEST_F(RunE2E, TheDefaultMapRunsEndsWithStatusZeroAndIsSavedWithItsWater) {

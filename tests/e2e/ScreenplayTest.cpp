@@ -12,6 +12,7 @@
 
 #include "ConsoleClient.h"
 #include "FileText.h"
+#include "MapFolder.h"
 #include "ProcessRun.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
@@ -25,26 +26,8 @@ constexpr int kShortRunSeconds = 120;
 constexpr int kTourSeconds = 280;
 
 // A fresh folder with a copy of the default map as world.map, removed at the end.
-class MapFolder {
- public:
-  MapFolder() : folder_(MakeTempDir("tn-screenplay")) {
-    // The map as the build generated it; data/game.map itself may have been changed by runs.
-    std::error_code error;
-    if (fs::is_regular_file(PristineDefaultMap(), error)) fs::copy_file(PristineDefaultMap(), map(), error);
-  }
-  ~MapFolder() {
-    std::error_code error;
-    fs::remove_all(folder_, error);
-  }
-  std::string map() const { return folder_ + "/world.map"; }
-  std::string path(const std::string& name) const { return folder_ + "/" + name; }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-    return path(name);
-  }
-
- private:
-  std::string folder_;
+struct ScreenplayFolder : MapFolder {
+  ScreenplayFolder() : MapFolder("tn-screenplay") {}
 };
 
 std::string Fixture(const std::string& name) { return SourceDir() + "/tests/e2e/screenplays/" + name; }
@@ -68,7 +51,7 @@ void PrintTo(const RefusedScreenplay& c, std::ostream* out) { *out << c.message;
 class ScreenplayRefusedE2E : public ::testing::TestWithParam<RefusedScreenplay> {};
 
 TEST_P(ScreenplayRefusedE2E, EndsWithStatusTwoAndTheLineBeforeAnyWindow) {
-  MapFolder folder;
+  ScreenplayFolder folder;
   const std::string screenplay = folder.write("bad.demo", GetParam().text);
   ProcessResult result = RunProcess(TN_EXECUTABLE,
                                     {"--window-size", "1024x768", "--load", folder.map(), "--demo", screenplay},
@@ -96,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedScreenplay{"wait 1\r\nzoom -5\r\n", "Zeile 2: ungültiger Zoom"}));
 
 TEST(ScreenplayE2E, AnUnreadableScreenplayIsNamed) {
-  MapFolder folder;
+  ScreenplayFolder folder;
   const std::string missing = folder.path("fehlt.demo");
   ProcessResult result = RunProcess(TN_EXECUTABLE, {"--window-size", "1024x768", "--load", folder.map(), "--demo", missing},
                                     {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, "", kShortRunSeconds);
@@ -105,7 +88,7 @@ TEST(ScreenplayE2E, AnUnreadableScreenplayIsNamed) {
 }
 
 TEST(ScreenplayE2E, APassingScreenplayEndsTheTestModeWithStatusZeroAndLogsItsScenes) {
-  MapFolder folder;
+  ScreenplayFolder folder;
   const std::string before = MapBytes(folder.map());
   RunningProgram program(folder.map(), {.arguments = {"--testmode", "--demo", Fixture("passing.demo")},
                                         .environment = {{"GUI_DEMO_SCENES", folder.path("scenes.txt")}}});
@@ -133,7 +116,7 @@ void PrintTo(const FailingStep& c, std::ostream* out) { *out << (c.mode.empty() 
 class ScreenplayFailsE2E : public ::testing::TestWithParam<FailingStep> {};
 
 TEST_P(ScreenplayFailsE2E, EndsWithStatusOneAndNamesTheStep) {
-  MapFolder folder;
+  ScreenplayFolder folder;
   std::vector<std::string> arguments = GetParam().mode;
   arguments.insert(arguments.end(), {"--demo", folder.write("fails.demo", "scene Vorher\n" + GetParam().line + "\nfinish\n")});
   RunningProgram program(folder.map(), {.arguments = arguments});
@@ -153,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingStep{{"--testmode"}, "move_tool Erde", "kein Eintrag \"Erde\" in der Werkzeugleiste"}));
 
 TEST(ScreenplayE2E, TheStartGateHoldsTheScreenplayWhileATcpClientLooksOn) {
-  MapFolder folder;
+  ScreenplayFolder folder;
   const std::string gate = folder.write("gate", "");
   const std::string scenes = folder.path("scenes.txt");
   RunningProgram program(folder.map(), {.arguments = {"--testmode", "--demo", Fixture("gate.demo")},
@@ -183,7 +166,7 @@ TEST(ScreenplayE2E, TheStartGateHoldsTheScreenplayWhileATcpClientLooksOn) {
 }
 
 TEST(ScreenplayE2E, TheTestModePlaysTheTourToTheEnd) {
-  MapFolder folder;
+  ScreenplayFolder folder;
   const std::string before = MapBytes(folder.map());
   RunningProgram program(folder.map(), {.arguments = {"--testmode"}});
   EXPECT_EQ(program.waitForExit(kTourSeconds), std::optional<int>(0)) << program.output();

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <system_error>
 
 #include "TestPaths.h"
 
@@ -27,19 +25,12 @@ class ScopedDirectory {
 // Runs the test inside a fresh directory, the way the program runs inside its runtime tree.
 class ScopedWorkingDirectory {
  public:
-  explicit ScopedWorkingDirectory(const std::string& prefix) : dir_(MakeTempDir(prefix)) { inside_.emplace(dir_); }
-  ~ScopedWorkingDirectory() {
-    inside_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-  const std::string& path() const { return dir_; }
+  explicit ScopedWorkingDirectory(const std::string& prefix) : folder_(prefix), inside_(folder_.path()) {}
+  const std::string& path() const { return folder_.path(); }
 
  private:
-  std::string dir_;
-  std::optional<ScopedDirectory> inside_;
+  TempFolder folder_;
+  ScopedDirectory inside_;  // left before the folder is removed
 };
 
 }  // namespace tn::test

@@ -15,9 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 class CorvanFiles : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = tn::test::MakeTempDir("corvan-files"); }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_;
+  tn::test::TempFolder dir_{"corvan-files"};
 };
 
 TEST(CorvanBaseName, PartAfterTheLastSeparator) {
@@ -27,38 +25,38 @@ TEST(CorvanBaseName, PartAfterTheLastSeparator) {
 }
 
 TEST_F(CorvanFiles, MakeDirsCreatesEveryLevel) {
-  std::string path = dir_ + "/a/b/c/";
+  std::string path = dir_.path() + "/a/b/c/";
   EXPECT_EQ(CorvanMakeDirs(path.c_str()), 1);
-  EXPECT_EQ(CorvanIsDirectory((dir_ + "/a").c_str()), 1);
-  EXPECT_EQ(CorvanIsDirectory((dir_ + "/a/b").c_str()), 1);
-  EXPECT_EQ(CorvanIsDirectory((dir_ + "/a/b/c").c_str()), 1);
+  EXPECT_EQ(CorvanIsDirectory((dir_.path() + "/a").c_str()), 1);
+  EXPECT_EQ(CorvanIsDirectory((dir_.path() + "/a/b").c_str()), 1);
+  EXPECT_EQ(CorvanIsDirectory((dir_.path() + "/a/b/c").c_str()), 1);
   EXPECT_EQ(CorvanMakeDirs(path.c_str()), 1);  // existing folders count as success
 }
 
 TEST_F(CorvanFiles, MakeDirsRefusesWhatCannotBeAFolder) {
-  std::ofstream(dir_ + "/file") << "x";
-  EXPECT_EQ(CorvanMakeDirs((dir_ + "/file/sub").c_str()), 0);
+  std::ofstream(dir_.path() + "/file") << "x";
+  EXPECT_EQ(CorvanMakeDirs((dir_.path() + "/file/sub").c_str()), 0);
   EXPECT_EQ(CorvanMakeDirs(""), 0);
   EXPECT_EQ(CorvanMakeDirs(nullptr), 0);
-  EXPECT_EQ(CorvanMakeDir((dir_ + "/file").c_str()), 0);
+  EXPECT_EQ(CorvanMakeDir((dir_.path() + "/file").c_str()), 0);
 }
 
 TEST_F(CorvanFiles, MakeDirsOfAPathLongerThanAnyBufferFailsCleanly) {
-  std::string path = dir_;
+  std::string path = dir_.path();
   while (path.size() < 6000) path += "/" + std::string(100, 'd');
   EXPECT_EQ(CorvanMakeDirs(path.c_str()), 0);
 }
 
 TEST_F(CorvanFiles, ExistenceAndSizes) {
-  std::string file = dir_ + "/sized.bin";
+  std::string file = dir_.path() + "/sized.bin";
   std::ofstream(file, std::ios::binary) << std::string(1234, 'z');
   EXPECT_EQ(CorvanPathExists(file.c_str()), 1);
-  EXPECT_EQ(CorvanPathExists(dir_.c_str()), 1);
+  EXPECT_EQ(CorvanPathExists(dir_.path().c_str()), 1);
   EXPECT_EQ(CorvanIsDirectory(file.c_str()), 0);
   EXPECT_EQ(CorvanFileSize64(file.c_str()), 1234);
   EXPECT_EQ(CorvanFileSize(file.c_str()), 1234u);
 
-  std::string missing = dir_ + "/missing";
+  std::string missing = dir_.path() + "/missing";
   EXPECT_EQ(CorvanPathExists(missing.c_str()), 0);
   EXPECT_EQ(CorvanFileSize64(missing.c_str()), 0);
   EXPECT_EQ(CorvanFileSize(missing.c_str()), 0xFFFFFFFFu);
@@ -67,10 +65,10 @@ TEST_F(CorvanFiles, ExistenceAndSizes) {
 }
 
 TEST_F(CorvanFiles, DebugValueAppendsIntoTheTempFolder) {
-  tn::test::ScopedEnv temp("TEMP", dir_.c_str());
-  EXPECT_EQ(CorvanDebugValuePath(), dir_ + "/debug_value.txt");
+  tn::test::ScopedEnv temp("TEMP", dir_.path().c_str());
+  EXPECT_EQ(CorvanDebugValuePath(), dir_.path() + "/debug_value.txt");
   CorvanDebugValue("ticks", 5);
   CorvanDebugValue("delta", -3);
-  EXPECT_EQ(tn::test::ReadFileText(dir_ + "/debug_value.txt"), "ticks: 5\ndelta: -3\n");
+  EXPECT_EQ(tn::test::ReadFileText(dir_.path() + "/debug_value.txt"), "ticks: 5\ndelta: -3\n");
 }
 }  // namespace

@@ -14,17 +14,15 @@ using tn::test::ReadFileText;
 
 class CorvanSeriesTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = tn::test::MakeTempDir("corvan-series"); }
   void TearDown() override {
     CorvanSeriesInit(&series_, 0);
-    std::filesystem::remove_all(dir_);
   }
   void Fill(std::initializer_list<double> values) {
     CorvanSeriesInit(&series_, static_cast<int64_t>(values.size()));
     for (double value : values) series_.samples[series_.count++] = value;
   }
   CorvanSeries series_{};
-  std::string dir_;
+  tn::test::TempFolder dir_{"corvan-series"};
 };
 
 TEST_F(CorvanSeriesTest, InitSizesZeroesAndFrees) {
@@ -55,7 +53,7 @@ TEST_F(CorvanSeriesTest, AddTimeStopsAtCapacityWithRisingSamples) {
 
 TEST_F(CorvanSeriesTest, CsvWithLineNumbersRelativeValuesAndShortLastLine) {
   Fill({1, 2, 3.5, 4, 5});
-  std::string path = dir_ + "/times.csv";
+  std::string path = dir_.path() + "/times.csv";
   std::ofstream(path) << "old\n";
   EXPECT_EQ(CorvanSeriesWriteCsv(&series_, path.c_str(), 2,
                                  CorvanCsvRelative | CorvanCsvTruncate | CorvanCsvLineNumbers), 1);
@@ -66,7 +64,7 @@ TEST_F(CorvanSeriesTest, CsvAppendsAbsoluteValuesAndCoversUnfilledSamples) {
   CorvanSeriesInit(&series_, 4);
   series_.samples[0] = 1.25;
   series_.count = 1;
-  std::string path = dir_ + "/times.csv";
+  std::string path = dir_.path() + "/times.csv";
   std::ofstream(path) << "old\n";
   EXPECT_EQ(CorvanSeriesWriteCsv(&series_, path.c_str(), 3, 0), 1);
   EXPECT_EQ(ReadFileText(path), "old\n1.250000;0.000000;0.000000\n0.000000\n");
@@ -74,7 +72,7 @@ TEST_F(CorvanSeriesTest, CsvAppendsAbsoluteValuesAndCoversUnfilledSamples) {
 
 TEST_F(CorvanSeriesTest, CsvWithZeroPerLineEndsAndLeavesTheFileAlone) {
   Fill({1, 2});
-  std::string path = dir_ + "/times.csv";
+  std::string path = dir_.path() + "/times.csv";
   std::ofstream(path) << "kept\n";
   EXPECT_EQ(CorvanSeriesWriteCsv(&series_, path.c_str(), 0, CorvanCsvTruncate), 0);
   EXPECT_EQ(ReadFileText(path), "kept\n");
@@ -82,6 +80,6 @@ TEST_F(CorvanSeriesTest, CsvWithZeroPerLineEndsAndLeavesTheFileAlone) {
 
 TEST_F(CorvanSeriesTest, CsvReportsAFileThatCannotBeOpened) {
   Fill({1});
-  EXPECT_EQ(CorvanSeriesWriteCsv(&series_, (dir_ + "/no/such/folder.csv").c_str(), 1, 0), 0);
+  EXPECT_EQ(CorvanSeriesWriteCsv(&series_, (dir_.path() + "/no/such/folder.csv").c_str(), 1, 0), 0);
 }
 }  // namespace

@@ -16,41 +16,39 @@ using tn::test::ReadFileText;
 
 class FileFunctions : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = tn::test::MakeTempDir("file-functions"); }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_;
+  tn::test::TempFolder dir_{"file-functions"};
 };
 
 TEST_F(FileFunctions, PathExistsForAnyKindOfObject) {
-  std::ofstream(dir_ + "/file") << "x";
-  fs::create_symlink("/dev/null", dir_ + "/link");
+  std::ofstream(dir_.path() + "/file") << "x";
+  fs::create_symlink("/dev/null", dir_.path() + "/link");
   EXPECT_EQ(PathSeparator(), "/");
-  EXPECT_TRUE(PathExists(dir_));
-  EXPECT_TRUE(PathExists(dir_ + "/file"));
-  EXPECT_TRUE(PathExists(dir_ + "/link"));
-  EXPECT_FALSE(PathExists(dir_ + "/missing"));
-  EXPECT_TRUE(IsDirectory(dir_));
-  EXPECT_FALSE(IsDirectory(dir_ + "/file"));
+  EXPECT_TRUE(PathExists(dir_.path()));
+  EXPECT_TRUE(PathExists(dir_.path() + "/file"));
+  EXPECT_TRUE(PathExists(dir_.path() + "/link"));
+  EXPECT_FALSE(PathExists(dir_.path() + "/missing"));
+  EXPECT_TRUE(IsDirectory(dir_.path()));
+  EXPECT_FALSE(IsDirectory(dir_.path() + "/file"));
 }
 
 TEST_F(FileFunctions, FailedStatusQueriesAreFalseNotExceptions) {
-  std::ofstream(dir_ + "/file") << "x";
-  std::string tooLong = dir_ + "/" + std::string(5000, 'n');
+  std::ofstream(dir_.path() + "/file") << "x";
+  std::string tooLong = dir_.path() + "/" + std::string(5000, 'n');
   EXPECT_NO_THROW(EXPECT_FALSE(PathExists(tooLong)));
   EXPECT_NO_THROW(EXPECT_FALSE(IsDirectory(tooLong)));
-  EXPECT_NO_THROW(EXPECT_FALSE(PathExists(dir_ + "/file/under-a-file")));
+  EXPECT_NO_THROW(EXPECT_FALSE(PathExists(dir_.path() + "/file/under-a-file")));
   EXPECT_NO_THROW(EXPECT_FALSE(PathExists("")));
 }
 
 TEST_F(FileFunctions, WriteTextFileStopsAtTheFirstZero) {
-  std::string path = dir_ + "/text.txt";
+  std::string path = dir_.path() + "/text.txt";
   std::ofstream(path) << "older and longer content";
   EXPECT_TRUE(WriteTextFile(path, std::string("ab\0cd", 5)));
   EXPECT_EQ(ReadFileText(path), "ab");
 }
 
 TEST_F(FileFunctions, WriteBytesReplacesOrAppends) {
-  std::string path = dir_ + "/bytes.bin";
+  std::string path = dir_.path() + "/bytes.bin";
   const char bytes[] = {'1', '\0', '2'};
   EXPECT_TRUE(WriteBytesToFile(bytes, 3, path, false));
   EXPECT_TRUE(WriteBytesToFile(bytes, 1, path, true));
@@ -62,8 +60,8 @@ TEST_F(FileFunctions, WriteBytesReplacesOrAppends) {
 }
 
 TEST_F(FileFunctions, WritesReportFailure) {
-  EXPECT_FALSE(WriteTextFile(dir_ + "/missing/folder/x.txt", "text"));
-  EXPECT_FALSE(WriteBytesToFile("x", 1, dir_ + "/missing/x.bin", false));
+  EXPECT_FALSE(WriteTextFile(dir_.path() + "/missing/folder/x.txt", "text"));
+  EXPECT_FALSE(WriteBytesToFile("x", 1, dir_.path() + "/missing/x.bin", false));
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   // The device takes the open but refuses every byte: the failure shows only at flush time.
   EXPECT_FALSE(WriteTextFile("/dev/full", "text"));

@@ -51,16 +51,14 @@ TEST(SurfacePixel, OutsideTheSurfaceIsZero) {
 class PictureFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = tn::test::MakeTempDir("media-loading");
     // A 2 x 1 picture: red, then half-transparent blue.
     SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32));
     uint8_t* p = static_cast<uint8_t*>(picture->pixels);
     const uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 255, 128};
     std::copy(std::begin(rgba), std::end(rgba), p);
-    path_ = dir_ + "/picture.png";
+    path_ = dir_.path() + "/picture.png";
     ASSERT_EQ(IMG_SavePNG(picture.get(), path_.c_str()), 0) << SDL_GetError();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   static void ExpectRedThenBlue(const Canvas* canvas) {
     ASSERT_NE(canvas, nullptr);
@@ -70,7 +68,8 @@ class PictureFiles : public ::testing::Test {
     EXPECT_EQ(canvas->pixels[1], 0x0000FF80u);
   }
 
-  std::string dir_, path_;
+  tn::test::TempFolder dir_{"media-loading"};
+  std::string path_;
 };
 
 TEST_F(PictureFiles, FileAndMemoryGiveRgbaCanvases) {
@@ -86,9 +85,9 @@ TEST_F(PictureFiles, FileAndMemoryGiveRgbaCanvases) {
 
 TEST_F(PictureFiles, UnreadablePicturesGiveNull) {
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(LoadCanvasFromFile((dir_ + "/missing.png").c_str()), nullptr);
+  EXPECT_EQ(LoadCanvasFromFile((dir_.path() + "/missing.png").c_str()), nullptr);
   std::string printed = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(printed.rfind("Failed loading '" + dir_ + "/missing.png'\ns == NULL (tile_data == ", 0), 0u) << printed;
+  EXPECT_EQ(printed.rfind("Failed loading '" + dir_.path() + "/missing.png'\ns == NULL (tile_data == ", 0), 0u) << printed;
   EXPECT_NE(printed.find("IMG_Load_RW: "), std::string::npos);
 
   const char garbage[] = "this is no picture at all";

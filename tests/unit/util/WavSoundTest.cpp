@@ -42,18 +42,16 @@ class WavSound : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048), 0) << Mix_GetError();
-    dir_ = tn::test::MakeTempDir("wav-sound");
   }
   void TearDown() override {
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::filesystem::remove_all(dir_);
   }
-  std::string dir_;
+  tn::test::TempFolder dir_{"wav-sound"};
 };
 
 TEST_F(WavSound, LoadsAndPlaysOnAFreeChannel) {
-  std::string path = dir_ + "/click.wav";
+  std::string path = dir_.path() + "/click.wav";
   std::ofstream(path, std::ios::binary) << SquareWaveWav(22050);
   Mix_Chunk* sound = LoadWav(path.c_str());
   ASSERT_NE(sound, nullptr) << Mix_GetError();
@@ -68,9 +66,9 @@ TEST_F(WavSound, LoadsAndPlaysOnAFreeChannel) {
 }
 
 TEST_F(WavSound, FailuresAreReported) {
-  std::string garbage = dir_ + "/garbage.wav";
+  std::string garbage = dir_.path() + "/garbage.wav";
   std::ofstream(garbage) << "not a sound";
-  for (const std::string& path : {dir_ + "/missing.wav", garbage}) {
+  for (const std::string& path : {dir_.path() + "/missing.wav", garbage}) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(LoadWav(path.c_str()), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Audio-Sample failure\n");
