@@ -4,6 +4,7 @@
 
 #include "WaterCA.h"
 #include "world/CellInfoLine.h"
+#include "world/PositionHash.h"
 #include "world/WaterTemperature.h"
 
 using tn::AppendInfoLine;
@@ -106,11 +107,7 @@ void AppendSoilLine(const WaterCA& ca, int tx, int ty, std::string& out) {
 
 // A fungus lives (0.6 u + 0.7) x 4 days, u a hash of its seed in 0..1.
 double FungusLifetime(int32_t seed) {
-  uint32_t h = uint32_t(seed) * 374761393u + 1497240932u;
-  h ^= h >> 13;
-  h *= 1274126177u;
-  h ^= h >> 16;
-  const double u = double(h & 0xffffu) / 65535.0;
+  const double u = hashFraction(hashSalted(uint32_t(seed), 1497240932u));
   return (0.6 * u + 0.7) * 480000.0;
 }
 

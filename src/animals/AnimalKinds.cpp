@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "world/PositionHash.h"
+
 const AnimalKindParams AnimalKindTable[AnimalKindCount] = {
     {"Vogel", 1, 0.2, 40, 1.5, 0.5, 1.5, 1, 1.2, 0.04, 0.22, 2, 2, 4, 1.5},
     {"Fisch", 1, 0.3, 30, 2, 0.05, 1, 3, 3, 0.05, 0.25, 1, 3, 6, 0},
@@ -43,10 +45,6 @@ double Animal::waterNeed(int kind, int variant, double age) {
 }
 
 double Animal::lifespan(int kind, uint32_t id) {
-  uint32_t h = id * 374761393u - 736298552u;
-  h ^= h >> 13;
-  h *= 1274126177u;
-  h ^= h >> 16;
-  const double u = double(h & 0xffffu) / 65535.0;
+  const double u = hashFraction(hashSalted(id, 0u - 736298552u));
   return KindParams(kind).lifespanDays * 120000.0 * (0.7 + 0.6 * u);
 }

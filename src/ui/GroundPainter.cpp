@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "world/PositionHash.h"
+
 using tn::GroundMix;
 using tn::ValueNoise2D;
 
@@ -12,7 +14,6 @@ namespace {
 constexpr uint32_t kColumnStep = 374761393u;  // hash advance per column
 constexpr uint32_t kRowStep = 668265263u;     // hash advance per row
 constexpr uint32_t kVariantStep = 2246822519u;
-constexpr uint32_t kMixFactor = 1274126177u;
 
 struct Rgb {
   int r, g, b;
@@ -82,10 +83,7 @@ int GrassDepth(uint32_t c, int x, int width, int edges) {
 }  // namespace
 
 namespace tn {
-uint32_t GroundMix(uint32_t v) {
-  uint32_t m = (v ^ (v >> 13)) * kMixFactor;
-  return m ^ (m >> 16);
-}
+uint32_t GroundMix(uint32_t v) { return hashMix(v); }
 
 double ValueNoise2D(double x, double y, int cell, int period, int variant, int salt) {
   int n = std::max(1, period / cell);
@@ -169,7 +167,7 @@ void PaintIceBubbles(PixelWriter& out, uint32_t s) {
   int count = int(GroundMix(s + 1619981466u) % 3) + 1;
   for (int p = 0; p < count; ++p) {
     uint32_t v = s + 1538723943u + uint32_t(p) * kColumnStep;
-    uint32_t t = (v ^ (v >> 13)) * 1274126177u;
+    uint32_t t = hashHalfMix(v);
     int col = int((t ^ (t >> 16)) % uint32_t(width - 2)) + 1;
     int row = int(((t >> 6) ^ (t >> 22)) % uint32_t(height - 4)) + 2;
     out.set(col, row, {245, 250, 255});

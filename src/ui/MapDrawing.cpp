@@ -14,12 +14,6 @@ constexpr int kTile = 16;
 constexpr double kDayUnits = 120000.0;
 constexpr uint64_t kBottomCellRow = 0xFFull << 56;
 
-// The position hash before its last mixing step; the stone tufts test its bits.
-uint32_t HalfMixed(int32_t col, int32_t row) {
-  uint32_t a = uint32_t(col) * 374761393u + uint32_t(row) * 668265263u;
-  return (a ^ (a >> 13)) * 1274126177u;
-}
-
 bool IsOpenAbove(const Map& map, int col, int row) {
   return row == 0 || (map.solidMask(col, row - 1) & kBottomCellRow) != kBottomCellRow;
 }
@@ -35,7 +29,7 @@ void DrawSprite(SDL_Renderer* renderer, const TileSprite& sprite, int x, int y) 
 }
 
 void DrawStoneOrIce(SDL_Renderer* renderer, Map& map, int kind, int col, int row, int x, int y) {
-  const uint32_t a = HalfMixed(col, row);
+  const uint32_t a = positionHashHalfMixed(col, row);  // the stone tufts test its bits
   const int v = int(positionHash(col, row) & 7u);
   const bool openAbove = IsOpenAbove(map, col, row);
   const SDL_Rect tile{x, y, kTile, kTile};

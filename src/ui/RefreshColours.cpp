@@ -31,12 +31,6 @@ uint32_t Blend(uint32_t colour, const Rgb& target, double t) {
                       BlueOf(colour) * (1 - t) + target.b * t);
 }
 
-// The position hash before its last mixing step, as the snow and ice pictures use it.
-uint32_t HalfMixed(int32_t x, int32_t y) {
-  uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
-  return (h ^ (h >> 13)) * 1274126177u;
-}
-
 // Value noise on a lattice of `step` pixels, bilinear between the hashed corners.
 double ValueNoise(int32_t px, int32_t py, int32_t step) {
   const int32_t cx = px / step, cy = py / step;
@@ -101,7 +95,7 @@ uint32_t ApplyTemperatureColour(uint32_t colour, uint8_t mark) {
 }
 
 uint32_t SnowColour(int32_t x, int32_t y, int mark) {
-  const uint32_t t = (HalfMixed(x, y) >> 24) & 7u;
+  const uint32_t t = (positionHashHalfMixed(x, y) >> 24) & 7u;
   if (mark == 2) return PackRgba(248 + t, std::min(249u + t, 255u), 252 + t / 2, 255);
   return PackRgba(226 + t, 234 + t, 247 + t, 255);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "world/Hose.h"
+#include "world/PositionHash.h"
 #include "world/TileKind.h"
 
 namespace tn::atlas {
@@ -20,9 +21,7 @@ Rgb Mix(Rgb a, Rgb b, double t) {
 Rgb Shade(Rgb c, double factor) { return Rgb{clampByte(c.r * factor), clampByte(c.g * factor), clampByte(c.b * factor)}; }
 
 double Noise(int x, int y, int seed) {
-  uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  h ^= h >> 16;
+  const uint32_t h = hashMix(positionSeed(x, y) + uint32_t(seed) * 2246822519u);
   return double(h & 0xFFFFFF) / double(0xFFFFFF);
 }
 

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "world/PositionHash.h"
+
 namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
 uint32_t Hash(int x, int y, uint32_t seed) {
-  uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return h ^ (h >> 16);
+  return hashMix(positionSeed(x, y) + seed * 2246822519u);
 }
 
 double Smooth(double t) { return t * t * (3 - 2 * t); }
