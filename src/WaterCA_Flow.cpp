@@ -16,6 +16,18 @@ namespace {
 
 typedef double Double4 __attribute__((vector_size(32)));
 
+// The largest |flux| of n faces, as a running Max from 0 over them in order would give it: lane-wise
+// maxima first, one reduction at the end. Where every face is zero, that running Max ends on the
+// last face's zero (its sign included), so that one is returned.
+float LargestFace(const float* flux, int n) {
+  if (n <= 0) return 0.0f;
+  Lane4 lanes = Splat4(0.0f);
+  int f = 0;
+  for (; f + 4 <= n; f += 4) lanes = Max(lanes, Abs(Load4(flux + f)));
+  float largest = HorizontalMax(lanes);
+  for (; f < n; ++f) largest = Max(largest, Abs(flux[f]));
+  return largest > 0.0f ? largest : Abs(flux[n - 1]);
+}
 
 }  // namespace
 
@@ -213,11 +225,7 @@ void WaterCA::bookHorizontalFluxes(int y, int x0, int x1) {
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     const size_t c = chunkRow + size_t(b / ChunkSize);
-    float largest = 0.0f;
-    int f = b;
-    for (; f + 4 <= bEnd - 1; f += 4) largest = Max(largest, HorizontalMax(Abs(Load4(flux + f))));
-    for (; f < bEnd - 1; ++f) largest = Max(largest, Abs(flux[f]));
-    chunkMaxFlux[c] = Max(chunkMaxFlux[c], largest);
+    chunkMaxFlux[c] = Max(chunkMaxFlux[c], LargestFace(flux + b, bEnd - 1 - b));
     if (bEnd >= x1) continue;
     // The face between this chunk and the next one of the run.
     const float across = flux[bEnd - 1];
