@@ -11,6 +11,7 @@
 #include "ScopedEnv.h"
 #include "TarnvelEngine.h"
 #include "TestPaths.h"
+#include "TexturePixels.h"
 #include "WorkingDirectory.h"
 #include "console/CmdParser.h"
 #include "console/ConsoleBuffer.h"
@@ -32,24 +33,6 @@ std::string RuntimeCopyWithout(const std::vector<std::string>& missing) {
   fs::copy(fs::path(tn::test::RuntimeDir()) / "data", dir / "data", fs::copy_options::recursive);
   for (const std::string& file : missing) fs::remove(dir / file);
   return dir.string();
-}
-
-// The pixels of a texture as ARGB values, read back through a render target.
-std::vector<uint32_t> TexturePixels(SDL_Texture* texture, int w, int h) {
-  SDL_Texture* target = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  SDL_SetRenderTarget(g_renderer, target);
-  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 0);
-  SDL_RenderClear(g_renderer);
-  SDL_BlendMode mode;
-  SDL_GetTextureBlendMode(texture, &mode);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(g_renderer, texture, nullptr, nullptr);
-  SDL_SetTextureBlendMode(texture, mode);
-  std::vector<uint32_t> pixels(std::size_t(w) * std::size_t(h));
-  SDL_RenderReadPixels(g_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
-  SDL_SetRenderTarget(g_renderer, nullptr);
-  SDL_DestroyTexture(target);
-  return pixels;
 }
 
 std::vector<uint32_t> SurfacePixels(SDL_Surface* s) {
@@ -147,7 +130,7 @@ TEST_F(EngineInit, LoadsTheAtlasAndInstallsPicturesAndShapes) {
   // Earth in the atlas now shows variant 0 with grass down both sides.
   SDL_Surface* earth = PaintEarth(16, 16, 0);
   SDL_Surface* grass = PaintGrassTopSurface(earth, 0, 3);
-  EXPECT_EQ(TexturePixels(g_world->tileSprites[TileEarth].texture, 16, 16), SurfacePixels(grass));
+  EXPECT_EQ(tn::test::TexturePixels(g_renderer, g_world->tileSprites[TileEarth].texture, 16, 16), SurfacePixels(grass));
   SDL_FreeSurface(grass);
   SDL_FreeSurface(earth);
 }

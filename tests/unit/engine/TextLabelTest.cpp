@@ -10,6 +10,7 @@
 
 #include "ScopedEnv.h"
 #include "TestPaths.h"
+#include "TexturePixels.h"
 #include "WorkingDirectory.h"
 #include "ui/EngineGlobals.h"
 #include "ui/LabelText.h"
@@ -83,17 +84,8 @@ class LabelTest : public ::testing::Test {
   // Alpha of every pixel of the label's texture, read back through a render target.
   std::vector<uint8_t> Alpha(const TextLabel& label) {
     int w = label.destination().w, h = label.destination().h;
-    SDL_Texture* target = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    SDL_SetRenderTarget(g_renderer, target);
-    SDL_SetTextureBlendMode(label.texture(), SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(g_renderer, label.texture(), nullptr, nullptr);
-    SDL_SetTextureBlendMode(label.texture(), SDL_BLENDMODE_BLEND);
-    std::vector<uint32_t> pixels(std::size_t(w) * std::size_t(h));
-    SDL_RenderReadPixels(g_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
-    SDL_SetRenderTarget(g_renderer, nullptr);
-    SDL_DestroyTexture(target);
     std::vector<uint8_t> alpha;
-    for (uint32_t p : pixels) alpha.push_back(uint8_t(p >> 24));
+    for (uint32_t p : tn::test::TexturePixels(g_renderer, label.texture(), w, h)) alpha.push_back(uint8_t(p >> 24));
     return alpha;
   }
 

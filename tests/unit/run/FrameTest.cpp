@@ -27,14 +27,6 @@ class Frames : public tn::test::RunningEngine {
     SDL_PushEvent(&event);
   }
   int queued(uint32_t type) { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type); }
-  std::vector<uint32_t> worldPixels(int w, int h) {
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    SDL_SetRenderTarget(g_renderer, engine_->worldTexture);
-    SDL_Rect area{0, 0, w, h};
-    SDL_RenderReadPixels(g_renderer, &area, SDL_PIXELFORMAT_RGBA8888, pixels.data(), w * 4);
-    SDL_SetRenderTarget(g_renderer, nullptr);
-    return pixels;
-  }
   std::atomic<int32_t> running_{1};
 };
 

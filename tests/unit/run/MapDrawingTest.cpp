@@ -72,11 +72,7 @@ class TileDrawing : public tn::test::RunningEngine {
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 0);
     SDL_RenderClear(g_renderer);
     fn();
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    SDL_Rect area{0, 0, w, h};
-    SDL_RenderReadPixels(g_renderer, &area, SDL_PIXELFORMAT_RGBA8888, pixels.data(), w * 4);
-    SDL_SetRenderTarget(g_renderer, nullptr);
-    return pixels;
+    return worldPixels(w, h);
   }
 };
 
