@@ -105,6 +105,48 @@ class TarnvelEngine {
   // Uploads a new render snapshot and copies the last one onto the world texture.
   void drawSnapshot();
 
+  // --- toolbar, speed bar and tools (window pixels) ---
+  SDL_Rect toolRect(int row) const;
+  bool isOverToolbar(int x, int y) const;
+  int toolAt(int x, int y) const;
+  SDL_Rect subChoiceRect(int index) const;
+  int subChoiceAt(int x, int y) const;
+  SDL_Rect speciesRect(int index) const;
+  int speciesAt(int x, int y) const;
+  int speedButtonAt(int x, int y) const;
+  // The index of the caption in the open row's sub-choices, or in the open group's species list.
+  int subChoiceByName(const std::string& caption) const;
+  int speciesByName(const std::string& name) const;
+  // The row's code; for the ground row the ground kind in use.
+  int toolCodeOfRow(int row) const;
+  void placeToolTile(int col, int row, int kind, int layer);
+  void clickTool(int x, int y, int layer, int kind);
+  void applyTool(int layer, int kind);
+  void setInfoCell(int x, int y);
+  void toolbarClick(int row);
+  // A left click on a sub-choice or species entry of the open row.
+  void menuClick(int subChoiceIndex, int speciesIndex);
+  void speedBarClick(int button);
+  void animalClick(int button, int cellX, int cellY);
+  void closeToolMenus();
+  // Hover state of toolbar, menus and speed bar for the mouse at (x, y).
+  void toolbarHover(int x, int y);
+  // The mouse buttons held now (SDL's button mask).
+  uint32_t heldMouseButtons() const;
+
+  // --- drawing of toolbar, speed bar, previews, overlays and panels ---
+  void drawSpeedBar();
+  void drawToolbar();
+  void drawToolMenus();
+  void drawAnimalPreview();
+  void drawInfoHighlight();
+  void drawTileCursor();
+  void drawMinimap();
+  void rebuildMinimap();
+  void drawClock();
+  void drawStatusLine();
+  void drawMonitor();
+
   // --- members in the order of the design ---
   bool soundAvailable = false;
   std::atomic<bool> resizing{false};
@@ -188,6 +230,14 @@ class TarnvelEngine {
   DemoRunner* demoRunner = nullptr;  // not owned
   FrameLoopState loop;               // the frame loop's own state, reset by run
 
+  // --- lists the overlays and the minimap keep between frames, with the version last received ---
+  std::vector<SoilTileView> soilView;
+  int soilViewVersion = 0;
+  std::vector<HosePieceView> hosePieces;
+  int hosePiecesVersion = 0;
+  std::vector<PlantMarkView> plantMarks;
+  uint32_t infoPanelLines = 0;  // line feeds of the info text last printed
+
  private:
   void placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags);
   void setUpSound();
@@ -204,6 +254,7 @@ class TarnvelEngine {
   void showTimeLapse(double factor);
   void clearTakenSeedTiles();
   void hoverUpdate(int x, int y);
+  void startMiddleDrag(int x, int y);
 };
 
 // The zoom index whose factor is nearest in ratio to factor; the lower index on a tie.

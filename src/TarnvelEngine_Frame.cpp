@@ -7,6 +7,7 @@
 #include "TarnvelEngine.h"
 #include "console/CommandQueue.h"
 #include "ui/MapDrawing.h"
+#include "ui/Overlays.h"
 #include "ui/RenderSnapshot.h"
 #include "ui/SaveScreenshot.h"
 #include "util/Canvas.h"
@@ -68,6 +69,14 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   publishView();
 
   drawWorld();
+  // --- panels ---
+  if (showMinimap) drawMinimap();
+  drawClock();
+  drawSpeedBar();
+  drawToolbar();
+  drawStatusLine();
+  if (g_showMonitor) drawMonitor();
+  // --- end panels ---
   // The picture holds the world and the panels, not the console or the message line.
   if (!screenshotPath.empty()) {
     if (saveScreenshot(screenshotPath)) {
@@ -116,12 +125,23 @@ void TarnvelEngine::drawWorld() {
   const MapDrawArea area{g_drawWidth, g_drawHeight};
   if (g_singleLayerView) DrawMapLayer(g_renderer, *g_world, g_currentLayer, area);
   else DrawMapLayers(g_renderer, *g_world, area);
+  DrawSoilMoisture(*this);
   drawSnapshot();
   DrawPumpsAndHoses(g_renderer, *g_world, area);
+  DrawHoseFlow(*this);
   if (g_canvas && canvasTexture) {
     SDL_UpdateTexture(canvasTexture, &drawn, g_canvas->pixels, g_drawWidth * 4);
     SDL_RenderCopy(g_renderer, canvasTexture, &drawn, &drawn);
   }
+  // --- overlays and the active tool's preview ---
+  DrawDaylight(*this);
+  if (showGrid) DrawTileGrid(*this);
+  if (showCellGrid) DrawCellGrid(*this);
+  if (showLayerOverlay) DrawMapMask(*this);
+  if (showSpriteMask) DrawSpriteMask(*this);
+  if (infoMode) drawInfoHighlight();
+  else if (showToolPreview && placingAnimalGroup >= 0) drawAnimalPreview();
+  else if (showToolPreview) drawTileCursor();
 
   SDL_SetRenderTarget(g_renderer, nullptr);
   const double zoom = zoomFactor();

@@ -1,4 +1,4 @@
-// Mouse events of the frame loop: hover, middle-button drag and eyedropper, minimap drag, wheel zoom.
+// Mouse events of the frame loop: toolbar and menus first, then tools, middle-button drag and eyedropper, minimap, wheel zoom.
 #include <SDL.h>
 
 #include <algorithm>
@@ -31,22 +31,69 @@ void TarnvelEngine::mouseMotion(int x, int y) {
   if (currentTool < 0 || currentTool >= int32_t(tileSizes.size())) currentTool = 0;
   if (size_t(currentTool) < tileSizes.size())
     toolTileSize = {tileSizes[size_t(currentTool)].width, tileSizes[size_t(currentTool)].height};
+  // --- toolbar, menus and speed bar take the pointer first; a drag elsewhere paints or erases ---
+  toolbarHover(x, y);
+  if (openToolRow >= 0) return;
+  if (hoveredSpeedButton >= 0 || hoveredSubChoice >= 0 || hoveredSpecies >= 0 || isOverToolbar(x, y)) return;
   if (minimapDrag) {
     const SDL_Rect area = minimapRect();
     minimapJump(std::clamp(x, area.x, area.x + area.w - 1), std::clamp(y, area.y, area.y + area.h - 1));
+    return;
   }
+  if (infoMode || placingAnimalGroup >= 0) return;
+  const uint32_t held = heldMouseButtons();
+  if (held & SDL_BUTTON_LMASK) applyTool(g_currentLayer, currentTool);
+  else if (held & SDL_BUTTON_RMASK) applyTool(g_currentLayer, TileEmpty);
+}
+
+void TarnvelEngine::startMiddleDrag(int x, int y) {
+  middleDrag = true;
+  middleDragMoved = false;
+  dragStartMouse = {x, y};
+  dragStartView = {viewX(), viewY()};
 }
 
 void TarnvelEngine::mouseButtonDown(int button, int x, int y) {
-  if (button == SDL_BUTTON_LEFT) {
-    if (minimapJump(x, y)) minimapDrag = true;
+  const bool left = button == SDL_BUTTON_LEFT;
+  // --- an open menu takes the click; outside menu and toolbar the click only closes it ---
+  if (openToolRow >= 0) {
+    const int sub = subChoiceAt(x, y), species = speciesAt(x, y);
+    if (sub >= 0 || species >= 0) {
+      if (left) menuClick(sub, species);
+      else closeToolMenus();
+      return;
+    }
+    if (!isOverToolbar(x, y)) {
+      closeToolMenus();
+      return;
+    }
+  }
+  if (const int speedButton = speedButtonAt(x, y); speedButton >= 0) {
+    if (left) speedBarClick(speedButton);
+    return;
+  }
+  if (isOverToolbar(x, y)) {
+    if (const int row = toolAt(x, y); row >= 0 && left) toolbarClick(row);
+    return;
+  }
+  if (left && minimapJump(x, y)) {
+    minimapDrag = true;
     return;
   }
   if (button == SDL_BUTTON_MIDDLE) {
-    middleDrag = true;
-    middleDragMoved = false;
-    dragStartMouse = {x, y};
-    dragStartView = {viewX(), viewY()};
+    startMiddleDrag(x, y);
+    return;
+  }
+  // --- the world: animals, Info or tiles by the active mode ---
+  if (placingAnimalGroup >= 0) {
+    animalClick(button, worldXAt(x) / 2, worldYAt(y) / 2);
+  } else if (infoMode) {
+    if (left) setInfoCell(x, y);
+    else infoCell = {-1, -1};
+  } else if (left) {
+    clickTool(x, y, g_currentLayer, currentTool);
+  } else if (button == SDL_BUTTON_RIGHT) {
+    clickTool(x, y, g_currentLayer, TileEmpty);
   }
 }
 
