@@ -4,10 +4,9 @@
 #include "DemoRunner.h"
 #include "TarnvelEngine.h"
 #include "console/CommandQueue.h"
+#include "ui/ToolbarTable.h"
 
 namespace {
-constexpr SDL_Rect kNoRect{0, 0, 0, 0};
-
 class EngineDemoHost final : public DemoHost {
  public:
   explicit EngineDemoHost(TarnvelEngine* engine) : engine_(engine) {}
@@ -24,20 +23,17 @@ class EngineDemoHost final : public DemoHost {
     engine_->setZoom(ZoomIndexForFactor(factor), windowX, windowY);
   }
 
-  // The toolbar's lookups answer "none" until the toolbar offers them: ToolIndexByName and the
-  // engine's toolRect, subChoiceByName/subChoiceRect, speciesByName/speciesRect, subChoiceAt,
-  // isOverToolbar and speedButtonAt belong here then.
   bool toolbarShown() const override { return engine_->showToolbar; }
-  int toolIndexByName(const std::string&) const override { return -1; }
-  SDL_Rect toolRect(int) const override { return kNoRect; }
+  int toolIndexByName(const std::string& caption) const override { return ToolIndexByName(caption); }
+  SDL_Rect toolRect(int row) const override { return engine_->toolRect(row); }
   int openToolRow() const override { return engine_->openToolRow; }
-  int subChoiceByName(const std::string&) const override { return -1; }
-  SDL_Rect subChoiceRect(int) const override { return kNoRect; }
-  int speciesByName(const std::string&) const override { return -1; }
-  SDL_Rect speciesRect(int) const override { return kNoRect; }
-  int subChoiceAt(int, int) const override { return -1; }
-  bool isOverToolbar(int, int) const override { return false; }
-  int speedButtonAt(int, int) const override { return -1; }
+  int subChoiceByName(const std::string& caption) const override { return engine_->subChoiceByName(caption); }
+  SDL_Rect subChoiceRect(int index) const override { return engine_->subChoiceRect(index); }
+  int speciesByName(const std::string& name) const override { return engine_->speciesByName(name); }
+  SDL_Rect speciesRect(int index) const override { return engine_->speciesRect(index); }
+  int subChoiceAt(int x, int y) const override { return engine_->subChoiceAt(x, y); }
+  bool isOverToolbar(int x, int y) const override { return engine_->isOverToolbar(x, y); }
+  int speedButtonAt(int x, int y) const override { return engine_->speedButtonAt(x, y); }
   bool minimapShown() const override { return engine_->showMinimap; }
   SDL_Rect minimapRect() const override { return engine_->minimapRect(); }
 

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "CA.h"
+#include "DemoRunner.h"
 #include "Map.h"
 #include "TarnvelEngine.h"
 #include "animals/AnimalKinds.h"
@@ -234,4 +235,8 @@ void TarnvelEngine::toolbarHover(int x, int y) {
   if (open && open->code == ToolAnimals && hoveredSubChoice >= 0) openAnimalGroup = hoveredSubChoice;
 }
 
-uint32_t TarnvelEngine::heldMouseButtons() const { return SDL_GetGlobalMouseState(nullptr, nullptr); }
+uint32_t TarnvelEngine::heldMouseButtons() const {
+  // A playing screenplay holds its own buttons; the real mouse's do not count then.
+  if (demoRunner && demoRunner->state == DemoState::Running) return demoRunner->heldButtons;
+  return SDL_GetGlobalMouseState(nullptr, nullptr);
+}
