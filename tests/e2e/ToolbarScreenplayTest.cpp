@@ -10,8 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "CommandsProgram.h"
+#include "ConsoleClient.h"
 #include "FileText.h"
+#include "RunningProgram.h"
 #include "TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -75,9 +76,8 @@ double NumberAfter(const std::string& text, const std::string& label) {
 class ToolbarScreenplayE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path defaultMap = fs::path(RuntimeDir()) / "generated" / "game.map";
-    ASSERT_TRUE(fs::is_regular_file(defaultMap));
-    fs::copy_file(defaultMap, map_);
+    ASSERT_TRUE(fs::is_regular_file(PristineDefaultMap()));
+    fs::copy_file(PristineDefaultMap(), map_);
     std::ofstream(screenplay_) << kBuildScreenplay;
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -100,8 +100,8 @@ class ToolbarScreenplayE2E : public ::testing::Test {
 };
 
 TEST_F(ToolbarScreenplayE2E, ToolsChosenByCaptionBuildASpringBasinAndAPumpThatWork) {
-  RunningProgram program(map_, {"--demo", screenplay_}, {{"GUI_DEMO_SCENES", scenes_}});
-  ConsoleConnection console(program.port());
+  RunningProgram program(map_, {.arguments = {"--demo", screenplay_}, .environment = {{"GUI_DEMO_SCENES", scenes_}}});
+  ConsoleClient console(program.port());
   ASSERT_TRUE(console.connected()) << program.output();
   // The basin's floor cell, one row above the stone floor, is dry before the spring exists.
   const std::string basinCell = "info " + std::to_string(52 * 8 + 4) + " " + std::to_string(28 * 8 + 7);
