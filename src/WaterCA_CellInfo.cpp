@@ -42,6 +42,18 @@ void AppendCellLines(const WaterCA& ca, int x, int y, std::string& out) {
   if (tn::IsSetTemperature(temperature)) AppendInfoLine(out, "Wassertemperatur: %.1f °C", double(temperature));
 }
 
+// One dissolved store of a cell: frozen, left dry (with its own note) or its share of the water w.
+void AppendStoreLine(std::string& out, const char* label, double amount, bool frozen, bool dry, const char* dryNote,
+                     double w) {
+  if (frozen) {
+    AppendInfoLine(out, "%s: %.4f%s", label, amount, " (eingefroren)");
+  } else if (dry) {
+    AppendInfoLine(out, "%s: %.4f%s", label, amount, dryNote);
+  } else {
+    AppendInfoLine(out, "%s: %.4f (%.2f %% des Wassers)", label, amount, 100.0 * amount / w);
+  }
+}
+
 void AppendDirtLines(const WaterCA& ca, int x, int y, std::string& out) {
   const DirtChunk* chunk = ca.dirtChunkOf(x, y);
   if (chunk == nullptr) return;
@@ -64,24 +76,8 @@ void AppendDirtLines(const WaterCA& ca, int x, int y, std::string& out) {
                    100.0 * mud / w, 100.0 * organic / w);
   }
   if (deposit > 0.0) AppendInfoLine(out, "Sediment: %.4f Schlamm am Grund", deposit);
-  if (nutrient > 0.0) {
-    if (frozen) {
-      AppendInfoLine(out, "Nährstoff: %.4f%s", nutrient, " (eingefroren)");
-    } else if (dry) {
-      AppendInfoLine(out, "Nährstoff: %.4f%s", nutrient, " (Ablagerung)");
-    } else {
-      AppendInfoLine(out, "Nährstoff: %.4f (%.2f %% des Wassers)", nutrient, 100.0 * nutrient / w);
-    }
-  }
-  if (algae > 0.0) {
-    if (frozen) {
-      AppendInfoLine(out, "Algen: %.4f%s", algae, " (eingefroren)");
-    } else if (dry) {
-      AppendInfoLine(out, "Algen: %.4f%s", algae, "");
-    } else {
-      AppendInfoLine(out, "Algen: %.4f (%.2f %% des Wassers)", algae, 100.0 * algae / w);
-    }
-  }
+  if (nutrient > 0.0) AppendStoreLine(out, "Nährstoff", nutrient, frozen, dry, " (Ablagerung)", w);
+  if (algae > 0.0) AppendStoreLine(out, "Algen", algae, frozen, dry, "", w);
 }
 
 // The first pile of the cell's column whose drawn height covers the cell or lies right above it.
