@@ -53,10 +53,7 @@ void PrintLines(ConsoleBuffer& console, const std::string& text) {
 
 const char* SeasonName(double yearFraction) {
   const double f = yearFraction - std::floor(yearFraction);
-  if (f < 0.25) return "spring";
-  if (f < 0.5) return "summer";
-  if (f < 0.75) return "autumn";
-  return "winter";
+  return SeasonWords[f < 0.25 ? 0 : f < 0.5 ? 1 : f < 0.75 ? 2 : 3];
 }
 
 void SimulationClockToHourMinute(double totalTime, int& hour, int& minute) {

@@ -24,7 +24,10 @@ void PrintLines(ConsoleBuffer& console, const std::string& text);
 
 }  // namespace tn
 
-// "spring", "summer", "autumn" or "winter" by the fraction part of the year fraction.
+// The console's season words, each season a quarter of the year from its start.
+inline constexpr const char* SeasonWords[4] = {"spring", "summer", "autumn", "winter"};
+
+// The season word of the fraction part of the year fraction.
 const char* SeasonName(double yearFraction);
 
 // Hour and minute of a total time in time units (120000 a day).

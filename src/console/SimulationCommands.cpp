@@ -45,8 +45,6 @@ CommandResult RunRateCommand(CommandCall& call, const RateCommand& command) {
   return CommandResult::GoOn;
 }
 
-constexpr const char* kSeasonWords[] = {"spring", "summer", "autumn", "winter"};
-
 struct TimeWord {
   const char* word;
   double fraction;
@@ -171,9 +169,9 @@ CommandResult CommandSeason(CommandCall& call) {
   }
   const std::string& word = call.words[1];
   for (int index = 0; index < 4; ++index) {
-    if (word == kSeasonWords[index]) {
+    if (word == SeasonWords[index]) {
       g_ca->setYearFraction(index * 0.25);
-      console.print("Season: %s", kSeasonWords[index]);
+      console.print("Season: %s", SeasonWords[index]);
       return CommandResult::GoOn;
     }
   }
