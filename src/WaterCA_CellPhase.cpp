@@ -1,7 +1,9 @@
 // The cells phase: downward moves, rise of compressed water, and the merge of tiny remnants.
 #include <algorithm>
+#include <cmath>
 
 #include "WaterCA.h"
+#include "world/ChunkEdges.h"
 #include "world/FlowLanes.h"
 #include "world/FlowTuning.h"
 #include "world/HorizontalFlowKernels.h"
@@ -88,13 +90,28 @@ bool HasRemnant16(const float* mass, const uint8_t* kind) {
   return AnyLane(remnant);
 }
 
-void BookCellMove(WaterCA& ca, CellBlock& block, int x, int y, int toY, float amount, bool leavesChunk) {
+// A move out of the block's chunk into the chunk above or below, booked as bookMove books it (the
+// largest sizes with std::max, the two edge sums in the same order), without finding the chunks
+// and the edge anew for every cell.
+void BookCrossingMove(WaterCA& ca, const CellBlock& block, int y, int toY, float amount) {
+  const bool down = toY > y;
+  const size_t from = block.chunk;
+  const size_t to = down ? from + size_t(ca.chunksPerRow) : from - size_t(ca.chunksPerRow);
+  const int edge = down ? EdgeIndexBottom : EdgeIndexTop;
+  const float size = std::fabs(amount);
+  ca.chunkMaxFlux[from] = std::max(ca.chunkMaxFlux[from], size);
+  ca.chunkMaxFlux[to] = std::max(ca.chunkMaxFlux[to], size);
+  ca.chunkEdgeFlux[4 * from + size_t(edge)] += amount;
+  ca.chunkEdgeFlux[4 * to + size_t(OppositeEdge(edge))] -= amount;
+}
+
+void BookCellMove(WaterCA& ca, CellBlock& block, int y, int toY, float amount, bool leavesChunk) {
   if (!leavesChunk) {
     block.largest = Max(block.largest, amount);
     return;
   }
   ca.chunkMaxFlux[block.chunk] = Max(ca.chunkMaxFlux[block.chunk], block.largest);
-  ca.bookMove(x, y, x, toY, amount);
+  BookCrossingMove(ca, block, y, toY, amount);
   block.largest = ca.chunkMaxFlux[block.chunk];
 }
 
@@ -107,7 +124,7 @@ void MoveCell(WaterCA& ca, CellBlock& block, int x, int y, int toY, float amount
   rounding += error;
   toNext[x] = TwoSum(toNext[x], amount, error);
   rounding += error;
-  BookCellMove(ca, block, x, y, toY, amount, leavesChunk);
+  BookCellMove(ca, block, y, toY, amount, leavesChunk);
   if (toNext[x] > kWetMass) toWet[x] = 1;
 }
 
@@ -162,7 +179,7 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
   RaiseFlags4(toWet + x, moving & (to > kWetMass));
   if (leavesChunk) {
     for (int j = 0; j < 4; ++j) {
-      if (moving[j]) BookCellMove(ca, block, x + j, y, toY, move[j], true);
+      if (moving[j]) BookCellMove(ca, block, y, toY, move[j], true);
     }
   } else {
     block.largest = Max(block.largest, HorizontalMax(move));
