@@ -12,19 +12,24 @@
 
 namespace tn {
 
-int32_t WordToInt(const std::string& word) {
-  std::size_t i = 0;
-  while (i < word.size() && std::isspace(static_cast<unsigned char>(word[i]))) ++i;
+bool ScanInt(const std::string& text, std::size_t& at, int64_t& value) {
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
   bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-  int64_t value = 0;
-  constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
-  for (; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i])); ++i) {
-    value = std::min(limit, value * 10 + (word[i] - '0'));
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  const std::size_t digits = at;
+  value = 0;
+  for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+    value = std::min<int64_t>(value * 10 + (text[at] - '0'), std::numeric_limits<int32_t>::max() + int64_t(1));
   }
   if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
-  return int32_t(value);
+  return at > digits;
+}
+
+int32_t WordToInt(const std::string& word) {
+  std::size_t at = 0;
+  int64_t value = 0;
+  ScanInt(word, at, value);
+  return int32_t(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
 }
 
 float WordToRate(const std::string& word) { return float(std::strtod(word.c_str(), nullptr)); }

@@ -8,6 +8,10 @@ class ConsoleBuffer;
 
 namespace tn {
 
+// Reads one integer from `at` on as sscanf's %d does: blanks, an optional sign, at least one digit
+// (false without one); `at` ends behind the digits. The value saturates just beyond 32 bits.
+bool ScanInt(const std::string& text, std::size_t& at, int64_t& value);
+
 // Reads an integer like atoi (blanks, sign, digits, stop at the first other character; no digits
 // read 0). Values beyond 32 bits saturate instead of overflowing.
 int32_t WordToInt(const std::string& word);

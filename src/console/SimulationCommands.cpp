@@ -1,6 +1,5 @@
 // Simulation console commands: rates, clock, probes, water quality and animals.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -56,27 +55,13 @@ constexpr const char* kCouldNotPlace =
     "Could not place (kinds: bird, fish, mouse, hare (1 field hare, 2 rabbit), deer; not into ground, in the air "
     "they fall; fox follows)";
 
-// Reads one integer as sscanf's %d does: blanks, an optional sign, at least one digit.
-bool ScanInt(const std::string& text, std::size_t& at, int64_t& value) {
-  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  const std::size_t digits = at;
-  value = 0;
-  for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-    value = std::min<int64_t>(value * 10 + (text[at] - '0'), std::numeric_limits<int32_t>::max() + int64_t(1));
-  }
-  if (negative) value = -value;
-  return at > digits;
-}
-
 // "hh:mm" as a fraction of the day; text after the minutes is ignored.
 bool ReadClockTime(const std::string& word, double& fraction) {
   std::size_t at = 0;
   int64_t hour = 0, minute = 0;
-  if (!ScanInt(word, at, hour) || at >= word.size() || word[at] != ':') return false;
+  if (!tn::ScanInt(word, at, hour) || at >= word.size() || word[at] != ':') return false;
   ++at;
-  if (!ScanInt(word, at, minute)) return false;
+  if (!tn::ScanInt(word, at, minute)) return false;
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
   fraction = double(hour * 60 + minute) / 1440.0;
   return true;
