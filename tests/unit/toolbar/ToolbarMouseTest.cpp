@@ -4,6 +4,8 @@
 
 #include "../run/EngineFixture.h"
 #include "RecordingSimulation.h"
+#include "WaterCA.h"
+#include "world/Scenarios.h"
 #include "ui/ToolbarTable.h"
 #include "world/TileKind.h"
 
@@ -137,5 +139,18 @@ TEST_F(ToolbarMouse, TheInfoPanelShowsTheCellText) {
             " Feld 6:3   Zelle 50:30   Pixel 100:60\n Tiles: Ebene 0: Erde (25)\n Wasser: 1.00\n Boden: nass\n");
   EXPECT_EQ(engine_->statusLabel->x(), 60);
   EXPECT_EQ(engine_->statusLabel->height(), 17 * 4 + 8);
+}
+TEST_F(ToolbarMouse, TheInfoPanelShowsTheSimulationsGermanCellText) {
+  g_world->resize(64, 32);  // a small world for a simulation of its own
+  auto simulation = std::make_unique<WaterCA>();
+  simulation->allocate(*g_world);
+  tn::PlaceWater(*simulation, 50, 30, 1.0f);
+  g_ca = simulation.get();
+  clickTool("Info (Pfeil)");
+  click({101, 61});
+  engine_->drawStatusLine();
+  g_ca = &simulation_;
+  const std::string text = engine_->statusLabel->text();
+  EXPECT_EQ(text.rfind(" Feld 6:3   Zelle 50:30   Pixel 100:60\n Tiles: keine\n Zelle: Wasser 1.0000, Chunk ", 0), 0u) << text;
 }
 }  // namespace
