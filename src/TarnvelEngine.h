@@ -236,7 +236,6 @@ class TarnvelEngine {
   std::vector<HosePieceView> hosePieces;
   int hosePiecesVersion = 0;
   std::vector<PlantMarkView> plantMarks;
-  uint32_t infoPanelLines = 0;  // line feeds of the info text last printed
 
  private:
   void placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags);

@@ -187,13 +187,13 @@ void TarnvelEngine::menuClick(int subChoiceIndex, int speciesIndex) {
   infoMode = false;
   infoCell = {-1, -1};
   if (tool && tool->code == ToolAnimals) {
-    if (speciesIndex >= 0 && openAnimalGroup >= 0) {
+    if (speciesIndex >= 0 && openAnimalGroup >= 0 && speciesIndex < int(AnimalSpeciesList(openAnimalGroup).size())) {
       speciesChoice[size_t(openAnimalGroup)] = speciesIndex;
       placingAnimalGroup = lastAnimalGroup = openAnimalGroup;
-    } else if (subChoiceIndex >= 0) {
+    } else if (subChoiceIndex >= 0 && subChoiceIndex < tool->subChoiceCount()) {
       placingAnimalGroup = lastAnimalGroup = subChoiceIndex;
     }
-  } else if (tool && subChoiceIndex >= 0) {
+  } else if (tool && subChoiceIndex >= 0 && subChoiceIndex < tool->subChoiceCount()) {
     subChoice[size_t(openToolRow)] = subChoiceIndex;
     placingAnimalGroup = -1;
     currentTool = tool->code == ToolGround ? tool->subValues[size_t(subChoiceIndex)] : tool->code;
