@@ -12,6 +12,18 @@
 
 namespace tn::test {
 namespace {
+// This process's environment with the entries set (or, with an empty value, removed); built before
+// the fork, because the child of a process with threads may only make async-signal-safe calls.
+std::vector<std::string> ChildEnvironment(const Environment& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) entries.emplace_back(*entry);
+  for (const auto& [name, value] : changes) {
+    std::erase_if(entries, [&name](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+    if (!value.empty()) entries.push_back(name + "=" + value);
+  }
+  return entries;
+}
+
 int StatusOf(int waitStatus) {
   if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
   if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
@@ -31,6 +43,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  const std::vector<std::string> environmentEntries = ChildEnvironment(environment);
+  std::vector<char*> envp;
+  for (const std::string& entry : environmentEntries) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     dup2(outPipe[1], STDOUT_FILENO);
@@ -38,11 +54,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing >= 0) dup2(nothing, STDIN_FILENO);
     if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
-    for (const auto& [name, value] : environment) {
-      if (value.empty()) unsetenv(name.c_str());
-      else setenv(name.c_str(), value.c_str(), 1);
-    }
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(outPipe[1]);
