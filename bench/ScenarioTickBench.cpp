@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "Map.h"
-#include "WaterCA.h"
-#include "world/Scenarios.h"
+#include "world/map/Map.h"
+#include "world/core/WaterCA.h"
+#include "world/scenarios/Scenarios.h"
 
 namespace {
 

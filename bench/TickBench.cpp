@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "Map.h"
-#include "WaterCA.h"
+#include "world/map/Map.h"
+#include "world/core/WaterCA.h"
 
 namespace {
 

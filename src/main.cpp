@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "BuildInfo.h"
-#include "DemoRunner.h"
-#include "TarnvelEngine.h"
+#include "util/BuildInfo.h"
+#include "screenplay/DemoRunner.h"
+#include "engine/TarnvelEngine.h"
 #include "platform/Platform.h"
-#include "ui/CommandLine.h"
-#include "ui/ProgramLog.h"
-#include "world/SavedMaps.h"
+#include "engine/CommandLine.h"
+#include "engine/ProgramLog.h"
+#include "world/map/SavedMaps.h"
 
 namespace {
 constexpr int kExitPassed = 0;

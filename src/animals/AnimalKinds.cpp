@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "world/PositionHash.h"
+#include "world/core/PositionHash.h"
 
 const AnimalKindParams AnimalKindTable[AnimalKindCount] = {
     {"Vogel", 1, 0.2, 40, 1.5, 0.5, 1.5, 1, 1.2, 0.04, 0.22, 2, 2, 4, 1.5},

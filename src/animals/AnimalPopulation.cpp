@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "world/BlobStream.h"
+#include "world/state/BlobStream.h"
 
 void AnimalPopulation::save(BlobWriter& out) const {
   out.put<uint32_t>(rng.state);

@@ -8,7 +8,7 @@
 
 #include "animals/Animal.h"
 #include "animals/AnimalScene.h"
-#include "world/XorShift32.h"
+#include "world/core/XorShift32.h"
 
 class BlobReader;
 class BlobWriter;

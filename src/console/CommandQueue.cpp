@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "CA.h"
+#include "world/core/CA.h"
 
 CommandQueue g_commandQueue;
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TarnvelEngine.h"
+#include "engine/TarnvelEngine.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
 #include "ui/Plugin.h"

@@ -4,13 +4,13 @@
 #include <ctime>
 #include <filesystem>
 
-#include "CA.h"
-#include "Map.h"
-#include "TarnvelEngine.h"
+#include "world/core/CA.h"
+#include "world/map/Map.h"
+#include "engine/TarnvelEngine.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
-#include "world/SavedMaps.h"
-#include "world/TileKind.h"
+#include "world/map/SavedMaps.h"
+#include "world/map/TileKind.h"
 
 using tn::WordToInt;
 

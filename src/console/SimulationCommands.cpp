@@ -3,13 +3,13 @@
 #include <cmath>
 #include <limits>
 
-#include "CA.h"
-#include "WaterCA.h"
+#include "world/core/CA.h"
+#include "world/core/WaterCA.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
-#include "world/FlowTuning.h"
-#include "world/PumpIntake.h"
-#include "world/SimulationRates.h"
+#include "world/flow/FlowTuning.h"
+#include "world/pumps/PumpIntake.h"
+#include "world/core/SimulationRates.h"
 
 using tn::PrintLines;
 using tn::WordToInt;

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "CA.h"
-#include "Map.h"
-#include "TarnvelEngine.h"
+#include "world/core/CA.h"
+#include "world/map/Map.h"
+#include "engine/TarnvelEngine.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
 #include "ui/RenderSnapshot.h"
-#include "world/DirtBalance.h"
-#include "world/WaterStatistics.h"
-#include "world/WaterStatisticsWatchdog.h"
+#include "world/dirt/DirtBalance.h"
+#include "world/state/WaterStatistics.h"
+#include "world/state/WaterStatisticsWatchdog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/SimulationViews.h"
+#include "world/core/SimulationViews.h"
 
 struct Mix_Chunk;
 

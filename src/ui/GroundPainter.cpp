@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "world/PositionHash.h"
+#include "world/core/PositionHash.h"
 
 using tn::GroundMix;
 using tn::ValueNoise2D;

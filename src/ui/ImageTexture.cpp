@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "ui/EngineGlobals.h"
+#include "engine/EngineGlobals.h"
 
 namespace {
 ImageTexture PictureOf(SDL_Texture* texture, int width, int height) {

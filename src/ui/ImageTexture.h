@@ -1,7 +1,7 @@
 // Pictures: a texture with its size, source rectangle, rotation and flip (the Map's TileSprite record).
 #pragma once
 
-#include "Map.h"
+#include "world/map/Map.h"
 
 struct SDL_Renderer;
 struct SDL_RWops;

@@ -5,7 +5,7 @@
 #include <utf8.h>
 
 #include "ui/TextLabel.h"
-#include "util/app/EmbeddedFont.h"
+#include "ui/EmbeddedFont.h"
 
 std::string Utf8ToLatin1(const std::string& text) {
   std::string out;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/PositionHash.h"
-#include "world/TileKind.h"
+#include "world/core/PositionHash.h"
+#include "world/map/TileKind.h"
 
 namespace {
 constexpr int kTile = 16;

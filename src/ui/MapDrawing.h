@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Map.h"
+#include "world/map/Map.h"
 
 struct SDL_Renderer;
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "Map.h"
-#include "world/TileKind.h"
+#include "world/map/Map.h"
+#include "world/map/TileKind.h"
 
 namespace {
 uint32_t BlockColour(const Map& map, int col0, int col1, int row0, int row1) {

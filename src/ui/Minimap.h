@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/SimulationViews.h"
+#include "world/core/SimulationViews.h"
 
 class Map;
 

@@ -1,7 +1,7 @@
 // The monitor window's text.
 #include "ui/Monitor.h"
 
-#include "Map.h"
+#include "world/map/Map.h"
 #include "ui/StatusLine.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "CA.h"
-#include "Map.h"
-#include "TarnvelEngine.h"
+#include "world/core/CA.h"
+#include "world/map/Map.h"
+#include "engine/TarnvelEngine.h"
 
 namespace {
 constexpr double kDayLength = 120000.0;

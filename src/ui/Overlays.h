@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "world/SimulationViews.h"
+#include "world/core/SimulationViews.h"
 
 class TarnvelEngine;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/PositionHash.h"
+#include "world/core/PositionHash.h"
 
 namespace {
 struct Rgb {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "world/SimulationViews.h"
+#include "world/core/SimulationViews.h"
 
 // An RGBA8888 pixel: red in the top byte, alpha in the low byte; alpha 0 is an empty pixel.
 constexpr uint32_t PackRgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {

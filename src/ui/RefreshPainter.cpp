@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CA.h"
-#include "Map.h"
+#include "world/core/CA.h"
+#include "world/map/Map.h"
 #include "ui/RefreshColours.h"
 #include "util/Canvas.h"
 

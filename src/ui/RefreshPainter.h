@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ui/RenderSnapshot.h"
-#include "world/SimulationViews.h"
+#include "world/core/SimulationViews.h"
 
 class CA;
 class Map;

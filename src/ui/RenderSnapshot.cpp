@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "ui/EngineGlobals.h"
+#include "engine/EngineGlobals.h"
 #include "util/Canvas.h"
 
 RefreshStats g_refreshStats;

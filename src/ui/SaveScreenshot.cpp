@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "ui/EngineGlobals.h"
+#include "engine/EngineGlobals.h"
 #include "util/CorvanLog.h"
 
 bool saveScreenshot(const std::string& path) {

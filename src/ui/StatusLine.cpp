@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <numbers>
 
-#include "Map.h"
-#include "world/TileKind.h"
+#include "world/map/Map.h"
+#include "world/map/TileKind.h"
 
 namespace {
 constexpr double kDayLength = 120000.0;

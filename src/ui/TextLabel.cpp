@@ -7,7 +7,7 @@
 #include <cstdarg>
 #include <vector>
 
-#include "ui/EngineGlobals.h"
+#include "engine/EngineGlobals.h"
 #include "ui/LabelText.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "Map.h"
-#include "TarnvelEngine.h"
+#include "world/map/Map.h"
+#include "engine/TarnvelEngine.h"
 #include "ui/GroundPainter.h"
 #include "ui/GroundPictures.h"
 #include "util/CorvanLog.h"
-#include "world/TileAtlas.h"
+#include "world/map/TileAtlas.h"
 
 namespace {
 constexpr int kTileSide = 16;

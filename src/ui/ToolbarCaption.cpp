@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "ui/EngineGlobals.h"
+#include "engine/EngineGlobals.h"
 #include "ui/TextLabel.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "ui/ToolbarTable.h"
 
 
-#include "world/TileKind.h"
+#include "world/map/TileKind.h"
 
 namespace {
 constexpr int kFirstRowTop = 99;

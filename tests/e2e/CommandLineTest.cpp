@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FileText.h"
-#include "ProcessRun.h"
+#include "app/ProcessRun.h"
 #include "TestPaths.h"
 
 namespace fs = std::filesystem;

@@ -10,13 +10,13 @@
 
 #include "ConsoleClient.h"
 #include "FileText.h"
-#include "Map.h"
+#include "world/map/Map.h"
 #include "MapFolder.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
 #include "TileShapes.h"
-#include "WaterCA.h"
-#include "world/WaterStatistics.h"
+#include "world/core/WaterCA.h"
+#include "world/state/WaterStatistics.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessRun.h"
+#include "app/ProcessRun.h"
 
 namespace tn::test {
 

@@ -13,7 +13,7 @@
 #include "ConsoleClient.h"
 #include "FileText.h"
 #include "MapFolder.h"
-#include "ProcessRun.h"
+#include "app/ProcessRun.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
 

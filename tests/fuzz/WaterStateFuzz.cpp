@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Map.h"
-#include "WaterCA.h"
+#include "world/map/Map.h"
+#include "world/core/WaterCA.h"
 
 namespace {
 

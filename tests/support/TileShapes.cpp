@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Map.h"
+#include "world/map/Map.h"
 #include "TestPaths.h"
-#include "world/TileAtlas.h"
-#include "world/TileKind.h"
+#include "world/map/TileAtlas.h"
+#include "world/map/TileKind.h"
 
 namespace tn::test {
 int InstallGeneratedTileShapes(Map& map) { return InstallTileAtlasShapes(map, RuntimeDir() + "/" + TileAtlasPath); }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "TilePicture.h"
-#include "world/TileKind.h"
+#include "world/map/TileKind.h"
 
 namespace {
 constexpr int kColumns = 7;

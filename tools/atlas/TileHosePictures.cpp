@@ -1,6 +1,6 @@
 // Atlas pictures of the eleven hose pieces: a rubber hose from the centre to each connected side.
 #include "TilePicture.h"
-#include "world/Hose.h"
+#include "world/map/Hose.h"
 
 namespace tn::atlas {
 namespace {

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "TilePicture.h"
-#include "world/TileKind.h"
+#include "world/map/TileKind.h"
 
 namespace tn::atlas {
 namespace {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/Hose.h"
-#include "world/PositionHash.h"
-#include "world/TileKind.h"
+#include "world/map/Hose.h"
+#include "world/core/PositionHash.h"
+#include "world/map/TileKind.h"
 
 namespace tn::atlas {
 namespace {

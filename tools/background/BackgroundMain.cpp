@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "world/PositionHash.h"
+#include "world/core/PositionHash.h"
 
 namespace {
 constexpr int kWidth = 1024;

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "Map.h"
-#include "WaterCA.h"
-#include "world/ScenariosLandscape.h"
-#include "world/TileAtlas.h"
+#include "world/map/Map.h"
+#include "world/core/WaterCA.h"
+#include "world/scenarios/ScenariosLandscape.h"
+#include "world/map/TileAtlas.h"
 
 namespace {
 // Ticks run before saving, so that the springs' water already runs down the hill when the program opens.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/CommandLine.h"
+#include "engine/CommandLine.h"
 
 namespace {
 CommandLineOptions Parse(std::vector<std::string> words) {

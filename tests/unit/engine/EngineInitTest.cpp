@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "Map.h"
+#include "world/map/Map.h"
 #include "ScopedEnv.h"
-#include "TarnvelEngine.h"
+#include "engine/TarnvelEngine.h"
 #include "TestPaths.h"
-#include "TexturePixels.h"
+#include "app/TexturePixels.h"
 #include "WorkingDirectory.h"
 #include "console/CmdParser.h"
 #include "console/ConsoleBuffer.h"

@@ -10,11 +10,11 @@
 
 #include "ScopedEnv.h"
 #include "TestPaths.h"
-#include "TexturePixels.h"
+#include "app/TexturePixels.h"
 #include "WorkingDirectory.h"
-#include "ui/EngineGlobals.h"
+#include "engine/EngineGlobals.h"
 #include "ui/LabelText.h"
-#include "ui/ProgramLog.h"
+#include "engine/ProgramLog.h"
 #include "ui/TextLabel.h"
 #include "ui/ToolbarCaption.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "BuildInfo.h"
+#include "util/BuildInfo.h"
 
 TEST(BuildInfo, NamesProductAndVersion) {
   EXPECT_EQ(std::string(tn::ProgramName()), std::string("TARNVEL ") + TN_VERSION);

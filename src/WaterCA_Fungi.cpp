@@ -1,8 +1,0 @@
-// Fungi and spores: spawning, growth and spreading.
-#include "WaterCA.h"
-
-void WaterCA::spawnFungi() {}
-
-void WaterCA::fungusTick() {}
-
-void WaterCA::sporeTick() {}

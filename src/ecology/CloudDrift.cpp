@@ -1,4 +1,0 @@
-// The cloud layer's tick: wind, motion, merging, cover and the sky picture.
-#include "ecology/CloudLayer.h"
-
-void CloudLayer::drift() {}

@@ -1,8 +1,0 @@
-// Sums over the fungus population.
-#include "ecology/FungusPopulation.h"
-
-double FungusPopulation::totalWater() const {
-  double sum = 0.0;
-  for (const Fungus& fungus : fungi) sum += fungus.size;
-  return sum;
-}

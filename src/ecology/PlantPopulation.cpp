@@ -1,9 +1,0 @@
-// Sums over the plant population.
-#include "ecology/PlantPopulation.h"
-
-double PlantPopulation::totalWater() const {
-  double sum = 0.0;
-  for (const Plant& plant : plants) sum += plant.absorbedWater + plant.reserve;
-  for (const Seed& seed : seeds) sum += seed.water;
-  return sum;
-}

@@ -1,0 +1,62 @@
+// The fungi and spores of the world with their seed tiles, generator and scene hand-over.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "world/core/XorShift32.h"
+
+class BlobReader;
+class BlobWriter;
+
+enum FungusKind : int32_t { FungusFlyAgaric = 0, FungusPorcini = 1, FungusCaps = 2, FungusTree = 3 };
+
+struct Fungus {
+  int32_t tileX = 0;  // a ground fungus stands on soil tile y + 1, a tree fungus on its dead wood's tile
+  int32_t tileY = 0;
+  int32_t kind = 0;  // FungusKind
+  int32_t seed = 1;  // the fungus's own hash seed
+  double size = 0.0;  // 0..1, also the water it holds
+  double age = 0.0;
+  double dryTime = 0.0;
+  double floodedTime = 0.0;
+  double sporeTimer = 0.0;
+  uint8_t seedTile = 0;  // made for a fungus seed tile of the map
+  uint8_t waiting = 0;   // a seed-tile fungus waiting for moist soil
+  uint8_t dead = 0;      // removed at the end of the fungus tick
+};
+
+// Spores are not saved.
+struct Spore {
+  double x = 0.0;  // cells
+  double y = 0.0;
+  double vx = 0.0;  // cells a tick, rising spores have vy < 0
+  double vy = 0.0;
+  double age = 0.0;
+  int32_t kind = 0;
+};
+
+struct FungusScene;
+
+class FungusPopulation {
+ public:
+  // Water held by the fungi (their size).
+  double totalWater() const;
+
+  // The fungus section of the water-state blob.
+  void save(BlobWriter& out) const;
+  // Reads the fungus section. A short read, a negative count, a value that is no number or a negative
+  // size leaves the population unchanged: false. On success the spores are gone.
+  bool load(BlobReader& in);
+
+  std::vector<Fungus> fungi;
+  std::vector<Spore> spores;
+  std::vector<uint64_t> seedTiles;  // fungus seed tiles, packed (row << 32) | column
+  XorShift32 generator{FungusPopulationSeed};
+  int64_t sceneKey = -1;
+  std::mutex sceneMutex;
+  std::shared_ptr<const FungusScene> publishedScene;
+  std::shared_ptr<const FungusScene> renderScene;
+};

@@ -1,0 +1,103 @@
+// The plants and seeds of the world with their generator, scene hand-over and picture jobs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "world/core/XorShift32.h"
+
+class BlobReader;
+class BlobWriter;
+
+// One plant, seed tile plant, lying seed or piece of dead wood; fresh values as a new plant has them.
+struct Plant {
+  static constexpr int ShapeCellCount = 36;
+  static constexpr int GridColumns = 9;
+  static constexpr int GridRows = 13;
+
+  int32_t tileX = 0;
+  int32_t tileY = 0;  // stands on soil tile y + 1
+  double absorbedWater = 0.0;
+  double health = 0.35;
+  double dryTime = 0.0;
+  double reserve = 0.0;
+  uint8_t thirsty = 1;
+  double floodedTime = 0.0;
+  uint8_t removeMark = 0;
+  uint8_t seedTile = 0;  // made for a seed tile of the map
+  double seedTimer = 0.0;
+  uint32_t genome = 0;  // 0: the position hash stands in
+  uint8_t isSeed = 0;   // a lying seed that has not germinated
+  double seedWait = 0.0;
+  double age = 0.0;
+  uint8_t deadWood = 0;
+  double wood = 0.0;
+  double decay = 0.0;
+  double shapeCells[ShapeCellCount] = {};
+  uint8_t grid[GridColumns * GridRows] = {};
+  uint8_t gridDirty = 1;
+  int32_t layer = 0;  // 0 front, 1 back
+  double light = 1.0;
+  double insects = 1.0;
+  double nutrient = 0.0;
+
+  // Species index 0..8 of the species table, from the genome (or the position hash).
+  int species() const;
+  // Grown fraction 0..1.
+  double grown() const;
+  // Individual lifetime in time units.
+  double lifetime() const;
+  // 0..1 over the last fifth of the lifetime.
+  double senescence() const;
+  // Old and healthy enough to flower: not dead wood, not a seed, grown, healthy, not senescent.
+  bool canFlower() const;
+};
+
+// A seed in flight or floating.
+struct Seed {
+  double x = 0.0;  // cells
+  double y = 0.0;
+  double vx = 0.0;  // cells a tick
+  double vy = 0.0;
+  double water = 0.0;  // becomes the plant's absorbed water
+  uint32_t genome = 0;
+  uint8_t floating = 0;
+  double age = 0.0;
+  double drift = 0.0;  // offset of the horizontal drift target; not saved
+};
+
+struct PlantScene;
+
+class PlantPopulation {
+ public:
+  PlantPopulation() { spriteCache.max_load_factor(1.0f); }
+
+  static constexpr int CounterCount = 16;
+
+  // Water held by plants (absorbed and reserve) and by seeds.
+  double totalWater() const;
+
+  // The plant section of the water-state blob, newest form.
+  void save(BlobWriter& out) const;
+  // Reads the plant section of a blob of that version. A short read, a negative count, a value that
+  // is no number or a negative water leaves the population unchanged: false.
+  bool load(BlobReader& in, int version);
+
+  std::vector<Plant> plants;
+  std::vector<Seed> seeds;
+  XorShift32 generator{PlantPopulationSeed};
+  double yearFractionSnapshot = 0.2;
+  int64_t appearanceCacheKey = -1;
+  int64_t sceneCacheKey = -1;
+  std::unordered_map<uint64_t, int32_t> spriteCache;
+  std::mutex sceneMutex;
+  std::mutex pictureJobMutex;
+  std::shared_ptr<const PlantScene> publishedScene;
+  std::shared_ptr<const PlantScene> renderScene;
+  // Event counters that only grow, in report order: thrown, edge, floated, landed, row, no earth,
+  // neighbour, not open, shade, full, lying, sprouted, expired, young drowned, young dried, not thrown.
+  int32_t counters[CounterCount] = {};
+};

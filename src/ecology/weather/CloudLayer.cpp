@@ -1,0 +1,70 @@
+// Sizing, resetting and releasing the cloud layer's arrays.
+#include "ecology/weather/CloudLayer.h"
+
+void CloudLayer::resize(int newWidth, int newPixelSize) {
+  width = newWidth;
+  pixelSize = newPixelSize;
+  const size_t columns = size_t(width);
+  const size_t pixels = columns * size_t(pixelSize) * size_t(SkyRowsPerPixelSize * pixelSize);
+  cover.assign(columns, 0.0);
+  snapshotCover.assign(columns, 0.0);
+  sizeSum.assign(columns, 0.0);
+  snapshotMeanSize.assign(columns, 0.0);
+  speedSum.assign(columns, 0.0);
+  snapshotSpeed.assign(columns, 0.0f);
+  frontSpeed.assign(columns, 0.0f);
+  frontEmpty.assign(columns, 1);
+  backEmpty.assign(columns, 1);
+  frontImage.assign(pixels, 0);
+  backImage.assign(pixels, 0);
+  clearContents();
+}
+
+void CloudLayer::resetContents() { clearContents(); }
+
+void CloudLayer::clearContents() {
+  clouds.clear();
+  for (double& v : cover) v = 0.0;
+  for (double& v : snapshotCover) v = 0.0;
+  for (double& v : sizeSum) v = 0.0;
+  for (double& v : speedSum) v = 0.0;
+  for (double& v : snapshotMeanSize) v = 10.5;
+  for (float& v : snapshotSpeed) v = 1.0f;
+  for (float& v : frontSpeed) v = 1.0f;
+  for (uint32_t& p : frontImage) p = 0;
+  for (uint32_t& p : backImage) p = 0;
+  for (uint8_t& e : frontEmpty) e = 1;
+  for (uint8_t& e : backEmpty) e = 1;
+  painting = 0;
+  skyClear = 1;
+  frontPixelScroll = 0;
+  cycleScroll = 0.0;
+  frontScroll = 0.0;
+  driftCounter = 0;
+  scroll = 0.0;
+  pixelScroll = 0;
+  driftOffset.store(0.0f);
+  subPixelOffset.store(0.0f);
+}
+
+void CloudLayer::release() {
+  std::vector<double>().swap(cover);
+  std::vector<double>().swap(snapshotCover);
+  std::vector<double>().swap(sizeSum);
+  std::vector<double>().swap(snapshotMeanSize);
+  std::vector<double>().swap(speedSum);
+  std::vector<float>().swap(snapshotSpeed);
+  std::vector<float>().swap(frontSpeed);
+  std::vector<uint32_t>().swap(frontImage);
+  std::vector<uint32_t>().swap(backImage);
+  std::vector<uint8_t>().swap(frontEmpty);
+  std::vector<uint8_t>().swap(backEmpty);
+  clouds.clear();
+  width = 0;
+}
+
+double CloudLayer::totalWater() const {
+  double sum = 0.0;
+  for (const Cloud& cloud : clouds) sum += cloud.water;
+  return sum;
+}

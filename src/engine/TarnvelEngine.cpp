@@ -1,0 +1,175 @@
+// The engine's life: construction, initialisation of window and shared objects, fullscreen switch, destruction.
+#include "engine/TarnvelEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "world/map/Map.h"
+#include "console/CmdParser.h"
+#include "console/ConsoleBuffer.h"
+#include "console/LuaHook.h"
+#include "engine/PassGate.h"
+#include "ui/TileSet.h"
+#include "util/Canvas.h"
+#include "util/CorvanLog.h"
+
+namespace {
+std::unique_ptr<TextLabel> MakeLabel(int32_t x, int32_t y, int32_t width, int32_t height, int32_t font,
+                                     int32_t fontSize, LabelColour background) {
+  auto label = std::make_unique<TextLabel>();
+  label->init(x, y, width, height, font, fontSize, background);
+  return label;
+}
+
+[[noreturn]] void Fail(const char* what) {
+  throw TarnvelEngine::Error{0, std::string(what) + ": " + SDL_GetError()};
+}
+
+// The display that holds the mouse pointer, else display 0.
+int DisplayUnderMouse() {
+  int mouseX = 0, mouseY = 0;
+  SDL_GetGlobalMouseState(&mouseX, &mouseY);
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    if (mouseX >= bounds.x && mouseX < bounds.x + bounds.w && mouseY >= bounds.y && mouseY < bounds.y + bounds.h)
+      return i;
+  }
+  return 0;
+}
+}  // namespace
+
+TarnvelEngine::TarnvelEngine() {
+  const int32_t w = g_windowWidth, h = g_windowHeight;
+  speedLabel = MakeLabel(0, 0, 48, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 96});
+  captionLabel = MakeLabel(0, 0, 110, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 160});
+  statusLabel = MakeLabel(0, 0, 400, 100, TextLabel::BuiltInFont, 14, {0, 0, 0, 160});
+  monitorLabel = MakeLabel(w - 250, 93, 240, 190, TextLabel::BuiltInFont, 14, {0, 0, 100, 128});
+  clockLabel = MakeLabel(10, 10, 340, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 96});
+  consoleLineLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
+  messageLabel = MakeLabel(10, 40, 300, 45, TextLabel::BuiltInFont, 16, {0, 0, 0, 34});
+  consoleTextLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
+  g_consoleLabel = consoleTextLabel.get();
+}
+
+void TarnvelEngine::placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags) {
+  int position = SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayUnderMouse());
+  g_window = SDL_CreateWindow(title ? title : DefaultTitle, position, position, width, height, windowFlags);
+  if (!g_window) Fail("Cannot create the window");
+  g_renderer = SDL_CreateRenderer(g_window, -1, 0);
+  if (!g_renderer) Fail("Cannot create the renderer");
+  // The screen buffers hold the view at zoom 1 (the window plus a margin of 4 pixels) at least.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(g_renderer, &info) == 0 &&
+      ((info.max_texture_width > 0 && width + 4 > info.max_texture_width) ||
+       (info.max_texture_height > 0 && height + 4 > info.max_texture_height))) {
+    throw Error{0, "Window size " + std::to_string(width) + "x" + std::to_string(height) +
+                       " is too large: the renderer's textures are at most " +
+                       std::to_string(info.max_texture_width) + "x" + std::to_string(info.max_texture_height) +
+                       " pixels"};
+  }
+  SDL_RenderSetLogicalSize(g_renderer, width, height);
+}
+
+void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint32_t windowFlags) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  placeWindow(width, height, title, windowFlags);
+
+  g_world = new Map();
+  g_cmdParser = new CmdParser(true);
+  g_luaHook = new LuaHook();
+  g_console = new ConsoleBuffer(true);
+  g_consoleDisplay = [](const std::string& text) {
+    if (g_consoleLabel) g_consoleLabel->printf("%s", text.c_str());
+  };
+
+  loadTiles();
+  g_canvasCallbacks = {CanvasSetPixel, CanvasClear};
+  setUpSound();
+  showToolPreview = true;
+  SDL_RaiseWindow(g_window);
+  backgroundPicture = LoadImageTexture(g_renderer, SDL_RWFromFile("data/background.png", "rb"));
+  if (TTF_Init() != 0) Fail("Cannot start the font engine");
+  loadPlugin();
+  if (!createScreenBuffers()) Fail("Cannot create the screen textures");
+}
+
+void TarnvelEngine::loadPlugin() {
+  // The plug-in is loaded here once the plug-in module exists; nothing else in init depends on it.
+}
+
+void SetUpLanguage() {
+  std::setlocale(LC_ALL, "");
+  // Numbers are written and read with a dot whatever the user's locale says.
+  std::setlocale(LC_NUMERIC, "C");
+  setenv("LANG", "de", 1);
+  bindtextdomain("tarnvel", "./data/locale");
+  textdomain("tarnvel");
+}
+
+void TarnvelEngine::updateWindowTitle() {
+  if (!g_window || !g_world) return;
+  std::string title = std::string(DefaultTitle) + " - " + MapDisplayName(g_world->currentPath);
+  SDL_SetWindowTitle(g_window, title.c_str());
+}
+
+void TarnvelEngine::toggleFullscreen() {
+  if (fullscreen) {
+    SDL_SetWindowFullscreen(g_window, 0);
+    SDL_SetWindowSize(g_window, windowSize.x, windowSize.y);
+    SDL_RenderSetLogicalSize(g_renderer, windowSize.x, windowSize.y);
+    fullscreen = false;
+    g_windowWidth = windowSize.x;
+    g_windowHeight = windowSize.y;
+  } else {
+    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Delay(100);
+    SDL_GetWindowSize(g_window, &g_windowWidth, &g_windowHeight);
+    SDL_RenderSetLogicalSize(g_renderer, 0, 0);
+    fullscreen = true;
+  }
+  // The refresh thread finishes a pass it has begun and begins none until the buffers are rebuilt.
+  resizing = true;
+  g_refreshGate.close();
+  if (!createScreenBuffers()) TN_LOG(LogError, "Cannot create the screen textures: %s", SDL_GetError());
+  g_refreshGate.open();
+  resizing = false;
+  layoutLabels();
+}
+
+TarnvelEngine::~TarnvelEngine() {
+  if (g_world) ReleaseTilePictures(*g_world);
+  delete g_world;
+  delete g_luaHook;
+  delete g_cmdParser;
+  delete g_console;
+  // Nothing may reach the destroyed objects through the globals.
+  g_world = nullptr;
+  g_luaHook = nullptr;
+  g_cmdParser = nullptr;
+  g_console = nullptr;
+  g_consoleDisplay = nullptr;
+  g_consoleLabel = nullptr;
+  if (minimapTexture) SDL_DestroyTexture(minimapTexture);
+  destroyScreenTextures();
+  ReleaseImage(backgroundPicture);
+  if (g_clickSound) Mix_FreeChunk(g_clickSound);
+  g_clickSound = nullptr;
+}
+
+void CloseMediaSystems() {
+  if (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_CloseAudio();
+  Mix_Quit();
+  if (TTF_WasInit()) TTF_Quit();
+  if (g_renderer) SDL_DestroyRenderer(g_renderer);
+  if (g_window) SDL_DestroyWindow(g_window);
+  g_renderer = nullptr;
+  g_window = nullptr;
+  SDL_Quit();
+}

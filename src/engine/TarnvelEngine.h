@@ -1,0 +1,270 @@
+// The engine object: window, renderer, pictures, sounds, labels and the user interface state between frames.
+#pragma once
+
+#include <SDL_rect.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/AmbientWaterSound.h"
+#include "engine/EngineGlobals.h"
+#include "engine/FrameLoopState.h"
+#include "ui/ImageTexture.h"
+#include "ui/TextLabel.h"
+#include "world/map/SavedMaps.h"
+#include "world/map/TileAtlas.h"
+
+struct SDL_Texture;
+union SDL_Event;
+struct SDL_KeyboardEvent;
+class DemoRunner;
+
+struct ViewPoint {
+  double x = 0.0, y = 0.0;
+};
+
+class TarnvelEngine {
+ public:
+  // A start-up failure of init: no window, no renderer that fits, no screen textures, no font engine.
+  struct Error {
+    int32_t code = 0;
+    std::string message;
+  };
+
+  static constexpr const char* DefaultTitle = "Tarnvel";
+  static constexpr int ZoomLevels = 13;
+  static constexpr double ZoomTable[ZoomLevels] = {0.5,    0.5946, 0.7071, 0.8409, 1.0,    1.1892, 1.4142,
+                                                   1.6818, 2.0,    2.3784, 2.8284, 3.3636, 4.0};
+
+  // Sets the members to their start values and makes the labels; no SDL call.
+  TarnvelEngine();
+  virtual ~TarnvelEngine();
+  TarnvelEngine(const TarnvelEngine&) = delete;
+  TarnvelEngine& operator=(const TarnvelEngine&) = delete;
+
+  // Video, window on the display under the mouse, renderer, map, console, tiles, sound, background,
+  // font engine, plug-in and screen buffers. Throws Error when the program cannot go on.
+  void init(int32_t width, int32_t height, const char* title, uint32_t windowFlags);
+  virtual void run();
+
+  // (Re)allocates the overlay canvas and the screen textures for the current window size; false when
+  // a texture cannot be made.
+  bool createScreenBuffers();
+  void updateWindowTitle();
+  void toggleFullscreen();
+  // The tile set: atlas pictures and shapes, the procedural ground pictures; 1 when installed.
+  int loadTiles();
+  // Places the console labels and the monitor for the current window size.
+  void layoutLabels();
+
+  // View and zoom.
+  double zoomFactor() const { return ZoomTable[zoomIndex]; }
+  double viewX() const;
+  double viewY() const;
+  void setZoom(int index, int windowX, int windowY);
+  void scrollTo(double x, double y);
+  void clampMapOrigin();
+  int worldXAt(int windowX) const;
+  int worldYAt(int windowY) const;
+  // The arrow keys held this frame move the map origin (Alt 2, Shift 16, else 1 pixel a frame).
+  void scrollByKeys();
+  // The arrow keys held this frame move the mouse pointer by one screen pixel each.
+  void nudgePointerByKeys();
+  SDL_Rect minimapRect() const;
+  // A point on the shown minimap brings that world point to the middle of the view; false elsewhere.
+  bool minimapJump(int x, int y);
+  // Hands the view the refresh thread paints for to it: origin and drawn size.
+  void publishView() const;
+
+  // Mouse events of the frame loop.
+  void mouseMotion(int x, int y);
+  void mouseButtonDown(int button, int x, int y);
+  void mouseButtonUp(int button, int x, int y);
+  void mouseWheel(int amount);
+
+  // --- frame loop and keyboard ---
+  // Runs frames until one ends with quit set; running is the flag the threads share.
+  void runFrames(const std::atomic<int32_t>& running);
+  // One frame; true when the program is to end after it.
+  bool frame(const std::atomic<int32_t>& running);
+  // The next input event, the screenplay's first; false when none is left.
+  bool pollEvent(SDL_Event& event);
+  void handleEvent(const SDL_Event& event);
+  void handleKeyDown(const SDL_KeyboardEvent& key);
+  void handleTextInput(const char* text);
+  // Runs the console line (Return): echo, execute, history, empty line.
+  void runConsoleLine();
+  // The message line for seconds x fps frames.
+  void showMessage(int seconds, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // Draws the world texture and copies it to the window at the zoom factor.
+  void drawWorld();
+  // Uploads a new render snapshot and copies the last one onto the world texture.
+  void drawSnapshot();
+
+  // --- toolbar, speed bar and tools (window pixels) ---
+  SDL_Rect toolRect(int row) const;
+  bool isOverToolbar(int x, int y) const;
+  int toolAt(int x, int y) const;
+  SDL_Rect subChoiceRect(int index) const;
+  int subChoiceAt(int x, int y) const;
+  SDL_Rect speciesRect(int index) const;
+  int speciesAt(int x, int y) const;
+  int speedButtonAt(int x, int y) const;
+  // The index of the caption in the open row's sub-choices, or in the open group's species list.
+  int subChoiceByName(const std::string& caption) const;
+  int speciesByName(const std::string& name) const;
+  // The row's code; for the ground row the ground kind in use.
+  int toolCodeOfRow(int row) const;
+  void placeToolTile(int col, int row, int kind, int layer);
+  void clickTool(int x, int y, int layer, int kind);
+  void applyTool(int layer, int kind);
+  void setInfoCell(int x, int y);
+  void toolbarClick(int row);
+  // A left click on a sub-choice or species entry of the open row.
+  void menuClick(int subChoiceIndex, int speciesIndex);
+  void speedBarClick(int button);
+  void animalClick(int button, int cellX, int cellY);
+  void closeToolMenus();
+  // Hover state of toolbar, menus and speed bar for the mouse at (x, y).
+  void toolbarHover(int x, int y);
+  // The mouse buttons held now (SDL's button mask).
+  uint32_t heldMouseButtons() const;
+
+  // --- drawing of toolbar, speed bar, previews, overlays and panels ---
+  void drawSpeedBar();
+  void drawToolbar();
+  void drawToolMenus();
+  void drawAnimalPreview();
+  void drawInfoHighlight();
+  void drawTileCursor();
+  void drawMinimap();
+  void rebuildMinimap();
+  void drawClock();
+  void drawStatusLine();
+  void drawMonitor();
+
+  // --- members in the order of the design ---
+  bool soundAvailable = false;
+  std::atomic<bool> resizing{false};
+  std::atomic<bool> paused{false};
+  int32_t hoveredSpeedButton = -1;
+  std::unique_ptr<TextLabel> speedLabel;
+  double shownTimeLapse = -1.0;
+  AmbientWaterSound ambientSound;
+  bool showGrid = false;
+  bool showCellGrid = false;
+  std::atomic<bool> showLayerOverlay{false};  // the refresh thread reads it
+  bool showSpriteMask = false;
+  bool showToolPreview = false;  // set by init
+  bool showMinimap = true;
+  bool minimapDrag = false;
+  bool showToolbar = true;
+  int32_t hoveredTool = -1;
+  std::unique_ptr<TextLabel> captionLabel;
+  bool infoMode = false;
+  int32_t placingAnimalGroup = -1;
+  int32_t lastAnimalGroup = 0;
+  std::array<int32_t, 6> speciesChoice{};
+  int32_t openAnimalGroup = -1;
+  int32_t hoveredSpecies = -1;
+  std::array<std::unique_ptr<TextLabel>, 8> speciesLabels;  // made on first use
+  std::string screenshotPath;
+  SDL_Point infoCell{-1, -1};
+  uint32_t infoRefreshTime = 0;
+  std::unique_ptr<TextLabel> statusLabel;
+  std::array<int32_t, 32> subChoice{};
+  int32_t openToolRow = -1;
+  int32_t hoveredSubChoice = -1;
+  std::array<std::unique_ptr<TextLabel>, 8> subChoiceLabels;  // made on first use
+  bool mapDialogOpen = false;
+  std::string mapNameInput;
+  std::vector<SavedMapEntry> mapList;
+  int32_t mapListSelected = -1;
+  int32_t mapListHovered = -1;
+  int32_t mapListTop = 0;
+  std::string mapDialogStatus;
+  std::string mapDialogConfirm;
+  std::string mapDialogMessage;
+  std::vector<std::unique_ptr<TextLabel>> dialogLabels;
+  std::vector<std::string> dialogLabelTexts;
+  std::vector<SDL_Rect> dialogLabelRects;
+  bool middleDrag = false;
+  bool middleDragMoved = false;
+  SDL_Point dragStartMouse{0, 0};
+  ViewPoint dragStartView;
+  double viewPosX = 0.0;
+  double viewPosY = 0.0;
+  bool fullscreen = false;
+  int32_t zoomIndex = 4;
+  SDL_Texture* worldTexture = nullptr;
+  SDL_Texture* snapshotTexture = nullptr;
+  SDL_Rect snapshotRect{0, 0, 0, 0};
+  int32_t currentTool = 0;
+  SDL_Point hoverTilePixel{0, 0};
+  SDL_Point toolTileSize{0, 0};
+  SDL_Point clickTile{0, 0};
+  SDL_Point hoverTile{0, 0};
+  SDL_Point mousePos{0, 0};
+  SDL_Point lastPaintedTile{-1, -1};
+  std::unique_ptr<TextLabel> monitorLabel;
+  std::unique_ptr<TextLabel> clockLabel;
+  int64_t clockKey = -1;
+  std::unique_ptr<TextLabel> consoleLineLabel;
+  std::unique_ptr<TextLabel> messageLabel;
+  std::unique_ptr<TextLabel> consoleTextLabel;
+  SDL_Texture* minimapTexture = nullptr;
+  std::vector<uint32_t> minimapPixels;
+  int32_t minimapWidth = 250;
+  int32_t minimapHeight = 73;
+  uint32_t minimapUpdateTime = 0;
+  ImageTexture backgroundPicture{};
+  SDL_Texture* canvasTexture = nullptr;
+  std::vector<TileFrame> tileSizes;  // the atlas frames, one per tile kind
+  bool fullscreenWanted = true;
+  std::string mapPath = "data/game.map";
+  SDL_Point windowSize{1024, 768};
+  DemoRunner* demoRunner = nullptr;  // not owned
+  FrameLoopState loop;               // the frame loop's own state, reset by run
+
+  // --- lists the overlays and the minimap keep between frames, with the version last received ---
+  std::vector<SoilTileView> soilView;
+  int soilViewVersion = 0;
+  std::vector<HosePieceView> hosePieces;
+  int hosePiecesVersion = 0;
+  std::vector<PlantMarkView> plantMarks;
+
+ private:
+  void placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags);
+  void setUpSound();
+  void loadPlugin();
+  void destroyScreenTextures();
+  void printConsoleBanner();
+  void saveAndReleaseBuffers();
+  void playKeyClick() const;
+  void printConsoleLine();
+  // The key handling without Ctrl (also after a Ctrl combination); quit is set on the loop state.
+  void handlePlainKey(const SDL_KeyboardEvent& key);
+  // The Ctrl combinations; false for Ctrl + Q, whose handling ends there.
+  bool handleCtrlKey(const SDL_KeyboardEvent& key);
+  void showTimeLapse(double factor);
+  void clearTakenSeedTiles();
+  void hoverUpdate(int x, int y);
+  void startMiddleDrag(int x, int y);
+};
+
+// The zoom index whose factor is nearest in ratio to factor; the lower index on a tie.
+int ZoomIndexForFactor(double factor);
+
+// Side of the screen buffers for a window side: twice the window (the view at the smallest zoom,
+// 0.5) plus 4, even; never beyond the renderer's largest texture (0: no limit).
+int32_t ScreenBufferSide(int32_t windowSide, int32_t maxTextureSide);
+
+// The locale of the environment with "C" numbers, and the text domain "tarnvel" in data/locale.
+void SetUpLanguage();
+
+// Closes audio, the font engine, renderer, window and SDL; the last call of the program.
+void CloseMediaSystems();

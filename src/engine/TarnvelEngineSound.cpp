@@ -1,0 +1,31 @@
+// The audio set-up of the engine: device, built-in key click, effect sounds and the water sounds.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/TarnvelEngine.h"
+#include "ui/KeyClick.h"
+
+namespace {
+bool SoundFileLoads(const char* path) {
+  SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+  Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+  if (!sound) return false;
+  // The effect sounds only prove that the sound files are installed; they are never played.
+  Mix_FreeChunk(sound);
+  return true;
+}
+}  // namespace
+
+void TarnvelEngine::setUpSound() {
+  soundAvailable = true;
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) soundAvailable = false;
+  if (!soundAvailable || SDL_GetNumAudioDevices(0) <= 0 || Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) != 0) {
+    soundAvailable = false;
+    return;
+  }
+  SDL_RWops* click = SDL_RWFromConstMem(g_embeddedKeyClick, int(g_embeddedKeyClickSize));
+  g_clickSound = click ? Mix_LoadWAV_RW(click, 1) : nullptr;
+  if (!SoundFileLoads("data/explosion.ogg") || !SoundFileLoads("data/keyclick.ogg")) soundAvailable = false;
+  Mix_AllocateChannels(12);
+  ambientSound.load();
+}

@@ -1,0 +1,167 @@
+// The frame loop: commands from TCP, used-up seeds, one input event, scrolling, drawing, frame pacing.
+#include <SDL.h>
+
+#include "world/core/CA.h"
+#include "screenplay/DemoRunner.h"
+#include "world/map/Map.h"
+#include "engine/TarnvelEngine.h"
+#include "console/CommandQueue.h"
+#include "ui/MapDrawing.h"
+#include "ui/Overlays.h"
+#include "ui/RenderSnapshot.h"
+#include "ui/SaveScreenshot.h"
+#include "util/Canvas.h"
+#include "world/map/TileKind.h"
+
+namespace {
+constexpr SDL_Color kSky{147, 187, 236, 255};
+
+bool IsSeedKind(int kind) { return (kind >= TileFungusSeed && kind <= TileSeedFlower) || kind == TileSeed; }
+}  // namespace
+
+void TarnvelEngine::runFrames(const std::atomic<int32_t>& running) {
+  while (!frame(running)) {
+  }
+}
+
+bool TarnvelEngine::pollEvent(SDL_Event& event) {
+  // --- screenplay: its synthetic events come first; it may drop or act on the real ones ---
+  if (demoRunner) {
+    if (demoRunner->pollEvent(&event)) return true;
+    while (SDL_PollEvent(&event))
+      if (demoRunner->filterUserEvent(event)) return true;
+    return false;
+  }
+  // --- end screenplay ---
+  return SDL_PollEvent(&event) != 0;
+}
+
+void TarnvelEngine::clearTakenSeedTiles() {
+  g_ca->takeEvents(loop.seedTileEvents);
+  for (const SeedTileEvent& tile : loop.seedTileEvents)
+    for (int layer = 0; layer < Map::LayerCount; ++layer)
+      if (IsSeedKind(g_world->tileAt(tile.first, tile.second, layer))) g_world->setTile(tile.first, tile.second, 0, layer);
+  loop.seedTileEvents.clear();
+}
+
+bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
+  const uint64_t frameStart = SDL_GetTicks64();
+  loop.quit = running.load() == 0;
+  DrainCommandQueue();
+  clearTakenSeedTiles();
+
+  SDL_Event event;
+  if (pollEvent(event)) handleEvent(event);
+  // Motion that queued up meanwhile is stale; keys and buttons wait for the next frames.
+  SDL_FlushEvent(SDL_MOUSEMOTION);
+  // --- screenplay: the next steps of this frame; a finished or failed screenplay may end the program ---
+  if (demoRunner) {
+    demoRunner->update(SDL_GetTicks());
+    if (demoRunner->quitRequested) loop.quit = true;
+  }
+  // --- end screenplay ---
+
+  if (!resizing.load() && !loop.consoleShown) {
+    if (SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_LCTRL]) nudgePointerByKeys();
+    else scrollByKeys();
+  }
+  clampMapOrigin();
+  publishView();
+
+  drawWorld();
+  // --- panels ---
+  if (showMinimap) drawMinimap();
+  drawClock();
+  drawSpeedBar();
+  drawToolbar();
+  drawStatusLine();
+  if (g_showMonitor) drawMonitor();
+  // --- end panels ---
+  // The picture holds the world and the panels, not the console or the message line.
+  if (!screenshotPath.empty()) {
+    if (saveScreenshot(screenshotPath)) {
+      playKeyClick();
+      showMessage(3, "Screenshot: %s\n", screenshotPath.c_str());
+    } else {
+      showMessage(3, "Screenshot failed: %s\n", screenshotPath.c_str());
+    }
+    screenshotPath.clear();
+  }
+  if (loop.consoleShown) {
+    consoleLineLabel->draw();
+    consoleTextLabel->draw();
+  }
+  if (loop.messageFrames > 0) {
+    messageLabel->draw();
+    --loop.messageFrames;
+  }
+  if (demoRunner) demoRunner->drawOverlay(g_renderer);  // screenplay cursor and caption, drawn last
+  SDL_RenderPresent(g_renderer);
+
+  const uint64_t elapsed = SDL_GetTicks64() - frameStart;
+  if (uint64_t(loop.frameDelay) > elapsed) SDL_Delay(uint32_t(uint64_t(loop.frameDelay) - elapsed));
+  return loop.quit;
+}
+
+void TarnvelEngine::drawSnapshot() {
+  UploadSnapshot(snapshotTexture, snapshotRect);
+  if (snapshotRect.w <= 0 || snapshotRect.h <= 0) return;
+  const SDL_Rect source{0, 0, snapshotRect.w, snapshotRect.h};
+  // A frame painted for an older origin stays aligned with the world while the view scrolls.
+  const SDL_Rect target{snapshotRect.x - g_world->viewX, snapshotRect.y - g_world->viewY, snapshotRect.w, snapshotRect.h};
+  SDL_RenderCopy(g_renderer, snapshotTexture, &source, &target);
+}
+
+void TarnvelEngine::drawWorld() {
+  SDL_SetRenderDrawColor(g_renderer, kSky.r, kSky.g, kSky.b, kSky.a);
+  SDL_RenderClear(g_renderer);
+  SDL_SetRenderTarget(g_renderer, worldTexture);
+  SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
+  const SDL_Rect drawn{0, 0, g_drawWidth, g_drawHeight};
+  SDL_RenderFillRect(g_renderer, &drawn);
+
+  double totalTime = 0.0;
+  if (g_ca->totalTime(totalTime)) g_world->time = totalTime;
+  const MapDrawArea area{g_drawWidth, g_drawHeight};
+  if (g_singleLayerView) DrawMapLayer(g_renderer, *g_world, g_currentLayer, area);
+  else DrawMapLayers(g_renderer, *g_world, area);
+  DrawSoilMoisture(*this);
+  drawSnapshot();
+  DrawPumpsAndHoses(g_renderer, *g_world, area);
+  DrawHoseFlow(*this);
+  if (g_canvas && canvasTexture) {
+    SDL_UpdateTexture(canvasTexture, &drawn, g_canvas->pixels, g_drawWidth * 4);
+    SDL_RenderCopy(g_renderer, canvasTexture, &drawn, &drawn);
+  }
+  // --- overlays and the active tool's preview ---
+  DrawDaylight(*this);
+  if (showGrid) DrawTileGrid(*this);
+  if (showCellGrid) DrawCellGrid(*this);
+  if (showLayerOverlay) DrawMapMask(*this);
+  if (showSpriteMask) DrawSpriteMask(*this);
+  if (infoMode) drawInfoHighlight();
+  else if (showToolPreview && placingAnimalGroup >= 0) drawAnimalPreview();
+  else if (showToolPreview) drawTileCursor();
+
+  SDL_SetRenderTarget(g_renderer, nullptr);
+  const double zoom = zoomFactor();
+  const SDL_FRect onWindow{float((g_world->viewX - viewX()) * zoom), float((g_world->viewY - viewY()) * zoom),
+                           float(g_drawWidth * zoom), float(g_drawHeight * zoom)};
+  SDL_RenderCopyF(g_renderer, worldTexture, &drawn, &onWindow);
+}
+
+void TarnvelEngine::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) loop.quit = true;
+      break;
+    case SDL_QUIT: loop.quit = true; break;
+    case SDL_KEYDOWN: handleKeyDown(event.key); break;
+    case SDL_TEXTINPUT: handleTextInput(event.text.text); break;
+    case SDL_MOUSEMOTION: mouseMotion(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: mouseButtonDown(event.button.button, event.button.x, event.button.y); break;
+    case SDL_MOUSEBUTTONUP: mouseButtonUp(event.button.button, event.button.x, event.button.y); break;
+    case SDL_MOUSEWHEEL: mouseWheel(event.wheel.y); break;
+    default: break;
+  }
+}

@@ -1,0 +1,82 @@
+// The running program: start-up (map, water state, banner, threads), the frame loop, the ordered shutdown.
+#include <SDL.h>
+
+#include <atomic>
+
+#include "world/map/Map.h"
+#include "engine/TarnvelEngine.h"
+#include "world/core/WaterCA.h"
+#include "console/CommandQueue.h"
+#include "console/ConsoleBuffer.h"
+#include "console/ConsoleServer.h"
+#include "console/ConsoleSettings.h"
+#include "engine/EngineThreads.h"
+#include "ui/RenderSnapshot.h"
+#include "util/Canvas.h"
+#include "util/CorvanLog.h"
+
+void TarnvelEngine::printConsoleBanner() {
+  loop.consoleLine.clear();
+  g_console->clear();
+  g_console->print("Welcome to Tarnvel!");
+  g_console->print("-------------------");
+  g_console->print("Water, weather, plants and animals of a small landscape; edit it with the toolbar or here.");
+  g_console->print("Type 'help' for more information. Press ^ (the key left of 1) to hide this console.");
+  printConsoleLine();
+  layoutLabels();
+}
+
+void TarnvelEngine::run() {
+  SetUpLanguage();
+  std::atomic<int32_t> running{1};
+  loop = FrameLoopState{};
+  SDL_Event dropped;
+  SDL_PollEvent(&dropped);
+  currentTool = 0;
+  g_world->load(mapPath);
+  updateWindowTitle();
+  fullscreen = false;
+  clickTile = hoverTile = mousePos = {0, 0};
+  printConsoleBanner();
+  if (fullscreenWanted && !fullscreen) toggleFullscreen();
+  g_waterCA.allocate();
+  g_waterCA.loadState(g_world->stateBlob);
+  publishView();
+
+  // The server listens before any thread runs; the network thread only serves it.
+  ConsoleServer server(running);
+  server.start(ConsoleBindFromEnvironment(), ConsolePortFromEnvironment());
+  SDL_Thread* water = SDL_CreateThread(WaterThread, "water", &running);
+  SDL_Thread* refresh = SDL_CreateThread(RefreshThread, "refresh", &running);
+  SDL_Thread* plantImages = SDL_CreateThread(PlantImagesThread, "plant images", &running);
+  SDL_Thread* network = SDL_CreateThread(NetworkThread, "network", &server);
+
+  runFrames(running);
+
+  running = 0;
+  // Sessions waiting for the main thread give up before the server closes them.
+  CloseCommandQueue();
+  server.stop();
+  SDL_WaitThread(water, nullptr);
+  SDL_WaitThread(network, nullptr);
+  SDL_WaitThread(refresh, nullptr);
+  SDL_WaitThread(plantImages, nullptr);
+  saveAndReleaseBuffers();
+}
+
+void TarnvelEngine::saveAndReleaseBuffers() {
+  if (demoRunner) {
+    TN_LOG(LogInfo, "A screenplay ran: '%s' is not saved", g_world->currentPath.c_str());
+  } else if (g_waterCA.lastStateLoadFailed()) {
+    // Saving now would replace the stored water world with the empty one the failed load left.
+    TN_LOG(LogError, "Not saving '%s' on exit: its water state could not be read at start",
+           g_world->currentPath.c_str());
+  } else {
+    g_waterCA.saveMap("");
+  }
+  SDL_SetWindowFullscreen(g_window, 0);
+  CanvasFree(g_canvas);
+  g_canvas = nullptr;
+  FreeSnapshotBuffers();
+  destroyScreenTextures();
+}

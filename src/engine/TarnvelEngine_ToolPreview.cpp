@@ -1,0 +1,69 @@
+// Previews of the active tool on the world texture: the Info frame, the animals to be placed, the tile cursor.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "world/map/Map.h"
+#include "engine/TarnvelEngine.h"
+#include "animals/Animal.h"
+#include "ui/AnimalSpriteSource.h"
+
+namespace {
+constexpr uint8_t kPreviewAlpha = 208;
+
+void DrawPreviewSprite(const LetterSprite& sprite, int group, int variant, int flags, bool mirrored, int x0, int y0) {
+  for (int j = 0; j < sprite.height; ++j)
+    for (int i = 0; i < sprite.width; ++i) {
+      const int column = mirrored ? sprite.width - 1 - i : i;
+      const char letter = sprite.rows[j][column];
+      if (letter == '.') continue;
+      const uint32_t colour = AnimalLetterColour(group, variant, flags, letter, column, j);
+      if (colour == 0) continue;
+      SDL_SetRenderDrawColor(g_renderer, Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour), kPreviewAlpha);
+      const SDL_Rect pixel{x0 + i - sprite.width / 2 - g_world->viewX, y0 + j - sprite.height + 1 - g_world->viewY, 1, 1};
+      SDL_RenderFillRect(g_renderer, &pixel);
+    }
+}
+}  // namespace
+
+void TarnvelEngine::drawInfoHighlight() {
+  if (infoCell.x < 0 || !g_renderer || !g_world) return;
+  SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
+  const int px = 2 * infoCell.x, py = 2 * infoCell.y;
+  const SDL_Rect tile{(px & ~15) - g_world->viewX, (py & ~15) - g_world->viewY, 16, 16};
+  SDL_SetRenderDrawColor(g_renderer, 255, 224, 48, 192);
+  SDL_RenderDrawRect(g_renderer, &tile);
+  const SDL_Rect cell{px - 1 - g_world->viewX, py - 1 - g_world->viewY, 4, 4};
+  SDL_SetRenderDrawColor(g_renderer, 255, 255, 255, 255);
+  SDL_RenderDrawRect(g_renderer, &cell);
+}
+
+void TarnvelEngine::drawAnimalPreview() {
+  if (placingAnimalGroup < 0 || isOverToolbar(mousePos.x, mousePos.y) || openToolRow >= 0 || hoveredSpeedButton >= 0)
+    return;
+  if (!g_renderer || !g_world || !g_animalSprites.frame) return;
+  const int group = placingAnimalGroup, species = speciesChoice[size_t(group)];
+  const LetterSprite* sprite = g_animalSprites.frame(group, species);
+  if (!sprite || sprite->width <= 0 || sprite->height <= 0) return;
+  const int cx = int(std::floor(worldXAt(mousePos.x) / 2.0)), cy = int(std::floor(worldYAt(mousePos.y) / 2.0));
+  const int y0 = group == AnimalFish ? 2 * cy + sprite->height / 2 : 2 * cy + 1;
+  const int variant = std::max(species - 1, 0);
+  SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
+  if (SDL_GetModState() & KMOD_SHIFT) {
+    DrawPreviewSprite(*sprite, group, variant, 0, false, 2 * cx + 1, y0);
+    return;
+  }
+  DrawPreviewSprite(*sprite, group, variant, 1, true, 2 * cx - 3, y0);
+  DrawPreviewSprite(*sprite, group, variant, 2, false, 2 * cx + 5, y0);
+}
+
+void TarnvelEngine::drawTileCursor() {
+  if (!g_renderer || !g_world || g_world->kindCount <= 0) return;
+  if (currentTool < 0 || currentTool >= g_world->kindCount || size_t(currentTool) >= g_world->tileSprites.size()) return;
+  const TileSprite& picture = g_world->tileSprites[size_t(currentTool)];
+  if (!picture.texture) return;
+  const SDL_Rect to{hoverTilePixel.x, hoverTilePixel.y, toolTileSize.x, toolTileSize.y};
+  SDL_RenderCopyEx(g_renderer, picture.texture, &picture.source, &to, picture.angle, &picture.centre,
+                   SDL_RendererFlip(picture.flip));
+}

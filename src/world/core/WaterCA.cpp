@@ -1,0 +1,86 @@
+// The simulation object itself: the global, construction, the locked entry and the small slots.
+#include "world/core/WaterCA.h"
+
+#include <atomic>
+#include <functional>
+
+float g_sourceRate = 0.25f;
+
+WaterCA g_waterCA;
+CA* g_ca = &g_waterCA;
+
+WaterCA::WaterCA() {
+  fishGrazing.max_load_factor(1.0f);
+  meadowGrazing.max_load_factor(1.0f);
+  mouseGrazing.max_load_factor(1.0f);
+  landingMap.max_load_factor(1.0f);
+  oxygenMap.max_load_factor(1.0f);
+  oxygenDemand.max_load_factor(1.0f);
+}
+
+WaterCA::~WaterCA() {
+  for (DirtChunk* chunk : dirtChunks) delete chunk;
+  for (TemperatureChunk* chunk : temperatureChunks) delete chunk;
+}
+
+void WaterCA::execute(const Command& fn) {
+  SimulationLockGuard guard(simLock);
+  if (!fn) throw std::bad_function_call();
+  fn();
+}
+
+float WaterCA::mass(int column, int row) {
+  // Read while the tick may write: a value from either side of a tick is fine, a torn one is not.
+  return std::atomic_ref<float>(cellMass[row][column]).load(std::memory_order_relaxed);
+}
+
+uint32_t WaterCA::cloudLayerValue(int x, int y) {
+  const CloudLayer& sky = cloudLayer;
+  const int imageWidth = sky.width * sky.pixelSize;
+  if (y < 0 || sky.width == 0 || y >= CloudLayer::SkyRowsPerPixelSize * sky.pixelSize) return 0;
+  if (x < 0 || x >= imageWidth) return 0;
+  return sky.frontImage[size_t(y) * size_t(imageWidth) + size_t(x)];
+}
+
+void WaterCA::takeSoundEmitters(std::vector<SoundEmitter>& list) {
+  listenerFlag.store(1);
+  list.clear();
+  std::lock_guard<std::mutex> guard(dropMutex);
+  list.swap(soundEmitters);
+}
+
+void WaterCA::takeEvents(std::vector<SeedTileEvent>& list) {
+  std::lock_guard<std::mutex> guard(eventMutex);
+  list.swap(eventQueue);
+  eventQueue.clear();
+}
+
+void WaterCA::setTemperatureView(bool on) { temperatureViewSwitch.exchange(on ? 1 : 0); }
+
+bool WaterCA::temperatureViewOn() { return temperatureViewSwitch.load() != 0; }
+
+bool WaterCA::tileIsOpen(int tileColumn, int tileRow) const {
+  const int x0 = tileColumn * 8;
+  const int y0 = tileRow * 8;
+  if (x0 + 7 >= width || y0 + 7 >= height) return false;
+  for (int y = y0; y < y0 + 8; ++y) {
+    for (int x = x0; x < x0 + 8; ++x) {
+      if (cellKind[y][x] != 0) return false;
+    }
+  }
+  return true;
+}
+
+bool WaterCA::fetchPumps(std::vector<PumpHoseView>& list, int& version) { return pumpView.fetch(version, list); }
+
+bool WaterCA::fetchSoilView(std::vector<SoilTileView>& list, int& version) { return soilView.fetch(version, list); }
+
+bool WaterCA::fetchSnow(std::vector<SnowPileView>& list, int& version) { return snowView.fetch(version, list); }
+
+bool WaterCA::fetchDirtOverlay(std::vector<DirtOverlayCell>& list, int& version) {
+  return dirtOverlay.fetch(version, list);
+}
+
+bool WaterCA::fetchTemperatureView(std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes, int& version) {
+  return temperatureView.fetch(version, chunks, bytes);
+}

@@ -1,0 +1,530 @@
+// The one simulation object: cell grid, chunks, clocks, reservoir, lock, tick and every member of the world.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "world/core/CA.h"
+#include "animals/AnimalPopulation.h"
+#include "ecology/weather/CloudLayer.h"
+#include "ecology/fungi/FungusPopulation.h"
+#include "ecology/plants/PlantPopulation.h"
+#include "ecology/seasons/Seasons.h"
+#include "ecology/soil/SoilRecords.h"
+#include "ecology/weather/WeatherRecords.h"
+#include "world/state/BlobStream.h"
+#include "world/core/CellGrid.h"
+#include "world/flow/ChunkRuns.h"
+#include "world/dirt/DirtRecords.h"
+#include "world/flow/HeadKernels.h"
+#include "world/pumps/Pump.h"
+#include "world/core/SimulationLock.h"
+#include "world/core/SimulationViews.h"
+#include "world/core/VersionedList.h"
+#include "world/quality/WaterQualityRecords.h"
+
+class Map;
+class BlobReader;
+class BlobWriter;
+
+// Level of a grazed place (1 = untouched) by chunk or tile key; an absent key reads 1.
+using GrazingMap = std::unordered_map<int32_t, double>;
+// Species variant of a seed tile by (tile column, tile row).
+using SeedVariantMap = std::map<std::pair<int32_t, int32_t>, int32_t>;
+
+// The water spring nozzles get per tick (console "source"); 0 switches springs off.
+extern float g_sourceRate;
+
+class WaterCA final : public CA {
+ public:
+  // Geometry and time units.
+  static constexpr int ChunkSize = 16;
+  static constexpr double DayUnits = 120000.0;
+  static constexpr double YearUnits = 1200000.0;
+  static constexpr float WetThreshold = 1e-4f;
+  static constexpr double StartTotalTime = 40000.0;
+  static constexpr double StartYearClock = 120000.0;
+  static constexpr double StartReservoir = 500000.0;
+
+  WaterCA();
+  ~WaterCA();
+
+  // ---- the CA interface, in slot order -------------------------------------------------------
+  void execute(const Command& fn) override;                                                  // 0
+  void allocate() override;                                                                  // 1
+  void freeGrids() override;                                                                 // 2
+  void clear() override;                                                                     // 3
+  void step() override;                                                                      // 4
+  float mass(int column, int row) override;                                                  // 5
+  uint32_t cloudLayerValue(int x, int y) override;                                           // 6
+  bool sampleCloudLayer(int x, int y, uint32_t out[4]) override;                             // 7
+  uint32_t vegetationColorAtCell(int column, int row) override;                              // 8
+  int vegetationColorAtPixel(int cellX, int cellY, uint32_t out[4]) override;                // 9
+  bool buildNextPlantImage() override;                                                       // 10
+  void plantImageStats(int& kept, int& built, int& waiting) override;                        // 11
+  void publishScenes() override;                                                             // 12
+  void paintSprites(uint32_t* pixels, int pixelsWide, int pixelsHigh, int originX, int originY) override;  // 13
+  void takeSoundEmitters(std::vector<SoundEmitter>& list) override;                          // 14
+  void copyRainDrops(std::vector<FallingDropView>& list) override;                           // 15
+  bool fetchPumps(std::vector<PumpHoseView>& list, int& version) override;                   // 16
+  bool fetchSoilView(std::vector<SoilTileView>& list, int& version) override;                // 17
+  bool cellInfo(int column, int row, std::string& text) override;                            // 18
+  std::string debugDump(int mode, int a, int b) override;                                    // 19
+  void setSeedVariant(int column, int row, int variant) override;                            // 20
+  int placeAnimals(int kind, int variant, int column, int row, int count) override;          // 21
+  int removeAnimals(int column, int row, int radius) override;                               // 22
+  std::string animalReport(bool list) override;                                              // 23
+  void setImmigration(bool on) override;                                                     // 24
+  bool fetchSnow(std::vector<SnowPileView>& list, int& version) override;                    // 25
+  bool fetchDirtOverlay(std::vector<DirtOverlayCell>& list, int& version) override;          // 26
+  std::string dirtCommand(const Words& words) override;                                      // 27
+  void setTemperatureView(bool on) override;                                                 // 28
+  bool temperatureViewOn() override;                                                         // 29
+  bool fetchTemperatureView(std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes,
+                            int& version) override;                                          // 30
+  std::string temperatureCommand(const Words& words) override;                               // 31
+  bool yearFraction(double& out) override;                                                   // 32
+  bool year(int& out) override;                                                              // 33
+  void copyPlantMarks(std::vector<PlantMarkView>& list) override;                            // 34
+  void setYearFraction(double fraction) override;                                            // 35
+  bool totalTime(double& out) override;                                                      // 36
+  void setTimeOfDay(double fraction) override;                                               // 37
+  bool timeStep(double& out) override;                                                       // 38
+  void setTimeStep(double step) override;                                                    // 39
+  void removeAllPlants() override;                                                           // 40
+  void resetWater(bool everything) override;                                                 // 41
+  void saveState(std::vector<uint8_t>& out) override;                                        // 42
+  bool loadState(const std::vector<uint8_t>& blob) override;                                 // 43
+  bool loadMap(const std::string& path) override;                                            // 44
+  bool saveMap(const std::string& path) override;                                            // 45
+  void takeEvents(std::vector<SeedTileEvent>& list) override;                                // 46
+  bool statistics(WaterStatistics& out) override;                                            // 47
+  bool phaseTimes(PhaseTimes& out) override;                                                 // 48
+  void resetWaterBaseline() override;                                                        // 49
+
+  // ---- core: construction, resets, reservoir, clocks, tick --------------------------------------
+  // Sizes the world to that map (slot 1 uses g_world); tests pass their own map.
+  void allocate(Map& map);
+  // The start state; called with the lock held (slot 3 and the blob reader).
+  void resetAll();
+  // Mass, next mass, momentum and both wet flags of every cell to 0.
+  void clearCellWater();
+  // Adds x to the reservoir by the two-sum rule; the exact reservoir is reservoir + compensation.
+  void addToReservoir(double x) { compensatedAdd(reservoir, reservoirCompensation, x); }
+  double reservoirTotal() const { return reservoir + reservoirCompensation; }
+  static void compensatedAdd(double& sum, double& compensation, double x) {
+    const double s = sum + x;
+    const double b = s - sum;
+    compensation += (sum - (s - b)) + (x - b);
+    sum = s;
+  }
+  // The clock advance of one tick.
+  void advanceClocks();
+  // Time of day in [0, 1): 0 midnight, 0.5 noon.
+  double timeOfDay() const;
+  // The 16 x 16-cell chunk holding cell (x, y); the cell must lie in the grid.
+  int chunkIndexOfCell(int x, int y) const { return (y / ChunkSize) * chunksPerRow + x / ChunkSize; }
+  bool cellInGrid(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  // Whether all 64 cells of the tile are open; false for a tile reaching beyond the grid.
+  bool tileIsOpen(int tileColumn, int tileRow) const;
+  // Calls fn(chunkRow, x0, x1) for every run of consecutive active chunks, rows from the top.
+  template <class Fn>
+  void forEachActiveRun(Fn&& fn) const;
+
+  // Steps of the tick that belong to the tick itself.
+  void feedSprings();
+  void copyActiveRuns();
+  void borderPhase();
+  void emptyBorderCell(int x, int y);
+  // Runs inside the first phase right after the clock advance; empty in the program. Lets tests
+  // fail a pass on purpose to check that the tick leaves the lock and the FP state as it found them.
+  std::function<void()> testPassHook;
+
+
+
+
+  // ---- flow: chunks, head, flow, cell phase, displacement ---------------------------------------
+  void wakeChunk(int x, int y);
+  void rearmChunk(int x, int y);
+  void wakeChangedTiles();
+  void rebuildChunkActivity();
+  void updateChunkActivity();
+  uint8_t isSolidForFlow(int x, int y) const;
+  void computeHead();
+  void horizontalPhase();
+  void probeInactiveEdges();
+  void cellPhase(int y, int x0, int x1);
+  void displaceFromSolidCells();
+  // Calls fn(y, x0, x1) for every cell row of every marked run: chunk rows from the top, runs from
+  // the left, rows of a chunk row from the top (the order of the flow phases).
+  template <class Fn>
+  void forEachMarkedRow(Fn&& fn) const {
+    forEachActiveRun([&](int cy, int x0, int x1) {
+      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+      for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
+    });
+  }
+  // Moves of the flow report here: chunk maxima, and edge fluxes when the move leaves its chunk.
+  void bookMove(int fromX, int fromY, int toX, int toY, float amount);
+  void updateChunk(int chunk);
+  bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
+  // Head: the column pass of one row, the row pass and its confined cells.
+  void headColumnRow(int y, int x0, int x1);
+  void headRowPass(int y, int x0, int x1, float rowHeadOut[], float rowConductanceOut[]);
+  bool isWideSurface(int x, int y) const;
+  bool isWideSurfaceNearEdge(int x, int y) const;
+  void relaxConfinedRow(const tn::HeadRow& row);
+  void relaxConfinedCell(int x, const tn::HeadRow& row);
+  // Horizontal flow of one row of a run, and its parts.
+  void horizontalRow(int y, int x0, int x1);
+  void downwardFluxForRow(int y, int x0, int x1, float out[]);
+  void downwardFluxRow(int y, int x0, int x1, float out[]);
+  void downwardFluxBoundaryRow(int y, int x0, int x1, float out[]);
+  void settleConfinedCells(int y, int x0, int x1, float out[]);
+  void applyHorizontalFluxes(int y, int x0, int x1);
+  void bookHorizontalFluxes(int y, int x0, int x1);
+  void addDirtFlowSums(int y, int x0, int x1);
+  void probeHorizontalEdge(int edge, int y, int x, int xn);
+  void probeVerticalEdge(int edge, int x, int upper, int lower);
+  void recordProbe(int edge, int x, int y, float outflow);
+  // Cells phase.
+  void cellRowInterior(int y, int x0, int x1);
+  void cellRowBoundary(int y, int x0, int x1);
+  template <bool Boundary>
+  void cellRow(int y, int x0, int x1);
+  void mergeDroplet(int x, int y);
+  // Displacement.
+  void displaceRow(int y, int x0, int x1);
+  void displaceCell(int x, int y);
+  bool isDisplacementTarget(int x, int y) const;
+  int findDisplacementTargets(int x, int y, int targets[][2]) const;
+  bool cellHoldsDirt(int x, int y) const;
+  void dropFromCell(int x, int y);
+
+
+
+
+  // ---- dirt -----------------------------------------------------------------------------------
+  void flushDirtAtBorder(int x, int y);
+  void freeDirtChunks();
+  DirtTotals dirtTotals() const;
+  void dirtTransportTick();
+  void plantLitter();
+  void buildDirtOverlay();
+  void animalDroppings(const Animal& animal, double dt);
+  void animalCarcass(const Animal& animal, int cause);
+  // The chunk record of the cell, allocated on first use. Records never move once allocated, but a new
+  // one is appended to dirtChunkList: a walk over that list that may allocate must go by index.
+  DirtChunk& dirtChunkAt(int column, int row);
+  // The record of the cell's chunk, or null.
+  DirtChunk* dirtChunkOf(int column, int row) const {
+    return dirtChunks[size_t(chunkIndexOfCell(column, row))];
+  }
+  static int dirtCellIndex(int column, int row) { return (row % ChunkSize) * ChunkSize + column % ChunkSize; }
+  void takeDirt(int column, int row, double fraction, double store[DirtLayerCount]);
+  void addDirt(int column, int row, double fraction, double store[DirtLayerCount]);
+  void moveDirt(int fromColumn, int fromRow, int toColumn, int toRow, double fraction);
+  void moveDirtDown(int column, int row);
+  void addDirtFromSource(int column, int row, int layer, double amount, int source);
+  double takeNutrient(int column, int row, double fraction);
+  int soilTileBelow(int column, int row) const;
+  void clearDirt();
+  bool droppingsCell(const Animal& animal, int& column, int& row) const;
+  double plantUptake(int column, int row, double fraction);
+  void rainErosion(int column, int row, double water, bool drip, double speed);
+  double erosionExposure(int tileX, int tileY) const;
+  // The dirt section of the water-state blob: version 24 written, 18..24 read (false: blob incomplete).
+  void saveDirtState(BlobWriter& out) const;
+  bool loadDirtState(BlobReader& in, int version);
+  // Transport interval: TN_DIRTTICKS read once (default 2, at most 500 so settling never takes more than
+  // a cell holds).
+  static int32_t dirtTransportInterval();
+  // One transport pass over the chunks already in dirtRunList (inRunList set), as if every interval ticks.
+  void runDirtTransportPass(int32_t interval);
+
+
+
+
+  // ---- sources, pumps and hoses -------------------------------------------------------------------
+  void syncMapTiles();
+  void wakeSourceChunks();
+  void wakePumpsAndHoses();
+  void pumpsAndHoses();
+  // Water travelling in hoses.
+  double hoseWater() const;
+  // Publishes the hose pieces when the pumps were traced anew or a pump's carry flag changed.
+  void publishPumpView();
+
+
+
+
+  // ---- water quality and temperature -----------------------------------------------------------------
+  // Season and day curves at the present clocks (see ecology/Seasons.h).
+  double yearFractionNow() const { return Seasons::yearFraction(yearClock); }
+  double airTemperature() const { return Seasons::airTemperature(totalTimeUnits, yearClock); }
+  double daylight() const { return Seasons::daylight(Seasons::timeOfDay(totalTimeUnits)); }
+  double sunStrength() const { return Seasons::sunStrength(Seasons::timeOfDay(totalTimeUnits)); }
+  double seasonWave() const { return Seasons::seasonWave(yearFractionNow()); }
+  double seasonalAirTemperature() const { return Seasons::seasonalAirTemperature(yearFractionNow()); }
+  double seasonalSunFactor() const { return Seasons::seasonalSunFactor(yearFractionNow()); }
+  double vegetationActivity() const { return Seasons::vegetationActivity(yearFractionNow()); }
+  double fungusSeason() const { return Seasons::fungusSeason(yearFractionNow()); }
+  double groundTemperature() const { return Seasons::groundTemperature(yearFractionNow()); }
+
+  // Biology every tenth tick, ending with the oxygen pass.
+  void dirtBiologyTick();
+  double diffuseNutrient(double rate);
+  void diffuseNutrientPair(float& nutrientA, float massA, int x, int y, DirtChunk* chunkB, double rate,
+                           double& rounding);
+  void regrowPlankton();
+  void oxygenTick(double days);
+  // Oxygen of the cell's chunk relative to saturation; 1 without an entry.
+  double oxygenLevel(int x, int y) const;
+
+  // Water temperature: records, mixing, the pass and its chunk step.
+  // The record of the cell's chunk, created all unset; the cell must lie in the grid.
+  TemperatureChunk& temperatureChunkAt(int x, int y);
+  // The cell's temperature; unset (-1000) outside the grid or without a record.
+  float cellTemperature(int x, int y) const;
+  double chunkMeanTemperature(int chunk, double fallback) const;
+  float cloudRainTemperature(const FallingDrop& drop) const;
+  float clampedAirTemperature() const;
+  bool isTooColdForFish(int x, int y) const;
+  void mixTemperature(int x, int y, double oldMass, double addedMass, double addedTemperature);
+  void freeTemperatureChunks();
+  // One pass per tick; returns the moving average of its duration in ms.
+  double temperatureTick();
+  void temperatureChunkStep(int chunk, const TemperatureStepParams& params);
+  // The view, the blob section (false: the section is broken) and the temp command.
+  void buildTemperatureView();
+  void saveTemperatureState(BlobWriter& out) const;
+  bool loadTemperatureState(BlobReader& in);
+
+
+
+
+  // ---- water state and statistics --------------------------------------------------------------------
+  // The water-state blob of the present world, version 24, into out (replacing its content).
+  void writeState(std::vector<uint8_t>& out);
+  // Resets the world and reads the blob (any version 1..24). None on success, an empty text for an
+  // empty blob, else the failure message; after a failure the world is in its start state. broken7
+  // reads a version-7 blob with the compensation field. Called with the lock held.
+  std::optional<std::string> readState(const std::vector<uint8_t>& blob, bool broken7);
+  // readState with the retry of the broken version 7 and the log lines; true on success.
+  bool loadStateLocked(const std::vector<uint8_t>& blob);
+  // Whether the last load of a water state (slot 43 or 44) found a blob it could not read: the world
+  // then stands empty and saving it over the map it came from would lose the stored water world, so
+  // saveMap with an empty path refuses; a save under a name given on purpose ends the refusal.
+  bool lastStateLoadFailed() const { return stateLoadFailed.load(); }
+  // Checks what the section readers leave to the blob reader: records pointing at tiles or cells of
+  // the map, and amounts of water that cannot be negative.
+  bool storedRecordsInRange() const;
+  std::atomic<bool> stateLoadFailed{false};
+
+
+
+
+  // ---- weather: clouds, drops, snow, ice, sun, soil ------------------------------------------------
+  void cloudPrecipitation();
+  void snowTick();
+  void iceTick();
+  void wakeSoilContacts();
+  void wakeSunTileChunks();
+  void sunEvaporation();
+  void publishSoilView();
+  void soilExchange();
+  void landDrops();
+  void applySnowMelt();
+  void applyFreezing();
+  void detachHangingWater();
+  // Empties the ice cover and sets frozen cells back to open.
+  void clearIce();
+
+
+
+
+  // ---- plants -----------------------------------------------------------------------------------------
+  void wakeRootChunks();
+  void plantTick();
+  void removeMarkedPlants();
+  void releaseSeeds();
+  void seedTick();
+  void plantScenePass();
+
+
+
+
+  // ---- fungi ------------------------------------------------------------------------------------------
+  void spawnFungi();
+  void fungusTick();
+  void sporeTick();
+
+
+
+
+  // ---- animals ----------------------------------------------------------------------------------------
+  void wakeDrinkingCells();
+  void animalTick();
+  bool isSwimmable(int x, int y) const;
+  double grazingLevel(int tx, int ty, bool mice) const;
+  double fishGrazingLevel(int x, int y) const;
+
+
+
+
+  // ==== members, in the order of the world's composition ==========================================
+  CellGrid<uint8_t> wetFlagsNext;
+  CellGrid<float> cellMass;
+  CellGrid<float> cellMassNext;
+  CellGrid<float> horizontalFlux;
+  CellGrid<float> verticalFlux;
+  CellGrid<float> weightAbove;
+  CellGrid<float> cellsAbove;
+  CellGrid<float> cellsBelow;
+  CellGrid<float> compressionBelow;
+  CellGrid<uint8_t> confinedFlags;
+  std::vector<int32_t> confinedTopRow;  // width
+  std::vector<float> rowHead;           // width + 1
+  std::vector<float> rowConductance;    // width + 1
+  std::vector<float> rowWeightAbove[2];  // width each
+  std::vector<float> rowCellsAbove[2];   // width each
+  std::vector<int32_t> confinedColumns;
+  std::vector<int32_t> headRuns;
+  std::vector<float> fluxCandidate;  // width
+  std::atomic<double> headTimeAverage{0.0};  // ms
+  int32_t width = 4096;  // cells
+  int32_t height = 1200;
+  CellRows<uint8_t> wetFlags;  // the Map's second cell layer
+  CellRows<uint8_t> cellKind;  // the Map's first cell layer: 0 open, 1 solid, 2 ice
+  CellGrid<uint8_t> cellKindSnapshot;
+  CellGrid<float> calmSnapshot;
+  SimulationLock simLock;
+  double reservoir = 0.0;
+  double reservoirCompensation = 0.0;
+  CloudLayer cloudLayer;
+  PlantPopulation plants;
+  FungusPopulation fungi;
+  double balanceBaseline = 0.0;
+  AnimalPopulation animals;
+  int64_t vegetationCacheKey = -1;
+  uint64_t vegetationCacheFirst = 0;
+  uint64_t vegetationCacheEnd = 0;
+  int32_t animalSceneCounter = 0;
+  GrazingMap fishGrazing;    // by chunk
+  GrazingMap meadowGrazing;  // by tile
+  GrazingMap mouseGrazing;   // by tile
+  int32_t chunksPerRow = 0;
+  int32_t chunkRows = 0;
+  std::vector<uint8_t> chunkState;  // 0 idle, 1 active, 2 sleeping
+  std::vector<uint8_t> chunkEdges;
+  std::vector<uint8_t> chunkActive;  // marked for this tick
+  std::vector<float> chunkMaxFlux;
+  std::vector<int16_t> chunkCalmTicks;
+  std::vector<float> chunkEdgeFlux;  // four per chunk: top, bottom, left, right
+  uint32_t activeChunkCount = 0;
+  uint32_t markedChunkCount = 0;
+  uint32_t sleepingChunkCount = 0;
+  double pendingRounding = 0.0;
+  double bookedRounding = 0.0;
+  std::vector<std::pair<int32_t, int32_t>> changedTiles;  // work list of the tile wake-up
+  std::vector<std::pair<int32_t, int32_t>> changedTilesForAnimals;
+  std::vector<uint64_t> sourceTiles;  // packed (row << 32) | column
+  std::vector<uint64_t> sunTiles;
+  std::vector<float> sourceLevels;  // two per source tile
+  int32_t lastMapEdit = -1;
+  std::vector<uint64_t> seedTiles;
+  std::vector<uint16_t> seedTileKinds;
+  std::mutex eventMutex;
+  std::vector<SeedTileEvent> eventQueue;
+  int32_t scenePassCounters[3] = {0, -1, 0};
+  std::vector<Pump> pumpList;
+  HoseMap hoseMap;
+  VersionedList<PumpHoseView> pumpView;
+  uint8_t pumpViewChanged = 1;
+  std::vector<uint8_t> pumpCarryFlags;
+  std::vector<double> soilMoisture;   // per map tile
+  std::vector<double> earthNutrient;  // per map tile
+  std::vector<double> soilMoistureDelta;
+  std::vector<SoilTile> soilTiles;
+  std::vector<int32_t> soilIndex;  // per map tile, -1 no soil
+  std::vector<SoilContact> soilContacts;
+  std::vector<int32_t> fungusCandidateTiles;
+  std::vector<double> soilNutrientDelta;
+  std::vector<double> vapour;  // per tile column
+  uint32_t tickCounter = 0;
+  uint8_t tenthTick = 0;
+  VersionedList<SoilTileView> soilView;
+  SnowCover snowCover;
+  VersionedList<SnowPileView> snowView;
+  SeedVariantMap seedVariants;
+  IceCover iceCover;
+  double totalTimeUnits = StartTotalTime;
+  std::atomic<double> publishedTotalTime{StartTotalTime};
+  std::atomic<double> timeStepUnits{1.0};
+  double yearClock = StartYearClock;
+  int32_t yearCount = 1;
+  std::atomic<int32_t> publishedYear{1};
+  std::mutex plantMarksMutex;
+  std::vector<PlantMarkView> plantMarks;
+  double pumpFlowAverage = 0.0;
+  std::vector<FallingDrop> drops;
+  std::vector<SoundEmitter> soundEmitters;
+  std::atomic<uint8_t> listenerFlag{0};
+  std::unordered_map<int32_t, int32_t> landingMap;
+  std::vector<DropLanding> landings;
+  std::mutex dropMutex;
+  std::vector<FallingDropView> publishedDrops;
+  std::atomic<double> phaseAverage[PhaseTimes::PhaseCount] = {};  // ms, in the order of the names
+  std::atomic<double> tickAverage{0.0};
+  std::atomic<double> intervalAverage{0.0};
+  int64_t lastTickStart = 0;  // ns
+  std::vector<DirtChunk*> dirtChunks;  // per chunk, null without dirt
+  std::vector<int32_t> dirtChunkList;
+  std::vector<int32_t> dirtRunList;
+  int32_t dirtTickCounter = 0;
+  DirtAccounts dirtAccounts;
+  uint32_t overlayTickCounter = 0;
+  VersionedList<DirtOverlayCell> dirtOverlay;
+  uint8_t overlayEmpty = 1;
+  double dirtSourceTotals[DirtSourceCount] = {};
+  OxygenMap oxygenMap;
+  OxygenDemandMap oxygenDemand;
+  std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
+  double temperatureTickMs = 0.0;
+  float sunHeatingTable[256] = {};
+  std::atomic<uint8_t> temperatureViewSwitch{0};
+  VersionedList<int32_t, uint8_t> temperatureView;  // chunk indices, 256 bytes per chunk
+  Map* world = nullptr;  // the map the grid was sized to
+};
+
+// Names of the seven timed phases, in the order phaseTimes reports them.
+enum TickPhase : int {
+  PhaseGroundDisplace = 0,
+  PhaseSourcesHeatRain = 1,
+  PhaseHorizontal = 2,
+  PhaseCells = 3,
+  PhaseCopy = 4,
+  PhaseBorder = 5,
+  PhaseDirtTemp = 6,
+};
+
+template <class Fn>
+void WaterCA::forEachActiveRun(Fn&& fn) const {
+  for (int cy = 0; cy < chunkRows; ++cy) {
+    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+    tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) { fn(cy, x0, x1); });
+  }
+}
+
+// The one simulation object and the interface pointer to it.
+extern WaterCA g_waterCA;

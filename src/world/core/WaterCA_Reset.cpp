@@ -1,0 +1,225 @@
+// Sizing the world to the map, releasing the grids, and the two resets (whole world, water only).
+#include <algorithm>
+#include <stdexcept>
+
+#include "world/map/Map.h"
+#include "world/core/WaterCA.h"
+
+void WaterCA::allocate() {
+  if (g_world == nullptr) throw std::logic_error("WaterCA::allocate needs the map");
+  allocate(*g_world);
+}
+
+void WaterCA::allocate(Map& map) {
+  world = &map;
+  width = map.cellWidth;
+  height = map.cellHeight;
+  cellKind.link(map.cellKind.data(), width, height);
+  wetFlags.link(map.wetFlags.data(), width, height);
+
+  wetFlagsNext.allocate(width, height);
+  cellMass.allocate(width, height);
+  cellMassNext.allocate(width, height);
+  horizontalFlux.allocate(width, height);
+  verticalFlux.allocate(width, height);
+  weightAbove.allocate(width, height);
+  cellsAbove.allocate(width, height);
+  cellsBelow.allocate(width, height);
+  compressionBelow.allocate(width, height);
+  confinedFlags.allocate(width, height);
+  cellKindSnapshot.allocate(width, height);
+  calmSnapshot.allocate(width, height);
+
+  confinedTopRow.assign(size_t(width), 0);
+  rowHead.assign(size_t(width) + 1, 0.0f);
+  rowConductance.assign(size_t(width) + 1, 0.0f);
+  for (int i = 0; i < 2; ++i) {
+    rowWeightAbove[i].assign(size_t(width), 0.0f);
+    rowCellsAbove[i].assign(size_t(width), 0.0f);
+  }
+  fluxCandidate.assign(size_t(width), 0.0f);
+
+  chunksPerRow = (width + ChunkSize - 1) / ChunkSize;
+  chunkRows = (height + ChunkSize - 1) / ChunkSize;
+  const size_t chunkCount = size_t(chunksPerRow) * size_t(chunkRows);
+  chunkState.assign(chunkCount, 0);
+  chunkEdges.assign(chunkCount, 0);
+  chunkActive.assign(chunkCount, 0);
+  chunkMaxFlux.assign(chunkCount, 0.0f);
+  chunkCalmTicks.assign(chunkCount, 0);
+  chunkEdgeFlux.assign(chunkCount * 4, 0.0f);
+  freeDirtChunks();
+  freeTemperatureChunks();
+  dirtChunks.assign(chunkCount, nullptr);
+  temperatureChunks.assign(chunkCount, nullptr);
+
+  cloudLayer.resize(map.width, 8);
+
+  const size_t tileCount = size_t(map.width) * size_t(map.height);
+  soilMoisture.assign(tileCount, 0.0);
+  soilIndex.assign(tileCount, -1);
+  earthNutrient.assign(tileCount, 0.0);
+  vapour.assign(size_t(map.width), 0.0);
+
+  static_cast<CA*>(this)->clear();
+}
+
+void WaterCA::freeGrids() {
+  wetFlagsNext.release();
+  cellMass.release();
+  cellMassNext.release();
+  horizontalFlux.release();
+  verticalFlux.release();
+  weightAbove.release();
+  cellsAbove.release();
+  cellsBelow.release();
+  compressionBelow.release();
+  confinedFlags.release();
+  cellKindSnapshot.release();
+  calmSnapshot.release();
+  freeDirtChunks();
+  freeTemperatureChunks();
+  cloudLayer.release();
+}
+
+void WaterCA::clear() {
+  SimulationLockGuard guard(simLock);
+  resetAll();
+}
+
+void WaterCA::clearCellWater() {
+  cellMass.fill(0.0f);
+  cellMassNext.fill(0.0f);
+  horizontalFlux.fill(0.0f);
+  wetFlagsNext.fill(0);
+  for (int y = 0; y < height && wetFlags.linked(); ++y) std::fill(wetFlags[y], wetFlags[y] + width, uint8_t(0));
+}
+
+void WaterCA::resetAll() {
+  clearCellWater();
+
+  std::fill(chunkState.begin(), chunkState.end(), 0);
+  std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
+  std::fill(chunkActive.begin(), chunkActive.end(), 0);
+  std::fill(chunkMaxFlux.begin(), chunkMaxFlux.end(), 0.0f);
+  std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);
+  std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);
+
+  lastMapEdit = -1;
+  pumpFlowAverage = 0.0;
+  pendingRounding = 0.0;
+  bookedRounding = 0.0;
+
+  cloudLayer.resetContents();
+  drops.clear();
+  landings.clear();
+  landingMap.clear();
+  hoseMap.clear();
+
+  freeDirtChunks();
+  freeTemperatureChunks();
+  dirtAccounts = DirtAccounts{};
+  oxygenMap.clear();
+  oxygenDemand.clear();
+
+  plants.plants.clear();
+  plants.seeds.clear();
+  seedTiles.clear();
+  seedTileKinds.clear();
+  fungi.fungi.clear();
+  fungi.spores.clear();
+  fungi.seedTiles.clear();
+  animals.removeAll();
+  fishGrazing.clear();
+  meadowGrazing.clear();
+  mouseGrazing.clear();
+  {
+    std::lock_guard<std::mutex> guard(eventMutex);
+    eventQueue.clear();
+  }
+
+  std::fill(soilMoisture.begin(), soilMoisture.end(), 0.0);
+  std::fill(earthNutrient.begin(), earthNutrient.end(), 0.0);
+  std::fill(vapour.begin(), vapour.end(), 0.0);
+
+  snowCover.piles.clear();
+  snowCover.meltRequests.clear();
+  snowCover.changed = 1;
+  clearIce();
+  seedVariants.clear();
+
+  totalTimeUnits = StartTotalTime;
+  publishedTotalTime.store(StartTotalTime);
+  tickCounter = 0;
+  yearClock = StartYearClock;
+  yearCount = 1;
+  publishedYear.store(1);
+
+  reservoir = StartReservoir;
+  reservoirCompensation = 0.0;
+  balanceBaseline = StartReservoir;
+}
+
+void WaterCA::resetWater(bool everything) {
+  SimulationLockGuard guard(simLock);
+
+  const DirtTotals present = dirtTotals();
+  for (int k = 0; k < DirtLayerCount; ++k) {
+    double gone = present.inCells[k] + present.inAir[k];
+    if (everything) gone += present.inHoses[k] + present.inEarth[k];
+    dirtAccounts.removed[k] += gone;
+  }
+  freeDirtChunks();
+  freeTemperatureChunks();
+  if (everything) std::fill(earthNutrient.begin(), earthNutrient.end(), 0.0);
+
+  double water = 0.0;
+  for (size_t i = 0; i < cellMass.size(); ++i) water += cellMass.data()[i];
+  clearCellWater();
+  std::fill(chunkState.begin(), chunkState.end(), 0);
+  std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
+  std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);
+  std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);
+
+  for (const FallingDrop& drop : drops) water += drop.water;
+  drops.clear();
+  landingMap.clear();
+
+  for (const auto& pile : snowCover.piles) water += pile.second;
+  for (const auto& ice : iceCover.ice) water += ice.second;
+  clearIce();
+  snowCover.piles.clear();
+  snowCover.meltRequests.clear();
+  snowCover.changed = 1;
+
+  if (everything) {
+    water += cloudLayer.totalWater();
+    for (double v : vapour) water += v;
+    for (double m : soilMoisture) water += m;
+    water += hoseWater();
+    water += plants.totalWater();
+    water += fungi.totalWater();
+    water += animals.totalWater();
+
+    fungi.fungi.clear();
+    fungi.spores.clear();
+    animals.removeAll();
+    fishGrazing.clear();
+    oxygenMap.clear();
+    meadowGrazing.clear();
+    mouseGrazing.clear();
+    cloudLayer.resetContents();
+    std::fill(vapour.begin(), vapour.end(), 0.0);
+    std::fill(soilMoisture.begin(), soilMoisture.end(), 0.0);
+    hoseMap.clear();
+    plants.plants.clear();
+    plants.seeds.clear();
+    seedTiles.clear();
+    seedTileKinds.clear();
+    std::lock_guard<std::mutex> events(eventMutex);
+    eventQueue.clear();
+  }
+
+  lastMapEdit = -1;
+  addToReservoir(water);
+}

@@ -1,0 +1,118 @@
+// Where dirt enters the water: droppings and carcasses of animals, dead wood, erosion, splash, root uptake.
+#include <algorithm>
+#include <cmath>
+
+#include "world/core/WaterCA.h"
+#include "animals/Animal.h"
+#include "ecology/seasons/Seasons.h"
+#include "world/dirt/DirtCell.h"
+
+using namespace tn;
+
+namespace {
+
+constexpr int kDeathEmigrated = 2;
+constexpr int kDeathEaten = 28;
+
+double YearFractionOf(const WaterCA& world) { return Seasons::yearFraction(world.yearClock); }
+
+}  // namespace
+
+bool WaterCA::droppingsCell(const Animal& animal, int& column, int& row) const {
+  if (animal.state == AnimalDrink && !animal.drinkSnow && cellInGrid(animal.drinkX, animal.drinkY) &&
+      cellMass[animal.drinkY][animal.drinkX] >= WetThreshold) {
+    column = animal.drinkX;
+    row = animal.drinkY;
+    return true;
+  }
+  if (!std::isfinite(animal.x) || !std::isfinite(animal.y)) return false;
+  const double fx = std::floor(animal.x), fy = std::floor(animal.y);
+  if (fx < 0 || fy < 0 || fx >= width || fy >= height) return false;
+  const int x = int(fx);
+  for (int y = int(fy); y >= int(fy) - 1 && y >= 0; --y) {
+    if (cellKind[y][x] == 0 && cellMass[y][x] >= WetThreshold) {
+      column = x;
+      row = y;
+      return true;
+    }
+  }
+  return false;
+}
+
+void WaterCA::animalDroppings(const Animal& animal, double dt) {
+  int column = 0, row = 0;
+  if (droppingsCell(animal, column, row))
+    addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.2 * dt / DayUnits, DirtFromDung);
+}
+
+void WaterCA::animalCarcass(const Animal& animal, int cause) {
+  if (cause == kDeathEmigrated || cause == kDeathEaten) return;
+  int column = 0, row = 0;
+  if (droppingsCell(animal, column, row))
+    addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.4, DirtFromCarcasses);
+}
+
+double WaterCA::plantUptake(int column, int row, double fraction) {
+  DirtChunk* chunk = dirtChunkOf(column, row);
+  if (chunk == nullptr || fraction <= 0) return 0;
+  const int i = dirtCellIndex(column, row);
+  dirtAccounts.plants[DirtOrganic] += DirtTakeFraction(chunk->amount[DirtOrganic][i], fraction);
+  const double nutrient = DirtTakeFraction(chunk->amount[DirtNutrient][i], fraction);
+  dirtAccounts.plants[DirtNutrient] += nutrient;
+  return nutrient;
+}
+
+double WaterCA::erosionExposure(int tileX, int tileY) const {
+  if (Seasons::isColdSeason(YearFractionOf(*this))) return 0;
+  return 1.0 - 0.8 * grazingLevel(tileX, tileY, false);
+}
+
+void WaterCA::rainErosion(int column, int row, double water, bool drip, double speed) {
+  if (row < 0 || row + 1 >= height || column < 0 || column >= width) return;
+  const uint8_t ground = cellKind[row + 1][column];
+  if (ground == 0 || ground == 2) return;
+  const size_t tile = size_t((row + 1) / 8) * size_t(width / 8) + size_t(column / 8);
+  if (tile >= soilIndex.size() || soilIndex[tile] < 0) return;
+  if (snowCover.piles.count(row * width + column) != 0) return;
+  if (Seasons::isColdSeason(YearFractionOf(*this))) return;
+  const double exposure = 1.0 - 0.8 * grazingLevel(column / 8, (row + 1) / 8, false);
+  if (exposure <= 0) return;
+  double mud = 0.02 * water * exposure;
+  if (drip) mud *= speed;
+  addDirtFromSource(column, row, DirtMud, mud, drip ? DirtFromErosion : DirtFromSplash);
+}
+
+void WaterCA::plantLitter() {
+  if (!tenthTick) return;
+  const double dt = timeStepUnits.load() * 10.0;
+  for (const Plant& plant : plants.plants) {
+    if (plant.isSeed || !plant.deadWood) continue;
+    const int column = 8 * plant.tileX + 4, row = 8 * plant.tileY + 7;
+    if (!cellInGrid(column, row) || cellKind[row][column] != 0 || cellMass[row][column] < WetThreshold) continue;
+    const double wood = (1.0 - plant.decay) * plant.wood;
+    addDirtFromSource(column, row, DirtOrganic, 0.05 * std::max(wood, 0.2) * dt / DayUnits, DirtFromDeadWood);
+  }
+
+  if (Seasons::isColdSeason(YearFractionOf(*this))) return;
+  for (const SoilTile& tile : soilTiles) {
+    double exposure = -1;  // computed at the tile's first top contact
+    for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soilContacts.size()); ++n) {
+      const SoilContact& contact = soilContacts[size_t(n)];
+      const int x = contact.x, y = contact.y;
+      if (contact.side == 2 || !cellInGrid(x, y) || !chunkActive[size_t(chunkIndexOfCell(x, y))] ||
+          cellKindSnapshot[y][x] != 0 || cellMass[y][x] < WetThreshold)
+        continue;
+      const float sideways =
+          0.5f * (std::fabs(horizontalFlux[y][x]) + (x > 0 ? std::fabs(horizontalFlux[y][x - 1]) : 0.0f));
+      const float flow = std::max(verticalFlux[y][x], sideways);
+      if (flow <= 0.02f) continue;
+      if (snowCover.piles.count(y * width + x) != 0) continue;
+      double factor = 1.0;
+      if (contact.side == 0) {
+        if (exposure < 0) exposure = 1.0 - 0.8 * grazingLevel(tile.tileX, tile.tileY, false);
+        factor = exposure;
+      }
+      addDirtFromSource(x, y, DirtMud, (flow - 0.02f) * 0.002 * 10 * factor, DirtFromErosion);
+    }
+  }
+}

@@ -1,0 +1,86 @@
+// Dirt leaving the simulation: the overlay published for the renderer and the dirt section of the water state.
+#include <algorithm>
+
+#include "world/core/WaterCA.h"
+#include "world/dirt/DirtOverlay.h"
+#include "world/dirt/DirtSection.h"
+
+using namespace tn;
+
+void WaterCA::buildDirtOverlay() {
+  std::vector<DirtOverlayCell> list;
+  if (dirtChunkList.empty() && overlayEmpty) return;
+  for (int32_t key : dirtChunkList) {
+    const DirtChunk& chunk = *dirtChunks[size_t(key)];
+    const int column0 = (key % chunksPerRow) * ChunkSize;
+    const int row0 = (key / chunksPerRow) * ChunkSize;
+    for (int i = 0; i < 256; ++i) {
+      const int column = column0 + i % ChunkSize, row = row0 + i / ChunkSize;
+      if (!cellInGrid(column, row) || cellKind[row][column] != 0) continue;
+      DirtOverlayCell cell;
+      if (MakeDirtOverlayCell(column, row, chunk.amount[DirtMud][i], chunk.amount[DirtOrganic][i],
+                              chunk.amount[DirtAlgae][i], chunk.deposit[i], cellMass[row][column], cell))
+        list.push_back(cell);
+    }
+  }
+  overlayEmpty = list.empty() ? 1 : 0;
+  dirtOverlay.publish(list);  // the replaced list comes back in `list` and is freed outside the lock
+}
+
+void WaterCA::saveDirtState(BlobWriter& out) const {
+  std::vector<const DirtChunk*> records;
+  records.reserve(dirtChunkList.size());
+  for (int32_t key : dirtChunkList) records.push_back(dirtChunks[size_t(key)]);
+
+  std::vector<DirtValues> dropDirt;
+  for (const FallingDrop& drop : drops)
+    if (!drop.splash) dropDirt.push_back({drop.dirt[0], drop.dirt[1], drop.dirt[2], drop.dirt[3]});
+  std::vector<DirtValues> parcelDirt;
+  for (const auto& [pump, parcels] : hoseMap)
+    for (const HoseParcel& parcel : parcels)
+      parcelDirt.push_back({parcel.dirt[0], parcel.dirt[1], parcel.dirt[2], parcel.dirt[3]});
+
+  // Sorted, so that equal worlds give equal blobs.
+  std::vector<std::pair<int32_t, double>> oxygen(oxygenMap.begin(), oxygenMap.end());
+  std::sort(oxygen.begin(), oxygen.end());
+  std::vector<std::pair<int32_t, double>> soil;
+  for (size_t tile = 0; tile < earthNutrient.size(); ++tile)
+    if (earthNutrient[tile] != 0.0) soil.emplace_back(int32_t(tile), earthNutrient[tile]);
+
+  WriteDirtSection(out, dirtAccounts, dirtChunkList, records, dropDirt, parcelDirt, oxygen, soil);
+}
+
+bool WaterCA::loadDirtState(BlobReader& in, int version) {
+  DirtSectionLimits limits;
+  limits.chunkCount = chunksPerRow * chunkRows;
+  limits.dropCount = int32_t(std::count_if(drops.begin(), drops.end(), [](const FallingDrop& d) { return !d.splash; }));
+  for (const auto& [pump, parcels] : hoseMap) limits.parcelCount += int32_t(parcels.size());
+  limits.tileCount = int32_t(earthNutrient.size());
+
+  DirtSectionContent content;
+  if (!ReadDirtSection(in, version, limits, content)) return false;
+  for (const auto& [key, record] : content.chunks)
+    if (dirtChunks[size_t(key)] != nullptr) return false;
+
+  dirtAccounts = content.accounts;
+  for (auto& [key, record] : content.chunks) {
+    dirtChunks[size_t(key)] = record.release();
+    dirtChunkList.push_back(key);
+  }
+  auto nextDrop = content.dropDirt.begin();
+  for (FallingDrop& drop : drops) {
+    if (drop.splash) continue;
+    std::copy(nextDrop->begin(), nextDrop->end(), drop.dirt);
+    ++nextDrop;
+  }
+  auto nextParcel = content.parcelDirt.begin();
+  for (auto& [pump, parcels] : hoseMap) {
+    for (HoseParcel& parcel : parcels) {
+      std::copy(nextParcel->begin(), nextParcel->end(), parcel.dirt);
+      ++nextParcel;
+    }
+  }
+  for (const auto& [key, level] : content.oxygen) oxygenMap[key] = level;
+  for (const auto& [tile, nutrient] : content.soilNutrient) earthNutrient[size_t(tile)] = nutrient;
+  return true;
+}

@@ -1,0 +1,329 @@
+// The cells phase: downward moves, rise of compressed water, and the merge of tiny remnants.
+#include <algorithm>
+#include <cmath>
+
+#include "world/core/WaterCA.h"
+#include "world/flow/ChunkEdges.h"
+#include "world/flow/FlowLanes.h"
+#include "world/flow/FlowTuning.h"
+#include "world/flow/HorizontalFlowKernels.h"
+
+using namespace tn;
+
+namespace {
+
+typedef double Double4 __attribute__((vector_size(32)));
+
+// The rows one cell row of a run reads and writes.
+struct CellRowView {
+  int y, x0, x1;
+  float cap;
+  const float* mass;
+  const float* flux;
+  const float* down;
+  const uint8_t* kind;
+  float* next;
+  uint8_t* wetNext;
+  float* nextBelow;  // null in the last row of the grid
+  uint8_t* wetNextBelow;
+  const float* massAbove;  // null in row 0
+  const uint8_t* kindAbove;
+  const uint8_t* confinedAbove;
+  float* nextAbove;
+  uint8_t* wetNextAbove;
+};
+
+// What one chunk of the row needs: where its moves are booked and whether water may rise.
+struct CellBlock {
+  size_t chunk;
+  bool rises;             // the row above may take water (the chunk above is marked at a chunk-row start)
+  bool downLeavesChunk;   // the last row of a chunk row: downward moves cross into the chunk below
+  bool upLeavesChunk;     // the first row: upward moves cross into the chunk above
+  const uint8_t* kindTwoAbove;  // solidity of row y - 2 as the flow sees it; null for y < 2, where no cap applies
+  DirtChunk* dirt;
+  float largest;          // the chunk's largest move so far
+};
+
+// How much of the remaining water E rises into the cell above (0: none).
+float RiseOf(float remaining, float massAbove, bool aboveConfined, bool solidTwoAbove, float cap) {
+  const float total = massAbove + remaining;
+  float u;
+  if (remaining > 1.0f) {
+    u = remaining - StableLowerShare(total);
+    if (aboveConfined) {
+      u = remaining - EvenShare(total);
+    } else if (u > 0.0f && total > 2.02f && solidTwoAbove) {
+      // Below a solid cell two rows up, a tall pair rises no further than to an even share.
+      u = Min(u, remaining - EvenShare(total));
+    }
+  } else if (aboveConfined) {
+    u = remaining - EvenShare(total);
+  } else {
+    return 0.0f;
+  }
+  if (u > 0.01f) u = 0.75f * u;
+  return Min(Min(remaining, cap), Max(0.0f, u));
+}
+
+[[gnu::always_inline]] inline Lane4 RiseOf(Lane4 remaining, Lane4 massAbove, Mask4 aboveConfined, Mask4 solidTwoAbove, float cap) {
+  const Lane4 total = massAbove + remaining;
+  const Lane4 stable = remaining - StableLowerShare(total);
+  const Lane4 even = remaining - EvenShare(total);
+  const Mask4 capped = (stable > 0.0f) & (total > 2.02f) & solidTwoAbove;
+  Lane4 u = aboveConfined ? even : (capped ? Min(stable, even) : stable);
+  u = u > 0.01f ? 0.75f * u : u;
+  const Lane4 move = Min(Min(remaining, Splat4(cap)), Max(Splat4(0.0f), u));
+  return ((remaining > 1.0f) | aboveConfined) ? move : Splat4(0.0f);
+}
+
+// -1 in every lane whose flag byte is set (the same vector test as for solid cells).
+inline Mask4 NonZeroMask4(const uint8_t* bytes) { return SolidMask4(bytes); }
+
+// True when one of 16 open cells holds a remnant (some water, less than wet); one test for the block.
+bool HasRemnant16(const float* mass, const uint8_t* kind) {
+  Mask4 remnant = {0, 0, 0, 0};
+  #pragma GCC unroll 4
+  for (int i = 0; i < 16; i += 4) {
+    const Lane4 m = Load4(mass + i);
+    remnant |= (m > 0.0f) & (m < kWetMass) & ~SolidMask4(kind + i);
+  }
+  return AnyLane(remnant);
+}
+
+// A move out of the block's chunk into the chunk above or below, booked as bookMove books it (the
+// largest sizes with std::max, the two edge sums in the same order), without finding the chunks
+// and the edge anew for every cell.
+void BookCrossingMove(WaterCA& ca, const CellBlock& block, int y, int toY, float amount) {
+  const bool down = toY > y;
+  const size_t from = block.chunk;
+  const size_t to = down ? from + size_t(ca.chunksPerRow) : from - size_t(ca.chunksPerRow);
+  const int edge = down ? EdgeIndexBottom : EdgeIndexTop;
+  const float size = std::fabs(amount);
+  ca.chunkMaxFlux[from] = std::max(ca.chunkMaxFlux[from], size);
+  ca.chunkMaxFlux[to] = std::max(ca.chunkMaxFlux[to], size);
+  ca.chunkEdgeFlux[4 * from + size_t(edge)] += amount;
+  ca.chunkEdgeFlux[4 * to + size_t(OppositeEdge(edge))] -= amount;
+}
+
+void BookCellMove(WaterCA& ca, CellBlock& block, int y, int toY, float amount, bool leavesChunk) {
+  if (!leavesChunk) {
+    block.largest = Max(block.largest, amount);
+    return;
+  }
+  ca.chunkMaxFlux[block.chunk] = Max(ca.chunkMaxFlux[block.chunk], block.largest);
+  BookCrossingMove(ca, block, y, toY, amount);
+  block.largest = ca.chunkMaxFlux[block.chunk];
+}
+
+// Moves `amount` from cell (x, y) into cell (x, toY): both sums in float with their exact errors
+// booked, the receiver's wet flag raised, the move booked with the chunks.
+void MoveCell(WaterCA& ca, CellBlock& block, int x, int y, int toY, float amount, float* next, float* toNext,
+              uint8_t* toWet, bool leavesChunk, double& rounding) {
+  float error;
+  next[x] = TwoSum(next[x], -amount, error);
+  rounding += error;
+  toNext[x] = TwoSum(toNext[x], amount, error);
+  rounding += error;
+  BookCellMove(ca, block, y, toY, amount, leavesChunk);
+  if (toNext[x] > kWetMass) toWet[x] = 1;
+}
+
+void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, double& rounding) {
+  const int y = row.y;
+  const float mass = row.mass[x];
+  if (row.kind[x]) return;
+  if (!(mass > 0.0f)) {
+    // A cell without water of its own is wet only by what flowed in during this tick; this also
+    // clears the flag of a cell that the border phase emptied.
+    row.wetNext[x] = row.next[x] > kWetMass ? 1 : 0;
+    return;
+  }
+  if (mass < kWetMass) {
+    ca.chunkMaxFlux[block.chunk] = Max(ca.chunkMaxFlux[block.chunk], block.largest);
+    ca.mergeDroplet(x, y);
+    block.largest = ca.chunkMaxFlux[block.chunk];
+    return;
+  }
+  float remaining = mass;
+  if (x + 1 < row.x1 && row.flux[x] >= 0.0f) remaining = remaining - row.flux[x];
+  if (x > row.x0 && row.flux[x - 1] < 0.0f) remaining = remaining + row.flux[x - 1];
+
+  const float v = row.down[x];
+  if (v > 0.0f) {
+    MoveCell(ca, block, x, y, y + 1, v, row.next, row.nextBelow, row.wetNextBelow, block.downLeavesChunk, rounding);
+    remaining = remaining - v;
+  }
+
+  if (block.rises && !row.kindAbove[x]) {
+    const bool solidTwoAbove = block.kindTwoAbove && block.kindTwoAbove[x] != 0;
+    const float move = RiseOf(remaining, row.massAbove[x], row.confinedAbove[x] != 0, solidTwoAbove, row.cap);
+    if (move > 0.0f) {
+      MoveCell(ca, block, x, y, y - 1, move, row.next, row.nextAbove, row.wetNextAbove, block.upLeavesChunk, rounding);
+      if (block.dirt) block.dirt->flowUp[y % WaterCA::ChunkSize][x % WaterCA::ChunkSize] += move;
+    }
+  }
+  row.wetNext[x] = row.next[x] > kWetMass ? 1 : 0;
+}
+
+// Moves `move` (0 in the lanes that do not move) from four cells of row y into the same columns
+// of row toY: both sums in float with their exact errors booked, wet flags raised, chunk bookkeeping.
+[[gnu::always_inline]] inline void MoveLanes(WaterCA& ca, CellBlock& block, int x, int y, int toY, Lane4 move,
+                                             Mask4 moving, Lane4& next, float* toNext, uint8_t* toWet,
+                                             bool leavesChunk, Double4& rounding) {
+  Lane4 error;
+  next = TwoSum(next, -move, error);
+  rounding += __builtin_convertvector(error, Double4);
+  const Lane4 to = TwoSum(Load4(toNext + x), move, error);
+  rounding += __builtin_convertvector(error, Double4);
+  Store4(toNext + x, to);
+  RaiseFlags4(toWet + x, moving & (to > kWetMass));
+  if (leavesChunk) {
+    for (int j = 0; j < 4; ++j) {
+      if (moving[j]) BookCellMove(ca, block, y, toY, move[j], true);
+    }
+  } else {
+    block.largest = Max(block.largest, HorizontalMax(move));
+  }
+}
+
+[[gnu::always_inline]] inline void CellLanes(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, Double4& rounding) {
+  const int y = row.y;
+  const Lane4 m = Load4(row.mass + x);
+  // No remnants here: a cell takes part when it is open and wet; an open cell without water only
+  // has its wet flag brought up to date.
+  const Mask4 open = ~SolidMask4(row.kind + x);
+  const Mask4 takesPart = open & (m >= kWetMass);
+  const Mask4 flagged = open & ((m >= kWetMass) | (m <= 0.0f));
+  // The run's outer faces carry 0, so the faces at x0 and x1 - 1 need no test of their own.
+  const Lane4 right = Load4(row.flux + x);
+  Lane4 left = x > 0 ? Load4(row.flux + x - 1) : Lane4{0.0f, row.flux[0], row.flux[1], row.flux[2]};
+  Lane4 remaining = m - (right >= 0.0f ? right : Splat4(0.0f));
+  remaining = remaining + (left < 0.0f ? left : Splat4(0.0f));
+  Lane4 next = Load4(row.next + x);
+
+  const Lane4 v = takesPart ? Load4(row.down + x) : Splat4(0.0f);
+  const Mask4 sinks = v > 0.0f;
+  if (AnyLane(sinks)) {
+    MoveLanes(ca, block, x, y, y + 1, v, sinks, next, row.nextBelow, row.wetNextBelow, block.downLeavesChunk,
+              rounding);
+    remaining = remaining - v;
+  }
+
+  if (block.rises) {
+    const Mask4 rising = takesPart & ~SolidMask4(row.kindAbove + x);
+    if (AnyLane(rising)) {
+      const Mask4 solidTwoAbove =
+          block.kindTwoAbove ? SolidMask4(block.kindTwoAbove + x) : Mask4{0, 0, 0, 0};
+      Lane4 move = RiseOf(remaining, Load4(row.massAbove + x), NonZeroMask4(row.confinedAbove + x), solidTwoAbove,
+                          row.cap);
+      move = rising ? move : Splat4(0.0f);
+      const Mask4 lifts = move > 0.0f;
+      if (AnyLane(lifts)) {
+        MoveLanes(ca, block, x, y, y - 1, move, lifts, next, row.nextAbove, row.wetNextAbove, block.upLeavesChunk,
+                  rounding);
+        if (block.dirt) {
+          float* up = block.dirt->flowUp[y % WaterCA::ChunkSize] + x % WaterCA::ChunkSize;
+          Store4(up, Load4(up) + move);
+        }
+      }
+    }
+  }
+  Store4(row.next + x, next);
+  UpdateFlags4(row.wetNext + x, flagged, next > kWetMass);
+}
+
+}  // namespace
+
+void WaterCA::cellPhase(int y, int x0, int x1) {
+  if (y % ChunkSize != 0 && y + 1 < height && (y + 1) % ChunkSize != 0) {
+    cellRowInterior(y, x0, x1);
+  } else {
+    cellRowBoundary(y, x0, x1);
+  }
+}
+
+void WaterCA::cellRowInterior(int y, int x0, int x1) { cellRow<false>(y, x0, x1); }
+
+void WaterCA::cellRowBoundary(int y, int x0, int x1) { cellRow<true>(y, x0, x1); }
+
+template <bool Boundary>
+void WaterCA::cellRow(int y, int x0, int x1) {
+  CellRowView row{};
+  row.y = y;
+  row.x0 = x0;
+  row.x1 = x1;
+  row.cap = MoveCap();
+  row.mass = cellMass[y];
+  row.flux = horizontalFlux[y];
+  row.down = verticalFlux[y];
+  row.kind = cellKindSnapshot[y];
+  row.next = cellMassNext[y];
+  row.wetNext = wetFlagsNext[y];
+  if (y + 1 < height) {
+    row.nextBelow = cellMassNext[y + 1];
+    row.wetNextBelow = wetFlagsNext[y + 1];
+  }
+  if (y >= 1) {
+    row.massAbove = cellMass[y - 1];
+    row.kindAbove = cellKindSnapshot[y - 1];
+    row.confinedAbove = confinedFlags[y - 1];
+    row.nextAbove = cellMassNext[y - 1];
+    row.wetNextAbove = wetFlagsNext[y - 1];
+  }
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
+  const bool firstRow = y % ChunkSize == 0;
+  double rounding = 0.0;
+  Double4 laneRounding = {0.0, 0.0, 0.0, 0.0};
+
+  for (int b = x0; b < x1; b += ChunkSize) {
+    const int bEnd = std::min(b + ChunkSize, x1);
+    CellBlock block{};
+    block.chunk = chunkRow + size_t(b / ChunkSize);
+    // Water rises only into a simulated chunk: for the first row of a chunk row, the chunk above decides.
+    block.rises = y >= 1 && (!firstRow || chunkActive[block.chunk - size_t(chunksPerRow)]);
+    block.downLeavesChunk = Boundary && y + 1 < height && (y + 1) % ChunkSize == 0;
+    block.upLeavesChunk = Boundary && firstRow;
+    if (y >= 2) {
+      const bool sameChunkRow = (y - 2) / ChunkSize == y / ChunkSize;
+      const size_t twoAboveChunk = size_t((y - 2) / ChunkSize) * size_t(chunksPerRow) + size_t(b / ChunkSize);
+      block.kindTwoAbove = sameChunkRow || chunkActive[twoAboveChunk] ? cellKindSnapshot[y - 2] : cellKind[y - 2];
+    }
+    block.dirt = dirtChunks[block.chunk];
+    block.largest = chunkMaxFlux[block.chunk];
+
+    // A block with a remnant to merge goes cell by cell, so that every merge happens in its place.
+    if (bEnd - b == ChunkSize && !HasRemnant16(row.mass + b, row.kind + b)) {
+      for (int x = b; x < bEnd; x += 4) {
+        if (LaneBits(Load4(row.mass + x) != 0.0f) | LoadBytes4(row.wetNext + x))
+          CellLanes(*this, row, block, x, laneRounding);
+      }
+    } else {
+      for (int x = b; x < bEnd; ++x) {
+        if ((x & 7) == 0 && x + 8 <= bEnd && AllZero(row.mass + x, 8) && AllZeroBytes(row.wetNext + x, 8)) {
+          x += 7;
+          continue;
+        }
+        CellStep(*this, row, block, x, rounding);
+      }
+    }
+    chunkMaxFlux[block.chunk] = Max(chunkMaxFlux[block.chunk], block.largest);
+  }
+  pendingRounding += rounding + ((laneRounding[0] + laneRounding[1]) + (laneRounding[2] + laneRounding[3]));
+}
+
+void WaterCA::mergeDroplet(int x, int y) {
+  const float d = cellMass[y][x];
+  const int neighbours[4][2] = {{x, y + 1}, {x - 1, y}, {x + 1, y}, {x, y - 1}};
+  for (const auto& [nx, ny] : neighbours) {
+    if (!cellInGrid(nx, ny) || !chunkActive[size_t(chunkIndexOfCell(nx, ny))]) continue;
+    if (cellKindSnapshot[ny][nx] || !(cellMass[ny][nx] > kWetMass)) continue;
+    float error;
+    cellMassNext[y][x] = TwoSum(cellMassNext[y][x], -d, error);
+    pendingRounding += error;
+    cellMassNext[ny][nx] = TwoSum(cellMassNext[ny][nx], d, error);
+    pendingRounding += error;
+    bookMove(x, y, nx, ny, d);
+    break;
+  }
+  wetFlagsNext[y][x] = cellMassNext[y][x] > kWetMass ? 1 : 0;
+}

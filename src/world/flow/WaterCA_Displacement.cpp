@@ -1,0 +1,148 @@
+// Displacement: water and dirt leave cells that became solid, to the nearest open cells or as a drop.
+#include <algorithm>
+
+#include "world/core/WaterCA.h"
+#include "world/flow/ChunkRuns.h"
+#include "world/flow/FlowLanes.h"
+
+using namespace tn;
+
+namespace {
+
+constexpr int kMaxTargets = 4;
+constexpr int kMaxRing = 12;
+
+}  // namespace
+
+bool WaterCA::isDisplacementTarget(int x, int y) const {
+  return cellInGrid(x, y) && chunkActive[size_t(chunkIndexOfCell(x, y))] && cellKindSnapshot[y][x] == 0;
+}
+
+int WaterCA::findDisplacementTargets(int x, int y, int targets[][2]) const {
+  int n = 0;
+  const int ring1[4][2] = {{x, y - 1}, {x - 1, y}, {x + 1, y}, {x, y + 1}};
+  for (const auto& [tx, ty] : ring1) {
+    if (!isDisplacementTarget(tx, ty)) continue;
+    targets[n][0] = tx;
+    targets[n][1] = ty;
+    if (++n == kMaxTargets) return n;
+  }
+  for (int t = 2; t <= kMaxRing && n == 0; ++t) {
+    for (int ty = y - t; ty <= y + t; ++ty) {
+      const bool edgeRow = ty == y - t || ty == y + t;
+      // Inner rows of the ring hold only its two side cells.
+      const int step = edgeRow ? 1 : 2 * t;
+      for (int tx = x - t; tx <= x + t; tx += step) {
+        if (!isDisplacementTarget(tx, ty)) continue;
+        targets[n][0] = tx;
+        targets[n][1] = ty;
+        if (++n == kMaxTargets) return n;
+      }
+    }
+  }
+  return n;
+}
+
+bool WaterCA::cellHoldsDirt(int x, int y) const {
+  if (cellKindSnapshot[y][x] == 2) return false;  // ice cells are not examined for dirt
+  const DirtChunk* dirt = dirtChunks[size_t(chunkIndexOfCell(x, y))];
+  if (!dirt) return false;
+  const int i = (y % ChunkSize) * ChunkSize + x % ChunkSize;
+  for (int layer = 0; layer < DirtLayerCount; ++layer) {
+    if (dirt->amount[layer][i] != 0.0f) return true;
+  }
+  return dirt->deposit[i] != 0.0f;
+}
+
+void WaterCA::displaceFromSolidCells() {
+  forEachMarkedRow([this](int y, int x0, int x1) { displaceRow(y, x0, x1); });
+}
+
+void WaterCA::displaceRow(int y, int x0, int x1) {
+  const uint8_t* kind = cellKindSnapshot[y];
+  const float* mass = cellMass[y];
+  for (int b = x0; b < x1; b += ChunkSize) {
+    const int bEnd = std::min(b + ChunkSize, x1);
+    // Without a dirt record only water can be displaced, and solid ground holds none.
+    const bool dirt = dirtChunks[size_t(chunkIndexOfCell(b, y))] != nullptr;
+    for (int x = b; x < bEnd; ++x) {
+      if ((x & 7) == 0 && x + 8 <= bEnd && (AllZeroBytes(kind + x, 8) || (!dirt && AllZero(mass + x, 8)))) {
+        x += 7;
+        continue;
+      }
+      if (kind[x]) displaceCell(x, y);
+    }
+  }
+}
+
+void WaterCA::displaceCell(int x, int y) {
+  const float h = cellMass[y][x];
+  const bool holdsDirt = cellHoldsDirt(x, y);
+  if (!holdsDirt && !(h > 0.0f)) return;
+  int targets[kMaxTargets][2];
+  const int n = findDisplacementTargets(x, y, targets);
+  if (n == 0) {
+    if (h > 0.0f) dropFromCell(x, y);
+    return;
+  }
+  if (holdsDirt) {
+    // Fractions 1/n, 1/(n-1), ... 1 share the dirt equally among the targets.
+    for (int k = 0; k < n; ++k) moveDirt(x, y, targets[k][0], targets[k][1], 1.0 / double(n - k));
+  }
+  if (!(h > 0.0f)) return;
+  const float share = h / float(n);
+  const float temperature = cellTemperature(x, y);
+  float rest = h;
+  double placed = 0.0;
+  for (int k = 0; k < n; ++k) {
+    const int tx = targets[k][0];
+    const int ty = targets[k][1];
+    const float amount = k < n - 1 ? share : rest;
+    rest = rest - share;
+    const float before = cellMass[ty][tx];
+    const float after = before + amount;
+    cellMass[ty][tx] = after;
+    cellMassNext[ty][tx] = after;
+    mixTemperature(tx, ty, before, amount, temperature);
+    bookMove(x, y, tx, ty, amount);
+    if (after > kWetMass) {
+      wetFlags[ty][tx] = 1;
+      wetFlagsNext[ty][tx] = 1;
+    }
+    placed += double(after) - double(before);
+  }
+  // What the float sums could not place is booked with the rounding of the tick.
+  pendingRounding += double(h) - placed;
+  cellMass[y][x] = 0.0f;
+  cellMassNext[y][x] = 0.0f;
+  wetFlags[y][x] = 0;
+  wetFlagsNext[y][x] = 0;
+}
+
+void WaterCA::dropFromCell(int x, int y) {
+  const float a = cellMass[y][x];
+  FallingDrop drop;
+  drop.x = x + 0.5;
+  drop.y = y + 0.5;
+  drop.vx = 0.0;
+  drop.vy = 0.5;
+  drop.water = a;
+  drop.life = 0;
+  drop.originRow = -1e9;
+  takeDirt(x, y, 1.0, drop.dirt);
+  if (DirtChunk* dirt = dirtChunks[size_t(chunkIndexOfCell(x, y))]) {
+    float& deposit = dirt->deposit[(y % ChunkSize) * ChunkSize + x % ChunkSize];
+    drop.dirt[DirtMud] += deposit;
+    deposit = 0.0f;
+  }
+  drop.temperature = cellTemperature(x, y);
+  drops.push_back(drop);
+  cellMass[y][x] = 0.0f;
+  cellMassNext[y][x] = 0.0f;
+  wetFlags[y][x] = 0;
+  wetFlagsNext[y][x] = 0;
+  if (x > 0) horizontalFlux[y][x - 1] = 0.0f;
+  horizontalFlux[y][x] = 0.0f;
+  float& largest = chunkMaxFlux[size_t(chunkIndexOfCell(x, y))];
+  largest = Max(largest, a);
+}

@@ -1,0 +1,317 @@
+// The horizontal phase: downward moves, face fluxes with momentum and limiter, and the edge probe.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "world/core/WaterCA.h"
+#include "world/flow/ChunkEdges.h"
+#include "world/flow/ChunkRuns.h"
+#include "world/flow/FlowLanes.h"
+#include "world/flow/FlowTuning.h"
+#include "world/flow/HorizontalFlowKernels.h"
+
+using namespace tn;
+
+namespace {
+
+typedef double Double4 __attribute__((vector_size(32)));
+
+// The largest |flux| of n faces, as a running Max from 0 over them in order would give it: lane-wise
+// maxima first, one reduction at the end. Where every face is zero, that running Max ends on the
+// last face's zero (its sign included), so that one is returned.
+float LargestFace(const float* flux, int n) {
+  if (n <= 0) return 0.0f;
+  Lane4 lanes = Splat4(0.0f);
+  int f = 0;
+  for (; f + 4 <= n; f += 4) lanes = Max(lanes, Abs(Load4(flux + f)));
+  float largest = HorizontalMax(lanes);
+  for (; f < n; ++f) largest = Max(largest, Abs(flux[f]));
+  return largest > 0.0f ? largest : Abs(flux[n - 1]);
+}
+
+}  // namespace
+
+void WaterCA::downwardFluxForRow(int y, int x0, int x1, float out[]) {
+  if (y + 1 < height && (y + 1) % ChunkSize != 0) {
+    downwardFluxRow(y, x0, x1, out);
+  } else {
+    downwardFluxBoundaryRow(y, x0, x1, out);
+  }
+}
+
+void WaterCA::downwardFluxRow(int y, int x0, int x1, float out[]) {
+  const float cap = MoveCap();
+  const float* m = cellMass[y];
+  const float* mb = cellMass[y + 1];
+  const uint8_t* kind = cellKindSnapshot[y];
+  const uint8_t* kindBelow = cellKindSnapshot[y + 1];
+  for (int b = x0; b < x1; b += ChunkSize) {
+    const int bEnd = std::min(b + ChunkSize, x1);
+    if (bEnd - b == ChunkSize) {
+      if (AllZero(m + b, ChunkSize)) {
+        std::memset(out + b, 0, ChunkSize * sizeof(float));
+      } else {
+        SettleBlock(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
+      }
+      continue;
+    }
+    for (int x = b; x < bEnd; ++x) out[x] = SettleCell(m[x], mb[x], kind[x] != 0, kindBelow[x] != 0, cap);
+  }
+  settleConfinedCells(y, x0, x1, out);
+}
+
+void WaterCA::downwardFluxBoundaryRow(int y, int x0, int x1, float out[]) {
+  if (y + 1 >= height) {
+    std::memset(out + x0, 0, size_t(x1 - x0) * sizeof(float));
+    return;
+  }
+  const float cap = MoveCap();
+  const float* m = cellMass[y];
+  const float* mb = cellMass[y + 1];
+  const uint8_t* kind = cellKindSnapshot[y];
+  const uint8_t* kindBelow = cellKindSnapshot[y + 1];
+  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(chunksPerRow);
+  for (int b = x0; b < x1; b += ChunkSize) {
+    const int bEnd = std::min(b + ChunkSize, x1);
+    // Water does not sink into a chunk that is not simulated in this tick.
+    if (!chunkActive[chunkRowBelow + size_t(b / ChunkSize)] || AllZero(m + b, bEnd - b)) {
+      std::memset(out + b, 0, size_t(bEnd - b) * sizeof(float));
+      continue;
+    }
+    if (bEnd - b == ChunkSize) {
+      SettleBlock(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
+      continue;
+    }
+    for (int x = b; x < bEnd; ++x) out[x] = SettleCell(m[x], mb[x], kind[x] != 0, kindBelow[x] != 0, cap);
+  }
+  settleConfinedCells(y, x0, x1, out);
+}
+
+void WaterCA::settleConfinedCells(int y, int x0, int x1, float out[]) {
+  // The flags are those the head pass left in the last tick: this row's head pass runs later.
+  const uint8_t* confined = confinedFlags[y];
+  if (y + 1 >= height || AllZeroBytes(confined + x0, x1 - x0)) return;
+  const float cap = MoveCap();
+  const float* m = cellMass[y];
+  const float* mb = cellMass[y + 1];
+  const bool boundary = (y + 1) % ChunkSize == 0;
+  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(chunksPerRow);
+  for (int x = x0; x < x1; ++x) {
+    if (!confined[x] || cellKindSnapshot[y][x]) continue;
+    if (boundary && !chunkActive[chunkRowBelow + size_t(x / ChunkSize)]) continue;
+    if (cellKindSnapshot[y + 1][x] || mb[x] < kWetMass) continue;
+    // Water in a confined channel shares evenly with the cell below instead of compressing it.
+    const float room = DampedRoom(EvenShare(m[x] + mb[x]) - mb[x]);
+    out[x] = Min(Min(m[x], cap), room);
+  }
+}
+
+void WaterCA::horizontalPhase() {
+  forEachMarkedRow([this](int y, int x0, int x1) { horizontalRow(y, x0, x1); });
+}
+
+void WaterCA::horizontalRow(int y, int x0, int x1) {
+  float* flux = horizontalFlux[y];
+  float* down = verticalFlux[y];
+  const float* m = cellMass[y];
+  const uint8_t* kind = cellKindSnapshot[y];
+  float* candidate = fluxCandidate.data();
+  const FlowTuning& tuning = g_flowTuning;
+
+  // 1. The run's outer faces are closed.
+  if (x0 > 0) flux[x0 - 1] = 0.0f;
+  flux[x1 - 1] = 0.0f;
+  // 2, 3. Downward moves, then head and conductance.
+  downwardFluxForRow(y, x0, x1, down);
+  headRowPass(y, x0, x1, rowHead.data(), rowConductance.data());
+
+  // 4. Candidates of the faces x0 .. x1 - 2; the block form may compute the closed face x1 - 1
+  //    too (never used) as long as the cell beyond it exists.
+  const float* head = rowHead.data();
+  const float* conductance = rowConductance.data();
+  const int lastFace = x1 - 2;
+  int x = x0;
+  while (x <= lastFace) {
+    const bool blockFits = x + ChunkSize <= x1 - 1 || (x + ChunkSize == x1 && x1 < width);
+    if (blockFits && x > 0) {
+      FluxCandidateBlock(m + x, head + x, conductance + x, flux + x, tuning, candidate + x);
+      x += ChunkSize;
+      continue;
+    }
+    // The first block of the grid has no face left of it to read; a short last block has no cell beyond.
+    const int end = blockFits ? x + ChunkSize : lastFace + 1;
+    for (; x < end && x <= lastFace; ++x) {
+      const float left = x > 0 ? flux[x - 1] : 0.0f;
+      candidate[x] = FluxCandidateFace(m[x], m[x + 1], head[x], head[x + 1], conductance[x], conductance[x + 1],
+                                       left, flux[x], flux[x + 1], tuning);
+    }
+  }
+
+  // 5. A face between two confined cells keeps only the confined momentum.
+  const uint8_t* confined = confinedFlags[y];
+  if (!AllZeroBytes(confined + x0, x1 - x0)) {
+    const float drop = tuning.momentum - tuning.confinedMomentum;
+    for (int f = x0; f <= lastFace; ++f) {
+      if (confined[f] && confined[f + 1]) candidate[f] = candidate[f] - drop * flux[f];
+    }
+  }
+
+  // 6. Limit into the flux row.
+  for (int b = x0; b < x1; b += ChunkSize) {
+    const int bEnd = std::min(b + ChunkSize, x1);
+    if (bEnd < x1) {
+      if (AllZero(m + b, ChunkSize + 1)) {
+        std::memset(flux + b, 0, ChunkSize * sizeof(float));
+      } else {
+        LimitFluxBlock(m + b, down + b, kind + b, candidate + b, flux + b);
+      }
+    } else if (bEnd - b == ChunkSize) {
+      LimitFluxBlockTail(m + b, down + b, kind + b, candidate + b, flux + b);
+    } else {
+      for (int f = b; f < bEnd - 1; ++f)
+        flux[f] = LimitFluxFace(m[f], m[f + 1], down[f], down[f + 1], kind[f] != 0, kind[f + 1] != 0, candidate[f]);
+    }
+  }
+  flux[x1 - 1] = 0.0f;
+
+  applyHorizontalFluxes(y, x0, x1);
+  bookHorizontalFluxes(y, x0, x1);
+  addDirtFlowSums(y, x0, x1);
+}
+
+void WaterCA::applyHorizontalFluxes(int y, int x0, int x1) {
+  const float* flux = horizontalFlux[y];
+  float* next = cellMassNext[y];
+  uint8_t* wetNext = wetFlagsNext[y];
+  double rounding = 0.0;
+  int x = x0;
+  if (x == 0) {
+    // The face left of cell 0 does not exist.
+    if (flux[0] != 0.0f) {
+      const double n = double(next[0]) - double(flux[0]);
+      next[0] = float(n);
+      if (next[0] > kWetMass) wetNext[0] = 1;
+      rounding += n - double(next[0]);
+    }
+    x = 1;
+  }
+  // A cell whose two faces carry nothing keeps its mass exactly, so whole lanes go through the
+  // same arithmetic as long as any of their faces moved water.
+  for (; x + 4 <= x1; x += 4) {
+    const Lane4 left = Load4(flux + x - 1);
+    const Lane4 right = Load4(flux + x);
+    if (!AnyLane((left != 0.0f) | (right != 0.0f))) continue;
+    const Double4 n = (__builtin_convertvector(Load4(next + x), Double4) + __builtin_convertvector(left, Double4)) -
+                      __builtin_convertvector(right, Double4);
+    const Lane4 stored = __builtin_convertvector(n, Lane4);
+    Store4(next + x, stored);
+    const Double4 lost = n - __builtin_convertvector(stored, Double4);
+    rounding += (lost[0] + lost[1]) + (lost[2] + lost[3]);
+    RaiseFlags4(wetNext + x, (stored > kWetMass) & ((left != 0.0f) | (right != 0.0f)));
+  }
+  for (; x < x1; ++x) {
+    if (flux[x - 1] == 0.0f && flux[x] == 0.0f) continue;
+    const double n = (double(next[x]) + double(flux[x - 1])) - double(flux[x]);
+    next[x] = float(n);
+    if (next[x] > kWetMass) wetNext[x] = 1;
+    rounding += n - double(next[x]);
+  }
+  pendingRounding += rounding;
+}
+
+void WaterCA::bookHorizontalFluxes(int y, int x0, int x1) {
+  const float* flux = horizontalFlux[y];
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
+  for (int b = x0; b < x1; b += ChunkSize) {
+    const int bEnd = std::min(b + ChunkSize, x1);
+    const size_t c = chunkRow + size_t(b / ChunkSize);
+    chunkMaxFlux[c] = Max(chunkMaxFlux[c], LargestFace(flux + b, bEnd - 1 - b));
+    if (bEnd >= x1) continue;
+    // The face between this chunk and the next one of the run.
+    const float across = flux[bEnd - 1];
+    if (across == 0.0f) continue;
+    const float size = Abs(across);
+    chunkMaxFlux[c] = Max(chunkMaxFlux[c], size);
+    chunkMaxFlux[c + 1] = Max(chunkMaxFlux[c + 1], size);
+    chunkEdgeFlux[4 * c + EdgeIndexRight] += across;
+    chunkEdgeFlux[4 * (c + 1) + EdgeIndexLeft] -= across;
+  }
+}
+
+void WaterCA::addDirtFlowSums(int y, int x0, int x1) {
+  const float* flux = horizontalFlux[y];
+  const float* down = verticalFlux[y];
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
+  const int r = y % ChunkSize;
+  for (int b = x0; b < x1; b += ChunkSize) {
+    DirtChunk* dirt = dirtChunks[chunkRow + size_t(b / ChunkSize)];
+    if (!dirt) continue;
+    const int k = std::min(b + ChunkSize, x1) - b;
+    dirt->flowSeen = 1;
+    dirt->flowRight[r][0] += b > 0 ? flux[b - 1] : 0.0f;
+    for (int i = 0; i < k; ++i) {
+      dirt->flowRight[r][i + 1] += flux[b + i];
+      dirt->flowDown[r][i] += down[b + i];
+    }
+  }
+}
+
+void WaterCA::probeInactiveEdges() {
+  ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows, [this](int chunk) {
+    const size_t c = size_t(chunk);
+    const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, chunksPerRow, width, height);
+    if (cx > 0 && !chunkActive[c - 1]) {
+      for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexLeft, y, x0, x0 - 1);
+    }
+    if (cx + 1 < chunksPerRow && !chunkActive[c + 1]) {
+      for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexRight, y, x1 - 1, x1);
+    }
+    if (cy > 0 && !chunkActive[c - size_t(chunksPerRow)]) {
+      for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexTop, x, y0 - 1, y0);
+    }
+    if (cy + 1 < chunkRows && !chunkActive[c + size_t(chunksPerRow)]) {
+      for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexBottom, x, y1 - 1, y1);
+    }
+  });
+}
+
+void WaterCA::recordProbe(int edge, int x, int y, float outflow) {
+  // The flow that would cross: it keeps the marked chunk awake, the other chunk is not touched.
+  const size_t c = size_t(chunkIndexOfCell(x, y));
+  chunkMaxFlux[c] = Max(chunkMaxFlux[c], Abs(outflow));
+  chunkEdgeFlux[4 * c + size_t(edge)] += outflow;
+}
+
+void WaterCA::probeHorizontalEdge(int edge, int y, int x, int xn) {
+  const float m = cellMass[y][x];
+  const float mn = cellMass[y][xn];
+  if (m < kWetMass && mn < kWetMass) return;
+  if (cellKindSnapshot[y][x] || cellKind[y][xn]) return;
+  const float stabilisation = g_flowTuning.headStabilisation;
+  auto conductanceOf = [&](int k, float mk) {
+    return mk >= kWetMass ? Min(0.2f, stabilisation / ((cellsAbove[y][k] + cellsBelow[y][k]) + 1.0f)) : 0.2f;
+  };
+  auto headOf = [&](int k, float mk) { return mk >= kWetMass ? weightAbove[y][k] + compressionBelow[y][k] : 0.0f; };
+  const float d = headOf(x, m) - headOf(xn, mn);
+  const float band = g_flowTuning.deadBand;
+  const float pressure = d - (d < -band ? -band : (d > band ? band : d));
+  const float f = 0.2f * (m - mn) + pressure * Min(conductanceOf(x, m), conductanceOf(xn, mn));
+  // f runs from x to xn; on the left side that is towards the left, still out of the chunk.
+  recordProbe(edge, x, y, f);
+}
+
+void WaterCA::probeVerticalEdge(int edge, int x, int upper, int lower) {
+  const bool markedBelow = edge == EdgeIndexTop;
+  const float mu = cellMass[upper][x];
+  const float ml = cellMass[lower][x];
+  const uint8_t upperKind = markedBelow ? cellKind[upper][x] : cellKindSnapshot[upper][x];
+  const uint8_t lowerKind = markedBelow ? cellKindSnapshot[lower][x] : cellKind[lower][x];
+  if (mu < kWetMass || upperKind || lowerKind) return;
+  const float f = Min(Min(mu, MoveCap()), DampedRoom(StableLowerShare(mu + ml) - ml));
+  if (!(f > 0.0f)) return;
+  if (markedBelow) {
+    recordProbe(edge, x, lower, -f);
+  } else {
+    recordProbe(edge, x, upper, f);
+  }
+}

@@ -1,0 +1,145 @@
+// Springs, pumps and hoses: the tile lists re-read after map edits, waking, pumping, parcels in hoses and
+// the pump view.
+#include <cstddef>
+
+#include "world/map/Map.h"
+#include "world/core/WaterCA.h"
+#include "world/pumps/HoseParcel.h"
+#include "world/pumps/PumpIntake.h"
+#include "world/pumps/PumpPass.h"
+#include "world/pumps/PumpView.h"
+
+namespace {
+
+// Seed kinds in the order their tiles are listed.
+constexpr uint16_t kSeedTileKinds[] = {TileSeed, TileSeedDeciduous, TileSeedConifer, TileSeedBush, TileSeedFlower};
+
+int TileColumn(uint64_t packed) { return int(uint32_t(packed)); }
+int TileRow(uint64_t packed) { return int(uint32_t(packed >> 32)); }
+
+// The simulation's grids as the pump pass sees them.
+class PumpWorld {
+ public:
+  explicit PumpWorld(WaterCA& ca) : ca_(ca) {}
+
+  bool isSimulatedOpen(int x, int y) const {
+    return ca_.cellInGrid(x, y) && ca_.chunkActive[size_t(ca_.chunkIndexOfCell(x, y))] != 0 &&
+           ca_.cellKindSnapshot[y][x] == 0;
+  }
+  float mass(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellMass[y][x] : 0.0f; }
+  void storePouredMass(int x, int y, float m) {
+    ca_.cellMass[y][x] = m;
+    ca_.cellMassNext[y][x] = m;
+    if (m > WaterCA::WetThreshold) {
+      ca_.wetFlags[y][x] = 1;
+      ca_.wetFlagsNext[y][x] = 1;
+    }
+  }
+  void storeDrawnMass(int x, int y, float m) {
+    ca_.cellMass[y][x] = m;
+    ca_.cellMassNext[y][x] = m;
+    if (m <= WaterCA::WetThreshold) {
+      ca_.wetFlags[y][x] = 0;
+      ca_.wetFlagsNext[y][x] = 0;
+    }
+  }
+  float temperature(int x, int y) const { return ca_.cellTemperature(x, y); }
+  void mixTemperature(int x, int y, float oldMass, double inflow, float t) {
+    ca_.mixTemperature(x, y, oldMass, inflow, t);
+  }
+  void addDirt(int x, int y, double fraction, double store[4]) { ca_.addDirt(x, y, fraction, store); }
+  void takeDirt(int x, int y, double fraction, double store[4]) { ca_.takeDirt(x, y, fraction, store); }
+  void wakeChunk(int x, int y) { ca_.wakeChunk(x, y); }
+  void rearmChunk(int x, int y) { ca_.rearmChunk(x, y); }
+  void toReservoir(double water) { ca_.addToReservoir(water); }
+  void bookDirtRounding(const double dirt[4]) {
+    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.rounding[k] += dirt[k];
+  }
+  void bookDirtRemoved(const double dirt[4]) {
+    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.removed[k] += dirt[k];
+  }
+
+ private:
+  WaterCA& ca_;
+};
+
+}  // namespace
+
+void WaterCA::syncMapTiles() {
+  if (world == nullptr) return;
+  const int32_t edit = world->editCounter.load();
+  if (edit == lastMapEdit) return;
+  lastMapEdit = edit;
+
+  sourceTiles.clear();
+  world->findTiles(TileSpring, sourceTiles);
+  sunTiles.clear();
+  world->findTiles(TileSun, sunTiles);
+
+  seedTiles.clear();
+  seedTileKinds.clear();
+  for (const uint16_t kind : kSeedTileKinds) {
+    world->findTiles(kind, seedTiles);
+    seedTileKinds.resize(seedTiles.size(), kind);
+  }
+  fungi.seedTiles.clear();
+  world->findTiles(TileFungusSeed, fungi.seedTiles);
+
+  std::vector<uint64_t> pumpTiles;
+  world->findTiles(TilePump, pumpTiles);
+  pumpList.clear();
+  pumpList.reserve(pumpTiles.size());
+  for (const uint64_t packed : pumpTiles) {
+    Pump& pump = pumpList.emplace_back();
+    pump.column = TileColumn(packed);
+    pump.row = TileRow(packed);
+    world->traceHose(pump.column, pump.row, pump.openEnds, pump.cells);
+    pump.hasHose = pump.openEnds.empty() ? 0 : 1;
+  }
+  pumpViewChanged = 1;
+
+  PumpWorld pumpWorld(*this);
+  tn::FitHosesToPumps(pumpList, hoseMap, pumpWorld);
+}
+
+void WaterCA::wakeSourceChunks() {
+  if (!(reservoirTotal() > 0.0) || !(g_sourceRate > 0.0f)) return;
+  for (const uint64_t packed : sourceTiles) {
+    const int x = 8 * TileColumn(packed) + 3;
+    const int y = 8 * TileRow(packed) + 7;
+    if (!cellInGrid(x, y) || !cellInGrid(x + 1, y)) continue;
+    if (cellMass[y][x] < 1.0f || cellMass[y][x + 1] < 1.0f) wakeChunk(x, y);
+  }
+}
+
+void WaterCA::wakePumpsAndHoses() {
+  PumpWorld pumpWorld(*this);
+  for (const Pump& pump : pumpList) {
+    if (!pump.hasHose) continue;
+    const auto entry = hoseMap.find({pump.column, pump.row});
+    tn::WakePump(pump, entry == hoseMap.end() ? nullptr : &entry->second, pumpWorld);
+  }
+}
+
+void WaterCA::pumpsAndHoses() {
+  PumpWorld pumpWorld(*this);
+  const double rate = g_pumpRate;
+  double delivered = 0.0;
+  for (const Pump& pump : pumpList) {
+    HoseQueue& queue = hoseMap[{pump.column, pump.row}];
+    delivered += tn::PourArrivals(pump, queue, pumpWorld);
+    tn::DrawIntoHose(pump, queue, pumpWorld, rate);
+  }
+  pumpFlowAverage = 0.98 * pumpFlowAverage + 0.02 * delivered;
+  publishPumpView();
+}
+
+void WaterCA::publishPumpView() {
+  const bool flagsChanged = tn::UpdateCarryFlags(pumpList, hoseMap, pumpCarryFlags);
+  if (!pumpViewChanged && !flagsChanged) return;
+  pumpViewChanged = 0;
+  std::vector<PumpHoseView> pieces = tn::BuildPumpHoseList(pumpList, pumpCarryFlags);
+  pumpView.publish(pieces);
+}
+
+double WaterCA::hoseWater() const { return tn::HoseMapWater(hoseMap); }

@@ -1,0 +1,301 @@
+// Water biology every tenth tick: decay, algae, nutrient spread and plankton regrowth, all booked.
+#include <algorithm>
+#include <cmath>
+
+#include "world/core/WaterCA.h"
+#include "world/dirt/DirtCell.h"
+#include "world/quality/WaterBiology.h"
+
+using namespace tn;
+
+namespace {
+
+constexpr int N = WaterCA::ChunkSize;
+
+// What one biology pass books at its end, summed over all chunks.
+struct BiologySums {
+  double decayed = 0.0;      // organic matter turned into nutrient
+  double algaeDied = 0.0;    // algae turned into organic matter
+  double used = 0.0;         // nutrient turned into algae
+  double toEarth = 0.0;      // settled mud sunk into the ground
+  double rounding[DirtLayerCount] = {};
+};
+
+// The factors of one pass that do not depend on the chunk.
+struct BiologyFactors {
+  double days = 0.0;
+  double air = 0.0;
+  float dryDecay = 1.0f;  // organic matter in dry cells above soil: three times the decay at the air
+  bool depositsSink = false;
+  double daylight = 0.0;
+  float algaeSurvival = 1.0f;
+  float depositSurvival = 1.0f;
+};
+
+// Mud that has settled on soil sinks into the earth outside the cold season.
+void SinkDeposits(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, const BiologyFactors& f, BiologySums& sums) {
+  for (int i = 0; i < 256; ++i) {
+    const float d = chunk.deposit[i];
+    if (!(d > 0.0f)) continue;
+    const int x = x0 + i % N;
+    const int y = y0 + i / N;
+    if (!ca.cellInGrid(x, y) || ca.soilTileBelow(x, y) < 0) continue;
+    const float kept = Survivor(d, f.depositSurvival);
+    chunk.deposit[i] = kept;
+    sums.toEarth += double(d) - double(kept);
+  }
+}
+
+// Organic matter decays into nutrient; on dry soil both go into the earth.
+void DecayOrganic(WaterCA& ca, DirtChunk& chunk, int x0, int y0, float waterDecay, const BiologyFactors& f,
+                  BiologySums& sums, OxygenDemand& demand, bool& demanded) {
+  float* organic = chunk.amount[DirtOrganic];
+  float* nutrient = chunk.amount[DirtNutrient];
+  for (int i = 0; i < 256; ++i) {
+    const int x = x0 + i % N;
+    const int y = y0 + i / N;
+    if (!ca.cellInGrid(x, y) || ca.cellKind[y][x] != 0) continue;
+    if (!(organic[i] > 0.0f) && !(nutrient[i] > 0.0f)) continue;
+    const bool wet = ca.cellMass[y][x] >= WaterCA::WetThreshold;
+    const int soilTile = wet ? -1 : ca.soilTileBelow(x, y);
+    if (soilTile >= 0) {
+      if (organic[i] > 0.0f) {
+        const float old = organic[i];
+        organic[i] = Survivor(old, f.dryDecay);
+        const double decayed = double(old) - double(organic[i]);
+        ca.earthNutrient[size_t(soilTile)] += decayed;
+        sums.decayed += decayed;
+      }
+      if (nutrient[i] > 0.0f) {
+        ca.earthNutrient[size_t(soilTile)] += nutrient[i];
+        nutrient[i] = 0.0f;
+      }
+      continue;
+    }
+    if (!(organic[i] > 0.0f)) continue;
+    const float old = organic[i];
+    organic[i] = Survivor(old, waterDecay);
+    const double decayed = double(old) - double(organic[i]);
+    sums.rounding[DirtNutrient] += AddWithResidue(nutrient[i], decayed);
+    sums.decayed += decayed;
+    if (wet) {
+      demand.decayed += decayed;
+      demanded = true;
+    }
+  }
+}
+
+// Algae grow from nutrient with light and warmth, light halving every four water cells of depth, and die
+// back into organic matter; a cell that fell dry turns all its algae into organic matter.
+void GrowAlgae(WaterCA& ca, DirtChunk& chunk, int x0, int y0, double potential, const BiologyFactors& f,
+               BiologySums& sums, OxygenDemand& demand, bool& demanded) {
+  float* organic = chunk.amount[DirtOrganic];
+  float* nutrient = chunk.amount[DirtNutrient];
+  float* algae = chunk.amount[DirtAlgae];
+  auto die = [&](int i, float survivors) {
+    const double died = double(algae[i]) - double(survivors);
+    sums.rounding[DirtOrganic] += AddWithResidue(organic[i], died);
+    sums.algaeDied += died;
+    algae[i] = survivors;
+  };
+  for (int c = 0; c < N && x0 + c < ca.width; ++c) {
+    const int x = x0 + c;
+    int depth = 0;
+    for (int y = y0 - 1; y >= 0 && depth < 64; --y, ++depth) {
+      if (ca.cellKind[y][x] != 0 || ca.cellMass[y][x] < WaterCA::WetThreshold) break;
+    }
+    for (int r = 0; r < N && y0 + r < ca.height; ++r) {
+      const int y = y0 + r;
+      const int i = r * N + c;
+      if (ca.cellKind[y][x] != 0) {
+        depth = 0;
+        continue;
+      }
+      const float water = ca.cellMass[y][x];
+      if (water < WaterCA::WetThreshold) {
+        depth = 0;
+        if (algae[i] > 0.0f) die(i, 0.0f);
+        continue;
+      }
+      if (algae[i] > 0.0f || nutrient[i] > 0.0f) {
+        demanded = true;
+        if (potential > 0.0 && nutrient[i] > 0.0f) {
+          const double uptake = AlgaeUptake(depth, potential, water, algae[i], nutrient[i]);
+          const float old = nutrient[i];
+          nutrient[i] = uptake >= double(old) ? 0.0f : old - float(uptake);
+          const double used = double(old) - double(nutrient[i]);
+          const float before = algae[i];
+          algae[i] = algae[i] + float(used);
+          sums.rounding[DirtAlgae] += used - (double(algae[i]) - double(before));
+          sums.used += used;
+          demand.grown += used;
+        }
+        if (algae[i] > 0.0f) die(i, Survivor(algae[i], f.algaeSurvival));
+        demand.algae += algae[i];
+      }
+      ++depth;
+    }
+  }
+}
+
+}  // namespace
+
+void WaterCA::dirtBiologyTick() {
+  if (!tenthTick) return;
+  BiologyFactors f;
+  f.days = timeStepUnits.load() * 10.0 / DayUnits;
+  if (!dirtChunkList.empty()) {
+    f.air = airTemperature();
+    f.dryDecay = float(std::exp(-3.0 * OrganicDecayRate(f.air) * f.days));
+    f.depositsSink = seasonalAirTemperature() >= 0.0;
+    f.daylight = daylight();
+    f.algaeSurvival = float(std::exp(-0.5 * f.days));
+    f.depositSurvival = float(std::exp(-0.6931471805599453 * f.days));
+
+    diffuseNutrient(std::min(1000.0 * f.days, 0.25));
+
+    BiologySums sums;
+    bool anyFreed = false;
+    for (int32_t key : dirtChunkList) {
+      DirtChunk*& slot = dirtChunks[size_t(key)];
+      DirtChunk& chunk = *slot;
+      const int x0 = (key % chunksPerRow) * N;
+      const int y0 = (key / chunksPerRow) * N;
+      const double t = chunkMeanTemperature(key, f.air);
+      const float waterDecay = float(std::exp(-OrganicDecayRate(t) * f.days));
+      if (f.depositsSink) SinkDeposits(*this, chunk, x0, y0, f, sums);
+      OxygenDemand demand;
+      bool demanded = false;
+      DecayOrganic(*this, chunk, x0, y0, waterDecay, f, sums, demand, demanded);
+      GrowAlgae(*this, chunk, x0, y0, AlgaeGrowthPotential(t, f.daylight, f.days), f, sums, demand, demanded);
+      if (demanded) {
+        OxygenDemand& total = oxygenDemand[key];
+        total.decayed += demand.decayed;
+        total.grown += demand.grown;
+        total.algae += demand.algae;
+      }
+      if (!chunk.inRunList && tn::DirtChunkIsEmpty(chunk)) {
+        delete slot;
+        slot = nullptr;
+        anyFreed = true;
+      }
+    }
+
+    dirtAccounts.decayed[DirtOrganic] += sums.decayed;
+    dirtAccounts.formed[DirtNutrient] += sums.decayed;
+    dirtAccounts.decayed[DirtAlgae] += sums.algaeDied;
+    dirtAccounts.formed[DirtOrganic] += sums.algaeDied;
+    dirtAccounts.algae[DirtNutrient] += sums.used;
+    dirtAccounts.formed[DirtAlgae] += sums.used;
+    dirtAccounts.toEarth[DirtMud] += sums.toEarth;
+    for (int k : {DirtOrganic, DirtNutrient, DirtAlgae}) dirtAccounts.rounding[k] += sums.rounding[k];
+
+    if (anyFreed) {
+      dirtChunkList.erase(std::remove_if(dirtChunkList.begin(), dirtChunkList.end(),
+                                         [this](int32_t key) { return dirtChunks[size_t(key)] == nullptr; }),
+                          dirtChunkList.end());
+    }
+    if (!fishGrazing.empty()) regrowPlankton();
+  }
+  oxygenTick(f.days);
+}
+
+double WaterCA::diffuseNutrient(double rate) {
+  if (!(rate > 0.0)) return dirtAccounts.rounding[DirtNutrient];
+  double rounding = 0.0;
+  // Chunks that the spread creates join the list but are not visited in this pass.
+  const size_t listed = dirtChunkList.size();
+  for (size_t n = 0; n < listed; ++n) {
+    const int32_t key = dirtChunkList[n];
+    DirtChunk* chunk = dirtChunks[size_t(key)];
+    if (chunk == nullptr) continue;
+    const int x0 = (key % chunksPerRow) * N;
+    const int y0 = (key / chunksPerRow) * N;
+    for (int i = 0; i < 256; ++i) {
+      const int x = x0 + i % N;
+      const int y = y0 + i / N;
+      if (!cellInGrid(x, y) || cellKind[y][x] != 0) continue;
+      const float mass = cellMass[y][x];
+      if (mass < WetThreshold) continue;
+      float& nutrient = chunk->amount[DirtNutrient][i];
+      auto recordOf = [this](int bx, int by) { return cellInGrid(bx, by) ? dirtChunkOf(bx, by) : nullptr; };
+      diffuseNutrientPair(nutrient, mass, x + 1, y, recordOf(x + 1, y), rate, rounding);
+      diffuseNutrientPair(nutrient, mass, x, y + 1, recordOf(x, y + 1), rate, rounding);
+      if (i % N == 0 && x > 0 && dirtChunkOf(x - 1, y) == nullptr)
+        diffuseNutrientPair(nutrient, mass, x - 1, y, nullptr, rate, rounding);
+      if (i / N == 0 && y > 0 && dirtChunkOf(x, y - 1) == nullptr)
+        diffuseNutrientPair(nutrient, mass, x, y - 1, nullptr, rate, rounding);
+    }
+  }
+  dirtAccounts.rounding[DirtNutrient] += rounding;
+  return dirtAccounts.rounding[DirtNutrient];
+}
+
+void WaterCA::diffuseNutrientPair(float& nutrientA, float massA, int x, int y, DirtChunk* chunkB, double rate,
+                                  double& rounding) {
+  if (!cellInGrid(x, y) || cellKind[y][x] != 0) return;
+  const float massB = cellMass[y][x];
+  if (massB < WetThreshold) return;
+  if (chunkB == nullptr) {
+    if (!(nutrientA > 0.0f)) return;
+    chunkB = &dirtChunkAt(x, y);
+  }
+  float& nutrientB = chunkB->amount[DirtNutrient][dirtCellIndex(x, y)];
+  if (!(nutrientA > 0.0f) && !(nutrientB > 0.0f)) return;
+  const double flow = (double(nutrientA) / massA - double(nutrientB) / massB) * rate * std::min(massA, massB) * 0.25;
+  if (flow > 0.0) rounding += MoveBetweenFields(nutrientA, nutrientB, flow);
+  else if (flow < 0.0) rounding += MoveBetweenFields(nutrientB, nutrientA, -flow);
+}
+
+void WaterCA::regrowPlankton() {
+  const double regrowth = PlanktonRegrowthRate(timeStepUnits.load(), vegetationActivity());
+  const int32_t chunkCount = int32_t(dirtChunks.size());
+  double eaten = 0.0;
+  for (auto entry = fishGrazing.begin(); entry != fishGrazing.end();) {
+    const int32_t key = entry->first;
+    DirtChunk* chunk = key >= 0 && key < chunkCount ? dirtChunks[size_t(key)] : nullptr;
+    if (chunk == nullptr) {
+      ++entry;
+      continue;
+    }
+    const int x0 = (key % chunksPerRow) * N;
+    const int y0 = (key / chunksPerRow) * N;
+    // Plankton lives in cells of at least half a cell of water.
+    auto feeds = [&](int i) {
+      const int x = x0 + i % N;
+      const int y = y0 + i / N;
+      return cellInGrid(x, y) && cellKind[y][x] == 0 && cellMass[y][x] >= 0.5f;
+    };
+    float* nutrient = chunk->amount[DirtNutrient];
+    int cells = 0;
+    double water = 0.0;
+    double available = 0.0;
+    for (int i = 0; i < 256; ++i) {
+      if (!feeds(i)) continue;
+      ++cells;
+      water += cellMass[y0 + i / N][x0 + i % N];
+      if (nutrient[i] > 0.0f) available += nutrient[i];
+    }
+    double& level = entry->second;
+    if (available > 0.0 && cells > 0) {
+      const double richness = available / water / 0.01;
+      double rise = 2.0 * regrowth;
+      if (richness < 1.0) rise *= richness;
+      rise = std::min(rise, 1.0 - level);
+      const double demand = 0.004 * rise * cells * 0.5;
+      double share = 1.0;
+      if (demand > available) rise = rise * available / demand;
+      else share = demand / available;
+      for (int i = 0; i < 256; ++i) {
+        if (!feeds(i) || !(nutrient[i] > 0.0f)) continue;
+        const float old = nutrient[i];
+        nutrient[i] = share >= 1.0 ? 0.0f : old - float(share * old);
+        eaten += double(old) - double(nutrient[i]);
+      }
+      level += rise;
+    }
+    if (level >= 1.0) entry = fishGrazing.erase(entry);
+    else ++entry;
+  }
+  dirtAccounts.plankton[DirtNutrient] += eaten;
+}

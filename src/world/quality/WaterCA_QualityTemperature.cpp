@@ -1,0 +1,111 @@
+// Water temperature: the per-chunk records, mixing on inflow, the cold test of fish and the pass of each tick.
+#include <chrono>
+#include <cmath>
+
+#include "world/core/WaterCA.h"
+#include "world/quality/WaterTemperature.h"
+
+using namespace tn;
+
+namespace {
+
+int CellIndexInChunk(int x, int y) { return (y % WaterCA::ChunkSize) * WaterCA::ChunkSize + x % WaterCA::ChunkSize; }
+
+}  // namespace
+
+TemperatureChunk& WaterCA::temperatureChunkAt(int x, int y) {
+  TemperatureChunk*& record = temperatureChunks[size_t(chunkIndexOfCell(x, y))];
+  if (record == nullptr) record = new TemperatureChunk();
+  return *record;
+}
+
+float WaterCA::cellTemperature(int x, int y) const {
+  if (!cellInGrid(x, y)) return kUnsetTemperature;
+  const TemperatureChunk* record = temperatureChunks[size_t(chunkIndexOfCell(x, y))];
+  return record == nullptr ? kUnsetTemperature : record->temperature[CellIndexInChunk(x, y)];
+}
+
+double WaterCA::chunkMeanTemperature(int chunk, double fallback) const {
+  if (chunk < 0 || size_t(chunk) >= temperatureChunks.size() || temperatureChunks[size_t(chunk)] == nullptr)
+    return fallback;
+  double sum = 0.0;
+  int count = 0;
+  for (float t : temperatureChunks[size_t(chunk)]->temperature) {
+    if (!IsSetTemperature(t)) continue;
+    sum += t;
+    ++count;
+  }
+  return count > 0 ? sum / count : fallback;
+}
+
+float WaterCA::cloudRainTemperature(const FallingDrop& drop) const {
+  return RainTemperature(drop.snow != 0, drop.temperature, airTemperature());
+}
+
+float WaterCA::clampedAirTemperature() const { return ClampedAirTemperature(airTemperature()); }
+
+bool WaterCA::isTooColdForFish(int x, int y) const {
+  const bool fallback = vegetationActivity() < 0.1 || airTemperature() < 2.0;
+  if (!cellInGrid(x, y) || !isSwimmable(x, y)) return fallback;
+  for (int climbed = 0; y > 0 && climbed < 256 && isSwimmable(x, y - 1); ++climbed) --y;
+  const float t = cellTemperature(x, y);
+  return IsSetTemperature(t) ? t < 4.0f : fallback;
+}
+
+void WaterCA::mixTemperature(int x, int y, double oldMass, double addedMass, double addedTemperature) {
+  const float inflowTemperature = float(addedTemperature);
+  if (!(addedMass > 0.0) || !cellInGrid(x, y) || !IsSetTemperature(inflowTemperature)) return;
+  // A broken temperature must not poison every mean it later enters.
+  if (!std::isfinite(inflowTemperature) || !std::isfinite(oldMass) || !std::isfinite(addedMass)) return;
+  float& t = temperatureChunkAt(x, y).temperature[CellIndexInChunk(x, y)];
+  t = MixedTemperature(t, oldMass, addedMass, inflowTemperature);
+}
+
+void WaterCA::freeTemperatureChunks() {
+  for (TemperatureChunk*& chunk : temperatureChunks) {
+    delete chunk;
+    chunk = nullptr;
+  }
+}
+
+double WaterCA::temperatureTick() {
+  const auto start = std::chrono::steady_clock::now();
+  const double timeStep = timeStepUnits.load();
+  const double days = TemperatureStepDays(timeStep);
+  const double sun = daylight() * seasonalSunFactor();
+
+  FillSunHeatingTable(sunHeatingTable, float(0.3 * 24.0 * days * sun));
+  const TemperatureStepParams params =
+      MakeTemperatureStepParams(timeStep, airTemperature(), groundTemperature(), sunHeatingTable);
+
+  const int chunkCount = int(temperatureChunks.size());
+  for (int c = int(tickCounter % kTemperatureStepSpacing); c < chunkCount; c += kTemperatureStepSpacing)
+    temperatureChunkStep(c, params);
+
+  // Sun tiles warm the first water below them in each of their columns.
+  const float warming = float(2.4 * days * sun);
+  if (!sunTiles.empty() && warming > 0.0f) {
+    for (uint64_t packed : sunTiles) {
+      const int tx = int(uint32_t(packed));
+      const int ty = int(uint32_t(packed >> 32));
+      for (int x = 8 * tx; x < 8 * tx + 8; ++x) {
+        if (x < 0 || x >= width) continue;
+        for (int y = std::max(0, 8 * ty); y < 8 * ty + 72 && y < height; ++y) {
+          if (cellKind[y][x] != 0) break;
+          if (cellMassNext[y][x] < WetThreshold) continue;
+          float& t = temperatureChunkAt(x, y).temperature[CellIndexInChunk(x, y)];
+          if (IsSetTemperature(t)) t = std::min(t + warming, kMaxWaterTemperature);
+          break;
+        }
+      }
+    }
+  }
+
+  if (temperatureViewSwitch.load() != 0 && tickCounter % 25 == 0) buildTemperatureView();
+
+  const double elapsedMs =
+      double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /
+      1000000.0;
+  temperatureTickMs = 0.99 * temperatureTickMs + 0.01 * elapsedMs;
+  return temperatureTickMs;
+}

@@ -1,0 +1,193 @@
+// The scenario worlds: landscapes drawn from smooth curves, water placed from the reservoir.
+#include "world/scenarios/Scenarios.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "world/map/Map.h"
+#include "world/core/WaterCA.h"
+#include "world/map/TileKind.h"
+
+namespace tn {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Fills a tile column from row `surface` to the bottom: a few rows of earth over stone.
+void GroundColumn(Map& map, int col, int surface) {
+  for (int row = std::max(surface, 0); row < map.height; ++row)
+    map.putTile(col, row, row < surface + 6 ? TileEarth : TileStone, 0);
+}
+
+void FillTiles(Map& map, int col0, int col1, int row0, int row1, uint16_t kind) {
+  for (int row = std::max(row0, 0); row < std::min(row1, map.height); ++row)
+    for (int col = std::max(col0, 0); col < std::min(col1, map.width); ++col) map.putTile(col, row, kind, 0);
+}
+
+// Water in the open cells of a block of cells, 1.0 each.
+void FillWater(WaterCA& ca, int x0, int x1, int y0, int y1) {
+  for (int y = std::max(y0, 0); y < std::min(y1, ca.height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, ca.width); ++x)
+      if (ca.cellKind[y][x] == 0) PlaceWater(ca, x, y, 1.0f);
+}
+
+// Still water from row `level` down in the open cells of columns x0 .. x1 - 1: a full top cell and
+// below it each cell 1 + 0.02 x the one above, the pressure of water at rest.
+void FillStillWater(WaterCA& ca, int x0, int x1, int level) {
+  for (int x = std::max(x0, 0); x < std::min(x1, ca.width); ++x) {
+    float above = 0.0f;
+    for (int y = std::max(level, 0); y < ca.height && ca.cellKind[y][x] == 0; ++y) {
+      const float mass = above == 0.0f ? 1.0f : 1.0f + 0.02f * above;
+      PlaceWater(ca, x, y, mass);
+      above = mass;
+    }
+  }
+}
+
+int RollingSurface(int col, int tilesHigh) {
+  const double base = 0.6 * tilesHigh;
+  const double hills = 0.08 * tilesHigh * std::sin(2.0 * kPi * col / 97.0) + 0.03 * tilesHigh * std::sin(2.0 * kPi * col / 23.0);
+  return int(std::lround(base + hills));
+}
+
+void BuildIdle(Map& map) {
+  for (int col = 0; col < map.width; ++col) GroundColumn(map, col, RollingSurface(col, map.height));
+}
+
+// A basin of stone on the left, full to its rim and open towards a valley at the moment of the start.
+void BuildDamBreak(Map& map, WaterCA& ca) {
+  const int w = map.width, h = map.height;
+  const int valleyFloor = h - std::max(2, h / 15);
+  const int basinFloor = valleyFloor - std::max(1, h / 15);
+  const int basinEnd = std::max(4, w / 8);
+  const int depth = std::max(2, h * 4 / 15);
+  for (int col = 0; col < w; ++col) GroundColumn(map, col, col < basinEnd ? basinFloor : valleyFloor);
+  FillTiles(map, 0, 1, 0, h, TileStone);          // the basin's back wall
+  FillTiles(map, w - 1, w, 0, h, TileStone);      // the valley's far end
+  map.bulkLoading = false;
+  map.rebuildCellMasks();
+  FillWater(ca, 8, 8 * basinEnd, 8 * (basinFloor - depth), 8 * basinFloor);
+}
+
+// A wide bowl between two hills, filled with still water to a level below its rims.
+void BuildLake(Map& map, WaterCA& ca) {
+  const int w = map.width, h = map.height;
+  const int rim = h / 2;
+  const int bottom = std::min(h - 2, rim + std::max(2, h / 10));
+  const int left = w / 8, right = w - w / 8;
+  for (int col = 0; col < w; ++col) {
+    int surface = rim;
+    if (col > left && col < right) {
+      const double t = double(col - left) / double(right - left);
+      surface = rim + int(std::lround((bottom - rim) * std::sin(kPi * t)));
+    }
+    GroundColumn(map, col, surface);
+  }
+  map.bulkLoading = false;
+  map.rebuildCellMasks();
+  FillStillWater(ca, 8 * left, 8 * right, 8 * rim + 4);
+}
+
+// Four springs hang above a stone basin on open land; their water fills it and runs over.
+void BuildFountain(Map& map, WaterCA& ca) {
+  const int w = map.width, h = map.height;
+  const int ground = h - std::max(3, h / 8);
+  for (int col = 0; col < w; ++col) GroundColumn(map, col, ground);
+  const int basinLeft = w / 2 - std::max(3, w / 16), basinRight = w / 2 + std::max(3, w / 16);
+  FillTiles(map, basinLeft, basinLeft + 1, ground - 3, ground, TileStone);
+  FillTiles(map, basinRight - 1, basinRight, ground - 3, ground, TileStone);
+  const int springRow = std::max(0, ground - 8);
+  for (int i = 0; i < 4; ++i) {
+    const int col = basinLeft + 1 + (i + 1) * (basinRight - basinLeft - 2) / 5;
+    map.putTile(col, springRow, TileSpring, 0);
+  }
+  map.bulkLoading = false;
+  map.rebuildCellMasks();
+  ca.sourceTiles.clear();
+  map.findTiles(TileSpring, ca.sourceTiles);
+  // The springs' chunks start awake, as after placing the tiles by hand.
+  for (uint64_t packed : ca.sourceTiles) ca.wakeChunk(8 * int(uint32_t(packed)) + 3, 8 * int(uint32_t(packed >> 32)) + 7);
+}
+
+}  // namespace
+
+const char* ScenarioName(Scenario scenario) {
+  switch (scenario) {
+    case Scenario::Idle: return "idle";
+    case Scenario::DamBreak: return "dam break";
+    case Scenario::Lake: return "lake";
+    case Scenario::Fountain: return "fountain";
+  }
+  return "";
+}
+
+void InstallBlockShapes(Map& map) {
+  std::vector<uint64_t> masks(TileKindCount, 0);
+  for (TileKind kind : {TileStone, TileIceBlock, TileEarth, TileSpring}) masks[kind] = ~uint64_t(0);
+  map.setKindMasks(std::move(masks));
+  map.rebuildCellMasks();
+}
+
+void BuildScenario(Scenario scenario, Map& map, WaterCA& ca, int tilesWide, int tilesHigh) {
+  map.resize(tilesWide, tilesHigh);
+  map.clear();
+  if (map.kindCount == 0) InstallBlockShapes(map);
+  ca.allocate(map);
+  // The landscape is written in one go; the cell layers are rebuilt once at the end.
+  map.bulkLoading = true;
+  switch (scenario) {
+    case Scenario::Idle:
+      BuildIdle(map);
+      map.bulkLoading = false;
+      map.rebuildCellMasks();
+      break;
+    case Scenario::DamBreak: BuildDamBreak(map, ca); break;
+    case Scenario::Lake: BuildLake(map, ca); break;
+    case Scenario::Fountain: BuildFountain(map, ca); break;
+  }
+  map.bulkLoading = false;
+}
+
+void PlaceWater(WaterCA& ca, int x, int y, float amount) {
+  const float before = ca.cellMass[y][x];
+  const float after = before + amount;
+  ca.cellMass[y][x] = after;
+  ca.cellMassNext[y][x] = after;
+  ca.addToReservoir(-(double(after) - double(before)));
+  if (after > WaterCA::WetThreshold) {
+    ca.wetFlags[y][x] = 1;
+    ca.wetFlagsNext[y][x] = 1;
+  }
+  ca.wakeChunk(x, y);
+}
+
+double WaterInWorld(const WaterCA& ca) {
+  double total = ca.reservoirTotal();
+  for (int y = 0; y < ca.height; ++y) {
+    const float* row = ca.cellMass[y];
+    for (int x = 0; x < ca.width; ++x) total += row[x];
+  }
+  for (const FallingDrop& drop : ca.drops) total += drop.water;
+  return total;
+}
+
+uint64_t CellMassHash(const WaterCA& ca) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int y = 0; y < ca.height; ++y) {
+    const float* row = ca.cellMass[y];
+    for (int x = 0; x < ca.width; ++x) {
+      uint32_t bits;
+      std::memcpy(&bits, row + x, sizeof bits);
+      for (int i = 0; i < 4; ++i) {
+        hash ^= (bits >> (8 * i)) & 0xffu;
+        hash *= 1099511628211ull;
+      }
+    }
+  }
+  return hash;
+}
+
+}  // namespace tn

@@ -1,0 +1,195 @@
+// Reading the water-state blob of any version 1..24 into a freshly reset world.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "world/map/Map.h"
+#include "world/core/WaterCA.h"
+#include "world/pumps/HoseParcelSection.h"
+#include "world/state/WaterStateFormat.h"
+#include "world/state/WaterStateSections.h"
+
+namespace {
+using tn::PairValue;
+
+struct StateHeader {
+  int version = 0;
+  double reservoir = 0.0;
+  double compensation = 0.0;
+  double baseline = 0.0;
+  int32_t chunkCount = 0;
+};
+
+// The fixed part before the chunk records; false when it is not a blob of this grid.
+bool readHeader(BlobReader& in, const WaterCA& ca, bool broken7, StateHeader& header) {
+  uint32_t tag = 0, version = 0, width = 0, height = 0, chunkSize = 0;
+  if (!in.get(tag) || !in.get(version) || !in.get(width) || !in.get(height) || !in.get(chunkSize)) return false;
+  if (tag != tn::kWaterStateTag || version < 1 || version > tn::kWaterStateVersion) return false;
+  if (width != uint32_t(ca.width) || height != uint32_t(ca.height) || chunkSize != tn::kWaterStateChunkSize) return false;
+  header.version = int(version);
+  if (!in.get(header.reservoir)) return false;
+  if ((header.version >= tn::kVersionCompensation || broken7) && !in.get(header.compensation)) return false;
+  return in.get(header.baseline) && in.get(header.chunkCount) && header.chunkCount >= 0;
+}
+
+bool readChunks(BlobReader& in, WaterCA& ca, int32_t count) {
+  // The smallest record: two coordinates and one cell.
+  constexpr size_t kSmallestChunkRecord = 16;
+  if (size_t(count) > in.remaining() / kSmallestChunkRecord) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t cx = 0, cy = 0;
+    if (!in.get(cx) || !in.get(cy) || cx < 0 || cy < 0 || cx >= ca.chunksPerRow || cy >= ca.chunkRows) return false;
+    const int x0 = WaterCA::ChunkSize * cx, y0 = WaterCA::ChunkSize * cy;
+    const int x1 = std::min(ca.width, x0 + WaterCA::ChunkSize), y1 = std::min(ca.height, y0 + WaterCA::ChunkSize);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        float mass = 0.0f, flux = 0.0f;
+        if (!tn::ReadFinite(in, mass) || !tn::ReadFinite(in, flux)) return false;
+        ca.cellMass[y][x] = mass;
+        ca.cellMassNext[y][x] = mass;
+        ca.horizontalFlux[y][x] = flux;
+        const uint8_t wet = mass > WaterCA::WetThreshold ? 1 : 0;
+        ca.wetFlagsNext[y][x] = wet;
+        ca.wetFlags[y][x] = wet;
+      }
+    }
+    const size_t key = size_t(cy) * size_t(ca.chunksPerRow) + size_t(cx);
+    ca.chunkState[key] = 1;
+    ca.chunkEdges[key] = 15;
+  }
+  return true;
+}
+
+bool readYearClock(BlobReader& in, WaterCA& ca, int version) {
+  double clock = 0.0;
+  if (!tn::ReadFinite(in, clock)) return false;
+  if (version < tn::kVersionYearClockInUnits) clock *= 10.0;
+  ca.yearClock = std::clamp(clock, 0.0, WaterCA::YearUnits);
+  return true;
+}
+
+// The year counter: stored from version 11, else derived from the total time.
+bool readYear(BlobReader& in, WaterCA& ca, int version) {
+  constexpr int64_t kLargestYear = std::numeric_limits<int32_t>::max();
+  int64_t year = 0;
+  if (version >= tn::kVersionYear) {
+    if (!in.get(year)) return false;
+  } else {
+    const double derived = std::floor(ca.totalTimeUnits / WaterCA::YearUnits) + 1.0;
+    if (!(derived <= double(kLargestYear))) return false;
+    year = int64_t(derived);
+  }
+  if (year < 1 || year > kLargestYear) return false;
+  ca.yearCount = int32_t(year);
+  ca.publishedYear.store(ca.yearCount);
+  return true;
+}
+
+// Sections after the chunks, in stored order.
+bool readSections(BlobReader& in, WaterCA& ca, int version) {
+  const int64_t cells = int64_t(ca.width) * int64_t(ca.height);
+  const int64_t tiles = int64_t(ca.soilMoisture.size());
+  const int64_t chunks = int64_t(ca.chunksPerRow) * int64_t(ca.chunkRows);
+  const int64_t grazingTiles = int64_t(ca.width / 8) * int64_t(ca.height / 8);
+
+  if (!ca.cloudLayer.load(in, version) || !ca.plants.load(in, version)) return false;
+  if (version >= tn::kVersionDrops && !tn::ReadDropSection(in, ca.drops)) return false;
+  if (version >= tn::kVersionYearClockAndHoses) {
+    if (!readYearClock(in, ca, version) || !tn::ReadHoseSection(in, ca.hoseMap)) return false;
+  }
+  if (version >= tn::kVersionSoilAndVapour) {
+    auto setMoisture = [&](int32_t tile, double value) { ca.soilMoisture[size_t(tile)] = value; };
+    if (!tn::ReadPairs(in, tiles, PairValue::Amount, setMoisture) || !tn::ReadVapourSection(in, ca.vapour)) return false;
+  }
+  if (version >= tn::kVersionTotalTime) {
+    double total = 0.0;
+    if (!tn::ReadFinite(in, total) || total < 0.0) return false;
+    ca.totalTimeUnits = total;
+  }
+  if (version >= tn::kVersionFungi && !ca.fungi.load(in)) return false;
+  if (version >= tn::kVersionSnow) {
+    auto setSnow = [&](int32_t cell, double water) { ca.snowCover.piles[cell] = water; };
+    if (!tn::ReadPairs(in, cells, PairValue::Amount, setSnow)) return false;
+  }
+  if (!readYear(in, ca, version)) return false;
+  if (version >= tn::kVersionIce) {
+    auto setIce = [&](int32_t cell, double water) {
+      ca.iceCover.ice[cell] = water;
+      uint8_t& kind = ca.cellKind[cell / ca.width][cell % ca.width];
+      if (kind == 0) kind = 2;  // a frozen cell is solid for the water
+    };
+    if (!tn::ReadPairs(in, cells, PairValue::Amount, setIce)) return false;
+  }
+  if (version >= tn::kVersionAnimals && !ca.animals.load(in)) return false;
+  auto grazingInto = [](GrazingMap& map) { return [m = &map](int32_t key, double level) { (*m)[key] = level; }; };
+  if (version >= tn::kVersionFishGrazing && !tn::ReadPairs(in, chunks, PairValue::Level, grazingInto(ca.fishGrazing))) {
+    return false;
+  }
+  if (version >= tn::kVersionMeadowGrazing &&
+      !tn::ReadPairs(in, grazingTiles, PairValue::Level, grazingInto(ca.meadowGrazing))) {
+    return false;
+  }
+  if (version >= tn::kVersionMouseGrazing &&
+      !tn::ReadPairs(in, grazingTiles, PairValue::Level, grazingInto(ca.mouseGrazing))) {
+    return false;
+  }
+  if (version >= tn::kVersionDirt && !ca.loadDirtState(in, version)) return false;
+  if (version >= tn::kVersionTemperature && !ca.loadTemperatureState(in)) return false;
+  ca.publishedTotalTime.store(ca.totalTimeUnits);
+  return true;
+}
+}  // namespace
+
+std::optional<std::string> WaterCA::readState(const std::vector<uint8_t>& blob, bool broken7) {
+  // The generators survive a world reset; a blob that fails after their sections must not leave its states.
+  const uint32_t generators[4] = {cloudLayer.generator.state, plants.generator.state, fungi.generator.state,
+                                  animals.rng.state};
+  resetAll();
+  if (blob.empty()) return std::string();
+
+  BlobReader in(blob);
+  StateHeader header;
+  if (!readHeader(in, *this, broken7, header)) return std::string(tn::kStateNotReadable);
+
+  const bool complete = std::isfinite(header.reservoir) && std::isfinite(header.compensation) &&
+                        std::isfinite(header.baseline) && readChunks(in, *this, header.chunkCount) &&
+                        readSections(in, *this, header.version) && storedRecordsInRange() && !in.failed() &&
+                        in.atEnd();
+  if (!complete) {
+    resetAll();
+    cloudLayer.generator.state = generators[0];
+    plants.generator.state = generators[1];
+    fungi.generator.state = generators[2];
+    animals.rng.state = generators[3];
+    return std::string(tn::kStateIncomplete);
+  }
+  reservoir = header.reservoir;
+  reservoirCompensation = header.compensation;
+  balanceBaseline = header.baseline;
+  return std::nullopt;
+}
+
+bool WaterCA::storedRecordsInRange() const {
+  const int tilesWide = width / Map::CellsPerTile;
+  const int tilesHigh = height / Map::CellsPerTile;
+  auto onMap = [&](int32_t column, int32_t row) { return column >= 0 && row >= 0 && column < tilesWide && row < tilesHigh; };
+  for (const Plant& p : plants.plants) {
+    if (!onMap(p.tileX, p.tileY)) return false;
+  }
+  for (const Fungus& f : fungi.fungi) {
+    if (!onMap(f.tileX, f.tileY)) return false;
+  }
+  for (const auto& [pump, parcels] : hoseMap) {
+    if (!onMap(pump.first, pump.second)) return false;
+    for (const HoseParcel& parcel : parcels) {
+      if (!(parcel.amount >= 0.0)) return false;
+    }
+  }
+  // An animal's home is a cell of the grid or -1 (none); its water cannot be negative.
+  for (const Animal& a : animals.animals) {
+    if (a.homeX < -1 || a.homeY < -1 || a.homeX >= width || a.homeY >= height) return false;
+    if (!(a.water >= 0.0) || !(a.seedAmount >= 0.0)) return false;
+  }
+  return true;
+}

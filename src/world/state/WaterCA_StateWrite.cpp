@@ -1,0 +1,88 @@
+// Writing the water-state blob: header, chunks and every section in the order of version 24.
+#include <algorithm>
+#include <cmath>
+
+#include "world/core/WaterCA.h"
+#include "world/pumps/HoseParcelSection.h"
+#include "world/state/WaterStateFormat.h"
+#include "world/state/WaterStateSections.h"
+
+namespace {
+// NaN counts as different from 0, so a broken cell is written rather than silently dropped.
+template <class T>
+bool differsFromZero(T value) {
+  return !(value == T(0));
+}
+}  // namespace
+
+void WaterCA::writeState(std::vector<uint8_t>& out) {
+  out.clear();
+  BlobWriter w(out);
+  w.put<uint32_t>(tn::kWaterStateTag);
+  w.put<uint32_t>(tn::kWaterStateVersion);
+  w.put<uint32_t>(uint32_t(width));
+  w.put<uint32_t>(uint32_t(height));
+  w.put<uint32_t>(tn::kWaterStateChunkSize);
+  w.put<double>(reservoir);
+  w.put<double>(reservoirCompensation);
+  w.put<double>(balanceBaseline);
+
+  // Chunks holding any water or momentum, row-major.
+  std::vector<int32_t> written;
+  for (int cy = 0; cy < chunkRows; ++cy) {
+    for (int cx = 0; cx < chunksPerRow; ++cx) {
+      const int x1 = std::min(width, ChunkSize * cx + ChunkSize);
+      const int y1 = std::min(height, ChunkSize * cy + ChunkSize);
+      bool holds = false;
+      for (int y = ChunkSize * cy; y < y1 && !holds; ++y) {
+        for (int x = ChunkSize * cx; x < x1 && !holds; ++x) {
+          holds = differsFromZero(cellMass[y][x]) || differsFromZero(horizontalFlux[y][x]);
+        }
+      }
+      if (holds) written.push_back(cy * chunksPerRow + cx);
+    }
+  }
+  w.put<uint32_t>(uint32_t(written.size()));
+  for (int32_t key : written) {
+    const int cx = key % chunksPerRow;
+    const int cy = key / chunksPerRow;
+    w.put<uint32_t>(uint32_t(cx));
+    w.put<uint32_t>(uint32_t(cy));
+    const int x1 = std::min(width, ChunkSize * cx + ChunkSize);
+    const int y1 = std::min(height, ChunkSize * cy + ChunkSize);
+    for (int y = ChunkSize * cy; y < y1; ++y) {
+      for (int x = ChunkSize * cx; x < x1; ++x) {
+        w.put<float>(cellMass[y][x]);
+        w.put<float>(horizontalFlux[y][x]);
+      }
+    }
+  }
+
+  cloudLayer.save(w);
+  plants.save(w);
+  tn::WriteDropSection(drops, w);
+  w.put<double>(yearClock);
+  tn::WriteHoseSection(hoseMap, w);
+
+  uint32_t moistTiles = 0;
+  for (double moisture : soilMoisture) moistTiles += differsFromZero(moisture) ? 1 : 0;
+  w.put<uint32_t>(moistTiles);
+  for (size_t tile = 0; tile < soilMoisture.size(); ++tile) {
+    if (differsFromZero(soilMoisture[tile])) {
+      w.put<uint32_t>(uint32_t(tile));
+      w.put<double>(soilMoisture[tile]);
+    }
+  }
+  tn::WriteVapourSection(vapour, w);
+  w.put<double>(totalTimeUnits);
+  fungi.save(w);
+  tn::WritePairs<int32_t>(snowCover.piles, w);
+  w.put<int64_t>(int64_t(yearCount));
+  tn::WritePairs<int32_t>(iceCover.ice, w);
+  animals.save(w);
+  tn::WritePairs<int32_t>(fishGrazing, w);
+  tn::WritePairs<int32_t>(meadowGrazing, w);
+  tn::WritePairs<int32_t>(mouseGrazing, w);
+  saveDirtState(w);
+  saveTemperatureState(w);
+}

@@ -1,0 +1,58 @@
+// Constants of the water-state blob and the checked reads its section readers share.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "world/state/BlobStream.h"
+
+namespace tn {
+
+// "TNWS" in byte order, read as a little-endian u32.
+inline constexpr uint32_t kWaterStateTag = uint32_t('T') | uint32_t('N') << 8 | uint32_t('W') << 16 | uint32_t('S') << 24;
+inline constexpr uint32_t kWaterStateVersion = 24;
+inline constexpr uint32_t kWaterStateChunkSize = 16;
+
+// First blob version that holds each section (or field).
+inline constexpr int kVersionDrops = 3;
+inline constexpr int kVersionYearClockAndHoses = 4;
+inline constexpr int kVersionSoilAndVapour = 5;
+inline constexpr int kVersionYearClockInUnits = 6;  // versions 4 and 5 counted the year clock in tenths
+inline constexpr int kVersionTotalTime = 6;
+inline constexpr int kVersionFungi = 7;
+inline constexpr int kVersionCompensation = 8;
+inline constexpr int kVersionSnow = 9;
+inline constexpr int kVersionIce = 10;
+inline constexpr int kVersionYear = 11;
+inline constexpr int kVersionAnimals = 13;
+inline constexpr int kVersionFishGrazing = 15;
+inline constexpr int kVersionMeadowGrazing = 16;
+inline constexpr int kVersionMouseGrazing = 17;
+inline constexpr int kVersionDirt = 18;
+inline constexpr int kVersionTemperature = 24;
+// The broken build of version 7 wrote the compensation field (16-byte reservoir).
+inline constexpr int kVersionBroken7 = 7;
+
+inline constexpr const char* kStateNotReadable = "Water state in map not readable, starting with an empty water world";
+inline constexpr const char* kStateIncomplete = "Water state in map is incomplete, starting with an empty water world";
+inline constexpr const char* kStateBroken7Notice =
+    "Water state in map read with the 16-byte reservoir of the broken version 7 (2026-10-01..03)";
+
+// A double that must be a number (not NaN, not infinite).
+inline bool ReadFinite(BlobReader& in, double& value) { return in.getFinite(value); }
+
+// A float that must be a number.
+inline bool ReadFinite(BlobReader& in, float& value) { return in.get(value) && std::isfinite(value); }
+
+// An amount of water (or dirt): a number, not negative.
+inline bool ReadAmount(BlobReader& in, double& value) { return in.getFinite(value) && value >= 0.0; }
+
+// A byte read as a flag: any non-zero value is 1.
+inline bool ReadFlag(BlobReader& in, uint8_t& flag) {
+  uint8_t raw = 0;
+  if (!in.get(raw)) return false;
+  flag = raw != 0 ? 1 : 0;
+  return true;
+}
+
+}  // namespace tn

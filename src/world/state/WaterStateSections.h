@@ -1,0 +1,58 @@
+// The small sections of the water-state blob that the blob writer and reader handle themselves.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "ecology/weather/WeatherRecords.h"
+#include "world/state/BlobStream.h"
+#include "world/state/WaterStateFormat.h"
+
+namespace tn {
+
+// u32 n, then per drop that is no splash particle: f64 x, y, vx, vy, water, u8 flags (1 drip, 2 snow).
+void WriteDropSection(const std::vector<FallingDrop>& drops, BlobWriter& out);
+// Appends the stored drops as fresh falling drops. Fails on a short read, a value that is no number
+// or a negative water.
+bool ReadDropSection(BlobReader& in, std::vector<FallingDrop>& drops);
+
+// u32 n (the number of columns), n f64.
+void WriteVapourSection(const std::vector<double>& vapour, BlobWriter& out);
+// The count must equal the number of columns; every value an amount.
+bool ReadVapourSection(BlobReader& in, std::vector<double>& vapour);
+
+// Key-value sections: u32 n, then n pairs of a 32-bit key and an f64.
+template <class Key, class Map>
+void WritePairs(const Map& entries, BlobWriter& out) {
+  out.put<uint32_t>(uint32_t(entries.size()));
+  for (const auto& entry : entries) {
+    out.put<Key>(Key(entry.first));
+    out.put<double>(entry.second);
+  }
+}
+
+// How a read value is checked before it is stored.
+enum class PairValue { Amount, Level };
+
+// Reads n pairs; every key must lie in 0 .. keyLimit - 1. An Amount must be a number >= 0; a Level a
+// number, clamped to 0..1. store(key, value) takes each pair. False at the first bad pair.
+template <class Store>
+bool ReadPairs(BlobReader& in, int64_t keyLimit, PairValue kind, Store&& store) {
+  constexpr size_t kPairBytes = 12;
+  int32_t count = 0;
+  if (!in.getCount(count, kPairBytes)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t key = 0;
+    double value = 0.0;
+    if (!in.get(key) || key < 0 || int64_t(key) >= keyLimit || !ReadFinite(in, value)) return false;
+    if (kind == PairValue::Amount && value < 0.0) return false;
+    if (kind == PairValue::Level) value = std::clamp(value, 0.0, 1.0);
+    store(key, value);
+  }
+  return true;
+}
+
+}  // namespace tn

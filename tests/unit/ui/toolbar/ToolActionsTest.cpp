@@ -1,0 +1,197 @@
+// Toolbar clicks, menu choices, tile placement with seed variants, painting along a drag, speed bar, animals.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "RecordingSimulation.h"
+#include "ui/ToolLine.h"
+#include "ui/ToolbarTable.h"
+#include "world/map/TileKind.h"
+
+namespace {
+using tn::test::AnimalCall;
+using tn::test::SeedCall;
+
+class ToolActions : public tn::test::BareToolEngine {};
+
+TEST_F(ToolActions, ATileRowSelectsItsKindAndLeavesInfoAndAnimals) {
+  engine_->toolbarClick(0);
+  EXPECT_TRUE(engine_->infoMode);
+  engine_->infoCell = {3, 4};
+  engine_->placingAnimalGroup = 2;
+  engine_->toolbarClick(ToolIndexByName("Quelle"));
+  EXPECT_EQ(engine_->currentTool, TileSpring);
+  EXPECT_FALSE(engine_->infoMode);
+  EXPECT_EQ(engine_->placingAnimalGroup, -1);
+  EXPECT_EQ(engine_->infoCell.x, -1);
+  EXPECT_EQ(engine_->openToolRow, -1);
+}
+
+TEST_F(ToolActions, InfoEntrySwitchesInfoOnAndClosesTheMenu) {
+  engine_->openToolRow = 3;
+  engine_->placingAnimalGroup = 1;
+  engine_->toolbarClick(0);
+  EXPECT_TRUE(engine_->infoMode);
+  EXPECT_EQ(engine_->placingAnimalGroup, -1);
+  EXPECT_EQ(engine_->openToolRow, -1);
+}
+
+TEST_F(ToolActions, GroundThenIceSelectsIceUntilAnotherGroundKindIsChosen) {
+  const int ground = ToolIndexByName("Boden");
+  engine_->toolbarClick(ground);
+  EXPECT_EQ(engine_->currentTool, TileStone);
+  EXPECT_EQ(engine_->openToolRow, ground);
+  engine_->menuClick(engine_->subChoiceByName("Eis"), -1);
+  EXPECT_EQ(engine_->currentTool, TileIceBlock);
+  EXPECT_EQ(engine_->openToolRow, -1);
+  EXPECT_EQ(engine_->toolCodeOfRow(ground), TileIceBlock);
+  engine_->toolbarClick(ToolIndexByName("Pumpe"));
+  EXPECT_EQ(engine_->toolCodeOfRow(ground), TileIceBlock);
+  engine_->toolbarClick(ground);
+  EXPECT_EQ(engine_->currentTool, TileIceBlock);
+  engine_->toolbarClick(ground);  // a second click closes the open row
+  EXPECT_EQ(engine_->openToolRow, -1);
+}
+
+TEST_F(ToolActions, AnimalsStartWithTheLastGroupAndASecondClickOnlyClosesTheMenu) {
+  const int animals = ToolIndexByName("Tiere");
+  engine_->infoCell = {1, 1};
+  engine_->toolbarClick(animals);
+  EXPECT_EQ(engine_->placingAnimalGroup, 0);
+  EXPECT_EQ(engine_->openToolRow, animals);
+  EXPECT_EQ(engine_->openAnimalGroup, 0);
+  EXPECT_EQ(engine_->infoCell.x, -1);
+  engine_->toolbarClick(animals);
+  EXPECT_EQ(engine_->openToolRow, -1);
+  EXPECT_EQ(engine_->placingAnimalGroup, 0);
+}
+
+TEST_F(ToolActions, ASpeciesChoiceSetsItsGroupAndAGroupChoiceKeepsTheSpecies) {
+  engine_->toolbarClick(ToolIndexByName("Tiere"));
+  engine_->openAnimalGroup = 3;  // hovering "Hase"
+  engine_->menuClick(-1, engine_->speciesByName("Wildkaninchen"));
+  EXPECT_EQ(engine_->speciesChoice[3], 2);
+  EXPECT_EQ(engine_->placingAnimalGroup, 3);
+  EXPECT_EQ(engine_->lastAnimalGroup, 3);
+  EXPECT_EQ(engine_->openToolRow, -1);
+  engine_->toolbarClick(ToolIndexByName("Tiere"));
+  EXPECT_EQ(engine_->openAnimalGroup, 3);
+  engine_->menuClick(4, -1);
+  EXPECT_EQ(engine_->placingAnimalGroup, 4);
+  EXPECT_EQ(engine_->speciesChoice[3], 2);
+  EXPECT_EQ(engine_->openAnimalGroup, -1);
+}
+
+TEST_F(ToolActions, SeedsCarryTheChosenVariant) {
+  const int flowers = ToolIndexByName("Blumen");
+  engine_->toolbarClick(flowers);
+  engine_->menuClick(engine_->subChoiceByName("Mohn"), -1);
+  EXPECT_EQ(engine_->currentTool, TileSeedFlower);
+  engine_->placeToolTile(3, 4, TileSeedFlower, 0);
+  engine_->subChoice[size_t(flowers)] = 0;  // "Zufällig"
+  engine_->placeToolTile(5, 4, TileSeedFlower, 0);
+  engine_->placeToolTile(6, 4, TileSeed, 0);  // no toolbar row: variant 0
+  engine_->placeToolTile(7, 4, TileStone, 0);
+  EXPECT_EQ(simulation_->seeds, (std::vector<SeedCall>{{3, 4, 1}, {5, 4, 0}, {6, 4, 0}}));
+  EXPECT_EQ(g_world->tileAt(3, 4, 0), TileSeedFlower);
+  EXPECT_EQ(g_world->tileAt(6, 4, 0), TileSeed);
+  EXPECT_EQ(g_world->tileAt(7, 4, 0), TileStone);
+}
+
+TEST_F(ToolActions, RefusedPlacementsChangeNothing) {
+  engine_->placeToolTile(2, 2, 12, 0);  // a former water-level kind
+  engine_->placeToolTile(64, 2, TileStone, 0);
+  engine_->placeToolTile(2, 2, TileStone, 4);
+  EXPECT_EQ(g_world->tileAt(2, 2, 0), 0);
+}
+
+TEST_F(ToolActions, ClickPlacesAtTheTileUnderTheMouseAndKindZeroErases) {
+  engine_->clickTool(40, 70, 1, TileEarth);
+  EXPECT_EQ(engine_->clickTile.x, 2);
+  EXPECT_EQ(engine_->clickTile.y, 4);
+  EXPECT_EQ(g_world->tileAt(2, 4, 1), TileEarth);
+  engine_->clickTool(47, 79, 1, TileEmpty);
+  EXPECT_EQ(g_world->tileAt(2, 4, 1), 0);
+  EXPECT_EQ(engine_->mousePos.x, 47);
+}
+
+TEST_F(ToolActions, ADragPaintsAConnectedLineFromTheSecondMotionOn) {
+  engine_->hoverTile = {1, 1};
+  engine_->applyTool(0, TileStone);
+  EXPECT_EQ(engine_->lastPaintedTile.x, 1);
+  EXPECT_EQ(g_world->tileAt(1, 1, 0), 0);  // the first motion only starts the line
+  engine_->hoverTile = {9, 4};
+  engine_->applyTool(0, TileStone);
+  for (const SDL_Point& tile : ToolLineTiles({1, 1}, {9, 4})) EXPECT_EQ(g_world->tileAt(tile.x, tile.y, 0), TileStone);
+  EXPECT_EQ(engine_->clickTile.x, 9);
+  EXPECT_EQ(engine_->lastPaintedTile.y, 4);
+}
+
+struct LineCase {
+  SDL_Point start, end;
+  std::vector<SDL_Point> tiles;
+};
+
+class ToolLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ToolLine, FollowsTheMajorAxisAndEndsAtTheEnd) {
+  const auto tiles = ToolLineTiles(GetParam().start, GetParam().end);
+  ASSERT_EQ(tiles.size(), GetParam().tiles.size());
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    EXPECT_EQ(tiles[i].x, GetParam().tiles[i].x) << i;
+    EXPECT_EQ(tiles[i].y, GetParam().tiles[i].y) << i;
+    if (i > 0) {
+      EXPECT_LE(std::abs(tiles[i].x - tiles[i - 1].x) + std::abs(tiles[i].y - tiles[i - 1].y), 2);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToolLine,
+    ::testing::Values(LineCase{{4, 4}, {4, 4}, {{4, 4}}}, LineCase{{0, 0}, {3, 0}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+                      LineCase{{0, 0}, {4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+                      LineCase{{5, 5}, {3, 9}, {{5, 5}, {4, 6}, {4, 7}, {3, 8}, {3, 9}}},
+                      LineCase{{2, 2}, {0, 0}, {{2, 2}, {1, 1}, {0, 0}}},
+                      LineCase{{0, 3}, {0, 0}, {{0, 3}, {0, 2}, {0, 1}, {0, 0}}}));
+
+TEST_F(ToolActions, InfoCellIsTheCellUnderTheMouseInsideTheMap) {
+  engine_->infoRefreshTime = 99;
+  engine_->setInfoCell(11, 21);
+  EXPECT_EQ(engine_->infoCell.x, 5);
+  EXPECT_EQ(engine_->infoCell.y, 10);
+  EXPECT_EQ(engine_->infoRefreshTime, 0u);
+  engine_->setInfoCell(64 * 16 + 1, 3);  // beyond the map's 512 cells
+  EXPECT_EQ(engine_->infoCell.x, 5);
+}
+
+TEST_F(ToolActions, SpeedBarPausesAndStepsTheTimeLapse) {
+  engine_->speedBarClick(0);
+  EXPECT_TRUE(engine_->paused);
+  engine_->speedBarClick(2);  // the factor field does nothing
+  EXPECT_TRUE(engine_->paused);
+  double step = 0;
+  engine_->speedBarClick(3);
+  engine_->speedBarClick(3);
+  ASSERT_TRUE(g_ca->timeStep(step));
+  EXPECT_EQ(step, 5);
+  engine_->speedBarClick(1);
+  g_ca->timeStep(step);
+  EXPECT_EQ(step, 2);
+  engine_->speedBarClick(4);
+  g_ca->timeStep(step);
+  EXPECT_EQ(step, 1);
+  engine_->speedBarClick(0);
+  EXPECT_FALSE(engine_->paused);
+}
+
+TEST_F(ToolActions, AnimalClicksPlaceAPairOrRemoveWithinRadiusSix) {
+  engine_->placingAnimalGroup = 3;
+  engine_->speciesChoice[3] = 2;
+  engine_->animalClick(SDL_BUTTON_LEFT, 30, 40);
+  engine_->animalClick(SDL_BUTTON_MIDDLE, 30, 40);
+  engine_->animalClick(SDL_BUTTON_RIGHT, 31, 41);
+  EXPECT_EQ(simulation_->placed, (std::vector<AnimalCall>{{3, 2, 30, 40, 2}}));
+  EXPECT_EQ(simulation_->removed, (std::vector<AnimalCall>{{-1, 6, 31, 41, 0}}));
+}
+}  // namespace

@@ -1,0 +1,130 @@
+// The dirt section through the simulation: save and load give the same world; bad sections are refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "DirtTestWorld.h"
+#include "world/dirt/DirtSection.h"
+
+using namespace tn::test;
+
+namespace {
+
+// Drops and hose parcels as the blob's earlier sections would have read them.
+void AddCarriers(WaterCA& w) {
+  w.drops.resize(3);
+  w.drops[1].splash = 1;  // splash particles are not saved
+  w.hoseMap[{2, 1}].resize(2);
+  w.hoseMap[{0, 4}].resize(1);
+}
+
+void FillWorld(DirtTestWorld& world) {
+  WaterCA& w = world.w();
+  world.setMass(10, 10, 0.7f);
+  w.addDirtFromSource(10, 10, DirtMud, 0.3, DirtFromErosion);
+  w.addDirtFromSource(40, 30, DirtAlgae, 0.01, DirtFromConsole);
+  w.addDirtFromSource(3, 3, DirtNutrient, 0.2, DirtFromDung);
+  w.dirtChunkAt(10, 10).deposit[WaterCA::dirtCellIndex(10, 11)] = 0.5f;
+  w.dirtAccounts.added[DirtMud] += double(0.5f);
+  AddCarriers(w);
+  w.drops[0].dirt[DirtOrganic] = 0.125;
+  w.drops[2].dirt[DirtAlgae] = 0.25;
+  w.hoseMap[{0, 4}][0].dirt[DirtMud] = 0.0625;
+  w.hoseMap[{2, 1}][1].dirt[DirtNutrient] = 1.5;
+  w.dirtAccounts.added[DirtOrganic] += 0.125;
+  w.dirtAccounts.added[DirtAlgae] += 0.25;
+  w.dirtAccounts.added[DirtMud] += 0.0625;
+  w.dirtAccounts.added[DirtNutrient] += 1.5;
+  w.dirtAccounts.rounding[DirtMud] = -3e-9;
+  w.dirtAccounts.added[DirtMud] -= 3e-9;
+  w.oxygenMap[7] = 0.5;
+  w.oxygenMap[2] = 1.25;
+  w.earthNutrient[11] = 0.75;
+  w.dirtAccounts.added[DirtNutrient] += 0.75;
+}
+
+std::vector<uint8_t> SectionOf(DirtTestWorld& world) {
+  std::vector<uint8_t> blob;
+  BlobWriter out(blob);
+  world.w().saveDirtState(out);
+  return blob;
+}
+
+// A filled world and its saved section.
+class DirtStateRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FillWorld(saved);
+    blob = SectionOf(saved);
+  }
+  DirtTestWorld saved{8, 6};
+  std::vector<uint8_t> blob;
+};
+
+}  // namespace
+
+TEST_F(DirtStateRoundTrip, SaveAndLoadGiveTheSameWorld) {
+
+  DirtTestWorld loaded(8, 6);
+  AddCarriers(loaded.w());
+  BlobReader in(blob);
+  ASSERT_TRUE(loaded.w().loadDirtState(in, 24));
+  EXPECT_TRUE(in.atEnd());
+
+  WaterCA& a = saved.w();
+  WaterCA& b = loaded.w();
+  EXPECT_EQ(b.dirtChunkList, a.dirtChunkList);
+  for (int32_t key : a.dirtChunkList) {
+    EXPECT_EQ(std::memcmp(a.dirtChunks[size_t(key)]->amount, b.dirtChunks[size_t(key)]->amount, 4096), 0);
+    EXPECT_EQ(std::memcmp(a.dirtChunks[size_t(key)]->deposit, b.dirtChunks[size_t(key)]->deposit, 1024), 0);
+  }
+  EXPECT_EQ(std::memcmp(&a.dirtAccounts, &b.dirtAccounts, sizeof(DirtAccounts)), 0);
+  EXPECT_EQ(b.drops[0].dirt[DirtOrganic], 0.125);
+  EXPECT_EQ(b.drops[2].dirt[DirtAlgae], 0.25);
+  EXPECT_EQ((b.hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
+  EXPECT_EQ((b.hoseMap[{0, 4}][0].dirt[DirtMud]), 0.0625);
+  EXPECT_EQ(b.oxygenMap, a.oxygenMap);
+  EXPECT_EQ(b.earthNutrient, a.earthNutrient);
+  for (int k = 0; k < DirtLayerCount; ++k)
+    EXPECT_EQ(DirtUnexplained(b.dirtTotals(), k), DirtUnexplained(a.dirtTotals(), k));
+  EXPECT_LT(loaded.worstUnexplained(), 1e-15);
+
+  EXPECT_EQ(SectionOf(loaded), blob);
+}
+
+TEST_F(DirtStateRoundTrip, RefusesSectionsThatDoNotFitTheWorld) {
+
+  DirtTestWorld fewerDrops(8, 6);
+  AddCarriers(fewerDrops.w());
+  fewerDrops.w().drops.pop_back();
+  BlobReader in(blob);
+  EXPECT_FALSE(fewerDrops.w().loadDirtState(in, 24));
+
+  DirtTestWorld smaller(4, 3);  // 2 chunks: the saved keys lie beyond them
+  AddCarriers(smaller.w());
+  BlobReader in2(blob);
+  EXPECT_FALSE(smaller.w().loadDirtState(in2, 24));
+  EXPECT_TRUE(smaller.w().dirtChunkList.empty());
+}
+
+TEST(DirtState, HandBuiltVersion18Section) {
+  std::vector<uint8_t> b;
+  BlobWriter out(b);
+  for (double v : {0.5, 0.0, 0.0, 0.0, 0.0, 0.25, 0.0, 0.0, 0.0, 0.0}) out.put(v);  // mud, then organic
+  out.put(uint32_t(1));
+  out.put(uint32_t(5));  // chunk column 1, row 1 of a 4-chunk-wide grid
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < 256; ++i) out.put(i == 0 ? (k == 0 ? 0.5f : 0.25f) : 0.0f);
+  out.put(uint32_t(0));  // no drops
+  out.put(uint32_t(0));  // no parcels
+
+  DirtTestWorld world(8, 6);
+  BlobReader in(b);
+  ASSERT_TRUE(world.w().loadDirtState(in, 18));
+  EXPECT_TRUE(in.atEnd());
+  EXPECT_EQ(world.amount(16, 16, DirtMud), 0.5f);
+  EXPECT_EQ(world.amount(16, 16, DirtOrganic), 0.25f);
+  EXPECT_EQ(world.deposit(16, 16), 0.0f);
+  EXPECT_EQ(world.w().dirtAccounts.added[DirtOrganic], 0.25);
+  EXPECT_LT(world.worstUnexplained(), 1e-15);
+}

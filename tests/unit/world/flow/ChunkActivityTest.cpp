@@ -1,0 +1,175 @@
+// Chunk states: wake-ups, marking of neighbours, sleep on the 100th calm tick, the edge probe.
+#include <gtest/gtest.h>
+
+#include "FlowWorld.h"
+#include "world/flow/ChunkEdges.h"
+#include "world/map/TileKind.h"
+
+namespace {
+
+using namespace tn;
+
+// A still basin of two rows at rest, inside chunk (1, 1) of a 4 x 4-tile world.
+FlowWorld StillBasin() {
+  FlowWorld w(4, 4);
+  w.box(17, 30, 20, 30);
+  for (int x = 18; x < 30; ++x) {
+    w.water(x, 28, 1.0f);
+    w.water(x, 29, 1.0f + 0.02f * 1.0f);
+  }
+  return w;
+}
+
+TEST(ChunkActivity, StillBasinSleepsOnExactlyTheHundredthCalmTick) {
+  FlowWorld w = StillBasin();
+  const size_t c = w.chunkOf(20, 28);
+  w.ticks(99);
+  EXPECT_EQ(w.ca->chunkState[c], ChunkActive);
+  EXPECT_EQ(w.ca->chunkCalmTicks[c], 99);
+  w.ticks(1);
+  EXPECT_EQ(w.ca->chunkState[c], ChunkSleeping);
+  EXPECT_EQ(w.ca->chunkCalmTicks[c], 0);
+  w.ticks(150);
+  EXPECT_EQ(w.ca->chunkState[c], ChunkSleeping);
+  EXPECT_EQ(w.ca->activeChunkCount, 0u);
+  EXPECT_EQ(w.ca->sleepingChunkCount, 1u);
+  EXPECT_EQ(w.ca->markedChunkCount, 0u);
+
+  w.ca->wakeChunk(20, 28);
+  EXPECT_EQ(w.ca->chunkState[c], ChunkActive);
+  EXPECT_EQ(w.ca->chunkEdges[c], EdgeAll);
+}
+
+TEST(ChunkActivity, RearmWakesOnlySleepingChunks) {
+  FlowWorld w = StillBasin();
+  w.ticks(100);
+  const size_t idle = w.chunkOf(2, 2);
+  w.ca->rearmChunk(2, 2);
+  EXPECT_EQ(w.ca->chunkState[idle], ChunkIdle);
+  w.ca->rearmChunk(20, 28);
+  EXPECT_EQ(w.ca->chunkState[w.chunkOf(20, 28)], ChunkActive);
+  w.ca->rearmChunk(-1, 5);  // outside the grid: nothing
+  w.ca->wakeChunk(5, 999);
+}
+
+TEST(ChunkActivity, ChangedWaterWakesTheBasinAfterTheCalmPeriod) {
+  FlowWorld w = StillBasin();
+  w.ticks(50);
+  // A change below the movement threshold, made directly: the comparison with the snapshot finds it.
+  w.ca->cellMass[28][20] += 0.01f;
+  w.ca->cellMassNext[28][20] += 0.01f;
+  w.ticks(50);
+  EXPECT_EQ(w.ca->chunkState[w.chunkOf(20, 28)], ChunkActive);
+}
+
+TEST(ChunkActivity, DropInEmptyWorldIsMarkedAndItsChunkGoesIdleWhenTheWaterIsGone) {
+  FlowWorld w(2, 4);
+  w.water(5, 20, 0.5f);
+  const size_t c = w.chunkOf(5, 20);
+  w.ticks(1);
+  EXPECT_EQ(w.ca->chunkActive[c], 1);
+  int ticks = 1;
+  while (ticks < 200 && w.ca->activeChunkCount > 0) {
+    w.ticks(1);
+    ++ticks;
+  }
+  EXPECT_LT(ticks, 200);
+  EXPECT_EQ(w.ca->chunkState[c], ChunkIdle);
+  EXPECT_NEAR(w.ca->reservoirTotal(), WaterCA::StartReservoir, 1e-9);  // it left at the bottom row
+}
+
+// Three chunks in a row (48 x 16 cells); states and edges set by hand.
+struct ChunkRow : FlowWorld {
+  ChunkRow() : FlowWorld(6, 2) {}
+  void set(size_t c, uint8_t state, uint8_t edges) {
+    ca->chunkState[c] = state;
+    ca->chunkEdges[c] = edges;
+  }
+};
+
+TEST(ChunkActivity, WaterOnTheRightEdgeMarksTheIdleNeighbour) {
+  ChunkRow w;
+  w.set(0, ChunkActive, EdgeRight);
+  w.ca->rebuildChunkActivity();
+  EXPECT_EQ(w.ca->chunkActive[0], 1);
+  EXPECT_EQ(w.ca->chunkActive[1], 1);
+  EXPECT_EQ(w.ca->chunkActive[2], 0);
+  EXPECT_EQ(w.ca->chunkState[1], ChunkIdle);  // marking leaves the state alone
+  EXPECT_EQ(w.ca->markedChunkCount, 2u);
+  EXPECT_EQ(w.ca->activeChunkCount, 1u);
+}
+
+TEST(ChunkActivity, SleepingNeighbourWithWaterOnTheCommonEdgeIsMarked) {
+  ChunkRow w;
+  w.set(0, ChunkActive, EdgeLeft | EdgeTop);
+  w.set(1, ChunkSleeping, EdgeLeft);
+  w.set(2, ChunkSleeping, EdgeLeft);
+  w.ca->rebuildChunkActivity();
+  EXPECT_EQ(w.ca->chunkActive[1], 1);
+  EXPECT_EQ(w.ca->chunkActive[2], 0);
+  EXPECT_EQ(w.ca->sleepingChunkCount, 2u);
+}
+
+TEST(ChunkActivity, ReloadWakesSleepingChunksButNoIdleOne) {
+  ChunkRow w;
+  w.set(1, ChunkSleeping, EdgeBottom);
+  w.map->rebuildCellMasks();
+  w.ca->wakeChangedTiles();
+  EXPECT_EQ(w.ca->chunkState[0], ChunkIdle);
+  EXPECT_EQ(w.ca->chunkState[1], ChunkActive);
+  EXPECT_EQ(w.ca->chunkEdges[1], EdgeAll);
+  EXPECT_TRUE(w.ca->changedTilesForAnimals.empty());
+}
+
+TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
+  ChunkRow w;
+  InstallBlockShapes(*w.map);
+  w.ca->wakeChangedTiles();  // the rebuild of the shapes
+  w.map->putTile(5, 1, TileStone, 0);
+  w.ca->wakeChangedTiles();
+  EXPECT_EQ(w.ca->chunkState[2], ChunkActive);
+  ASSERT_EQ(w.ca->changedTilesForAnimals.size(), 1u);
+  EXPECT_EQ(w.ca->changedTilesForAnimals[0], std::make_pair(5, 1));
+}
+
+TEST(ChunkActivity, ChunkThatRunsDryLosesItsMomentum) {
+  ChunkRow w;
+  w.set(0, ChunkActive, EdgeAll);
+  w.ca->chunkActive[0] = 1;
+  w.ca->horizontalFlux[3][4] = 0.3f;
+  w.ca->updateChunkActivity();
+  EXPECT_EQ(w.ca->horizontalFlux[3][4], 0.0f);
+  EXPECT_EQ(w.ca->chunkState[0], ChunkIdle);
+  EXPECT_EQ(w.ca->chunkEdges[0], 0);
+}
+
+TEST(ChunkActivity, EdgeFlagsFollowTheWetCells) {
+  ChunkRow w;
+  w.ca->chunkActive[1] = 1;
+  w.ca->wetFlags[0][20] = 1;   // top row
+  w.ca->wetFlags[7][31] = 1;   // right column
+  w.ca->chunkMaxFlux[1] = 0.5f;
+  w.ca->updateChunkActivity();
+  EXPECT_EQ(w.ca->chunkEdges[1], EdgeTop | EdgeRight);
+  EXPECT_EQ(w.ca->chunkState[1], ChunkActive);
+}
+
+TEST(EdgeProbe, WaterPressingOnAnUnmarkedChunkKeepsItsChunkAwakeAndMovesNothing) {
+  ChunkRow w;
+  w.solid(0, 48, 10, 11);
+  w.water(15, 9, 1.0f);
+  w.ca->chunkEdges[0] = 0;  // the edge flags do not mark the neighbour
+  WaterCA& ca = *w.ca;
+  ca.rebuildChunkActivity();
+  ASSERT_EQ(ca.chunkActive[1], 0);
+  ca.computeHead();
+  ca.horizontalPhase();
+  ca.probeInactiveEdges();
+  EXPECT_EQ(ca.chunkEdgeFlux[4 * 0 + EdgeIndexRight], 0.2f);
+  EXPECT_GE(ca.chunkMaxFlux[0], 0.2f);
+  EXPECT_EQ(ca.chunkMaxFlux[1], 0.0f);
+  EXPECT_EQ(ca.cellMassNext[9][16], 0.0f);
+  EXPECT_EQ(ca.chunkEdgeFlux[4 * 1 + EdgeIndexLeft], 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Scenario worlds over thousands of ticks: water is conserved, no cell goes negative, runs repeat exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <memory>
+
+#include "world/map/Map.h"
+#include "world/core/WaterCA.h"
+#include "world/scenarios/Scenarios.h"
+
+namespace {
+
+using tn::Scenario;
+
+struct ScenarioWorld {
+  explicit ScenarioWorld(Scenario scenario, int tilesWide = 48, int tilesHigh = 24)
+      : map(std::make_unique<Map>()), ca(std::make_unique<WaterCA>()) {
+    tn::BuildScenario(scenario, *map, *ca, tilesWide, tilesHigh);
+  }
+  std::unique_ptr<Map> map;
+  std::unique_ptr<WaterCA> ca;
+};
+
+float SmallestMass(const WaterCA& ca) {
+  float smallest = 0.0f;
+  for (int y = 0; y < ca.height; ++y)
+    for (int x = 0; x < ca.width; ++x) smallest = std::min(smallest, ca.cellMass[y][x]);
+  return smallest;
+}
+
+double CellWater(const WaterCA& ca) { return tn::WaterInWorld(ca) - ca.reservoirTotal(); }
+
+class EveryScenario : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(EveryScenario, ConservesWaterAndNeverGoesNegative) {
+  ScenarioWorld w(GetParam());
+  const double start = tn::WaterInWorld(*w.ca);
+  for (int t = 1; t <= 2500; ++t) {
+    w.ca->step();
+    ASSERT_GE(SmallestMass(*w.ca), 0.0f) << "tick " << t;
+  }
+  // Reservoir (compensation included) + cells: the start total up to the rounding of the sums.
+  EXPECT_NEAR(tn::WaterInWorld(*w.ca), start, 1e-8 * start);
+  EXPECT_EQ(w.ca->pendingRounding, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, EveryScenario, ::testing::ValuesIn(tn::kAllScenarios),
+                         [](const auto& info) {
+                           std::string name = tn::ScenarioName(info.param);
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+TEST(Scenarios, DamBreakSpreadsIntoTheValley) {
+  ScenarioWorld w(Scenario::DamBreak);
+  const double water = CellWater(*w.ca);
+  EXPECT_GT(water, 1000.0);
+  auto rightHalf = [&] {
+    double sum = 0.0;
+    for (int y = 0; y < w.ca->height; ++y)
+      for (int x = w.ca->width / 2; x < w.ca->width; ++x) sum += w.ca->cellMass[y][x];
+    return sum;
+  };
+  EXPECT_EQ(rightHalf(), 0.0);
+  for (int t = 0; t < 1500; ++t) w.ca->step();
+  EXPECT_GT(rightHalf(), 0.1 * water);
+}
+
+TEST(Scenarios, LakeSleepsAndComesToRestAgainAfterADisturbance) {
+  ScenarioWorld w(Scenario::Lake);
+  WaterCA& ca = *w.ca;
+  // Still water: after the first ticks' settling, a calm period of 100 ticks puts it to sleep.
+  for (int t = 0; t < 150; ++t) ca.step();
+  EXPECT_EQ(ca.activeChunkCount, 0u);
+  EXPECT_GT(ca.sleepingChunkCount, 0u);
+  EXPECT_EQ(ca.markedChunkCount, 0u);
+
+  // A bucket of water poured onto the middle of the lake.
+  const int x = ca.width / 2;
+  int surface = 0;
+  while (ca.cellMass[surface][x] == 0.0f) ++surface;
+  for (int i = -4; i < 4; ++i) tn::PlaceWater(ca, x + i, surface - 1, 1.0f);
+  int ticks = 0;
+  do {
+    ca.step();
+  } while (++ticks < 5000 && ca.activeChunkCount > 0);
+  EXPECT_LT(ticks, 5000);
+  EXPECT_EQ(ca.activeChunkCount, 0u);
+}
+
+TEST(Scenarios, FountainFillsItsBasin) {
+  ScenarioWorld w(Scenario::Fountain);
+  EXPECT_EQ(CellWater(*w.ca), 0.0);
+  for (int t = 0; t < 500; ++t) w.ca->step();
+  EXPECT_GT(CellWater(*w.ca), 100.0);
+}
+
+TEST(Scenarios, IdleWorldHasTerrainAndNoWater) {
+  ScenarioWorld w(Scenario::Idle, 512, 150);
+  EXPECT_EQ(w.ca->width, 4096);
+  EXPECT_EQ(w.ca->height, 1200);
+  EXPECT_EQ(CellWater(*w.ca), 0.0);
+  EXPECT_EQ(w.map->tileAt(0, 149, 0), TileStone);
+  EXPECT_EQ(w.map->tileAt(0, 0, 0), TileEmpty);
+  w.ca->step();
+  EXPECT_EQ(w.ca->markedChunkCount, 0u);
+}
+
+uint64_t HashAfter(Scenario scenario, int ticks) {
+  ScenarioWorld w(scenario);
+  for (int t = 0; t < ticks; ++t) w.ca->step();
+  return tn::CellMassHash(*w.ca);
+}
+
+TEST(Determinism, SameScenarioAndTicksGiveTheSameCellMasses) {
+  for (Scenario scenario : {Scenario::DamBreak, Scenario::Fountain}) {
+    const uint64_t first = HashAfter(scenario, 400);
+    EXPECT_EQ(HashAfter(scenario, 400), first) << tn::ScenarioName(scenario);
+  }
+}
+
+// The dam break after 600 ticks in every build (optimised, sanitizer): a change of this value
+// means the flow rules, the scenario or another tick pass changed what the water does.
+TEST(Determinism, DamBreakMatchesItsRecordedHash) {
+  EXPECT_EQ(HashAfter(Scenario::DamBreak, 600), UINT64_C(0xdfad53f61f4d117a));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Springs and pumps inside whole ticks: waking their chunks, and a spring-fed basin pumped over its wall
+// into open air for a few thousand ticks with the water and dirt balances closed throughout.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "world/map/Map.h"
+#include "SimWorld.h"
+#include "world/core/WaterCA.h"
+#include "world/flow/ChunkEdges.h"
+#include "world/dirt/DirtBalance.h"
+#include "world/pumps/PumpIntake.h"
+#include "world/scenarios/Scenarios.h"
+#include "world/state/WaterStatistics.h"
+
+namespace {
+
+using namespace tn;
+
+struct TickWorld : tn::test::SimWorld {
+  TickWorld(int tilesWide, int tilesHigh) : SimWorld(tilesWide, tilesHigh, tn::InstallBlockShapes) {}
+  void place(int tx, int ty, uint16_t kind) { map->placeTile(tx, ty, kind, 0); }
+  size_t chunkOf(int x, int y) const { return size_t(ca->chunkIndexOfCell(x, y)); }
+  WaterStatistics statistics() const {
+    WaterStatistics stats{};
+    ca->statistics(stats);
+    return stats;
+  }
+};
+
+TEST(SourceWaking, SpringBelowFullWakesItsNozzleChunk) {
+  TickWorld w(4, 4);
+  w.place(1, 1, TileSpring);
+  w.ca->syncMapTiles();
+  const size_t chunk = w.chunkOf(11, 15);
+  w.ca->chunkState[chunk] = ChunkSleeping;
+  w.ca->wakeSourceChunks();
+  EXPECT_EQ(w.ca->chunkState[chunk], ChunkActive);
+  EXPECT_EQ(w.ca->chunkEdges[chunk], EdgeAll);
+}
+
+TEST(SourceWaking, FullNozzlesDryReservoirOrClosedSpringsWakeNothing) {
+  TickWorld w(4, 4);
+  w.place(1, 1, TileSpring);
+  w.ca->syncMapTiles();
+  const size_t chunk = w.chunkOf(11, 15);
+  w.ca->cellMass[15][11] = 1.0f;
+  w.ca->cellMass[15][12] = 1.0f;
+  w.ca->wakeSourceChunks();
+  EXPECT_EQ(w.ca->chunkState[chunk], ChunkIdle);
+
+  w.ca->cellMass[15][12] = 0.5f;
+  const float rate = g_sourceRate;
+  g_sourceRate = 0.0f;
+  w.ca->wakeSourceChunks();
+  g_sourceRate = rate;
+  EXPECT_EQ(w.ca->chunkState[chunk], ChunkIdle);
+
+  w.ca->reservoir = 0.0;
+  w.ca->reservoirCompensation = 0.0;
+  w.ca->wakeSourceChunks();
+  EXPECT_EQ(w.ca->chunkState[chunk], ChunkIdle);
+}
+
+TEST(PumpWaking, WetPumpRearmsItsSleepingChunk) {
+  TickWorld w(4, 4);
+  w.place(1, 2, TilePump);
+  w.place(2, 2, TileHoseFirst);
+  w.ca->syncMapTiles();
+  const size_t chunk = w.chunkOf(8, 16);
+  w.ca->chunkState[chunk] = ChunkSleeping;
+  w.ca->wakePumpsAndHoses();
+  EXPECT_EQ(w.ca->chunkState[chunk], ChunkSleeping);  // dry
+  w.ca->cellMass[20][12] = 0.01f;
+  w.ca->wakePumpsAndHoses();
+  EXPECT_EQ(w.ca->chunkState[chunk], ChunkActive);
+}
+
+// 12 x 8 tiles: a stone basin (tiles 1..5 of rows 2..5, walls in columns 0 and 6, floor in row 6) fed by a
+// spring above it; a pump on the basin floor lifts its water four tiles up and over the wall, where it
+// falls through open air out of the bottom of the world.
+TickWorld PumpedBasin() {
+  TickWorld w(12, 8);
+  for (int ty = 2; ty <= 5; ++ty) {
+    w.place(0, ty, TileStone);
+    w.place(6, ty, TileStone);
+  }
+  for (int tx = 0; tx <= 6; ++tx) w.place(tx, 6, TileStone);
+  w.place(2, 1, TileSpring);
+  w.place(3, 5, TilePump);
+  for (int ty = 4; ty >= 1; --ty) w.place(3, ty, TileHoseFirst);
+  for (int tx = 4; tx <= 7; ++tx) w.place(tx, 1, TileHoseFirst);
+  return w;
+}
+
+TEST(PumpedBasin, HoseReachesOverTheWall) {
+  TickWorld w = PumpedBasin();
+  w.ca->syncMapTiles();
+  ASSERT_EQ(w.ca->pumpList.size(), 1u);
+  const Pump& pump = w.ca->pumpList[0];
+  ASSERT_EQ(pump.openEnds.size(), 1u);
+  EXPECT_EQ(pump.openEnds[0].x, 8);
+  EXPECT_EQ(pump.openEnds[0].y, 1);
+  EXPECT_EQ(pump.openEnds[0].side, HoseLeft);
+  EXPECT_EQ(pump.openEnds[0].distance, 8);
+  EXPECT_EQ(pump.cells.size(), 8u);
+}
+
+TEST(PumpedBasin, BalancesStayClosedOverThousandsOfTicks) {
+  TickWorld w = PumpedBasin();
+  WaterCA& ca = *w.ca;
+  ca.step();
+  ca.resetWaterBaseline();
+  double pumped = 0.0;
+  int ticksWithParcels = 0;
+  for (int tick = 1; tick <= 4000; ++tick) {
+    if (tick % 100 == 0) {
+      for (int x = 26; x < 32; ++x) ca.addDirtFromSource(x, 47, x % DirtLayerCount, 0.002, DirtFromConsole);
+    }
+    ca.step();
+    pumped += ca.pumpFlowAverage;
+    if (!ca.hoseMap.at({3, 5}).empty()) ++ticksWithParcels;
+    if (tick % 250 == 0) {
+      const WaterStatistics stats = w.statistics();
+      ASSERT_NEAR(Unexplained(stats), 0.0, 1e-6) << "tick " << tick;
+      for (int k = 0; k < DirtLayerCount; ++k)
+        ASSERT_NEAR(DirtUnexplained(stats.dirtTotals, k), 0.0, 1e-9) << "tick " << tick << " layer " << k;
+    }
+  }
+  EXPECT_GT(ticksWithParcels, 2000);
+  EXPECT_GT(pumped, 10.0);
+  const WaterStatistics stats = w.statistics();
+  EXPECT_EQ(stats.pumpCount, 1);
+  EXPECT_EQ(stats.pumpsWithOpenEnd, 1);
+  // Dirt went through the hose and out of the world with the water.
+  double out = 0.0;
+  for (int k = 0; k < DirtLayerCount; ++k) out += stats.dirtTotals.out[k];
+  EXPECT_GT(out, 0.0);
+}
+
+}  // namespace

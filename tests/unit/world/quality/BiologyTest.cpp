@@ -1,0 +1,266 @@
+// Water biology: decay, algae, drying, sinking mud, nutrient spread, plankton, and closed dirt balances.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "QualityWorld.h"
+#include "world/dirt/DirtBalance.h"
+#include "world/quality/WaterBiology.h"
+
+namespace {
+
+constexpr double Ln2 = 0.6931471805599453;
+
+// Biology runs on tenth ticks; every call here is one pass.
+void Pass(WaterCA& ca, int passes = 1) {
+  ca.tenthTick = 1;
+  for (int i = 0; i < passes; ++i) ca.dirtBiologyTick();
+}
+
+void ExpectBalancesClosed(WaterCA& ca) {
+  const DirtTotals totals = ca.dirtTotals();
+  for (int k = 0; k < DirtLayerCount; ++k) {
+    const double scale = 1.0 + std::fabs(totals.added[k]) + std::fabs(totals.formed[k]);
+    EXPECT_NEAR(DirtUnexplained(totals, k), 0.0, 1e-12 * scale) << "layer " << k;
+  }
+}
+
+float Amount(WaterCA& ca, int x, int y, int layer) {
+  const DirtChunk* chunk = ca.dirtChunkOf(x, y);
+  return chunk == nullptr ? 0.0f : chunk->amount[layer][WaterCA::dirtCellIndex(x, y)];
+}
+
+// Soil under row 15 of tile column 0..1: rock in row 16 and a soil index for the tiles of row 2.
+void SoilBelowRow15(QualityWorld& w) {
+  for (int x = 0; x < 16; ++x) w.solid(x, 16);
+  const int tilesWide = w.ca->width / 8;
+  w.ca->soilIndex[size_t(2 * tilesWide + 0)] = 0;
+  w.ca->soilIndex[size_t(2 * tilesWide + 1)] = 1;
+}
+
+TEST(BiologyRates, DecayHalvesInTwoDaysAtTwentyAndInOneAtThirty) {
+  EXPECT_DOUBLE_EQ(tn::OrganicDecayRate(20.0), Ln2 / 2);
+  EXPECT_DOUBLE_EQ(tn::OrganicDecayRate(30.0), Ln2);
+  EXPECT_DOUBLE_EQ(tn::OrganicDecayRate(-10.0), 0.1 * Ln2 / 2 / 8);
+}
+
+TEST(BiologyRates, AlgaeNeedWarmthAndLight) {
+  EXPECT_EQ(tn::AlgaeGrowthPotential(3.99, 1.0, 0.1), 0.0);
+  EXPECT_EQ(tn::AlgaeGrowthPotential(20.0, 0.0, 0.1), 0.0);
+  EXPECT_DOUBLE_EQ(tn::AlgaeGrowthPotential(12.0, 1.0, 0.1), 6.0 * 0.5 * 0.1);
+  EXPECT_DOUBLE_EQ(tn::AlgaeGrowthPotential(24.8, 0.5, 0.1), 6.0 * 0.5 * 1.3 * 0.1);
+  EXPECT_DOUBLE_EQ(tn::AlgaeGrowthPotential(35.0, 0.5, 0.1), 6.0 * 0.5 * 1.3 * 0.1);
+  // The fifth water cell (depth 4) gets half the light of the top one.
+  EXPECT_DOUBLE_EQ(tn::AlgaeUptake(4, 0.3, 1.0f, 0.01f, 0.002f), 0.5 * tn::AlgaeUptake(0, 0.3, 1.0f, 0.01f, 0.002f));
+  // Without algae the water itself seeds them.
+  EXPECT_GT(tn::AlgaeUptake(0, 0.3, 1.0f, 0.0f, 0.002f), 0.0);
+}
+
+TEST(BiologyRates, PlanktonRegrowsSlowerInTheColdSeason) {
+  const double v = 1000.0 * 10 / 120000 / 1.5;
+  EXPECT_DOUBLE_EQ(tn::PlanktonRegrowthRate(1000.0, 1.2), v);
+  EXPECT_DOUBLE_EQ(tn::PlanktonRegrowthRate(1000.0, 0.5), v * 0.55);
+  EXPECT_DOUBLE_EQ(tn::PlanktonRegrowthRate(1000.0, -0.3), v * 0.1);
+}
+
+TEST(Biology, OrganicMatterHalvesInTwoDaysAtTwentyDegrees) {
+  for (float temperature : {20.0f, 30.0f}) {
+    QualityWorld w(4, 4);
+    w.clock(0.375, 0);  // night: no algae
+    w.ca->timeStepUnits = 1000.0;  // b = 1/12 day
+    w.water(5, 5, 1.0f);
+    w.temperature(5, 5, temperature);
+    w.ca->addDirtFromSource(5, 5, DirtOrganic, 0.2, DirtFromConsole);
+    Pass(*w.ca, 24);  // two days
+    const double expected = temperature == 20.0f ? 0.1 : 0.05;
+    EXPECT_NEAR(Amount(*w.ca, 5, 5, DirtOrganic), expected, 1e-6) << temperature;
+    EXPECT_NEAR(Amount(*w.ca, 5, 5, DirtNutrient), 0.2 - expected, 1e-6);
+    EXPECT_GT(w.ca->dirtAccounts.decayed[DirtOrganic], 0.0);
+    ExpectBalancesClosed(*w.ca);
+  }
+}
+
+TEST(Biology, DecayInWaterAsksForOxygen) {
+  QualityWorld w(4, 4);
+  w.clock(0.375, 0);
+  w.ca->timeStepUnits = 1000.0;
+  w.waterRect(0, 8, 15, 15, 1.0f);
+  for (int x = 0; x < 16; ++x) w.solid(x, 7);  // no air contact
+  w.ca->addDirtFromSource(3, 12, DirtOrganic, 1.0, DirtFromConsole);
+  Pass(*w.ca);
+  EXPECT_LT(w.ca->oxygenLevel(3, 12), 0.999);
+  EXPECT_TRUE(w.ca->oxygenDemand.empty());
+}
+
+TEST(Biology, AlgaeGrowAtNoonNotAtNightNorInTheCold) {
+  struct Case { double hour; float temperature; bool grows; };
+  for (Case c : {Case{12, 20.0f, true}, Case{0, 20.0f, false}, Case{12, 3.0f, false}}) {
+    QualityWorld w(4, 4);
+    w.clock(0.375, c.hour);
+    w.ca->timeStepUnits = 100.0;
+    w.waterRect(0, 4, 15, 15, 1.0f);
+    for (int y = 4; y <= 15; ++y)
+      for (int x = 0; x < 16; ++x) w.temperature(x, y, c.temperature);
+    w.ca->addDirtFromSource(5, 4, DirtNutrient, 0.01, DirtFromConsole);
+    Pass(*w.ca);
+    EXPECT_EQ(w.ca->dirtAccounts.algae[DirtNutrient] > 0.0, c.grows) << c.hour << " " << c.temperature;
+    EXPECT_EQ(Amount(*w.ca, 5, 4, DirtAlgae) > 0.0f, c.grows);
+    ExpectBalancesClosed(*w.ca);
+  }
+}
+
+TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
+  QualityWorld w(4, 4);
+  SoilBelowRow15(w);
+  w.clock(0.375, 0);
+  w.ca->timeStepUnits = 1000.0;
+  w.ca->addDirtFromSource(3, 15, DirtAlgae, 0.05, DirtFromConsole);
+  w.ca->addDirtFromSource(3, 15, DirtNutrient, 0.02, DirtFromConsole);
+  w.ca->addDirtFromSource(9, 15, DirtOrganic, 0.04, DirtFromConsole);
+  Pass(*w.ca);
+  // The algae became organic matter; the nutrient went into the soil of tile 0:2 (index 2 x 4 + 0).
+  EXPECT_EQ(Amount(*w.ca, 3, 15, DirtAlgae), 0.0f);
+  EXPECT_EQ(Amount(*w.ca, 3, 15, DirtOrganic), 0.05f);
+  EXPECT_EQ(Amount(*w.ca, 3, 15, DirtNutrient), 0.0f);
+  EXPECT_DOUBLE_EQ(w.ca->dirtAccounts.decayed[DirtAlgae], double(0.05f));
+  EXPECT_EQ(w.ca->earthNutrient[8], double(0.02f));
+  // Organic matter on dry soil decays three times as fast as in water at the air temperature.
+  const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.ca->airTemperature() - 20) / 10) / 12);
+  EXPECT_NEAR(Amount(*w.ca, 9, 15, DirtOrganic), 0.04 * dry, 1e-8);
+  EXPECT_NEAR(w.ca->earthNutrient[9], 0.04 * (1 - dry), 1e-8);
+  Pass(*w.ca);
+  EXPECT_NEAR(Amount(*w.ca, 3, 15, DirtOrganic), 0.05 * dry, 1e-8);
+  EXPECT_NEAR(w.ca->earthNutrient[8], 0.02 + 0.05 * (1 - dry), 1e-8);
+  ExpectBalancesClosed(*w.ca);
+}
+
+TEST(Biology, DryCellWithoutSoilKeepsItsNutrient) {
+  QualityWorld w(4, 4);
+  w.clock(0.375, 0);
+  w.ca->addDirtFromSource(3, 5, DirtNutrient, 0.02, DirtFromConsole);
+  Pass(*w.ca);
+  EXPECT_EQ(Amount(*w.ca, 3, 5, DirtNutrient), 0.02f);
+}
+
+TEST(Biology, SettledMudSinksIntoSoilOutsideTheColdSeason) {
+  for (double year : {0.375, 0.875}) {
+    QualityWorld w(4, 4);
+    SoilBelowRow15(w);
+    w.clock(year, 0);
+    w.ca->timeStepUnits = 1000.0;
+    w.ca->dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 0.5f;
+    w.ca->dirtAccounts.added[DirtMud] += 0.5;
+    Pass(*w.ca, 12);  // one day
+    const float left = w.ca->dirtChunkOf(3, 15)->deposit[15 * 16 + 3];
+    if (year < 0.5) {
+      EXPECT_NEAR(left, 0.25f, 1e-6);
+      EXPECT_NEAR(w.ca->dirtAccounts.toEarth[DirtMud], 0.25, 1e-6);
+    } else {
+      EXPECT_EQ(left, 0.5f);  // cold season
+    }
+    ExpectBalancesClosed(*w.ca);
+  }
+}
+
+TEST(Biology, TinyAmountsVanishAndTheEmptyChunkIsFreed) {
+  QualityWorld w(4, 4);
+  SoilBelowRow15(w);
+  w.clock(0.375, 0);
+  w.ca->timeStepUnits = 1000.0;  // a deposit keeps 0.944 of itself per pass
+  w.ca->dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 1.05e-9f;
+  w.ca->dirtAccounts.added[DirtMud] += double(1.05e-9f);
+  ASSERT_EQ(w.ca->dirtChunkList.size(), 1u);
+  Pass(*w.ca);
+  EXPECT_EQ(w.ca->dirtChunks[0], nullptr);
+  EXPECT_TRUE(w.ca->dirtChunkList.empty());
+  ExpectBalancesClosed(*w.ca);
+}
+
+TEST(Biology, NutrientSpreadsBetweenWetNeighboursAndIntoChunksWithoutRecord) {
+  QualityWorld w(4, 4);
+  w.waterRect(14, 5, 17, 5, 1.0f);
+  w.ca->addDirtFromSource(15, 5, DirtNutrient, 0.01, DirtFromConsole);
+  const double rate = 0.25;
+  w.ca->diffuseNutrient(rate);
+  ASSERT_NE(w.ca->dirtChunks[1], nullptr);  // created by the exchange across the chunk edge
+  // Cell 14 comes first and draws from 15 (its right neighbour); then 15 gives to 16.
+  const float toLeft = float(0.01f * rate * 0.25);
+  EXPECT_EQ(Amount(*w.ca, 14, 5, DirtNutrient), toLeft);
+  EXPECT_EQ(Amount(*w.ca, 16, 5, DirtNutrient), float(double(0.01f - toLeft) * rate * 0.25));
+  EXPECT_EQ(Amount(*w.ca, 17, 5, DirtNutrient), 0.0f);  // chunk 1 was not visited in this pass
+  ExpectBalancesClosed(*w.ca);
+}
+
+TEST(Biology, NutrientDoesNotSpreadIntoDryOrSolidCellsNorAtRateZero) {
+  QualityWorld w(4, 4);
+  w.water(5, 5, 1.0f);
+  w.water(5, 6, 0.00005f);
+  w.solid(6, 5);
+  w.water(4, 5, 1.0f);
+  w.ca->addDirtFromSource(5, 5, DirtNutrient, 0.01, DirtFromConsole);
+  w.ca->diffuseNutrient(0.0);
+  EXPECT_EQ(Amount(*w.ca, 5, 5, DirtNutrient), 0.01f);
+  w.ca->diffuseNutrient(0.25);
+  EXPECT_EQ(Amount(*w.ca, 5, 6, DirtNutrient), 0.0f);
+  EXPECT_EQ(Amount(*w.ca, 6, 5, DirtNutrient), 0.0f);
+  EXPECT_EQ(Amount(*w.ca, 4, 5, DirtNutrient), float(0.01f * 0.25 * 0.25));  // as the right pair of cell 4
+}
+
+TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
+  QualityWorld w(4, 4);
+  w.clock(0.375, 0);
+  w.ca->timeStepUnits = 1000.0;
+  w.waterRect(0, 4, 15, 15, 1.0f);
+  for (int x = 0; x < 16; ++x) w.ca->addDirtFromSource(x, 10, DirtNutrient, 0.5, DirtFromConsole);
+  w.ca->fishGrazing[0] = 0.2;
+  w.ca->fishGrazing[3] = 0.2;   // no dirt there: unchanged
+  w.ca->fishGrazing[99] = 0.2;  // not a chunk: unchanged
+  Pass(*w.ca);
+  const double v = 1000.0 * 10 / 120000 / 1.5;
+  EXPECT_NEAR(w.ca->fishGrazing[0], 0.2 + 2 * v, 1e-12);
+  EXPECT_EQ(w.ca->fishGrazing[3], 0.2);
+  EXPECT_EQ(w.ca->fishGrazing[99], 0.2);
+  EXPECT_NEAR(w.ca->dirtAccounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
+  Pass(*w.ca, 20);
+  EXPECT_EQ(w.ca->fishGrazing.count(0), 0u);  // back to 1: erased
+  ExpectBalancesClosed(*w.ca);
+}
+
+// A lake on soil with every substance, through day and night, with fish grazing: the books stay closed.
+TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
+  QualityWorld w(4, 4);
+  SoilBelowRow15(w);
+  for (int x = 16; x < 32; ++x) w.solid(x, 16);
+  w.ca->timeStepUnits = 700.0;
+  w.waterRect(0, 6, 31, 15, 1.0f);
+  w.waterRect(10, 6, 12, 9, 0.0f);  // a dry pocket
+  for (int y = 6; y <= 15; ++y)
+    for (int x = 0; x < 32; ++x) w.temperature(x, y, float(4 + (x + y) % 20));
+  for (int y = 6; y <= 15; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const double f = double((x * 31 + y * 17) % 23) / 23.0;
+      w.ca->addDirtFromSource(x, y, DirtOrganic, 0.03 * f, DirtFromConsole);
+      w.ca->addDirtFromSource(x, y, DirtNutrient, 0.002 * f, DirtFromConsole);
+      w.ca->addDirtFromSource(x, y, DirtAlgae, 0.01 * (1 - f), DirtFromConsole);
+      w.ca->addDirtFromSource(x, y, DirtMud, 0.05 * f, DirtFromConsole);
+    }
+  }
+  for (int x = 0; x < 16; ++x) {
+    w.ca->dirtChunkAt(x, 15).deposit[15 * 16 + x] = 0.1f * float(x + 1);
+    w.ca->dirtAccounts.added[DirtMud] += double(0.1f * float(x + 1));
+  }
+  w.ca->fishGrazing[0] = 0.1;
+  w.ca->fishGrazing[1] = 0.6;
+  for (int pass = 0; pass < 150; ++pass) {
+    w.clock(0.2 + pass * 0.004, double(pass % 24));
+    if (pass == 60) w.waterRect(0, 6, 31, 8, 0.0f);  // the level drops: cells fall dry
+    Pass(*w.ca);
+  }
+  EXPECT_GT(w.ca->dirtAccounts.algae[DirtNutrient], 0.0);
+  EXPECT_GT(w.ca->dirtAccounts.decayed[DirtAlgae], 0.0);
+  EXPECT_GT(w.ca->dirtAccounts.toEarth[DirtMud], 0.0);
+  EXPECT_GT(w.ca->dirtAccounts.plankton[DirtNutrient], 0.0);
+  ExpectBalancesClosed(*w.ca);
+}
+
+}  // namespace

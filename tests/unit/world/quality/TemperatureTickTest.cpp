@@ -1,0 +1,93 @@
+// The temperature pass of a tick: which chunks it steps, the sun tiles, the view and its timing.
+#include <gtest/gtest.h>
+
+#include "QualityWorld.h"
+#include "world/quality/WaterTemperature.h"
+
+namespace {
+
+constexpr float Unset = TemperatureChunk::Unset;
+
+TEST(TemperatureTick, StepsTheChunksChosenByTheTickCounter) {
+  QualityWorld w(4, 4);  // chunks 0..3
+  w.temperature(3, 3, 10.0f);   // chunk 0, dry: freed when stepped
+  w.temperature(19, 3, 10.0f);  // chunk 1
+  w.ca->tickCounter = 21;       // 20 + 1: chunks 1, 21, 41, ...
+  w.ca->temperatureTick();
+  EXPECT_NE(w.ca->temperatureChunks[0], nullptr);
+  EXPECT_EQ(w.ca->temperatureChunks[1], nullptr);
+  w.ca->tickCounter = 40;
+  w.ca->temperatureTick();
+  EXPECT_EQ(w.ca->temperatureChunks[0], nullptr);
+}
+
+TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
+  QualityWorld w(4, 4);
+  w.clock(0.375, 12);  // full daylight, season factor 1.6
+  w.ca->timeStepUnits = 1000.0;
+  w.ca->tickCounter = 5;  // steps chunk 5, which does not exist
+  w.ca->sunTiles.push_back(0);  // tile 0:0, columns 0..7
+  w.waterRect(0, 3, 7, 9, 1.0f);
+  w.temperature(0, 3, 39.9f);
+  w.temperature(1, 3, 10.0f);
+  w.temperature(1, 4, 10.0f);
+  w.solid(4, 2);  // rock between the sun and the water
+  w.temperature(4, 3, 10.0f);
+  w.ca->temperatureTick();
+  const float warming = float(2.4 * (1000.0 * 20 / 120000) * 1.0 * 1.6);
+  EXPECT_EQ(w.temperatureAt(0, 3), 40.0f);
+  EXPECT_EQ(w.temperatureAt(1, 3), 10.0f + warming);
+  EXPECT_EQ(w.temperatureAt(1, 4), 10.0f);  // only the first wet cell
+  EXPECT_EQ(w.temperatureAt(2, 3), Unset);  // unset cells stay unset
+  EXPECT_EQ(w.temperatureAt(4, 3), 10.0f);
+}
+
+TEST(TemperatureTick, SunTilesDoNothingAtNight) {
+  QualityWorld w(4, 4);
+  w.clock(0.375, 0);
+  w.ca->tickCounter = 5;
+  w.ca->sunTiles.push_back(0);
+  w.water(1, 3, 1.0f);
+  w.temperature(1, 3, 10.0f);
+  w.ca->temperatureTick();
+  EXPECT_EQ(w.temperatureAt(1, 3), 10.0f);
+}
+
+TEST(TemperatureTick, RebuildsTheViewEvery25thTickWhileSwitchedOn) {
+  QualityWorld w(4, 4);
+  w.ca->tickCounter = 5;
+  w.temperature(20, 20, 12.0f);
+  const int start = w.ca->temperatureView.version();
+  w.ca->temperatureTick();
+  w.ca->setTemperatureView(true);
+  w.ca->temperatureTick();
+  EXPECT_EQ(w.ca->temperatureView.version(), start);
+  w.ca->tickCounter = 25;
+  w.ca->temperatureTick();
+  EXPECT_EQ(w.ca->temperatureView.version(), start + 1);
+  EXPECT_GE(w.ca->temperatureTickMs, 0.0);
+}
+
+TEST(TemperatureTick, StepParametersFollowTheTimeStep) {
+  float sun[256] = {};
+  const TemperatureStepParams slow = tn::MakeTemperatureStepParams(1.0, 12.0, 0.5, sun);
+  EXPECT_EQ(slow.subStepCount, 1);
+  EXPECT_EQ(slow.subStepDays, float(1.0 / 6000.0));
+  EXPECT_EQ(slow.groundTemperature, 1.0f);
+  EXPECT_EQ(slow.airTemperature, 12.0f);
+  const TemperatureStepParams fast = tn::MakeTemperatureStepParams(1000.0, 12.0, 55.0, sun);
+  EXPECT_EQ(fast.subStepCount, 16);
+  EXPECT_EQ(fast.subStepDays, float(1.0 / 3240.0));
+  EXPECT_EQ(fast.groundTemperature, 40.0f);
+  EXPECT_FLOAT_EQ(fast.groundFactor, float(1.0 - std::exp(-1.0 / 60.0)));
+  const float* k = tn::DepthConductivityTable();
+  EXPECT_EQ(k[0], 648.0f);
+  EXPECT_EQ(k[8], 348.0f);
+  EXPECT_NEAR(k[255], 48.0f, 1e-4);
+  tn::FillSunHeatingTable(sun, 2.0f);
+  EXPECT_EQ(sun[0], 2.0f);
+  EXPECT_EQ(sun[4], 1.0f);
+  EXPECT_EQ(sun[64], 0.0f);
+}
+
+}  // namespace

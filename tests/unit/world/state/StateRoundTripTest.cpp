@@ -1,0 +1,117 @@
+// Saving and loading the water state gives back the same world.
+#include <gtest/gtest.h>
+
+#include "StateTestSupport.h"
+#include "world/state/BlobStream.h"
+
+namespace tn::test {
+namespace {
+
+TEST(StateRoundTrip, RichStateComesBackWithTheSameHash) {
+  StateWorld saved;
+  BuildRichState(*saved.ca);
+  const uint64_t before = StateHash(*saved.ca);
+  std::vector<uint8_t> blob;
+  saved.ca->saveState(blob);
+
+  StateWorld loaded;
+  ASSERT_TRUE(loaded.ca->loadState(blob));
+  EXPECT_EQ(StateHash(*loaded.ca), before);
+  EXPECT_FALSE(loaded.ca->lastStateLoadFailed());
+
+  // Written again, the blob is the same byte for byte.
+  std::vector<uint8_t> again;
+  loaded.ca->saveState(again);
+  EXPECT_EQ(again, blob);
+}
+
+TEST(StateRoundTrip, HeaderCarriesTagVersionAndGrid) {
+  StateWorld w;
+  std::vector<uint8_t> blob;
+  w.ca->writeState(blob);
+  ASSERT_GE(blob.size(), 48u);
+  EXPECT_EQ(std::string(blob.begin(), blob.begin() + 4), "TNWS");
+  uint32_t fields[4];
+  std::memcpy(fields, blob.data() + 4, sizeof fields);
+  EXPECT_EQ(fields[0], 24u);
+  EXPECT_EQ(fields[1], 40u);
+  EXPECT_EQ(fields[2], 24u);
+  EXPECT_EQ(fields[3], 16u);
+  double reservoir;
+  std::memcpy(&reservoir, blob.data() + 20, sizeof reservoir);
+  EXPECT_EQ(reservoir, 500000.0);
+}
+
+TEST(StateRoundTrip, UnwrittenChunksLoadAsZeroAndWrittenChunksBecomeActive) {
+  StateWorld saved;
+  saved.ca->cellMass[3][20] = 0.5f;  // chunk 1 only
+  saved.ca->horizontalFlux[3][21] = 0.125f;
+  std::vector<uint8_t> blob;
+  saved.ca->writeState(blob);
+  uint32_t chunkCount;
+  std::memcpy(&chunkCount, blob.data() + 44, sizeof chunkCount);
+  EXPECT_EQ(chunkCount, 1u);
+
+  StateWorld loaded;
+  WaterCA& ca = *loaded.ca;
+  // Water left over from before the load is gone.
+  ca.cellMass[20][2] = 0.9f;
+  ASSERT_TRUE(ca.loadState(blob));
+  for (int y = 0; y < ca.height; ++y) {
+    for (int x = 0; x < ca.width; ++x) {
+      const float expected = (x == 20 && y == 3) ? 0.5f : 0.0f;
+      EXPECT_EQ(ca.cellMass[y][x], expected) << x << "," << y;
+      EXPECT_EQ(ca.cellMassNext[y][x], expected);
+      EXPECT_EQ(ca.wetFlags[y][x], expected > 0 ? 1 : 0);
+    }
+  }
+  EXPECT_EQ(ca.horizontalFlux[3][21], 0.125f);
+  EXPECT_EQ(ca.chunkState, (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(ca.chunkEdges[1], 15);
+}
+
+TEST(StateRoundTrip, SplashParticlesAreNotSaved) {
+  StateWorld saved;
+  FallingDrop splash;
+  splash.splash = 1;
+  splash.water = 0.1;
+  FallingDrop drip;
+  drip.drip = 1;
+  drip.y = 3.0;
+  drip.water = 0.2;
+  saved.ca->drops = {splash, drip};
+  std::vector<uint8_t> blob;
+  saved.ca->writeState(blob);
+
+  StateWorld loaded;
+  ASSERT_TRUE(loaded.ca->loadState(blob));
+  ASSERT_EQ(loaded.ca->drops.size(), 1u);
+  const FallingDrop& d = loaded.ca->drops[0];
+  EXPECT_EQ(d.drip, 1);
+  EXPECT_EQ(d.water, 0.2);
+  EXPECT_EQ(d.originRow, 3.0);
+  EXPECT_EQ(d.temperature, -1000.0f);
+  EXPECT_EQ(d.life, 0);
+}
+
+TEST(StateRoundTrip, CloudLayerRestartsPaintingFromTheScroll) {
+  StateWorld saved;
+  saved.ca->cloudLayer.scroll = 2.3;
+  saved.ca->cloudLayer.painting = 1;
+  std::vector<uint8_t> blob;
+  saved.ca->writeState(blob);
+
+  StateWorld loaded;
+  CloudLayer& sky = loaded.ca->cloudLayer;
+  ASSERT_TRUE(loaded.ca->loadState(blob));
+  EXPECT_EQ(sky.scroll, 2.3);
+  EXPECT_EQ(sky.pixelScroll, 18);
+  EXPECT_EQ(sky.frontPixelScroll, 18);
+  EXPECT_EQ(sky.frontScroll, 2.3);
+  EXPECT_EQ(sky.cycleScroll, 2.3);
+  EXPECT_EQ(sky.painting, 0);
+  EXPECT_FLOAT_EQ(sky.subPixelOffset.load(), float((8 * 2.3 - 18) * 2));
+}
+
+}  // namespace
+}  // namespace tn::test

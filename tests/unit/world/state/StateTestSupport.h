@@ -1,0 +1,243 @@
+// A small world for the water-state tests, a rich state to save, and a hash of everything saved.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "SimWorld.h"
+#include "world/state/WaterStateFormat.h"
+#include "world/state/WaterStatistics.h"
+
+namespace tn::test {
+
+// 5 x 3 tiles: 40 x 24 cells, 3 x 2 chunks with narrower chunks at the right and bottom edges.
+struct StateWorld : SimWorld {
+  static constexpr int TilesWide = 5;
+  static constexpr int TilesHigh = 3;
+  explicit StateWorld(int tilesWide = TilesWide, int tilesHigh = TilesHigh) : SimWorld(tilesWide, tilesHigh) {}
+};
+
+// FNV-1a over the bytes of values, in the order they are fed.
+class StateHasher {
+ public:
+  template <class T>
+  void add(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    for (size_t i = 0; i < sizeof(T); ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void addAll(const T* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) add(values[i]);
+  }
+  uint64_t value() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 1469598103934665603ull;
+};
+
+// Hash of every member the water state carries, taken from the members themselves.
+inline uint64_t StateHash(const WaterCA& ca) {
+  StateHasher h;
+  h.add(ca.width);
+  h.add(ca.height);
+  h.addAll(ca.cellMass.data(), ca.cellMass.size());
+  h.addAll(ca.cellMassNext.data(), ca.cellMassNext.size());
+  h.addAll(ca.horizontalFlux.data(), ca.horizontalFlux.size());
+  h.addAll(ca.wetFlagsNext.data(), ca.wetFlagsNext.size());
+  for (int y = 0; y < ca.height; ++y) h.addAll(ca.wetFlags[y], size_t(ca.width));
+  for (int y = 0; y < ca.height; ++y) h.addAll(ca.cellKind[y], size_t(ca.width));
+  h.addAll(ca.chunkState.data(), ca.chunkState.size());
+  h.addAll(ca.chunkEdges.data(), ca.chunkEdges.size());
+  h.add(ca.reservoir);
+  h.add(ca.reservoirCompensation);
+  h.add(ca.balanceBaseline);
+
+  const CloudLayer& sky = ca.cloudLayer;
+  h.add(sky.driftCounter);
+  h.add(sky.scroll);
+  h.add(sky.pixelScroll);
+  h.add(sky.generator.state);
+  h.addAll(sky.cover.data(), sky.cover.size());
+  for (const Cloud& c : sky.clouds) {
+    h.add(c.x), h.add(c.water), h.add(c.speed), h.add(c.rainCharge), h.add(c.fresh), h.add(c.size), h.add(c.targetSize);
+  }
+  h.add(ca.plants.generator.state);
+  for (const Plant& p : ca.plants.plants) {
+    h.add(p.tileX), h.add(p.tileY), h.add(p.absorbedWater), h.add(p.health), h.add(p.dryTime), h.add(p.reserve);
+    h.add(p.thirsty), h.add(p.floodedTime), h.add(p.removeMark), h.add(p.seedTile), h.add(p.seedTimer);
+    h.add(p.genome), h.add(p.isSeed), h.add(p.seedWait), h.add(p.age), h.add(p.deadWood), h.add(p.wood);
+    h.add(p.decay), h.addAll(p.shapeCells, Plant::ShapeCellCount), h.add(p.layer), h.add(p.insects);
+    h.add(p.nutrient);
+  }
+  for (const Seed& s : ca.plants.seeds) {
+    h.add(s.x), h.add(s.y), h.add(s.vx), h.add(s.vy), h.add(s.water), h.add(s.genome), h.add(s.floating), h.add(s.age);
+  }
+  for (const FallingDrop& d : ca.drops) {
+    h.add(d.x), h.add(d.y), h.add(d.vx), h.add(d.vy), h.add(d.water), h.add(d.life), h.add(d.splash), h.add(d.drip);
+    h.add(d.forming), h.add(d.snow), h.add(d.originRow), h.addAll(d.dirt, 4), h.add(d.temperature);
+  }
+  h.add(ca.yearClock);
+  for (const auto& [pump, parcels] : ca.hoseMap) {
+    h.add(pump.first), h.add(pump.second), h.add(parcels.size());
+    for (const HoseParcel& p : parcels) {
+      h.add(p.amount), h.add(p.end), h.add(p.delay), h.addAll(p.dirt, 4), h.add(p.temperature);
+    }
+  }
+  h.addAll(ca.soilMoisture.data(), ca.soilMoisture.size());
+  h.addAll(ca.vapour.data(), ca.vapour.size());
+  h.add(ca.totalTimeUnits);
+  h.add(ca.publishedTotalTime.load());
+  h.add(ca.fungi.generator.state);
+  for (const Fungus& f : ca.fungi.fungi) {
+    h.add(f.tileX), h.add(f.tileY), h.add(f.kind), h.add(f.seed), h.add(f.size), h.add(f.age), h.add(f.dryTime);
+    h.add(f.floodedTime), h.add(f.sporeTimer), h.add(f.seedTile), h.add(f.waiting);
+  }
+  for (const auto& [cell, water] : ca.snowCover.piles) h.add(cell), h.add(water);
+  h.add(ca.yearCount);
+  h.add(ca.publishedYear.load());
+  for (const auto& [cell, water] : ca.iceCover.ice) h.add(cell), h.add(water);
+  h.add(ca.animals.rng.state);
+  h.add(ca.animals.arrivalClock);
+  for (const Animal& a : ca.animals.animals) {
+    h.add(a.kind), h.add(a.variant), h.add(a.id), h.add(a.female), h.add(a.facingLeft), h.add(a.x), h.add(a.y);
+    h.add(a.water), h.add(a.seedAmount), h.add(a.seedGenome), h.add(a.seedTimer), h.add(a.food), h.add(a.age);
+    h.add(a.thirstTime), h.add(a.hungerTime), h.add(a.homeX), h.add(a.homeY), h.add(a.breedTime), h.add(a.breedPeriod);
+  }
+  for (const GrazingMap* grazing : {&ca.fishGrazing, &ca.meadowGrazing, &ca.mouseGrazing}) {
+    std::vector<std::pair<int32_t, double>> sorted(grazing->begin(), grazing->end());
+    std::sort(sorted.begin(), sorted.end());
+    h.add(sorted.size());
+    for (const auto& [key, level] : sorted) h.add(key), h.add(level);
+  }
+  h.add(ca.dirtAccounts);
+  for (size_t key = 0; key < ca.dirtChunks.size(); ++key) {
+    if (ca.dirtChunks[key] == nullptr) continue;
+    h.add(key);
+    for (const auto& layer : ca.dirtChunks[key]->amount) h.addAll(layer, 256);
+    h.addAll(ca.dirtChunks[key]->deposit, 256);
+  }
+  std::vector<std::pair<int32_t, double>> oxygen(ca.oxygenMap.begin(), ca.oxygenMap.end());
+  std::sort(oxygen.begin(), oxygen.end());
+  for (const auto& [key, level] : oxygen) h.add(key), h.add(level);
+  h.addAll(ca.earthNutrient.data(), ca.earthNutrient.size());
+  for (size_t key = 0; key < ca.temperatureChunks.size(); ++key) {
+    if (ca.temperatureChunks[key] == nullptr) continue;
+    h.add(key);
+    h.addAll(ca.temperatureChunks[key]->temperature, 256);
+  }
+  return h.value();
+}
+
+// The statistics of the world at this moment (slot 47 always succeeds).
+inline WaterStatistics Take(WaterCA& ca) {
+  WaterStatistics s;
+  ca.statistics(s);
+  return s;
+}
+
+// Fills every store of the world with records, as the reader will give them back.
+inline void BuildRichState(WaterCA& ca) {
+  for (int x = 3; x < 37; ++x) {
+    ca.cellMass[20][x] = 0.25f + 0.01f * float(x);
+    ca.cellMassNext[20][x] = ca.cellMass[20][x];
+    ca.horizontalFlux[20][x] = 0.001f * float(x - 20);
+    ca.wetFlags[20][x] = 1;
+    ca.wetFlagsNext[20][x] = 1;
+  }
+  ca.horizontalFlux[2][38] = -0.5f;  // momentum without water still makes its chunk written
+  ca.cellMass[5][5] = -1e-6f;        // slightly negative after rounding: saved as it is
+  ca.cellMassNext[5][5] = -1e-6f;
+  for (int key : {0, 2, 3, 4, 5}) ca.chunkState[size_t(key)] = 1, ca.chunkEdges[size_t(key)] = 15;
+  ca.reservoir = 499123.5;
+  ca.reservoirCompensation = 3e-12;
+  ca.balanceBaseline = 500050.25;
+
+  ca.cloudLayer.driftCounter = 4321;
+  ca.cloudLayer.scroll = 21.6;
+  ca.cloudLayer.pixelScroll = 172;
+  ca.cloudLayer.generator.state = 0x1234567u;
+  ca.cloudLayer.cover[2] = 0.75;
+  ca.cloudLayer.clouds.push_back(Cloud{1.5, 12.0, 0.9, 0.3, 1, 7.25, 9.5});
+  ca.cloudLayer.clouds.push_back(Cloud{4.75, 3.0, 1.1, 0.0, 0, 5.5, 6.0});
+
+  Plant tree;
+  tree.tileX = 2, tree.tileY = 1, tree.absorbedWater = 17.5, tree.health = 0.9, tree.dryTime = 300.0;
+  tree.reserve = 2.25, tree.thirsty = 0, tree.floodedTime = 12.0, tree.seedTimer = 900.0, tree.genome = 0xabcdef12u;
+  tree.age = 250000.0, tree.layer = 1, tree.insects = 0.4, tree.nutrient = 0.05;
+  for (int i = 0; i < Plant::ShapeCellCount; ++i) tree.shapeCells[i] = 0.02 * i;
+  Plant deadWood;
+  deadWood.tileX = 4, deadWood.tileY = 1, deadWood.deadWood = 1, deadWood.wood = 0.8, deadWood.decay = 0.3;
+  deadWood.removeMark = 1, deadWood.seedTile = 1, deadWood.seedWait = 77.0;
+  ca.plants.plants = {tree, deadWood};
+  ca.plants.seeds.push_back(Seed{10.5, 3.25, 0.1, -0.2, 0.125, 0xf1a00001u, 1, 42.0, 0.0});
+  ca.plants.generator.state = 0x55aa55aau;
+
+  FallingDrop rain;
+  rain.x = 7.5, rain.y = 1.25, rain.vx = 0.01, rain.vy = 0.3, rain.water = 0.05, rain.originRow = rain.y;
+  FallingDrop flake = rain;
+  flake.x = 9.0, flake.y = 4.5, flake.snow = 1, flake.drip = 1, flake.originRow = flake.y;
+  ca.drops = {rain, flake};
+
+  ca.yearClock = 654321.0;
+  ca.hoseMap[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
+  ca.hoseMap[{1, 0}].push_back(HoseParcel{0.25, 1, 7, {}, -1000.0f});
+  ca.hoseMap[{3, 2}];  // an entry without parcels survives
+  ca.soilMoisture[7] = 1.75;
+  ca.soilMoisture[11] = 0.5;
+  ca.vapour[3] = 0.125;
+  ca.totalTimeUnits = 2654321.0;
+  ca.publishedTotalTime.store(ca.totalTimeUnits);
+
+  Fungus fungus;
+  fungus.tileX = 3, fungus.tileY = 1, fungus.kind = FungusPorcini, fungus.seed = 99, fungus.size = 0.6;
+  fungus.age = 1000.0, fungus.dryTime = 5.0, fungus.floodedTime = 6.0, fungus.sporeTimer = 7.0;
+  fungus.seedTile = 1, fungus.waiting = 1;
+  ca.fungi.fungi.push_back(fungus);
+  ca.fungi.generator.state = 0x2468aceu;
+
+  ca.snowCover.piles[2 * 40 + 9] = 0.4;
+  ca.yearCount = 3;
+  ca.publishedYear.store(3);
+  ca.iceCover.ice[21 * 40 + 1] = 0.9;
+  ca.cellKind[21][1] = 2;
+
+  Animal hare;
+  hare.kind = AnimalHare, hare.variant = 1, hare.id = 777, hare.female = 1, hare.facingLeft = 1;
+  hare.x = 12.5, hare.y = 15.99, hare.water = 0.8, hare.seedAmount = 0.01, hare.seedGenome = 5, hare.seedTimer = 3.0;
+  hare.food = 0.7, hare.age = 5000.0, hare.thirstTime = 1.0, hare.hungerTime = 2.0, hare.homeX = 12, hare.homeY = 15;
+  hare.breedTime = 4.0, hare.breedPeriod = 9;
+  hare.goalX = hare.x, hare.goalY = hare.y;
+  ca.animals.animals.push_back(hare);
+  ca.animals.arrivalClock = 321.0;
+  ca.animals.rng.state = 0x13579bdu;
+  ca.fishGrazing[4] = 0.25;
+  ca.meadowGrazing[7] = 0.5;
+  ca.mouseGrazing[14] = 0.75;
+
+  DirtChunk& muddy = ca.dirtChunkAt(20, 20);
+  muddy.amount[DirtMud][4 * 16 + 3] = 0.02f;
+  muddy.amount[DirtOrganic][4 * 16 + 5] = 0.01f;
+  muddy.amount[DirtNutrient][4 * 16 + 6] = 0.005f;
+  muddy.amount[DirtAlgae][4 * 16 + 7] = 0.001f;
+  muddy.deposit[15 * 16] = 0.3f;
+  ca.dirtAccounts.added[DirtMud] = 0.5;
+  ca.dirtAccounts.out[DirtOrganic] = 0.25;
+  ca.dirtAccounts.formed[DirtAlgae] = 0.125;
+  ca.dirtAccounts.rounding[DirtNutrient] = 1e-9;
+  ca.drops[1].dirt[DirtMud] = 0.003;
+  ca.hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
+  ca.oxygenMap[3] = 0.85;
+  ca.earthNutrient[9] = 0.15;
+
+  TemperatureChunk* warm = new TemperatureChunk();
+  for (int i = 0; i < 256; ++i) warm->temperature[i] = i % 3 == 0 ? TemperatureChunk::Unset : 4.0f + 0.1f * float(i);
+  ca.temperatureChunks[4] = warm;
+}
+
+}  // namespace tn::test
