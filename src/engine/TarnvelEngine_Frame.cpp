@@ -122,6 +122,8 @@ void TarnvelEngine::drawWorld() {
 
   double totalTime = 0.0;
   if (g_ca->totalTime(totalTime)) g_world->time = totalTime;
+  if (soundAvailable)
+    ambientSound.update(g_ca, g_world->viewX / 2, g_world->viewY / 2, g_drawWidth / 2, g_drawHeight / 2);
   const MapDrawArea area{g_drawWidth, g_drawHeight};
   if (g_singleLayerView) DrawMapLayer(g_renderer, *g_world, g_currentLayer, area);
   else DrawMapLayers(g_renderer, *g_world, area);

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/SoundMixer.h"
 #include "world/core/SimulationViews.h"
 
 struct Mix_Chunk;
+class CA;
 
 struct AmbientWaterSound {
   static constexpr int LoopChannel = 8;
@@ -20,6 +22,11 @@ struct AmbientWaterSound {
 
   // Loads "data/splash_loop.ogg" and the drips that exist; active when the loop or a water drip loaded.
   void load();
+  // Once a frame with the view in cells: the emitters the simulation gathered since the last call set
+  // the loop's loudness and stereo position and may start one drip.
+  void update(CA* ca, int32_t x0, int32_t y0, int32_t width, int32_t height);
+  // Mix_SetPanning's left and right for a position -1 (left) .. 1 (right): 254 in the middle.
+  static void Panning(double p, int& left, int& right);
 
   bool enabled = true;    // switched by the console command "sound"
   double volume = 1.0;    // master factor 0..1
@@ -36,4 +43,9 @@ struct AmbientWaterSound {
   int32_t lastPanStep = -1000;
   bool loopPlaying = false;
   int32_t lastDrip = -1;
+  SoundMixer* mixer = &SdlSoundMixer();  // not owned
+
+ private:
+  // Starts, stops, levels and pans the splash loop on its channel.
+  void updateLoop();
 };
