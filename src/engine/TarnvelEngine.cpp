@@ -14,6 +14,7 @@
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
 #include "engine/PassGate.h"
+#include "ui/Plugin.h"
 #include "ui/TileSet.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
@@ -100,9 +101,7 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
   if (!createScreenBuffers()) Fail("Cannot create the screen textures");
 }
 
-void TarnvelEngine::loadPlugin() {
-  // The plug-in is loaded here once the plug-in module exists; nothing else in init depends on it.
-}
+void TarnvelEngine::loadPlugin() { LoadStartPlugin(&g_canvasCallbacks); }
 
 void SetUpLanguage() {
   std::setlocale(LC_ALL, "");

@@ -1,6 +1,7 @@
-// The plug-in interface: the object a plug-in library exports as "plugin", and running it once.
+// The plug-in interface: the object a plug-in library exports as "plugin", loading it, and running it once.
 #pragma once
 
+#include <memory>
 #include <string>
 
 struct CanvasCallbacks;
@@ -23,6 +24,18 @@ class PluginApi {
 std::string PlainPluginPath();
 // The exported object's name.
 constexpr const char* PluginSymbol = "plugin";
+
+// The plug-in found at start, attached once; it keeps its library loaded until the process ends.
+extern std::shared_ptr<PluginApi> g_plugin;
+
+// Loads the library at the path and imports its object; the reference keeps the library loaded while any
+// copy of it lives. Empty with the loader's reason when the library or its object cannot be loaded.
+std::shared_ptr<PluginApi> ImportPlugin(const std::string& path, std::string& failure);
+
+// At start: when the plain plug-in's file exists, "Found plugin '<path>'" on standard output, then the
+// import into g_plugin and one attach with the callbacks. A plug-in that cannot be loaded is reported on
+// standard error and left out.
+void LoadStartPlugin(const CanvasCallbacks* callbacks);
 
 // Loads the library at the path (a reference of its own, dropped at the end), hands the plug-in the
 // callbacks and lets it draw once. False with the loader's reason when the library or its object
