@@ -147,6 +147,21 @@ class TarnvelEngine {
   void drawStatusLine();
   void drawMonitor();
 
+  // --- map dialog "Karten speichern und laden" ---
+  // Opens the dialog with a fresh list of the saved maps, the current map selected.
+  void refreshMapList();
+  void drawMapDialog();
+  // Offers an event to the open dialog; true when the dialog took it.
+  bool mapDialogClick(const SDL_Event& event);
+  // "Speichern unter" with the typed name, and "Laden" of the selected entry.
+  void mapDialogSave();
+  void mapDialogLoad();
+  SDL_Rect mapDialogRect(int32_t element) const;
+  int32_t mapDialogHitTest(int32_t x, int32_t y) const;
+  // Text through the numbered slot's label, rendered again only when text or place changed.
+  void drawDialogText(size_t slot, const SDL_Rect& rect, const std::string& text);
+  void drawDialogButton(int32_t element, const char* text, bool enabled);
+
   // --- members in the order of the design ---
   bool soundAvailable = false;
   std::atomic<bool> resizing{false};
@@ -192,6 +207,7 @@ class TarnvelEngine {
   std::vector<std::unique_ptr<TextLabel>> dialogLabels;
   std::vector<std::string> dialogLabelTexts;
   std::vector<SDL_Rect> dialogLabelRects;
+  size_t dialogTextSlot = 0;  // the next text slot of the frame's dialog drawing
   bool middleDrag = false;
   bool middleDragMoved = false;
   SDL_Point dragStartMouse{0, 0};
@@ -254,6 +270,8 @@ class TarnvelEngine {
   void clearTakenSeedTiles();
   void hoverUpdate(int x, int y);
   void startMiddleDrag(int x, int y);
+  // Button "Speichern": the map under its current path.
+  void mapDialogSaveCurrent();
 };
 
 // The zoom index whose factor is nearest in ratio to factor; the lower index on a tie.

@@ -6,6 +6,7 @@
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "console/CommandQueue.h"
+#include "ui/LabelText.h"
 #include "ui/MapDrawing.h"
 #include "ui/Overlays.h"
 #include "ui/RenderSnapshot.h"
@@ -76,6 +77,7 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   drawToolbar();
   drawStatusLine();
   if (g_showMonitor) drawMonitor();
+  drawMapDialog();
   // --- end panels ---
   // The picture holds the world and the panels, not the console or the message line.
   if (!screenshotPath.empty()) {
@@ -153,6 +155,14 @@ void TarnvelEngine::drawWorld() {
 }
 
 void TarnvelEngine::handleEvent(const SDL_Event& event) {
+  // The open map dialog takes the input first; what it takes goes no further.
+  if (mapDialogOpen && mapDialogClick(event)) {
+    if (!mapDialogMessage.empty()) {
+      showMessage(3, "%s\n", Utf8ToLatin1(mapDialogMessage).c_str());
+      mapDialogMessage.clear();
+    }
+    return;
+  }
   switch (event.type) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) loop.quit = true;

@@ -151,8 +151,11 @@ void TarnvelEngine::closeToolMenus() {
 void TarnvelEngine::toolbarClick(int row) {
   const ToolbarTool* tool = RowOf(row);
   if (!tool || tool->code == ToolSeparator) return;
-  // The maps entry opens the map dialog, which hooks in here; nothing else changes.
-  if (tool->code == ToolMaps) return;
+  // The maps entry opens the map dialog; nothing else changes.
+  if (tool->code == ToolMaps) {
+    refreshMapList();
+    return;
+  }
   if (tool->code == ToolInfo) {
     infoMode = true;
     placingAnimalGroup = -1;

@@ -30,7 +30,7 @@ int FreePort() {
 
 RunningProgram::RunningProgram(const std::string& mapPath, const ProgramSetup& setup)
     : port_(FreePort()),
-      process_(TN_EXECUTABLE, Arguments(mapPath, setup), WithDrivers(port_, setup.environment), setup.workingDir) {}
+      process_(setup.executable.empty() ? TN_EXECUTABLE : setup.executable, Arguments(mapPath, setup), WithDrivers(port_, setup.environment), setup.workingDir) {}
 
 std::vector<std::string> RunningProgram::Arguments(const std::string& mapPath, const ProgramSetup& setup) {
   std::vector<std::string> arguments{"--window-size", "1024x768", "--load", mapPath};

@@ -19,6 +19,7 @@ struct ProgramSetup {
   std::vector<std::string> arguments{};  // after the window size and the map
   Environment environment{};             // on top of the null drivers and the port
   std::string workingDir{};              // empty: the test's own
+  std::string executable{};              // empty: the build's program
 };
 
 // Starts the program with a 1024 x 768 window on the dummy video and audio drivers, the map at mapPath

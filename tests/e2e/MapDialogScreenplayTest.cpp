@@ -1,0 +1,112 @@
+// The map dialog end to end: a screenplay opens "Karten", saves the map under a new name and loads another one
+// through the dialog; the program runs from a runtime tree of its own, whose saved maps the test then reads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "ConsoleClient.h"
+#include "FileText.h"
+#include "RunningProgram.h"
+#include "TestPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace tn::test {
+namespace {
+
+// Rows of the dialog's list in the 1024-pixel window: row r at y 250 + 24 r, from x 274.
+constexpr const char* kScreenplay = R"demo(scene Karten
+move_tool "Karten (Speichern/Laden)"
+click
+wait 0.3
+type Neu-1
+key Return
+wait 0.5
+scene Gespeichert
+wait 3
+move 400 285
+click
+wait 0.3
+key Return
+wait 0.5
+scene Fertig
+)demo";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class MapDialogScreenplayE2E : public ::testing::Test {
+ protected:
+  // The program beside a copy of the runtime data without saved maps; two maps "Start" (older) and "Anders".
+  void SetUp() override {
+    const fs::path runtime(RuntimeDir()), root(folder_.path());
+    std::error_code linked;
+    fs::create_hard_link(TN_EXECUTABLE, root / "tarnvel", linked);
+    if (linked) fs::copy_file(TN_EXECUTABLE, root / "tarnvel");
+    fs::copy(runtime / "data", root / "data", fs::copy_options::recursive);
+    fs::remove(root / "data/game.map");
+    fs::remove_all(root / "data/maps");
+    fs::create_directories(root / "data/maps");
+    for (const char* name : {"Start", "Anders"}) fs::copy_file(PristineDefaultMap(), maps() / (std::string(name) + ".map"));
+    age("Start", 2);
+    age("Anders", 1);
+    screenplay_ = folder_.path() + "/dialog.demo";
+    std::ofstream(screenplay_) << kScreenplay;
+  }
+  fs::path maps() const { return fs::path(folder_.path()) / "data/maps"; }
+  void age(const std::string& name, int hours) {
+    fs::last_write_time(maps() / (name + ".map"), fs::file_time_type::clock::now() - std::chrono::hours(hours));
+  }
+  fs::file_time_type written(const std::string& name) const { return fs::last_write_time(maps() / (name + ".map")); }
+
+  bool waitForScene(RunningProgram& program, const std::string& scene) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (Contains(ReadFileText(scenes_), "\t" + scene + "\n")) return true;
+      if (program.waitForExit(0)) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
+
+  TempFolder folder_{"tn-mapdialog-e2e"};
+  std::string screenplay_;
+  std::string scenes_ = folder_.path() + "/scenes.txt";
+};
+
+TEST_F(MapDialogScreenplayE2E, SavesUnderANewNameAndLoadsAnotherMap) {
+  const auto startWritten = written("Start"), otherWritten = written("Anders");
+  RunningProgram program("Start", {.arguments = {"--demo", screenplay_},
+                                   .environment = {{"GUI_DEMO_SCENES", scenes_}},
+                                   .executable = folder_.path() + "/tarnvel"});
+  ConsoleClient console(program.port());
+  ASSERT_TRUE(console.connected()) << program.output();
+  EXPECT_TRUE(Contains(console.command("maps"), "Current map: Start\n"));
+
+  ASSERT_TRUE(waitForScene(program, "Gespeichert")) << program.output();
+  // "Speichern unter" wrote the new map and made it the current one.
+  ASSERT_TRUE(fs::is_regular_file(maps() / "Neu-1.map"));
+  EXPECT_EQ(ReadFileText((maps() / "Neu-1.map").string()).substr(0, 4), ReadFileText((maps() / "Start.map").string()).substr(0, 4));
+  EXPECT_TRUE(Contains(console.command("maps"), "Current map: Neu-1\n"));
+
+  ASSERT_TRUE(waitForScene(program, "Fertig")) << program.output();
+  EXPECT_FALSE(Contains(program.output(), "Demo-Fehler")) << program.output();
+  // Row 1 of Neu-1, Anders, Start was loaded; the new map was saved once more before it.
+  const std::string listed = console.command("maps");
+  EXPECT_TRUE(Contains(listed, "Current map: Anders\n")) << listed;
+  EXPECT_TRUE(Contains(listed, "  Neu-1  ")) << listed;
+  EXPECT_EQ(written("Start"), startWritten);
+  EXPECT_EQ(written("Anders"), otherWritten);
+  EXPECT_GT(written("Neu-1"), startWritten);
+  EXPECT_EQ(console.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.waitForExit(60), std::optional<int>(0)) << program.output();
+  // A screenplay run does not save on exit: the loaded map stays as it was.
+  EXPECT_EQ(written("Anders"), otherWritten);
+  EXPECT_EQ(std::distance(fs::directory_iterator(maps()), fs::directory_iterator()), 3);
+}
+
+}  // namespace
+}  // namespace tn::test

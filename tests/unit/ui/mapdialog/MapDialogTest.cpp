@@ -1,0 +1,334 @@
+// The map dialog with a small real world in a folder of its own: opening, typing, saving under a name with its
+// overwrite question, loading with its discard question, failures, the mouse and the wheel.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "FileText.h"
+#include "TileShapes.h"
+#include "WorkingDirectory.h"
+#include "engine/TarnvelEngine.h"
+#include "world/core/WaterCA.h"
+#include "world/map/Map.h"
+#include "world/map/TileKind.h"
+
+namespace fs = std::filesystem;
+
+namespace tn::test {
+namespace {
+
+// Row r of the list, and the buttons, in the default 1024-pixel window.
+constexpr int kRowX = 300;
+int RowY(int row) { return 250 + 24 * row + 5; }
+constexpr int kSaveX = 300, kSaveY = 160;   // "Speichern"
+constexpr int kLoadX = 300, kLoadY = 530;   // "Laden"
+constexpr int kCloseX = 620, kCloseY = 530; // "Schließen"
+
+class MapDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    map_->resize(8, 6);
+    InstallFullCellShapes(*map_);
+    ca_->allocate(*map_);
+    savedCa_ = g_ca;
+    g_ca = ca_.get();
+    g_world = map_.get();
+    fs::create_directories("data/maps");
+  }
+  void TearDown() override {
+    g_world = nullptr;  // the engine's destructor deletes g_world
+    engine_.reset();
+    g_ca = savedCa_;
+  }
+
+  // A saved map with a stone at (col, 0), `hoursAgo` old; the world is left as it was.
+  std::string makeMap(const std::string& name, int col, int hoursAgo) {
+    const std::string path = "data/maps/" + name + ".map", current = map_->currentPath;
+    map_->setTile(col, 0, TileStone, 0);
+    EXPECT_TRUE(ca_->saveMap(path));
+    map_->setTile(col, 0, TileEmpty, 0);
+    map_->currentPath = current;
+    age(path, hoursAgo);
+    return path;
+  }
+  static void age(const std::string& path, int hoursAgo) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+  }
+  // The stone columns of row 0 in the map file.
+  static std::string stonesIn(const std::string& path) {
+    Map probe;
+    if (!probe.load(path)) return "unreadable";
+    std::string columns;
+    for (int col = 0; col < probe.width; ++col)
+      if (probe.tileAt(col, 0, 0) == TileStone) columns += std::to_string(col);
+    return columns;
+  }
+
+  bool send(const SDL_Event& event) { return engine_->mapDialogClick(event); }
+  bool key(SDL_Keycode sym) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = sym;
+    return send(event);
+  }
+  void text(const std::string& typed) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, typed.c_str(), sizeof event.text.text);
+    send(event);
+  }
+  bool click(int x, int y, uint8_t clicks = 1, uint8_t button = SDL_BUTTON_LEFT, uint32_t type = SDL_MOUSEBUTTONDOWN) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.clicks = clicks;
+    return send(event);
+  }
+  bool wheel(int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = y;
+    return send(event);
+  }
+
+  ScopedWorkingDirectory folder_{"tn-mapdialog"};
+  std::unique_ptr<Map> map_ = std::make_unique<Map>();
+  std::unique_ptr<WaterCA> ca_ = std::make_unique<WaterCA>();
+  std::unique_ptr<TarnvelEngine> engine_ = std::make_unique<TarnvelEngine>();
+  CA* savedCa_ = nullptr;
+};
+
+TEST_F(MapDialog, OpensFreshWithTheCurrentMapSelectedAndShown) {
+  for (int i = 0; i < 12; ++i) makeMap("m" + std::to_string(i), 0, i + 1);
+  map_->currentPath = "data/maps/m11.map";
+  engine_->openToolRow = 4;
+  engine_->mapNameInput = "old";
+  engine_->mapDialogStatus = "old";
+  engine_->mapDialogConfirm = "old";
+  engine_->mapListHovered = 3;
+  engine_->refreshMapList();
+  EXPECT_TRUE(engine_->mapDialogOpen);
+  ASSERT_EQ(engine_->mapList.size(), 12u);
+  EXPECT_EQ(engine_->mapList[0].displayName, "m0");  // newest first
+  EXPECT_EQ(engine_->mapListSelected, 11);
+  EXPECT_EQ(engine_->mapListTop, 2);
+  EXPECT_EQ(engine_->openToolRow, -1);
+  EXPECT_EQ(engine_->mapListHovered, -1);
+  EXPECT_EQ(engine_->mapNameInput, "");
+  EXPECT_EQ(engine_->mapDialogStatus, "");
+  EXPECT_EQ(engine_->mapDialogConfirm, "");
+
+  map_->currentPath = "elsewhere/world.map";
+  engine_->refreshMapList();
+  EXPECT_EQ(engine_->mapListSelected, -1);
+  EXPECT_EQ(engine_->mapListTop, 0);
+}
+
+TEST_F(MapDialog, SavingUnderANewNameSavesAtOnceSelectsItAndEmptiesTheField) {
+  makeMap("Alt", 1, 2);
+  engine_->refreshMapList();
+  map_->setTile(5, 0, TileStone, 0);
+  for (const char* typed : {"W", "a", "l", "d", " ", "2", "!"}) text(typed);
+  EXPECT_EQ(engine_->mapNameInput, "Wald2");
+  EXPECT_TRUE(key(SDLK_RETURN));
+  EXPECT_EQ(stonesIn("data/maps/Wald2.map"), "5");
+  EXPECT_EQ(map_->currentPath, "data/maps/Wald2.map");
+  ASSERT_EQ(engine_->mapList.size(), 2u);
+  EXPECT_EQ(engine_->mapListSelected, 0);
+  EXPECT_EQ(engine_->mapList[0].path, "data/maps/Wald2.map");
+  EXPECT_EQ(engine_->mapDialogStatus, "Gespeichert als \"Wald2\".");
+  EXPECT_EQ(engine_->mapNameInput, "");
+  EXPECT_TRUE(engine_->mapDialogOpen);
+  // Return with nothing typed asks to discard the changes of the map just saved.
+  key(SDLK_RETURN);
+  EXPECT_EQ(engine_->mapDialogStatus, "Noch einmal: Änderungen seit dem letzten Speichern verwerfen.");
+}
+
+TEST_F(MapDialog, AnExistingNameIsOverwrittenOnlyOnTheSecondRequest) {
+  std::ofstream("data/maps/Alt.map") << "old";
+  engine_->refreshMapList();
+  map_->setTile(3, 0, TileStone, 0);
+  const std::string question = "\"Alt\" gibt es schon: noch einmal zum Überschreiben.";
+  text("Alt");
+  key(SDLK_KP_ENTER);
+  EXPECT_EQ(engine_->mapDialogStatus, question);
+  EXPECT_EQ(engine_->mapDialogConfirm, "data/maps/Alt.map");
+  EXPECT_EQ(ReadFileText("data/maps/Alt.map"), "old");
+  // Up, Down, typing and Backspace each cancel the question, so the next Return asks again.
+  for (int way = 0; way < 3; ++way) {
+    if (way == 0) key(SDLK_DOWN);
+    if (way == 1) key(SDLK_UP);
+    if (way == 2) text("x"), key(SDLK_BACKSPACE);
+    EXPECT_EQ(engine_->mapDialogConfirm, "");
+    EXPECT_EQ(engine_->mapNameInput, "Alt");
+    key(SDLK_RETURN);
+    EXPECT_EQ(ReadFileText("data/maps/Alt.map"), "old");
+    EXPECT_EQ(engine_->mapDialogConfirm, "data/maps/Alt.map");
+  }
+  key(SDLK_RETURN);
+  EXPECT_EQ(stonesIn("data/maps/Alt.map"), "3");
+  EXPECT_EQ(engine_->mapDialogStatus, "Gespeichert als \"Alt\".");
+  EXPECT_EQ(engine_->mapDialogConfirm, "");
+  // Under its own name the current map is saved without a question.
+  map_->setTile(4, 0, TileStone, 0);
+  text("Alt");
+  key(SDLK_RETURN);
+  EXPECT_EQ(stonesIn("data/maps/Alt.map"), "34");
+}
+
+TEST_F(MapDialog, LoadingTheCurrentMapAsksBeforeItDiscardsTheChanges) {
+  const std::string here = makeMap("Here", 2, 1);
+  ASSERT_TRUE(ca_->loadMap(here));
+  engine_->refreshMapList();
+  ASSERT_EQ(engine_->mapListSelected, 0);
+  map_->setTile(6, 0, TileStone, 0);
+  key(SDLK_RETURN);
+  EXPECT_EQ(engine_->mapDialogStatus, "Noch einmal: Änderungen seit dem letzten Speichern verwerfen.");
+  EXPECT_TRUE(engine_->mapDialogOpen);
+  EXPECT_EQ(map_->tileAt(6, 0, 0), TileStone);
+  click(kLoadX, kLoadY);
+  EXPECT_EQ(map_->tileAt(6, 0, 0), TileEmpty);
+  EXPECT_EQ(map_->tileAt(2, 0, 0), TileStone);
+  EXPECT_EQ(stonesIn(here), "2");
+  EXPECT_FALSE(engine_->mapDialogOpen);
+  EXPECT_EQ(engine_->mapDialogMessage, "Karte \"Here\" geladen");
+  EXPECT_EQ(engine_->mapDialogConfirm, "");
+}
+
+TEST_F(MapDialog, LoadingAnotherMapSavesTheCurrentOneFirstWithoutAsking) {
+  const std::string here = makeMap("Here", 2, 2);
+  const std::string there = makeMap("There", 5, 1);
+  ASSERT_TRUE(ca_->loadMap(here));
+  map_->setTile(7, 0, TileStone, 0);
+  engine_->refreshMapList();
+  ASSERT_EQ(engine_->mapList[0].path, there);
+  click(kRowX, RowY(0), 2);  // a double click loads
+  EXPECT_EQ(stonesIn(here), "27");
+  EXPECT_EQ(map_->currentPath, there);
+  EXPECT_EQ(map_->tileAt(5, 0, 0), TileStone);
+  EXPECT_EQ(map_->tileAt(7, 0, 0), TileEmpty);
+  EXPECT_FALSE(engine_->mapDialogOpen);
+  EXPECT_EQ(engine_->mapDialogMessage, "Karte \"There\" geladen");
+}
+
+TEST_F(MapDialog, SpeichernKeepsTheMarkOnTheMapTheUserSawMarked) {
+  const std::string a = makeMap("A", 1, 1), b = makeMap("B", 2, 2), c = makeMap("C", 3, 3);
+  ASSERT_TRUE(ca_->loadMap(c));
+  engine_->refreshMapList();
+  ASSERT_EQ(engine_->mapListSelected, 2);
+  click(kRowX, RowY(1));  // mark B
+  click(kSaveX, kSaveY);  // C becomes the newest: C, A, B
+  EXPECT_EQ(engine_->mapDialogStatus, "Gespeichert als \"C\".");
+  ASSERT_EQ(engine_->mapList[0].path, c);
+  EXPECT_EQ(engine_->mapListSelected, 2);
+  click(kLoadX, kLoadY);
+  EXPECT_EQ(map_->currentPath, b);
+  EXPECT_EQ(map_->tileAt(2, 0, 0), TileStone);
+}
+
+TEST_F(MapDialog, FailuresAreReportedInTheStatusLineAndChangeNothing) {
+  const std::string there = makeMap("There", 5, 1);
+  std::ofstream("blocker") << "a file where a folder should be";
+  map_->currentPath = "blocker/world.map";
+  engine_->refreshMapList();
+  click(kSaveX, kSaveY);
+  EXPECT_EQ(engine_->mapDialogStatus, "Konnte \"blocker/world.map\" nicht speichern.");
+  click(kRowX, RowY(0));
+  click(kLoadX, kLoadY);
+  EXPECT_EQ(engine_->mapDialogStatus, "Konnte die aktuelle Karte nicht speichern, nichts geladen.");
+  EXPECT_EQ(map_->currentPath, "blocker/world.map");
+  EXPECT_TRUE(engine_->mapDialogOpen);
+
+  // A folder in the place of the file cannot be saved over.
+  fs::create_directory("data/maps/Dir.map");
+  text("Dir");
+  key(SDLK_RETURN);
+  EXPECT_EQ(engine_->mapDialogStatus, "Konnte \"data/maps/Dir.map\" nicht speichern.");
+  EXPECT_EQ(map_->currentPath, "blocker/world.map");
+
+  // A map whose file vanished meanwhile.
+  fs::remove(there);
+  click(kRowX, RowY(0));
+  click(kLoadX, kLoadY);
+  EXPECT_EQ(engine_->mapDialogStatus, "\"There\" gibt es nicht mehr.");
+  EXPECT_TRUE(engine_->mapList.empty());
+  EXPECT_EQ(engine_->mapListSelected, -1);
+}
+
+TEST_F(MapDialog, TheMouseSelectsClosesAndScrolls) {
+  for (int i = 0; i < 25; ++i) makeMap("m" + std::to_string(i), 0, i + 1);
+  map_->currentPath = "elsewhere.map";
+  engine_->refreshMapList();
+
+  // Motion remembers the pointer and what is under it; button-up events are left to the frame loop.
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = kRowX;
+  motion.motion.y = RowY(3);
+  EXPECT_TRUE(send(motion));
+  EXPECT_EQ(engine_->mapListHovered, 103);
+  EXPECT_EQ(engine_->mousePos.x, kRowX);
+  EXPECT_FALSE(click(kRowX, RowY(3), 1, SDL_BUTTON_LEFT, SDL_MOUSEBUTTONUP));
+  EXPECT_TRUE(click(kRowX, RowY(3), 1, SDL_BUTTON_RIGHT));
+  EXPECT_EQ(engine_->mapListSelected, -1);
+
+  EXPECT_TRUE(click(kRowX, RowY(3)));
+  EXPECT_EQ(engine_->mapListSelected, 3);
+  // A click on the same row keeps a pending question, another row cancels it.
+  engine_->mapDialogConfirm = "pending";
+  click(kRowX, RowY(3));
+  EXPECT_EQ(engine_->mapDialogConfirm, "pending");
+  click(kRowX, RowY(4));
+  EXPECT_EQ(engine_->mapDialogConfirm, "");
+
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(wheel(-1));
+  EXPECT_EQ(engine_->mapListTop, 15);
+  click(kRowX, RowY(9));
+  EXPECT_EQ(engine_->mapListSelected, 24);
+  key(SDLK_DOWN);  // Down on the last entry keeps it
+  EXPECT_EQ(engine_->mapListSelected, 24);
+  for (int i = 0; i < 11; ++i) key(SDLK_UP);
+  EXPECT_EQ(engine_->mapListSelected, 13);
+  EXPECT_EQ(engine_->mapListTop, 13);
+  wheel(1);
+  EXPECT_EQ(engine_->mapListTop, 12);
+  EXPECT_TRUE(key(SDLK_a));  // other keys are taken and do nothing
+  EXPECT_TRUE(engine_->mapDialogOpen);
+
+  click(kCloseX, kCloseY);
+  EXPECT_FALSE(engine_->mapDialogOpen);
+  engine_->refreshMapList();
+  click(100, 100);  // outside
+  EXPECT_FALSE(engine_->mapDialogOpen);
+  engine_->refreshMapList();
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(engine_->mapDialogOpen);
+}
+
+TEST_F(MapDialog, AClickBelowTheEntriesAndAnEmptyReturnDoNothing) {
+  makeMap("Only", 1, 1);
+  map_->currentPath = "elsewhere.map";
+  engine_->refreshMapList();
+  key(SDLK_RETURN);
+  EXPECT_EQ(engine_->mapDialogStatus, "");
+  EXPECT_TRUE(engine_->mapDialogOpen);
+  click(kRowX, RowY(1));  // no entry there: the dialog's background
+  EXPECT_EQ(engine_->mapListSelected, -1);
+  EXPECT_TRUE(engine_->mapDialogOpen);
+  click(kRowX, 200);  // the name field
+  EXPECT_TRUE(engine_->mapDialogOpen);
+  click(620, 195);  // "Speichern unter" without a name
+  EXPECT_EQ(engine_->mapDialogStatus, "Bitte einen Namen eingeben.");
+  EXPECT_EQ(map_->currentPath, "elsewhere.map");
+}
+
+}  // namespace
+}  // namespace tn::test
