@@ -27,7 +27,7 @@ type Neu-1
 key Return
 wait 0.5
 scene Gespeichert
-wait 3
+wait 5
 move 400 285
 click
 wait 0.3
@@ -79,12 +79,16 @@ class MapDialogScreenplayE2E : public ::testing::Test {
 
 TEST_F(MapDialogScreenplayE2E, SavesUnderANewNameAndLoadsAnotherMap) {
   const auto startWritten = written("Start"), otherWritten = written("Anders");
+  // The screenplay waits for the gate until the test has seen the map it starts on.
+  const std::string gate = folder_.path() + "/gate";
+  std::ofstream(gate) << "wait";
   RunningProgram program("Start", {.arguments = {"--demo", screenplay_},
-                                   .environment = {{"GUI_DEMO_SCENES", scenes_}},
+                                   .environment = {{"GUI_DEMO_SCENES", scenes_}, {"GUI_DEMO_START_GATE", gate}},
                                    .executable = folder_.path() + "/tarnvel"});
   ConsoleClient console(program.port());
   ASSERT_TRUE(console.connected()) << program.output();
   EXPECT_TRUE(Contains(console.command("maps"), "Current map: Start\n"));
+  fs::remove(gate);
 
   ASSERT_TRUE(waitForScene(program, "Gespeichert")) << program.output();
   // "Speichern unter" wrote the new map and made it the current one.
