@@ -1,5 +1,7 @@
-// One simulation tick of each scenario on the default 512 x 150-tile world (4096 x 1200 cells).
-// Counters: chunks in state active, chunks simulated (marked), and marked cells processed a second.
+// One simulation tick of each scenario on the default 512 x 150-tile world (4096 x 1200 cells), on one
+// thread and on the default number of tick threads (TN_THREADS), with the kernels as wide as the machine
+// allows; the dam break also with the four-lane kernels. Counters: chunks in state active, chunks
+// simulated (marked), and marked cells processed a second.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -7,14 +9,19 @@
 
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
+#include "world/core/WorkerPool.h"
+#include "world/flow/FlowLanes.h"
 #include "world/scenarios/Scenarios.h"
 
 namespace {
 
-void BM_Tick(benchmark::State& state, tn::Scenario scenario) {
+void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool wideLanes) {
   auto map = std::make_unique<Map>();
   auto ca = std::make_unique<WaterCA>();
   tn::BuildScenario(scenario, *map, *ca);
+  ca->setTickThreads(threads);
+  const bool wide = tn::WideLanes();
+  tn::SetWideLanes(wideLanes);
   // The lake is timed once it has come to rest: what a settled lake costs per tick.
   if (scenario == tn::Scenario::Lake) {
     for (int t = 0; t < 1000 && (t == 0 || ca->activeChunkCount > 0); ++t) ca->step();
@@ -36,14 +43,25 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario) {
   state.counters["head"] = ca->headTimeAverage.load();
   // Every cell of a marked chunk goes through the flow phases.
   state.counters["cells_per_second"] = benchmark::Counter(markedChunks * 256.0, benchmark::Counter::kIsRate);
+  state.counters["threads"] = threads;
+  tn::SetWideLanes(wide);
 }
 
 const bool kRegistered = [] {
+  const int threads = TickThreadsSetting();
   for (tn::Scenario scenario : tn::kAllScenarios) {
     std::string name = std::string("BM_Tick/") + tn::ScenarioName(scenario);
     for (char& c : name)
       if (c == ' ') c = '_';
-    benchmark::RegisterBenchmark(name.c_str(), BM_Tick, scenario)->Unit(benchmark::kMillisecond);
+    for (int t : {1, threads}) {
+      const std::string full = name + "/threads:" + std::to_string(t);
+      benchmark::RegisterBenchmark(full.c_str(), BM_Tick, scenario, t, true)->Unit(benchmark::kMillisecond);
+      if (threads == 1) break;
+    }
+    if (scenario == tn::Scenario::DamBreak) {
+      benchmark::RegisterBenchmark((name + "/threads:1/lanes:4").c_str(), BM_Tick, scenario, 1, false)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   return true;
 }();

@@ -27,10 +27,12 @@
 #include "world/flow/ChunkRuns.h"
 #include "world/dirt/DirtRecords.h"
 #include "world/flow/HeadKernels.h"
+#include "world/flow/RoundingLog.h"
 #include "world/pumps/Pump.h"
 #include "world/core/SimulationLock.h"
 #include "world/core/SimulationViews.h"
 #include "world/core/VersionedList.h"
+#include "world/core/WorkerPool.h"
 #include "world/quality/WaterQualityRecords.h"
 
 class Map;
@@ -161,9 +163,35 @@ class WaterCA final : public CA {
   void updateChunkActivity();
   uint8_t isSolidForFlow(int x, int y) const;
   void computeHead();
+  // The threads of the tick (TN_THREADS at construction); tests set other counts. The pool starts
+  // with the first tick that can use it.
+  void setTickThreads(int threads);
+  WorkerPool& tickWorkers();
+  // Whether this tick spreads its phases over the worker threads: only with enough marked chunks
+  // to pay for waking them (an idle or resting world never starts them).
+  bool parallelTick() const { return tickThreads > 1 && markedChunkCount >= 64; }
+  // Calls fn(task) for every task in [0, count): on the worker threads in a parallel tick, else in order.
+  template <class Fn>
+  void forTasks(int count, Fn&& fn) {
+    if (parallelTick()) {
+      tickWorkers().run(count, fn);
+    } else {
+      for (int task = 0; task < count; ++task) fn(task);
+    }
+  }
+  // Splits the marked chunk columns into bands of about equal work: bandsPerThread for each thread.
+  void planColumnBands(std::vector<int32_t>& bands, int bandsPerThread);
+  void headColumnBand(int firstColumn, int endColumn);
   void horizontalPhase();
+  // The face fluxes of one chunk row (its heads must be ready); the rounding of its rows goes to slots.
+  void fluxChunkRow(int chunkRow, double* roundingSlots);
   void probeInactiveEdges();
-  void cellPhase(int y, int x0, int x1);
+  // The cells phase over the marked runs, as a wavefront of column bands (see WaterCA_CellPhase.cpp).
+  void cellsPhase();
+  void cellBand(int band);
+  // Whether a remnant lies in a marked cell on either side of a boundary between the bands.
+  bool remnantAtBandBoundary() const;
+  void cellPhase(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
   void displaceFromSolidCells();
   // Calls fn(y, x0, x1) for every cell row of every marked run: chunk rows from the top, runs from
   // the left, rows of a chunk row from the top (the order of the flow phases).
@@ -186,23 +214,24 @@ class WaterCA final : public CA {
   void relaxConfinedRow(const tn::HeadRow& row);
   void relaxConfinedCell(int x, const tn::HeadRow& row);
   // Horizontal flow of one row of a run, and its parts.
-  void horizontalRow(int y, int x0, int x1);
+  void horizontalRow(int y, int x0, int x1, double& rounding);
+  void fluxCandidates(int y, int b, int x1, float out[16]);
+  void limitFluxes(int y, int b, int x1, const float candidate[16]);
   void downwardFluxForRow(int y, int x0, int x1, float out[]);
   void downwardFluxRow(int y, int x0, int x1, float out[]);
   void downwardFluxBoundaryRow(int y, int x0, int x1, float out[]);
   void settleConfinedCells(int y, int x0, int x1, float out[]);
-  void applyHorizontalFluxes(int y, int x0, int x1);
+  void applyHorizontalFluxes(int y, int x0, int x1, double& rounding);
   void bookHorizontalFluxes(int y, int x0, int x1);
   void addDirtFlowSums(int y, int x0, int x1);
   void probeHorizontalEdge(int edge, int y, int x, int xn);
   void probeVerticalEdge(int edge, int x, int upper, int lower);
   void recordProbe(int edge, int x, int y, float outflow);
   // Cells phase.
-  void cellRowInterior(int y, int x0, int x1);
-  void cellRowBoundary(int y, int x0, int x1);
   template <bool Boundary>
-  void cellRow(int y, int x0, int x1);
+  void cellRow(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
   void mergeDroplet(int x, int y);
+  void mergeDroplet(int x, int y, tn::RoundingLog& log);
   // Displacement.
   void displaceRow(int y, int x0, int x1);
   void displaceCell(int x, int y);
@@ -394,14 +423,23 @@ class WaterCA final : public CA {
   CellGrid<float> compressionBelow;
   CellGrid<uint8_t> confinedFlags;
   std::vector<int32_t> confinedTopRow;  // width
-  std::vector<float> rowHead;           // width + 1
-  std::vector<float> rowConductance;    // width + 1
+  CellGrid<float> cellHead;             // of this tick's marked cells, for the face fluxes
+  CellGrid<float> cellConductance;
   std::vector<float> rowWeightAbove[2];  // width each
   std::vector<float> rowCellsAbove[2];   // width each
   std::vector<int32_t> confinedColumns;
-  std::vector<int32_t> headRuns;
-  std::vector<float> fluxCandidate;  // width
   std::atomic<double> headTimeAverage{0.0};  // ms
+  int32_t tickThreads = TickThreadsSetting();
+  std::unique_ptr<WorkerPool> workerPool;
+  std::vector<int32_t> columnBands;       // chunk columns where the bands of the column pass start, and the end
+  std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column
+  std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
+  std::vector<int32_t> fluxRoundingStart;  // per chunk row: its first slot in fluxRounding
+  std::atomic<int32_t> headRowsReady{-1};  // the last chunk row whose heads the row pass has finished
+  std::vector<int32_t> cellBands;          // chunk columns where the bands of the cells phase start, and the end
+  std::vector<tn::CellRowSums> cellRowCarry;  // per cell row: the sums of a run that goes on into the next band
+  std::vector<tn::RoundingEntry> cellRoundingLog[8];  // per band: the rounding of its rows, in their order
+  std::atomic<int32_t> cellBandDone[8] = {};  // per band: the last chunk row it has finished
   int32_t width = 4096;  // cells
   int32_t height = 1200;
   CellRows<uint8_t> wetFlags;  // the Map's second cell layer

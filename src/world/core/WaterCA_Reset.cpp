@@ -27,17 +27,16 @@ void WaterCA::allocate(Map& map) {
   cellsBelow.allocate(width, height);
   compressionBelow.allocate(width, height);
   confinedFlags.allocate(width, height);
+  cellHead.allocate(width, height);
+  cellConductance.allocate(width, height);
   cellKindSnapshot.allocate(width, height);
   calmSnapshot.allocate(width, height);
 
   confinedTopRow.assign(size_t(width), 0);
-  rowHead.assign(size_t(width) + 1, 0.0f);
-  rowConductance.assign(size_t(width) + 1, 0.0f);
   for (int i = 0; i < 2; ++i) {
     rowWeightAbove[i].assign(size_t(width), 0.0f);
     rowCellsAbove[i].assign(size_t(width), 0.0f);
   }
-  fluxCandidate.assign(size_t(width), 0.0f);
 
   chunksPerRow = (width + ChunkSize - 1) / ChunkSize;
   chunkRows = (height + ChunkSize - 1) / ChunkSize;
@@ -75,6 +74,8 @@ void WaterCA::freeGrids() {
   cellsBelow.release();
   compressionBelow.release();
   confinedFlags.release();
+  cellHead.release();
+  cellConductance.release();
   cellKindSnapshot.release();
   calmSnapshot.release();
   freeDirtChunks();

@@ -1,9 +1,11 @@
 // One simulation tick: the lock, the seven timed phases in their fixed order, springs, copy and border.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
 #include "world/core/WaterCA.h"
 #include "platform/FloatingPointGuard.h"
+#include "world/flow/ChunkRuns.h"
 
 namespace {
 
@@ -87,10 +89,7 @@ void WaterCA::step() {
   Feed(phaseAverage[PhaseHorizontal], Ms(t3 - t2));
 
   // Phase 4: the cells of the active runs, row by row.
-  forEachActiveRun([this](int cy, int x0, int x1) {
-    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-    for (int y = ChunkSize * cy; y < yEnd; ++y) cellPhase(y, x0, x1);
-  });
+  cellsPhase();
   const int64_t t4 = NowNs();
   Feed(phaseAverage[PhaseCells], Ms(t4 - t3));
 
@@ -161,14 +160,28 @@ void WaterCA::feedSprings() {
   }
 }
 
+void WaterCA::setTickThreads(int threads) {
+  tickThreads = std::clamp(threads, 1, 8);
+  if (workerPool && workerPool->threads() != tickThreads) workerPool.reset();
+}
+
+WorkerPool& WaterCA::tickWorkers() {
+  if (!workerPool) workerPool = std::make_unique<WorkerPool>(tickThreads);
+  return *workerPool;
+}
+
 void WaterCA::copyActiveRuns() {
-  forEachActiveRun([this](int cy, int x0, int x1) {
-    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-    const size_t count = size_t(x1 - x0);
-    for (int y = ChunkSize * cy; y < yEnd; ++y) {
-      std::memcpy(cellMass[y] + x0, cellMassNext[y] + x0, count * sizeof(float));
-      std::memcpy(wetFlags[y] + x0, wetFlagsNext[y] + x0, count);
-    }
+  // Chunk rows copy their own cells: any order gives the same grids.
+  forTasks(chunkRows, [this](int cy) {
+    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+    tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
+      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+      const size_t count = size_t(x1 - x0);
+      for (int y = ChunkSize * cy; y < yEnd; ++y) {
+        std::memcpy(cellMass[y] + x0, cellMassNext[y] + x0, count * sizeof(float));
+        std::memcpy(wetFlags[y] + x0, wetFlagsNext[y] + x0, count);
+      }
+    });
   });
 }
 

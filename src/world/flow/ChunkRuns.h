@@ -43,6 +43,18 @@ inline void ForEachRunInRow(const uint8_t* marked, int chunksPerRow, int width, 
   }
 }
 
+// ForEachRunInRow for the chunk columns [first, end) of the row only: a run reaching over either end is cut there.
+template <class Fn>
+inline void ForEachRunInColumns(const uint8_t* marked, int first, int end, int width, Fn&& fn) {
+  int c = NextNonZero(marked, first, end);
+  while (c < end) {
+    const int c0 = c;
+    while (c < end && marked[c]) ++c;
+    fn(16 * c0, std::min(width, 16 * c));
+    c = NextNonZero(marked, c, end);
+  }
+}
+
 // The cells of one chunk, clipped to the grid: columns x0 .. x1 - 1, rows y0 .. y1 - 1.
 struct ChunkCells {
   int column, row;  // the chunk's position among the chunks

@@ -10,6 +10,7 @@ namespace tn {
 
 typedef float Lane4 __attribute__((vector_size(16)));
 typedef int32_t Mask4 __attribute__((vector_size(16)));
+typedef double Double4 __attribute__((vector_size(32)));
 
 // A cell counts as wet from this much water on; wet flags are set above it.
 constexpr float kWetMass = 1e-4f;
@@ -103,6 +104,68 @@ inline bool AllZeroBytes(const uint8_t* p, int n) {
   for (; i < n; ++i) any |= p[i];
   return any == 0;
 }
+
+// Eight-float lanes for the same kernels on machines with AVX2. These helpers use only generic
+// vector code and SSE2, so they inline into the kernels' functions compiled for AVX2, the only
+// places they run. (The build passes -Wno-psabi: GCC's note on passing such vectors between files
+// compiled for different machines concerns calls these inlined helpers never make.)
+typedef float Lane8 __attribute__((vector_size(32)));
+typedef int32_t Mask8 __attribute__((vector_size(32)));
+
+inline Lane8 Load8(const float* p) {
+  Lane8 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store8(float* p, const Lane8& v) { std::memcpy(p, &v, sizeof v); }
+inline Lane8 Splat8(float a) { return Lane8{a, a, a, a, a, a, a, a}; }
+inline Lane8 Min(const Lane8& a, const Lane8& b) { return a < b ? a : b; }
+inline Lane8 Max(const Lane8& a, const Lane8& b) { return a > b ? a : b; }
+inline Mask8 SolidMask8(const uint8_t* kind) {
+  const Mask4 low = SolidMask4(kind);
+  const Mask4 high = SolidMask4(kind + 4);
+  return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+inline int LaneBits(const Mask8& m) {
+  return LaneBits(Mask4(__builtin_shufflevector(m, m, 0, 1, 2, 3))) |
+         LaneBits(Mask4(__builtin_shufflevector(m, m, 4, 5, 6, 7))) << 4;
+}
+inline bool AnyLane(const Mask8& m) { return LaneBits(m) != 0; }
+inline Mask8 MaskFromBits8(int bits) {
+  const Mask8 lanes = {1, 2, 4, 8, 16, 32, 64, 128};
+  return (lanes & bits) == lanes;
+}
+
+// The lane width as a type, for kernels written once for both widths.
+struct Lanes4 {
+  using Lane = Lane4;
+  using Mask = Mask4;
+  static constexpr int N = 4;
+  static Lane Load(const float* p) { return Load4(p); }
+  static void Store(float* p, Lane v) { Store4(p, v); }
+  static Lane Splat(float a) { return Splat4(a); }
+  static Mask Solid(const uint8_t* kind) { return SolidMask4(kind); }
+  static Mask FromBits(int bits) { return MaskFromBits(bits); }
+  static Mask None() { return Mask{0, 0, 0, 0}; }
+};
+
+struct Lanes8 {
+  using Lane = Lane8;
+  using Mask = Mask8;
+  static constexpr int N = 8;
+  static Lane Load(const float* p) { return Load8(p); }
+  static void Store(float* p, const Lane& v) { Store8(p, v); }
+  static Lane Splat(float a) { return Splat8(a); }
+  static Mask Solid(const uint8_t* kind) { return SolidMask8(kind); }
+  static Mask FromBits(int bits) { return MaskFromBits8(bits); }
+  static Mask None() { return Mask{0, 0, 0, 0, 0, 0, 0, 0}; }
+};
+
+// Whether the flow kernels run eight lanes wide: on by default where the processor has AVX2.
+bool WideLanes();
+// Chooses the width (tests run both); asking for eight lanes without AVX2 keeps four. Returns the
+// width in use afterwards.
+bool SetWideLanes(bool wide);
 
 // The float sum a + b and its exact rounding error (Knuth's two-sum; exact without overflow).
 inline float TwoSum(float a, float b, float& error) {

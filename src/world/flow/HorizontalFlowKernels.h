@@ -20,6 +20,10 @@ inline Lane4 StableLowerShare(Lane4 total) {
   return total <= 1.0f ? Splat4(1.0f) : compressed;
 }
 
+inline Lane8 StableLowerShare(const Lane8& total) {
+  Lane8 compressed = (0.02f * total + 1.0f) * 0.98039216f;
+  return total <= 1.0f ? Splat8(1.0f) : compressed;
+}
 // Three quarters of a room above 0.01 (damps the last steps of settling); negative room is none.
 inline float DampedRoom(float room) {
   if (room > 0.01f) room = 0.75f * room;
@@ -29,7 +33,10 @@ inline Lane4 DampedRoom(Lane4 room) {
   room = room > 0.01f ? 0.75f * room : room;
   return Max(room, Splat4(0.0f));
 }
-
+inline Lane8 DampedRoom(const Lane8& room) {
+  const Lane8 damped = room > 0.01f ? 0.75f * room : room;
+  return Max(damped, Splat8(0.0f));
+}
 // Half of two cells' water plus the 0.02 of compression: the share of a cell in a confined channel.
 inline float EvenShare(float total) { return (total + 0.02f) * 0.5f; }
 inline Lane4 EvenShare(Lane4 total) { return (total + 0.02f) * 0.5f; }
@@ -42,17 +49,27 @@ inline float SettleCell(float m, float mb, bool solid, bool solidBelow, float ca
 }
 
 // SettleCell for 16 cells: mass, massBelow and the two kind rows start at the block's first cell.
+template <class V>
+[[gnu::always_inline]] inline void SettleLanes(const float* mass, const float* massBelow, const uint8_t* kind,
+                                               const uint8_t* kindBelow, float cap, float* out) {
+  #pragma GCC unroll 4
+  for (int i = 0; i < 16; i += V::N) {
+    const typename V::Lane m = V::Load(mass + i);
+    const typename V::Lane mb = V::Load(massBelow + i);
+    const typename V::Mask blocked = (m < kWetMass) | V::Solid(kind + i) | V::Solid(kindBelow + i);
+    const typename V::Lane room = DampedRoom(StableLowerShare(m + mb) - mb);
+    const typename V::Lane move = Min(Min(m, V::Splat(cap)), room);
+    V::Store(out + i, blocked ? V::Splat(0.0f) : move);
+  }
+}
 inline void SettleBlock(const float* mass, const float* massBelow, const uint8_t* kind, const uint8_t* kindBelow,
                         float cap, float* out) {
-  #pragma GCC unroll 4
-  for (int i = 0; i < 16; i += 4) {
-    Lane4 m = Load4(mass + i);
-    Lane4 mb = Load4(massBelow + i);
-    Mask4 blocked = (m < kWetMass) | SolidMask4(kind + i) | SolidMask4(kindBelow + i);
-    Lane4 room = DampedRoom(StableLowerShare(m + mb) - mb);
-    Lane4 move = Min(Min(m, Splat4(cap)), room);
-    Store4(out + i, blocked ? Splat4(0.0f) : move);
-  }
+  SettleLanes<Lanes4>(mass, massBelow, kind, kindBelow, cap, out);
+}
+__attribute__((target("avx2"))) inline void SettleBlock8(const float* mass, const float* massBelow,
+                                                         const uint8_t* kind, const uint8_t* kindBelow, float cap,
+                                                         float* out) {
+  SettleLanes<Lanes8>(mass, massBelow, kind, kindBelow, cap, out);
 }
 
 // The sideways flux a face would carry before the limiter. Inputs are those of the face's left cell
@@ -76,28 +93,40 @@ inline float FluxCandidateFace(float m0, float m1, float head0, float head1, flo
 
 // FluxCandidateFace for the 16 faces starting at face x. mass, head and cond point at cell x and are
 // read up to index 16; flux points at face x and is read from index -1 to 16.
+template <class V>
+[[gnu::always_inline]] inline void FluxCandidateLanes(const float* mass, const float* head, const float* cond,
+                                                      const float* flux, const FlowTuning& tuning, float* out) {
+  using Lane = typename V::Lane;
+  using Mask = typename V::Mask;
+  const Lane band = V::Splat(tuning.deadBand);
+  #pragma GCC unroll 4
+  for (int i = 0; i < 16; i += V::N) {
+    const Lane m0 = V::Load(mass + i);
+    const Lane m1 = V::Load(mass + i + 1);
+    const Mask wet0 = m0 >= kWetMass;
+    const Mask wet1 = m1 >= kWetMass;
+    const Lane h0 = wet0 ? V::Load(head + i) : V::Splat(0.0f);
+    const Lane h1 = wet1 ? V::Load(head + i + 1) : V::Splat(0.0f);
+    const Lane c0 = wet0 ? V::Load(cond + i) : V::Splat(0.2f);
+    const Lane c1 = wet1 ? V::Load(cond + i + 1) : V::Splat(0.2f);
+    const Lane d = h0 - h1;
+    const Lane clamped = d < -band ? -band : (d > band ? band : d);
+    const Lane pressure = d - clamped;
+    const Lane f = V::Load(flux + i);
+    const Lane fl = V::Load(flux + i - 1);
+    const Lane fr = V::Load(flux + i + 1);
+    V::Store(out + i, ((tuning.momentum * f + 0.2f * (m0 - m1)) + pressure * Min(c0, c1)) +
+                          tuning.viscosity * ((fl + fr) - 2.0f * f));
+  }
+}
 inline void FluxCandidateBlock(const float* mass, const float* head, const float* cond, const float* flux,
                                const FlowTuning& tuning, float* out) {
-  Lane4 band = Splat4(tuning.deadBand);
-  #pragma GCC unroll 4
-  for (int i = 0; i < 16; i += 4) {
-    Lane4 m0 = Load4(mass + i);
-    Lane4 m1 = Load4(mass + i + 1);
-    Mask4 wet0 = m0 >= kWetMass;
-    Mask4 wet1 = m1 >= kWetMass;
-    Lane4 h0 = wet0 ? Load4(head + i) : Splat4(0.0f);
-    Lane4 h1 = wet1 ? Load4(head + i + 1) : Splat4(0.0f);
-    Lane4 c0 = wet0 ? Load4(cond + i) : Splat4(0.2f);
-    Lane4 c1 = wet1 ? Load4(cond + i + 1) : Splat4(0.2f);
-    Lane4 d = h0 - h1;
-    Lane4 clamped = d < -band ? -band : (d > band ? band : d);
-    Lane4 pressure = d - clamped;
-    Lane4 f = Load4(flux + i);
-    Lane4 fl = Load4(flux + i - 1);
-    Lane4 fr = Load4(flux + i + 1);
-    Store4(out + i, ((tuning.momentum * f + 0.2f * (m0 - m1)) + pressure * Min(c0, c1)) +
-                        tuning.viscosity * ((fl + fr) - 2.0f * f));
-  }
+  FluxCandidateLanes<Lanes4>(mass, head, cond, flux, tuning, out);
+}
+__attribute__((target("avx2"))) inline void FluxCandidateBlock8(const float* mass, const float* head,
+                                                                const float* cond, const float* flux,
+                                                                const FlowTuning& tuning, float* out) {
+  FluxCandidateLanes<Lanes8>(mass, head, cond, flux, tuning, out);
 }
 
 // The limiter: a face takes at most half of what either cell keeps after its downward move, and
@@ -112,30 +141,47 @@ inline float LimitFluxFace(float m0, float m1, float down0, float down1, bool so
   return Min(give0, Max(-give1, candidate));
 }
 
-inline Lane4 LimitFluxLane(const float* mass, const float* down, const uint8_t* kind, const float* candidate) {
-  Lane4 m0 = Load4(mass);
-  Lane4 m1 = Load4(mass + 1);
-  Mask4 wet0 = m0 >= kWetMass;
-  Mask4 wet1 = m1 >= kWetMass;
-  Lane4 give0 = wet0 ? 0.5f * (m0 - Load4(down)) : Splat4(0.0f);
-  Lane4 give1 = wet1 ? 0.5f * (m1 - Load4(down + 1)) : Splat4(0.0f);
-  Mask4 closed = SolidMask4(kind) | SolidMask4(kind + 1) | ~(wet0 | wet1);
-  Lane4 flux = Min(give0, Max(-give1, Load4(candidate)));
-  return closed ? Splat4(0.0f) : flux;
+template <class V>
+[[gnu::always_inline]] inline void LimitFluxLanes(const float* mass, const float* down, const uint8_t* kind,
+                                                  const float* candidate, float* out) {
+  using Lane = typename V::Lane;
+  using Mask = typename V::Mask;
+  const Lane m0 = V::Load(mass);
+  const Lane m1 = V::Load(mass + 1);
+  const Mask wet0 = m0 >= kWetMass;
+  const Mask wet1 = m1 >= kWetMass;
+  const Lane give0 = wet0 ? 0.5f * (m0 - V::Load(down)) : V::Splat(0.0f);
+  const Lane give1 = wet1 ? 0.5f * (m1 - V::Load(down + 1)) : V::Splat(0.0f);
+  const Mask closed = V::Solid(kind) | V::Solid(kind + 1) | ~(wet0 | wet1);
+  const Lane flux = Min(give0, Max(-give1, V::Load(candidate)));
+  V::Store(out, closed ? V::Splat(0.0f) : flux);
 }
 
 // LimitFluxFace for the 16 faces of a block; mass, down and kind are read up to index 16.
 inline void LimitFluxBlock(const float* mass, const float* down, const uint8_t* kind, const float* candidate,
                            float* out) {
   #pragma GCC unroll 4
-  for (int i = 0; i < 16; i += 4) Store4(out + i, LimitFluxLane(mass + i, down + i, kind + i, candidate + i));
+  for (int i = 0; i < 16; i += 4) LimitFluxLanes<Lanes4>(mass + i, down + i, kind + i, candidate + i, out + i);
+}
+__attribute__((target("avx2"))) inline void LimitFluxBlock8(const float* mass, const float* down,
+                                                            const uint8_t* kind, const float* candidate,
+                                                            float* out) {
+  for (int i = 0; i < 16; i += 8) LimitFluxLanes<Lanes8>(mass + i, down + i, kind + i, candidate + i, out + i);
 }
 
 // The 15 inner faces of a last block of exactly 16 cells; reads nothing beyond the block.
 inline void LimitFluxBlockTail(const float* mass, const float* down, const uint8_t* kind, const float* candidate,
                                float* out) {
   #pragma GCC unroll 4
-  for (int i = 0; i < 12; i += 4) Store4(out + i, LimitFluxLane(mass + i, down + i, kind + i, candidate + i));
+  for (int i = 0; i < 12; i += 4) LimitFluxLanes<Lanes4>(mass + i, down + i, kind + i, candidate + i, out + i);
+  for (int i = 12; i < 15; ++i)
+    out[i] = LimitFluxFace(mass[i], mass[i + 1], down[i], down[i + 1], kind[i] != 0, kind[i + 1] != 0, candidate[i]);
+}
+__attribute__((target("avx2"))) inline void LimitFluxBlockTail8(const float* mass, const float* down,
+                                                                const uint8_t* kind, const float* candidate,
+                                                                float* out) {
+  LimitFluxLanes<Lanes8>(mass, down, kind, candidate, out);
+  LimitFluxLanes<Lanes4>(mass + 8, down + 8, kind + 8, candidate + 8, out + 8);
   for (int i = 12; i < 15; ++i)
     out[i] = LimitFluxFace(mass[i], mass[i + 1], down[i], down[i + 1], kind[i] != 0, kind[i + 1] != 0, candidate[i]);
 }

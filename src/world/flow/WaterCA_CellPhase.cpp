@@ -1,6 +1,9 @@
 // The cells phase: downward moves, rise of compressed water, and the merge of tiny remnants.
 #include <algorithm>
 #include <cmath>
+#include <thread>
+
+#include <emmintrin.h>
 
 #include "world/core/WaterCA.h"
 #include "world/flow/ChunkEdges.h"
@@ -11,8 +14,6 @@
 using namespace tn;
 
 namespace {
-
-typedef double Double4 __attribute__((vector_size(32)));
 
 // The rows one cell row of a run reads and writes.
 struct CellRowView {
@@ -128,7 +129,7 @@ void MoveCell(WaterCA& ca, CellBlock& block, int x, int y, int toY, float amount
   if (toNext[x] > kWetMass) toWet[x] = 1;
 }
 
-void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, double& rounding) {
+void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, double& rounding, RoundingLog& log) {
   const int y = row.y;
   const float mass = row.mass[x];
   if (row.kind[x]) return;
@@ -140,7 +141,7 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
   }
   if (mass < kWetMass) {
     ca.chunkMaxFlux[block.chunk] = Max(ca.chunkMaxFlux[block.chunk], block.largest);
-    ca.mergeDroplet(x, y);
+    ca.mergeDroplet(x, y, log);
     block.largest = ca.chunkMaxFlux[block.chunk];
     return;
   }
@@ -234,20 +235,117 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
 
 }  // namespace
 
-void WaterCA::cellPhase(int y, int x0, int x1) {
-  if (y % ChunkSize != 0 && y + 1 < height && (y + 1) % ChunkSize != 0) {
-    cellRowInterior(y, x0, x1);
-  } else {
-    cellRowBoundary(y, x0, x1);
+void WaterCA::cellsPhase() {
+  // A row's moves reach only the rows above and below it, in the same columns, and its float sums
+  // run along the row: band k works chunk row cy once it has finished chunk row cy - 1 and band
+  // k - 1 has finished chunk row cy (the run's sums go on from there). A remnant beside a band
+  // boundary could move into the other band, where the order of the rows would no longer be kept:
+  // such a tick works in one band. One band a thread, as every band waits on its left neighbour.
+  planColumnBands(cellBands, 1);
+  if (cellBands.size() > 2 && remnantAtBandBoundary()) {
+    cellBands.assign({0, chunksPerRow});
+  }
+  const int bands = int(cellBands.size()) - 1;
+  cellRowCarry.resize(size_t(height));
+  for (int k = 0; k < bands; ++k) {
+    cellRoundingLog[k].clear();
+    cellBandDone[k].store(-1);
+  }
+  forTasks(bands, [this](int band) { cellBand(band); });
+
+  // The rounding in the order a single pass would have booked it: chunk rows, runs, rows, then
+  // the bands a run crosses from the left.
+  size_t cursor[8] = {};
+  for (int cy = 0; cy < chunkRows; ++cy) {
+    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+    ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
+      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+      for (int y = ChunkSize * cy; y < yEnd; ++y) {
+        for (int k = 0; k < bands; ++k) {
+          if (ChunkSize * cellBands[size_t(k) + 1] <= x0 || ChunkSize * cellBands[size_t(k)] >= x1) continue;
+          const std::vector<RoundingEntry>& log = cellRoundingLog[k];
+          while (cursor[k] < log.size() && log[cursor[k]].y == y && log[cursor[k]].runStart == x0)
+            pendingRounding += log[cursor[k]++].amount;
+        }
+      }
+    });
   }
 }
 
-void WaterCA::cellRowInterior(int y, int x0, int x1) { cellRow<false>(y, x0, x1); }
+void WaterCA::cellBand(int band) {
+  const int first = cellBands[size_t(band)];
+  const int end = cellBands[size_t(band) + 1];
+  const int bandX0 = ChunkSize * first;
+  const int bandX1 = std::min(width, ChunkSize * end);
+  for (int cy = 0; cy < chunkRows; ++cy) {
+    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+    if (NextNonZero(active, first, end) < end) {
+      for (int spins = 0; band > 0 && cellBandDone[band - 1].load(std::memory_order_acquire) < cy; ++spins) {
+        if (spins < 4000) {
+          _mm_pause();
+        } else {
+          std::this_thread::yield();
+        }
+      }
+      // The runs of this chunk row that reach into the band, each with its whole extent.
+      int c = NextNonZero(active, first, end);
+      while (c < end) {
+        int c0 = c;
+        while (c0 > 0 && active[c0 - 1]) --c0;
+        int c1 = c;
+        while (c1 < chunksPerRow && active[c1]) ++c1;
+        const int x0 = ChunkSize * c0;
+        const int x1 = std::min(width, ChunkSize * c1);
+        const int b0 = std::max(x0, bandX0);
+        const int b1 = std::min(x1, bandX1);
+        const bool continues = x1 > bandX1;
+        const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+        for (int y = ChunkSize * cy; y < yEnd; ++y) {
+          CellRowSums sums = x0 < bandX0 ? cellRowCarry[size_t(y)] : CellRowSums{};
+          RoundingLog log{nullptr, &cellRoundingLog[band], y, x0};
+          cellPhase(y, x0, x1, b0, b1, sums, log);
+          if (continues) {
+            cellRowCarry[size_t(y)] = sums;
+          } else {
+            log.add(sums.total());
+          }
+        }
+        c = NextNonZero(active, std::min(c1, end), end);
+      }
+    }
+    cellBandDone[band].store(cy, std::memory_order_release);
+  }
+}
 
-void WaterCA::cellRowBoundary(int y, int x0, int x1) { cellRow<true>(y, x0, x1); }
+bool WaterCA::remnantAtBandBoundary() const {
+  for (size_t k = 1; k + 1 < cellBands.size(); ++k) {
+    const int column = cellBands[k];
+    for (int cy = 0; cy < chunkRows; ++cy) {
+      const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+      for (int side = column - 1; side <= column; ++side) {
+        if (!active[side]) continue;
+        const int x = side == column ? ChunkSize * column : ChunkSize * column - 1;
+        for (int y = ChunkSize * cy; y < yEnd; ++y) {
+          const float m = cellMass[y][x];
+          if (m > 0.0f && m < kWetMass && !cellKindSnapshot[y][x]) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+void WaterCA::cellPhase(int y, int x0, int x1, int b0, int b1, CellRowSums& sums, RoundingLog& log) {
+  if (y % ChunkSize != 0 && y + 1 < height && (y + 1) % ChunkSize != 0) {
+    cellRow<false>(y, x0, x1, b0, b1, sums, log);
+  } else {
+    cellRow<true>(y, x0, x1, b0, b1, sums, log);
+  }
+}
 
 template <bool Boundary>
-void WaterCA::cellRow(int y, int x0, int x1) {
+void WaterCA::cellRow(int y, int x0, int x1, int b0, int b1, CellRowSums& sums, RoundingLog& log) {
   CellRowView row{};
   row.y = y;
   row.x0 = x0;
@@ -272,10 +370,10 @@ void WaterCA::cellRow(int y, int x0, int x1) {
   }
   const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
   const bool firstRow = y % ChunkSize == 0;
-  double rounding = 0.0;
-  Double4 laneRounding = {0.0, 0.0, 0.0, 0.0};
+  double rounding = sums.rounding;
+  Double4 laneRounding = sums.lanes;
 
-  for (int b = x0; b < x1; b += ChunkSize) {
+  for (int b = b0; b < b1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     CellBlock block{};
     block.chunk = chunkRow + size_t(b / ChunkSize);
@@ -303,15 +401,21 @@ void WaterCA::cellRow(int y, int x0, int x1) {
           x += 7;
           continue;
         }
-        CellStep(*this, row, block, x, rounding);
+        CellStep(*this, row, block, x, rounding, log);
       }
     }
     chunkMaxFlux[block.chunk] = Max(chunkMaxFlux[block.chunk], block.largest);
   }
-  pendingRounding += rounding + ((laneRounding[0] + laneRounding[1]) + (laneRounding[2] + laneRounding[3]));
+  sums.rounding = rounding;
+  sums.lanes = laneRounding;
 }
 
 void WaterCA::mergeDroplet(int x, int y) {
+  RoundingLog log{&pendingRounding, nullptr, y, 0};
+  mergeDroplet(x, y, log);
+}
+
+void WaterCA::mergeDroplet(int x, int y, RoundingLog& log) {
   const float d = cellMass[y][x];
   const int neighbours[4][2] = {{x, y + 1}, {x - 1, y}, {x + 1, y}, {x, y - 1}};
   for (const auto& [nx, ny] : neighbours) {
@@ -319,9 +423,9 @@ void WaterCA::mergeDroplet(int x, int y) {
     if (cellKindSnapshot[ny][nx] || !(cellMass[ny][nx] > kWetMass)) continue;
     float error;
     cellMassNext[y][x] = TwoSum(cellMassNext[y][x], -d, error);
-    pendingRounding += error;
+    log.add(error);
     cellMassNext[ny][nx] = TwoSum(cellMassNext[ny][nx], d, error);
-    pendingRounding += error;
+    log.add(error);
     bookMove(x, y, nx, ny, d);
     break;
   }

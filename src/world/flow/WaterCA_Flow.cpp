@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
+
+#include <emmintrin.h>
 
 #include "world/core/WaterCA.h"
 #include "world/flow/ChunkEdges.h"
@@ -13,8 +16,6 @@
 using namespace tn;
 
 namespace {
-
-typedef double Double4 __attribute__((vector_size(32)));
 
 // The largest |flux| of n faces, as a running Max from 0 over them in order would give it: lane-wise
 // maxima first, one reduction at the end. Where every face is zero, that running Max ends on the
@@ -45,11 +46,14 @@ void WaterCA::downwardFluxRow(int y, int x0, int x1, float out[]) {
   const float* mb = cellMass[y + 1];
   const uint8_t* kind = cellKindSnapshot[y];
   const uint8_t* kindBelow = cellKindSnapshot[y + 1];
+  const bool wideLanes = WideLanes();
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     if (bEnd - b == ChunkSize) {
       if (AllZero(m + b, ChunkSize)) {
         std::memset(out + b, 0, ChunkSize * sizeof(float));
+      } else if (wideLanes) {
+        SettleBlock8(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
       } else {
         SettleBlock(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
       }
@@ -71,11 +75,16 @@ void WaterCA::downwardFluxBoundaryRow(int y, int x0, int x1, float out[]) {
   const uint8_t* kind = cellKindSnapshot[y];
   const uint8_t* kindBelow = cellKindSnapshot[y + 1];
   const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(chunksPerRow);
+  const bool wideLanes = WideLanes();
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     // Water does not sink into a chunk that is not simulated in this tick.
     if (!chunkActive[chunkRowBelow + size_t(b / ChunkSize)] || AllZero(m + b, bEnd - b)) {
       std::memset(out + b, 0, size_t(bEnd - b) * sizeof(float));
+      continue;
+    }
+    if (bEnd - b == ChunkSize && wideLanes) {
+      SettleBlock8(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
       continue;
     }
     if (bEnd - b == ChunkSize) {
@@ -107,83 +116,143 @@ void WaterCA::settleConfinedCells(int y, int x0, int x1, float out[]) {
 }
 
 void WaterCA::horizontalPhase() {
-  forEachMarkedRow([this](int y, int x0, int x1) { horizontalRow(y, x0, x1); });
+  // Every row of every run gets a rounding slot, in the order the rows are listed.
+  fluxRoundingStart.assign(size_t(chunkRows) + 1, 0);
+  int slots = 0;
+  for (int cy = 0; cy < chunkRows; ++cy) {
+    fluxRoundingStart[size_t(cy)] = slots;
+    const int rows = std::min(height, ChunkSize * cy + ChunkSize) - ChunkSize * cy;
+    ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width,
+                    [&](int, int) { slots += rows; });
+  }
+  fluxRoundingStart[size_t(chunkRows)] = slots;
+  fluxRounding.assign(size_t(slots), 0.0);
+
+  // Task 0 is the row pass of the head, from the top row down (each row builds on the one above);
+  // task 1 + cy moves the water across the faces of chunk row cy once its heads are ready. Task 0
+  // is always taken first, so no thread waits for a row pass that nobody runs.
+  headRowsReady.store(-1);
+  forTasks(1 + chunkRows, [this](int task) {
+    if (task == 0) {
+      for (int cy = 0; cy < chunkRows; ++cy) {
+        const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+        ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
+          const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+          for (int y = ChunkSize * cy; y < yEnd; ++y) headRowPass(y, x0, x1, cellHead[y], cellConductance[y]);
+        });
+        headRowsReady.store(cy, std::memory_order_release);
+      }
+      return;
+    }
+    const int cy = task - 1;
+    if (fluxRoundingStart[size_t(cy)] == fluxRoundingStart[size_t(cy) + 1]) return;
+    for (int spins = 0; headRowsReady.load(std::memory_order_acquire) < cy; ++spins) {
+      if (spins < 4000) {
+        _mm_pause();
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    fluxChunkRow(cy, fluxRounding.data() + fluxRoundingStart[size_t(cy)]);
+  });
+  for (const double rounding : fluxRounding) pendingRounding += rounding;
 }
 
-void WaterCA::horizontalRow(int y, int x0, int x1) {
-  float* flux = horizontalFlux[y];
-  float* down = verticalFlux[y];
-  const float* m = cellMass[y];
-  const uint8_t* kind = cellKindSnapshot[y];
-  float* candidate = fluxCandidate.data();
-  const FlowTuning& tuning = g_flowTuning;
+void WaterCA::fluxChunkRow(int cy, double* roundingSlots) {
+  const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+  ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
+    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+    for (int y = ChunkSize * cy; y < yEnd; ++y) horizontalRow(y, x0, x1, *roundingSlots++);
+  });
+}
 
-  // 1. The run's outer faces are closed.
+void WaterCA::horizontalRow(int y, int x0, int x1, double& rounding) {
+  float* flux = horizontalFlux[y];
+
+  // The run's outer faces are closed.
   if (x0 > 0) flux[x0 - 1] = 0.0f;
   flux[x1 - 1] = 0.0f;
-  // 2, 3. Downward moves, then head and conductance.
-  downwardFluxForRow(y, x0, x1, down);
-  headRowPass(y, x0, x1, rowHead.data(), rowConductance.data());
 
-  // 4. Candidates of the faces x0 .. x1 - 2; the block form may compute the closed face x1 - 1
-  //    too (never used) as long as the cell beyond it exists.
-  const float* head = rowHead.data();
-  const float* conductance = rowConductance.data();
-  const int lastFace = x1 - 2;
-  int x = x0;
-  while (x <= lastFace) {
-    const bool blockFits = x + ChunkSize <= x1 - 1 || (x + ChunkSize == x1 && x1 < width);
-    if (blockFits && x > 0) {
-      FluxCandidateBlock(m + x, head + x, conductance + x, flux + x, tuning, candidate + x);
-      x += ChunkSize;
-      continue;
-    }
-    // The first block of the grid has no face left of it to read; a short last block has no cell beyond.
-    const int end = blockFits ? x + ChunkSize : lastFace + 1;
-    for (; x < end && x <= lastFace; ++x) {
-      const float left = x > 0 ? flux[x - 1] : 0.0f;
-      candidate[x] = FluxCandidateFace(m[x], m[x + 1], head[x], head[x + 1], conductance[x], conductance[x + 1],
-                                       left, flux[x], flux[x + 1], tuning);
-    }
-  }
-
-  // 5. A face between two confined cells keeps only the confined momentum.
-  const uint8_t* confined = confinedFlags[y];
-  if (!AllZeroBytes(confined + x0, x1 - x0)) {
-    const float drop = tuning.momentum - tuning.confinedMomentum;
-    for (int f = x0; f <= lastFace; ++f) {
-      if (confined[f] && confined[f + 1]) candidate[f] = candidate[f] - drop * flux[f];
-    }
-  }
-
-  // 6. Limit into the flux row.
+  // Candidates of a block read last tick's fluxes of the faces beside it, so they are taken one
+  // block ahead of the limiter, which overwrites them.
+  float candidate[2][ChunkSize];
+  int current = 0;
+  fluxCandidates(y, x0, x1, candidate[0]);
   for (int b = x0; b < x1; b += ChunkSize) {
-    const int bEnd = std::min(b + ChunkSize, x1);
-    if (bEnd < x1) {
-      if (AllZero(m + b, ChunkSize + 1)) {
-        std::memset(flux + b, 0, ChunkSize * sizeof(float));
-      } else {
-        LimitFluxBlock(m + b, down + b, kind + b, candidate + b, flux + b);
-      }
-    } else if (bEnd - b == ChunkSize) {
-      LimitFluxBlockTail(m + b, down + b, kind + b, candidate + b, flux + b);
-    } else {
-      for (int f = b; f < bEnd - 1; ++f)
-        flux[f] = LimitFluxFace(m[f], m[f + 1], down[f], down[f + 1], kind[f] != 0, kind[f + 1] != 0, candidate[f]);
-    }
+    if (b + ChunkSize < x1) fluxCandidates(y, b + ChunkSize, x1, candidate[1 - current]);
+    limitFluxes(y, b, x1, candidate[current]);
+    current = 1 - current;
   }
   flux[x1 - 1] = 0.0f;
 
-  applyHorizontalFluxes(y, x0, x1);
+  applyHorizontalFluxes(y, x0, x1, rounding);
   bookHorizontalFluxes(y, x0, x1);
   addDirtFlowSums(y, x0, x1);
 }
 
-void WaterCA::applyHorizontalFluxes(int y, int x0, int x1) {
+void WaterCA::fluxCandidates(int y, int b, int x1, float out[]) {
+  const float* flux = horizontalFlux[y];
+  const float* m = cellMass[y];
+  const float* head = cellHead[y];
+  const float* conductance = cellConductance[y];
+  const FlowTuning& tuning = g_flowTuning;
+  // Faces b .. lastFace of the run; the block form may compute the closed face x1 - 1 too (never
+  // used) as long as the cell beyond it exists.
+  const int lastFace = x1 - 2;
+  const bool blockFits = b + ChunkSize <= x1 - 1 || (b + ChunkSize == x1 && x1 < width);
+  if (blockFits && b > 0 && WideLanes()) {
+    FluxCandidateBlock8(m + b, head + b, conductance + b, flux + b, tuning, out);
+  } else if (blockFits && b > 0) {
+    FluxCandidateBlock(m + b, head + b, conductance + b, flux + b, tuning, out);
+  } else {
+    // The first block of the grid has no face left of it to read; a short last block has no cell beyond.
+    const int end = blockFits ? b + ChunkSize : lastFace + 1;
+    for (int x = b; x < end && x <= lastFace; ++x) {
+      const float left = x > 0 ? flux[x - 1] : 0.0f;
+      out[x - b] = FluxCandidateFace(m[x], m[x + 1], head[x], head[x + 1], conductance[x], conductance[x + 1], left,
+                                     flux[x], flux[x + 1], tuning);
+    }
+  }
+  // A face between two confined cells keeps only the confined momentum.
+  const uint8_t* confined = confinedFlags[y];
+  const int blockEnd = std::min(b + ChunkSize, lastFace + 1);
+  if (b < blockEnd && !AllZeroBytes(confined + b, std::min(blockEnd + 1, x1) - b)) {
+    const float drop = tuning.momentum - tuning.confinedMomentum;
+    for (int f = b; f < blockEnd; ++f) {
+      if (confined[f] && confined[f + 1]) out[f - b] = out[f - b] - drop * flux[f];
+    }
+  }
+}
+
+void WaterCA::limitFluxes(int y, int b, int x1, const float candidate[]) {
+  float* flux = horizontalFlux[y];
+  const float* m = cellMass[y];
+  const float* down = verticalFlux[y];
+  const uint8_t* kind = cellKindSnapshot[y];
+  const int bEnd = std::min(b + ChunkSize, x1);
+  if (bEnd < x1) {
+    if (AllZero(m + b, ChunkSize + 1)) {
+      std::memset(flux + b, 0, ChunkSize * sizeof(float));
+    } else if (WideLanes()) {
+      LimitFluxBlock8(m + b, down + b, kind + b, candidate, flux + b);
+    } else {
+      LimitFluxBlock(m + b, down + b, kind + b, candidate, flux + b);
+    }
+  } else if (bEnd - b == ChunkSize && WideLanes()) {
+    LimitFluxBlockTail8(m + b, down + b, kind + b, candidate, flux + b);
+  } else if (bEnd - b == ChunkSize) {
+    LimitFluxBlockTail(m + b, down + b, kind + b, candidate, flux + b);
+  } else {
+    for (int f = b; f < bEnd - 1; ++f)
+      flux[f] = LimitFluxFace(m[f], m[f + 1], down[f], down[f + 1], kind[f] != 0, kind[f + 1] != 0, candidate[f - b]);
+  }
+}
+
+void WaterCA::applyHorizontalFluxes(int y, int x0, int x1, double& rounding) {
   const float* flux = horizontalFlux[y];
   float* next = cellMassNext[y];
   uint8_t* wetNext = wetFlagsNext[y];
-  double rounding = 0.0;
+  rounding = 0.0;
   int x = x0;
   if (x == 0) {
     // The face left of cell 0 does not exist.
@@ -216,7 +285,6 @@ void WaterCA::applyHorizontalFluxes(int y, int x0, int x1) {
     if (next[x] > kWetMass) wetNext[x] = 1;
     rounding += n - double(next[x]);
   }
-  pendingRounding += rounding;
 }
 
 void WaterCA::bookHorizontalFluxes(int y, int x0, int x1) {

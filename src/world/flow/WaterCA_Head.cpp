@@ -77,17 +77,44 @@ bool WaterCA::isWideSurfaceNearEdge(int x, int y) const {
 }
 
 void WaterCA::computeHead() {
+  planColumnBands(columnBands, 2);
+  const int bands = int(columnBands.size()) - 1;
+  forTasks(bands, [this](int band) { headColumnBand(columnBands[size_t(band)], columnBands[size_t(band) + 1]); });
+}
+
+void WaterCA::planColumnBands(std::vector<int32_t>& bandStarts, int bandsPerThread) {
+  bandStarts.clear();
+  bandStarts.push_back(0);
+  if (parallelTick()) {
+    const int threads = tickWorkers().threads();
+    markedPerColumn.assign(size_t(chunksPerRow), 0);
+    ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows,
+                   [this](int chunk) { ++markedPerColumn[size_t(chunk % chunksPerRow)]; });
+    // A band closes once it holds its share of the marked chunks.
+    const int64_t bands = int64_t(bandsPerThread) * threads;
+    int64_t seen = 0;
+    for (int cx = 0; cx + 1 < chunksPerRow; ++cx) {
+      seen += markedPerColumn[size_t(cx)];
+      const int64_t next = int64_t(bandStarts.size());
+      if (next < bands && seen * bands >= next * int64_t(markedChunkCount)) bandStarts.push_back(cx + 1);
+    }
+  }
+  bandStarts.push_back(chunksPerRow);
+}
+
+void WaterCA::headColumnBand(int firstColumn, int endColumn) {
+  // A column of cells depends only on the cells below it: every row from the bottom up, and with
+  // it the downward moves of the row, which read the same cells.
   for (int cy = chunkRows - 1; cy >= 0; --cy) {
-    headRuns.clear();
-    ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width, [this](int x0, int x1) {
-      headRuns.push_back(x0);
-      headRuns.push_back(x1);
-    });
-    if (headRuns.empty()) continue;
+    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+    if (NextNonZero(active, firstColumn, endColumn) == endColumn) continue;
     const int y0 = ChunkSize * cy;
     const int yEnd = std::min(height, y0 + ChunkSize);
     for (int y = yEnd - 1; y >= y0; --y) {
-      for (size_t r = 0; r < headRuns.size(); r += 2) headColumnRow(y, headRuns[r], headRuns[r + 1]);
+      ForEachRunInColumns(active, firstColumn, endColumn, width, [this, y](int x0, int x1) {
+        headColumnRow(y, x0, x1);
+        downwardFluxForRow(y, x0, x1, verticalFlux[y]);
+      });
     }
   }
 }
@@ -107,12 +134,16 @@ void WaterCA::headColumnRow(int y, int x0, int x1) {
   const uint8_t* kind = cellKindSnapshot[y];
   const bool sameChunkRow = (y + 1) % ChunkSize != 0;
   const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(chunksPerRow);
+  const bool wideLanes = WideLanes();
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     const bool snapshotBelow = sameChunkRow || chunkActive[chunkRowBelow + size_t(b / ChunkSize)];
     const uint8_t* kindBelow = snapshotBelow ? cellKindSnapshot[y + 1] : cellKind[y + 1];
     auto wide = [this, y](int x) { return isWideSurface(x, y); };
-    if (bEnd - b == ChunkSize) {
+    if (bEnd - b == ChunkSize && wideLanes) {
+      HeadColumnBlock8(m + b, mb + b, countBelow + b, compressionBelowRow + b, kind + b, kindBelow + b, below + b,
+                       compression + b, b, wide);
+    } else if (bEnd - b == ChunkSize) {
       HeadColumnBlock(m + b, mb + b, countBelow + b, compressionBelowRow + b, kind + b, kindBelow + b, below + b,
                       compression + b, b, wide);
     } else {
@@ -148,6 +179,7 @@ void WaterCA::headRowPass(int y, int x0, int x1, float rowHeadOut[], float rowCo
     const float* ma = cellMass[y - 1];
     const size_t chunkRowAbove = size_t((y - 1) / ChunkSize) * size_t(chunksPerRow);
     const float* countBelowAbove = cellsBelow[y - 1];
+    const bool wideLanes = WideLanes();
     for (int b = x0; b < x1; b += ChunkSize) {
       const int bEnd = std::min(b + ChunkSize, x1);
       const bool snapshotAbove = !chunkRowStart || chunkActive[chunkRowAbove + size_t(b / ChunkSize)];
@@ -158,6 +190,12 @@ void WaterCA::headRowPass(int y, int x0, int x1, float rowHeadOut[], float rowCo
         return snapshotAbove ? countBelowAbove[x] != 0.0f : isWideSurface(x, y - 1);
       };
       const uint8_t* aboveKind = snapshotAbove ? cellKindSnapshot[y - 1] : cellKind[y - 1];
+      if (bEnd - b == ChunkSize && wideLanes) {
+        confinedStart |= HeadChainBlock8(ma + b, row.weightAbove + b, row.countAbove + b, aboveKind + b, m + b,
+                                         kind + b, countBelow + b, compression + b, stabilisation, row.weight + b,
+                                         row.count + b, row.head + b, row.conductance + b, b, wideAbove);
+        continue;
+      }
       if (bEnd - b == ChunkSize) {
         confinedStart |= HeadChainBlock(ma + b, row.weightAbove + b, row.countAbove + b, aboveKind + b, m + b, kind + b,
                                         countBelow + b, compression + b, stabilisation, row.weight + b, row.count + b,

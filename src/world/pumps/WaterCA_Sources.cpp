@@ -1,6 +1,8 @@
 // Springs, pumps and hoses: the tile lists re-read after map edits, waking, pumping, parcels in hoses and
 // the pump view.
 #include <cstddef>
+#include <iterator>
+#include <vector>
 
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
@@ -71,22 +73,38 @@ void WaterCA::syncMapTiles() {
   if (edit == lastMapEdit) return;
   lastMapEdit = edit;
 
+  // One pass over the map sorts every tile into the list of its kind. Each list comes out in the
+  // order a scan per kind would give (layer, then row, then column); the seed kinds are joined in
+  // the order of kSeedTileKinds afterwards.
+  constexpr size_t kSeedKinds = std::size(kSeedTileKinds);
+  std::vector<uint64_t> seedsOfKind[kSeedKinds];
+  std::vector<uint64_t> pumpTiles;
   sourceTiles.clear();
-  world->findTiles(TileSpring, sourceTiles);
   sunTiles.clear();
-  world->findTiles(TileSun, sunTiles);
-
+  fungi.seedTiles.clear();
+  std::vector<uint64_t>* listOfKind[TileKindCount] = {};
+  listOfKind[TileSpring] = &sourceTiles;
+  listOfKind[TileSun] = &sunTiles;
+  listOfKind[TileFungusSeed] = &fungi.seedTiles;
+  listOfKind[TilePump] = &pumpTiles;
+  for (size_t k = 0; k < kSeedKinds; ++k) listOfKind[kSeedTileKinds[k]] = &seedsOfKind[k];
+  for (const std::vector<uint16_t>& layer : world->layers) {
+    for (int row = 0; row < world->height; ++row) {
+      const uint16_t* tiles = layer.data() + size_t(row) * size_t(world->width);
+      for (int col = 0; col < world->width; ++col) {
+        const uint16_t kind = tiles[col];
+        if (kind >= TileKindCount || listOfKind[kind] == nullptr) continue;
+        listOfKind[kind]->push_back((uint64_t(uint32_t(row)) << 32) | uint32_t(col));
+      }
+    }
+  }
   seedTiles.clear();
   seedTileKinds.clear();
-  for (const uint16_t kind : kSeedTileKinds) {
-    world->findTiles(kind, seedTiles);
-    seedTileKinds.resize(seedTiles.size(), kind);
+  for (size_t k = 0; k < kSeedKinds; ++k) {
+    seedTiles.insert(seedTiles.end(), seedsOfKind[k].begin(), seedsOfKind[k].end());
+    seedTileKinds.resize(seedTiles.size(), kSeedTileKinds[k]);
   }
-  fungi.seedTiles.clear();
-  world->findTiles(TileFungusSeed, fungi.seedTiles);
 
-  std::vector<uint64_t> pumpTiles;
-  world->findTiles(TilePump, pumpTiles);
   pumpList.clear();
   pumpList.reserve(pumpTiles.size());
   for (const uint64_t packed : pumpTiles) {

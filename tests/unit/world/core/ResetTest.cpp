@@ -14,8 +14,8 @@ TEST(Allocate, DefaultMapGivesTheFullGrid) {
   EXPECT_EQ(ca.chunkEdgeFlux.size(), 4u * 256u * 75u);
   EXPECT_EQ(ca.dirtChunks.size(), 256u * 75u);
   EXPECT_EQ(ca.cellMass.size(), 4096u * 1200u);
-  EXPECT_EQ(ca.rowHead.size(), 4097u);
-  EXPECT_EQ(ca.fluxCandidate.size(), 4096u);
+  EXPECT_EQ(ca.cellHead.size(), 4096u * 1200u);
+  EXPECT_EQ(ca.cellConductance.size(), 4096u * 1200u);
   EXPECT_EQ(ca.cloudLayer.width, 512);
   EXPECT_EQ(ca.cloudLayer.frontImage.size(), 512u * 8u * 96u);
   EXPECT_EQ(ca.vapour.size(), 512u);

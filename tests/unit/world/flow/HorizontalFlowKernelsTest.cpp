@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "world/flow/HeadKernels.h"
 #include "world/flow/HorizontalFlowKernels.h"
 
 namespace {
@@ -116,6 +117,92 @@ TEST(BlockKernels, MatchTheOneCellForms) {
       if (i < 15) {
         ASSERT_TRUE(SameBits(tail[i], l)) << seed << " face " << i;
       }
+    }
+  }
+}
+
+// The eight-lane forms (AVX2) against the one-cell forms, on the same random rows.
+TEST(BlockKernels, EightLaneFormsMatchTheOneCellForms) {
+  if (!SetWideLanes(true)) GTEST_SKIP() << "no AVX2 on this machine";
+  FlowTuning tuning;
+  tuning.deadBand = 0.05f;
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    RandomRow row(seed);
+    const int x = 8;
+    float settle[16], candidate[16], limited[16], tail[15];
+    SettleBlock8(row.mass + x, row.below + x, row.kind + x, row.kindBelow + x, 2.0f, settle);
+    FluxCandidateBlock8(row.mass + x, row.head + x, row.cond + x, row.flux + x, tuning, candidate);
+    LimitFluxBlock8(row.mass + x, row.down + x, row.kind + x, row.cand + x, limited);
+    LimitFluxBlockTail8(row.mass + x, row.down + x, row.kind + x, row.cand + x, tail);
+    for (int i = 0; i < 16; ++i) {
+      int c = x + i;
+      float s = SettleCell(row.mass[c], row.below[c], row.kind[c] != 0, row.kindBelow[c] != 0, 2.0f);
+      float f = FluxCandidateFace(row.mass[c], row.mass[c + 1], row.head[c], row.head[c + 1], row.cond[c],
+                                  row.cond[c + 1], row.flux[c - 1], row.flux[c], row.flux[c + 1], tuning);
+      float l = LimitFluxFace(row.mass[c], row.mass[c + 1], row.down[c], row.down[c + 1], row.kind[c] != 0,
+                              row.kind[c + 1] != 0, row.cand[c]);
+      ASSERT_TRUE(SameBits(settle[i], s)) << seed << " cell " << i;
+      ASSERT_TRUE(SameBits(candidate[i], f)) << seed << " face " << i;
+      ASSERT_TRUE(SameBits(limited[i], l)) << seed << " face " << i;
+      if (i < 15) {
+        ASSERT_TRUE(SameBits(tail[i], l)) << seed << " face " << i;
+      }
+    }
+  }
+}
+
+// The head's column and chain blocks in both widths against their one-cell forms; the wide-surface
+// answer is a fixed pattern of the column, so every branch of the asking lanes is taken.
+TEST(BlockKernels, HeadBlocksInBothWidthsMatchTheOneCellForms) {
+  const bool eight = SetWideLanes(true);
+  auto wide = [](int x) { return x % 3 != 1; };
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    RandomRow row(seed);
+    std::mt19937 rng(seed + 1000);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    float countBelow[40], compression[40], weightAbove[40], countAbove[40];
+    for (int i = 0; i < 40; ++i) {
+      countBelow[i] = u(rng) < 0.3f ? 0.0f : float(int(6.0f * u(rng)));
+      compression[i] = 0.1f * u(rng) - 0.05f;
+      weightAbove[i] = u(rng) < 0.3f ? 0.0f : 4.0f * u(rng);
+      countAbove[i] = float(int(5.0f * u(rng)));
+    }
+    const int x = 8;
+    for (int width : {4, 8}) {
+      if (width == 8 && !eight) continue;
+      float count[16], compressed[16], weight[16], chainCount[16], head[16], conductance[16];
+      bool confined = false;
+      if (width == 4) {
+        HeadColumnBlock(row.mass + x, row.below + x, countBelow + x, compression + x, row.kind + x,
+                        row.kindBelow + x, count, compressed, x, wide);
+        confined = HeadChainBlock(row.below + x, weightAbove + x, countAbove + x, row.kindBelow + x, row.mass + x,
+                                  row.kind + x, countBelow + x, compression + x, 0.3f, weight, chainCount, head,
+                                  conductance, x, wide);
+      } else {
+        HeadColumnBlock8(row.mass + x, row.below + x, countBelow + x, compression + x, row.kind + x,
+                         row.kindBelow + x, count, compressed, x, wide);
+        confined = HeadChainBlock8(row.below + x, weightAbove + x, countAbove + x, row.kindBelow + x, row.mass + x,
+                                   row.kind + x, countBelow + x, compression + x, 0.3f, weight, chainCount, head,
+                                   conductance, x, wide);
+      }
+      bool anyConfined = false;
+      for (int i = 0; i < 16; ++i) {
+        const int c = x + i;
+        float oneCount, oneCompression, oneWeight, oneChain, oneHead, oneConductance;
+        HeadColumnCell(row.mass[c], row.below[c], countBelow[c], compression[c], row.kind[c] != 0,
+                       row.kindBelow[c] != 0, oneCount, oneCompression, [&] { return wide(c); });
+        HeadChainCell(row.below[c], weightAbove[c], countAbove[c], row.kindBelow[c] != 0, row.mass[c],
+                      row.kind[c] != 0, countBelow[c], compression[c], 0.3f, oneWeight, oneChain, oneHead,
+                      oneConductance, [&] { return wide(c); });
+        anyConfined |= !row.kind[c] && row.mass[c] >= kConfinedMass && row.kindBelow[c] != 0;
+        ASSERT_TRUE(SameBits(count[i], oneCount)) << width << " " << seed << " cell " << i;
+        ASSERT_TRUE(SameBits(compressed[i], oneCompression)) << width << " " << seed << " cell " << i;
+        ASSERT_TRUE(SameBits(weight[i], oneWeight)) << width << " " << seed << " cell " << i;
+        ASSERT_TRUE(SameBits(chainCount[i], oneChain)) << width << " " << seed << " cell " << i;
+        ASSERT_TRUE(SameBits(head[i], oneHead)) << width << " " << seed << " cell " << i;
+        ASSERT_TRUE(SameBits(conductance[i], oneConductance)) << width << " " << seed << " cell " << i;
+      }
+      EXPECT_EQ(confined, anyConfined) << width << " " << seed;
     }
   }
 }

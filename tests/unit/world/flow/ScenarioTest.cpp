@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cinttypes>
 #include <memory>
+#include <vector>
 
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
+#include "world/flow/FlowLanes.h"
 #include "world/scenarios/Scenarios.h"
 
 namespace {
@@ -107,10 +109,23 @@ TEST(Scenarios, IdleWorldHasTerrainAndNoWater) {
   EXPECT_EQ(w.ca->markedChunkCount, 0u);
 }
 
-uint64_t HashAfter(Scenario scenario, int ticks) {
+uint64_t HashAfter(Scenario scenario, int ticks, int threads = 1) {
   ScenarioWorld w(scenario);
+  w.ca->setTickThreads(threads);
   for (int t = 0; t < ticks; ++t) w.ca->step();
   return tn::CellMassHash(*w.ca);
+}
+
+// FNV-1a over the saved water state: reservoir, rounding books, chunks and every record.
+uint64_t SavedStateHashAfter(Scenario scenario, int ticks, int threads) {
+  ScenarioWorld w(scenario);
+  w.ca->setTickThreads(threads);
+  for (int t = 0; t < ticks; ++t) w.ca->step();
+  std::vector<uint8_t> blob;
+  w.ca->saveState(blob);
+  uint64_t hash = 1469598103934665603ull;
+  for (uint8_t byte : blob) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
 }
 
 TEST(Determinism, SameScenarioAndTicksGiveTheSameCellMasses) {
@@ -124,6 +139,27 @@ TEST(Determinism, SameScenarioAndTicksGiveTheSameCellMasses) {
 // means the flow rules, the scenario or another tick pass changed what the water does.
 TEST(Determinism, DamBreakMatchesItsRecordedHash) {
   EXPECT_EQ(HashAfter(Scenario::DamBreak, 600), UINT64_C(0xdfad53f61f4d117a));
+}
+
+// The worker threads change where the work is done, never the result: cells, reservoir and
+// rounding books come out bit for bit the same for every thread count (the 24-chunk-wide world
+// splits into as many bands as there are threads).
+TEST(Determinism, EveryThreadCountGivesTheSameWorld) {
+  for (int threads : {2, 3, 5, 8}) {
+    EXPECT_EQ(HashAfter(Scenario::DamBreak, 600, threads), UINT64_C(0xdfad53f61f4d117a)) << threads;
+  }
+  for (Scenario scenario : {Scenario::DamBreak, Scenario::Fountain}) {
+    const uint64_t single = SavedStateHashAfter(scenario, 500, 1);
+    // The four-lane kernels (machines without AVX2) give the same world as the eight-lane ones.
+    const bool eight = tn::SetWideLanes(false);
+    EXPECT_FALSE(eight);
+    EXPECT_EQ(SavedStateHashAfter(scenario, 500, 1), single) << tn::ScenarioName(scenario) << " four lanes";
+    EXPECT_EQ(SavedStateHashAfter(scenario, 500, 3), single) << tn::ScenarioName(scenario) << " four lanes";
+    tn::SetWideLanes(true);
+    for (int threads : {2, 4, 8}) {
+      EXPECT_EQ(SavedStateHashAfter(scenario, 500, threads), single) << tn::ScenarioName(scenario) << " " << threads;
+    }
+  }
 }
 
 }  // namespace

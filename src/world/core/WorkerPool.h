@@ -1,0 +1,61 @@
+// A small pool of tick worker threads: parts of a phase run as numbered tasks, the calling thread joins in.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+class WorkerPool {
+ public:
+  // threads counts the calling thread: 1 starts no worker and runs every task on the caller.
+  explicit WorkerPool(int threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  int threads() const { return int(workers_.size()) + 1; }
+
+  // Calls fn(task) once for every task in [0, count), spread over the caller and the workers, and
+  // returns when all have finished. Tasks are taken in increasing order, and every thread of the
+  // pool takes part in every job, so a task may wait for a lower one, or for a higher one as long
+  // as count is at most threads(). The workers run with the caller's floating-point control word
+  // (flush-to-zero), so they compute as it does.
+  template <class Fn>
+  void run(int count, Fn&& fn) {
+    if (count <= 0) return;
+    if (workers_.empty() || count == 1) {
+      for (int task = 0; task < count; ++task) fn(task);
+      return;
+    }
+    using Task = std::remove_reference_t<Fn>;
+    dispatch(count, const_cast<void*>(static_cast<const void*>(&fn)),
+             [](void* context, int task) { (*static_cast<Task*>(context))(task); });
+  }
+
+ private:
+  using TaskFn = void (*)(void* context, int task);
+  void dispatch(int count, void* context, TaskFn call);
+  void workerLoop();
+  void runTasks();
+
+  std::vector<std::thread> workers_;
+  // The job: its generation (raised per dispatch, wakes the workers), tasks and the caller's MXCSR.
+  std::atomic<uint32_t> generation_{0};
+  std::atomic<bool> stopping_{false};
+  std::atomic<bool> jobOpen_{false};
+  void* context_ = nullptr;
+  TaskFn call_ = nullptr;
+  int count_ = 0;
+  unsigned controlWord_ = 0;
+  std::atomic<int> nextTask_{0};
+  std::atomic<int> finished_{0};
+  std::atomic<int> busyWorkers_{0};
+};
+
+// TN_THREADS, read once: the threads a tick may use; by default the machine's cores less one, at
+// least 1 and at most 8. A value that is no whole number from 1 to 8 is refused with a log line.
+int TickThreadsSetting();
+// The same rule for a given text (null: unset) and number of cores.
+int TickThreadsFrom(const char* text, unsigned cores);

@@ -1,0 +1,84 @@
+// The tick's worker pool: every task once, tasks that wait on each other, the caller's FP mode, TN_THREADS.
+#include <gtest/gtest.h>
+
+#include <xmmintrin.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/FloatingPointGuard.h"
+#include "world/core/WorkerPool.h"
+
+namespace {
+
+TEST(WorkerPool, RunsEveryTaskOnceForAnyCountAndThreads) {
+  for (int threads : {1, 2, 4, 8}) {
+    WorkerPool pool(threads);
+    EXPECT_EQ(pool.threads(), threads);
+    for (int count : {0, 1, 3, 8, 50}) {
+      std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+      for (int job = 0; job < 20; ++job) pool.run(count, [&](int task) { runs[size_t(task)].fetch_add(1); });
+      for (int task = 0; task < count; ++task) EXPECT_EQ(runs[size_t(task)].load(), 20) << threads << " " << task;
+    }
+  }
+}
+
+TEST(WorkerPool, TasksMayWaitOnLowerAndHigherTasksUpToOneAThread) {
+  // The cells phase's pattern: task k waits for task k - 1 to pass a step and for k + 1 to pass the
+  // step before; every task must be running at the same time for this to end.
+  constexpr int kSteps = 20;
+  for (int threads : {2, 3, 8}) {
+    WorkerPool pool(threads);
+    for (int job = 0; job < 3; ++job) {
+      std::vector<std::atomic<int>> done(static_cast<size_t>(threads));
+      for (auto& d : done) d.store(-1);
+      pool.run(threads, [&](int task) {
+        for (int step = 0; step < kSteps; ++step) {
+          while ((task > 0 && done[size_t(task) - 1].load() < step) ||
+                 (task + 1 < threads && done[size_t(task) + 1].load() < step - 1)) {
+            std::this_thread::yield();
+          }
+          done[size_t(task)].store(step);
+        }
+      });
+      for (auto& d : done) EXPECT_EQ(d.load(), kSteps - 1);
+    }
+  }
+}
+
+TEST(WorkerPool, WorkersComputeWithTheCallersFlushToZero) {
+  WorkerPool pool(4);
+  FloatingPointGuard flush;
+  // The control bits only: the exception flags below them are sticky results of each thread's own work.
+  constexpr unsigned kControlBits = ~0x3fu;
+  const unsigned expected = _mm_getcsr() & kControlBits;
+  std::vector<unsigned> seen(64, 0);
+  std::vector<float> results(64, 1.0f);
+  volatile float tiny = 1e-30f;
+  pool.run(64, [&](int task) {
+    seen[size_t(task)] = _mm_getcsr() & kControlBits;
+    results[size_t(task)] = tiny * 1e-10f;  // a denormal result, flushed to zero
+  });
+  for (int task = 0; task < 64; ++task) {
+    EXPECT_EQ(seen[size_t(task)], expected);
+    EXPECT_EQ(results[size_t(task)], 0.0f);
+  }
+}
+
+TEST(TickThreads, DefaultIsTheCoresLessOneWithinOneToEight) {
+  struct Case {
+    const char* text;
+    unsigned cores;
+    int threads;
+  } cases[] = {
+      {nullptr, 8, 7}, {nullptr, 2, 1}, {nullptr, 1, 1}, {nullptr, 0, 1}, {nullptr, 32, 8},
+      {"1", 8, 1},     {"8", 2, 8},     {"3", 8, 3},     {"0", 8, 7},     {"9", 8, 7},
+      {"-2", 8, 7},    {"4x", 8, 7},    {"", 8, 7},      {"many", 4, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TickThreadsFrom(c.text, c.cores), c.threads) << (c.text ? c.text : "(unset)") << " " << c.cores;
+  }
+}
+
+}  // namespace
