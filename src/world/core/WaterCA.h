@@ -163,13 +163,13 @@ class WaterCA final : public CA {
   void updateChunkActivity();
   uint8_t isSolidForFlow(int x, int y) const;
   void computeHead();
-  // The threads of the tick (TN_THREADS at construction); tests set other counts. The pool starts
-  // with the first tick that can use it.
-  void setTickThreads(int threads);
+  // The threads of the tick (TN_THREADS at construction) and the marked chunks from which a tick
+  // uses them; tests set other values. The pool starts with the first tick that can use it.
+  void setTickThreads(int threads, int fromMarkedChunks = 192);
   WorkerPool& tickWorkers();
   // Whether this tick spreads its phases over the worker threads: only with enough marked chunks
   // to pay for waking them (an idle or resting world never starts them).
-  bool parallelTick() const { return tickThreads > 1 && markedChunkCount >= 64; }
+  bool parallelTick() const { return tickThreads > 1 && int64_t(markedChunkCount) >= parallelFromChunks; }
   // Calls fn(task) for every task in [0, count): on the worker threads in a parallel tick, else in order.
   template <class Fn>
   void forTasks(int count, Fn&& fn) {
@@ -430,6 +430,7 @@ class WaterCA final : public CA {
   std::vector<int32_t> confinedColumns;
   std::atomic<double> headTimeAverage{0.0};  // ms
   int32_t tickThreads = TickThreadsSetting();
+  int32_t parallelFromChunks = 192;
   std::unique_ptr<WorkerPool> workerPool;
   std::vector<int32_t> columnBands;       // chunk columns where the bands of the column pass start, and the end
   std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column

@@ -160,8 +160,9 @@ void WaterCA::feedSprings() {
   }
 }
 
-void WaterCA::setTickThreads(int threads) {
+void WaterCA::setTickThreads(int threads, int fromMarkedChunks) {
   tickThreads = std::clamp(threads, 1, 8);
+  parallelFromChunks = std::max(0, fromMarkedChunks);
   if (workerPool && workerPool->threads() != tickThreads) workerPool.reset();
 }
 

@@ -111,7 +111,7 @@ TEST(Scenarios, IdleWorldHasTerrainAndNoWater) {
 
 uint64_t HashAfter(Scenario scenario, int ticks, int threads = 1) {
   ScenarioWorld w(scenario);
-  w.ca->setTickThreads(threads);
+  w.ca->setTickThreads(threads, 0);  // threads on every tick, however few chunks are marked
   for (int t = 0; t < ticks; ++t) w.ca->step();
   return tn::CellMassHash(*w.ca);
 }
@@ -119,7 +119,7 @@ uint64_t HashAfter(Scenario scenario, int ticks, int threads = 1) {
 // FNV-1a over the saved water state: reservoir, rounding books, chunks and every record.
 uint64_t SavedStateHashAfter(Scenario scenario, int ticks, int threads) {
   ScenarioWorld w(scenario);
-  w.ca->setTickThreads(threads);
+  w.ca->setTickThreads(threads, 0);
   for (int t = 0; t < ticks; ++t) w.ca->step();
   std::vector<uint8_t> blob;
   w.ca->saveState(blob);
