@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "world/state/BlobStream.h"
+#include "world/state/WaterStateSections.h"
+#include "world/state/WaterStatistics.h"
 
 void AnimalPopulation::save(BlobWriter& out) const {
   out.put<uint32_t>(rng.state);
@@ -72,4 +74,21 @@ double AnimalPopulation::totalWater() const {
   double sum = 0.0;
   for (const Animal& a : animals) sum += a.water + a.seedAmount;
   return sum;
+}
+
+void AnimalPopulation::addWater(WaterStatistics& stats) const { stats.animalWater += totalWater(); }
+
+void AnimalPopulation::reset() {
+  removeAll();
+  fishGrazing.clear();
+  meadowGrazing.clear();
+  mouseGrazing.clear();
+}
+
+void AnimalPopulation::saveGrazing(BlobWriter& out, const GrazingMap& grazing) const {
+  tn::WritePairs<int32_t>(grazing, out);
+}
+
+bool AnimalPopulation::loadGrazing(BlobReader& in, int64_t keyLimit, GrazingMap& grazing) {
+  return tn::ReadPairs(in, keyLimit, tn::PairValue::Level, [&](int32_t key, double level) { grazing[key] = level; });
 }

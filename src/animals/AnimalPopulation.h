@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "animals/Animal.h"
@@ -12,9 +14,19 @@
 
 class BlobReader;
 class BlobWriter;
+struct WaterStatistics;
+
+// Level of a grazed place (1 = untouched) by chunk or tile key; an absent key reads 1.
+using GrazingMap = std::unordered_map<int32_t, double>;
 
 class AnimalPopulation {
  public:
+  AnimalPopulation() {
+    fishGrazing.max_load_factor(1.0f);
+    meadowGrazing.max_load_factor(1.0f);
+    mouseGrazing.max_load_factor(1.0f);
+  }
+
   static constexpr int CounterCount = 128;
   // Bytes one stored animal takes in the water-state blob.
   static constexpr size_t StoredRecordSize = 109;
@@ -34,6 +46,13 @@ class AnimalPopulation {
   void removeAll();
   // Water held by the animals: body water and carried seeds.
   double totalWater() const;
+  void addWater(WaterStatistics& stats) const;
+  // The world reset: no animals (removeAll) and untouched grazing.
+  void reset();
+
+  // Blob pieces: the grazing maps, (key, level) pairs; levels are clamped to 0..1.
+  void saveGrazing(BlobWriter& out, const GrazingMap& grazing) const;
+  static bool loadGrazing(BlobReader& in, int64_t keyLimit, GrazingMap& grazing);
 
   std::vector<Animal> animals;
   int32_t counters[CounterCount] = {};
@@ -47,4 +66,10 @@ class AnimalPopulation {
   uint64_t denCacheFirst = 0;
   uint64_t denCacheEnd = 0;
   int32_t tickCount = 0;
+
+  GrazingMap fishGrazing;    // by chunk
+  GrazingMap meadowGrazing;  // by tile
+  GrazingMap mouseGrazing;   // by tile
+  int32_t sceneCounter = 0;
+  std::vector<std::pair<int32_t, int32_t>> changedTiles;  // map edits the walkers' terrain must see
 };

@@ -24,15 +24,15 @@ bool WaterCA::isSwimmable(int x, int y) const {
 }
 
 double WaterCA::grazingLevel(int tx, int ty, bool mice) const {
-  const GrazingMap& grazing = mice ? mouseGrazing : meadowGrazing;
+  const GrazingMap& grazing = mice ? animals.mouseGrazing : animals.meadowGrazing;
   const auto found = grazing.find(int32_t(tx + ty * (width / 8)));
   return found == grazing.end() ? 1.0 : found->second;
 }
 
 double WaterCA::fishGrazingLevel(int x, int y) const {
   if (!cellInGrid(x, y)) return 0.0;
-  const auto found = fishGrazing.find(int32_t(chunkIndexOfCell(x, y)));
-  return found == fishGrazing.end() ? 1.0 : found->second;
+  const auto found = animals.fishGrazing.find(int32_t(chunkIndexOfCell(x, y)));
+  return found == animals.fishGrazing.end() ? 1.0 : found->second;
 }
 
 void WaterCA::wakeDrinkingCells() {

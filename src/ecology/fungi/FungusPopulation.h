@@ -10,6 +10,7 @@
 
 class BlobReader;
 class BlobWriter;
+struct WaterStatistics;
 
 enum FungusKind : int32_t { FungusFlyAgaric = 0, FungusPorcini = 1, FungusCaps = 2, FungusTree = 3 };
 
@@ -44,6 +45,9 @@ class FungusPopulation {
  public:
   // Water held by the fungi (their size).
   double totalWater() const;
+  void addWater(WaterStatistics& stats) const;
+  // The world reset: no fungi, spores or fungus seed tiles.
+  void reset();
 
   // The fungus section of the water-state blob.
   void save(BlobWriter& out) const;
@@ -54,6 +58,7 @@ class FungusPopulation {
   std::vector<Fungus> fungi;
   std::vector<Spore> spores;
   std::vector<uint64_t> seedTiles;  // fungus seed tiles, packed (row << 32) | column
+  std::vector<int32_t> candidateTiles;  // free soil tiles a fungus may spawn on
   XorShift32 generator{FungusPopulationSeed};
   int64_t sceneKey = -1;
   std::mutex sceneMutex;

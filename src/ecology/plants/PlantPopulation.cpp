@@ -1,9 +1,33 @@
-// Sums over the plant population.
+// Sums over the plant population, its reset and the hand-overs to other threads.
 #include "ecology/plants/PlantPopulation.h"
+
+#include "world/state/WaterStatistics.h"
 
 double PlantPopulation::totalWater() const {
   double sum = 0.0;
   for (const Plant& plant : plants) sum += plant.absorbedWater + plant.reserve;
   for (const Seed& seed : seeds) sum += seed.water;
   return sum;
+}
+
+void PlantPopulation::addWater(WaterStatistics& stats) const { stats.plantWater += totalWater(); }
+
+void PlantPopulation::reset() {
+  plants.clear();
+  seeds.clear();
+  seedTiles.clear();
+  seedTileKinds.clear();
+  std::lock_guard<std::mutex> guard(eventMutex);
+  eventQueue.clear();
+}
+
+void PlantPopulation::takeEvents(std::vector<SeedTileEvent>& list) {
+  std::lock_guard<std::mutex> guard(eventMutex);
+  list.swap(eventQueue);
+  eventQueue.clear();
+}
+
+void PlantPopulation::copyMarks(std::vector<PlantMarkView>& list) {
+  std::lock_guard<std::mutex> guard(plantMarksMutex);
+  list = plantMarks;
 }

@@ -2,15 +2,22 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "world/core/SimulationViews.h"
 #include "world/core/XorShift32.h"
 
 class BlobReader;
 class BlobWriter;
+struct WaterStatistics;
+
+// Species variant of a seed tile by (tile column, tile row).
+using SeedVariantMap = std::map<std::pair<int32_t, int32_t>, int32_t>;
 
 // One plant, seed tile plant, lying seed or piece of dead wood; fresh values as a new plant has them.
 struct Plant {
@@ -79,6 +86,12 @@ class PlantPopulation {
 
   // Water held by plants (absorbed and reserve) and by seeds.
   double totalWater() const;
+  void addWater(WaterStatistics& stats) const;
+  // The world reset: no plants, seeds, seed tiles or seed-tile events.
+  void reset();
+  // Hands the used-up seed tiles to the main thread (slot 46) and the minimap marks (slot 34).
+  void takeEvents(std::vector<SeedTileEvent>& list);
+  void copyMarks(std::vector<PlantMarkView>& list);
 
   // The plant section of the water-state blob, newest form.
   void save(BlobWriter& out) const;
@@ -100,4 +113,17 @@ class PlantPopulation {
   // Event counters that only grow, in report order: thrown, edge, floated, landed, row, no earth,
   // neighbour, not open, shade, full, lying, sprouted, expired, young drowned, young dried, not thrown.
   int32_t counters[CounterCount] = {};
+
+  // Seed tiles of the map by kind, re-read after map edits, and the species chosen for them.
+  std::vector<uint64_t> seedTiles;  // packed (row << 32) | column
+  std::vector<uint16_t> seedTileKinds;
+  SeedVariantMap seedVariants;
+  std::mutex eventMutex;
+  std::vector<SeedTileEvent> eventQueue;
+  std::mutex plantMarksMutex;
+  std::vector<PlantMarkView> plantMarks;
+  int32_t scenePassCounters[3] = {0, -1, 0};
+  int64_t vegetationCacheKey = -1;
+  uint64_t vegetationCacheFirst = 0;
+  uint64_t vegetationCacheEnd = 0;
 };

@@ -25,10 +25,7 @@ void WaterCA::plantImageStats(int& kept, int& built, int& waiting) {
   waiting = 0;
 }
 
-void WaterCA::copyPlantMarks(std::vector<PlantMarkView>& list) {
-  std::lock_guard<std::mutex> guard(plantMarksMutex);
-  list = plantMarks;
-}
+void WaterCA::copyPlantMarks(std::vector<PlantMarkView>& list) { plants.copyMarks(list); }
 
 void WaterCA::publishScenes() {}
 

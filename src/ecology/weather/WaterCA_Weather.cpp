@@ -26,18 +26,12 @@ void WaterCA::applyFreezing() {}
 void WaterCA::detachHangingWater() {}
 
 void WaterCA::clearIce() {
-  for (const auto& entry : iceCover.ice) {
-    if (width <= 0) break;
-    const int y = entry.first / width;
-    const int x = entry.first % width;
+  snowIce.resetIce([this](int32_t key) {
+    if (width <= 0) return;
+    const int y = key / width;
+    const int x = key % width;
     if (cellInGrid(x, y) && cellKind[y][x] == 2) cellKind[y][x] = 0;
-  }
-  iceCover.ice.clear();
-  iceCover.freezeRequests.clear();
-  iceCover.meltRequests.clear();
-  iceCover.riseRequests.clear();
-  iceCover.deepSinkRequests.clear();
-  iceCover.shallowSinkRequests.clear();
+  });
 }
 
 bool WaterCA::sampleCloudLayer(int, int, uint32_t out[4]) {
@@ -45,7 +39,4 @@ bool WaterCA::sampleCloudLayer(int, int, uint32_t out[4]) {
   return false;
 }
 
-void WaterCA::copyRainDrops(std::vector<FallingDropView>& list) {
-  std::lock_guard<std::mutex> guard(dropMutex);
-  list = publishedDrops;
-}
+void WaterCA::copyRainDrops(std::vector<FallingDropView>& list) { weather.copyDrops(list); }

@@ -10,10 +10,6 @@ WaterCA g_waterCA;
 CA* g_ca = &g_waterCA;
 
 WaterCA::WaterCA() {
-  fishGrazing.max_load_factor(1.0f);
-  meadowGrazing.max_load_factor(1.0f);
-  mouseGrazing.max_load_factor(1.0f);
-  landingMap.max_load_factor(1.0f);
   oxygenMap.max_load_factor(1.0f);
   oxygenDemand.max_load_factor(1.0f);
 }
@@ -35,25 +31,16 @@ float WaterCA::mass(int column, int row) {
 }
 
 uint32_t WaterCA::cloudLayerValue(int x, int y) {
-  const CloudLayer& sky = cloudLayer;
+  const CloudLayer& sky = weather.cloudLayer;
   const int imageWidth = sky.width * sky.pixelSize;
   if (y < 0 || sky.width == 0 || y >= CloudLayer::SkyRowsPerPixelSize * sky.pixelSize) return 0;
   if (x < 0 || x >= imageWidth) return 0;
   return sky.frontImage[size_t(y) * size_t(imageWidth) + size_t(x)];
 }
 
-void WaterCA::takeSoundEmitters(std::vector<SoundEmitter>& list) {
-  listenerFlag.store(1);
-  list.clear();
-  std::lock_guard<std::mutex> guard(dropMutex);
-  list.swap(soundEmitters);
-}
+void WaterCA::takeSoundEmitters(std::vector<SoundEmitter>& list) { weather.takeSoundEmitters(list); }
 
-void WaterCA::takeEvents(std::vector<SeedTileEvent>& list) {
-  std::lock_guard<std::mutex> guard(eventMutex);
-  list.swap(eventQueue);
-  eventQueue.clear();
-}
+void WaterCA::takeEvents(std::vector<SeedTileEvent>& list) { plants.takeEvents(list); }
 
 void WaterCA::setTemperatureView(bool on) { temperatureViewSwitch.exchange(on ? 1 : 0); }
 
@@ -73,9 +60,9 @@ bool WaterCA::tileIsOpen(int tileColumn, int tileRow) const {
 
 bool WaterCA::fetchPumps(std::vector<PumpHoseView>& list, int& version) { return pumpView.fetch(version, list); }
 
-bool WaterCA::fetchSoilView(std::vector<SoilTileView>& list, int& version) { return soilView.fetch(version, list); }
+bool WaterCA::fetchSoilView(std::vector<SoilTileView>& list, int& version) { return soil.fetchView(list, version); }
 
-bool WaterCA::fetchSnow(std::vector<SnowPileView>& list, int& version) { return snowView.fetch(version, list); }
+bool WaterCA::fetchSnow(std::vector<SnowPileView>& list, int& version) { return snowIce.fetchSnow(list, version); }
 
 bool WaterCA::fetchDirtOverlay(std::vector<DirtOverlayCell>& list, int& version) {
   return dirtOverlay.fetch(version, list);

@@ -16,12 +16,12 @@
 
 #include "world/core/CA.h"
 #include "animals/AnimalPopulation.h"
-#include "ecology/weather/CloudLayer.h"
 #include "ecology/fungi/FungusPopulation.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/seasons/Seasons.h"
-#include "ecology/soil/SoilRecords.h"
-#include "ecology/weather/WeatherRecords.h"
+#include "ecology/snowice/SnowIceState.h"
+#include "ecology/soil/SoilState.h"
+#include "ecology/weather/WeatherState.h"
 #include "world/state/BlobStream.h"
 #include "world/core/CellGrid.h"
 #include "world/flow/ChunkRuns.h"
@@ -38,11 +38,6 @@
 class Map;
 class BlobReader;
 class BlobWriter;
-
-// Level of a grazed place (1 = untouched) by chunk or tile key; an absent key reads 1.
-using GrazingMap = std::unordered_map<int32_t, double>;
-// Species variant of a seed tile by (tile column, tile row).
-using SeedVariantMap = std::map<std::pair<int32_t, int32_t>, int32_t>;
 
 // The water spring nozzles get per tick (console "source"); 0 switches springs off.
 extern float g_sourceRate;
@@ -450,18 +445,14 @@ class WaterCA final : public CA {
   SimulationLock simLock;
   double reservoir = 0.0;
   double reservoirCompensation = 0.0;
-  CloudLayer cloudLayer;
+  // The second half of the world, one state class each; the tick hands them what they need.
+  WeatherState weather;
+  SnowIceState snowIce;
+  SoilState soil;
   PlantPopulation plants;
   FungusPopulation fungi;
   double balanceBaseline = 0.0;
   AnimalPopulation animals;
-  int64_t vegetationCacheKey = -1;
-  uint64_t vegetationCacheFirst = 0;
-  uint64_t vegetationCacheEnd = 0;
-  int32_t animalSceneCounter = 0;
-  GrazingMap fishGrazing;    // by chunk
-  GrazingMap meadowGrazing;  // by tile
-  GrazingMap mouseGrazing;   // by tile
   int32_t chunksPerRow = 0;
   int32_t chunkRows = 0;
   std::vector<uint8_t> chunkState;  // 0 idle, 1 active, 2 sleeping
@@ -476,53 +467,24 @@ class WaterCA final : public CA {
   double pendingRounding = 0.0;
   double bookedRounding = 0.0;
   std::vector<std::pair<int32_t, int32_t>> changedTiles;  // work list of the tile wake-up
-  std::vector<std::pair<int32_t, int32_t>> changedTilesForAnimals;
   std::vector<uint64_t> sourceTiles;  // packed (row << 32) | column
   std::vector<uint64_t> sunTiles;
   std::vector<float> sourceLevels;  // two per source tile
   int32_t lastMapEdit = -1;
-  std::vector<uint64_t> seedTiles;
-  std::vector<uint16_t> seedTileKinds;
-  std::mutex eventMutex;
-  std::vector<SeedTileEvent> eventQueue;
-  int32_t scenePassCounters[3] = {0, -1, 0};
   std::vector<Pump> pumpList;
   HoseMap hoseMap;
   VersionedList<PumpHoseView> pumpView;
   uint8_t pumpViewChanged = 1;
   std::vector<uint8_t> pumpCarryFlags;
-  std::vector<double> soilMoisture;   // per map tile
-  std::vector<double> earthNutrient;  // per map tile
-  std::vector<double> soilMoistureDelta;
-  std::vector<SoilTile> soilTiles;
-  std::vector<int32_t> soilIndex;  // per map tile, -1 no soil
-  std::vector<SoilContact> soilContacts;
-  std::vector<int32_t> fungusCandidateTiles;
-  std::vector<double> soilNutrientDelta;
-  std::vector<double> vapour;  // per tile column
   uint32_t tickCounter = 0;
   uint8_t tenthTick = 0;
-  VersionedList<SoilTileView> soilView;
-  SnowCover snowCover;
-  VersionedList<SnowPileView> snowView;
-  SeedVariantMap seedVariants;
-  IceCover iceCover;
   double totalTimeUnits = StartTotalTime;
   std::atomic<double> publishedTotalTime{StartTotalTime};
   std::atomic<double> timeStepUnits{1.0};
   double yearClock = StartYearClock;
   int32_t yearCount = 1;
   std::atomic<int32_t> publishedYear{1};
-  std::mutex plantMarksMutex;
-  std::vector<PlantMarkView> plantMarks;
   double pumpFlowAverage = 0.0;
-  std::vector<FallingDrop> drops;
-  std::vector<SoundEmitter> soundEmitters;
-  std::atomic<uint8_t> listenerFlag{0};
-  std::unordered_map<int32_t, int32_t> landingMap;
-  std::vector<DropLanding> landings;
-  std::mutex dropMutex;
-  std::vector<FallingDropView> publishedDrops;
   std::atomic<double> phaseAverage[PhaseTimes::PhaseCount] = {};  // ms, in the order of the names
   std::atomic<double> tickAverage{0.0};
   std::atomic<double> intervalAverage{0.0};

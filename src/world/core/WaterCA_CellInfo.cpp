@@ -22,8 +22,8 @@ const char* ChunkStateWord(uint8_t state) {
 
 void AppendCellLines(const WaterCA& ca, int x, int y, std::string& out) {
   const uint8_t kind = ca.cellKind[y][x];
-  const auto ice = ca.iceCover.ice.find(y * ca.width + x);
-  if (ice != ca.iceCover.ice.end() && kind == 2) {
+  const auto ice = ca.snowIce.iceCover.ice.find(y * ca.width + x);
+  if (ice != ca.snowIce.iceCover.ice.end() && kind == 2) {
     AppendInfoLine(out, "Zelle: Eis (%.3f Wasser)", ice->second);
     return;
   }
@@ -82,7 +82,7 @@ void AppendDirtLines(const WaterCA& ca, int x, int y, std::string& out) {
 
 // The first pile of the cell's column whose drawn height covers the cell or lies right above it.
 void AppendSnowLine(const WaterCA& ca, int x, int y, std::string& out) {
-  for (const auto& [key, water] : ca.snowCover.piles) {
+  for (const auto& [key, water] : ca.snowIce.snowCover.piles) {
     if (key % ca.width != x) continue;
     const int row = key / ca.width;
     if (y <= row + 1 && double(y) > double(row) - 4.0 * water - 1.0) {
@@ -94,9 +94,9 @@ void AppendSnowLine(const WaterCA& ca, int x, int y, std::string& out) {
 
 void AppendSoilLine(const WaterCA& ca, int tx, int ty, std::string& out) {
   const size_t tile = size_t(ty) * size_t(ca.width / kCellsPerTile) + size_t(tx);
-  if (tile >= ca.soilIndex.size() || ca.soilIndex[tile] < 0) return;
-  const double moisture = tile < ca.soilMoisture.size() ? ca.soilMoisture[tile] : 0.0;
-  const double nutrient = tile < ca.earthNutrient.size() ? ca.earthNutrient[tile] : 0.0;
+  if (tile >= ca.soil.soilIndex.size() || ca.soil.soilIndex[tile] < 0) return;
+  const double moisture = tile < ca.soil.soilMoisture.size() ? ca.soil.soilMoisture[tile] : 0.0;
+  const double nutrient = tile < ca.soil.earthNutrient.size() ? ca.soil.earthNutrient[tile] : 0.0;
   AppendInfoLine(out, "Erde: Feuchte %.2f (hält bis %.1f, voll %.0f)%s, Nährstoff %.4f", moisture, 2.5, 4.0,
                  moisture > 2.51 ? ", läuft über" : "", nutrient);
 }

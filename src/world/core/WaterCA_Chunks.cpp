@@ -47,7 +47,7 @@ void WaterCA::wakeChangedTiles() {
     const int y = 8 * ty;
     if (cellInGrid(x, y)) wakeChunk(x, y);
   }
-  if (!allChanged) changedTilesForAnimals.insert(changedTilesForAnimals.end(), changedTiles.begin(), changedTiles.end());
+  if (!allChanged) animals.changedTiles.insert(animals.changedTiles.end(), changedTiles.begin(), changedTiles.end());
 }
 
 void WaterCA::rebuildChunkActivity() {

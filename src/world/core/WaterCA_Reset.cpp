@@ -52,13 +52,8 @@ void WaterCA::allocate(Map& map) {
   dirtChunks.assign(chunkCount, nullptr);
   temperatureChunks.assign(chunkCount, nullptr);
 
-  cloudLayer.resize(map.width, 8);
-
-  const size_t tileCount = size_t(map.width) * size_t(map.height);
-  soilMoisture.assign(tileCount, 0.0);
-  soilIndex.assign(tileCount, -1);
-  earthNutrient.assign(tileCount, 0.0);
-  vapour.assign(size_t(map.width), 0.0);
+  weather.resize(map.width);
+  soil.resize(size_t(map.width) * size_t(map.height));
 
   static_cast<CA*>(this)->clear();
 }
@@ -80,7 +75,7 @@ void WaterCA::freeGrids() {
   calmSnapshot.release();
   freeDirtChunks();
   freeTemperatureChunks();
-  cloudLayer.release();
+  weather.release();
 }
 
 void WaterCA::clear() {
@@ -111,10 +106,7 @@ void WaterCA::resetAll() {
   pendingRounding = 0.0;
   bookedRounding = 0.0;
 
-  cloudLayer.resetContents();
-  drops.clear();
-  landings.clear();
-  landingMap.clear();
+  weather.reset();
   hoseMap.clear();
 
   freeDirtChunks();
@@ -123,31 +115,13 @@ void WaterCA::resetAll() {
   oxygenMap.clear();
   oxygenDemand.clear();
 
-  plants.plants.clear();
-  plants.seeds.clear();
-  seedTiles.clear();
-  seedTileKinds.clear();
-  fungi.fungi.clear();
-  fungi.spores.clear();
-  fungi.seedTiles.clear();
-  animals.removeAll();
-  fishGrazing.clear();
-  meadowGrazing.clear();
-  mouseGrazing.clear();
-  {
-    std::lock_guard<std::mutex> guard(eventMutex);
-    eventQueue.clear();
-  }
-
-  std::fill(soilMoisture.begin(), soilMoisture.end(), 0.0);
-  std::fill(earthNutrient.begin(), earthNutrient.end(), 0.0);
-  std::fill(vapour.begin(), vapour.end(), 0.0);
-
-  snowCover.piles.clear();
-  snowCover.meltRequests.clear();
-  snowCover.changed = 1;
+  plants.reset();
+  fungi.reset();
+  animals.reset();
+  soil.reset();
+  snowIce.resetSnow();
   clearIce();
-  seedVariants.clear();
+  plants.seedVariants.clear();
 
   totalTimeUnits = StartTotalTime;
   publishedTotalTime.store(StartTotalTime);
@@ -172,7 +146,7 @@ void WaterCA::resetWater(bool everything) {
   }
   freeDirtChunks();
   freeTemperatureChunks();
-  if (everything) std::fill(earthNutrient.begin(), earthNutrient.end(), 0.0);
+  if (everything) std::fill(soil.earthNutrient.begin(), soil.earthNutrient.end(), 0.0);
 
   double water = 0.0;
   for (size_t i = 0; i < cellMass.size(); ++i) water += cellMass.data()[i];
@@ -182,21 +156,19 @@ void WaterCA::resetWater(bool everything) {
   std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);
   std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);
 
-  for (const FallingDrop& drop : drops) water += drop.water;
-  drops.clear();
-  landingMap.clear();
+  for (const FallingDrop& drop : weather.drops) water += drop.water;
+  weather.drops.clear();
+  weather.landingMap.clear();
 
-  for (const auto& pile : snowCover.piles) water += pile.second;
-  for (const auto& ice : iceCover.ice) water += ice.second;
+  for (const auto& pile : snowIce.snowCover.piles) water += pile.second;
+  for (const auto& ice : snowIce.iceCover.ice) water += ice.second;
   clearIce();
-  snowCover.piles.clear();
-  snowCover.meltRequests.clear();
-  snowCover.changed = 1;
+  snowIce.resetSnow();
 
   if (everything) {
-    water += cloudLayer.totalWater();
-    for (double v : vapour) water += v;
-    for (double m : soilMoisture) water += m;
+    water += weather.cloudLayer.totalWater();
+    for (double v : weather.vapour) water += v;
+    for (double m : soil.soilMoisture) water += m;
     water += hoseWater();
     water += plants.totalWater();
     water += fungi.totalWater();
@@ -205,20 +177,20 @@ void WaterCA::resetWater(bool everything) {
     fungi.fungi.clear();
     fungi.spores.clear();
     animals.removeAll();
-    fishGrazing.clear();
+    animals.fishGrazing.clear();
     oxygenMap.clear();
-    meadowGrazing.clear();
-    mouseGrazing.clear();
-    cloudLayer.resetContents();
-    std::fill(vapour.begin(), vapour.end(), 0.0);
-    std::fill(soilMoisture.begin(), soilMoisture.end(), 0.0);
+    animals.meadowGrazing.clear();
+    animals.mouseGrazing.clear();
+    weather.cloudLayer.resetContents();
+    std::fill(weather.vapour.begin(), weather.vapour.end(), 0.0);
+    std::fill(soil.soilMoisture.begin(), soil.soilMoisture.end(), 0.0);
     hoseMap.clear();
     plants.plants.clear();
     plants.seeds.clear();
-    seedTiles.clear();
-    seedTileKinds.clear();
-    std::lock_guard<std::mutex> events(eventMutex);
-    eventQueue.clear();
+    plants.seedTiles.clear();
+    plants.seedTileKinds.clear();
+    std::lock_guard<std::mutex> events(plants.eventMutex);
+    plants.eventQueue.clear();
   }
 
   lastMapEdit = -1;

@@ -40,7 +40,7 @@ void WaterCA::step() {
   syncMapTiles();
   advanceClocks();
   if (testPassHook) testPassHook();
-  cloudLayer.drift();
+  weather.cloudLayer.drift();
   cloudPrecipitation();
   ++tickCounter;
   tenthTick = (tickCounter % 10 == 0) ? 1 : 0;

@@ -80,14 +80,14 @@ int WaterCA::soilTileBelow(int column, int row) const {
   const uint8_t below = cellKind[row + 1][column];
   if (below == 0 || below == 2) return -1;
   const int64_t tile = int64_t((row + 1) / 8) * (width / 8) + column / 8;
-  if (tile < 0 || tile >= int64_t(soilIndex.size()) || soilIndex[size_t(tile)] < 0) return -1;
+  if (tile < 0 || tile >= int64_t(soil.soilIndex.size()) || soil.soilIndex[size_t(tile)] < 0) return -1;
   return int(tile);
 }
 
 DirtTotals WaterCA::dirtTotals() const {
   DirtTotals t;
   CopyDirtAccounts(dirtAccounts, t);
-  for (double nutrient : earthNutrient) t.inEarth[DirtNutrient] += nutrient;
+  soil.addDirt(t);
   t.chunkCount = int32_t(dirtChunkList.size());
   for (int32_t key : dirtChunkList) {
     const DirtChunk& chunk = *dirtChunks[size_t(key)];
@@ -104,8 +104,7 @@ DirtTotals WaterCA::dirtTotals() const {
         ++t.dryCellsWithDirt;
     }
   }
-  for (const FallingDrop& drop : drops)
-    for (int k = 0; k < DirtLayerCount; ++k) t.inAir[k] += drop.dirt[k];
+  weather.addDirt(t);
   for (const auto& [pump, parcels] : hoseMap)
     for (const HoseParcel& parcel : parcels)
       for (int k = 0; k < DirtLayerCount; ++k) t.inHoses[k] += parcel.dirt[k];
@@ -117,9 +116,9 @@ void WaterCA::clearDirt() {
   for (int k = 0; k < DirtLayerCount; ++k)
     dirtAccounts.removed[k] += present.inCells[k] + present.inAir[k] + present.inHoses[k];
   freeDirtChunks();
-  for (FallingDrop& drop : drops) std::fill(std::begin(drop.dirt), std::end(drop.dirt), 0.0);
+  for (FallingDrop& drop : weather.drops) std::fill(std::begin(drop.dirt), std::end(drop.dirt), 0.0);
   for (auto& [pump, parcels] : hoseMap)
     for (HoseParcel& parcel : parcels) std::fill(std::begin(parcel.dirt), std::end(parcel.dirt), 0.0);
   dirtAccounts.removed[DirtNutrient] += present.inEarth[DirtNutrient];
-  std::fill(earthNutrient.begin(), earthNutrient.end(), 0.0);
+  std::fill(soil.earthNutrient.begin(), soil.earthNutrient.end(), 0.0);
 }

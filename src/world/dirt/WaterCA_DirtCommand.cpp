@@ -126,7 +126,7 @@ std::string DirtAreaText(const WaterCA& w, const DirtCommandRequest& request) {
   for (int64_t ty = std::max<int64_t>(request.ty, 0); ty <= request.ty1 && ty < tilesHigh; ++ty)
     for (int64_t tx = std::max<int64_t>(request.tx, 0); tx <= request.tx1 && tx < tilesWide; ++tx) {
       const size_t tile = size_t(ty * tilesWide + tx);
-      if (tile < w.earthNutrient.size()) a.soilNutrient += w.earthNutrient[tile];
+      if (tile < w.soil.earthNutrient.size()) a.soilNutrient += w.soil.earthNutrient[tile];
     }
   return FormatDirtArea(a);
 }

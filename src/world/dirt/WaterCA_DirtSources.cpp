@@ -72,8 +72,8 @@ void WaterCA::rainErosion(int column, int row, double water, bool drip, double s
   const uint8_t ground = cellKind[row + 1][column];
   if (ground == 0 || ground == 2) return;
   const size_t tile = size_t((row + 1) / 8) * size_t(width / 8) + size_t(column / 8);
-  if (tile >= soilIndex.size() || soilIndex[tile] < 0) return;
-  if (snowCover.piles.count(row * width + column) != 0) return;
+  if (tile >= soil.soilIndex.size() || soil.soilIndex[tile] < 0) return;
+  if (snowIce.snowCover.piles.count(row * width + column) != 0) return;
   if (Seasons::isColdSeason(YearFractionOf(*this))) return;
   const double exposure = 1.0 - 0.8 * grazingLevel(column / 8, (row + 1) / 8, false);
   if (exposure <= 0) return;
@@ -94,10 +94,10 @@ void WaterCA::plantLitter() {
   }
 
   if (Seasons::isColdSeason(YearFractionOf(*this))) return;
-  for (const SoilTile& tile : soilTiles) {
+  for (const SoilTile& tile : soil.soilTiles) {
     double exposure = -1;  // computed at the tile's first top contact
-    for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soilContacts.size()); ++n) {
-      const SoilContact& contact = soilContacts[size_t(n)];
+    for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soil.soilContacts.size()); ++n) {
+      const SoilContact& contact = soil.soilContacts[size_t(n)];
       const int x = contact.x, y = contact.y;
       if (contact.side == 2 || !cellInGrid(x, y) || !chunkActive[size_t(chunkIndexOfCell(x, y))] ||
           cellKindSnapshot[y][x] != 0 || cellMass[y][x] < WetThreshold)
@@ -106,7 +106,7 @@ void WaterCA::plantLitter() {
           0.5f * (std::fabs(horizontalFlux[y][x]) + (x > 0 ? std::fabs(horizontalFlux[y][x - 1]) : 0.0f));
       const float flow = std::max(verticalFlux[y][x], sideways);
       if (flow <= 0.02f) continue;
-      if (snowCover.piles.count(y * width + x) != 0) continue;
+      if (snowIce.snowCover.piles.count(y * width + x) != 0) continue;
       double factor = 1.0;
       if (contact.side == 0) {
         if (exposure < 0) exposure = 1.0 - 0.8 * grazingLevel(tile.tileX, tile.tileY, false);

@@ -33,7 +33,7 @@ void WaterCA::saveDirtState(BlobWriter& out) const {
   for (int32_t key : dirtChunkList) records.push_back(dirtChunks[size_t(key)]);
 
   std::vector<DirtValues> dropDirt;
-  for (const FallingDrop& drop : drops)
+  for (const FallingDrop& drop : weather.drops)
     if (!drop.splash) dropDirt.push_back({drop.dirt[0], drop.dirt[1], drop.dirt[2], drop.dirt[3]});
   std::vector<DirtValues> parcelDirt;
   for (const auto& [pump, parcels] : hoseMap)
@@ -43,19 +43,19 @@ void WaterCA::saveDirtState(BlobWriter& out) const {
   // Sorted, so that equal worlds give equal blobs.
   std::vector<std::pair<int32_t, double>> oxygen(oxygenMap.begin(), oxygenMap.end());
   std::sort(oxygen.begin(), oxygen.end());
-  std::vector<std::pair<int32_t, double>> soil;
-  for (size_t tile = 0; tile < earthNutrient.size(); ++tile)
-    if (earthNutrient[tile] != 0.0) soil.emplace_back(int32_t(tile), earthNutrient[tile]);
+  std::vector<std::pair<int32_t, double>> earth;
+  for (size_t tile = 0; tile < soil.earthNutrient.size(); ++tile)
+    if (soil.earthNutrient[tile] != 0.0) earth.emplace_back(int32_t(tile), soil.earthNutrient[tile]);
 
-  WriteDirtSection(out, dirtAccounts, dirtChunkList, records, dropDirt, parcelDirt, oxygen, soil);
+  WriteDirtSection(out, dirtAccounts, dirtChunkList, records, dropDirt, parcelDirt, oxygen, earth);
 }
 
 bool WaterCA::loadDirtState(BlobReader& in, int version) {
   DirtSectionLimits limits;
   limits.chunkCount = chunksPerRow * chunkRows;
-  limits.dropCount = int32_t(std::count_if(drops.begin(), drops.end(), [](const FallingDrop& d) { return !d.splash; }));
+  limits.dropCount = int32_t(std::count_if(weather.drops.begin(), weather.drops.end(), [](const FallingDrop& d) { return !d.splash; }));
   for (const auto& [pump, parcels] : hoseMap) limits.parcelCount += int32_t(parcels.size());
-  limits.tileCount = int32_t(earthNutrient.size());
+  limits.tileCount = int32_t(soil.earthNutrient.size());
 
   DirtSectionContent content;
   if (!ReadDirtSection(in, version, limits, content)) return false;
@@ -68,7 +68,7 @@ bool WaterCA::loadDirtState(BlobReader& in, int version) {
     dirtChunkList.push_back(key);
   }
   auto nextDrop = content.dropDirt.begin();
-  for (FallingDrop& drop : drops) {
+  for (FallingDrop& drop : weather.drops) {
     if (drop.splash) continue;
     std::copy(nextDrop->begin(), nextDrop->end(), drop.dirt);
     ++nextDrop;
@@ -81,6 +81,6 @@ bool WaterCA::loadDirtState(BlobReader& in, int version) {
     }
   }
   for (const auto& [key, level] : content.oxygen) oxygenMap[key] = level;
-  for (const auto& [tile, nutrient] : content.soilNutrient) earthNutrient[size_t(tile)] = nutrient;
+  for (const auto& [tile, nutrient] : content.soilNutrient) soil.earthNutrient[size_t(tile)] = nutrient;
   return true;
 }

@@ -136,7 +136,7 @@ void WaterCA::dropFromCell(int x, int y) {
     deposit = 0.0f;
   }
   drop.temperature = cellTemperature(x, y);
-  drops.push_back(drop);
+  weather.drops.push_back(drop);
   cellMass[y][x] = 0.0f;
   cellMassNext[y][x] = 0.0f;
   wetFlags[y][x] = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "world/core/CellAccess.h"
 #include "world/pumps/HoseParcel.h"
 
 // One simulation cell (column, row).
@@ -34,9 +35,8 @@ namespace tn {
 // Pours an arriving parcel: half of it into the first cell, the rest into the second, what is still
 // left into the first again. A cell takes at most what fills it to 1.0; a cell the world refuses
 // (outside, not simulated, solid or frozen) takes nothing. The parcel keeps what was not given.
-// Cells is the world seen by the pump pass (see PumpPass.h): isSimulatedOpen, mass, storePouredMass,
-// mixTemperature and addDirt. Returns the water given.
-template <class Cells>
+// Returns the water given.
+template <CellAccess Cells>
 double PourParcel(HoseParcel& parcel, const HoseOutflowCells& outflow, Cells& cells) {
   const HoseOutflowCell order[3] = {outflow.first, outflow.second, outflow.first};
   double given = 0.0;

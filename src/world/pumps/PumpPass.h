@@ -1,18 +1,6 @@
 // The per-pump work of a tick: waking the pump's chunks, pouring arrived parcels, drawing water into the
-// hose, and fitting the hose map to a new set of pumps. Written against a small world interface so that
-// the simulation and the tests can run the same code.
-//
-// World:
-//   bool isSimulatedOpen(x, y)   inside the grid, in a chunk simulated this tick, open for water
-//   float mass(x, y)
-//   void storePouredMass(x, y, float)  both mass grids; sets both wet flags above 1e-4
-//   void storeDrawnMass(x, y, float)   both mass grids; clears both wet flags at 1e-4 or less
-//   float temperature(x, y)            -1000 when unset
-//   void mixTemperature(x, y, float oldMass, double inflow, float temperature)
-//   void addDirt(x, y, double fraction, double store[4]); void takeDirt(x, y, double fraction, double store[4])
-//   void wakeChunk(x, y); void rearmChunk(x, y)
-//   void toReservoir(double water)                 compensated addition
-//   void bookDirtRounding(const double dirt[4]); void bookDirtRemoved(const double dirt[4])
+// hose, and fitting the hose map to a new set of pumps. Written against the cell-access contract
+// (world/core/CellAccess.h), so the simulation and the tests run the same code.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "world/core/CellAccess.h"
 #include "world/pumps/HoseParcel.h"
 #include "world/pumps/PumpIntake.h"
 #include "world/pumps/PumpOutflow.h"
@@ -34,7 +23,7 @@ inline constexpr float kPumpWetMass = 1e-4f;
 
 // Phase 1: rearm the pump tile's chunk while it holds water, and wake the outflow cells of every parcel
 // that arrives this tick or the next.
-template <class World>
+template <CellAccess World>
 void WakePump(const Pump& pump, const HoseQueue* queue, World& world) {
   const int x0 = 8 * pump.column;
   const int y0 = 8 * pump.row;
@@ -55,7 +44,7 @@ void WakePump(const Pump& pump, const HoseQueue* queue, World& world) {
 // Phase 2, first half: every parcel travels one tick; those that arrive at a valid end pour. Used-up
 // parcels then leave the queue, their remnant water to the reservoir and their dirt to rounding.
 // Returns the water poured.
-template <class World>
+template <CellAccess World>
 double PourArrivals(const Pump& pump, HoseQueue& queue, World& world) {
   double delivered = 0.0;
   for (HoseParcel& parcel : queue) {
@@ -74,7 +63,7 @@ double PourArrivals(const Pump& pump, HoseQueue& queue, World& world) {
 
 // Phase 2, second half: a pump with a hose draws water (and its dirt and warmth) from the open cells of
 // its tile and sends it as one parcel per fed end, shared by the ends' weights.
-template <class World>
+template <CellAccess World>
 void DrawIntoHose(const Pump& pump, HoseQueue& queue, World& world, double rate) {
   if (!pump.hasHose) return;
   const size_t ends = std::min(pump.openEnds.size(), size_t(kMaxPumpEnds));
@@ -143,7 +132,7 @@ void DrawIntoHose(const Pump& pump, HoseQueue& queue, World& world, double rate)
 // After the pumps were traced anew: parcels of a pump that still stands keep their end when it is still
 // one of the pump's open ends and go to end 0 otherwise; the parcels of a pump that is gone return their
 // water to the reservoir and their dirt to the removed account, and its entry is dropped.
-template <class World>
+template <CellAccess World>
 void FitHosesToPumps(const std::vector<Pump>& pumps, HoseMap& hoses, World& world) {
   std::map<HoseMap::key_type, size_t> openEnds;
   for (const Pump& pump : pumps) openEnds[{pump.column, pump.row}] = pump.openEnds.size();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "world/map/Map.h"
+#include "world/core/SimCells.h"
 #include "world/core/WaterCA.h"
 #include "world/pumps/HoseParcel.h"
 #include "world/pumps/PumpIntake.h"
@@ -18,52 +19,6 @@ constexpr uint16_t kSeedTileKinds[] = {TileSeed, TileSeedDeciduous, TileSeedConi
 
 int TileColumn(uint64_t packed) { return int(uint32_t(packed)); }
 int TileRow(uint64_t packed) { return int(uint32_t(packed >> 32)); }
-
-// The simulation's grids as the pump pass sees them.
-class PumpWorld {
- public:
-  explicit PumpWorld(WaterCA& ca) : ca_(ca) {}
-
-  bool isSimulatedOpen(int x, int y) const {
-    return ca_.cellInGrid(x, y) && ca_.chunkActive[size_t(ca_.chunkIndexOfCell(x, y))] != 0 &&
-           ca_.cellKindSnapshot[y][x] == 0;
-  }
-  float mass(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellMass[y][x] : 0.0f; }
-  void storePouredMass(int x, int y, float m) {
-    ca_.cellMass[y][x] = m;
-    ca_.cellMassNext[y][x] = m;
-    if (m > WaterCA::WetThreshold) {
-      ca_.wetFlags[y][x] = 1;
-      ca_.wetFlagsNext[y][x] = 1;
-    }
-  }
-  void storeDrawnMass(int x, int y, float m) {
-    ca_.cellMass[y][x] = m;
-    ca_.cellMassNext[y][x] = m;
-    if (m <= WaterCA::WetThreshold) {
-      ca_.wetFlags[y][x] = 0;
-      ca_.wetFlagsNext[y][x] = 0;
-    }
-  }
-  float temperature(int x, int y) const { return ca_.cellTemperature(x, y); }
-  void mixTemperature(int x, int y, float oldMass, double inflow, float t) {
-    ca_.mixTemperature(x, y, oldMass, inflow, t);
-  }
-  void addDirt(int x, int y, double fraction, double store[4]) { ca_.addDirt(x, y, fraction, store); }
-  void takeDirt(int x, int y, double fraction, double store[4]) { ca_.takeDirt(x, y, fraction, store); }
-  void wakeChunk(int x, int y) { ca_.wakeChunk(x, y); }
-  void rearmChunk(int x, int y) { ca_.rearmChunk(x, y); }
-  void toReservoir(double water) { ca_.addToReservoir(water); }
-  void bookDirtRounding(const double dirt[4]) {
-    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.rounding[k] += dirt[k];
-  }
-  void bookDirtRemoved(const double dirt[4]) {
-    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.removed[k] += dirt[k];
-  }
-
- private:
-  WaterCA& ca_;
-};
 
 }  // namespace
 
@@ -98,11 +53,11 @@ void WaterCA::syncMapTiles() {
       }
     }
   }
-  seedTiles.clear();
-  seedTileKinds.clear();
+  plants.seedTiles.clear();
+  plants.seedTileKinds.clear();
   for (size_t k = 0; k < kSeedKinds; ++k) {
-    seedTiles.insert(seedTiles.end(), seedsOfKind[k].begin(), seedsOfKind[k].end());
-    seedTileKinds.resize(seedTiles.size(), kSeedTileKinds[k]);
+    plants.seedTiles.insert(plants.seedTiles.end(), seedsOfKind[k].begin(), seedsOfKind[k].end());
+    plants.seedTileKinds.resize(plants.seedTiles.size(), kSeedTileKinds[k]);
   }
 
   pumpList.clear();
@@ -116,7 +71,7 @@ void WaterCA::syncMapTiles() {
   }
   pumpViewChanged = 1;
 
-  PumpWorld pumpWorld(*this);
+  tn::SimCells pumpWorld(*this);
   tn::FitHosesToPumps(pumpList, hoseMap, pumpWorld);
 }
 
@@ -131,7 +86,7 @@ void WaterCA::wakeSourceChunks() {
 }
 
 void WaterCA::wakePumpsAndHoses() {
-  PumpWorld pumpWorld(*this);
+  tn::SimCells pumpWorld(*this);
   for (const Pump& pump : pumpList) {
     if (!pump.hasHose) continue;
     const auto entry = hoseMap.find({pump.column, pump.row});
@@ -140,7 +95,7 @@ void WaterCA::wakePumpsAndHoses() {
 }
 
 void WaterCA::pumpsAndHoses() {
-  PumpWorld pumpWorld(*this);
+  tn::SimCells pumpWorld(*this);
   const double rate = g_pumpRate;
   double delivered = 0.0;
   for (const Pump& pump : pumpList) {

@@ -63,11 +63,11 @@ void DecayOrganic(WaterCA& ca, DirtChunk& chunk, int x0, int y0, float waterDeca
         const float old = organic[i];
         organic[i] = Survivor(old, f.dryDecay);
         const double decayed = double(old) - double(organic[i]);
-        ca.earthNutrient[size_t(soilTile)] += decayed;
+        ca.soil.earthNutrient[size_t(soilTile)] += decayed;
         sums.decayed += decayed;
       }
       if (nutrient[i] > 0.0f) {
-        ca.earthNutrient[size_t(soilTile)] += nutrient[i];
+        ca.soil.earthNutrient[size_t(soilTile)] += nutrient[i];
         nutrient[i] = 0.0f;
       }
       continue;
@@ -195,7 +195,7 @@ void WaterCA::dirtBiologyTick() {
                                          [this](int32_t key) { return dirtChunks[size_t(key)] == nullptr; }),
                           dirtChunkList.end());
     }
-    if (!fishGrazing.empty()) regrowPlankton();
+    if (!animals.fishGrazing.empty()) regrowPlankton();
   }
   oxygenTick(f.days);
 }
@@ -251,7 +251,7 @@ void WaterCA::regrowPlankton() {
   const double regrowth = PlanktonRegrowthRate(timeStepUnits.load(), vegetationActivity());
   const int32_t chunkCount = int32_t(dirtChunks.size());
   double eaten = 0.0;
-  for (auto entry = fishGrazing.begin(); entry != fishGrazing.end();) {
+  for (auto entry = animals.fishGrazing.begin(); entry != animals.fishGrazing.end();) {
     const int32_t key = entry->first;
     DirtChunk* chunk = key >= 0 && key < chunkCount ? dirtChunks[size_t(key)] : nullptr;
     if (chunk == nullptr) {
@@ -294,7 +294,7 @@ void WaterCA::regrowPlankton() {
       }
       level += rise;
     }
-    if (level >= 1.0) entry = fishGrazing.erase(entry);
+    if (level >= 1.0) entry = animals.fishGrazing.erase(entry);
     else ++entry;
   }
   dirtAccounts.plankton[DirtNutrient] += eaten;

@@ -170,7 +170,7 @@ double WaterInWorld(const WaterCA& ca) {
     const float* row = ca.cellMass[y];
     for (int x = 0; x < ca.width; ++x) total += row[x];
   }
-  for (const FallingDrop& drop : ca.drops) total += drop.water;
+  for (const FallingDrop& drop : ca.weather.drops) total += drop.water;
   return total;
 }
 

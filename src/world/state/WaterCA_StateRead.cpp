@@ -89,18 +89,16 @@ bool readYear(BlobReader& in, WaterCA& ca, int version) {
 // Sections after the chunks, in stored order.
 bool readSections(BlobReader& in, WaterCA& ca, int version) {
   const int64_t cells = int64_t(ca.width) * int64_t(ca.height);
-  const int64_t tiles = int64_t(ca.soilMoisture.size());
   const int64_t chunks = int64_t(ca.chunksPerRow) * int64_t(ca.chunkRows);
   const int64_t grazingTiles = int64_t(ca.width / 8) * int64_t(ca.height / 8);
 
-  if (!ca.cloudLayer.load(in, version) || !ca.plants.load(in, version)) return false;
-  if (version >= tn::kVersionDrops && !tn::ReadDropSection(in, ca.drops)) return false;
+  if (!ca.weather.cloudLayer.load(in, version) || !ca.plants.load(in, version)) return false;
+  if (version >= tn::kVersionDrops && !ca.weather.loadDrops(in)) return false;
   if (version >= tn::kVersionYearClockAndHoses) {
     if (!readYearClock(in, ca, version) || !tn::ReadHoseSection(in, ca.hoseMap)) return false;
   }
   if (version >= tn::kVersionSoilAndVapour) {
-    auto setMoisture = [&](int32_t tile, double value) { ca.soilMoisture[size_t(tile)] = value; };
-    if (!tn::ReadPairs(in, tiles, PairValue::Amount, setMoisture) || !tn::ReadVapourSection(in, ca.vapour)) return false;
+    if (!ca.soil.loadMoisture(in) || !ca.weather.loadVapour(in)) return false;
   }
   if (version >= tn::kVersionTotalTime) {
     double total = 0.0;
@@ -108,32 +106,20 @@ bool readSections(BlobReader& in, WaterCA& ca, int version) {
     ca.totalTimeUnits = total;
   }
   if (version >= tn::kVersionFungi && !ca.fungi.load(in)) return false;
-  if (version >= tn::kVersionSnow) {
-    auto setSnow = [&](int32_t cell, double water) { ca.snowCover.piles[cell] = water; };
-    if (!tn::ReadPairs(in, cells, PairValue::Amount, setSnow)) return false;
-  }
+  if (version >= tn::kVersionSnow && !ca.snowIce.loadSnow(in, cells)) return false;
   if (!readYear(in, ca, version)) return false;
   if (version >= tn::kVersionIce) {
-    auto setIce = [&](int32_t cell, double water) {
-      ca.iceCover.ice[cell] = water;
+    auto freeze = [&](int32_t cell) {
       uint8_t& kind = ca.cellKind[cell / ca.width][cell % ca.width];
       if (kind == 0) kind = 2;  // a frozen cell is solid for the water
     };
-    if (!tn::ReadPairs(in, cells, PairValue::Amount, setIce)) return false;
+    if (!ca.snowIce.loadIce(in, cells, freeze)) return false;
   }
   if (version >= tn::kVersionAnimals && !ca.animals.load(in)) return false;
-  auto grazingInto = [](GrazingMap& map) { return [m = &map](int32_t key, double level) { (*m)[key] = level; }; };
-  if (version >= tn::kVersionFishGrazing && !tn::ReadPairs(in, chunks, PairValue::Level, grazingInto(ca.fishGrazing))) {
-    return false;
-  }
-  if (version >= tn::kVersionMeadowGrazing &&
-      !tn::ReadPairs(in, grazingTiles, PairValue::Level, grazingInto(ca.meadowGrazing))) {
-    return false;
-  }
-  if (version >= tn::kVersionMouseGrazing &&
-      !tn::ReadPairs(in, grazingTiles, PairValue::Level, grazingInto(ca.mouseGrazing))) {
-    return false;
-  }
+  AnimalPopulation& animals = ca.animals;
+  if (version >= tn::kVersionFishGrazing && !animals.loadGrazing(in, chunks, animals.fishGrazing)) return false;
+  if (version >= tn::kVersionMeadowGrazing && !animals.loadGrazing(in, grazingTiles, animals.meadowGrazing)) return false;
+  if (version >= tn::kVersionMouseGrazing && !animals.loadGrazing(in, grazingTiles, animals.mouseGrazing)) return false;
   if (version >= tn::kVersionDirt && !ca.loadDirtState(in, version)) return false;
   if (version >= tn::kVersionTemperature && !ca.loadTemperatureState(in)) return false;
   ca.publishedTotalTime.store(ca.totalTimeUnits);
@@ -143,7 +129,7 @@ bool readSections(BlobReader& in, WaterCA& ca, int version) {
 
 std::optional<std::string> WaterCA::readState(const std::vector<uint8_t>& blob, bool broken7) {
   // The generators survive a world reset; a blob that fails after their sections must not leave its states.
-  const uint32_t generators[4] = {cloudLayer.generator.state, plants.generator.state, fungi.generator.state,
+  const uint32_t generators[4] = {weather.cloudLayer.generator.state, plants.generator.state, fungi.generator.state,
                                   animals.rng.state};
   resetAll();
   if (blob.empty()) return std::string();
@@ -158,7 +144,7 @@ std::optional<std::string> WaterCA::readState(const std::vector<uint8_t>& blob, 
                         in.atEnd();
   if (!complete) {
     resetAll();
-    cloudLayer.generator.state = generators[0];
+    weather.cloudLayer.generator.state = generators[0];
     plants.generator.state = generators[1];
     fungi.generator.state = generators[2];
     animals.rng.state = generators[3];

@@ -17,16 +17,13 @@ void gatherStores(const WaterCA& ca, WaterStatistics& s) {
     if (mass != 0.0f) s.cellWater += mass;
   }
   s.reservoirWater = ca.reservoir + ca.reservoirCompensation;
-  for (const Cloud& cloud : ca.cloudLayer.clouds) s.airWater += cloud.water;
-  for (double v : ca.vapour) s.airWater += v;
-  for (const FallingDrop& drop : ca.drops) s.dropWater += drop.water;
   s.hoseWater = ca.hoseWater();
-  s.plantWater = ca.plants.totalWater();
-  for (double m : ca.soilMoisture) s.soilWater += m;
-  s.fungusWater = ca.fungi.totalWater();
-  for (const auto& pile : ca.snowCover.piles) s.snowWater += pile.second;
-  for (const auto& ice : ca.iceCover.ice) s.iceWater += ice.second;
-  s.animalWater = ca.animals.totalWater();
+  ca.weather.addWater(s);
+  ca.plants.addWater(s);
+  ca.soil.addWater(s);
+  ca.fungi.addWater(s);
+  ca.snowIce.addWater(s);
+  ca.animals.addWater(s);
 }
 
 void countCells(const WaterCA& ca, WaterStatistics& s) {
@@ -43,7 +40,7 @@ void countCells(const WaterCA& ca, WaterStatistics& s) {
 }
 
 void countRecords(const WaterCA& ca, WaterStatistics& s) {
-  for (const FallingDrop& drop : ca.drops) {
+  for (const FallingDrop& drop : ca.weather.drops) {
     if (!drop.splash && !drop.drip && !drop.snow) ++s.rainDrops;
     if (drop.drip && !drop.splash) ++s.drips;
     if (drop.snow) ++s.snowflakes;
@@ -64,17 +61,17 @@ void countRecords(const WaterCA& ca, WaterStatistics& s) {
   s.pumpFlowAverage = ca.pumpFlowAverage;
 
   const int tilesWide = ca.width / Map::CellsPerTile;
-  s.soilTiles = int32_t(ca.soilTiles.size());
-  for (const SoilTile& tile : ca.soilTiles) {
+  s.soilTiles = int32_t(ca.soil.soilTiles.size());
+  for (const SoilTile& tile : ca.soil.soilTiles) {
     const size_t index = size_t(tile.tileY) * size_t(tilesWide) + size_t(tile.tileX);
-    const double moisture = index < ca.soilMoisture.size() ? ca.soilMoisture[index] : 0.0;
+    const double moisture = index < ca.soil.soilMoisture.size() ? ca.soil.soilMoisture[index] : 0.0;
     if (moisture > kMoistSoil) ++s.moistSoilTiles;
     if (moisture > kDrainingSoil) ++s.drainingSoilTiles;
   }
 
-  s.snowCells = int32_t(ca.snowCover.piles.size());
+  s.snowCells = int32_t(ca.snowIce.snowCover.piles.size());
   s.airTemperature = ca.airTemperature();
-  s.iceCells = int32_t(ca.iceCover.ice.size());
+  s.iceCells = int32_t(ca.snowIce.iceCover.ice.size());
   s.fungusCount = int32_t(ca.fungi.fungi.size());
   for (const Fungus& f : ca.fungi.fungi) s.treeFungi += f.kind == FungusTree ? 1 : 0;
   s.sporeCount = int32_t(ca.fungi.spores.size());

@@ -58,31 +58,23 @@ void WaterCA::writeState(std::vector<uint8_t>& out) {
     }
   }
 
-  cloudLayer.save(w);
+  weather.cloudLayer.save(w);
   plants.save(w);
-  tn::WriteDropSection(drops, w);
+  weather.saveDrops(w);
   w.put<double>(yearClock);
   tn::WriteHoseSection(hoseMap, w);
 
-  uint32_t moistTiles = 0;
-  for (double moisture : soilMoisture) moistTiles += differsFromZero(moisture) ? 1 : 0;
-  w.put<uint32_t>(moistTiles);
-  for (size_t tile = 0; tile < soilMoisture.size(); ++tile) {
-    if (differsFromZero(soilMoisture[tile])) {
-      w.put<uint32_t>(uint32_t(tile));
-      w.put<double>(soilMoisture[tile]);
-    }
-  }
-  tn::WriteVapourSection(vapour, w);
+  soil.saveMoisture(w);
+  weather.saveVapour(w);
   w.put<double>(totalTimeUnits);
   fungi.save(w);
-  tn::WritePairs<int32_t>(snowCover.piles, w);
+  snowIce.saveSnow(w);
   w.put<int64_t>(int64_t(yearCount));
-  tn::WritePairs<int32_t>(iceCover.ice, w);
+  snowIce.saveIce(w);
   animals.save(w);
-  tn::WritePairs<int32_t>(fishGrazing, w);
-  tn::WritePairs<int32_t>(meadowGrazing, w);
-  tn::WritePairs<int32_t>(mouseGrazing, w);
+  animals.saveGrazing(w, animals.fishGrazing);
+  animals.saveGrazing(w, animals.meadowGrazing);
+  animals.saveGrazing(w, animals.mouseGrazing);
   saveDirtState(w);
   saveTemperatureState(w);
 }

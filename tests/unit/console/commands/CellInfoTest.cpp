@@ -57,7 +57,7 @@ TEST_F(CellInfo, OpenSolidAndFrozenCells) {
 
   ca->cellKind[40][9] = 2;
   EXPECT_EQ(info(9, 40), "Zelle: fest (Tile)\n" + weather()) << "kind 2 without an ice entry";
-  ca->iceCover.ice[40 * ca->width + 9] = 0.375;
+  ca->snowIce.iceCover.ice[40 * ca->width + 9] = 0.375;
   EXPECT_EQ(info(9, 40), "Zelle: Eis (0.375 Wasser)\n" + weather());
 }
 
@@ -97,7 +97,7 @@ TEST_F(CellInfo, DirtLinesDependOnTheWaterOfTheCell) {
 
 TEST_F(CellInfo, SnowCoversTheCellsOfItsPileAndTheCellBelow) {
   // A pile of 0.5 water at row 30 is drawn 2 cells high: rows 28..30 and the cell below show it.
-  ca->snowCover.piles[30 * ca->width + 7] = 0.5;
+  ca->snowIce.snowCover.piles[30 * ca->width + 7] = 0.5;
   const std::string line = "Schnee: 0.500 Wasser, 2.0 Zellen hoch\n";
   for (int y : {28, 29, 30, 31}) EXPECT_NE(info(7, y).find(line), std::string::npos) << y;
   for (int y : {27, 32}) EXPECT_EQ(info(7, y).find("Schnee"), std::string::npos) << y;
@@ -106,12 +106,12 @@ TEST_F(CellInfo, SnowCoversTheCellsOfItsPileAndTheCellBelow) {
 
 TEST_F(CellInfo, SoilOfTheTile) {
   const size_t tile = size_t(3) * size_t(kTilesWide) + 2;
-  ca->soilIndex[tile] = 0;
-  ca->soilMoisture[tile] = 2.75;
-  ca->earthNutrient[tile] = 0.125;
+  ca->soil.soilIndex[tile] = 0;
+  ca->soil.soilMoisture[tile] = 2.75;
+  ca->soil.earthNutrient[tile] = 0.125;
   EXPECT_NE(info(2 * 8 + 1, 3 * 8 + 5).find("Erde: Feuchte 2.75 (hält bis 2.5, voll 4)" ", läuft über, Nährstoff 0.1250\n"),
             std::string::npos);
-  ca->soilMoisture[tile] = 1.0;
+  ca->soil.soilMoisture[tile] = 1.0;
   EXPECT_NE(info(2 * 8, 3 * 8).find("Erde: Feuchte 1.00 (hält bis 2.5, voll 4), Nährstoff 0.1250\n"), std::string::npos);
   EXPECT_EQ(info(3 * 8, 3 * 8).find("Erde:"), std::string::npos);
 }

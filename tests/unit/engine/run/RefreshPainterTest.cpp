@@ -34,8 +34,8 @@ class RefreshPass : public ::testing::Test {
     ca_->cellMass[y][x] = mass;
   }
   void setDrops(std::vector<FallingDropView> drops) {
-    std::lock_guard lock(ca_->dropMutex);
-    ca_->publishedDrops = std::move(drops);
+    std::lock_guard lock(ca_->weather.dropMutex);
+    ca_->weather.publishedDrops = std::move(drops);
   }
   void paint(RenderView view = {0, 0, 128, 96}, bool overlay = false) {
     painter_.paint(*ca_, *map_, *buffer_, view, overlay);
@@ -80,7 +80,7 @@ TEST_F(RefreshPass, IceUnderMoreIceIsLessOpaque) {
 
 TEST_F(RefreshPass, SnowPilesMarkTheirCellsWithTheTopLighter) {
   std::vector<SnowPileView> piles{{20, 30, 2.6f}, {22, 30, 0.2f}};
-  ca_->snowView.publish(piles);
+  ca_->snowIce.snowView.publish(piles);
   paint();
   expectCell(20, 30, SnowColour(20, 30, 1));
   expectCell(20, 29, SnowColour(20, 29, 1));

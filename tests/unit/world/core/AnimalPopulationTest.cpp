@@ -189,9 +189,9 @@ TEST(AnimalQueries, SwimmableCells) {
 TEST(AnimalQueries, GrazingLevels) {
   CoreWorld w(4, 4);  // 32 x 32 cells, 4 tiles a row, 2 x 2 chunks
   WaterCA& ca = *w.ca;
-  ca.meadowGrazing[1 + 2 * 4] = 0.25;
-  ca.mouseGrazing[1 + 2 * 4] = 0.75;
-  ca.fishGrazing[3] = 0.5;
+  ca.animals.meadowGrazing[1 + 2 * 4] = 0.25;
+  ca.animals.mouseGrazing[1 + 2 * 4] = 0.75;
+  ca.animals.fishGrazing[3] = 0.5;
   EXPECT_EQ(ca.grazingLevel(1, 2, false), 0.25);
   EXPECT_EQ(ca.grazingLevel(1, 2, true), 0.75);
   EXPECT_EQ(ca.grazingLevel(2, 2, false), 1.0);

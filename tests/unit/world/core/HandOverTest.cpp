@@ -50,7 +50,7 @@ TEST(VersionedList, TemperatureViewHandsOverBothLists) {
 
 TEST(HandOver, EventsAreTakenOutWhole) {
   WaterCA ca;
-  ca.eventQueue = {{1, 2}, {3, 4}};
+  ca.plants.eventQueue = {{1, 2}, {3, 4}};
   std::vector<SeedTileEvent> events;
   ca.takeEvents(events);
   EXPECT_EQ(events, (std::vector<SeedTileEvent>{{1, 2}, {3, 4}}));
@@ -61,13 +61,13 @@ TEST(HandOver, EventsAreTakenOutWhole) {
 
 TEST(HandOver, SoundEmittersAreTakenOutWholeAndMarkAListener) {
   WaterCA ca;
-  EXPECT_EQ(ca.listenerFlag.load(), 0);
-  ca.soundEmitters.resize(3);
+  EXPECT_EQ(ca.weather.listenerFlag.load(), 0);
+  ca.weather.soundEmitters.resize(3);
   std::vector<SoundEmitter> list(1);
   ca.takeSoundEmitters(list);
   EXPECT_EQ(list.size(), 3u);
-  EXPECT_TRUE(ca.soundEmitters.empty());
-  EXPECT_EQ(ca.listenerFlag.load(), 1);
+  EXPECT_TRUE(ca.weather.soundEmitters.empty());
+  EXPECT_EQ(ca.weather.listenerFlag.load(), 1);
 }
 
 TEST(HandOver, TemperatureViewSwitch) {
@@ -87,7 +87,7 @@ TEST(HandOver, CloudLayerValueIsZeroBeforeAllocateAndOutsideTheImage) {
   CoreWorld w(3, 2);
   WaterCA& ca = *w.ca;
   const int imageWidth = 3 * 8;
-  ca.cloudLayer.frontImage[size_t(95) * imageWidth + 23] = 0x11223344u;
+  ca.weather.cloudLayer.frontImage[size_t(95) * imageWidth + 23] = 0x11223344u;
   EXPECT_EQ(ca.cloudLayerValue(23, 95), 0x11223344u);
   EXPECT_EQ(ca.cloudLayerValue(24, 95), 0u);
   EXPECT_EQ(ca.cloudLayerValue(23, 96), 0u);

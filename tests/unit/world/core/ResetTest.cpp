@@ -16,11 +16,11 @@ TEST(Allocate, DefaultMapGivesTheFullGrid) {
   EXPECT_EQ(ca.cellMass.size(), 4096u * 1200u);
   EXPECT_EQ(ca.cellHead.size(), 4096u * 1200u);
   EXPECT_EQ(ca.cellConductance.size(), 4096u * 1200u);
-  EXPECT_EQ(ca.cloudLayer.width, 512);
-  EXPECT_EQ(ca.cloudLayer.frontImage.size(), 512u * 8u * 96u);
-  EXPECT_EQ(ca.vapour.size(), 512u);
-  EXPECT_EQ(ca.soilIndex.size(), 512u * 150u);
-  EXPECT_EQ(ca.soilIndex.front(), -1);
+  EXPECT_EQ(ca.weather.cloudLayer.width, 512);
+  EXPECT_EQ(ca.weather.cloudLayer.frontImage.size(), 512u * 8u * 96u);
+  EXPECT_EQ(ca.weather.vapour.size(), 512u);
+  EXPECT_EQ(ca.soil.soilIndex.size(), 512u * 150u);
+  EXPECT_EQ(ca.soil.soilIndex.front(), -1);
   EXPECT_EQ(ca.totalTimeUnits, 40000.0);
   EXPECT_EQ(ca.yearClock, 120000.0);
   EXPECT_EQ(ca.yearCount, 1);
@@ -52,10 +52,10 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   ca.animals.animals.push_back(Animal{});
   ca.animals.counters[0] = 5;
   ca.animals.arrivalClock = 99.0;
-  ca.meadowGrazing[3] = 0.5;
-  ca.snowCover.piles[10] = 0.2;
-  ca.snowCover.changed = 0;
-  ca.eventQueue.push_back({1, 2});
+  ca.animals.meadowGrazing[3] = 0.5;
+  ca.snowIce.snowCover.piles[10] = 0.2;
+  ca.snowIce.snowCover.changed = 0;
+  ca.plants.eventQueue.push_back({1, 2});
   ca.tickCounter = 77;
   ca.clear();
   EXPECT_EQ(ca.cellMass[3][3], 0.0f);
@@ -65,10 +65,10 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   EXPECT_TRUE(ca.animals.animals.empty());
   EXPECT_EQ(ca.animals.counters[0], 5);  // counters survive
   EXPECT_EQ(ca.animals.arrivalClock, 0.0);
-  EXPECT_TRUE(ca.meadowGrazing.empty());
-  EXPECT_TRUE(ca.snowCover.piles.empty());
-  EXPECT_EQ(ca.snowCover.changed, 1);
-  EXPECT_TRUE(ca.eventQueue.empty());
+  EXPECT_TRUE(ca.animals.meadowGrazing.empty());
+  EXPECT_TRUE(ca.snowIce.snowCover.piles.empty());
+  EXPECT_EQ(ca.snowIce.snowCover.changed, 1);
+  EXPECT_TRUE(ca.plants.eventQueue.empty());
   EXPECT_EQ(ca.tickCounter, 0u);
   EXPECT_EQ(ca.lastMapEdit, -1);
 }
@@ -77,12 +77,12 @@ TEST(Allocate, WorldResetSetsIceCellsBackToOpen) {
   CoreWorld w(2, 2);
   WaterCA& ca = *w.ca;
   ca.cellKind[5][6] = 2;
-  ca.iceCover.ice[5 * ca.width + 6] = 0.9;
-  ca.iceCover.freezeRequests.push_back(7);
+  ca.snowIce.iceCover.ice[5 * ca.width + 6] = 0.9;
+  ca.snowIce.iceCover.freezeRequests.push_back(7);
   ca.clear();
   EXPECT_EQ(ca.cellKind[5][6], 0);
-  EXPECT_TRUE(ca.iceCover.ice.empty());
-  EXPECT_TRUE(ca.iceCover.freezeRequests.empty());
+  EXPECT_TRUE(ca.snowIce.iceCover.ice.empty());
+  EXPECT_TRUE(ca.snowIce.iceCover.freezeRequests.empty());
 }
 
 TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
@@ -94,16 +94,16 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   ca.wetFlags[2][2] = 1;
   ca.wetFlagsNext[2][2] = 1;
   ca.horizontalFlux[2][2] = 0.1f;
-  ca.snowCover.piles[100] = 0.5;
-  ca.iceCover.ice[7] = 0.125;
+  ca.snowIce.snowCover.piles[100] = 0.5;
+  ca.snowIce.iceCover.ice[7] = 0.125;
   ca.cellKind[0][7] = 2;
   FallingDrop drop;
   drop.water = 0.0625;
-  ca.drops.push_back(drop);
+  ca.weather.drops.push_back(drop);
   Cloud cloud;
   cloud.water = 3.0;
-  ca.cloudLayer.clouds.push_back(cloud);
-  ca.soilMoisture[1] = 2.0;
+  ca.weather.cloudLayer.clouds.push_back(cloud);
+  ca.soil.soilMoisture[1] = 2.0;
   ca.chunkActive[0] = 1;
   ca.chunkState[0] = 1;
   const double before = ca.reservoirTotal();
@@ -116,12 +116,12 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   EXPECT_EQ(ca.horizontalFlux[2][2], 0.0f);
   EXPECT_EQ(ca.wetFlags[2][2], 0);
   EXPECT_EQ(ca.wetFlagsNext[2][2], 0);
-  EXPECT_TRUE(ca.drops.empty());
-  EXPECT_TRUE(ca.snowCover.piles.empty());
-  EXPECT_TRUE(ca.iceCover.ice.empty());
+  EXPECT_TRUE(ca.weather.drops.empty());
+  EXPECT_TRUE(ca.snowIce.snowCover.piles.empty());
+  EXPECT_TRUE(ca.snowIce.iceCover.ice.empty());
   EXPECT_EQ(ca.cellKind[0][7], 0);
-  EXPECT_EQ(ca.cloudLayer.clouds.size(), 1u);  // clouds and soil keep theirs
-  EXPECT_EQ(ca.soilMoisture[1], 2.0);
+  EXPECT_EQ(ca.weather.cloudLayer.clouds.size(), 1u);  // clouds and soil keep theirs
+  EXPECT_EQ(ca.soil.soilMoisture[1], 2.0);
   EXPECT_EQ(ca.chunkState[0], 0);
   EXPECT_EQ(ca.chunkActive[0], 1);  // the marks of this tick stay
   EXPECT_EQ(ca.lastMapEdit, -1);
@@ -131,16 +131,16 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   CoreWorld w(4, 4);
   WaterCA& ca = *w.ca;
   ca.cellMass[1][1] = 0.3f;
-  ca.snowCover.piles[3] = 0.4;
-  ca.iceCover.ice[4] = 0.2;
+  ca.snowIce.snowCover.piles[3] = 0.4;
+  ca.snowIce.iceCover.ice[4] = 0.2;
   FallingDrop drop;
   drop.water = 0.05;
-  ca.drops.push_back(drop);
+  ca.weather.drops.push_back(drop);
   Cloud cloud;
   cloud.water = 7.5;
-  ca.cloudLayer.clouds.push_back(cloud);
-  ca.vapour[2] = 1.25;
-  ca.soilMoisture[5] = 2.5;
+  ca.weather.cloudLayer.clouds.push_back(cloud);
+  ca.weather.vapour[2] = 1.25;
+  ca.soil.soilMoisture[5] = 2.5;
   HoseParcel parcel;
   parcel.amount = 0.75;
   ca.hoseMap[{1, 1}].push_back(parcel);
@@ -159,11 +159,11 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   animal.water = 1.0;
   animal.seedAmount = 0.02;
   ca.animals.animals.push_back(animal);
-  ca.fishGrazing[0] = 0.3;
-  ca.earthNutrient[3] = 0.9;
-  ca.seedTiles.push_back(1);
-  ca.seedTileKinds.push_back(28);
-  ca.eventQueue.push_back({0, 0});
+  ca.animals.fishGrazing[0] = 0.3;
+  ca.soil.earthNutrient[3] = 0.9;
+  ca.plants.seedTiles.push_back(1);
+  ca.plants.seedTileKinds.push_back(28);
+  ca.plants.eventQueue.push_back({0, 0});
 
   double stores = 0.0;
   for (double v : {double(0.3f), 0.4, 0.2, 0.05, 7.5, 1.25, 2.5, 0.75, 4.0, 0.5, 0.01, 0.6, 1.0, 0.02}) stores += v;
@@ -177,14 +177,14 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   EXPECT_TRUE(ca.fungi.fungi.empty());
   EXPECT_TRUE(ca.fungi.spores.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
-  EXPECT_TRUE(ca.cloudLayer.clouds.empty());
+  EXPECT_TRUE(ca.weather.cloudLayer.clouds.empty());
   EXPECT_TRUE(ca.hoseMap.empty());
-  EXPECT_TRUE(ca.fishGrazing.empty());
-  EXPECT_TRUE(ca.seedTiles.empty());
-  EXPECT_TRUE(ca.eventQueue.empty());
-  EXPECT_EQ(ca.vapour[2], 0.0);
-  EXPECT_EQ(ca.soilMoisture[5], 0.0);
-  EXPECT_EQ(ca.earthNutrient[3], 0.0);
+  EXPECT_TRUE(ca.animals.fishGrazing.empty());
+  EXPECT_TRUE(ca.plants.seedTiles.empty());
+  EXPECT_TRUE(ca.plants.eventQueue.empty());
+  EXPECT_EQ(ca.weather.vapour[2], 0.0);
+  EXPECT_EQ(ca.soil.soilMoisture[5], 0.0);
+  EXPECT_EQ(ca.soil.earthNutrient[3], 0.0);
 }
 
 TEST(Reservoir, TwoSumKeepsWhatTheDoubleCannotHold) {

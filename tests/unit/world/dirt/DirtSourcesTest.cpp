@@ -94,17 +94,17 @@ TEST_F(DirtSources, RainOnWaterOverSoilSplashesMud) {
   const int tile = 3 * 8 + 2;
   w.rainErosion(18, 23, 0.5, false, 1.0);
   EXPECT_TRUE(w.dirtChunkList.empty()) << "no soil index: not soil";
-  w.soilIndex[size_t(tile)] = 0;
+  w.soil.soilIndex[size_t(tile)] = 0;
   w.rainErosion(18, 23, 0.5, false, 1.0);
   EXPECT_NEAR(world.amount(18, 23, DirtMud), 0.02 * 0.5 * 0.2, 1e-9);
   EXPECT_NEAR(w.dirtSourceTotals[DirtFromSplash], 0.002, 1e-9);
-  w.meadowGrazing[tile] = 0.0;  // grazed bare
+  w.animals.meadowGrazing[tile] = 0.0;  // grazed bare
   w.rainErosion(19, 23, 0.5, true, 2.0);
   EXPECT_NEAR(world.amount(19, 23, DirtMud), 0.02 * 0.5 * 1.0 * 2.0, 1e-9);
   EXPECT_NEAR(w.dirtSourceTotals[DirtFromErosion], 0.02, 1e-9);
 
   w.rainErosion(18, 22, 0.5, false, 1.0);  // water below: not ground
-  w.snowCover.piles[23 * w.width + 20] = 0.1;
+  w.snowIce.snowCover.piles[23 * w.width + 20] = 0.1;
   w.rainErosion(20, 23, 0.5, false, 1.0);
   w.yearClock = 0.875 * WaterCA::YearUnits;  // mid-winter
   w.rainErosion(21, 23, 0.5, false, 1.0);
@@ -132,11 +132,11 @@ TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
   soil.tileY = 3;
   soil.firstContact = 0;
   soil.endContact = 3;
-  w.soilTiles.push_back(soil);
-  w.soilContacts.push_back({17, 23, 0});  // on top, flow 0.05 down
-  w.soilContacts.push_back({18, 23, 0});  // on top, slow
-  w.soilContacts.push_back({15, 24, 1});  // beside, flow 0.07 sideways
-  w.meadowGrazing[3 * 8 + 2] = 0.0;
+  w.soil.soilTiles.push_back(soil);
+  w.soil.soilContacts.push_back({17, 23, 0});  // on top, flow 0.05 down
+  w.soil.soilContacts.push_back({18, 23, 0});  // on top, slow
+  w.soil.soilContacts.push_back({15, 24, 1});  // beside, flow 0.07 sideways
+  w.animals.meadowGrazing[3 * 8 + 2] = 0.0;
   w.verticalFlux[23][17] = 0.05f;
   w.verticalFlux[23][18] = 0.02f;
   world.setMass(15, 24, 1.0f);

@@ -12,8 +12,8 @@ namespace {
 
 // Drops and hose parcels as the blob's earlier sections would have read them.
 void AddCarriers(WaterCA& w) {
-  w.drops.resize(3);
-  w.drops[1].splash = 1;  // splash particles are not saved
+  w.weather.drops.resize(3);
+  w.weather.drops[1].splash = 1;  // splash particles are not saved
   w.hoseMap[{2, 1}].resize(2);
   w.hoseMap[{0, 4}].resize(1);
 }
@@ -27,8 +27,8 @@ void FillWorld(DirtTestWorld& world) {
   w.dirtChunkAt(10, 10).deposit[WaterCA::dirtCellIndex(10, 11)] = 0.5f;
   w.dirtAccounts.added[DirtMud] += double(0.5f);
   AddCarriers(w);
-  w.drops[0].dirt[DirtOrganic] = 0.125;
-  w.drops[2].dirt[DirtAlgae] = 0.25;
+  w.weather.drops[0].dirt[DirtOrganic] = 0.125;
+  w.weather.drops[2].dirt[DirtAlgae] = 0.25;
   w.hoseMap[{0, 4}][0].dirt[DirtMud] = 0.0625;
   w.hoseMap[{2, 1}][1].dirt[DirtNutrient] = 1.5;
   w.dirtAccounts.added[DirtOrganic] += 0.125;
@@ -39,7 +39,7 @@ void FillWorld(DirtTestWorld& world) {
   w.dirtAccounts.added[DirtMud] -= 3e-9;
   w.oxygenMap[7] = 0.5;
   w.oxygenMap[2] = 1.25;
-  w.earthNutrient[11] = 0.75;
+  w.soil.earthNutrient[11] = 0.75;
   w.dirtAccounts.added[DirtNutrient] += 0.75;
 }
 
@@ -79,12 +79,12 @@ TEST_F(DirtStateRoundTrip, SaveAndLoadGiveTheSameWorld) {
     EXPECT_EQ(std::memcmp(a.dirtChunks[size_t(key)]->deposit, b.dirtChunks[size_t(key)]->deposit, 1024), 0);
   }
   EXPECT_EQ(std::memcmp(&a.dirtAccounts, &b.dirtAccounts, sizeof(DirtAccounts)), 0);
-  EXPECT_EQ(b.drops[0].dirt[DirtOrganic], 0.125);
-  EXPECT_EQ(b.drops[2].dirt[DirtAlgae], 0.25);
+  EXPECT_EQ(b.weather.drops[0].dirt[DirtOrganic], 0.125);
+  EXPECT_EQ(b.weather.drops[2].dirt[DirtAlgae], 0.25);
   EXPECT_EQ((b.hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
   EXPECT_EQ((b.hoseMap[{0, 4}][0].dirt[DirtMud]), 0.0625);
   EXPECT_EQ(b.oxygenMap, a.oxygenMap);
-  EXPECT_EQ(b.earthNutrient, a.earthNutrient);
+  EXPECT_EQ(b.soil.earthNutrient, a.soil.earthNutrient);
   for (int k = 0; k < DirtLayerCount; ++k)
     EXPECT_EQ(DirtUnexplained(b.dirtTotals(), k), DirtUnexplained(a.dirtTotals(), k));
   EXPECT_LT(loaded.worstUnexplained(), 1e-15);
@@ -96,7 +96,7 @@ TEST_F(DirtStateRoundTrip, RefusesSectionsThatDoNotFitTheWorld) {
 
   DirtTestWorld fewerDrops(8, 6);
   AddCarriers(fewerDrops.w());
-  fewerDrops.w().drops.pop_back();
+  fewerDrops.w().weather.drops.pop_back();
   BlobReader in(blob);
   EXPECT_FALSE(fewerDrops.w().loadDirtState(in, 24));
 

@@ -118,7 +118,7 @@ TEST(ChunkActivity, ReloadWakesSleepingChunksButNoIdleOne) {
   EXPECT_EQ(w.ca->chunkState[0], ChunkIdle);
   EXPECT_EQ(w.ca->chunkState[1], ChunkActive);
   EXPECT_EQ(w.ca->chunkEdges[1], EdgeAll);
-  EXPECT_TRUE(w.ca->changedTilesForAnimals.empty());
+  EXPECT_TRUE(w.ca->animals.changedTiles.empty());
 }
 
 TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
@@ -128,8 +128,8 @@ TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
   w.map->putTile(5, 1, TileStone, 0);
   w.ca->wakeChangedTiles();
   EXPECT_EQ(w.ca->chunkState[2], ChunkActive);
-  ASSERT_EQ(w.ca->changedTilesForAnimals.size(), 1u);
-  EXPECT_EQ(w.ca->changedTilesForAnimals[0], std::make_pair(5, 1));
+  ASSERT_EQ(w.ca->animals.changedTiles.size(), 1u);
+  EXPECT_EQ(w.ca->animals.changedTiles[0], std::make_pair(5, 1));
 }
 
 TEST(ChunkActivity, ChunkThatRunsDryLosesItsMomentum) {

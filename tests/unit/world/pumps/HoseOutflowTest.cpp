@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "FakePumpWorld.h"
+#include "FakeCells.h"
 #include "world/pumps/PumpOutflow.h"
 
 namespace {
@@ -37,7 +37,7 @@ const HoseOutflowCells kOutflow{{0, 0}, {1, 0}};
 using Cells = std::vector<std::pair<int, int>>;
 
 TEST(HosePour, HalfIntoEachCellOfAnEmptyFace) {
-  FakePumpWorld world(2, 1);
+  tn::test::FakeCells world(2, 1);
   HoseParcel parcel{.amount = 1.0, .dirt = {0.4, 0, 0, 0}, .temperature = 12.0f};
   EXPECT_EQ(tn::PourParcel(parcel, kOutflow, world), 1.0);
   EXPECT_EQ(world.masses, (std::vector<float>{0.5f, 0.5f}));
@@ -49,7 +49,7 @@ TEST(HosePour, HalfIntoEachCellOfAnEmptyFace) {
 }
 
 TEST(HosePour, FirstCellSecondCellThenFirstAgain) {
-  FakePumpWorld world(2, 1);
+  tn::test::FakeCells world(2, 1);
   world.masses = {0.875f, 0.75f};
   HoseParcel parcel{.amount = 1.0};
   // Half wanted, 0.125 fits; the rest (0.875) wanted next, 0.25 fits; the first cell is then full.
@@ -57,7 +57,7 @@ TEST(HosePour, FirstCellSecondCellThenFirstAgain) {
   EXPECT_EQ(world.pours, (Cells{{0, 0}, {1, 0}}));
   EXPECT_EQ(parcel.amount, 0.625);
 
-  FakePumpWorld second(2, 1);
+  tn::test::FakeCells second(2, 1);
   second.masses = {0.5f, 0.875f};
   HoseParcel small{.amount = 0.5};
   // 0.25 into the first, 0.125 fills the second, the last 0.125 back into the first.
@@ -67,7 +67,7 @@ TEST(HosePour, FirstCellSecondCellThenFirstAgain) {
 }
 
 TEST(HosePour, RefusedSecondCellLeavesAllToTheFirst) {
-  FakePumpWorld world(2, 1);
+  tn::test::FakeCells world(2, 1);
   world.closed = {{1, 0}};
   HoseParcel parcel{.amount = 0.75, .dirt = {0, 0.3, 0, 0}};
   EXPECT_EQ(tn::PourParcel(parcel, kOutflow, world), 0.75);
@@ -77,7 +77,7 @@ TEST(HosePour, RefusedSecondCellLeavesAllToTheFirst) {
 }
 
 TEST(HosePour, FullOrRefusedCellsTakeNothingAndTheParcelWaits) {
-  FakePumpWorld world(2, 1);
+  tn::test::FakeCells world(2, 1);
   world.masses[0] = 1.0f;
   world.closed = {{1, 0}};
   HoseParcel parcel{.amount = 0.5, .dirt = {0.1, 0, 0, 0}};
@@ -88,14 +88,14 @@ TEST(HosePour, FullOrRefusedCellsTakeNothingAndTheParcelWaits) {
 }
 
 TEST(HosePour, OutsideTheGridTakesNothing) {
-  FakePumpWorld world(2, 1);
+  tn::test::FakeCells world(2, 1);
   HoseParcel parcel{.amount = 0.5};
   EXPECT_EQ(tn::PourParcel(parcel, HoseOutflowCells{{-1, 0}, {2, 0}}, world), 0.0);
   EXPECT_EQ(parcel.amount, 0.5);
 }
 
 TEST(HosePour, PartialPourKeepsDirtInProportion) {
-  FakePumpWorld world(2, 1);
+  tn::test::FakeCells world(2, 1);
   world.masses = {0.875f, 0.875f};
   HoseParcel parcel{.amount = 1.0, .dirt = {0.8, 0, 0, 0}};
   EXPECT_EQ(tn::PourParcel(parcel, kOutflow, world), 0.25);

@@ -1,7 +1,7 @@
 // The per-pump work of a tick on a small world: drawing, travelling, pouring, waking and re-fitting.
 #include <gtest/gtest.h>
 
-#include "FakePumpWorld.h"
+#include "FakeCells.h"
 #include "world/pumps/PumpPass.h"
 
 namespace {
@@ -18,7 +18,7 @@ Pump MakePump(std::vector<HoseOpenEnd> ends, int pieces) {
 }
 
 TEST(PumpDraw, EndEightTilesUpMovesAQuarterATick) {
-  FakePumpWorld world(32, 96);
+  tn::test::FakeCells world(32, 96);
   world.fillTile(1, 10, 1.0f);
   const Pump pump = MakePump({{3, 2, 4, 9}}, 9);
   HoseQueue queue;
@@ -32,7 +32,7 @@ TEST(PumpDraw, EndEightTilesUpMovesAQuarterATick) {
 }
 
 TEST(PumpDraw, TwoEndsShareByWeight) {
-  FakePumpWorld world(32, 96);
+  tn::test::FakeCells world(32, 96);
   world.masses[world.at(8, 80)] = 0.25f;
   world.masses[world.at(9, 80)] = 0.0625f;
   world.temperatures[world.at(8, 80)] = 10.0f;
@@ -62,7 +62,7 @@ TEST(PumpDraw, ParcelsOfWeightOneAndHalfWithPointThreeTaken) {
 }
 
 TEST(PumpDraw, HoseOfThreePiecesStopsAtThreeUnits) {
-  FakePumpWorld world(32, 96);
+  tn::test::FakeCells world(32, 96);
   world.fillTile(1, 10, 1.0f);
   const Pump pump = MakePump({{3, 10, 8, 40}}, 3);  // far end: nothing arrives during the test
   HoseQueue queue;
@@ -73,7 +73,7 @@ TEST(PumpDraw, HoseOfThreePiecesStopsAtThreeUnits) {
 }
 
 TEST(PumpDraw, NothingWithoutHoseOrWaterOrWithAllEndsTooHigh) {
-  FakePumpWorld world(32, 96);
+  tn::test::FakeCells world(32, 96);
   HoseQueue queue;
   tn::DrawIntoHose(MakePump({{3, 10, 8, 1}}, 1), queue, world, 0.5);  // dry tile
   world.fillTile(1, 10, 1.0f);
@@ -86,7 +86,7 @@ TEST(PumpDraw, NothingWithoutHoseOrWaterOrWithAllEndsTooHigh) {
 }
 
 TEST(PumpDraw, ClosedCellsOfThePumpTileAreNotDrawn) {
-  FakePumpWorld world(32, 96);
+  tn::test::FakeCells world(32, 96);
   world.fillTile(1, 10, 1.0f);
   for (int x = 8; x < 16; ++x) {
     for (int y = 80; y < 88; ++y) {
@@ -101,7 +101,7 @@ TEST(PumpDraw, ClosedCellsOfThePumpTileAreNotDrawn) {
 }
 
 TEST(PumpPour, ParcelOfDistanceOnePoursInTheNextTickButOne) {
-  FakePumpWorld world(32, 96);
+  tn::test::FakeCells world(32, 96);
   const Pump pump = MakePump({{3, 10, 8, 1}}, 1);
   HoseQueue queue = {HoseParcel{.amount = 0.5, .end = 0, .delay = tn::ParcelDelay(1)}};
   EXPECT_EQ(tn::PourArrivals(pump, queue, world), 0.0);
@@ -114,7 +114,7 @@ TEST(PumpPour, ParcelOfDistanceOnePoursInTheNextTickButOne) {
 }
 
 TEST(PumpPour, InvalidEndWaitsAndRemnantsGoToTheReservoir) {
-  FakePumpWorld world(32, 96);
+  tn::test::FakeCells world(32, 96);
   const Pump pump = MakePump({{3, 10, 8, 1}}, 1);
   HoseQueue queue = {HoseParcel{.amount = 0.5, .end = 1, .delay = 0},
                      HoseParcel{.amount = 0.5, .end = -1, .delay = 0},
@@ -129,7 +129,7 @@ TEST(PumpPour, InvalidEndWaitsAndRemnantsGoToTheReservoir) {
 }
 
 TEST(PumpWake, RearmsAWetPumpAndWakesEndsOfArrivingParcels) {
-  FakePumpWorld world(32, 96);
+  tn::test::FakeCells world(32, 96);
   const Pump pump = MakePump({{3, 10, 8, 1}, {1, 5, 4, 5}}, 5);
   HoseQueue queue = {HoseParcel{.amount = 0.5, .end = 1, .delay = 1},
                      HoseParcel{.amount = 0.5, .end = 0, .delay = 2},
@@ -143,7 +143,7 @@ TEST(PumpWake, RearmsAWetPumpAndWakesEndsOfArrivingParcels) {
 }
 
 TEST(HoseFit, RemovedPumpReturnsWaterAndDirtAndStrayEndsGoToZero) {
-  FakePumpWorld world(32, 96);
+  tn::test::FakeCells world(32, 96);
   const std::vector<Pump> pumps = {MakePump({{3, 10, 8, 1}, {1, 5, 4, 5}}, 5)};
   HoseMap hoses;
   hoses[{1, 10}] = {HoseParcel{.amount = 0.5, .end = 1}, HoseParcel{.amount = 0.5, .end = 2},

@@ -34,8 +34,8 @@ float Amount(WaterCA& ca, int x, int y, int layer) {
 void SoilBelowRow15(QualityWorld& w) {
   for (int x = 0; x < 16; ++x) w.solid(x, 16);
   const int tilesWide = w.ca->width / 8;
-  w.ca->soilIndex[size_t(2 * tilesWide + 0)] = 0;
-  w.ca->soilIndex[size_t(2 * tilesWide + 1)] = 1;
+  w.ca->soil.soilIndex[size_t(2 * tilesWide + 0)] = 0;
+  w.ca->soil.soilIndex[size_t(2 * tilesWide + 1)] = 1;
 }
 
 TEST(BiologyRates, DecayHalvesInTwoDaysAtTwentyAndInOneAtThirty) {
@@ -123,14 +123,14 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
   EXPECT_EQ(Amount(*w.ca, 3, 15, DirtOrganic), 0.05f);
   EXPECT_EQ(Amount(*w.ca, 3, 15, DirtNutrient), 0.0f);
   EXPECT_DOUBLE_EQ(w.ca->dirtAccounts.decayed[DirtAlgae], double(0.05f));
-  EXPECT_EQ(w.ca->earthNutrient[8], double(0.02f));
+  EXPECT_EQ(w.ca->soil.earthNutrient[8], double(0.02f));
   // Organic matter on dry soil decays three times as fast as in water at the air temperature.
   const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.ca->airTemperature() - 20) / 10) / 12);
   EXPECT_NEAR(Amount(*w.ca, 9, 15, DirtOrganic), 0.04 * dry, 1e-8);
-  EXPECT_NEAR(w.ca->earthNutrient[9], 0.04 * (1 - dry), 1e-8);
+  EXPECT_NEAR(w.ca->soil.earthNutrient[9], 0.04 * (1 - dry), 1e-8);
   Pass(*w.ca);
   EXPECT_NEAR(Amount(*w.ca, 3, 15, DirtOrganic), 0.05 * dry, 1e-8);
-  EXPECT_NEAR(w.ca->earthNutrient[8], 0.02 + 0.05 * (1 - dry), 1e-8);
+  EXPECT_NEAR(w.ca->soil.earthNutrient[8], 0.02 + 0.05 * (1 - dry), 1e-8);
   ExpectBalancesClosed(*w.ca);
 }
 
@@ -212,17 +212,17 @@ TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
   w.ca->timeStepUnits = 1000.0;
   w.waterRect(0, 4, 15, 15, 1.0f);
   for (int x = 0; x < 16; ++x) w.ca->addDirtFromSource(x, 10, DirtNutrient, 0.5, DirtFromConsole);
-  w.ca->fishGrazing[0] = 0.2;
-  w.ca->fishGrazing[3] = 0.2;   // no dirt there: unchanged
-  w.ca->fishGrazing[99] = 0.2;  // not a chunk: unchanged
+  w.ca->animals.fishGrazing[0] = 0.2;
+  w.ca->animals.fishGrazing[3] = 0.2;   // no dirt there: unchanged
+  w.ca->animals.fishGrazing[99] = 0.2;  // not a chunk: unchanged
   Pass(*w.ca);
   const double v = 1000.0 * 10 / 120000 / 1.5;
-  EXPECT_NEAR(w.ca->fishGrazing[0], 0.2 + 2 * v, 1e-12);
-  EXPECT_EQ(w.ca->fishGrazing[3], 0.2);
-  EXPECT_EQ(w.ca->fishGrazing[99], 0.2);
+  EXPECT_NEAR(w.ca->animals.fishGrazing[0], 0.2 + 2 * v, 1e-12);
+  EXPECT_EQ(w.ca->animals.fishGrazing[3], 0.2);
+  EXPECT_EQ(w.ca->animals.fishGrazing[99], 0.2);
   EXPECT_NEAR(w.ca->dirtAccounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
   Pass(*w.ca, 20);
-  EXPECT_EQ(w.ca->fishGrazing.count(0), 0u);  // back to 1: erased
+  EXPECT_EQ(w.ca->animals.fishGrazing.count(0), 0u);  // back to 1: erased
   ExpectBalancesClosed(*w.ca);
 }
 
@@ -249,8 +249,8 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
     w.ca->dirtChunkAt(x, 15).deposit[15 * 16 + x] = 0.1f * float(x + 1);
     w.ca->dirtAccounts.added[DirtMud] += double(0.1f * float(x + 1));
   }
-  w.ca->fishGrazing[0] = 0.1;
-  w.ca->fishGrazing[1] = 0.6;
+  w.ca->animals.fishGrazing[0] = 0.1;
+  w.ca->animals.fishGrazing[1] = 0.6;
   for (int pass = 0; pass < 150; ++pass) {
     w.clock(0.2 + pass * 0.004, double(pass % 24));
     if (pass == 60) w.waterRect(0, 6, 31, 8, 0.0f);  // the level drops: cells fall dry

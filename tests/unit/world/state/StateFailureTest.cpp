@@ -28,13 +28,13 @@ void ExpectStartState(const WaterCA& ca) {
   EXPECT_EQ(ca.publishedTotalTime.load(), 40000.0);
   EXPECT_EQ(ca.yearCount, 1);
   EXPECT_EQ(ca.yearClock, 120000.0);
-  EXPECT_TRUE(ca.drops.empty());
+  EXPECT_TRUE(ca.weather.drops.empty());
   EXPECT_TRUE(ca.hoseMap.empty());
   EXPECT_TRUE(ca.plants.plants.empty());
   EXPECT_TRUE(ca.fungi.fungi.empty());
-  EXPECT_TRUE(ca.cloudLayer.clouds.empty());
-  EXPECT_TRUE(ca.snowCover.piles.empty());
-  EXPECT_TRUE(ca.iceCover.ice.empty());
+  EXPECT_TRUE(ca.weather.cloudLayer.clouds.empty());
+  EXPECT_TRUE(ca.snowIce.snowCover.piles.empty());
+  EXPECT_TRUE(ca.snowIce.iceCover.ice.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
   EXPECT_TRUE(ca.dirtChunkList.empty());
   for (const TemperatureChunk* chunk : ca.temperatureChunks) EXPECT_TRUE(chunk == nullptr);
@@ -161,7 +161,7 @@ TEST(StateFailure, FlippedBytesAndTruncationsNeverCrash) {
   // A successful read takes the blob's generators, which a later failed read keeps: start afresh.
   auto freshStart = [&w] {
     w.ca->resetAll();
-    w.ca->cloudLayer.generator.state = CloudLayerSeed;
+    w.ca->weather.cloudLayer.generator.state = CloudLayerSeed;
     w.ca->plants.generator.state = PlantPopulationSeed;
     w.ca->fungi.generator.state = FungusPopulationSeed;
     w.ca->animals.rng.state = AnimalPopulationSeed;

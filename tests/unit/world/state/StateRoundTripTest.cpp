@@ -79,14 +79,14 @@ TEST(StateRoundTrip, SplashParticlesAreNotSaved) {
   drip.drip = 1;
   drip.y = 3.0;
   drip.water = 0.2;
-  saved.ca->drops = {splash, drip};
+  saved.ca->weather.drops = {splash, drip};
   std::vector<uint8_t> blob;
   saved.ca->writeState(blob);
 
   StateWorld loaded;
   ASSERT_TRUE(loaded.ca->loadState(blob));
-  ASSERT_EQ(loaded.ca->drops.size(), 1u);
-  const FallingDrop& d = loaded.ca->drops[0];
+  ASSERT_EQ(loaded.ca->weather.drops.size(), 1u);
+  const FallingDrop& d = loaded.ca->weather.drops[0];
   EXPECT_EQ(d.drip, 1);
   EXPECT_EQ(d.water, 0.2);
   EXPECT_EQ(d.originRow, 3.0);
@@ -96,13 +96,13 @@ TEST(StateRoundTrip, SplashParticlesAreNotSaved) {
 
 TEST(StateRoundTrip, CloudLayerRestartsPaintingFromTheScroll) {
   StateWorld saved;
-  saved.ca->cloudLayer.scroll = 2.3;
-  saved.ca->cloudLayer.painting = 1;
+  saved.ca->weather.cloudLayer.scroll = 2.3;
+  saved.ca->weather.cloudLayer.painting = 1;
   std::vector<uint8_t> blob;
   saved.ca->writeState(blob);
 
   StateWorld loaded;
-  CloudLayer& sky = loaded.ca->cloudLayer;
+  CloudLayer& sky = loaded.ca->weather.cloudLayer;
   ASSERT_TRUE(loaded.ca->loadState(blob));
   EXPECT_EQ(sky.scroll, 2.3);
   EXPECT_EQ(sky.pixelScroll, 18);

@@ -58,7 +58,7 @@ inline uint64_t StateHash(const WaterCA& ca) {
   h.add(ca.reservoirCompensation);
   h.add(ca.balanceBaseline);
 
-  const CloudLayer& sky = ca.cloudLayer;
+  const CloudLayer& sky = ca.weather.cloudLayer;
   h.add(sky.driftCounter);
   h.add(sky.scroll);
   h.add(sky.pixelScroll);
@@ -78,7 +78,7 @@ inline uint64_t StateHash(const WaterCA& ca) {
   for (const Seed& s : ca.plants.seeds) {
     h.add(s.x), h.add(s.y), h.add(s.vx), h.add(s.vy), h.add(s.water), h.add(s.genome), h.add(s.floating), h.add(s.age);
   }
-  for (const FallingDrop& d : ca.drops) {
+  for (const FallingDrop& d : ca.weather.drops) {
     h.add(d.x), h.add(d.y), h.add(d.vx), h.add(d.vy), h.add(d.water), h.add(d.life), h.add(d.splash), h.add(d.drip);
     h.add(d.forming), h.add(d.snow), h.add(d.originRow), h.addAll(d.dirt, 4), h.add(d.temperature);
   }
@@ -89,8 +89,8 @@ inline uint64_t StateHash(const WaterCA& ca) {
       h.add(p.amount), h.add(p.end), h.add(p.delay), h.addAll(p.dirt, 4), h.add(p.temperature);
     }
   }
-  h.addAll(ca.soilMoisture.data(), ca.soilMoisture.size());
-  h.addAll(ca.vapour.data(), ca.vapour.size());
+  h.addAll(ca.soil.soilMoisture.data(), ca.soil.soilMoisture.size());
+  h.addAll(ca.weather.vapour.data(), ca.weather.vapour.size());
   h.add(ca.totalTimeUnits);
   h.add(ca.publishedTotalTime.load());
   h.add(ca.fungi.generator.state);
@@ -98,10 +98,10 @@ inline uint64_t StateHash(const WaterCA& ca) {
     h.add(f.tileX), h.add(f.tileY), h.add(f.kind), h.add(f.seed), h.add(f.size), h.add(f.age), h.add(f.dryTime);
     h.add(f.floodedTime), h.add(f.sporeTimer), h.add(f.seedTile), h.add(f.waiting);
   }
-  for (const auto& [cell, water] : ca.snowCover.piles) h.add(cell), h.add(water);
+  for (const auto& [cell, water] : ca.snowIce.snowCover.piles) h.add(cell), h.add(water);
   h.add(ca.yearCount);
   h.add(ca.publishedYear.load());
-  for (const auto& [cell, water] : ca.iceCover.ice) h.add(cell), h.add(water);
+  for (const auto& [cell, water] : ca.snowIce.iceCover.ice) h.add(cell), h.add(water);
   h.add(ca.animals.rng.state);
   h.add(ca.animals.arrivalClock);
   for (const Animal& a : ca.animals.animals) {
@@ -109,7 +109,7 @@ inline uint64_t StateHash(const WaterCA& ca) {
     h.add(a.water), h.add(a.seedAmount), h.add(a.seedGenome), h.add(a.seedTimer), h.add(a.food), h.add(a.age);
     h.add(a.thirstTime), h.add(a.hungerTime), h.add(a.homeX), h.add(a.homeY), h.add(a.breedTime), h.add(a.breedPeriod);
   }
-  for (const GrazingMap* grazing : {&ca.fishGrazing, &ca.meadowGrazing, &ca.mouseGrazing}) {
+  for (const GrazingMap* grazing : {&ca.animals.fishGrazing, &ca.animals.meadowGrazing, &ca.animals.mouseGrazing}) {
     std::vector<std::pair<int32_t, double>> sorted(grazing->begin(), grazing->end());
     std::sort(sorted.begin(), sorted.end());
     h.add(sorted.size());
@@ -125,7 +125,7 @@ inline uint64_t StateHash(const WaterCA& ca) {
   std::vector<std::pair<int32_t, double>> oxygen(ca.oxygenMap.begin(), ca.oxygenMap.end());
   std::sort(oxygen.begin(), oxygen.end());
   for (const auto& [key, level] : oxygen) h.add(key), h.add(level);
-  h.addAll(ca.earthNutrient.data(), ca.earthNutrient.size());
+  h.addAll(ca.soil.earthNutrient.data(), ca.soil.earthNutrient.size());
   for (size_t key = 0; key < ca.temperatureChunks.size(); ++key) {
     if (ca.temperatureChunks[key] == nullptr) continue;
     h.add(key);
@@ -158,13 +158,13 @@ inline void BuildRichState(WaterCA& ca) {
   ca.reservoirCompensation = 3e-12;
   ca.balanceBaseline = 500050.25;
 
-  ca.cloudLayer.driftCounter = 4321;
-  ca.cloudLayer.scroll = 21.6;
-  ca.cloudLayer.pixelScroll = 172;
-  ca.cloudLayer.generator.state = 0x1234567u;
-  ca.cloudLayer.cover[2] = 0.75;
-  ca.cloudLayer.clouds.push_back(Cloud{1.5, 12.0, 0.9, 0.3, 1, 7.25, 9.5});
-  ca.cloudLayer.clouds.push_back(Cloud{4.75, 3.0, 1.1, 0.0, 0, 5.5, 6.0});
+  ca.weather.cloudLayer.driftCounter = 4321;
+  ca.weather.cloudLayer.scroll = 21.6;
+  ca.weather.cloudLayer.pixelScroll = 172;
+  ca.weather.cloudLayer.generator.state = 0x1234567u;
+  ca.weather.cloudLayer.cover[2] = 0.75;
+  ca.weather.cloudLayer.clouds.push_back(Cloud{1.5, 12.0, 0.9, 0.3, 1, 7.25, 9.5});
+  ca.weather.cloudLayer.clouds.push_back(Cloud{4.75, 3.0, 1.1, 0.0, 0, 5.5, 6.0});
 
   Plant tree;
   tree.tileX = 2, tree.tileY = 1, tree.absorbedWater = 17.5, tree.health = 0.9, tree.dryTime = 300.0;
@@ -182,15 +182,15 @@ inline void BuildRichState(WaterCA& ca) {
   rain.x = 7.5, rain.y = 1.25, rain.vx = 0.01, rain.vy = 0.3, rain.water = 0.05, rain.originRow = rain.y;
   FallingDrop flake = rain;
   flake.x = 9.0, flake.y = 4.5, flake.snow = 1, flake.drip = 1, flake.originRow = flake.y;
-  ca.drops = {rain, flake};
+  ca.weather.drops = {rain, flake};
 
   ca.yearClock = 654321.0;
   ca.hoseMap[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
   ca.hoseMap[{1, 0}].push_back(HoseParcel{0.25, 1, 7, {}, -1000.0f});
   ca.hoseMap[{3, 2}];  // an entry without parcels survives
-  ca.soilMoisture[7] = 1.75;
-  ca.soilMoisture[11] = 0.5;
-  ca.vapour[3] = 0.125;
+  ca.soil.soilMoisture[7] = 1.75;
+  ca.soil.soilMoisture[11] = 0.5;
+  ca.weather.vapour[3] = 0.125;
   ca.totalTimeUnits = 2654321.0;
   ca.publishedTotalTime.store(ca.totalTimeUnits);
 
@@ -201,10 +201,10 @@ inline void BuildRichState(WaterCA& ca) {
   ca.fungi.fungi.push_back(fungus);
   ca.fungi.generator.state = 0x2468aceu;
 
-  ca.snowCover.piles[2 * 40 + 9] = 0.4;
+  ca.snowIce.snowCover.piles[2 * 40 + 9] = 0.4;
   ca.yearCount = 3;
   ca.publishedYear.store(3);
-  ca.iceCover.ice[21 * 40 + 1] = 0.9;
+  ca.snowIce.iceCover.ice[21 * 40 + 1] = 0.9;
   ca.cellKind[21][1] = 2;
 
   Animal hare;
@@ -216,9 +216,9 @@ inline void BuildRichState(WaterCA& ca) {
   ca.animals.animals.push_back(hare);
   ca.animals.arrivalClock = 321.0;
   ca.animals.rng.state = 0x13579bdu;
-  ca.fishGrazing[4] = 0.25;
-  ca.meadowGrazing[7] = 0.5;
-  ca.mouseGrazing[14] = 0.75;
+  ca.animals.fishGrazing[4] = 0.25;
+  ca.animals.meadowGrazing[7] = 0.5;
+  ca.animals.mouseGrazing[14] = 0.75;
 
   DirtChunk& muddy = ca.dirtChunkAt(20, 20);
   muddy.amount[DirtMud][4 * 16 + 3] = 0.02f;
@@ -230,10 +230,10 @@ inline void BuildRichState(WaterCA& ca) {
   ca.dirtAccounts.out[DirtOrganic] = 0.25;
   ca.dirtAccounts.formed[DirtAlgae] = 0.125;
   ca.dirtAccounts.rounding[DirtNutrient] = 1e-9;
-  ca.drops[1].dirt[DirtMud] = 0.003;
+  ca.weather.drops[1].dirt[DirtMud] = 0.003;
   ca.hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
   ca.oxygenMap[3] = 0.85;
-  ca.earthNutrient[9] = 0.15;
+  ca.soil.earthNutrient[9] = 0.15;
 
   TemperatureChunk* warm = new TemperatureChunk();
   for (int i = 0; i < 256; ++i) warm->temperature[i] = i % 3 == 0 ? TemperatureChunk::Unset : 4.0f + 0.1f * float(i);

@@ -20,7 +20,7 @@ TEST_P(StateVersions, EveryVersionLoads) {
   EXPECT_EQ(w.ca->cellMass[16][16], 0.5f);
   EXPECT_EQ(w.ca->cellMass[23][31], 0.5f);
   EXPECT_EQ(w.ca->cellMass[16][32], 0.0f);
-  ASSERT_EQ(w.ca->cloudLayer.clouds.size(), 1u);
+  ASSERT_EQ(w.ca->weather.cloudLayer.clouds.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions1To24, StateVersions, ::testing::Range(1, 25));
@@ -33,15 +33,15 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   EXPECT_EQ(ca.reservoirCompensation, 0.0);
   EXPECT_EQ(ca.totalTimeUnits, 40000.0);
   EXPECT_EQ(ca.yearCount, 1);
-  EXPECT_EQ(ca.soilMoisture[6], 1.5);
-  EXPECT_EQ(ca.vapour, std::vector<double>(5, 0.01));
-  ASSERT_EQ(ca.drops.size(), 1u);
-  EXPECT_EQ(ca.drops[0].drip, 1);
+  EXPECT_EQ(ca.soil.soilMoisture[6], 1.5);
+  EXPECT_EQ(ca.weather.vapour, std::vector<double>(5, 0.01));
+  ASSERT_EQ(ca.weather.drops.size(), 1u);
+  EXPECT_EQ(ca.weather.drops[0].drip, 1);
   EXPECT_EQ(ca.hoseMap.at({2, 1}).size(), 1u);
   EXPECT_EQ(ca.hoseMap.at({2, 1})[0].amount, 0.3);
   EXPECT_TRUE(ca.fungi.fungi.empty());
-  EXPECT_EQ(ca.cloudLayer.clouds[0].size, 6.5);
-  EXPECT_EQ(ca.cloudLayer.clouds[0].fresh, 1);
+  EXPECT_EQ(ca.weather.cloudLayer.clouds[0].size, 6.5);
+  EXPECT_EQ(ca.weather.cloudLayer.clouds[0].fresh, 1);
 
   FixtureValues late;
   late.yearClock = 130000.0;  // x 10 is beyond a year
@@ -52,8 +52,8 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
 TEST(StateVersion, Version3CloudsTakeSizeEight) {
   StateWorld w;
   ASSERT_FALSE(w.ca->readState(BuildFixture(3), false));
-  EXPECT_EQ(w.ca->cloudLayer.clouds[0].size, 8.0);
-  EXPECT_EQ(w.ca->cloudLayer.clouds[0].targetSize, 8.0);
+  EXPECT_EQ(w.ca->weather.cloudLayer.clouds[0].size, 8.0);
+  EXPECT_EQ(w.ca->weather.cloudLayer.clouds[0].targetSize, 8.0);
   EXPECT_EQ(w.ca->yearClock, 120000.0);  // not stored before version 4
   EXPECT_TRUE(w.ca->hoseMap.empty());
 }
@@ -108,8 +108,8 @@ TEST(StateVersion, Version10HasIceRightAfterSnowAndNoYear) {
   StateWorld w;
   WaterCA& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(10), false));
-  EXPECT_EQ(ca.snowCover.piles.at(50), 0.2);
-  EXPECT_EQ(ca.iceCover.ice.at(22 * 40 + 3), 0.7);
+  EXPECT_EQ(ca.snowIce.snowCover.piles.at(50), 0.2);
+  EXPECT_EQ(ca.snowIce.iceCover.ice.at(22 * 40 + 3), 0.7);
   EXPECT_EQ(ca.cellKind[22][3], 2);  // frozen cells are solid for the water
   EXPECT_EQ(ca.yearCount, 3);
   EXPECT_EQ(ca.reservoirCompensation, 0.25);
@@ -125,11 +125,11 @@ TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
   EXPECT_EQ(ca.animals.animals[0].id, 1u);
   EXPECT_EQ(ca.animals.animals[0].homeX, 3);
   EXPECT_EQ(ca.animals.arrivalClock, 5.5);
-  EXPECT_EQ(ca.fishGrazing.at(2), 1.0);
-  EXPECT_EQ(ca.meadowGrazing.at(3), 0.0);
-  EXPECT_EQ(ca.mouseGrazing.at(4), 0.5);
+  EXPECT_EQ(ca.animals.fishGrazing.at(2), 1.0);
+  EXPECT_EQ(ca.animals.meadowGrazing.at(3), 0.0);
+  EXPECT_EQ(ca.animals.mouseGrazing.at(4), 0.5);
   EXPECT_EQ(ca.dirtAccounts.added[DirtMud], 0.75);
-  EXPECT_EQ(ca.drops[0].dirt[DirtMud], 0.002);
+  EXPECT_EQ(ca.weather.drops[0].dirt[DirtMud], 0.002);
   EXPECT_TRUE(ca.temperatureChunks[4] == nullptr);
 }
 

@@ -70,7 +70,7 @@ TEST(Statistics, DropKindsAreCountedApart) {
     d.splash = splash, d.drip = drip, d.snow = snow, d.forming = forming, d.water = 0.25;
     return d;
   };
-  ca.drops = {drop(0, 0, 0, 0), drop(0, 0, 0, 1), drop(1, 0, 0, 0), drop(1, 1, 0, 0),
+  ca.weather.drops = {drop(0, 0, 0, 0), drop(0, 0, 0, 1), drop(1, 0, 0, 0), drop(1, 1, 0, 0),
               drop(0, 1, 0, 0), drop(1, 0, 1, 0), drop(0, 0, 1, 0)};
   const WaterStatistics s = Take(ca);
   EXPECT_EQ(s.rainDrops, 2);  // a forming droplet is a rain drop

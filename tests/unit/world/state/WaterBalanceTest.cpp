@@ -3,26 +3,12 @@
 
 #include <cmath>
 
+#include "MixedWorld.h"
 #include "StateTestSupport.h"
 #include "world/dirt/DirtBalance.h"
-#include "world/scenarios/Scenarios.h"
 
 namespace tn::test {
 namespace {
-
-// A dam break with springs above the valley, a pump with a hose, and muddy water in the basin.
-void BuildMixedWorld(Map& map, WaterCA& ca) {
-  constexpr int kTilesWide = 40, kTilesHigh = 24;
-  BuildScenario(Scenario::DamBreak, map, ca, kTilesWide, kTilesHigh);
-  const int valleyFloor = kTilesHigh - 2;  // as the dam break lays its valley
-  map.placeTile(30, valleyFloor - 8, TileSpring, 0);
-  map.placeTile(34, valleyFloor - 6, TileSpring, 0);
-  map.placeTile(22, valleyFloor - 1, TilePump, 0);
-  for (int col = 23; col < 27; ++col) map.placeTile(col, valleyFloor - 1, TileHoseFirst, 0);
-  for (int x = 10; x < 30; x += 3) ca.addDirtFromSource(x, 8 * (valleyFloor - 4), DirtMud, 0.01, DirtFromErosion);
-  ca.addDirtFromSource(12, 8 * (valleyFloor - 3), DirtOrganic, 0.02, DirtFromConsole);
-  ca.resetWaterBaseline();
-}
 
 TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   Map map;
@@ -57,6 +43,26 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   const WaterStatistics end = Take(ca);
   EXPECT_NEAR(Unexplained(end), 0.0, 1e-6);
   for (int k = 0; k < DirtLayerCount; ++k) EXPECT_NEAR(DirtUnexplained(end.dirtTotals, k), 0.0, 1e-9) << k;
+}
+
+// FNV-1a over the saved-state bytes.
+uint64_t BlobHash(const std::vector<uint8_t>& blob) {
+  uint64_t hash = 1469598103934665603ull;
+  for (uint8_t byte : blob) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+// The saved state of the mixed world after a fixed run is pinned, in the optimised and the sanitizer
+// build alike: a change in any subsystem's arithmetic or in the order its generators are drawn shows
+// here. Change the value only on purpose, saying why in the commit.
+TEST(WaterBalance, MixedWorldSavesTheRecordedStateAfterAFixedRun) {
+  Map map;
+  WaterCA ca;
+  BuildMixedWorld(map, ca);
+  for (int tick = 0; tick < 600; ++tick) ca.step();
+  std::vector<uint8_t> blob;
+  ca.saveState(blob);
+  EXPECT_EQ(BlobHash(blob), UINT64_C(0xfc4ecf522bdc7ac4)) << std::hex << BlobHash(blob);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// A small world of cells for exercising the pump pass without the simulation object.
+// A small world of cells behind the cell-access contract, for exact-number tests of the passes without
+// the simulation object: masses, temperatures, dirt, solid and sleeping cells, clocks, and a record of
+// what the pass poured, woke and re-armed.
 #pragma once
 
 #include <array>
@@ -6,35 +8,46 @@
 #include <utility>
 #include <vector>
 
-struct FakePumpWorld {
+#include "world/core/CellAccess.h"
+
+namespace tn::test {
+
+struct FakeCells {
   int width;
   int height;
   std::vector<float> masses;
   std::vector<float> temperatures;
   std::vector<std::array<double, 4>> dirt;
-  std::set<std::pair<int, int>> closed;  // solid, frozen or not simulated
+  std::set<std::pair<int, int>> closed;    // solid or frozen
+  std::set<std::pair<int, int>> sleeping;  // open, but in a chunk not simulated this tick
   std::vector<std::pair<int, int>> pours;
   std::vector<std::pair<int, int>> woken;
   std::vector<std::pair<int, int>> rearmed;
   double reservoir = 0.0;
   std::array<double, 4> rounding{};
   std::array<double, 4> removed{};
+  double clockTotal = 40000.0;
+  double clockStep = 1.0;
+  double clockYearFraction = 0.1;
 
-  FakePumpWorld(int w, int h)
+  FakeCells(int w, int h)
       : width(w), height(h), masses(size_t(w) * h, 0.0f), temperatures(size_t(w) * h, -1000.0f),
         dirt(size_t(w) * h) {}
 
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   size_t at(int x, int y) const { return size_t(y) * width + x; }
 
-  bool isSimulatedOpen(int x, int y) const { return inside(x, y) && !closed.count({x, y}); }
-  float mass(int x, int y) const { return masses[at(x, y)]; }
+  int gridWidth() const { return width; }
+  int gridHeight() const { return height; }
+  bool isOpen(int x, int y) const { return inside(x, y) && !closed.count({x, y}); }
+  bool isSimulatedOpen(int x, int y) const { return isOpen(x, y) && !sleeping.count({x, y}); }
+  float mass(int x, int y) const { return inside(x, y) ? masses[at(x, y)] : 0.0f; }
   void storePouredMass(int x, int y, float m) {
     masses[at(x, y)] = m;
     pours.emplace_back(x, y);
   }
   void storeDrawnMass(int x, int y, float m) { masses[at(x, y)] = m; }
-  float temperature(int x, int y) const { return temperatures[at(x, y)]; }
+  float temperature(int x, int y) const { return inside(x, y) ? temperatures[at(x, y)] : -1000.0f; }
   void mixTemperature(int x, int y, float, double, float t) {
     if (t != -1000.0f) temperatures[at(x, y)] = t;
   }
@@ -61,6 +74,9 @@ struct FakePumpWorld {
   void bookDirtRemoved(const double d[4]) {
     for (size_t k = 0; k < 4; ++k) removed[k] += d[k];
   }
+  double totalTime() const { return clockTotal; }
+  double timeStep() const { return clockStep; }
+  double yearFraction() const { return clockYearFraction; }
 
   void fillTile(int tileX, int tileY, float m) {
     for (int y = 8 * tileY; y < 8 * tileY + 8; ++y) {
@@ -74,4 +90,13 @@ struct FakePumpWorld {
     }
     return sum;
   }
+  double cellWater() const {
+    double sum = 0.0;
+    for (float m : masses) sum += m;
+    return sum;
+  }
 };
+
+static_assert(CellAccess<FakeCells>);
+
+}  // namespace tn::test

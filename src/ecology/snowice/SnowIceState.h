@@ -1,0 +1,38 @@
+// Snow and ice: the snow piles and the frozen cells, their published snow list, totals and blob pieces.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ecology/weather/WeatherRecords.h"
+#include "world/core/SimulationViews.h"
+#include "world/core/VersionedList.h"
+
+class BlobReader;
+class BlobWriter;
+struct WaterStatistics;
+
+class SnowIceState {
+ public:
+  // Empties the snow cover (the snow list is republished) and the ice cover's requests. Frozen cells
+  // go back to open through thaw(x, y) before the ice list is emptied.
+  void resetSnow();
+  void resetIce(const std::function<void(int32_t key)>& thaw);
+
+  // Water of the snow piles and of the ice, into the statistics.
+  void addWater(WaterStatistics& stats) const;
+
+  // Blob pieces: (cell key, water) pairs of the snow piles and of the ice. Keys lie in 0..cells - 1;
+  // freeze(key) is called for every stored ice cell so the grid marks it frozen.
+  void saveSnow(BlobWriter& out) const;
+  bool loadSnow(BlobReader& in, int64_t cells);
+  void saveIce(BlobWriter& out) const;
+  bool loadIce(BlobReader& in, int64_t cells, const std::function<void(int32_t key)>& freeze);
+
+  bool fetchSnow(std::vector<SnowPileView>& list, int& version) { return snowView.fetch(version, list); }
+
+  SnowCover snowCover;
+  VersionedList<SnowPileView> snowView;
+  IceCover iceCover;
+};

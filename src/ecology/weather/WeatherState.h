@@ -1,0 +1,56 @@
+// The weather's state: the cloud layer, the vapour store per tile column, the falling drops, their
+// landings and sound emitters, and the drops published for drawing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "ecology/weather/CloudLayer.h"
+#include "ecology/weather/WeatherRecords.h"
+#include "world/core/SimulationViews.h"
+#include "world/dirt/DirtRecords.h"
+
+class BlobReader;
+class BlobWriter;
+struct WaterStatistics;
+
+class WeatherState {
+ public:
+  WeatherState() { landingMap.max_load_factor(1.0f); }
+
+  // Sizes the sky and the vapour store to the map's tile columns; starts an empty sky.
+  void resize(int tileColumns);
+  void release();
+  // The world reset: no clouds, drops, landings or vapour. The generator stays.
+  void reset();
+
+  // Water of the clouds and the vapour store (the air) and of the drops, into the statistics.
+  void addWater(WaterStatistics& stats) const;
+  // Dirt carried by drops ("in the air").
+  void addDirt(DirtTotals& totals) const;
+
+  // Blob pieces: the drops and the vapour store. Readers fail on a short read or a value that is
+  // no amount; the cloud layer reads and writes its own section.
+  void saveDrops(BlobWriter& out) const;
+  bool loadDrops(BlobReader& in);
+  void saveVapour(BlobWriter& out) const;
+  bool loadVapour(BlobReader& in);
+
+  // Published views: the drops for drawing (copied on every call) and the sound emitters (taken out
+  // whole); both under the drop mutex.
+  void copyDrops(std::vector<FallingDropView>& list);
+  void takeSoundEmitters(std::vector<SoundEmitter>& list);
+
+  CloudLayer cloudLayer;
+  std::vector<double> vapour;  // per tile column
+  std::vector<FallingDrop> drops;
+  std::vector<SoundEmitter> soundEmitters;
+  std::atomic<uint8_t> listenerFlag{0};  // set once the sound side asks for emitters
+  std::unordered_map<int32_t, int32_t> landingMap;
+  std::vector<DropLanding> landings;
+  std::mutex dropMutex;
+  std::vector<FallingDropView> publishedDrops;
+};

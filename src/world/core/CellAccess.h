@@ -1,0 +1,70 @@
+// The cell-access contract: what a pass of the world needs of the cell grid, the chunks, the dirt, the
+// water temperature, the reservoir and the clocks. Passes are templates on a World that satisfies it, so
+// the simulation (SimCells) and the tests (a fake world of their own) run the same code.
+//
+//   int gridWidth(), gridHeight()          cells
+//   bool isOpen(x, y)                      inside the grid and open for water (not solid, not ice)
+//   bool isSimulatedOpen(x, y)             isOpen and in a chunk simulated this tick
+//   float mass(x, y)                       0 outside the grid
+//   void storePouredMass(x, y, float)      both mass grids; sets both wet flags above 1e-4
+//   void storeDrawnMass(x, y, float)       both mass grids; clears both wet flags at 1e-4 or less
+//   float temperature(x, y)                -1000 when unset
+//   void mixTemperature(x, y, float oldMass, double inflow, float temperature)
+//   void addDirt(x, y, double fraction, double store[4]); void takeDirt(x, y, double fraction, double store[4])
+//   void wakeChunk(x, y); void rearmChunk(x, y)
+//   void toReservoir(double water)         compensated addition
+//   void bookDirtRounding(const double dirt[4]); void bookDirtRemoved(const double dirt[4])
+//   double totalTime(), timeStep(), yearFraction()   the clocks, in time units (year fraction 0..1)
+//
+// PourIntoCell and DrawFromCell below move water between a cell and a double store and say exactly
+// what the float cell took or gave, so the caller books the rounding and the balance never drifts.
+#pragma once
+
+#include <concepts>
+
+namespace tn {
+
+template <class World>
+concept CellAccess = requires(World& w, const World& cw, int x, int y, float m, double d, double store[4],
+                              const double dirt[4]) {
+  { cw.gridWidth() } -> std::convertible_to<int>;
+  { cw.gridHeight() } -> std::convertible_to<int>;
+  { cw.isOpen(x, y) } -> std::convertible_to<bool>;
+  { cw.isSimulatedOpen(x, y) } -> std::convertible_to<bool>;
+  { cw.mass(x, y) } -> std::convertible_to<float>;
+  w.storePouredMass(x, y, m);
+  w.storeDrawnMass(x, y, m);
+  { cw.temperature(x, y) } -> std::convertible_to<float>;
+  w.mixTemperature(x, y, m, d, m);
+  w.addDirt(x, y, d, store);
+  w.takeDirt(x, y, d, store);
+  w.wakeChunk(x, y);
+  w.rearmChunk(x, y);
+  w.toReservoir(d);
+  w.bookDirtRounding(dirt);
+  w.bookDirtRemoved(dirt);
+  { cw.totalTime() } -> std::convertible_to<double>;
+  { cw.timeStep() } -> std::convertible_to<double>;
+  { cw.yearFraction() } -> std::convertible_to<double>;
+};
+
+// Pours amount into the cell and returns what the cell really gained, (double) new - (double) old; the
+// caller books amount minus that (the float rounding) where the water came from.
+template <CellAccess World>
+double PourIntoCell(World& world, int x, int y, double amount) {
+  const float old = world.mass(x, y);
+  const float now = static_cast<float>(static_cast<double>(old) + amount);
+  world.storePouredMass(x, y, now);
+  return static_cast<double>(now) - static_cast<double>(old);
+}
+
+// Lowers the cell to newMass (never below 0) and returns what it gave, (double) old - (double) new.
+template <CellAccess World>
+double DrawFromCell(World& world, int x, int y, float newMass) {
+  const float old = world.mass(x, y);
+  const float now = newMass > 0.0f ? newMass : 0.0f;
+  world.storeDrawnMass(x, y, now);
+  return static_cast<double>(old) - static_cast<double>(now);
+}
+
+}  // namespace tn

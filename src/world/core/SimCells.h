@@ -1,0 +1,63 @@
+// The simulation's grids seen through the cell-access contract (CellAccess.h): the one adapter the
+// tick hands to the passes of pumps, weather, snow and ice, soil, plants, fungi and animals.
+#pragma once
+
+#include "world/core/CellAccess.h"
+#include "world/core/WaterCA.h"
+
+namespace tn {
+
+class SimCells {
+ public:
+  explicit SimCells(WaterCA& ca) : ca_(ca) {}
+
+  int gridWidth() const { return ca_.width; }
+  int gridHeight() const { return ca_.height; }
+  bool isOpen(int x, int y) const { return ca_.cellInGrid(x, y) && ca_.cellKind[y][x] == 0; }
+  bool isSimulatedOpen(int x, int y) const {
+    return ca_.cellInGrid(x, y) && ca_.chunkActive[size_t(ca_.chunkIndexOfCell(x, y))] != 0 &&
+           ca_.cellKindSnapshot[y][x] == 0;
+  }
+  float mass(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellMass[y][x] : 0.0f; }
+  void storePouredMass(int x, int y, float m) {
+    ca_.cellMass[y][x] = m;
+    ca_.cellMassNext[y][x] = m;
+    if (m > WaterCA::WetThreshold) {
+      ca_.wetFlags[y][x] = 1;
+      ca_.wetFlagsNext[y][x] = 1;
+    }
+  }
+  void storeDrawnMass(int x, int y, float m) {
+    ca_.cellMass[y][x] = m;
+    ca_.cellMassNext[y][x] = m;
+    if (m <= WaterCA::WetThreshold) {
+      ca_.wetFlags[y][x] = 0;
+      ca_.wetFlagsNext[y][x] = 0;
+    }
+  }
+  float temperature(int x, int y) const { return ca_.cellTemperature(x, y); }
+  void mixTemperature(int x, int y, float oldMass, double inflow, float t) {
+    ca_.mixTemperature(x, y, oldMass, inflow, t);
+  }
+  void addDirt(int x, int y, double fraction, double store[4]) { ca_.addDirt(x, y, fraction, store); }
+  void takeDirt(int x, int y, double fraction, double store[4]) { ca_.takeDirt(x, y, fraction, store); }
+  void wakeChunk(int x, int y) { ca_.wakeChunk(x, y); }
+  void rearmChunk(int x, int y) { ca_.rearmChunk(x, y); }
+  void toReservoir(double water) { ca_.addToReservoir(water); }
+  void bookDirtRounding(const double dirt[4]) {
+    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.rounding[k] += dirt[k];
+  }
+  void bookDirtRemoved(const double dirt[4]) {
+    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.removed[k] += dirt[k];
+  }
+  double totalTime() const { return ca_.totalTimeUnits; }
+  double timeStep() const { return ca_.timeStepUnits.load(); }
+  double yearFraction() const { return ca_.yearFractionNow(); }
+
+ private:
+  WaterCA& ca_;
+};
+
+static_assert(CellAccess<SimCells>);
+
+}  // namespace tn

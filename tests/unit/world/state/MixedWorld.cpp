@@ -1,0 +1,47 @@
+// The ingredients of the mixed conservation world.
+#include "MixedWorld.h"
+
+#include "world/dirt/DirtRecords.h"
+#include "world/map/TileKind.h"
+#include "world/scenarios/Scenarios.h"
+
+namespace tn::test {
+namespace {
+
+// A 480-cell-wide basin released into a valley.
+void AddDamBreak(Map& map, WaterCA& ca) {
+  BuildScenario(Scenario::DamBreak, map, ca, kMixedTilesWide, kMixedTilesHigh);
+}
+
+void AddSprings(Map& map, WaterCA&) {
+  map.placeTile(30, kMixedValleyFloor - 8, TileSpring, 0);
+  map.placeTile(34, kMixedValleyFloor - 6, TileSpring, 0);
+}
+
+void AddPumpAndHose(Map& map, WaterCA&) {
+  map.placeTile(22, kMixedValleyFloor - 1, TilePump, 0);
+  for (int col = 23; col < 27; ++col) map.placeTile(col, kMixedValleyFloor - 1, TileHoseFirst, 0);
+}
+
+// Muddy and organic water in the basin.
+void AddDirt(Map&, WaterCA& ca) {
+  for (int x = 10; x < 30; x += 3) ca.addDirtFromSource(x, 8 * (kMixedValleyFloor - 4), DirtMud, 0.01, DirtFromErosion);
+  ca.addDirtFromSource(12, 8 * (kMixedValleyFloor - 3), DirtOrganic, 0.02, DirtFromConsole);
+}
+
+}  // namespace
+
+const MixedIngredient kMixedIngredients[] = {
+    {"dam break", AddDamBreak},
+    {"springs", AddSprings},
+    {"pump and hose", AddPumpAndHose},
+    {"dirt", AddDirt},
+};
+const int kMixedIngredientCount = int(sizeof kMixedIngredients / sizeof kMixedIngredients[0]);
+
+void BuildMixedWorld(Map& map, WaterCA& ca) {
+  for (const MixedIngredient& ingredient : kMixedIngredients) ingredient.add(map, ca);
+  ca.resetWaterBaseline();
+}
+
+}  // namespace tn::test
