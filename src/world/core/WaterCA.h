@@ -358,21 +358,31 @@ class WaterCA final : public CA {
 
 
 
-  // ---- weather: clouds, drops, snow, ice, sun, soil ------------------------------------------------
+  // ---- weather: clouds, drops, sun, hanging water (ecology/weather) ---------------------------------
   void cloudPrecipitation();
-  void snowTick();
-  void iceTick();
-  void wakeSoilContacts();
   void wakeSunTileChunks();
   void sunEvaporation();
-  void publishSoilView();
-  void soilExchange();
   void landDrops();
+  void detachHangingWater();
+
+
+
+
+  // ---- snow and ice (ecology/snowice) ------------------------------------------------------------------
+  void snowTick();
+  void iceTick();
   void applySnowMelt();
   void applyFreezing();
-  void detachHangingWater();
   // Empties the ice cover and sets frozen cells back to open.
   void clearIce();
+
+
+
+
+  // ---- soil (ecology/soil) -------------------------------------------------------------------------------
+  void wakeSoilContacts();
+  void publishSoilView();
+  void soilExchange();
 
 
 
