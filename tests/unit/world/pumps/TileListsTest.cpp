@@ -45,8 +45,8 @@ TEST(TileLists, OnePassGivesTheListsOfASearchPerKind) {
       seedKinds.push_back(kind);
     }
   }
-  EXPECT_EQ(ca.seedTiles, seeds);
-  EXPECT_EQ(ca.seedTileKinds, seedKinds);
+  EXPECT_EQ(ca.plants.seedTiles, seeds);
+  EXPECT_EQ(ca.plants.seedTileKinds, seedKinds);
   ASSERT_EQ(ca.pumpList.size(), 1u);
   EXPECT_EQ(ca.pumpList[0].column, 8);
   EXPECT_EQ(ca.pumpList[0].row, 2);
