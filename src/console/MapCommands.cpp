@@ -6,6 +6,7 @@
 
 #include "world/core/CA.h"
 #include "world/map/Map.h"
+#include "engine/PassGate.h"
 #include "engine/TarnvelEngine.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
@@ -113,6 +114,30 @@ std::string LocalTimeText(int64_t modifiedNanoseconds) {
   return text;
 }
 
+// Something is at the path (a file of any kind, a folder); a dangling symlink is nothing.
+bool PathExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::exists(path, error);
+}
+
+// Loads with the refresh painting paused: the load resizes and rewrites what the painter reads.
+bool LoadMapPaused(const std::string& path) {
+  g_refreshGate.close();
+  const bool loaded = g_ca->loadMap(path);
+  g_refreshGate.open();
+  return loaded;
+}
+
+// The reply to a load of something that exists at the path.
+void ReportLoad(CommandCall& call, const std::string& path, bool loaded, const char* verb) {
+  if (g_world && g_world->loadStatus == MapFileStatus::Refused) {
+    call.console().print("Can't load '%s': %s", path.c_str(), g_world->fileProblem.c_str());
+    return;
+  }
+  if (g_engine) g_engine->updateWindowTitle();
+  ReportLoaded(call.console(), loaded, verb);
+}
+
 }  // namespace
 
 CommandResult CommandSet(CommandCall& call) {
@@ -164,14 +189,15 @@ CommandResult CommandClear(CommandCall& call) {
   return CommandResult::GoOn;
 }
 
+
 CommandResult CommandReload(CommandCall& call) {
   const std::string path = g_world ? g_world->currentPath : std::string();
-  if (!MapFileExists(path)) {
+  if (!PathExists(path)) {
     call.console().print("'%s' is not saved yet", MapDisplayName(path).c_str());
     return CommandResult::GoOn;
   }
-  const bool loaded = g_ca->loadMap(std::string());
-  ReportLoaded(call.console(), loaded, "reloaded");
+  const bool loaded = LoadMapPaused(std::string());
+  ReportLoad(call, path, loaded, "reloaded");
   return CommandResult::GoOn;
 }
 
@@ -181,13 +207,12 @@ CommandResult CommandLoad(CommandCall& call) {
     call.console().print("Invalid syntax: load [name]");
     return CommandResult::GoOn;
   }
-  if (!MapFileExists(path)) {
+  if (!PathExists(path)) {
     call.console().print("Map '%s' not found (see 'maps')", path.c_str());
     return CommandResult::GoOn;
   }
-  const bool loaded = g_ca->loadMap(path);
-  if (g_engine) g_engine->updateWindowTitle();
-  ReportLoaded(call.console(), loaded, "loaded");
+  const bool loaded = LoadMapPaused(path);
+  ReportLoad(call, path, loaded, "loaded");
   return CommandResult::GoOn;
 }
 
@@ -198,7 +223,8 @@ CommandResult CommandSave(CommandCall& call) {
     return CommandResult::GoOn;
   }
   if (!g_ca->saveMap(path)) {
-    call.console().print("Can't save '%s'", path.c_str());
+    const std::string why = g_world ? g_world->fileProblem : std::string();
+    call.console().print("Can't save '%s': %s", path.c_str(), why.empty() ? "no map" : why.c_str());
     return CommandResult::GoOn;
   }
   if (g_engine) g_engine->updateWindowTitle();

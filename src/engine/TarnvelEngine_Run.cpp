@@ -33,14 +33,14 @@ void TarnvelEngine::run() {
   SDL_Event dropped;
   SDL_PollEvent(&dropped);
   currentTool = 0;
-  g_world->load(mapPath);
+  // The map, the grid sized for it and its water state; a file that is no map is left untouched.
+  g_waterCA.allocate();
+  g_waterCA.loadMap(mapPath);
   updateWindowTitle();
   fullscreen = false;
   clickTile = hoverTile = mousePos = {0, 0};
   printConsoleBanner();
   if (fullscreenWanted && !fullscreen) toggleFullscreen();
-  g_waterCA.allocate();
-  g_waterCA.loadState(g_world->stateBlob);
   publishView();
 
   // The server listens before any thread runs; the network thread only serves it.
@@ -68,9 +68,9 @@ void TarnvelEngine::saveAndReleaseBuffers() {
   if (demoRunner) {
     TN_LOG(LogInfo, "A screenplay ran: '%s' is not saved", g_world->currentPath.c_str());
   } else if (g_waterCA.lastStateLoadFailed()) {
-    // Saving now would replace the stored water world with the empty one the failed load left.
-    TN_LOG(LogError, "Not saving '%s' on exit: its water state could not be read at start",
-           g_world->currentPath.c_str());
+    // Saving now would replace what the file holds with the empty world the failed load left.
+    TN_LOG(LogError, "Not saving '%s' on exit: %s", g_world->currentPath.c_str(),
+           g_waterCA.lastStateLoadProblem().c_str());
   } else {
     g_waterCA.saveMap("");
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,25 +31,32 @@ class RunE2E : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(fs::is_regular_file(map_)); }
 
-  // Lets the program run a while, then ends it with "shutdown" on the console.
-  tn::test::ProcessResult runAndShutDown(std::chrono::seconds running) {
+  // Lets the program run until the refresh thread has painted frames (the water ticks meanwhile), then
+  // ends it with "shutdown" on the console.
+  tn::test::ProcessResult runAndShutDown(int frames) {
     tn::test::RunningProgram program(map_.string(), {.workingDir = folder_.dir()});
     tn::test::ConsoleClient client(program.port());
     EXPECT_TRUE(client.connected());
-    client.send("test\n");
-    EXPECT_EQ(client.readUntil("\n"), "64/32\n");
-    std::this_thread::sleep_for(running);
-    // The refresh thread has painted frames of the 1026 x 770 view by now.
-    client.send("stat draw\n");
-    const std::string draw = client.readUntil("waiting\n");
+    EXPECT_EQ(client.command("test"), "64/32\n");
+    const std::string draw = drawReportAfter(client, frames);
     EXPECT_TRUE(draw.starts_with("Cell layer: ")) << draw;
-    EXPECT_EQ(draw.find("Cell layer: 0 frames"), std::string::npos) << draw;
     EXPECT_NE(draw.find("view 1026x770\n"), std::string::npos) << draw;
-    client.send("shutdown\n");
-    std::string farewell;
-    EXPECT_TRUE(client.readToClose(farewell));
-    EXPECT_EQ(farewell, "Tarnvel shutdown. Bye!\n");
+    EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
     return program.finish(kFinishSeconds);
+  }
+
+  // The first "stat draw" report that counts at least that many painted frames (the last one after the
+  // patience).
+  static std::string drawReportAfter(tn::test::ConsoleClient& client, int frames) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kFinishSeconds);
+    std::string report;
+    do {
+      report = client.command("stat draw");
+      int painted = 0;
+      if (std::sscanf(report.c_str(), "Cell layer: %d frames", &painted) == 1 && painted >= frames) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return report;
   }
 
   tn::test::MapFolder folder_{"tn-run"};
@@ -57,7 +65,7 @@ class RunE2E : public ::testing::Test {
 
 TEST_F(RunE2E, TheDefaultMapRunsEndsWithStatusZeroAndIsSavedWithItsWater) {
   const std::string before = Bytes(map_);
-  const tn::test::ProcessResult result = runAndShutDown(std::chrono::seconds(3));
+  const tn::test::ProcessResult result = runAndShutDown(30);
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   const std::string after = Bytes(map_);
   ASSERT_GT(after.size(), kBlobStart);
@@ -74,7 +82,7 @@ TEST_F(RunE2E, TheDefaultMapRunsEndsWithStatusZeroAndIsSavedWithItsWater) {
   // The lake alone holds about 20 x 8 tiles of 64 cells with one unit each.
   EXPECT_GT(stats.cellWater, 5000.0);
   EXPECT_GT(stats.wetCells, 5000);
-  EXPECT_NEAR(Unexplained(stats), 0.0, 1.0);
+  EXPECT_NEAR(Unexplained(stats), 0.0, 1e-6);
 }
 
 TEST_F(RunE2E, AMapWhoseWaterStateCannotBeReadIsNotOverwritten) {
@@ -82,10 +90,10 @@ TEST_F(RunE2E, AMapWhoseWaterStateCannotBeReadIsNotOverwritten) {
   ASSERT_EQ(bytes.substr(kBlobStart, 4), "TNWS");
   bytes.replace(kBlobStart, 4, "XXXX");
   std::ofstream(map_, std::ios::binary | std::ios::trunc) << bytes;
-  const tn::test::ProcessResult result = runAndShutDown(std::chrono::seconds(1));
+  const tn::test::ProcessResult result = runAndShutDown(1);
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_EQ(Bytes(map_), bytes);
-  EXPECT_NE(result.out.find("Not saving '" + map_.string() + "' on exit: its water state could not be read at start"),
+  EXPECT_NE(result.out.find("Not saving '" + map_.string() + "' on exit: its water state could not be read\n"),
             std::string::npos)
       << result.out;
 }

@@ -6,9 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "TestPaths.h"
 
 namespace tn::test {
+namespace {
+// A slow start under load still opens the console well within this.
+constexpr int kStartPatienceSeconds = 120;
+}  // namespace
 
 std::string PristineDefaultMap() { return RuntimeDir() + "/generated/game.map"; }
 
@@ -28,9 +35,31 @@ int FreePort() {
   return port;
 }
 
-RunningProgram::RunningProgram(const std::string& mapPath, const ProgramSetup& setup)
-    : port_(FreePort()),
-      process_(setup.executable.empty() ? TN_EXECUTABLE : setup.executable, Arguments(mapPath, setup), WithDrivers(port_, setup.environment), setup.workingDir) {}
+RunningProgram::RunningProgram(const std::string& mapPath, const ProgramSetup& setup) {
+  constexpr int kAttempts = 8;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    port_ = FreePort();
+    process_ = std::make_unique<ChildProcess>(setup.executable.empty() ? TN_EXECUTABLE : setup.executable,
+                                              Arguments(mapPath, setup),
+                                              WithDrivers(port_, setup.environment), setup.workingDir);
+    if (listens()) return;
+    process_->finish(0);
+  }
+}
+
+bool RunningProgram::listens() {
+  const std::string listening = "TCP console listening on ";
+  const std::string onPort = " port " + std::to_string(port_) + "\n";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartPatienceSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string text = output();
+    if (text.find(listening) != std::string::npos && text.find(onPort) != std::string::npos) return true;
+    if (text.find("TCP console: cannot listen") != std::string::npos) return false;
+    if (process_->waitForExit(0)) return true;  // ended before its console opened: the test looks at why
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 std::vector<std::string> RunningProgram::Arguments(const std::string& mapPath, const ProgramSetup& setup) {
   std::vector<std::string> arguments{"--window-size", "1024x768", "--load", mapPath};

@@ -1,6 +1,7 @@
 // The real program running headless in the background on a free TCP port, for the end-to-end tests.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,25 +24,30 @@ struct ProgramSetup {
 };
 
 // Starts the program with a 1024 x 768 window on the dummy video and audio drivers, the map at mapPath
-// and its own free TCP port. The destructor kills a program that is still running.
+// and its own free TCP port. The constructor returns once the program listens on that port (or has
+// ended): a port that another program took in the meantime makes it start again on a new one, so no
+// test ever talks to another test's program. The destructor kills a program that is still running.
 class RunningProgram {
  public:
   explicit RunningProgram(const std::string& mapPath, const ProgramSetup& setup = {});
 
   int port() const { return port_; }
   // The exit status once the program ended by itself within the time; nullopt while it still runs.
-  std::optional<int> waitForExit(int seconds) { return process_.waitForExit(seconds); }
+  std::optional<int> waitForExit(int seconds) { return process_->waitForExit(seconds); }
   // Waits for the end (killed after `seconds`: status -1) and hands over its status and output.
-  ProcessResult finish(int seconds) { return process_.finish(seconds); }
+  ProcessResult finish(int seconds) { return process_->finish(seconds); }
   // What the program wrote so far: standard output, then standard error.
-  std::string output() const { return process_.out() + process_.err(); }
+  std::string output() const { return process_->out() + process_->err(); }
+  bool sendSignal(int signal) { return process_->sendSignal(signal); }
 
  private:
   static std::vector<std::string> Arguments(const std::string& mapPath, const ProgramSetup& setup);
   static Environment WithDrivers(int port, const Environment& environment);
+  // Waits for the console's listening line; false when the port was taken.
+  bool listens();
 
-  int port_;
-  ChildProcess process_;
+  int port_ = 0;
+  std::unique_ptr<ChildProcess> process_;
 };
 
 }  // namespace tn::test

@@ -346,14 +346,17 @@ class WaterCA final : public CA {
   std::optional<std::string> readState(const std::vector<uint8_t>& blob, bool broken7);
   // readState with the retry of the broken version 7 and the log lines; true on success.
   bool loadStateLocked(const std::vector<uint8_t>& blob);
-  // Whether the last load of a water state (slot 43 or 44) found a blob it could not read: the world
-  // then stands empty and saving it over the map it came from would lose the stored water world, so
-  // saveMap with an empty path refuses; a save under a name given on purpose ends the refusal.
+  // Whether the last load of a water state (slot 43 or 44) found a blob it could not read, or a map
+  // file it could not read whole: the world then stands empty and saving it over the file it came from
+  // would lose what the file holds, so saveMap with an empty path refuses; a save under a name given
+  // on purpose ends the refusal. lastStateLoadProblem says why.
   bool lastStateLoadFailed() const { return stateLoadFailed.load(); }
+  const std::string& lastStateLoadProblem() const { return stateLoadProblem; }
   // Checks what the section readers leave to the blob reader: records pointing at tiles or cells of
   // the map, and amounts of water that cannot be negative.
   bool storedRecordsInRange() const;
   std::atomic<bool> stateLoadFailed{false};
+  std::string stateLoadProblem;  // main thread, under the lock
 
 
 

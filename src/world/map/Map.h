@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "world/map/Hose.h"
+#include "world/map/MapFile.h"
 #include "world/map/TileKind.h"
 
 struct SDL_Texture;
@@ -68,6 +69,8 @@ class Map {
   int32_t kindCount = 0;                // entries of kindMasks (and tileSprites); 0 until a tile set is loaded
   std::string currentPath;              // map file last loaded or saved
   std::vector<uint8_t> stateBlob;       // the water-state blob of the last load
+  MapFileStatus loadStatus = MapFileStatus::New;  // what the last load found
+  std::string fileProblem;              // why the last load or save did not take its file whole
   // Tile layers 0..3, each height x width, row-major.
   std::array<std::vector<uint16_t>, LayerCount> layers;
   // Cell layer 0: cellHeight x cellWidth, row-major; 0 open, 1 solid by a tile shape, 2 ice.
@@ -144,11 +147,18 @@ class Map {
   void traceHose(int col, int row, std::vector<HoseOpenEnd>& openEnds, std::vector<HoseCell>& cells) const;
 
   // --- map file ---
+  // Writes a temporary file beside the target and renames it over; a symlink is written through to
+  // its target, and a target that exists but is no regular file is never replaced.
   bool save(const std::string& path, const std::vector<uint8_t>& blob);
+  // True when a map file was read (also a damaged one: see loadStatus). A file that is no map file is
+  // refused and leaves the map and its path as they were.
   bool load(const std::string& path);
   bool reload();
 
  private:
+  // Load outcomes: a file that is not read at all, and a new empty map at the path.
+  bool refuseFile(const std::string& path, const std::string& reason);
+  void startNewMap(const std::string& path);
   void noteChangedTile(int col, int row);
   // Counts the links a hose piece at (col, row) has of its own, ignoring the side `except`.
   int ownLinkCount(int col, int row, int32_t except) const;

@@ -2,9 +2,12 @@
 #include "world/map/MapFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,32 +15,76 @@
 #include "world/map/Map.h"
 #include "util/CorvanLog.h"
 
+namespace fs = std::filesystem;
+
 namespace {
-// Bytes from the current position to the end of the file; 0 when it cannot be told.
-uint64_t bytesLeft(std::FILE* file) {
-  long here = std::ftell(file);
-  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
-  long end = std::ftell(file);
-  std::fseek(file, here, SEEK_SET);
-  return end > here ? uint64_t(end - here) : 0;
+constexpr int kMostSymlinkHops = 40;  // as the kernel's own limit
+
+// The file a save writes: a symlink is followed to its final target, also when that does not exist yet.
+fs::path SaveTarget(const std::string& path) {
+  fs::path target = path;
+  for (int hop = 0; hop < kMostSymlinkHops; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(target, error))) break;
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
 }
 
-// A fresh file beside `path`, opened for writing; its name goes to `tempPath`.
-std::FILE* openTempBeside(const std::string& path, std::string& tempPath) {
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+// "<map>.tmp-<pid>-<n>" left by a save of this map whose process is gone (killed in the middle).
+bool IsStaleTemporary(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string rest = name.substr(prefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) return false;
+  if (rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+    return false;
+  if (dash > 9) return false;  // no pid has ten digits
+  const pid_t pid = pid_t(std::stol(rest.substr(0, dash)));
+  return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
+void RemoveStaleTemporaries(const fs::path& target) {
+  const std::string prefix = target.filename().string() + ".tmp-";
+  std::error_code error;
+  fs::directory_iterator it(FolderOf(target), error), end;
+  for (; !error && it != end; it.increment(error)) {
+    std::error_code statusError;
+    if (!it->is_regular_file(statusError) || it->is_symlink(statusError)) continue;
+    if (IsStaleTemporary(it->path().filename().string(), prefix)) fs::remove(it->path(), statusError);
+  }
+}
+
+// A fresh file beside `target`, opened for writing; its name goes to `tempPath`. errno tells a failure.
+std::FILE* openTempBeside(const fs::path& target, std::string& tempPath) {
   static std::atomic<unsigned> serial{0};
   for (int attempt = 0; attempt < 16; ++attempt) {
-    tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    tempPath = target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
     int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       std::FILE* file = ::fdopen(fd, "wb");
       if (file) return file;
+      const int error = errno;
       ::close(fd);
       std::remove(tempPath.c_str());
+      errno = error;
       return nullptr;
     }
     if (errno != EEXIST) return nullptr;
   }
   return nullptr;
+}
+
+// The rename is on disk only once its folder is.
+void SyncFolder(const fs::path& target) {
+  const int fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 void putLittle16(uint8_t* out, uint16_t value) {
@@ -47,71 +94,131 @@ void putLittle16(uint8_t* out, uint16_t value) {
 }  // namespace
 
 bool Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
+  const fs::path target = SaveTarget(path);
+  std::error_code statusError;
+  const fs::file_status status = fs::status(target, statusError);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    fileProblem = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
+    TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), fileProblem.c_str());
+    return false;
+  }
   std::error_code ignored;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ignored);
+  RemoveStaleTemporaries(target);
 
   std::string tempPath;
-  std::FILE* file = openTempBeside(path, tempPath);
+  std::FILE* file = openTempBeside(target, tempPath);
   if (!file) {
-    TN_LOG(LogError, "Can't write map '%s'", path.c_str());
+    fileProblem = std::strerror(errno);
+    TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), fileProblem.c_str());
     return false;
   }
 
-  bool ok = true;
+  // The first failure's reason is the one reported.
+  int firstError = 0;
+  auto check = [&firstError](bool good) {
+    if (!good && firstError == 0) firstError = errno != 0 ? errno : EIO;
+    return good;
+  };
+  errno = 0;
   uint8_t header[MapFileHeaderSize] = {};
   std::memcpy(header, MapFileTag, sizeof MapFileTag);
   header[4] = MapFileVersion;
-  ok = ok && std::fwrite(header, 1, sizeof header, file) == sizeof header;
+  bool ok = check(std::fwrite(header, 1, sizeof header, file) == sizeof header);
 
   std::vector<uint8_t> row(size_t(width) * 2);
   for (const auto& layer : layers) {
     for (int r = 0; r < height && ok; ++r) {
       for (int c = 0; c < width; ++c) putLittle16(&row[size_t(c) * 2], layer[tileIndex(c, r)]);
-      ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+      ok = check(std::fwrite(row.data(), 1, row.size(), file) == row.size());
     }
   }
 
   uint8_t length[8];
   for (int i = 0; i < 8; ++i) length[i] = uint8_t(uint64_t(blob.size()) >> (8 * i));
-  ok = ok && std::fwrite(length, 1, sizeof length, file) == sizeof length;
-  if (!blob.empty()) ok = ok && std::fwrite(blob.data(), 1, blob.size(), file) == blob.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = ::fsync(::fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
+  ok = ok && check(std::fwrite(length, 1, sizeof length, file) == sizeof length);
+  if (!blob.empty()) ok = ok && check(std::fwrite(blob.data(), 1, blob.size(), file) == blob.size());
+  ok = check(std::fflush(file) == 0) && ok;
+  ok = check(::fsync(::fileno(file)) == 0) && ok;
+  ok = check(std::fclose(file) == 0) && ok;
   // The old map is replaced only by a completely written file.
-  ok = ok && std::rename(tempPath.c_str(), path.c_str()) == 0;
+  ok = ok && check(std::rename(tempPath.c_str(), target.c_str()) == 0);
   if (!ok) {
     std::remove(tempPath.c_str());
-    TN_LOG(LogError, "Error writing map '%s'", path.c_str());
+    fileProblem = std::strerror(firstError);
+    TN_LOG(LogError, "Error writing map '%s': %s", path.c_str(), fileProblem.c_str());
     return false;
   }
+  SyncFolder(target);
+  fileProblem.clear();
   currentPath = path;
   return true;
 }
 
-bool Map::load(const std::string& path) {
+bool Map::refuseFile(const std::string& path, const std::string& reason) {
+  loadStatus = MapFileStatus::Refused;
+  fileProblem = reason;
+  TN_LOG(LogError, "Map '%s' not loaded: %s", path.c_str(), reason.c_str());
+  return false;
+}
+
+void Map::startNewMap(const std::string& path) {
   clear();
   stateBlob.clear();
+  resize(MapFileWidth, MapFileHeight);
+  rebuildCellMasks();
+  loadStatus = MapFileStatus::New;
+  fileProblem.clear();
+  currentPath = path;
+}
 
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
+bool Map::load(const std::string& path) {
+  // Non-blocking, so that a FIFO given as a map cannot hold the program; only regular files are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error != ENOENT && error != ENOTDIR) return refuseFile(path, std::strerror(error));
     TN_LOG(LogInfo, "Map '%s' not found, starting with an empty map", path.c_str());
-    resize(MapFileWidth, MapFileHeight);
-    rebuildCellMasks();
-    currentPath = path;
+    startNewMap(path);
     return false;
+  }
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return refuseFile(path, S_ISDIR(info.st_mode) ? "not a map file (a folder)" : "not a map file (not a regular file)");
+  }
+  if (info.st_size == 0) {
+    ::close(fd);
+    TN_LOG(LogInfo, "Map '%s' is empty, starting with an empty map", path.c_str());
+    startNewMap(path);
+    return true;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    return refuseFile(path, std::strerror(error));
   }
 
   uint8_t header[MapFileHeaderSize] = {};
-  size_t headerRead = std::fread(header, 1, sizeof header, file);
-  int version = 0;
-  if (headerRead >= 5 && std::memcmp(header, MapFileTag, sizeof MapFileTag) == 0) version = header[4];
+  const size_t headerRead = std::fread(header, 1, sizeof header, file);
+  if (headerRead < 5 || std::memcmp(header, MapFileTag, sizeof MapFileTag) != 0) {
+    std::fclose(file);
+    return refuseFile(path, "not a map file (no map header)");
+  }
+  const int version = header[4];
+  if (version > MapFileVersion) {
+    std::fclose(file);
+    return refuseFile(path, "not a map file (file version " + std::to_string(version) +
+                                ", this program reads versions 0 to " + std::to_string(MapFileVersion) + ")");
+  }
 
+  clear();
+  stateBlob.clear();
   resize(MapFileWidth, MapFileHeight);
   bulkLoading = true;
   long dropped = 0;
-  bool atEnd = false;
+  bool atEnd = headerRead < sizeof header;
   std::vector<uint8_t> row(size_t(width) * 2);
   for (int layer = 0; layer < LayerCount; ++layer) {
     for (int r = 0; r < height; ++r) {
@@ -131,25 +238,42 @@ bool Map::load(const std::string& path) {
   if (dropped > 0) TN_LOG(LogInfo, "Map %s: removed %ld old water level tiles (free tile slots)", path.c_str(), dropped);
   rebuildCellMasks();
 
-  bool hasBlob = true;
-  if (version == 0 || version == 1) {
-    std::fseek(file, long(cellWidth) * long(cellHeight) * MapFileOldCellBytes, SEEK_CUR);
-    hasBlob = version == 1;
-  }
-  if (hasBlob) {
+  // Where a damaged file stops being whole; empty while it is.
+  std::string damage = atEnd ? "cut short in its tile layers" : "";
+  const bool hasBlob = version == 2 || version == 1;
+  if (version == 0 || version == 1) std::fseek(file, long(cellWidth) * long(cellHeight) * MapFileOldCellBytes, SEEK_CUR);
+  if (hasBlob && damage.empty()) {
     uint8_t lengthBytes[8];
-    if (std::fread(lengthBytes, 1, sizeof lengthBytes, file) == sizeof lengthBytes) {
+    const long here = std::ftell(file);
+    const uint64_t bytesLeft = here >= 0 && uint64_t(info.st_size) > uint64_t(here) ? uint64_t(info.st_size) - uint64_t(here) : 0;
+    if (bytesLeft < sizeof lengthBytes) {
+      damage = "cut short before its water state";
+    } else if (std::fread(lengthBytes, 1, sizeof lengthBytes, file) != sizeof lengthBytes) {
+      damage = std::strerror(errno);
+    } else {
       uint64_t length = 0;
       for (int i = 0; i < 8; ++i) length |= uint64_t(lengthBytes[i]) << (8 * i);
       // A length beyond the end of the file is a damaged file: no blob rather than a huge allocation.
-      if (length >= 1 && length <= MapFileMaxBlobLength && length <= bytesLeft(file)) {
+      if (length > bytesLeft - sizeof lengthBytes || length > MapFileMaxBlobLength) {
+        damage = "its water state should hold " + std::to_string(length) + " bytes, the file has " +
+                 std::to_string(bytesLeft - sizeof lengthBytes);
+      } else if (length > 0) {
         stateBlob.resize(size_t(length));
-        if (std::fread(stateBlob.data(), 1, stateBlob.size(), file) != stateBlob.size()) stateBlob.clear();
+        if (std::fread(stateBlob.data(), 1, stateBlob.size(), file) != stateBlob.size()) {
+          stateBlob.clear();
+          damage = "its water state could not be read";
+        }
       }
     }
   }
   std::fclose(file);
   currentPath = path;
+  loadStatus = damage.empty() ? MapFileStatus::Read : MapFileStatus::Damaged;
+  fileProblem = damage;
+  if (!damage.empty()) {
+    TN_LOG(LogError, "Map '%s' is damaged (%s): its water state is not read, starting with an empty water world",
+           path.c_str(), damage.c_str());
+  }
   return true;
 }
 

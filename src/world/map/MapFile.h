@@ -13,3 +13,11 @@ constexpr int MapFileWidth = 512;
 constexpr int MapFileHeight = 150;
 // Largest blob length a reader accepts.
 constexpr uint64_t MapFileMaxBlobLength = 0xFFFFFFFFull;
+
+// What the last Map::load found at its path.
+enum class MapFileStatus {
+  Read,     // a whole map file: tiles and, where the version has one, the complete water state
+  New,      // no file, or an empty one: an empty map that may be saved there
+  Damaged,  // a map file cut short or with a wrong blob length: the tiles found, no water state
+  Refused,  // not a map file this program reads (or not readable at all): nothing was taken from it
+};

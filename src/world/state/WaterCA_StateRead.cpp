@@ -9,6 +9,7 @@
 #include "world/pumps/HoseParcelSection.h"
 #include "world/state/WaterStateFormat.h"
 #include "world/state/WaterStateSections.h"
+#include "world/state/WaterStatistics.h"
 
 namespace {
 using tn::PairValue;
@@ -142,13 +143,22 @@ std::optional<std::string> WaterCA::readState(const std::vector<uint8_t>& blob, 
                         std::isfinite(header.baseline) && readChunks(in, *this, header.chunkCount) &&
                         readSections(in, *this, header.version) && storedRecordsInRange() && !in.failed() &&
                         in.atEnd();
-  if (!complete) {
+  // Blobs of this program's version promise a closed balance; older programs booked their stores
+  // differently, so theirs are taken as they are.
+  bool balanced = true;
+  if (complete && header.version == int(tn::kWaterStateVersion)) {
+    reservoir = header.reservoir;
+    reservoirCompensation = header.compensation;
+    const double gap = header.baseline - WorldWaterTotal(*this);
+    balanced = std::fabs(gap) <= kWaterBalanceTolerance;
+  }
+  if (!complete || !balanced) {
     resetAll();
     weather.cloudLayer.generator.state = generators[0];
     plants.generator.state = generators[1];
     fungi.generator.state = generators[2];
     animals.rng.state = generators[3];
-    return std::string(tn::kStateIncomplete);
+    return std::string(complete ? tn::kStateUnbalanced : tn::kStateIncomplete);
   }
   reservoir = header.reservoir;
   reservoirCompensation = header.compensation;

@@ -83,6 +83,12 @@ void countRecords(const WaterCA& ca, WaterStatistics& s) {
 }
 }  // namespace
 
+double WorldWaterTotal(const WaterCA& ca) {
+  WaterStatistics stores;
+  gatherStores(ca, stores);
+  return TotalWater(stores);
+}
+
 bool WaterCA::statistics(WaterStatistics& out) {
   SimulationLockGuard guard(simLock);
   gatherStores(*this, out);

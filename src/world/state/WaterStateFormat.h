@@ -35,6 +35,9 @@ inline constexpr int kVersionBroken7 = 7;
 
 inline constexpr const char* kStateNotReadable = "Water state in map not readable, starting with an empty water world";
 inline constexpr const char* kStateIncomplete = "Water state in map is incomplete, starting with an empty water world";
+inline constexpr const char* kStateUnbalanced =
+    "Water state in map is out of balance (its stores do not add up to its baseline), starting with an empty "
+    "water world";
 inline constexpr const char* kStateBroken7Notice =
     "Water state in map read with the 16-byte reservoir of the broken version 7 (2026-10-01..03)";
 

@@ -64,3 +64,11 @@ double TotalWater(const WaterStatistics& stats);
 
 // What no store explains: the baseline minus the total water. 0 up to rounding while every move is booked.
 double Unexplained(const WaterStatistics& stats);
+
+// The largest unexplained water a world may show: far above the rounding of any run, far below what a
+// damaged store or a lost flow gives. A loaded state beyond it is refused, a running one is warned of.
+inline constexpr double kWaterBalanceTolerance = 1.0;
+
+class WaterCA;
+// TotalWater of the world's stores as they are now; the caller holds the simulation lock.
+double WorldWaterTotal(const WaterCA& ca);

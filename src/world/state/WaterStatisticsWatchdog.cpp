@@ -12,8 +12,11 @@ WatchdogState g_watchdog;
 
 namespace {
 constexpr double kWaterChangeLimit = 0.1;
-constexpr double kWaterDriftLimit = 1.0;
+constexpr double kWaterDriftLimit = kWaterBalanceTolerance;
 constexpr double kDirtChangeLimit = 0.000001;
+
+// Beyond the limit, or no number at all.
+bool Drifted(double unexplained) { return !(std::fabs(unexplained) <= kWaterDriftLimit); }
 }  // namespace
 
 bool CompareWaterBalances(WatchdogState& state, const WaterStatistics& stats, char* message, size_t size) {
@@ -26,23 +29,27 @@ bool CompareWaterBalances(WatchdogState& state, const WaterStatistics& stats, ch
     state.hasBaseline = true;
     state.baseline = stats.balanceBaseline;
     state.unexplainedWater = water;
-    state.driftWarned = std::fabs(water) > kWaterDriftLimit;
+    state.driftWarned = Drifted(water);
     for (int k = 0; k < DirtLayerCount; ++k) state.unexplainedDirt[k] = dirt[k];
-    return true;
+    // A balance that is already open (a loaded or edited world) is told at once, not only when it moves.
+    if (!state.driftWarned) return true;
+    std::snprintf(message, size, "Water balance is off by %.3f (limit %.1f)", water, kWaterDriftLimit);
+    state.warnings.fetch_add(1);
+    return false;
   }
 
   bool written = false;
   const double change = water - state.unexplainedWater;
   state.unexplainedWater = water;
-  if (std::fabs(change) > kWaterChangeLimit) {
+  if (!(std::fabs(change) <= kWaterChangeLimit) && std::isfinite(water)) {
     std::snprintf(message, size, "Water balance changed by %.3f since the last check (unexplained now %.3f, %s)",
                   change, water, change > 0 ? "water lost" : "water created");
     written = true;
-  } else if (std::fabs(water) > kWaterDriftLimit && !state.driftWarned) {
+  } else if (Drifted(water) && !state.driftWarned) {
     std::snprintf(message, size, "Water balance drifted to %.3f (limit %.1f)", water, kWaterDriftLimit);
     written = true;
   }
-  state.driftWarned = std::fabs(water) > kWaterDriftLimit;
+  state.driftWarned = Drifted(water);
 
   for (int k = 0; k < DirtLayerCount; ++k) {
     const double dirtChange = dirt[k] - state.unexplainedDirt[k];

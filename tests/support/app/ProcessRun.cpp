@@ -133,6 +133,8 @@ ProcessResult ChildProcess::finish(int seconds) {
   return result;
 }
 
+bool ChildProcess::sendSignal(int signal) { return pid_ > 0 && ::kill(pid_, signal) == 0; }
+
 std::string ChildProcess::out() const {
   std::lock_guard lock(outputMutex_);
   return out_;

@@ -36,6 +36,8 @@ class ChildProcess {
   std::optional<int> waitForExit(int seconds);
   // Waits for the end, kills the child after `seconds` (status -1 then) and hands over what it wrote.
   ProcessResult finish(int seconds);
+  // Sends the signal to a child that still runs; false when it has ended.
+  bool sendSignal(int signal);
   std::string out() const;
   std::string err() const;
 

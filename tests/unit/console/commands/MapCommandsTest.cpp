@@ -123,7 +123,7 @@ TEST_F(MapCommands, FileCommandsRefuseWrongFormsAndMissingMaps) {
 TEST_F(MapCommands, SaveIntoAFolderThatCannotBeWrittenFails) {
   ScopedWorkingDirectory dir("tn-commands");
   std::ofstream("blocker") << "a file where a folder should be";
-  EXPECT_EQ(run("save blocker/inside.map"), "Can't save 'blocker/inside.map'\n");
+  EXPECT_EQ(run("save blocker/inside.map"), "Can't save 'blocker/inside.map': Not a directory\n");
 }
 
 }  // namespace

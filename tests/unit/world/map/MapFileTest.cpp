@@ -134,26 +134,14 @@ TEST_F(MapFileTest, VersionOneSkipsTheOldCellBytes) {
 }
 
 TEST_F(MapFileTest, VersionZeroHasNoBlob) {
-  const char otherTag[4] = {'X', 'Y', 'Z', 'W'};
-  for (const char* tag : {otherTag, MapFileTag}) {
-    FileBuilder file;
-    file.header(tag, 0).tile(2, 5, 6, TileStone).length(2).raw({7, 9});
-    file.write(path, size_t(4096) * 1200 * 7);
-    Map map;
-    ASSERT_TRUE(map.load(path));
-    EXPECT_EQ(map.tileAt(5, 6, 2), TileStone);
-    EXPECT_TRUE(map.stateBlob.empty());
-  }
-}
-
-TEST_F(MapFileTest, UnknownVersionReadsAsVersionTwo) {
   FileBuilder file;
-  file.header(MapFileTag, 9).tile(0, 1, 1, TileSun).length(1).raw({42});
-  file.write(path);
+  file.header(MapFileTag, 0).tile(2, 5, 6, TileStone).length(2).raw({7, 9});
+  file.write(path, size_t(4096) * 1200 * 7);
   Map map;
   ASSERT_TRUE(map.load(path));
-  EXPECT_EQ(map.tileAt(1, 1, 0), TileSun);
-  EXPECT_EQ(map.stateBlob, std::vector<uint8_t>{42});
+  EXPECT_EQ(map.loadStatus, MapFileStatus::Read);
+  EXPECT_EQ(map.tileAt(5, 6, 2), TileStone);
+  EXPECT_TRUE(map.stateBlob.empty());
 }
 
 TEST_F(MapFileTest, WaterLevelTilesAreDroppedWithOneLogLine) {
@@ -242,12 +230,14 @@ TEST_F(MapFileTest, UnwritablePathLogsAndKeepsTheCurrentPath) {
   LogCapture log;
   EXPECT_FALSE(map.save(dir + "/plain.txt/world.map", {}));
   EXPECT_EQ(map.currentPath, "data/game.map");
-  EXPECT_NE(log.text().find("error: Can't write map '" + dir + "/plain.txt/world.map'\n"), std::string::npos);
+  EXPECT_NE(log.text().find("error: Can't write map '" + dir + "/plain.txt/world.map': Not a directory\n"),
+            std::string::npos);
+  EXPECT_EQ(map.fileProblem, "Not a directory");
 
-  // A directory in the way: the file is written but cannot replace it.
+  // A folder in the way is never replaced, and no file is written beside it.
   fs::create_directory(dir + "/taken.map");
   EXPECT_FALSE(map.save(dir + "/taken.map", {}));
-  EXPECT_NE(log.text().find("error: Error writing map '" + dir + "/taken.map'\n"), std::string::npos);
+  EXPECT_NE(log.text().find("error: Can't write map '" + dir + "/taken.map': it is a folder\n"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
@@ -270,7 +260,7 @@ TEST_F(MapFileTest, AFailedWriteKeepsTheOldMap) {
     LogCapture log;
     saved = map.save(path, {9});
     setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_NE(log.text().find("error: Error writing map '" + path + "'\n"), std::string::npos);
+    EXPECT_NE(log.text().find("error: Error writing map '" + path + "': File too large\n"), std::string::npos);
   }
   std::signal(SIGXFSZ, oldHandler);
 

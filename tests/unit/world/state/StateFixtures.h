@@ -18,7 +18,8 @@ struct FixtureValues {
   uint32_t tag = 0x53574e54u;  // "TNWS"
   uint32_t width = 40, height = 24, chunkSize = 16;
   bool compensationField = false;  // forced for the broken version 7; automatic from version 8
-  double reservoir = 1234.5, compensation = 0.25, baseline = 1300.0;
+  // The stores of a version-24 fixture add up to the baseline: that version promises a closed balance.
+  double reservoir = 1234.5, compensation = 0.25, baseline = 1306.5;
   int32_t chunkCount = 1;
   int32_t chunkX = 1, chunkY = 1;  // 16 x 8 cells in the 40 x 24 grid
   float mass = 0.5f, flux = 0.01f;

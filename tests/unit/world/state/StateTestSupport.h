@@ -156,7 +156,6 @@ inline void BuildRichState(WaterCA& ca) {
   for (int key : {0, 2, 3, 4, 5}) ca.chunkState[size_t(key)] = 1, ca.chunkEdges[size_t(key)] = 15;
   ca.reservoir = 499123.5;
   ca.reservoirCompensation = 3e-12;
-  ca.balanceBaseline = 500050.25;
 
   ca.weather.cloudLayer.driftCounter = 4321;
   ca.weather.cloudLayer.scroll = 21.6;
@@ -238,6 +237,8 @@ inline void BuildRichState(WaterCA& ca) {
   TemperatureChunk* warm = new TemperatureChunk();
   for (int i = 0; i < 256; ++i) warm->temperature[i] = i % 3 == 0 ? TemperatureChunk::Unset : 4.0f + 0.1f * float(i);
   ca.temperatureChunks[4] = warm;
+  // Every store above is booked: the balance is closed, as in any world this program saves.
+  ca.balanceBaseline = WorldWaterTotal(ca);
 }
 
 }  // namespace tn::test

@@ -16,7 +16,7 @@ TEST_P(StateVersions, EveryVersionLoads) {
   const std::optional<std::string> message = w.ca->readState(blob, false);
   EXPECT_FALSE(message.has_value()) << *message;
   EXPECT_EQ(w.ca->reservoir, 1234.5);
-  EXPECT_EQ(w.ca->balanceBaseline, 1300.0);
+  EXPECT_EQ(w.ca->balanceBaseline, 1306.5);
   EXPECT_EQ(w.ca->cellMass[16][16], 0.5f);
   EXPECT_EQ(w.ca->cellMass[23][31], 0.5f);
   EXPECT_EQ(w.ca->cellMass[16][32], 0.0f);

@@ -1,6 +1,7 @@
 // The water statistics, the baseline reset and the watchdog's comparison of two checks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "../map/MapTestSupport.h"
@@ -122,7 +123,9 @@ TEST(Watchdog, ComparesTwoChecks) {
        "Dirt balance (mud) changed by 0.002000 since the last check (unexplained now 0.002000)"},
       {"water before dirt", Record(100.0, 0.5, 0.002),
        "Water balance changed by 0.500 since the last check (unexplained now 0.500, water lost)"},
-      {"new baseline only records", Record(200.0, 5.0, 1.0), nullptr},
+      {"new baseline only records", Record(200.0, 0.5, 1.0), nullptr},
+      {"new baseline already off", Record(200.0, 5.0), "Water balance is off by 5.000 (limit 1.0)"},
+      {"no number", Record(100.0, std::nan("")), "Water balance drifted to nan (limit 1.0)"},
   };
   for (const WatchdogCase& c : cases) {
     SCOPED_TRACE(c.name);

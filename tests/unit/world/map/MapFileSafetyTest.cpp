@@ -1,0 +1,219 @@
+// The map file against foreign and damaged files: what is no map is refused and never replaced, what is
+// cut short keeps its tiles and loses only its water state, saves go through symlinks and tidy up.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "MapTestSupport.h"
+#include "TestPaths.h"
+#include "world/map/MapFile.h"
+
+namespace fs = std::filesystem;
+using tn::test::LogCapture;
+
+namespace {
+constexpr size_t kLayerBytes = size_t(512) * 150 * 2;
+constexpr size_t kLengthOffset = 64 + 4 * kLayerBytes;
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A whole version-2 map file with stone at (3, 0) and a blob of ten bytes.
+std::string GoodMapBytes(const char tag[4] = MapFileTag, uint8_t version = MapFileVersion, uint64_t length = 10) {
+  std::string bytes(kLengthOffset, '\0');
+  std::copy(tag, tag + 4, bytes.begin());
+  bytes[4] = char(version);
+  bytes[64 + 3 * 2] = char(TileStone);
+  for (int i = 0; i < 8; ++i) bytes.push_back(char(uint8_t(length >> (8 * i))));
+  bytes += std::string(10, '\x05');
+  return bytes;
+}
+
+// What stands at a path: the kind of file, a link's target and, for regular files, the bytes.
+std::string Fingerprint(const fs::path& path) {
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(path, error))) {
+    const fs::path target = fs::read_symlink(path, error);
+    return "link to " + target.string() + ": " + Fingerprint(target.is_absolute() ? target : path.parent_path() / target);
+  }
+  const fs::file_status status = fs::status(path, error);
+  if (fs::is_regular_file(status)) {
+    const std::string bytes = Bytes(path.string());
+    return std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+  }
+  return "kind " + std::to_string(int(status.type()));
+}
+
+class MapFileSafety : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    map.putTile(7, 7, TileEarth, 0);
+    map.currentPath = dir + "/before.map";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string dir = tn::test::MakeTempDir("tn-mapsafety");
+  std::string path = dir + "/thing.map";
+  Map map;
+};
+
+struct ForeignCase {
+  const char* name;
+  std::function<void(const std::string& path, const std::string& dir)> make;
+  const char* reason;
+  bool saveRefused;  // a save onto it is refused as well (it is no regular file)
+};
+
+TEST_F(MapFileSafety, ForeignFilesAreRefusedAndLeftAsTheyWere) {
+  const ForeignCase cases[] = {
+      {"text file", [](const std::string& p, const std::string&) { Write(p, "root:x:0:0:root:/root:/bin/sh\n"); },
+       "not a map file (no map header)", false},
+      {"four bytes", [](const std::string& p, const std::string&) { Write(p, "TNSM"); },
+       "not a map file (no map header)", false},
+      {"tag flipped", [](const std::string& p, const std::string&) { Write(p, GoodMapBytes("TNSX")); },
+       "not a map file (no map header)", false},
+      {"version 3", [](const std::string& p, const std::string&) { Write(p, GoodMapBytes(MapFileTag, 3)); },
+       "not a map file (file version 3, this program reads versions 0 to 2)", false},
+      {"version 255", [](const std::string& p, const std::string&) { Write(p, GoodMapBytes(MapFileTag, 255)); },
+       "not a map file (file version 255, this program reads versions 0 to 2)", false},
+      {"folder", [](const std::string& p, const std::string&) { fs::create_directory(p); },
+       "not a map file (a folder)", true},
+      {"FIFO", [](const std::string& p, const std::string&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "not a map file (not a regular file)", true},
+      {"symlink to a device", [](const std::string& p, const std::string&) { fs::create_symlink("/dev/null", p); },
+       "not a map file (not a regular file)", true},
+      {"symlink to a text file",
+       [](const std::string& p, const std::string& d) {
+         Write(d + "/notes.txt", "shopping list\n");
+         fs::create_symlink("notes.txt", p);
+       },
+       "not a map file (no map header)", false},
+  };
+  for (const ForeignCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(path);
+    c.make(path, dir);
+    const std::string before = Fingerprint(path);
+    LogCapture log;
+    EXPECT_FALSE(map.load(path));
+    EXPECT_EQ(map.loadStatus, MapFileStatus::Refused);
+    EXPECT_EQ(map.fileProblem, c.reason);
+    EXPECT_EQ(map.tileAt(7, 7, 0), TileEarth) << "the map stays as it was";
+    EXPECT_EQ(map.currentPath, dir + "/before.map");
+    EXPECT_NE(log.text().find("error: Map '" + path + "' not loaded: " + c.reason + "\n"), std::string::npos)
+        << log.text();
+    if (c.saveRefused) {
+      EXPECT_FALSE(map.save(path, {1, 2, 3}));
+    }
+    EXPECT_EQ(Fingerprint(path), before);
+  }
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(std::string&)> damage;
+  const char* problem;
+  bool stoneKept;  // the tile at (3, 0) lies before the cut
+};
+
+TEST_F(MapFileSafety, DamagedMapsKeepTheirTilesAndLoseOnlyTheirWaterState) {
+  const DamageCase cases[] = {
+      {"cut in the header", [](std::string& b) { b.resize(40); }, "cut short in its tile layers", false},
+      {"cut in the layers", [](std::string& b) { b.resize(64 + kLayerBytes + 1001); }, "cut short in its tile layers",
+       true},
+      {"cut in the length", [](std::string& b) { b.resize(kLengthOffset + 3); }, "cut short before its water state",
+       true},
+      {"cut in the blob", [](std::string& b) { b.resize(kLengthOffset + 8 + 5); },
+       "its water state should hold 10 bytes, the file has 5", true},
+      {"length one too large", [](std::string& b) { b[kLengthOffset] = 11; },
+       "its water state should hold 11 bytes, the file has 10", true},
+      {"length beyond 32 bits", [](std::string& b) { b[kLengthOffset + 4] = 1; },
+       "its water state should hold 4294967306 bytes, the file has 10", true},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = GoodMapBytes();
+    c.damage(bytes);
+    Write(path, bytes);
+    LogCapture log;
+    EXPECT_TRUE(map.load(path));
+    EXPECT_EQ(map.loadStatus, MapFileStatus::Damaged);
+    EXPECT_EQ(map.fileProblem, c.problem);
+    EXPECT_TRUE(map.stateBlob.empty());
+    EXPECT_EQ(map.tileAt(3, 0, 0), c.stoneKept ? TileStone : TileEmpty);
+    EXPECT_EQ(map.tileAt(7, 7, 0), TileEmpty);
+    EXPECT_EQ(map.currentPath, path);
+    EXPECT_NE(log.text().find("error: Map '" + path + "' is damaged (" + c.problem +
+                              "): its water state is not read, starting with an empty water world\n"),
+              std::string::npos)
+        << log.text();
+  }
+  // The whole file for comparison.
+  Write(path, GoodMapBytes());
+  EXPECT_TRUE(map.load(path));
+  EXPECT_EQ(map.loadStatus, MapFileStatus::Read);
+  EXPECT_EQ(map.stateBlob, std::vector<uint8_t>(10, 5));
+}
+
+TEST_F(MapFileSafety, AnEmptyFileStartsANewMapThatMayBeSavedThere) {
+  Write(path, "");
+  LogCapture log;
+  EXPECT_TRUE(map.load(path));
+  EXPECT_EQ(map.loadStatus, MapFileStatus::New);
+  EXPECT_EQ(map.tileAt(7, 7, 0), TileEmpty);
+  EXPECT_EQ(map.currentPath, path);
+  EXPECT_NE(log.text().find("info: Map '" + path + "' is empty, starting with an empty map\n"), std::string::npos);
+  ASSERT_TRUE(map.save(path, {}));
+  EXPECT_EQ(Bytes(path).size(), kLengthOffset + 8);
+}
+
+TEST_F(MapFileSafety, ASaveGoesThroughASymlinkToItsTarget) {
+  fs::create_directory(dir + "/real");
+  Write(dir + "/real/world.map", GoodMapBytes());
+  fs::create_symlink("real/world.map", path);
+  ASSERT_TRUE(map.save(path, {9}));
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(map.currentPath, path);
+  ASSERT_TRUE(map.load(path));
+  EXPECT_EQ(map.tileAt(7, 7, 0), TileEarth);
+  EXPECT_EQ(map.stateBlob, std::vector<uint8_t>{9});
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/real"), fs::directory_iterator()), 1);
+
+  // A link whose target does not exist yet: the target is made, the link stays.
+  const std::string dangling = dir + "/dangling.map";
+  fs::create_symlink(dir + "/real/new.map", dangling);
+  ASSERT_TRUE(map.save(dangling, {}));
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_TRUE(fs::is_regular_file(dir + "/real/new.map"));
+}
+
+TEST_F(MapFileSafety, TemporaryFilesOfKilledSavesOfThisMapAreRemovedAtItsNextSave) {
+  // A process that has ended: its pid names no process now.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = path + ".tmp-" + std::to_string(child) + "-3";
+  const std::string ours = path + ".tmp-" + std::to_string(getpid()) + "-99";
+  const std::string living = path + ".tmp-1-0";  // pid 1 always runs
+  const std::string otherMap = dir + "/other.map.tmp-" + std::to_string(child) + "-1";
+  const std::string notOurs = path + ".tmp-notes";
+  for (const std::string& name : {dead, ours, living, otherMap, notOurs}) Write(name, "half a map");
+  ASSERT_TRUE(map.save(path, {}));
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_FALSE(fs::exists(ours));
+  EXPECT_TRUE(fs::exists(living));
+  EXPECT_TRUE(fs::exists(otherMap));
+  EXPECT_TRUE(fs::exists(notOurs));
+}
+
+}  // namespace

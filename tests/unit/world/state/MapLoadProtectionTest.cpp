@@ -1,0 +1,140 @@
+// Loading maps that are foreign, damaged or out of balance: nothing is taken from what is no map, a
+// map not read whole stands with an empty water world, and no bare save ever replaces such a file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "../map/MapTestSupport.h"
+#include "FileText.h"
+#include "StateTestSupport.h"
+#include "TestPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace tn::test {
+namespace {
+
+constexpr size_t kBlobStart = 64 + 4 * 512 * 150 * 2 + 8;
+
+// A map-file-sized world with stone and water taken from the reservoir, saved as good.map.
+struct ProtectedWorld {
+  ProtectedWorld() {
+    map.resize(Map::DefaultWidth, Map::DefaultHeight);
+    ca.allocate(map);
+    map.setTile(10, 100, TileStone, 0);
+    ca.addToReservoir(-0.75);
+    ca.cellMass[700][300] = 0.75f;
+    ca.cellMassNext[700][300] = 0.75f;
+    ca.chunkState[size_t(ca.chunkIndexOfCell(300, 700))] = 1;
+    EXPECT_TRUE(ca.saveMap(good));
+  }
+  ~ProtectedWorld() { fs::remove_all(dir); }
+
+  std::string dir = MakeTempDir("tn-protect");
+  std::string good = dir + "/good.map";
+  Map map;
+  WaterCA ca;
+};
+
+void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+struct BadFile {
+  const char* name;
+  std::function<void(const std::string& path, std::string goodBytes)> make;
+  bool refused;  // nothing taken from it; else its tiles load and its water state does not
+};
+
+TEST(MapLoadProtection, FilesNotReadWholeAreNeverSavedOver) {
+  ProtectedWorld w;
+  const std::string goodBytes = ReadFileText(w.good);
+  ASSERT_EQ(goodBytes.substr(kBlobStart, 4), "TNWS");
+  ASSERT_TRUE(w.ca.loadMap(w.good));
+  const uint64_t livedHash = StateHash(w.ca);  // as loaded: the chunks read are active
+  const BadFile cases[] = {
+      {"text file", [](const std::string& p, std::string) { Write(p, "just some notes\n"); }, true},
+      {"version 3", [](const std::string& p, std::string b) { b[4] = 3; Write(p, b); }, true},
+      {"FIFO", [](const std::string& p, std::string) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, true},
+      {"blob cut", [](const std::string& p, std::string b) { b.resize(b.size() - 1); Write(p, b); }, false},
+      {"length one too large", [](const std::string& p, std::string b) { ++b[kBlobStart - 8]; Write(p, b); }, false},
+      {"no blob length", [](const std::string& p, std::string b) { b.resize(kBlobStart - 8); Write(p, b); }, false},
+      {"reservoir set to 1e30",
+       [](const std::string& p, std::string b) {
+         const double huge = 1e30;
+         std::memcpy(&b[kBlobStart + 20], &huge, sizeof huge);
+         Write(p, b);
+       },
+       false},
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(w.ca.loadMap(w.good));
+    ASSERT_EQ(StateHash(w.ca), livedHash);
+    const std::string bad = w.dir + "/" + c.name + ".map";
+    c.make(bad, goodBytes);
+    const std::string before = fs::is_regular_file(bad) ? ReadFileText(bad) : "";
+
+    LogCapture log;
+    EXPECT_FALSE(w.ca.loadMap(bad));
+    if (c.refused) {
+      EXPECT_EQ(StateHash(w.ca), livedHash) << "the running world stays";
+      EXPECT_EQ(w.map.currentPath, w.good);
+      EXPECT_FALSE(w.ca.lastStateLoadFailed());
+    } else {
+      EXPECT_EQ(w.map.tileAt(10, 100, 0), TileStone);
+      EXPECT_EQ(w.ca.cellMass[700][300], 0.0f) << "the water world starts empty";
+      EXPECT_EQ(w.map.currentPath, bad);
+      EXPECT_TRUE(w.ca.lastStateLoadFailed());
+      EXPECT_EQ(w.ca.lastStateLoadProblem(), "its water state could not be read");
+      EXPECT_FALSE(w.ca.saveMap(""));
+      EXPECT_FALSE(w.ca.saveMap(bad)) << "nor under its own name";
+      EXPECT_NE(log.text().find("Not saving '" + bad + "': it was not read whole (its water state could not be read)"),
+                std::string::npos)
+          << log.text();
+    }
+    EXPECT_TRUE((fs::is_regular_file(bad) ? ReadFileText(bad) : "") == before) << "the file changed";
+    EXPECT_TRUE(ReadFileText(w.good) == goodBytes) << "the good map changed";
+  }
+}
+
+TEST(MapLoadProtection, AnOutOfBalanceStateIsLoggedAsSuch) {
+  ProtectedWorld w;
+  std::string bytes = ReadFileText(w.good);
+  const double huge = 1e30;
+  std::memcpy(&bytes[kBlobStart + 20], &huge, sizeof huge);
+  Write(w.good, bytes);
+  LogCapture log;
+  EXPECT_FALSE(w.ca.loadMap(w.good));
+  EXPECT_NE(log.text().find("loadStateLocked error: Water state in map is out of balance (its stores do not add up to "
+                            "its baseline), starting with an empty water world\n"),
+            std::string::npos)
+      << log.text();
+}
+
+TEST(MapLoadProtection, TheFirstWorldOfAForeignFileIsEmptyAndNeverSavedOverIt) {
+  const std::string dir = MakeTempDir("tn-protect-first");
+  const std::string notes = dir + "/notes.txt";
+  Write(notes, "not a map\n");
+  Map map;
+  WaterCA ca;
+  ca.allocate(map);
+  LogCapture log;
+  EXPECT_FALSE(ca.loadMap(notes));
+  EXPECT_EQ(map.currentPath, notes);
+  EXPECT_EQ(map.width, Map::DefaultWidth);
+  EXPECT_TRUE(ca.lastStateLoadFailed());
+  EXPECT_EQ(ca.lastStateLoadProblem(), "not a map file (no map header)");
+  EXPECT_FALSE(ca.saveMap(""));
+  EXPECT_EQ(ReadFileText(notes), "not a map\n");
+  EXPECT_EQ(map.fileProblem, "it was not read whole (not a map file (no map header)), save under another name");
+  // Saved under a name of its own, the world goes on as usual.
+  EXPECT_TRUE(ca.saveMap(dir + "/mine.map"));
+  EXPECT_FALSE(ca.lastStateLoadFailed());
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tn::test
