@@ -33,7 +33,8 @@ constexpr int kCloseX = 620, kCloseY = 530; // "Schließen"
 class MapDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    map_->resize(8, 6);
+    // Map files hold the map file's size: a smaller map would read back as cut short.
+    map_->resize(Map::DefaultWidth, Map::DefaultHeight);
     InstallFullCellShapes(*map_);
     ca_->allocate(*map_);
     savedCa_ = g_ca;
