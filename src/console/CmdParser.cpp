@@ -51,7 +51,12 @@ CommandResult CmdParser::interpret(const std::string& line, int depth) {
     CommandCall call{*this, words, text, depth};
     return command->run(call);
   }
-  if (g_luaHook && g_luaHook->runChunk(text)) return CommandResult::GoOn;
+  const LuaSource source = sourceName_ == "net" ? LuaSource::Network : LuaSource::Screen;
+  if (g_luaHook && g_luaHook->runChunk(text, source)) {
+    if (!g_luaHook->takeExitRequest()) return CommandResult::GoOn;
+    console_.print("Tarnvel shutdown. Bye!");
+    return CommandResult::EndProgram;
+  }
   console_.print("Unknown command: %s", text.c_str());
   return CommandResult::GoOn;
 }

@@ -6,7 +6,10 @@
 
 #include <boost/asio.hpp>
 
+#include <strings.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <set>
 
@@ -21,6 +24,8 @@ namespace {
 constexpr const char* kShutdownFarewell = "Tarnvel is shutting down. Bye!\n";
 constexpr const char* kDisconnectFarewell = "Disconnecting from tarnvel. Bye!\n";
 constexpr const char* kLineTooLong = "Line too long (limit 65536 bytes). Bye!\n";
+constexpr const char* kTooManySessions = "Too many connections (limit 64). Bye!\n";
+constexpr std::size_t kMaxSessions = 64;
 
 using BufferIterator = asio::buffers_iterator<asio::streambuf::const_buffers_type>;
 
@@ -29,6 +34,19 @@ std::pair<BufferIterator, bool> LineEndMatch(BufferIterator begin, BufferIterato
   const BufferIterator found = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\0'; });
   if (found == end) return {end, false};
   return {found + 1, true};
+}
+
+// A browser that a web page makes post to the console starts with a request line and sends headers;
+// the console speaks no HTTP, so such a session ends before any of its lines runs.
+bool LooksLikeHttp(const std::string& line, bool firstLine) {
+  static constexpr const char* kMethods[] = {"GET ", "POST ", "PUT ", "HEAD ", "OPTIONS ", "DELETE ",
+                                             "PATCH ", "CONNECT ", "TRACE "};
+  if (firstLine) {
+    for (const char* method : kMethods) {
+      if (line.rfind(method, 0) == 0) return true;
+    }
+  }
+  return line.size() >= 5 && strncasecmp(line.c_str(), "host:", 5) == 0;
 }
 
 }  // namespace
@@ -42,6 +60,7 @@ class ConsoleServer::Impl {
 
   bool start(const std::string& bindAddress, int port);
   void doAccept();
+  void acceptAgainLater();
   void closeAll();
 
   std::atomic<int32_t>& running_;
@@ -52,6 +71,9 @@ class ConsoleServer::Impl {
   int port_ = 0;
   asio::io_context io_;  // after sessions_: pending handlers release their sessions into it
   tcp::acceptor acceptor_;
+  // When accept fails (no descriptors left) the server waits before trying again and logs once.
+  asio::steady_timer acceptRetry_{io_};
+  std::chrono::milliseconds acceptDelay_{0};
 };
 
 class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session> {
@@ -68,6 +90,9 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   }
 
   void start() { doRead(); }
+
+  // Answers one line and ends the session without reading from it.
+  void refuse(const char* text) { sendThenEnd(text); }
 
   void close() {
     error_code ignored;
@@ -100,6 +125,12 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     buffer_.consume(length);
     line.pop_back();
     line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    if (LooksLikeHttp(line, firstLine_)) {
+      TN_LOG(LogWarn, "TCP console: a client sent an HTTP request; connection closed");
+      close();
+      return;
+    }
+    firstLine_ = false;
     if (line.empty()) {
       readNextIfRunning();
       return;
@@ -121,9 +152,8 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     asio::async_write(socket_, asio::buffer(*owned),
                       [self = shared_from_this(), owned, code](const error_code& error, std::size_t) {
                         if (code == CommandResult::EndProgram) self->server_.running_ = 0;
-                        // A failed write shows as a broken connection at the next read.
-                        if (code == CommandResult::EndProgram || code == CommandResult::EndConnection ||
-                            error == asio::error::operation_aborted) {
+                        // A client that no longer reads ends its session: lines it queued are dropped.
+                        if (code == CommandResult::EndProgram || code == CommandResult::EndConnection || error) {
                           return;
                         }
                         self->readNextIfRunning();
@@ -140,6 +170,7 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   tcp::socket socket_;
   asio::streambuf buffer_;
   CmdParser parser_;
+  bool firstLine_ = true;
 };
 
 bool ConsoleServer::Impl::start(const std::string& bindAddress, int port) {
@@ -181,10 +212,18 @@ void ConsoleServer::Impl::doAccept() {
   acceptor_.async_accept([this](const error_code& error, tcp::socket socket) {
     if (stopping_) return;
     if (error) {
-      std::printf("error: %s\n", error.message().c_str());
-      std::fflush(stdout);
+      if (acceptDelay_.count() == 0) {
+        TN_LOG(LogError, "TCP console: cannot accept a connection (%s); trying again", error.message().c_str());
+      }
+      if (running_ != 0) acceptAgainLater();
+      return;
+    }
+    acceptDelay_ = std::chrono::milliseconds(0);
+    auto session = std::make_shared<Session>(*this, std::move(socket));
+    if (sessions_.size() > kMaxSessions) {
+      session->refuse(kTooManySessions);
     } else {
-      std::make_shared<Session>(*this, std::move(socket))->start();
+      session->start();
     }
     if (running_ != 0) {
       doAccept();
@@ -196,9 +235,18 @@ void ConsoleServer::Impl::doAccept() {
   });
 }
 
+void ConsoleServer::Impl::acceptAgainLater() {
+  acceptDelay_ = std::clamp(acceptDelay_ * 2, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
+  acceptRetry_.expires_after(acceptDelay_);
+  acceptRetry_.async_wait([this](const error_code& error) {
+    if (!error && !stopping_ && running_ != 0) doAccept();
+  });
+}
+
 void ConsoleServer::Impl::closeAll() {
   stopping_ = true;
   error_code ignored;
+  acceptRetry_.cancel();
   acceptor_.close(ignored);
   for (Session* session : sessions_) session->close();
 }

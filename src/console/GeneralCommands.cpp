@@ -1,5 +1,8 @@
 // General console commands: dummy, help, shutdown, quit, disconnect, test, start, history.
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "console/ConsoleCommands.h"
 
@@ -71,10 +74,31 @@ CommandResult CommandTest(CommandCall& call) {
   return CommandResult::GoOn;
 }
 
+namespace {
+
+constexpr std::uintmax_t kLargestStartFile = 1u << 20;
+
+// Why a file cannot be run line by line, or null: only regular files of bounded size are read, so a
+// device or a FIFO never blocks the program.
+const char* UnstartableReason(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(name, error);
+  if (!std::filesystem::exists(status)) return "not found";
+  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+  if (std::filesystem::file_size(name, error) > kLargestStartFile) return "larger than 1 MiB";
+  return nullptr;
+}
+
+}  // namespace
+
 CommandResult CommandStart(CommandCall& call) {
   if (call.count() != 2) return CommandResult::GoOn;
   const std::string& name = call.words[1];
   call.console().print("Starting '%s'", name.c_str());
+  if (const char* reason = UnstartableReason(name)) {
+    call.console().print("Can't start '%s': %s", name.c_str(), reason);
+    return CommandResult::GoOn;
+  }
   std::ifstream file(name);
   std::string line;
   while (std::getline(file, line)) {

@@ -1,12 +1,16 @@
-// Lua hook: standard libraries, host functions as globals, chunks guarded by a line-count hook.
+// Lua hook: standard libraries, host functions as globals, chunks guarded by a line budget, and a
+// restricted environment for chunks that come over TCP.
 #include "console/LuaHook.h"
 
 #include <lua5.2/lua.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "console/ConsoleBuffer.h"
+#include "console/LuaSandbox.h"
 
 LuaHook* g_luaHook = nullptr;
 
@@ -60,11 +64,23 @@ int LuaGetSelectedShape(lua_State* state) {
   return 1;
 }
 
-// Loads and runs a string chunk in protected mode; the error value is dropped.
-bool RunProtected(lua_State* state, const std::string& chunk, const char* name) {
-  if (luaL_loadbuffer(state, chunk.data(), chunk.size(), name) != LUA_OK) {
+// os.exit ends the program the way the shutdown command does: the chunk stops here, the caller
+// sees the request and lets the engine save and close.
+int LuaExit(lua_State* state) {
+  *static_cast<bool*>(lua_touserdata(state, lua_upvalueindex(1))) = true;
+  return luaL_error(state, "exit");
+}
+
+// Loads a text chunk (never a precompiled one) and runs it in protected mode, in the restricted
+// environment when one is given; the error value is dropped.
+bool RunProtected(lua_State* state, const std::string& chunk, const char* name, bool restricted) {
+  if (luaL_loadbufferx(state, chunk.data(), chunk.size(), name, "t") != LUA_OK) {
     lua_pop(state, 1);
     return false;
+  }
+  if (restricted) {
+    tn::lua::PushRestrictedEnvironment(state);
+    lua_setupvalue(state, -2, 1);  // a main chunk's only upvalue is _ENV
   }
   if (lua_pcall(state, 0, 0, 0) != LUA_OK) {
     lua_pop(state, 1);
@@ -75,37 +91,51 @@ bool RunProtected(lua_State* state, const std::string& chunk, const char* name) 
 
 }  // namespace
 
-LuaHook::LuaHook() : state_(luaL_newstate()) {
+LuaHook::LuaHook(bool networkHasFullLua)
+    : state_(tn::lua::NewLimitedState(limits_)), networkHasFullLua_(networkHasFullLua) {
   luaL_openlibs(state_);
   lua_register(state_, "print", LuaPrint);
   lua_register(state_, "GetShapePosition", LuaGetShapePosition);
   lua_register(state_, "SetShapePosition", LuaSetShapePosition);
   lua_register(state_, "GetSelectedShape", LuaGetSelectedShape);
+  // debug.sethook would lift the line budget; no console chunk needs the debug library.
+  lua_pushnil(state_);
+  lua_setglobal(state_, "debug");
+  lua_getglobal(state_, "os");
+  lua_pushlightuserdata(state_, &exitRequested_);
+  lua_pushcclosure(state_, LuaExit, 1);
+  lua_setfield(state_, -2, "exit");
+  lua_pop(state_, 1);
+  tn::lua::GuardStringPatterns(state_);
+  tn::lua::BuildRestrictedEnvironment(state_);
+  tn::lua::InstallLineHook(state_);
 }
 
 LuaHook::~LuaHook() { lua_close(state_); }
 
-std::string LuaHook::abortSnippet() {
-  return std::string(" line_counter = 0 function line_trace(event, line) ") + "\t" +
-         "line_counter = line_counter + 1 " + "\t" + "if line_counter > 20000 then " + "\t\t" +
-         "debug.sethook()" + std::string(9, ' ') + "print(\"Script timeout!\") " + "\t\t" +
-         "error(\"Script timeout!\") " + "\t" + "end end debug.sethook(line_trace, \"l\")";
+bool LuaHook::NetworkLuaIsFullFromEnvironment() {
+  const char* setting = std::getenv("TN_TCP_LUA");
+  return setting && std::strcmp(setting, "full") == 0;
 }
 
-bool LuaHook::runChunk(const std::string& chunk) {
-  if (!RunProtected(state_, abortSnippet(), "=abort-counter")) {
-    std::fputs("*** Can't install abort-counter!\n", stderr);
-    return false;
-  }
-  if (!RunProtected(state_, chunk, "=console")) {
-    std::fputs("*** Error in executing script!\n", stderr);
-    return false;
-  }
-  return true;
+bool LuaHook::runChunk(const std::string& chunk, LuaSource source) {
+  const bool restricted = source == LuaSource::Network && !networkHasFullLua_;
+  tn::lua::StartLineBudget(limits_);
+  const bool ran = RunProtected(state_, chunk, "=console", restricted);
+  tn::lua::StopLineBudget(limits_);
+  if (exitRequested_) return true;
+  if (!ran) std::fputs("*** Error in executing script!\n", stderr);
+  return ran;
+}
+
+bool LuaHook::takeExitRequest() {
+  const bool requested = exitRequested_;
+  exitRequested_ = false;
+  return requested;
 }
 
 void LuaHook::runScriptFile() {
-  const bool ran = luaL_loadfile(state_, "script.lua") == LUA_OK && lua_pcall(state_, 0, 0, 0) == LUA_OK;
+  const bool ran = luaL_loadfilex(state_, "script.lua", "t") == LUA_OK && lua_pcall(state_, 0, 0, 0) == LUA_OK;
   if (!ran) {
     lua_pop(state_, 1);
     std::fputs("Fehler beim Ausführen des Skripts !\n", stderr);

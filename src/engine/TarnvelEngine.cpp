@@ -14,6 +14,7 @@
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
 #include "engine/PassGate.h"
+#include "platform/TerminationSignals.h"
 #include "ui/Plugin.h"
 #include "ui/TileSet.h"
 #include "util/Canvas.h"
@@ -79,6 +80,7 @@ void TarnvelEngine::placeWindow(int32_t width, int32_t height, const char* title
 
 void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint32_t windowFlags) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
+  tn::InstallTerminationSignals();
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   placeWindow(width, height, title, windowFlags);
 

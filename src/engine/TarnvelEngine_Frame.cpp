@@ -6,6 +6,7 @@
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "console/CommandQueue.h"
+#include "platform/TerminationSignals.h"
 #include "ui/LabelText.h"
 #include "ui/MapDrawing.h"
 #include "ui/Overlays.h"
@@ -47,7 +48,7 @@ void TarnvelEngine::clearTakenSeedTiles() {
 
 bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   const uint64_t frameStart = SDL_GetTicks64();
-  loop.quit = running.load() == 0;
+  loop.quit = running.load() == 0 || tn::TerminationRequested();
   DrainCommandQueue();
   clearTakenSeedTiles();
 

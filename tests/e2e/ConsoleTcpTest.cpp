@@ -1,6 +1,8 @@
-// The TCP console of the running program: replies, Lua, help, quit, two clients, the line limit, shutdown.
+// The TCP console of the running program: replies, Lua, help, quit, two clients, the line limit, shutdown,
+// and what a client's Lua cannot do.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -100,5 +102,33 @@ TEST_F(ConsoleE2E, ShutdownEndsTheProgramWhileASilentClientStaysConnected) {
   EXPECT_EQ(silent.readUntil("\n"), "64/32\n");
   shutDown();
   ExpectClosedWith(silent, "");
+}
+TEST_F(ConsoleE2E, ClientLuaRunsNoShellCommandAndNeverHangsTheProgram) {
+  const fs::path marker = fs::path(dir_.path()) / "touched";
+  const std::string touch = "os.execute('touch " + marker.string() + "')";
+  const std::string chunks[] = {
+      touch,
+      "io.open('" + marker.string() + "', 'w')",
+      "os.exit()",
+      "coroutine.wrap(function() while true do end end)()",
+      "debug.sethook() while true do end",
+      "x = string.rep('a', 3000):find('.-.-.-.-.-b')",
+  };
+  tn::test::ConsoleClient client(program_->port());
+  for (const std::string& chunk : chunks) {
+    const auto start = std::chrono::steady_clock::now();
+    client.send(chunk + "\n");
+    EXPECT_EQ(client.readUntil("\n"), "Unknown command: " + chunk + "\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << chunk;
+    client.send("test\n");
+    EXPECT_EQ(client.readUntil("\n"), "64/32\n") << chunk;
+  }
+  // A browser's POST carrying a chunk in its body is closed before any line runs.
+  tn::test::ConsoleClient browser(program_->port());
+  browser.send("POST / HTTP/1.1\r\nHost: 127.0.0.1:25000\r\nContent-Length: 40\r\n\r\n" + touch + "\n");
+  ExpectClosedWith(browser, "");
+  client.send("test\n");
+  EXPECT_EQ(client.readUntil("\n"), "64/32\n");
+  EXPECT_FALSE(fs::exists(marker));
 }
 }  // namespace

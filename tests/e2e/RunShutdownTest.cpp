@@ -1,8 +1,9 @@
-// The running program end to end: the default map runs, ends through "shutdown" and is saved with its
-// water; a map whose water state cannot be read is left as it was.
+// The running program end to end: the default map runs, ends through "shutdown" or a termination signal
+// and is saved with its water; a map whose water state cannot be read is left as it was.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,5 +97,17 @@ TEST_F(RunE2E, AMapWhoseWaterStateCannotBeReadIsNotOverwritten) {
   EXPECT_NE(result.out.find("Not saving '" + map_.string() + "' on exit: its water state could not be read\n"),
             std::string::npos)
       << result.out;
+}
+TEST_F(RunE2E, TerminationSignalsEndTheProgramLikeShutdownAndSaveTheMap) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    const std::string before = Bytes(map_);
+    tn::test::RunningProgram program(map_.string(), {.workingDir = folder_.dir()});
+    tn::test::ConsoleClient client(program.port());
+    EXPECT_TRUE(drawReportAfter(client, 10).starts_with("Cell layer: "));
+    ASSERT_TRUE(program.sendSignal(signal));
+    const tn::test::ProcessResult result = program.finish(kFinishSeconds);
+    EXPECT_EQ(result.status, 0) << signal << result.out << result.err;
+    EXPECT_NE(Bytes(map_), before) << signal;
+  }
 }
 }  // namespace

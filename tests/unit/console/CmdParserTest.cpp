@@ -148,6 +148,17 @@ TEST_F(CmdParserTest, LuaOutputGoesToTheScreenNotToTheReply) {
   EXPECT_EQ(screen.output(), "42\n");
 }
 
+TEST_F(CmdParserTest, OsExitOnTheScreenEndsTheProgramLikeShutdown) {
+  CmdParser onScreen(true);
+  EXPECT_EQ(onScreen.interpret("os.exit()", 0), CommandResult::EndProgram);
+  EXPECT_EQ(onScreen.console().output(), "Tarnvel shutdown. Bye!\n");
+  // A TCP client's Lua has no os.exit: the line is an unknown command and the program goes on.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(parser.interpret("os.exit()", 0), CommandResult::GoOn);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(parser.console().output(), "Unknown command: os.exit()\n");
+}
+
 TEST_F(CmdParserTest, HelpTexts) {
   struct Case {
     const char* line;
@@ -212,8 +223,18 @@ TEST_F(CmdParserTest, StartRunsEveryLineAndRepliesWithTheLastOne) {
   std::ofstream(path) << "test\r\nquit\nhelp zzz\n";
   EXPECT_EQ(parser.interpret("start " + path, 0), CommandResult::GoOn);
   EXPECT_EQ(parser.console().output(), "Help for 'zzz' not available.\n");
-  EXPECT_EQ(parser.interpret("start /nonexistent/file", 0), CommandResult::GoOn);
-  EXPECT_EQ(parser.console().output(), "Starting '/nonexistent/file'\n");
+  const std::string big = tn::test::MakeTempDir("console-start") + "/big.txt";
+  std::ofstream(big) << std::string((1 << 20) + 1, '\n');
+  const std::pair<std::string, std::string> refused[] = {
+      {"/nonexistent/file", "not found"},
+      {"/dev/urandom", "not a regular file"},
+      {tn::test::MakeTempDir("console-start"), "not a regular file"},
+      {big, "larger than 1 MiB"},
+  };
+  for (const auto& [name, reason] : refused) {
+    EXPECT_EQ(parser.interpret("start " + name, 0), CommandResult::GoOn);
+    EXPECT_EQ(parser.console().output(), "Starting '" + name + "'\nCan't start '" + name + "': " + reason + "\n");
+  }
   EXPECT_EQ(parser.interpret("start a b", 0), CommandResult::GoOn);
   EXPECT_EQ(parser.console().output(), "");
 }

@@ -1,4 +1,5 @@
-// TCP console over a real loopback socket: replies, line ends, farewells, limits and shutdown.
+// TCP console over a real loopback socket: replies, line ends, farewells, limits, foreign clients
+// and shutdown.
 #include <gtest/gtest.h>
 
 // boost 1.74's asio uses std::exchange without including <utility> under C++20.
@@ -8,8 +9,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/ConsoleServer.h"
 #include "console/ConsoleSettings.h"
@@ -161,6 +166,75 @@ TEST_F(ConsoleServerTest, StopEndsTheServerWhileASilentClientStaysConnected) {
   stopServer();
   EXPECT_EQ(silent.readToEnd(), "");
   EXPECT_EQ(talking.readToEnd(), "");
+}
+
+TEST_F(ConsoleServerTest, HttpRequestsAreClosedBeforeAnyLineRuns) {
+  struct Case {
+    const char* bytes;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", ""},
+      {"POST / HTTP/1.1\r\nContent-Type: text/plain\r\n\r\nshutdown\n", ""},
+      {"OPTIONS * HTTP/1.1\r\n\r\nshutdown\n", ""},
+      {"test\nHost: 127.0.0.1\nshutdown\n", "64/32\n"},
+  };
+  for (const Case& c : cases) {
+    Client client(server.port());
+    client.send(c.bytes);
+    EXPECT_EQ(client.readToEnd(), c.reply) << c.bytes;
+  }
+  EXPECT_EQ(running, 1);
+  Client other(server.port());
+  other.send("test\n");
+  EXPECT_EQ(other.readLine(), "64/32\n");
+}
+
+TEST_F(ConsoleServerTest, SessionsBeyondTheCapAreRefusedWithALine) {
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 64; ++i) {
+    clients.push_back(std::make_unique<Client>(server.port()));
+    clients.back()->send("test\n");
+    ASSERT_EQ(clients.back()->readLine(), "64/32\n") << i;
+  }
+  Client refused(server.port());
+  EXPECT_EQ(refused.readToEnd(), "Too many connections (limit 64). Bye!\n");
+  clients.back()->send("quit\n");
+  EXPECT_EQ(clients.back()->readToEnd(), "Disconnecting from tarnvel. Bye!\n");
+  clients.pop_back();
+  // The server sees the closed session before the next client comes: retry briefly.
+  std::string reply;
+  for (int attempt = 0; attempt < 50 && reply != "64/32\n"; ++attempt) {
+    Client next(server.port());
+    next.send("test\n");
+    reply = next.readLine();
+    if (reply != "64/32\n") std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(reply, "64/32\n");
+}
+
+int OpenDescriptors() {
+  const std::filesystem::directory_iterator fds("/proc/self/fd");
+  return static_cast<int>(std::distance(fds, std::filesystem::directory_iterator()));
+}
+
+TEST_F(ConsoleServerTest, ClientsThatSendAndCloseLeaveNoDescriptorsBehind) {
+  const int before = OpenDescriptors();
+  std::string lines;
+  for (int i = 0; i < 20000; ++i) lines += "test\n";
+  for (int i = 0; i < 10; ++i) {
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
+    asio::write(socket, asio::buffer(lines));
+    socket.close();
+  }
+  int open = OpenDescriptors();
+  for (int wait = 0; wait < 500 && open > before; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    open = OpenDescriptors();
+  }
+  EXPECT_EQ(open, before);
 }
 
 TEST(ConsoleServer, PortInUseLeavesTheServerNotListening) {

@@ -1,4 +1,5 @@
-// Lua hook: print formatting, host functions, persistent globals and the line-count abort.
+// Lua hook: print formatting, host functions, persistent globals, the line budget, the limits and the
+// restricted environment of TCP chunks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include "WorkingDirectory.h"
 #include "console/CmdParser.h"
 #include "console/LuaHook.h"
+#include "console/LuaLimits.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 
@@ -27,14 +30,6 @@ class LuaHookTest : public ::testing::Test {
   ConsoleBuffer screen{true};
   LuaHook lua;
 };
-
-TEST_F(LuaHookTest, AbortSnippetIsOneLineOf231Characters) {
-  const std::string snippet = LuaHook::abortSnippet();
-  EXPECT_EQ(snippet.size(), 231u);
-  EXPECT_EQ(snippet.find('\n'), std::string::npos);
-  EXPECT_NE(snippet.find("if line_counter > 20000 then \t\tdebug.sethook()         print(\"Script timeout!\")"),
-            std::string::npos);
-}
 
 TEST_F(LuaHookTest, PrintJoinsItsArgumentsWithoutSeparator) {
   struct Case {
@@ -90,22 +85,10 @@ TEST_F(LuaHookTest, EndlessLoopFromTheConsoleIsAnUnknownCommand) {
   g_luaHook = saved;
 }
 
-TEST_F(LuaHookTest, ChunkThatResetsTheCounterRunsPastTheBudget) {
-  EXPECT_EQ(printed("n = 0 for i = 1, 30000 do line_counter = 0 n = n + 1 end print(n)"), "30000\n");
-}
-
 TEST_F(LuaHookTest, SyntaxErrorFails) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(lua.runChunk("1+1"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "*** Error in executing script!\n");
-  EXPECT_EQ(screen.output(), "");
-}
-
-TEST_F(LuaHookTest, LineIsNotRunWhenTheCounterCannotBeInstalled) {
-  EXPECT_TRUE(lua.runChunk("debug = nil"));
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(lua.runChunk("print('ran')"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "*** Can't install abort-counter!\n");
   EXPECT_EQ(screen.output(), "");
 }
 
@@ -122,6 +105,110 @@ TEST_F(LuaHookTest, ScriptFileRunsFromTheWorkingDirectoryWithoutBudget) {
   lua.runScriptFile();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ausgabe von C\n");
   EXPECT_EQ(screen.output(), "30000\n");
+}
+
+TEST_F(LuaHookTest, EndlessLoopsAreStoppedWhereverTheyRun) {
+  const char* const chunks[] = {
+      "while true do end",
+      "coroutine.wrap(function() while true do end end)()",
+      "co = coroutine.create(function() while true do end end) coroutine.resume(co) while true do end",
+      "while true do pcall(function() while true do end end) end",
+      "line_counter = 0 while true do line_counter = 0 end",
+      "debug.sethook() while true do end",
+  };
+  for (const char* chunk : chunks) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(lua.runChunk(chunk)) << chunk;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "*** Error in executing script!\n") << chunk;
+    // The next chunk gets a fresh budget.
+    EXPECT_EQ(printed("for i = 1, 1000 do end print('after')"), "after\n") << chunk;
+  }
+}
+
+TEST_F(LuaHookTest, CostlyPatternsAreRefusedAndCheapOnesRun) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(lua.runChunk("x = string.rep('a', 3000):find('.-.-.-.-.-b')"));
+  EXPECT_FALSE(lua.runChunk("x = ('a'):rep(3000):match('(.-)(.-)(.-)b')"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed("print(string.rep('a', 3000):find('.-b'), ('k=v'):match('(%w+)=(%w+)'))"), "nilkv\n");
+  EXPECT_EQ(printed("print(string.rep('a.', 3000):find('.-.-.-b', 1, true))"), "nil\n");
+  EXPECT_EQ(printed("print((string.gsub('a-b-c', '%-', '+')))"), "a+b+c\n");
+}
+
+TEST_F(LuaHookTest, PatternRepetitionsSkipEscapesAndSets) {
+  struct Case {
+    const char* pattern;
+    int repetitions;
+  };
+  const Case cases[] = {{"abc", 0}, {"a*b+c-d?", 4}, {"%-%*", 0}, {"[%-*+]", 0}, {"[^]-]+", 1},
+                        {"%b()-", 1}, {".-.-.-.-.-b", 5}};
+  for (const Case& c : cases) EXPECT_EQ(tn::lua::PatternRepetitions(c.pattern), c.repetitions) << c.pattern;
+}
+
+TEST_F(LuaHookTest, MemoryIsCappedAndTheStateLivesOn) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(lua.runChunk("s = string.rep('x', 1024 * 1024 * 1024)"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed("print(s, #string.rep('x', 1000))"), "nil1000\n");
+}
+
+TEST_F(LuaHookTest, OsExitAsksForTheProgramToEnd) {
+  EXPECT_FALSE(lua.takeExitRequest());
+  EXPECT_TRUE(lua.runChunk("os.exit() print('not reached')"));
+  EXPECT_EQ(screen.output(), "");
+  EXPECT_TRUE(lua.takeExitRequest());
+  EXPECT_FALSE(lua.takeExitRequest());
+}
+
+TEST_F(LuaHookTest, NetworkChunksReachNeitherFilesNorProcesses) {
+  const char* const refused[] = {
+      "os.execute('true')", "io.open('/etc/passwd')", "os.remove('x')", "os.rename('a', 'b')", "os.exit()",
+      "print(os.getenv('HOME'))", "require('os')", "package.loadlib('x', 'y')", "dofile('/etc/passwd')",
+      "loadfile('/etc/passwd')", "load('return 1')", "debug.getinfo(1)", "print(_G.io.write)",
+  };
+  testing::internal::CaptureStderr();
+  for (const char* chunk : refused) EXPECT_FALSE(lua.runChunk(chunk, LuaSource::Network)) << chunk;
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(lua.takeExitRequest());
+  EXPECT_TRUE(lua.runChunk("print(string.upper('ab'), math.floor(2.5), os.time() > 0, #table.concat({1}))",
+                           LuaSource::Network));
+  EXPECT_EQ(screen.output(), "AB2true1\n");
+}
+
+TEST_F(LuaHookTest, NetworkGlobalsAndLibrariesAreApartFromTheScreens) {
+  EXPECT_TRUE(lua.runChunk("x = 'net' string.upper = nil", LuaSource::Network));
+  EXPECT_EQ(printed("print(x, string.upper('a'))"), "nilA\n");
+  screen.clearOutput();
+  EXPECT_TRUE(lua.runChunk("print(x)", LuaSource::Network));
+  EXPECT_EQ(screen.output(), "net\n");
+}
+
+TEST_F(LuaHookTest, FullNetworkLuaIsASetting) {
+  LuaHook full(true);
+  EXPECT_TRUE(full.runChunk("print(type(io.open))", LuaSource::Network));
+  EXPECT_EQ(screen.output(), "function\n");
+}
+
+TEST_F(LuaHookTest, PrecompiledChunksAreRefused) {
+  std::string binary = "\x1bLua";
+  binary += std::string(40, '\0');
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(lua.runChunk(binary));
+  EXPECT_FALSE(lua.runChunk(binary, LuaSource::Network));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(screen.output(), "");
+}
+
+TEST_F(LuaHookTest, ATerminationSignalStopsEvenAScriptWithoutBudget) {
+  const tn::test::ScopedWorkingDirectory inside("console-script-stop");
+  std::ofstream("script.lua") << "while true do end\n";
+  tn::SetTerminationRequested(true);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  lua.runScriptFile();
+  tn::SetTerminationRequested(false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fehler beim Ausführen des Skripts !\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ausgabe von C\n");
 }
 
 }  // namespace
