@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
       return kExitInvalid;
     }
     runner->speedFactor = plan.demoSpeed;
+    runner->quitWhenDone = plan.testMode;
     engine->demoRunner = runner.get();
   }
 
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
   if (status != kExitPassed) return status;
   if (runner->state == DemoState::Failed) return kExitFailed;
   if (!plan.testMode) return kExitPassed;
-  if (runner->state == DemoState::PlayedToEnd) {
+  // A screenplay that ran out of steps or ended the program itself (shutdown, os.exit) did not pass.
+  if (runner->state == DemoState::PlayedToEnd && runner->finishReached) {
     SDL_Log("Test mode: passed");
     return kExitPassed;
   }

@@ -100,7 +100,10 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& value) {
 }
 
 std::optional<double> ParseDemoSpeed(const std::string& text) {
-  double speed = std::strtod(text.c_str(), nullptr);
+  char* end = nullptr;
+  double speed = std::strtod(text.c_str(), &end);
+  // The whole word is the number: "2abc" is a typing error, not a factor of 2.
+  if (text.empty() || *end != '\0') return std::nullopt;
   // A factor of infinity would make every duration zero; refused like any other non-finite value.
   if (!std::isfinite(speed) || !(speed > 0)) return std::nullopt;
   return speed;
@@ -115,7 +118,12 @@ StartPlan PlanStart(const CommandLineOptions& options, const StartEnvironment& e
 
   if (options.hasOption("demo")) {
     std::string demo = options.optionOr("demo", "");
-    if (!demo.empty()) plan.screenplayPath = AbsoluteFrom(environment.workingDir, demo);
+    if (!demo.empty()) {
+      plan.screenplayPath = AbsoluteFrom(environment.workingDir, demo);
+    } else {
+      // Without a file there is nothing to play, and a test mode would never end.
+      plan.screenplayRefusal = StartRefusal{StartRefusal::Channel::StandardError, "--demo needs a screenplay file\n"};
+    }
   } else if (plan.testMode) {
     const std::filesystem::path& exe = environment.executableDir;
     for (const std::filesystem::path& candidate :

@@ -111,8 +111,9 @@ void DemoRunner::update(uint32_t nowMs) {
     }
     if (state != DemoState::Running) return;
   }
-  // Without a finish step the program keeps running and the user takes over.
+  // Without a finish step the program keeps running and the user takes over; a test mode ends.
   finish(DemoState::PlayedToEnd);
+  if (quitWhenDone) quitRequested = true;
 }
 
 bool DemoRunner::advanceActiveStep() {
@@ -241,6 +242,7 @@ void DemoRunner::startStep(const DemoStep& step) {
       break;
     case DemoStepKind::Finish:
       finish(DemoState::PlayedToEnd);
+      finishReached = true;
       quitRequested = true;
       break;
   }

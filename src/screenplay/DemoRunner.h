@@ -73,6 +73,7 @@ class DemoRunner {
   static constexpr double kCameraGlide = 1.5;
   static constexpr double kLargestFrameStep = 0.25;
   static constexpr double kTileSize = 16.0;
+  static constexpr std::uintmax_t kLargestScreenplayBytes = 1u << 20;
 
   // Reads GUI_DEMO_TRACE, GUI_DEMO_SCENES, GUI_DEMO_START_GATE and GUI_DEMO_WINDOW_ID_FILE once.
   explicit DemoRunner(TarnvelEngine* engine);
@@ -108,6 +109,9 @@ class DemoRunner {
   std::string errorText;
   DemoState state = DemoState::Waiting;
   bool quitRequested = false;
+  // Test mode: the program ends when the steps run out, and only a finish step counts as passed.
+  bool quitWhenDone = false;
+  bool finishReached = false;
   double speedFactor = 1.0;
   double mouseSpeed = kInitialMouseSpeed;
   DemoPoint cursor;

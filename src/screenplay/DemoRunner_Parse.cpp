@@ -1,6 +1,8 @@
 // Reading a screenplay file into steps, or into one message that names the bad line.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "screenplay/DemoRunner.h"
 
@@ -62,8 +64,12 @@ std::string CheckArguments(DemoStepKind kind, const std::vector<std::string>& ar
 }  // namespace
 
 bool DemoRunner::load(const std::string& path) {
+  // Only a regular file of sensible size is a screenplay: a folder, a FIFO or /dev/zero is not.
+  std::error_code error;
+  const bool readable = std::filesystem::is_regular_file(path, error) &&
+                        std::filesystem::file_size(path, error) <= kLargestScreenplayBytes && !error;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (!readable || !in) {
     steps_.clear();
     errorText = "Drehbuch nicht lesbar: " + path;
     return false;
@@ -76,7 +82,8 @@ bool DemoRunner::load(const std::string& path) {
 bool DemoRunner::parse(const std::string& text) {
   steps_.clear();
   errorText.clear();
-  std::size_t begin = 0;
+  // Editors on Windows start UTF-8 files with a byte-order mark; it is no part of the first line.
+  std::size_t begin = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   int lineNumber = 0;
   while (begin < text.size()) {
     std::size_t end = text.find('\n', begin);

@@ -135,6 +135,51 @@ INSTANTIATE_TEST_SUITE_P(
         FailingStep{{"--testmode"}, "cmd nosuchcommand", "Konsolenbefehl \"nosuchcommand\": Unknown command: nosuchcommand"},
         FailingStep{{"--testmode"}, "move_tool Erde", "kein Eintrag \"Erde\" in der Werkzeugleiste"}));
 
+// How a test mode ends for screenplays that do not reach a finish step or cannot be read: every row
+// ends within its limit, with 1 (not played to the end) or 2 (not readable).
+struct TestModeEnd {
+  std::string label;
+  std::vector<std::string> arguments;  // "<file>" stands for the screenplay written from text
+  std::string text;
+  int status;
+};
+void PrintTo(const TestModeEnd& c, std::ostream* out) { *out << c.label; }
+
+class TestModeEndsE2E : public ::testing::TestWithParam<TestModeEnd> {};
+
+TEST_P(TestModeEndsE2E, EndsWithItsStatusWithinHalfAMinute) {
+  ScreenplayFolder folder;
+  const std::string file = folder.write("play.demo", GetParam().text);
+  std::vector<std::string> arguments = {"--window-size", "1024x768", "--load", folder.map(), "--testmode"};
+  for (const std::string& argument : GetParam().arguments) {
+    arguments.push_back(argument == "<file>" ? file : argument == "<folder>" ? folder.dir() : argument);
+  }
+  ProcessResult result = RunProcess(TN_EXECUTABLE, arguments,
+                                    {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"TN_PORT", std::to_string(FreePort())}},
+                                    "", 30);
+  EXPECT_EQ(result.status, GetParam().status) << result.out << result.err;
+  EXPECT_FALSE(Contains(result.out + result.err, "Test mode: passed")) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TestModeEndsE2E,
+    ::testing::Values(TestModeEnd{"no finish", {"--demo", "<file>"}, "scene Eins\nwait 0.1\n", 1},
+                      TestModeEnd{"empty", {"--demo", "<file>"}, "", 1},
+                      TestModeEnd{"comments only", {"--demo", "<file>"}, "# nichts\n# zu tun\n", 1},
+                      TestModeEnd{"cmd shutdown", {"--demo", "<file>"}, "cmd shutdown\nfinish\n", 1},
+                      TestModeEnd{"os.exit", {"--demo", "<file>"}, "cmd \"os.exit()\"\nfinish\n", 1},
+                      TestModeEnd{"folder", {"--demo", "<folder>"}, "", 2},
+                      TestModeEnd{"empty name", {"--demo", ""}, "", 2},
+                      TestModeEnd{"dev zero", {"--demo", "/dev/zero"}, "", 2},
+                      TestModeEnd{"speed 2abc", {"--demo", "<file>", "--demo-speed", "2abc"}, "finish\n", 2}));
+
+TEST(ScreenplayE2E, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  ScreenplayFolder folder;
+  RunningProgram program(folder.map(),
+                         {.arguments = {"--testmode", "--demo", folder.write("bom.demo", "\xEF\xBB\xBFscene Anfang\nfinish\n")}});
+  EXPECT_EQ(program.waitForExit(kShortRunSeconds), std::optional<int>(0)) << program.output();
+}
+
 TEST(ScreenplayE2E, TheStartGateHoldsTheScreenplayWhileATcpClientLooksOn) {
   ScreenplayFolder folder;
   const std::string gate = folder.write("gate", "");

@@ -123,13 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowSizeCase{{"--window-size", "800X600"}, true, false, 0, 0}));
 
 TEST(CommandLine, DemoSpeedRefusalsOnlyWithAScreenplay) {
-  for (const char* speed : {"0", "-2", "abc", "nan", "inf", "1e999"}) {
+  for (const char* speed : {"0", "-2", "abc", "nan", "inf", "1e999", "2abc", "2.5x", ""}) {
     StartPlan plan = Plan({"--demo", "tour.demo", "--demo-speed", speed});
     ASSERT_TRUE(plan.demoSpeedRefusal) << speed;
     EXPECT_EQ(plan.demoSpeedRefusal->message, "--demo-speed needs a positive factor\n");
     EXPECT_FALSE(Plan({"--demo-speed", speed}).demoSpeedRefusal) << speed;
   }
-  EXPECT_DOUBLE_EQ(Plan({"--demo", "t.demo", "--demo-speed", "2.5x"}).demoSpeed, 2.5);
+  EXPECT_DOUBLE_EQ(Plan({"--demo", "t.demo", "--demo-speed", "2.5"}).demoSpeed, 2.5);
   EXPECT_DOUBLE_EQ(Plan({"--demo", "t.demo"}).demoSpeed, 1.0);
   EXPECT_DOUBLE_EQ(Plan({"--demo", "t.demo", "--demo-speed"}).demoSpeed, 1.0);  // bare flag: default "1"
 }
@@ -138,6 +138,8 @@ TEST(CommandLine, ScreenplayPathIsMadeAbsoluteAgainstTheStartingDirectory) {
   EXPECT_EQ(Plan({"--demo", "plays/../tour.demo"}).screenplayPath, "/home/user/work/tour.demo");
   EXPECT_EQ(Plan({"--demo", "/tmp/x.demo"}).screenplayPath, "/tmp/x.demo");
   EXPECT_EQ(Plan({"--demo", ""}).screenplayPath, "");
+  ASSERT_TRUE(Plan({"--demo", ""}).screenplayRefusal);
+  EXPECT_EQ(Plan({"--demo", ""}).screenplayRefusal->message, "--demo needs a screenplay file\n");
   EXPECT_FALSE(Plan({"--demo", "t.demo"}).testMode);
 }
 
