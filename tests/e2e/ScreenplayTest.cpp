@@ -147,7 +147,7 @@ void PrintTo(const TestModeEnd& c, std::ostream* out) { *out << c.label; }
 
 class TestModeEndsE2E : public ::testing::TestWithParam<TestModeEnd> {};
 
-TEST_P(TestModeEndsE2E, EndsWithItsStatusWithinHalfAMinute) {
+TEST_P(TestModeEndsE2E, EndsWithItsStatusInsteadOfRunningOn) {
   ScreenplayFolder folder;
   const std::string file = folder.write("play.demo", GetParam().text);
   std::vector<std::string> arguments = {"--window-size", "1024x768", "--load", folder.map(), "--testmode"};
@@ -156,7 +156,7 @@ TEST_P(TestModeEndsE2E, EndsWithItsStatusWithinHalfAMinute) {
   }
   ProcessResult result = RunProcess(TN_EXECUTABLE, arguments,
                                     {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"TN_PORT", std::to_string(FreePort())}},
-                                    "", 30);
+                                    "", kShortRunSeconds);
   EXPECT_EQ(result.status, GetParam().status) << result.out << result.err;
   EXPECT_FALSE(Contains(result.out + result.err, "Test mode: passed")) << result.out;
 }
