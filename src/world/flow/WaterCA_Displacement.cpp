@@ -92,13 +92,14 @@ void WaterCA::displaceCell(int x, int y) {
   if (!(h > 0.0f)) return;
   const float share = h / float(n);
   const float temperature = cellTemperature(x, y);
-  float rest = h;
+  // The last target takes h minus what the others received, worked out in double so no float
+  // subtraction loses a part of it.
+  const float last = float(double(h) - double(share) * double(n - 1));
   double placed = 0.0;
   for (int k = 0; k < n; ++k) {
     const int tx = targets[k][0];
     const int ty = targets[k][1];
-    const float amount = k < n - 1 ? share : rest;
-    rest = rest - share;
+    const float amount = k < n - 1 ? share : last;
     const float before = cellMass[ty][tx];
     const float after = before + amount;
     cellMass[ty][tx] = after;

@@ -48,9 +48,22 @@ TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
   const float third = 0.9f / 3.0f;
   EXPECT_EQ(w.mass(10, 9), third);  // above, left, right in this order; the last takes the rest
   EXPECT_EQ(w.mass(9, 10), third);
-  EXPECT_EQ(w.mass(11, 10), (0.9f - third) - third);
+  EXPECT_EQ(w.mass(11, 10), float(double(0.9f) - 2.0 * double(third)));
   EXPECT_EQ(w.mass(9, 9), 0.0f);
   EXPECT_NEAR(GridWater(*w.ca) + w.ca->pendingRounding, before, 1e-12);
+}
+
+// One unit in thirds: the last cell gets 1 minus the two thirds the others received, and nothing is
+// left over for the rounding store.
+TEST(Displacement, ThirdsOfOneUnitPlaceEverything) {
+  FlowWorld w = Covered(1.0f);
+  w.solid(10, 11, 11, 12);
+  const double roundingBefore = w.ca->pendingRounding;
+  Displace(w);
+  EXPECT_EQ(w.mass(10, 9), 0.33333334f);
+  EXPECT_EQ(w.mass(9, 10), 0.33333334f);
+  EXPECT_EQ(w.mass(11, 10), 0.33333331f);
+  EXPECT_EQ(w.ca->pendingRounding, roundingBefore);
 }
 
 TEST(Displacement, NearestRingIsSearchedWhenNoNeighbourIsOpen) {
@@ -60,7 +73,7 @@ TEST(Displacement, NearestRingIsSearchedWhenNoNeighbourIsOpen) {
   // Ring 2 row by row from the top: (8,8), (9,8), (10,8), (11,8) are the first four.
   const float quarter = 0.8f / 4.0f;
   for (int x = 8; x < 11; ++x) EXPECT_EQ(w.mass(x, 8), quarter) << x;
-  EXPECT_EQ(w.mass(11, 8), ((0.8f - quarter) - quarter) - quarter);
+  EXPECT_EQ(w.mass(11, 8), float(double(0.8f) - 3.0 * double(quarter)));
   EXPECT_EQ(w.mass(12, 8), 0.0f);
 }
 
