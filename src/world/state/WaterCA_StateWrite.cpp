@@ -6,12 +6,21 @@
 #include "world/pumps/HoseParcelSection.h"
 #include "world/state/WaterStateFormat.h"
 #include "world/state/WaterStateSections.h"
+#include "util/CorvanLog.h"
 
 namespace {
 // NaN counts as different from 0, so a broken cell is written rather than silently dropped.
 template <class T>
 bool differsFromZero(T value) {
   return !(value == T(0));
+}
+
+// The reader refuses a non-finite cell value, so it is written as 0 and counted: one broken cell must
+// not make the whole saved world unloadable.
+float Loadable(float value, int& replaced) {
+  if (std::isfinite(value)) return value;
+  ++replaced;
+  return 0.0f;
 }
 }  // namespace
 
@@ -43,6 +52,7 @@ void WaterCA::writeState(std::vector<uint8_t>& out) {
     }
   }
   w.put<uint32_t>(uint32_t(written.size()));
+  int replaced = 0;
   for (int32_t key : written) {
     const int cx = key % chunksPerRow;
     const int cy = key / chunksPerRow;
@@ -52,11 +62,12 @@ void WaterCA::writeState(std::vector<uint8_t>& out) {
     const int y1 = std::min(height, ChunkSize * cy + ChunkSize);
     for (int y = ChunkSize * cy; y < y1; ++y) {
       for (int x = ChunkSize * cx; x < x1; ++x) {
-        w.put<float>(cellMass[y][x]);
-        w.put<float>(horizontalFlux[y][x]);
+        w.put<float>(Loadable(cellMass[y][x], replaced));
+        w.put<float>(Loadable(horizontalFlux[y][x], replaced));
       }
     }
   }
+  if (replaced > 0) TN_LOG(LogWarn, "Water state: %d non-finite cell values written as 0", replaced);
 
   weather.cloudLayer.save(w);
   plants.save(w);

@@ -1,6 +1,8 @@
 // Saving and loading the water state gives back the same world.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "StateTestSupport.h"
 #include "world/state/BlobStream.h"
 
@@ -23,6 +25,25 @@ TEST(StateRoundTrip, RichStateComesBackWithTheSameHash) {
   std::vector<uint8_t> again;
   loaded.ca->saveState(again);
   EXPECT_EQ(again, blob);
+}
+
+// A broken cell is written as an empty one, so the saved world loads again with the rest of its water.
+TEST(StateRoundTrip, NonFiniteCellValuesAreWrittenAsZeroAndTheStateLoads) {
+  StateWorld saved;
+  saved.ca->cellMass[3][20] = 0.5f;
+  saved.ca->cellMass[3][21] = std::numeric_limits<float>::quiet_NaN();
+  saved.ca->cellMass[20][5] = std::numeric_limits<float>::infinity();
+  saved.ca->horizontalFlux[3][22] = -std::numeric_limits<float>::infinity();
+  std::vector<uint8_t> blob;
+  saved.ca->saveState(blob);
+
+  StateWorld loaded;
+  ASSERT_TRUE(loaded.ca->loadState(blob));
+  EXPECT_FALSE(loaded.ca->lastStateLoadFailed());
+  EXPECT_EQ(loaded.ca->cellMass[3][20], 0.5f);
+  EXPECT_EQ(loaded.ca->cellMass[3][21], 0.0f);
+  EXPECT_EQ(loaded.ca->cellMass[20][5], 0.0f);
+  EXPECT_EQ(loaded.ca->horizontalFlux[3][22], 0.0f);
 }
 
 TEST(StateRoundTrip, HeaderCarriesTagVersionAndGrid) {
