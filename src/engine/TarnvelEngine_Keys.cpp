@@ -21,7 +21,8 @@ constexpr SDL_Scancode kConsoleKey = SDL_SCANCODE_GRAVE;  // scancode 53, the ke
 constexpr uint32_t kMarkGreen = 0x00FF00FFu;
 constexpr uint32_t kMarkWhite = 0xFFFFFFFFu;
 
-bool LeftShiftHeld() { return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_LSHIFT] != 0; }
+// The event's own modifiers: a screenplay's synthetic key carries Shift there, not in the live keyboard.
+bool LeftShiftHeld(const SDL_KeyboardEvent& key) { return (key.keysym.mod & KMOD_LSHIFT) != 0; }
 
 // The four corners of the overlay canvas, for checking where the plug-in canvas lands on screen.
 void MarkCanvasCorners(bool asBlocks) {
@@ -112,7 +113,7 @@ void TarnvelEngine::handlePlainKey(const SDL_KeyboardEvent& key) {
     case SDLK_ESCAPE: loop.quit = true; break;
     case SDLK_F1:
       playKeyClick();
-      if (LeftShiftHeld()) {
+      if (LeftShiftHeld(key)) {
         g_currentLayer = 0;
         g_console->print("Current layer is %d", g_currentLayer);
       }
@@ -136,7 +137,7 @@ void TarnvelEngine::handlePlainKey(const SDL_KeyboardEvent& key) {
         g_console->print("Wassertemperatur aus");
       break;
     case SDLK_F6:
-      if (LeftShiftHeld()) g_console->toggleSwitch(showCellGrid, "CRaster");
+      if (LeftShiftHeld(key)) g_console->toggleSwitch(showCellGrid, "CRaster");
       else g_console->toggleSwitch(showGrid, "Raster");
       break;
     case SDLK_F7:
@@ -154,7 +155,7 @@ void TarnvelEngine::handlePlainKey(const SDL_KeyboardEvent& key) {
     case SDLK_F10: g_console->toggleSwitch(showToolPreview, nullptr); break;
     case SDLK_F11: toggleFullscreen(); break;
     case SDLK_F12: screenshotPath = ScreenshotPath(); break;
-    case SDLK_PRINTSCREEN: MarkCanvasCorners(LeftShiftHeld()); break;
+    case SDLK_PRINTSCREEN: MarkCanvasCorners(LeftShiftHeld(key)); break;
     case SDLK_SCROLLLOCK: g_ca->clear(); break;
     case SDLK_PAUSE:
       playKeyClick();

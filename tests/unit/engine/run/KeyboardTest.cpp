@@ -5,6 +5,7 @@
 #include "world/core/CA.h"
 #include "EngineFixture.h"
 #include "console/ConsoleBuffer.h"
+#include "screenplay/DemoRunner.h"
 #include "ui/ScreenshotPath.h"
 #include "util/Canvas.h"
 
@@ -198,5 +199,19 @@ TEST_F(Keyboard, HomeAndPrintScreenActOnTheViewAndTheCanvas) {
   const uint32_t w = g_canvas->width, h = g_canvas->height;
   for (uint32_t index : {0u, w - 1, (h - 1) * w, h * w - 1}) EXPECT_EQ(g_canvas->pixels[index], 0xFFFFFFFFu) << index;
   EXPECT_EQ(g_canvas->pixels[1], 0u);
+}
+// A screenplay's keys carry their modifiers in the event only: Shift+F6 is the cell grid, Shift+F1
+// layer 0, while the real keyboard holds no Shift.
+TEST_F(Keyboard, ScreenplayShiftKeysActWithTheirModifiers) {
+  DemoRunner runner(engine_.get());
+  ASSERT_TRUE(runner.parse("key shift+F6\nkey F6\nkey ctrl+2\nkey shift+F1\n")) << runner.errorText;
+  engine_->demoRunner = &runner;
+  const std::atomic<int32_t> running{1};
+  for (int frame = 0; frame < 40 && runner.state != DemoState::PlayedToEnd; ++frame) engine_->frame(running);
+  engine_->demoRunner = nullptr;
+  EXPECT_TRUE(engine_->showCellGrid);
+  EXPECT_TRUE(engine_->showGrid);
+  EXPECT_EQ(g_currentLayer, 0);
+  EXPECT_EQ(g_scrollback[1], "Current layer is 2");
 }
 }  // namespace
