@@ -5,6 +5,7 @@
 
 #include "world/core/CA.h"
 #include "world/core/WaterCA.h"
+#include "world/map/Map.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
 #include "world/flow/FlowTuning.h"
@@ -132,8 +133,14 @@ CommandResult CommandProbe(CommandCall& call) {
 }
 
 CommandResult CommandInfo(CommandCall& call) {
+  const int x = WordToInt(call.words[1]), y = WordToInt(call.words[2]);
+  const int width = g_world ? g_world->cellWidth : 0, height = g_world ? g_world->cellHeight : 0;
+  if (width > 0 && height > 0 && (x < 0 || y < 0 || x >= width || y >= height)) {
+    call.console().print("Cell %d,%d is outside the world (cells 0..%d, 0..%d)", x, y, width - 1, height - 1);
+    return CommandResult::GoOn;
+  }
   std::string text;
-  if (!g_ca->cellInfo(WordToInt(call.words[1]), WordToInt(call.words[2]), text)) text = "no information";
+  if (!g_ca->cellInfo(x, y, text)) text = "no information";
   PrintLines(call.console(), text);
   return CommandResult::GoOn;
 }

@@ -18,8 +18,9 @@ class TextLabel {
   static constexpr int32_t BuiltInFont = 0;
   static constexpr int32_t ConsoleFont = 2;
   static constexpr const char* ConsoleFontPath = "data/VeraMono.ttf";
-  // Column positions of tab-separated pieces: first, second, third and later.
-  static constexpr int kTabColumns[3] = {0, 100, 180};
+  // Column positions of tab-separated pieces: first, second, third and later. The second leaves room
+  // for the monitor's widest caption ("  Max. Screen:  ", 107 pixels at 14 points).
+  static constexpr int kTabColumns[3] = {0, 112, 184};
 
   TextLabel() = default;
   ~TextLabel();

@@ -156,7 +156,7 @@ TEST_F(CommandsOverTcp, EveryFamilyAnswersWithItsExactTexts) {
       {"animal cat 0 1 1", "Could not place (kinds: bird, fish, mouse, hare (1 field hare, 2 rabbit), deer; not into "
                            "ground, in the air they fall; fox follows)\n"},
       {"animal remove 10 20", "Removed 0 animals\n"},
-      {"info -1 -1", "no information\n"},
+      {"info -1 -1", "Cell -1,-1 is outside the world (cells 0..4095, 0..1199)\n"},
       {"info 1", "Unknown command: info 1\n"},
       {"probe 1 2", "Unknown command: probe 1 2\n"},
       {"probe 99999 0 5", ""},

@@ -125,7 +125,7 @@ TEST_F(LabelTest, TextureHasTheBoxSizeAndSitsAtThePosition) {
   for (uint8_t a : Alpha(label)) ASSERT_GE(a, 94);  // 96, give or take the read-back rounding
 }
 
-TEST_F(LabelTest, TabsPlacePiecesAtZeroHundredAndOneEighty) {
+TEST_F(LabelTest, TabsPlacePiecesAtZeroOneTwelveAndOneEightyFour) {
   struct Case {
     const char* text;
     bool first, second, third;
@@ -141,11 +141,11 @@ TEST_F(LabelTest, TabsPlacePiecesAtZeroHundredAndOneEighty) {
     label.printf("%s", c.text);
     std::vector<bool> columns = Used(Alpha(label), 300, 22, true);
     EXPECT_EQ(AnyIn(columns, 0, 12), c.first) << c.text;
-    EXPECT_FALSE(AnyIn(columns, 12, 100)) << c.text;
-    EXPECT_EQ(AnyIn(columns, 100, 112), c.second) << c.text;
-    EXPECT_FALSE(AnyIn(columns, 112, 180)) << c.text;
-    EXPECT_EQ(AnyIn(columns, 180, 192), c.third) << c.text;
-    EXPECT_FALSE(AnyIn(columns, 192, 300)) << c.text;
+    EXPECT_FALSE(AnyIn(columns, 12, 112)) << c.text;
+    EXPECT_EQ(AnyIn(columns, 112, 124), c.second) << c.text;
+    EXPECT_FALSE(AnyIn(columns, 124, 184)) << c.text;
+    EXPECT_EQ(AnyIn(columns, 184, 196), c.third) << c.text;
+    EXPECT_FALSE(AnyIn(columns, 196, 300)) << c.text;
   }
   // Without a tab the line starts at x = 3.
   TextLabel plain;

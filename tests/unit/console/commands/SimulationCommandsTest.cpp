@@ -188,8 +188,10 @@ TEST_F(SimulationCommands, ProbeAndInfoNeedTheirWordCounts) {
   EXPECT_EQ(run("probe 1 2"), "Unknown command: probe 1 2\n");
   EXPECT_EQ(run("info 1"), "Unknown command: info 1\n");
   EXPECT_EQ(run("info 1 2 3"), "Unknown command: info 1 2 3\n");
-  EXPECT_EQ(run("info -1 0"), "no information\n");
-  EXPECT_EQ(run("info 64 0"), "no information\n");
+  EXPECT_EQ(run("info -1 0"), "Cell -1,0 is outside the world (cells 0..63, 0..47)\n");
+  EXPECT_EQ(run("info 64 0"), "Cell 64,0 is outside the world (cells 0..63, 0..47)\n");
+  EXPECT_EQ(run("info 0 48"), "Cell 0,48 is outside the world (cells 0..63, 0..47)\n");
+  EXPECT_EQ(run("info 63 47").rfind("Zelle: ", 0), 0u);
   EXPECT_EQ(run("probe 999 0 5"), "");
   EXPECT_EQ(run("probe -3 0 0"), "computeHead 0.000 ms\n");
   setMass(9, 47, 0.5f);
