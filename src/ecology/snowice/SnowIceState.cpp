@@ -20,6 +20,11 @@ void SnowIceState::resetIce(const std::function<void(int32_t key)>& thaw) {
   iceCover.shallowSinkRequests.clear();
 }
 
+void SnowIceState::settleFlake(int32_t key, double water) {
+  snowCover.piles[key] += water;
+  snowCover.changed = 1;
+}
+
 void SnowIceState::addWater(WaterStatistics& stats) const {
   for (const auto& pile : snowCover.piles) stats.snowWater += pile.second;
   for (const auto& ice : iceCover.ice) stats.iceWater += ice.second;

@@ -20,6 +20,9 @@ class SnowIceState {
   void resetSnow();
   void resetIce(const std::function<void(int32_t key)>& thaw);
 
+  // A snowflake lies down on the pile of cell key (made when absent).
+  void settleFlake(int32_t key, double water);
+
   // Water of the snow piles and of the ice, into the statistics.
   void addWater(WaterStatistics& stats) const;
 

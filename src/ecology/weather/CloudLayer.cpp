@@ -1,7 +1,10 @@
 // Sizing, resetting and releasing the cloud layer's arrays.
 #include "ecology/weather/CloudLayer.h"
 
+#include <mutex>
+
 void CloudLayer::resize(int newWidth, int newPixelSize) {
+  std::lock_guard<std::mutex> guard(frontMutex);
   width = newWidth;
   pixelSize = newPixelSize;
   const size_t columns = size_t(width);
@@ -20,7 +23,10 @@ void CloudLayer::resize(int newWidth, int newPixelSize) {
   clearContents();
 }
 
-void CloudLayer::resetContents() { clearContents(); }
+void CloudLayer::resetContents() {
+  std::lock_guard<std::mutex> guard(frontMutex);
+  clearContents();
+}
 
 void CloudLayer::clearContents() {
   clouds.clear();
@@ -48,6 +54,7 @@ void CloudLayer::clearContents() {
 }
 
 void CloudLayer::release() {
+  std::lock_guard<std::mutex> guard(frontMutex);
   std::vector<double>().swap(cover);
   std::vector<double>().swap(snapshotCover);
   std::vector<double>().swap(sizeSum);

@@ -1,7 +1,9 @@
 // The sky: the drifting clouds, their cover over the tile columns, the sky images and the weather generator.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +11,9 @@
 
 class BlobReader;
 class BlobWriter;
+
+// 2-D value noise in 0..1 on the integer lattice.
+double SkyValueNoise(double x, double y);
 
 struct Cloud {
   double x = 0.0;  // centre, tile columns, 0 <= x < width
@@ -34,6 +39,32 @@ class CloudLayer {
   void release();
   // Once per tick: wind, cloud motion, merging, cover and the sky picture.
   void drift();
+  // Steps of drift: one merging pass over the cloud list, and the cover, size and speed sums per column.
+  void mergeClouds();
+  void computeCover();
+  // The painting step of the sky picture, a few columns a tick.
+  void renderColumns();
+  // One pixel of the sky (red in the top byte, alpha in the lowest; 0 transparent) for pixel column a,
+  // row b and the pixel scroll c of the painting cycle.
+  uint32_t pixelDensity(int a, int b, int c) const;
+  // For the renderer (any thread): four pixels of the front picture at sky pixel (x, y), moved by the
+  // wind since it was painted; false when all are transparent.
+  bool sample(int x, int y, uint32_t out[4]);
+  // The front picture's pixel, 0 outside it.
+  uint32_t frontPixel(int x, int y);
+
+  // The wind of drift counter n, in tile columns a tick.
+  static double windAt(int32_t n);
+  // The horizontal distance from a to b on the ring of this layer's width, in -width/2..width/2.
+  double wrappedDistance(double a, double b) const;
+  // x taken onto the ring 0..width.
+  double wrap(double x) const;
+  // The spread of a cloud holding that water, in tile columns.
+  static double spread(double water) { return std::min(8.0, 0.004 * water + 1.5); }
+  // The cloud nearest to tile column k within 16 columns (the later one of a tie), or -1.
+  int nearestCloud(int column) const;
+  // Water for the sky above tile column k: joins the nearest cloud or starts a new one.
+  void giveToSky(int column, double amount);
   // Water held by all clouds.
   double totalWater() const;
 
@@ -73,4 +104,8 @@ class CloudLayer {
 
  private:
   void clearContents();
+
+  // Guards the front picture (image, empty flags, speeds) and the arrays' sizes between the tick's swap,
+  // resize and release and the renderer's sampling.
+  std::mutex frontMutex;
 };

@@ -11,7 +11,8 @@ namespace {
 constexpr int kLastVersionWithoutCloudSize = 3;
 constexpr double kOldCloudSize = 8.0;
 constexpr size_t kCloudBytes = 49;
-constexpr size_t kOldCloudBytes = 41;
+// The old record is the field list without size and target size: 4 x 8 + 1 bytes.
+constexpr size_t kOldCloudBytes = 33;
 
 bool readCloud(BlobReader& in, int version, int32_t width, Cloud& cloud) {
   using tn::ReadAmount;

@@ -1,19 +1,67 @@
 // Weather entry points of the tick: precipitation, sun evaporation, landing drops, hanging water, the sky.
+#include "ecology/weather/LandingPass.h"
+#include "ecology/weather/SimWeatherCells.h"
+#include "ecology/weather/SimWeatherGround.h"
+#include "ecology/weather/SunPass.h"
+#include "world/core/SimulationRates.h"
 #include "world/core/WaterCA.h"
 
-void WaterCA::cloudPrecipitation() {}
+void WaterCA::cloudPrecipitation() {
+  tn::SimWeatherCells cells(*this);
+  tn::SimWeatherGround ground(*this);
+  tn::ChargeClouds(cells, weather.cloudLayer, weather.drops, airTemperature());
+  tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings);
+}
 
-void WaterCA::wakeSunTileChunks() {}
+void WaterCA::spawnSnowDrops(int column, double row, double amount) {
+  const int count = std::max(1, int(std::ceil(amount)));
+  for (int i = 0; i < count; ++i) {
+    FallingDrop flake;
+    flake.x = column + (i + 0.5) / count;
+    flake.y = row - 0.5 * i;
+    flake.vy = (0.8 + 0.4 * weather.cloudLayer.generator.uniform()) * 0.3;
+    flake.water = amount / count;
+    flake.snow = 1;
+    weather.drops.push_back(flake);
+  }
+}
 
-void WaterCA::sunEvaporation() {}
+void WaterCA::wakeSunTileChunks() {
+  for (uint64_t packed : sunTiles) {
+    const int tx = int(uint32_t(packed));
+    const int ty = int(uint32_t(packed >> 32));
+    const int rowEnd = std::min(8 * ty + tn::kSunReachRows, height);
+    for (int x = std::max(0, 8 * tx); x < std::min(8 * tx + 8, width); ++x) {
+      for (int y = std::max(0, 8 * ty); y < rowEnd; ++y) {
+        if (cellKind[y][x] != 0) break;
+        if (cellMass[y][x] >= tn::kSunWetMass) {
+          rearmChunk(x, y);
+          break;
+        }
+      }
+    }
+  }
+}
 
-void WaterCA::landDrops() {}
+void WaterCA::sunEvaporation() {
+  if (sunTiles.empty()) return;
+  const float rate = float(seasonalSunFactor() * double(g_heatRate) * sunStrength());
+  tn::SimWeatherCells cells(*this);
+  tn::SunEvaporation(cells, weather.cloudLayer, sunTiles, rate);
+}
+
+void WaterCA::addVapour(int column, double amount) {
+  if (!weather.addVapour(column, amount)) addToReservoir(amount);
+}
+
+void WaterCA::landDrops() {
+  tn::SimWeatherCells cells(*this);
+  tn::SimWeatherGround ground(*this);
+  tn::LandDrops(cells, ground, weather);
+}
 
 void WaterCA::detachHangingWater() {}
 
-bool WaterCA::sampleCloudLayer(int, int, uint32_t out[4]) {
-  for (int i = 0; i < 4; ++i) out[i] = 0;
-  return false;
-}
+bool WaterCA::sampleCloudLayer(int x, int y, uint32_t out[4]) { return weather.cloudLayer.sample(x, y, out); }
 
 void WaterCA::copyRainDrops(std::vector<FallingDropView>& list) { weather.copyDrops(list); }

@@ -2,6 +2,7 @@
 #include "ecology/weather/WeatherState.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
@@ -18,7 +19,18 @@ void WeatherState::reset() {
   drops.clear();
   landings.clear();
   landingMap.clear();
+  pendingEmitters.clear();
   std::fill(vapour.begin(), vapour.end(), 0.0);
+}
+
+bool WeatherState::addVapour(int column, double amount) {
+  if (column < 0 || size_t(column) >= vapour.size()) return false;
+  double& store = vapour[size_t(column)];
+  store += amount;
+  if (store < 0.25) return true;
+  cloudLayer.giveToSky(column, store);
+  store = 0.0;
+  return true;
 }
 
 void WeatherState::addWater(WaterStatistics& stats) const {
@@ -39,6 +51,38 @@ bool WeatherState::loadDrops(BlobReader& in) { return tn::ReadDropSection(in, dr
 void WeatherState::saveVapour(BlobWriter& out) const { tn::WriteVapourSection(vapour, out); }
 
 bool WeatherState::loadVapour(BlobReader& in) { return tn::ReadVapourSection(in, vapour); }
+
+void WeatherState::rebuildFormingIndex(int gridWidth) {
+  landingMap.clear();
+  for (size_t i = 0; i < drops.size(); ++i) {
+    const FallingDrop& drop = drops[i];
+    if (!drop.forming) continue;
+    const int32_t key = int32_t(std::floor(drop.y)) * gridWidth + int32_t(std::floor(drop.x));
+    landingMap[key] = int32_t(i);
+  }
+}
+
+void WeatherState::publish() {
+  std::lock_guard<std::mutex> guard(dropMutex);
+  if (!pendingEmitters.empty()) {
+    if (soundEmitters.size() < 4096) soundEmitters.insert(soundEmitters.end(), pendingEmitters.begin(), pendingEmitters.end());
+    pendingEmitters.clear();
+  }
+  publishedDrops.resize(drops.size());
+  for (size_t i = 0; i < drops.size(); ++i) {
+    const FallingDrop& d = drops[i];
+    FallingDropView& v = publishedDrops[i];
+    v.x = float(d.x);
+    v.y = float(d.y);
+    v.vx = float(d.vx);
+    v.vy = float(d.vy);
+    v.splash = d.splash;
+    v.stream = d.drip;
+    v.hanging = d.forming;
+    v.snow = d.snow;
+    v.startRow = float(d.originRow);
+  }
+}
 
 void WeatherState::copyDrops(std::vector<FallingDropView>& list) {
   std::lock_guard<std::mutex> guard(dropMutex);

@@ -27,6 +27,10 @@ class WeatherState {
   // The world reset: no clouds, drops, landings or vapour. The generator stays.
   void reset();
 
+  // Water given to the air above tile column k: kept in the column's store until it holds a quarter
+  // cell, then given to the sky. False for a column outside the store (the caller keeps the water).
+  bool addVapour(int column, double amount);
+
   // Water of the clouds and the vapour store (the air) and of the drops, into the statistics.
   void addWater(WaterStatistics& stats) const;
   // Dirt carried by drops ("in the air").
@@ -44,12 +48,19 @@ class WeatherState {
   void copyDrops(std::vector<FallingDropView>& list);
   void takeSoundEmitters(std::vector<SoundEmitter>& list);
 
+  // The forming-droplet index from the drops that form now (cell key row x gridWidth + column).
+  void rebuildFormingIndex(int gridWidth);
+  // Under the drop mutex: the pending emitters join the published ones (while those hold fewer than
+  // 4096) and the drops are copied for drawing.
+  void publish();
+
   CloudLayer cloudLayer;
   std::vector<double> vapour;  // per tile column
   std::vector<FallingDrop> drops;
   std::vector<SoundEmitter> soundEmitters;
+  std::vector<SoundEmitter> pendingEmitters;  // of this tick's landings
   std::atomic<uint8_t> listenerFlag{0};  // set once the sound side asks for emitters
-  std::unordered_map<int32_t, int32_t> landingMap;
+  std::unordered_map<int32_t, int32_t> landingMap;  // forming droplets: cell key -> drop index
   std::vector<DropLanding> landings;
   std::mutex dropMutex;
   std::vector<FallingDropView> publishedDrops;

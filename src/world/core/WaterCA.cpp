@@ -30,13 +30,7 @@ float WaterCA::mass(int column, int row) {
   return std::atomic_ref<float>(cellMass[row][column]).load(std::memory_order_relaxed);
 }
 
-uint32_t WaterCA::cloudLayerValue(int x, int y) {
-  const CloudLayer& sky = weather.cloudLayer;
-  const int imageWidth = sky.width * sky.pixelSize;
-  if (y < 0 || sky.width == 0 || y >= CloudLayer::SkyRowsPerPixelSize * sky.pixelSize) return 0;
-  if (x < 0 || x >= imageWidth) return 0;
-  return sky.frontImage[size_t(y) * size_t(imageWidth) + size_t(x)];
-}
+uint32_t WaterCA::cloudLayerValue(int x, int y) { return weather.cloudLayer.frontPixel(x, y); }
 
 void WaterCA::takeSoundEmitters(std::vector<SoundEmitter>& list) { weather.takeSoundEmitters(list); }
 

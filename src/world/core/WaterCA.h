@@ -365,8 +365,13 @@ class WaterCA final : public CA {
   void cloudPrecipitation();
   void wakeSunTileChunks();
   void sunEvaporation();
+  // Water given to the air above tile column k (soil, plants, animals); outside the map it goes to the
+  // reservoir.
+  void addVapour(int column, double amount);
   void landDrops();
   void detachHangingWater();
+  // Snow of a pile at cell column and row turned into falling flakes (snow sliding off).
+  void spawnSnowDrops(int column, double row, double amount);
 
 
 

@@ -120,6 +120,7 @@ const char* ScenarioName(Scenario scenario) {
     case Scenario::DamBreak: return "dam break";
     case Scenario::Lake: return "lake";
     case Scenario::Fountain: return "fountain";
+    case Scenario::Rain: return "rain";
   }
   return "";
 }
@@ -147,6 +148,10 @@ void BuildScenario(Scenario scenario, Map& map, WaterCA& ca, int tilesWide, int 
     case Scenario::DamBreak: BuildDamBreak(map, ca); break;
     case Scenario::Lake: BuildLake(map, ca); break;
     case Scenario::Fountain: BuildFountain(map, ca); break;
+    case Scenario::Rain:
+      BuildLake(map, ca);
+      CoverSkyWithClouds(ca, 400.0);
+      break;
   }
   map.bulkLoading = false;
 }
@@ -164,6 +169,14 @@ void PlaceWater(WaterCA& ca, int x, int y, float amount) {
   ca.wakeChunk(x, y);
 }
 
+void CoverSkyWithClouds(WaterCA& ca, double water) {
+  CloudLayer& sky = ca.weather.cloudLayer;
+  for (int column = 2; column < sky.width; column += 6) {
+    sky.clouds.push_back(Cloud{column + 0.5, water, 1.0, 0.0, 1, 8.0, 8.0});
+    ca.addToReservoir(-water);
+  }
+}
+
 double WaterInWorld(const WaterCA& ca) {
   double total = ca.reservoirTotal();
   for (int y = 0; y < ca.height; ++y) {
@@ -171,6 +184,9 @@ double WaterInWorld(const WaterCA& ca) {
     for (int x = 0; x < ca.width; ++x) total += row[x];
   }
   for (const FallingDrop& drop : ca.weather.drops) total += drop.water;
+  total += ca.weather.cloudLayer.totalWater();
+  for (double v : ca.weather.vapour) total += v;
+  for (const auto& pile : ca.snowIce.snowCover.piles) total += pile.second;
   return total;
 }
 

@@ -8,11 +8,12 @@ class WaterCA;
 
 namespace tn {
 
-enum class Scenario { Idle, DamBreak, Lake, Fountain };
+enum class Scenario { Idle, DamBreak, Lake, Fountain, Rain };
 
-constexpr Scenario kAllScenarios[] = {Scenario::Idle, Scenario::DamBreak, Scenario::Lake, Scenario::Fountain};
+constexpr Scenario kAllScenarios[] = {Scenario::Idle, Scenario::DamBreak, Scenario::Lake, Scenario::Fountain,
+                                      Scenario::Rain};
 
-// "idle", "dam break", "lake", "fountain".
+// "idle", "dam break", "lake", "fountain", "rain" (the lake under a sky full of rain clouds).
 const char* ScenarioName(Scenario scenario);
 
 // Sizes map and simulation to tilesWide x tilesHigh (the default world is 512 x 150), draws the
@@ -26,7 +27,10 @@ void InstallBlockShapes(Map& map);
 // Adds water to an open cell, taken from the reservoir, and wakes its chunk.
 void PlaceWater(WaterCA& ca, int x, int y, float amount);
 
-// Reservoir (with its compensation), every cell and every falling drop.
+// Clouds of that water every 6 tile columns over the whole width, taken from the reservoir.
+void CoverSkyWithClouds(WaterCA& ca, double water);
+
+// Reservoir (with its compensation), every cell, every falling drop, the air and the snow.
 double WaterInWorld(const WaterCA& ca);
 
 // FNV-1a over the bit patterns of every cell's current mass.

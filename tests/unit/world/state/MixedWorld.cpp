@@ -29,6 +29,12 @@ void AddDirt(Map&, WaterCA& ca) {
   ca.addDirtFromSource(12, 8 * (kMixedValleyFloor - 3), DirtOrganic, 0.02, DirtFromConsole);
 }
 
+// A sun over the basin and rain clouds over the whole valley.
+void AddRainAndSun(Map& map, WaterCA& ca) {
+  map.placeTile(8, kMixedValleyFloor - 10, TileSun, 0);
+  CoverSkyWithClouds(ca, 120.0);
+}
+
 }  // namespace
 
 const MixedIngredient kMixedIngredients[] = {
@@ -36,6 +42,7 @@ const MixedIngredient kMixedIngredients[] = {
     {"springs", AddSprings},
     {"pump and hose", AddPumpAndHose},
     {"dirt", AddDirt},
+    {"rain and sun", AddRainAndSun},
 };
 const int kMixedIngredientCount = int(sizeof kMixedIngredients / sizeof kMixedIngredients[0]);
 

@@ -22,6 +22,9 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   ASSERT_GT(mid.pumpFlowAverage, 0.0);
   ASSERT_EQ(ca.sourceTiles.size(), 2u);
   ASSERT_GT(mid.dirtTotals.inCells[DirtMud], 0.0);
+  ASSERT_EQ(ca.sunTiles.size(), 1u);
+  ASSERT_GT(mid.airWater, 0.0);
+  ASSERT_GT(mid.dropWater, 0.0);  // it rains
   EXPECT_NEAR(Unexplained(mid), 0.0, 1e-6);
   for (int k = 0; k < DirtLayerCount; ++k) EXPECT_NEAR(DirtUnexplained(mid.dirtTotals, k), 0.0, 1e-9) << k;
 
@@ -62,7 +65,7 @@ TEST(WaterBalance, MixedWorldSavesTheRecordedStateAfterAFixedRun) {
   for (int tick = 0; tick < 600; ++tick) ca.step();
   std::vector<uint8_t> blob;
   ca.saveState(blob);
-  EXPECT_EQ(BlobHash(blob), UINT64_C(0xfc4ecf522bdc7ac4)) << std::hex << BlobHash(blob);
+  EXPECT_EQ(BlobHash(blob), UINT64_C(0xb77e303e6b04d42d)) << std::hex << BlobHash(blob);
 }
 
 }  // namespace

@@ -1,0 +1,261 @@
+// Clouds charging and raining or snowing, and every drop falling one tick until it lands.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "ecology/seasons/Seasons.h"
+#include "ecology/weather/CloudLayer.h"
+#include "ecology/weather/WeatherCells.h"
+#include "ecology/weather/WeatherRecords.h"
+
+namespace tn {
+
+inline constexpr double kCloudEmpty = 1e-9;
+inline constexpr double kRainDropWater = 0.25;
+inline constexpr double kMaxRainCharge = 6.5;
+
+// The wave of a cloud's charge rate times its water term, at drift counter n.
+inline double CloudChargeRate(const Cloud& cloud, int32_t n) {
+  const double p = Seasons::TwoPi * double(n) / 2500.0;
+  const double r = 97.0 * cloud.speed;
+  const double wave = (0.6 * std::sin(r + p) + 0.4 * std::sin(2.3 * p + 1.7 * r)) * 0.8 + 1.0;
+  return wave * (0.0002 * cloud.water + 0.01 * std::max(0.0, cloud.water - 250.0));
+}
+
+// Charges every cloud and releases its drops (snowflakes in frost); clouds left empty give their rest
+// to the reservoir and leave the list. The drift counter of this tick sets the wind and the charge.
+template <WeatherCellAccess World>
+void ChargeClouds(World& world, CloudLayer& sky, std::vector<FallingDrop>& drops, double airTemperature) {
+  const bool frost = airTemperature <= 0.0;
+  const int32_t n = sky.driftCounter;
+  const double wind = CloudLayer::windAt(n);
+  for (Cloud& cloud : sky.clouds) {
+    const double t = CloudChargeRate(cloud, n);
+    const double q = frost ? std::max(0.1, kRainDropWater * t) : kRainDropWater;
+    cloud.rainCharge = std::min(kMaxRainCharge, cloud.rainCharge + std::min(6.0, t));
+    const double sigma = 0.004 * cloud.water + 1.5;
+    const double scatter = sigma > 8.0 ? 6.4 : 0.8 * sigma;
+    int64_t count = 0;
+    bool dissolve = false;
+    if (cloud.water < 0.5 && !cloud.fresh) {
+      dissolve = true;
+      count = 1;
+    } else {
+      cloud.fresh = 0;
+      count = int64_t(cloud.rainCharge / q);
+    }
+    for (int64_t k = 0; k < count && cloud.water > kCloudEmpty; ++k) {
+      FallingDrop drop;
+      drop.water = dissolve ? cloud.water : std::min(cloud.water, q);
+      const double u1 = sky.generator.uniform(), u2 = sky.generator.uniform(), u3 = sky.generator.uniform();
+      drop.x = 8.0 * sky.wrap(cloud.x + (u1 + u2 + u3 - 1.5) * 2.0 * scatter);
+      drop.y = 8.0 * cloud.size - 1.0 + 2.0 * sky.generator.uniform();
+      drop.vy = (0.85 + 0.3 * sky.generator.uniform()) * 3.5;
+      drop.vx = (0.8 + 0.4 * sky.generator.uniform()) * wind * 64.0;
+      if (frost) {
+        drop.snow = 1;
+        drop.vx = 0.0;
+        drop.vy = (0.8 + 0.4 * sky.generator.uniform()) * 0.3;
+      }
+      cloud.water -= drop.water;
+      cloud.rainCharge = std::max(0.0, cloud.rainCharge - drop.water);
+      drops.push_back(drop);
+    }
+  }
+  std::erase_if(sky.clouds, [&world](const Cloud& cloud) {
+    if (cloud.water > kCloudEmpty) return false;
+    world.toReservoir(cloud.water);
+    return true;
+  });
+}
+
+// A drop that leaves the grid: its water to the reservoir, its dirt to the books of what went out.
+template <WeatherCellAccess World>
+void LoseDrop(World& world, FallingDrop& drop) {
+  world.toReservoir(drop.water);
+  world.bookDirtRemoved(drop.dirt);
+  drop.water = 0.0;
+  std::fill(std::begin(drop.dirt), std::end(drop.dirt), 0.0);
+  drop.life = -1;
+}
+
+template <WeatherCellAccess World>
+bool InGrid(const World& world, int x, int y) {
+  return x >= 0 && y >= 0 && x < world.gridWidth() && y < world.gridHeight();
+}
+
+// Inside the grid and not open: rock, earth or ice.
+template <WeatherCellAccess World>
+bool IsSolidCell(const World& world, int x, int y) {
+  return InGrid(world, x, y) && !world.isOpen(x, y);
+}
+
+// One tick of a raindrop or drip: sub-steps that never skip a cell, landing on solid ground or water.
+template <WeatherCellAccess World>
+void MoveRainDrop(World& world, std::vector<FallingDrop>& drops, std::vector<DropLanding>& landings, int32_t index) {
+  FallingDrop& drop = drops[size_t(index)];
+  if (drop.drip) drop.vy = std::min(4.0, drop.vy + 0.15);
+  const int steps = std::max(1, int(std::ceil(std::max(std::fabs(drop.vx), drop.vy))));
+  int cx = int(std::floor(drop.x));
+  int cy = int(std::floor(drop.y));
+  if (IsSolidCell(world, cx, cy)) {
+    drop.y -= 1.0;
+    return;
+  }
+  const float threshold = drop.drip ? 0.5f : 1e-4f;
+  bool landed = false;
+  int waterRow = -1;
+  for (int j = 1; j <= steps && !landed; ++j) {
+    const int px = int(std::floor(drop.x + drop.vx * j / steps));
+    const int py = int(std::floor(drop.y + drop.vy * j / steps));
+    if (px < 0 || px >= world.gridWidth() || py < 0 || py >= world.gridHeight()) {
+      LoseDrop(world, drop);
+      return;
+    }
+    if (px == cx && py == cy) continue;
+    if (!world.isOpen(px, py)) {
+      landed = true;
+    } else if (const float m = world.mass(px, py); m >= threshold) {
+      landed = true;
+      if (px == cx && m < 1.0f) waterRow = py;
+    } else {
+      cx = px;
+      cy = py;
+    }
+  }
+  if (!landed) {
+    drop.x += drop.vx;
+    drop.y += drop.vy;
+    return;
+  }
+  if (world.isOpen(cx, cy)) {
+    landings.push_back(DropLanding{index, cx, cy, waterRow});
+    world.wakeChunk(cx, cy);
+    if (waterRow != -1) world.wakeChunk(cx, waterRow);
+  }
+  if (drop.life >= 0) {
+    drop.x = cx + 0.5;
+    drop.y = cy + 0.5;
+  }
+}
+
+// One tick of a snowflake: wind and sway, piles joined, walls bounced off, settling on solid ground.
+// Snow gives the piles: pileAt(x, y) -> key or -1, pileTop(key) -> row of its top, join(key, water) and
+// settle(x, y, water) for a flake that lies down on cell (x, y).
+template <WeatherCellAccess World, class Snow>
+void MoveSnowFlake(World& world, Snow& snow, CloudLayer& sky, std::vector<FallingDrop>& drops,
+                   std::vector<DropLanding>& landings, int32_t index, double drift) {
+  FallingDrop& flake = drops[size_t(index)];
+  int cx = int(std::floor(flake.x));
+  const int cy = int(std::floor(flake.y));
+  if (InGrid(world, cx, cy)) {
+    if (!world.isOpen(cx, cy)) {
+      flake.y -= 1.0;
+      return;
+    }
+    if (world.mass(cx, cy) >= 0.5f) {
+      landings.push_back(DropLanding{index, cx, cy, -1});
+      world.wakeChunk(cx, cy);
+      flake.x = cx + 0.5;
+      flake.y = cy + 0.5;
+      return;
+    }
+  }
+  double nx = flake.x + drift + 0.12 * std::sin(0.15 * flake.y + 97.0 * flake.vy);
+  int mx = int(std::floor(nx));
+  if (mx < 0 || mx >= world.gridWidth()) {
+    LoseDrop(world, flake);
+    return;
+  }
+  const double ny = flake.y + flake.vy;
+  const int my = int(std::floor(ny));
+  if (my >= world.gridHeight()) {
+    LoseDrop(world, flake);
+    return;
+  }
+  auto joinPile = [&](int32_t key) {
+    snow.join(key, flake.water);
+    flake.water = 0.0;
+    flake.life = -1;
+  };
+  if (my >= 0) {
+    int32_t pile = snow.pileAt(mx, my);
+    if (pile >= 0 && mx != cx && !(double(my) <= snow.pileTop(pile))) {
+      nx = flake.x;
+      mx = cx;
+      pile = snow.pileAt(mx, my);
+    }
+    if (pile >= 0) {
+      joinPile(pile);
+      return;
+    }
+  }
+  if (mx != cx && my >= 0 && InGrid(world, mx, cy) && (!world.isOpen(mx, cy) || world.mass(mx, cy) >= 0.5f)) {
+    const int k = int(4.0 * sky.generator.uniform());
+    const int d = mx > cx ? 1 : -1;
+    int column = cx;
+    for (int c = cx - d, taken = 0; taken < k + 1 && c >= 0 && c < world.gridWidth(); c -= d, ++taken) {
+      if (!world.isOpen(c, cy) || world.mass(c, cy) >= 0.5f) break;
+      column = c;
+    }
+    mx = column;
+    nx = column + 0.5;
+  }
+  if (my != cy && my >= 0) {
+    if (!world.isOpen(mx, my)) {
+      // A flake still above the grid has no cell to lie on: its water goes back to the reservoir.
+      if (cy < 0) {
+        LoseDrop(world, flake);
+        return;
+      }
+      snow.settle(mx, cy, flake.water);
+      flake.water = 0.0;
+      flake.life = -1;
+      return;
+    }
+    // Above the grid there is no landing cell: the flake falls on and lands from inside.
+    if (const float m = world.mass(mx, my); m >= 0.5f && cy >= 0) {
+      const int waterRow = m < 1.0f ? my : -1;
+      landings.push_back(DropLanding{index, mx, cy, waterRow});
+      world.wakeChunk(mx, cy);
+      if (waterRow != -1) world.wakeChunk(mx, waterRow);
+      flake.x = mx + 0.5;
+      flake.y = cy + 0.5;
+      return;
+    }
+  }
+  flake.x = nx;
+  flake.y = ny;
+}
+
+// Every drop of the list moves one tick by its kind, those appended in this tick included.
+template <WeatherCellAccess World, class Snow>
+void MoveDrops(World& world, Snow& snow, CloudLayer& sky, std::vector<FallingDrop>& drops,
+               std::vector<DropLanding>& landings) {
+  landings.clear();
+  const double snowDrift = CloudLayer::windAt(sky.driftCounter) * 24.0;
+  for (size_t i = 0; i < drops.size(); ++i) {
+    FallingDrop& drop = drops[i];
+    if (drop.splash) {
+      drop.life -= 1;
+      drop.x += drop.vx;
+      drop.y += drop.vy;
+      drop.vy += 0.12;
+    } else if (drop.forming) {
+      drop.life += 1;
+      const int x = int(std::floor(drop.x)), y = int(std::floor(drop.y));
+      if (drop.life > 200 || IsSolidCell(world, x, y)) {
+        drop.forming = 0;
+        drop.life = 0;
+      }
+    } else if (drop.snow) {
+      MoveSnowFlake(world, snow, sky, drops, landings, int32_t(i), snowDrift);
+    } else {
+      MoveRainDrop(world, drops, landings, int32_t(i));
+    }
+  }
+}
+
+}  // namespace tn

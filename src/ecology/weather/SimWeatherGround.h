@@ -1,0 +1,33 @@
+// What the falling and landing drops need of the rest of the simulation: the snow piles flakes join or
+// settle on, the soil that rain washes mud off, and the temperature drops arrive with.
+#pragma once
+
+#include <cmath>
+
+#include "world/core/WaterCA.h"
+
+namespace tn {
+
+class SimWeatherGround {
+ public:
+  explicit SimWeatherGround(WaterCA& ca) : ca_(ca) {}
+
+  // The pile in the flake's cell, or -1; the column index of the snow cover belongs to the snow.
+  int32_t pileAt(int x, int y) const {
+    const int32_t key = y * ca_.width + x;
+    return ca_.snowIce.snowCover.piles.count(key) != 0 ? key : -1;
+  }
+  double pileTop(int32_t key) const {
+    return double(key / ca_.width) + 1.5 - 4.0 * ca_.snowIce.snowCover.piles.at(key);
+  }
+  void join(int32_t key, double water) { ca_.snowIce.settleFlake(key, water); }
+  void settle(int x, int y, double water) { ca_.snowIce.settleFlake(y * ca_.width + x, water); }
+
+  void erode(int x, int row, double water, bool drip, double speed) { ca_.rainErosion(x, row, water, drip, speed); }
+  float dropTemperature(const FallingDrop& drop) const { return ca_.cloudRainTemperature(drop); }
+
+ private:
+  WaterCA& ca_;
+};
+
+}  // namespace tn

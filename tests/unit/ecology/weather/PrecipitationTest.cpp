@@ -1,0 +1,200 @@
+// Clouds raining and snowing, and drops falling until they land.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "WeatherFake.h"
+#include "ecology/weather/PrecipitationPass.h"
+
+namespace tn::test {
+namespace {
+
+struct FakeSnow {
+  int width = 16;
+  std::map<int32_t, double> piles;
+  int32_t pileAt(int x, int y) const { return piles.count(y * width + x) ? y * width + x : -1; }
+  double pileTop(int32_t key) const { return key / width + 1.5 - 4.0 * piles.at(key); }
+  void join(int32_t key, double water) { piles[key] += water; }
+  void settle(int x, int y, double water) { piles[y * width + x] += water; }
+};
+
+struct SkyWorld {
+  FakeWeatherCells cells{16, 64};
+  FakeSnow snow;
+  CloudLayer sky;
+  std::vector<FallingDrop> drops;
+  std::vector<DropLanding> landings;
+  SkyWorld() { sky.resize(2, 8); }
+  void move() { MoveDrops(cells, snow, sky, drops, landings); }
+};
+
+Cloud StaleCloud(double water) { return Cloud{1.0, water, 1.0, 0.0, 0, 5.0, 5.0}; }
+
+TEST(Precipitation, AStaleCloudOfLittleWaterDissolvesIntoOneDrop) {
+  SkyWorld w;
+  w.sky.clouds = {StaleCloud(0.3)};
+  ChargeClouds(w.cells, w.sky, w.drops, 10.0);
+  ASSERT_EQ(w.drops.size(), 1u);
+  EXPECT_EQ(w.drops[0].water, 0.3);
+  EXPECT_EQ(w.drops[0].snow, 0);
+  EXPECT_GE(w.drops[0].y, 39.0);  // 8 x size - 1 + 2u
+  EXPECT_LT(w.drops[0].y, 41.0);
+  EXPECT_TRUE(w.sky.clouds.empty());
+  EXPECT_EQ(w.cells.reservoir, 0.0);
+}
+
+TEST(Precipitation, AFreshCloudIsNotDissolvedButWaitsForItsCharge) {
+  SkyWorld w;
+  w.sky.clouds = {StaleCloud(0.3)};
+  w.sky.clouds[0].fresh = 1;
+  ChargeClouds(w.cells, w.sky, w.drops, 10.0);
+  EXPECT_TRUE(w.drops.empty());
+  ASSERT_EQ(w.sky.clouds.size(), 1u);
+  EXPECT_EQ(w.sky.clouds[0].fresh, 0);
+}
+
+TEST(Precipitation, AHeavyCloudReleases24DropsATick) {
+  SkyWorld w;
+  Cloud cloud = StaleCloud(1000.0);
+  int32_t n = 1;
+  while (CloudChargeRate(cloud, n) < 6.0) ++n;
+  w.sky.driftCounter = n;
+  w.sky.clouds = {cloud};
+  ChargeClouds(w.cells, w.sky, w.drops, 10.0);
+  ASSERT_EQ(w.drops.size(), 24u);
+  for (const FallingDrop& d : w.drops) {
+    EXPECT_EQ(d.water, 0.25);
+    EXPECT_GE(d.vy, 0.85 * 3.5);
+    EXPECT_GT(d.vx, 0.0);
+  }
+  EXPECT_EQ(w.sky.clouds[0].water, 994.0);
+  EXPECT_EQ(w.sky.clouds[0].rainCharge, 0.0);
+}
+
+TEST(Precipitation, InFrostALowChargeRateMakesFlakesOfATenth) {
+  SkyWorld w;
+  w.sky.clouds = {StaleCloud(5.0)};
+  w.sky.clouds[0].rainCharge = 0.2;
+  ASSERT_LT(CloudChargeRate(w.sky.clouds[0], 0), 0.4);
+  ChargeClouds(w.cells, w.sky, w.drops, -3.0);
+  ASSERT_EQ(w.drops.size(), 2u);
+  for (const FallingDrop& d : w.drops) {
+    EXPECT_EQ(d.snow, 1);
+    EXPECT_EQ(d.water, 0.1);
+    EXPECT_EQ(d.vx, 0.0);
+    EXPECT_LT(d.vy, 0.36 + 1e-12);
+  }
+}
+
+FallingDrop Drop(double x, double y, double vy, double water = 0.25) {
+  FallingDrop d;
+  d.x = x, d.y = y, d.vy = vy, d.water = water;
+  return d;
+}
+
+TEST(DropMotion, AFastRaindropCannotPassAOneCellLedge) {
+  SkyWorld w;
+  w.cells.closed.insert({5, 12});
+  w.drops = {Drop(5.5, 10.2, 3.2)};  // 4 sub-steps
+  w.move();
+  ASSERT_EQ(w.landings.size(), 1u);
+  EXPECT_EQ(w.landings[0].x, 5);
+  EXPECT_EQ(w.landings[0].y, 11);
+  EXPECT_EQ(w.landings[0].waterRow, -1);
+  EXPECT_EQ(w.drops[0].y, 11.5);
+  EXPECT_EQ(w.cells.woken, (std::vector<std::pair<int, int>>{{5, 11}}));
+}
+
+TEST(DropMotion, ARaindropStrikingWaterNamesTheWaterRow) {
+  SkyWorld w;
+  w.cells.masses[w.cells.at(5, 13)] = 0.6f;
+  w.drops = {Drop(5.5, 10.2, 3.2)};
+  w.move();
+  ASSERT_EQ(w.landings.size(), 1u);
+  EXPECT_EQ(w.landings[0].y, 12);
+  EXPECT_EQ(w.landings[0].waterRow, 13);
+}
+
+TEST(DropMotion, ADripPassesShallowWaterAndLandsOnDeepWater) {
+  SkyWorld w;
+  w.cells.masses[w.cells.at(5, 11)] = 0.3f;
+  w.cells.masses[w.cells.at(5, 12)] = 0.7f;
+  FallingDrop drip = Drop(5.5, 10.9, 1.0);
+  drip.drip = 1;
+  w.drops = {drip};
+  w.move();  // vy 1.15: two sub-steps, through 11 into 12
+  ASSERT_EQ(w.landings.size(), 1u);
+  EXPECT_EQ(w.landings[0].y, 11);
+  EXPECT_EQ(w.landings[0].waterRow, 12);
+  EXPECT_EQ(w.drops[0].vy, 1.15);
+}
+
+TEST(DropMotion, ADropLeavingTheGridGoesToTheReservoirWithItsDirt) {
+  SkyWorld w;
+  w.drops = {Drop(5.5, 62.5, 3.0, 0.25)};
+  w.drops[0].dirt[0] = 0.01;
+  w.move();
+  EXPECT_EQ(w.cells.reservoir, 0.25);
+  EXPECT_EQ(w.cells.removed[0], 0.01);
+  EXPECT_EQ(w.drops[0].life, -1);
+  EXPECT_EQ(w.drops[0].water, 0.0);
+}
+
+TEST(DropMotion, ADropInACellTurnedSolidIsLiftedARow) {
+  SkyWorld w;
+  w.cells.closed.insert({5, 10});
+  w.drops = {Drop(5.5, 10.5, 3.0)};
+  w.move();
+  EXPECT_EQ(w.drops[0].y, 9.5);
+  EXPECT_TRUE(w.landings.empty());
+}
+
+FallingDrop Flake(double x, double y, double water = 0.1) {
+  FallingDrop d = Drop(x, y, 0.3, water);
+  d.snow = 1;
+  return d;
+}
+
+TEST(SnowFlakes, AFlakeSettlesOnSolidGroundAsSnow) {
+  SkyWorld w;
+  for (int x = 0; x < 16; ++x) w.cells.closed.insert({x, 11});
+  w.drops = {Flake(5.5, 10.9)};
+  w.sky.driftCounter = 0;  // wind 0.005: the flake stays in its column
+  w.move();
+  EXPECT_EQ(w.drops[0].life, -1);
+  EXPECT_EQ(w.drops[0].water, 0.0);
+  ASSERT_EQ(w.snow.piles.size(), 1u);
+  EXPECT_EQ(w.snow.piles.begin()->first, 10 * 16 + 5);
+  EXPECT_EQ(w.snow.piles.begin()->second, 0.1);
+}
+
+TEST(SnowFlakes, AFlakeAboveTheGridGivesItsWaterToTheReservoir) {
+  SkyWorld w;
+  for (int x = 0; x < 16; ++x) w.cells.closed.insert({x, 0});
+  w.drops = {Flake(5.5, -0.1)};
+  w.move();
+  EXPECT_TRUE(w.snow.piles.empty());
+  EXPECT_EQ(w.cells.reservoir, 0.1);
+  EXPECT_EQ(w.drops[0].life, -1);
+}
+
+TEST(SnowFlakes, AFlakeJoinsThePileInItsCell) {
+  SkyWorld w;
+  w.snow.piles[11 * 16 + 5] = 0.5;
+  w.drops = {Flake(5.5, 10.9)};
+  w.move();
+  EXPECT_EQ(w.snow.piles[11 * 16 + 5], 0.6);
+  EXPECT_EQ(w.drops[0].life, -1);
+}
+
+TEST(SnowFlakes, AFlakeBlownAgainstAWallBouncesBack) {
+  SkyWorld w;
+  w.cells.closed.insert({6, 10});
+  w.drops = {Flake(5.99, 10.1)};
+  w.move();
+  const double x = w.drops[0].x;
+  EXPECT_TRUE(x == 4.5 || x == 3.5 || x == 2.5 || x == 1.5) << x;
+}
+
+}  // namespace
+}  // namespace tn::test
