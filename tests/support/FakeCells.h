@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -20,6 +22,10 @@ struct FakeCells {
   std::vector<std::array<double, 4>> dirt;
   std::set<std::pair<int, int>> closed;    // solid or frozen
   std::set<std::pair<int, int>> sleeping;  // open, but in a chunk not simulated this tick
+  std::map<std::pair<int, int>, uint8_t> kinds;  // cell kinds other than open (1 solid, 2 ice) and closed
+  std::map<std::pair<int, int>, float> horizontalFluxes;
+  std::map<std::pair<int, int>, float> verticalFluxes;
+  std::map<std::pair<int, int>, float> weights;  // weight above a confined cell
   std::vector<std::pair<int, int>> pours;
   std::vector<std::pair<int, int>> woken;
   std::vector<std::pair<int, int>> rearmed;
@@ -39,7 +45,7 @@ struct FakeCells {
 
   int gridWidth() const { return width; }
   int gridHeight() const { return height; }
-  bool isOpen(int x, int y) const { return inside(x, y) && !closed.count({x, y}); }
+  bool isOpen(int x, int y) const { return inside(x, y) && cellKind(x, y) == 0; }
   bool isSimulatedOpen(int x, int y) const { return isOpen(x, y) && !sleeping.count({x, y}); }
   float mass(int x, int y) const { return inside(x, y) ? masses[at(x, y)] : 0.0f; }
   void storePouredMass(int x, int y, float m) {
@@ -65,6 +71,11 @@ struct FakeCells {
       store[k] += moved;
     }
   }
+  double takeNutrient(int x, int y, double fraction) {
+    const double moved = dirt[at(x, y)][2] * fraction;
+    dirt[at(x, y)][2] -= moved;
+    return moved;
+  }
   void wakeChunk(int x, int y) { woken.emplace_back(x, y); }
   void rearmChunk(int x, int y) { rearmed.emplace_back(x, y); }
   void toReservoir(double water) { reservoir += water; }
@@ -73,6 +84,35 @@ struct FakeCells {
   }
   void bookDirtRemoved(const double d[4]) {
     for (size_t k = 0; k < 4; ++k) removed[k] += d[k];
+  }
+  uint8_t cellKind(int x, int y) const {
+    if (!inside(x, y)) return 1;
+    const auto kind = kinds.find({x, y});
+    if (kind != kinds.end()) return kind->second;
+    return closed.count({x, y}) ? 1 : 0;
+  }
+  uint8_t snapshotKind(int x, int y) const { return cellKind(x, y); }
+  void setKind(int x, int y, uint8_t kind) {
+    kinds[{x, y}] = kind;
+    closed.erase({x, y});
+  }
+  static float Lookup(const std::map<std::pair<int, int>, float>& values, int x, int y) {
+    const auto value = values.find({x, y});
+    return value == values.end() ? 0.0f : value->second;
+  }
+  float horizontalFlux(int x, int y) const { return Lookup(horizontalFluxes, x, y); }
+  float verticalFlux(int x, int y) const { return Lookup(verticalFluxes, x, y); }
+  void clearHorizontalFlux(int x, int y) { horizontalFluxes.erase({x, y}); }
+  bool chunkMarked(int x, int y) const { return inside(x, y) && !sleeping.count({x, y}); }
+  bool confined(int x, int y) const { return weights.count({x, y}) != 0; }
+  float weightAbove(int x, int y) const { return Lookup(weights, x, y); }
+  void moveDirt(int fromX, int fromY, int toX, int toY, double fraction) {
+    double store[4] = {};
+    takeDirt(fromX, fromY, fraction, store);
+    addDirt(toX, toY, 1.0, store);
+  }
+  void moveDirtDown(int x, int y) {
+    if (isOpen(x, y + 1)) moveDirt(x, y, x, y + 1, 1.0);
   }
   double totalTime() const { return clockTotal; }
   double timeStep() const { return clockStep; }

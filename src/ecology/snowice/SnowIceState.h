@@ -13,6 +13,15 @@ class BlobReader;
 class BlobWriter;
 struct WaterStatistics;
 
+// One slide of snow from a pile onto a neighbour cell's pile, or over an edge (target -1) as flakes.
+struct SnowMove {
+  int32_t source = 0;
+  int32_t target = -1;
+  double amount = 0.0;
+  int32_t column = 0;
+  int32_t row = 0;
+};
+
 class SnowIceState {
  public:
   // Empties the snow cover (the snow list is republished) and the ice cover's requests. Frozen cells
@@ -38,4 +47,8 @@ class SnowIceState {
   SnowCover snowCover;
   VersionedList<SnowPileView> snowView;
   IceCover iceCover;
+  std::vector<int32_t> rootCells;       // sorted keys of the plants' root cells, for one ice tick
+  std::vector<int32_t> fallingScratch;  // ice cells above a dry void, lowest first
+  std::vector<SnowMove> snowMoves;       // the slides of one tenth tick
+  std::vector<SnowPileView> snowViewScratch;  // the next pile list is built here
 };

@@ -6,7 +6,15 @@
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
 
-void SoilState::resize(size_t tileCount) {
+void SoilState::resize(int wide, int high) {
+  tilesWide = wide;
+  tilesHigh = high;
+  const size_t tileCount = size_t(wide) * size_t(high);
+  soilTiles.clear();
+  soilContacts.clear();
+  openToppedTiles.clear();
+  soilMoistureDelta.clear();
+  soilNutrientDelta.clear();
   soilMoisture.assign(tileCount, 0.0);
   soilIndex.assign(tileCount, -1);
   earthNutrient.assign(tileCount, 0.0);

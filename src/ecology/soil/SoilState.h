@@ -16,8 +16,8 @@ struct WaterStatistics;
 
 class SoilState {
  public:
-  // Sizes the per-tile stores to the map (all dry, no soil tiles indexed).
-  void resize(size_t tileCount);
+  // Sizes the per-tile stores to the map of tilesWide x tilesHigh tiles (all dry, no soil tiles indexed).
+  void resize(int tilesWide, int tilesHigh);
   // Moisture and earth nutrient of the world reset.
   void reset();
 
@@ -29,6 +29,14 @@ class SoilState {
   void saveMoisture(BlobWriter& out) const;
   bool loadMoisture(BlobReader& in);
 
+  // The map tile index (x + y x map width) when the tile lies in the map and holds soil, else -1.
+  int32_t soilTileAt(int tileX, int tileY) const {
+    if (tileX < 0 || tileY < 0 || tileX >= tilesWide || tileY >= tilesHigh) return -1;
+    const int32_t tile = tileY * tilesWide + tileX;
+    return soilIndex[size_t(tile)] >= 0 ? tile : -1;
+  }
+  int32_t tileIndexOf(const SoilTile& tile) const { return tile.tileY * tilesWide + tile.tileX; }
+
   bool fetchView(std::vector<SoilTileView>& list, int& version) { return soilView.fetch(version, list); }
 
   std::vector<double> soilMoisture;   // per map tile
@@ -38,5 +46,9 @@ class SoilState {
   std::vector<SoilTile> soilTiles;
   std::vector<int32_t> soilIndex;  // per map tile, -1 no soil
   std::vector<SoilContact> soilContacts;
+  std::vector<int32_t> openToppedTiles;  // soil tile list indices with a contact of side 0
+  std::vector<SoilTileView> viewScratch;  // the next soil view is built here, the old one comes back
+  int32_t tilesWide = 0;
+  int32_t tilesHigh = 0;
   VersionedList<SoilTileView> soilView;
 };

@@ -41,6 +41,7 @@ class SimCells {
   }
   void addDirt(int x, int y, double fraction, double store[4]) { ca_.addDirt(x, y, fraction, store); }
   void takeDirt(int x, int y, double fraction, double store[4]) { ca_.takeDirt(x, y, fraction, store); }
+  double takeNutrient(int x, int y, double fraction) { return ca_.takeNutrient(x, y, fraction); }
   void wakeChunk(int x, int y) { ca_.wakeChunk(x, y); }
   void rearmChunk(int x, int y) { ca_.rearmChunk(x, y); }
   void toReservoir(double water) { ca_.addToReservoir(water); }
@@ -50,6 +51,25 @@ class SimCells {
   void bookDirtRemoved(const double dirt[4]) {
     for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.removed[k] += dirt[k];
   }
+  // Cell kinds, fluxes, marks and dirt moves for snow and ice (ecology/snowice/FrozenCellAccess.h).
+  uint8_t cellKind(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellKind[y][x] : 1; }
+  uint8_t snapshotKind(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellKindSnapshot[y][x] : 1; }
+  void setKind(int x, int y, uint8_t kind) {
+    ca_.cellKind[y][x] = kind;
+    ca_.cellKindSnapshot[y][x] = kind;
+  }
+  float horizontalFlux(int x, int y) const { return ca_.horizontalFlux[y][x]; }
+  float verticalFlux(int x, int y) const { return ca_.verticalFlux[y][x]; }
+  void clearHorizontalFlux(int x, int y) { ca_.horizontalFlux[y][x] = 0.0f; }
+  bool chunkMarked(int x, int y) const {
+    return ca_.cellInGrid(x, y) && ca_.chunkActive[size_t(ca_.chunkIndexOfCell(x, y))] != 0;
+  }
+  bool confined(int x, int y) const { return ca_.confinedFlags[y][x] != 0; }
+  float weightAbove(int x, int y) const { return ca_.weightAbove[y][x]; }
+  void moveDirt(int fromX, int fromY, int toX, int toY, double fraction) {
+    ca_.moveDirt(fromX, fromY, toX, toY, fraction);
+  }
+  void moveDirtDown(int x, int y) { ca_.moveDirtDown(x, y); }
   double totalTime() const { return ca_.totalTimeUnits; }
   double timeStep() const { return ca_.timeStepUnits.load(); }
   double yearFraction() const { return ca_.yearFractionNow(); }

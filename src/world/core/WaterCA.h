@@ -383,6 +383,12 @@ class WaterCA final : public CA {
   void applyFreezing();
   // Empties the ice cover and sets frozen cells back to open.
   void clearIce();
+  // The plants' root cells, sorted keys (ice never stays on a root).
+  void plantRootCells(std::vector<int32_t>& out) const;
+  // The column index of the snow piles (before the drops move) and the pile a drop in that column meets
+  // at that row (its key, or -1).
+  void indexSnowColumns();
+  int32_t snowPileAt(int column, int row) const;
 
 
 
@@ -391,6 +397,15 @@ class WaterCA final : public CA {
   void wakeSoilContacts();
   void publishSoilView();
   void soilExchange();
+  // The soil tiles and their contact cells anew from the map (last step of syncMapTiles).
+  void rebuildSoil();
+  // The map tile index of the tile when it lies in the map and holds soil, else -1.
+  int32_t soilTileAt(int tileX, int tileY) const { return soil.soilTileAt(tileX, tileY); }
+  // A root on tile (tx, ty) draws up to wanted from the wettest soil below it; the nutrient that comes
+  // along is booked to the plants and added to *nutrient when given. Returns the water taken.
+  double drawSoilWater(int tileX, int tileY, double wanted, double* nutrient);
+  // The water of a dying fungus goes into the soil below it, or to the reservoir without soil there.
+  void fungusWaterToSoil(const Fungus& fungus);
 
 
 

@@ -53,7 +53,7 @@ void WaterCA::allocate(Map& map) {
   temperatureChunks.assign(chunkCount, nullptr);
 
   weather.resize(map.width);
-  soil.resize(size_t(map.width) * size_t(map.height));
+  soil.resize(map.width, map.height);
 
   static_cast<CA*>(this)->clear();
 }

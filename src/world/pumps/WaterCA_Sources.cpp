@@ -73,6 +73,7 @@ void WaterCA::syncMapTiles() {
 
   tn::SimCells pumpWorld(*this);
   tn::FitHosesToPumps(pumpList, hoseMap, pumpWorld);
+  rebuildSoil();
 }
 
 void WaterCA::wakeSourceChunks() {

@@ -1,0 +1,132 @@
+// Finding the soil of a map and the soil's entry points on a real simulation object: soil tiles,
+// contacts, edits that take soil away, the root draw, the fungus water and the published soil view.
+#include <gtest/gtest.h>
+
+#include "SimWorld.h"
+#include "TileShapes.h"
+#include "world/map/TileKind.h"
+
+namespace {
+
+using tn::test::SimWorld;
+
+struct SoilWorld : SimWorld {
+  SoilWorld() : SimWorld(6, 6, tn::test::InstallFullCellShapes) {}
+  void Sync() { ca->syncMapTiles(); }
+  int32_t Tile(int tx, int ty) const { return ty * 6 + tx; }
+};
+
+TEST(SoilRebuild, EarthAndPassagesHoldSoilStoneDoesNot) {
+  SoilWorld w;
+  w.map->placeTile(1, 2, TileEarth, 0);
+  w.map->placeTile(3, 2, TileCulvertOpenTop, 0);
+  w.map->placeTile(5, 2, TileStone, 0);
+  w.Sync();
+  const SoilState& soil = w.ca->soil;
+  ASSERT_EQ(soil.soilTiles.size(), 2u);
+  EXPECT_EQ(w.ca->soilTileAt(1, 2), w.Tile(1, 2));
+  EXPECT_EQ(w.ca->soilTileAt(3, 2), w.Tile(3, 2));
+  EXPECT_EQ(w.ca->soilTileAt(5, 2), -1);
+  EXPECT_EQ(w.ca->soilTileAt(-1, 2), -1);
+  EXPECT_EQ(w.ca->soilTileAt(6, 2), -1);
+  // A lone full tile: eight cells above (side 0), eight on each side (1), eight below (2), in bit order.
+  const SoilTile& tile = soil.soilTiles[0];
+  ASSERT_EQ(tile.endContact - tile.firstContact, 32);
+  int sides[3] = {};
+  for (int c = tile.firstContact; c < tile.endContact; ++c) ++sides[soil.soilContacts[size_t(c)].side];
+  EXPECT_EQ(sides[0], 8);
+  EXPECT_EQ(sides[1], 16);
+  EXPECT_EQ(sides[2], 8);
+  const SoilContact& first = soil.soilContacts[size_t(tile.firstContact)];
+  EXPECT_EQ(std::tuple(first.x, first.y, int(first.side)), std::tuple(8, 15, 0));
+  EXPECT_EQ(soil.soilTiles[1].firstContact, tile.endContact);
+  EXPECT_EQ(soil.openToppedTiles, (std::vector<int32_t>{0, 1}));
+}
+
+TEST(SoilRebuild, BuriedSoilHasNoContactsAndLostSoilGoesBack) {
+  SoilWorld w;
+  for (int tx = 1; tx <= 3; ++tx) {
+    for (int ty = 1; ty <= 3; ++ty) w.map->placeTile(tx, ty, TileEarth, 0);
+  }
+  w.Sync();
+  const SoilState& soil = w.ca->soil;
+  ASSERT_EQ(soil.soilTiles.size(), 9u);
+  const SoilTile& middle = soil.soilTiles[size_t(soil.soilIndex[size_t(w.Tile(2, 2))])];
+  EXPECT_EQ(middle.firstContact, middle.endContact);
+  // Only the top row of tiles lies open to the air.
+  EXPECT_EQ(soil.openToppedTiles, (std::vector<int32_t>{0, 1, 2}));
+
+  w.ca->soil.soilMoisture[size_t(w.Tile(2, 1))] = 1.5;
+  w.ca->soil.earthNutrient[size_t(w.Tile(2, 1))] = 0.25;
+  const double reservoir = w.ca->reservoirTotal();
+  w.map->placeTile(2, 1, TileStone, 0);
+  w.Sync();
+  EXPECT_EQ(w.ca->soilTileAt(2, 1), -1);
+  EXPECT_EQ(w.ca->soil.soilMoisture[size_t(w.Tile(2, 1))], 0.0);
+  EXPECT_EQ(w.ca->reservoirTotal(), reservoir + 1.5);
+  EXPECT_EQ(w.ca->dirtAccounts.removed[DirtNutrient], 0.25);
+  EXPECT_EQ(w.ca->soil.soilTiles.size(), 8u);
+  EXPECT_EQ(w.ca->soil.soilMoistureDelta.size(), 8u);
+}
+
+TEST(SoilRoots, DrawFromTheWettestTileBelowWithItsNutrient) {
+  SoilWorld w;
+  for (int tx = 1; tx <= 3; ++tx) w.map->placeTile(tx, 3, TileEarth, 0);
+  w.map->placeTile(2, 4, TileEarth, 0);
+  w.Sync();
+  SoilState& soil = w.ca->soil;
+  soil.soilMoisture[size_t(w.Tile(1, 3))] = 0.5;
+  soil.soilMoisture[size_t(w.Tile(3, 3))] = 0.5;  // as wet, but later: the first keeps it
+  soil.soilMoisture[size_t(w.Tile(2, 4))] = 0.4;
+  soil.earthNutrient[size_t(w.Tile(1, 3))] = 0.1;
+  double nutrient = 0.0;
+  EXPECT_EQ(w.ca->drawSoilWater(2, 2, 0.2, &nutrient), 0.2);
+  EXPECT_DOUBLE_EQ(soil.soilMoisture[size_t(w.Tile(1, 3))], 0.3);
+  EXPECT_DOUBLE_EQ(nutrient, 0.04);
+  EXPECT_DOUBLE_EQ(w.ca->dirtAccounts.plants[DirtNutrient], 0.04);
+  // Now the tile to the right is the wettest; it gives all it has when asked for more.
+  EXPECT_EQ(w.ca->drawSoilWater(2, 2, 1.0, nullptr), 0.5);
+  EXPECT_EQ(soil.soilMoisture[size_t(w.Tile(3, 3))], 0.0);
+  // A root in the bottom row has no tiles below it.
+  EXPECT_EQ(w.ca->drawSoilWater(2, 5, 1.0, nullptr), 0.0);
+}
+
+TEST(SoilFungus, WaterGoesIntoTheSoilBelowOrTheReservoir) {
+  SoilWorld w;
+  w.map->placeTile(2, 4, TileEarth, 0);
+  w.Sync();
+  Fungus fungus;
+  fungus.tileX = 2;
+  fungus.tileY = 3;
+  fungus.size = 0.75;
+  w.ca->fungusWaterToSoil(fungus);
+  EXPECT_EQ(w.ca->soil.soilMoisture[size_t(w.Tile(2, 4))], 0.75);
+  const double reservoir = w.ca->reservoirTotal();
+  fungus.tileY = 5;
+  w.ca->fungusWaterToSoil(fungus);
+  EXPECT_EQ(w.ca->reservoirTotal(), reservoir + 0.75);
+}
+
+TEST(SoilView, PublishedEveryFiftiethTickAndFetchedOncePerVersion) {
+  SoilWorld w;
+  w.map->placeTile(1, 5, TileEarth, 0);
+  w.map->placeTile(2, 5, TileEarth, 0);
+  w.Sync();
+  w.ca->soil.soilMoisture[size_t(w.Tile(1, 5))] = 1.0;
+  w.ca->tickCounter = 49;
+  w.ca->publishSoilView();
+  std::vector<SoilTileView> list;
+  int version = 0;
+  EXPECT_TRUE(w.ca->fetchSoilView(list, version));
+  EXPECT_TRUE(list.empty());
+  w.ca->tickCounter = 50;
+  w.ca->publishSoilView();
+  EXPECT_TRUE(w.ca->fetchSoilView(list, version));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(std::tuple(list[0].tileX, list[0].tileY, list[0].wetness), std::tuple(1, 5, 2));
+  list[0].wetness = 99;
+  EXPECT_FALSE(w.ca->fetchSoilView(list, version));
+  EXPECT_EQ(list[0].wetness, 99);
+}
+
+}  // namespace
