@@ -8,29 +8,12 @@
 #include "world/core/SimulationRates.h"
 #include "world/core/WaterCA.h"
 
-namespace {
-
-// Snow leaving a pile as flakes: k = max(1, ceil(amount)) flakes side by side, one above the other.
-void SpawnFlakes(WaterCA& ca, int column, double row, double amount) {
-  const int count = std::max(1, int(std::ceil(amount)));
-  for (int i = 0; i < count; ++i) {
-    FallingDrop& flake = ca.weather.drops.emplace_back();
-    flake.x = column + (i + 0.5) / count;
-    flake.y = row - 0.5 * i;
-    flake.vy = (0.8 + 0.4 * ca.weather.cloudLayer.generator.uniform()) * 0.3;
-    flake.water = amount / count;
-    flake.snow = 1;
-  }
-}
-
-}  // namespace
-
 void WaterCA::snowTick() {
   snowIce.snowCover.meltRequests.clear();
   if (!tenthTick) return;
   tn::SimCells cells(*this);
   tn::SnowTickPass(snowIce, cells, airTemperature(), daylight(),
-                   [this](int column, double row, double water) { SpawnFlakes(*this, column, row, water); });
+                   [this](int column, double row, double water) { spawnSnowDrops(column, row, water); });
 }
 
 void WaterCA::indexSnowColumns() { tn::IndexSnowColumns(snowIce.snowCover, width, height); }

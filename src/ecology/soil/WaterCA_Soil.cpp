@@ -26,14 +26,8 @@ void WaterCA::publishSoilView() {
 void WaterCA::soilExchange() {
   tn::SimCells cells(*this);
   const double evaporation = seasonalSunFactor() * 0.0002 * sunStrength();
-  tn::AbsorbSoilWater(soil, cells, evaporation, [this](int tileColumn, double amount) {
-    // The vapour store of the tile's column; a column the sky does not cover keeps the water in the reservoir.
-    if (tileColumn >= 0 && size_t(tileColumn) < weather.vapour.size()) {
-      weather.vapour[size_t(tileColumn)] += amount;
-    } else {
-      addToReservoir(amount);
-    }
-  });
+  tn::AbsorbSoilWater(soil, cells, evaporation,
+                      [this](int tileColumn, double amount) { addVapour(tileColumn, amount); });
   tn::ExchangeSoilWater(soil);
   tn::DripSoilWater(soil, cells, weather.cloudLayer.generator, weather.drops);
 }

@@ -185,8 +185,10 @@ double WaterInWorld(const WaterCA& ca) {
   }
   for (const FallingDrop& drop : ca.weather.drops) total += drop.water;
   total += ca.weather.cloudLayer.totalWater();
-  for (double v : ca.weather.vapour) total += v;
+  for (const double vapour : ca.weather.vapour) total += vapour;
+  for (const double moisture : ca.soil.soilMoisture) total += moisture;
   for (const auto& pile : ca.snowIce.snowCover.piles) total += pile.second;
+  for (const auto& ice : ca.snowIce.iceCover.ice) total += ice.second;
   return total;
 }
 

@@ -30,7 +30,7 @@ void PlaceWater(WaterCA& ca, int x, int y, float amount);
 // Clouds of that water every 6 tile columns over the whole width, taken from the reservoir.
 void CoverSkyWithClouds(WaterCA& ca, double water);
 
-// Reservoir (with its compensation), every cell, every falling drop, the air and the snow.
+// Reservoir (with its compensation), every cell, every falling drop, the air, the soil, the snow and the ice.
 double WaterInWorld(const WaterCA& ca);
 
 // FNV-1a over the bit patterns of every cell's current mass.

@@ -42,7 +42,7 @@ TEST_P(EveryScenario, ConservesWaterAndNeverGoesNegative) {
     w.ca->step();
     ASSERT_GE(SmallestMass(*w.ca), 0.0f) << "tick " << t;
   }
-  // Reservoir (compensation included) + cells: the start total up to the rounding of the sums.
+  // Every store of the world: the start total up to the rounding of the sums.
   EXPECT_NEAR(tn::WaterInWorld(*w.ca), start, 1e-8 * start);
   EXPECT_EQ(w.ca->pendingRounding, 0.0);
 }
@@ -72,6 +72,12 @@ TEST(Scenarios, DamBreakSpreadsIntoTheValley) {
 TEST(Scenarios, LakeSleepsAndComesToRestAgainAfterADisturbance) {
   ScenarioWorld w(Scenario::Lake);
   WaterCA& ca = *w.ca;
+  // On stone: earth would drink from the lake (and keep its chunks awake) until it is saturated.
+  for (int row = 0; row < w.map->height; ++row) {
+    for (int col = 0; col < w.map->width; ++col) {
+      if (w.map->tileAt(col, row, 0) == TileEarth) w.map->putTile(col, row, TileStone, 0);
+    }
+  }
   // Still water: after the first ticks' settling, a calm period of 100 ticks puts it to sleep.
   for (int t = 0; t < 150; ++t) ca.step();
   EXPECT_EQ(ca.activeChunkCount, 0u);
@@ -138,7 +144,7 @@ TEST(Determinism, SameScenarioAndTicksGiveTheSameCellMasses) {
 // The dam break after 600 ticks in every build (optimised, sanitizer): a change of this value
 // means the flow rules, the scenario or another tick pass changed what the water does.
 TEST(Determinism, DamBreakMatchesItsRecordedHash) {
-  EXPECT_EQ(HashAfter(Scenario::DamBreak, 600), UINT64_C(0xdfad53f61f4d117a));
+  EXPECT_EQ(HashAfter(Scenario::DamBreak, 600), UINT64_C(0xebd00f9e7353726e));
 }
 
 // The worker threads change where the work is done, never the result: cells, reservoir and
@@ -146,7 +152,7 @@ TEST(Determinism, DamBreakMatchesItsRecordedHash) {
 // splits into as many bands as there are threads).
 TEST(Determinism, EveryThreadCountGivesTheSameWorld) {
   for (int threads : {2, 3, 5, 8}) {
-    EXPECT_EQ(HashAfter(Scenario::DamBreak, 600, threads), UINT64_C(0xdfad53f61f4d117a)) << threads;
+    EXPECT_EQ(HashAfter(Scenario::DamBreak, 600, threads), UINT64_C(0xebd00f9e7353726e)) << threads;
   }
   for (Scenario scenario : {Scenario::DamBreak, Scenario::Fountain}) {
     const uint64_t single = SavedStateHashAfter(scenario, 500, 1);

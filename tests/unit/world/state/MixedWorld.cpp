@@ -35,6 +35,21 @@ void AddRainAndSun(Map& map, WaterCA& ca) {
   CoverSkyWithClouds(ca, 120.0);
 }
 
+// Midwinter frost: a still lake behind a stone wall at the valley's far end, and snow on the valley floor.
+void AddWinter(Map& map, WaterCA& ca) {
+  ca.setYearFraction(0.875);
+  for (int row = kMixedValleyFloor - 3; row < kMixedValleyFloor; ++row) map.placeTile(35, row, TileStone, 0);
+  for (int x = 8 * 36; x < 8 * (kMixedTilesWide - 1); ++x) {
+    float above = 0.0f;  // water at rest: each cell 1 + 0.02 x the one above
+    for (int y = 8 * (kMixedValleyFloor - 3) + 4; ca.cellKind[y][x] == 0; ++y) {
+      above = above == 0.0f ? 1.0f : 1.0f + 0.02f * above;
+      PlaceWater(ca, x, y, above);
+    }
+  }
+  const int groundRow = 8 * kMixedValleyFloor - 1;
+  for (int x = 8 * 18; x < 8 * 18 + 12; x += 3) ca.snowIce.snowCover.piles[groundRow * ca.width + x] = 0.3;
+}
+
 }  // namespace
 
 const MixedIngredient kMixedIngredients[] = {
@@ -43,6 +58,7 @@ const MixedIngredient kMixedIngredients[] = {
     {"pump and hose", AddPumpAndHose},
     {"dirt", AddDirt},
     {"rain and sun", AddRainAndSun},
+    {"winter", AddWinter},
 };
 const int kMixedIngredientCount = int(sizeof kMixedIngredients / sizeof kMixedIngredients[0]);
 

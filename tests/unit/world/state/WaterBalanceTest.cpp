@@ -25,6 +25,10 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   ASSERT_EQ(ca.sunTiles.size(), 1u);
   ASSERT_GT(mid.airWater, 0.0);
   ASSERT_GT(mid.dropWater, 0.0);  // it rains
+  // Midwinter: snow lies, the lake has begun to freeze, the earth holds water.
+  ASSERT_GT(mid.snowCells, 0);
+  ASSERT_GT(mid.iceCells, 0);
+  ASSERT_GT(mid.soilWater, 0.0);
   EXPECT_NEAR(Unexplained(mid), 0.0, 1e-6);
   for (int k = 0; k < DirtLayerCount; ++k) EXPECT_NEAR(DirtUnexplained(mid.dirtTotals, k), 0.0, 1e-9) << k;
 
@@ -42,8 +46,11 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
     EXPECT_EQ(DirtUnexplained(reloaded.dirtTotals, k), DirtUnexplained(mid.dirtTotals, k));
   }
 
+  // Late spring: nothing freezes any more and the lake's ice thaws.
+  ca.setYearFraction(0.3);
   for (int tick = 0; tick < 1500; ++tick) ca.step();
   const WaterStatistics end = Take(ca);
+  EXPECT_LT(end.iceCells, mid.iceCells);
   EXPECT_NEAR(Unexplained(end), 0.0, 1e-6);
   for (int k = 0; k < DirtLayerCount; ++k) EXPECT_NEAR(DirtUnexplained(end.dirtTotals, k), 0.0, 1e-9) << k;
 }
@@ -65,7 +72,7 @@ TEST(WaterBalance, MixedWorldSavesTheRecordedStateAfterAFixedRun) {
   for (int tick = 0; tick < 600; ++tick) ca.step();
   std::vector<uint8_t> blob;
   ca.saveState(blob);
-  EXPECT_EQ(BlobHash(blob), UINT64_C(0xb77e303e6b04d42d)) << std::hex << BlobHash(blob);
+  EXPECT_EQ(BlobHash(blob), UINT64_C(0xb9fab6dcaa197a75)) << std::hex << BlobHash(blob);
 }
 
 }  // namespace
