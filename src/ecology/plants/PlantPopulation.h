@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "ecology/plants/PlantTileIndex.h"
 #include "world/core/SimulationViews.h"
 #include "world/core/XorShift32.h"
 
+struct PlantShapeList;
 class BlobReader;
 class BlobWriter;
 struct WaterStatistics;
@@ -51,8 +53,16 @@ struct Plant {
   double insects = 1.0;
   double nutrient = 0.0;
 
+  // The genome, or the position hash of the base tile when it is 0.
+  uint32_t effectiveGenome() const;
   // Species index 0..8 of the species table, from the genome (or the position hash).
   int species() const;
+  // 0 small, 1 medium, 2 large, from the base tile.
+  int sizeClass() const;
+  // The shape list of the species and size class.
+  const PlantShapeList& shape() const;
+  // What an animal finds to eat: the remaining dead wood, 0 for a lying seed, else the grown fraction.
+  double biomass() const;
   // Grown fraction 0..1.
   double grown() const;
   // Individual lifetime in time units.
@@ -83,6 +93,8 @@ class PlantPopulation {
   PlantPopulation() { spriteCache.max_load_factor(1.0f); }
 
   static constexpr int CounterCount = 16;
+  // Plant records (plants, lying seeds, dead wood) at most; seeds in the air are bounded alike.
+  static constexpr int PlantLimit = 750;
 
   // Water held by plants (absorbed and reserve) and by seeds.
   double totalWater() const;
@@ -101,6 +113,8 @@ class PlantPopulation {
 
   std::vector<Plant> plants;
   std::vector<Seed> seeds;
+  // The plants by tile, rebuilt by the passes that place cells or plants.
+  PlantTileIndex tileIndex;
   XorShift32 generator{PlantPopulationSeed};
   double yearFractionSnapshot = 0.2;
   int64_t appearanceCacheKey = -1;

@@ -114,7 +114,8 @@ bool PlantPopulation::load(BlobReader& in, int version) {
   int32_t plantCount = 0;
   int32_t shapeCount = 0;
   if (!in.get(storedGenerator) || !in.get(plantCount) || !in.getCount(shapeCount, 0) || plantCount < 0) return false;
-  // Bound the record count by the bytes left before anything is reserved.
+  // Bound the record count by the plant limit and the bytes left before anything is reserved.
+  if (plantCount > PlantLimit) return false;
   if (size_t(plantCount) > in.remaining() / plantRecordBytes(version, size_t(shapeCount))) return false;
 
   std::vector<Plant> storedPlants(static_cast<size_t>(plantCount));
@@ -124,7 +125,7 @@ bool PlantPopulation::load(BlobReader& in, int version) {
   std::vector<Seed> storedSeeds;
   if (version >= kVersionPlantGenome) {
     int32_t seedCount = 0;
-    if (!in.getCount(seedCount, kSeedBytes)) return false;
+    if (!in.getCount(seedCount, kSeedBytes) || seedCount > PlantLimit) return false;
     storedSeeds.resize(size_t(seedCount));
     for (Seed& s : storedSeeds) {
       if (!readSeed(in, s)) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ecology/plants/PlantPopulation.h"
+#include "ecology/plants/PlantShapes.h"
 #include "world/core/PositionHash.h"
 
 const PlantSpecies PlantSpeciesTable[PlantSpeciesCount] = {
@@ -38,7 +39,19 @@ int PlantSpeciesOfGenome(uint32_t genome) {
   }
 }
 
-int Plant::species() const { return PlantSpeciesOfGenome(genome != 0 ? genome : positionHash(tileX, tileY)); }
+uint32_t Plant::effectiveGenome() const { return genome != 0 ? genome : positionHash(tileX, tileY); }
+
+int Plant::species() const { return PlantSpeciesOfGenome(effectiveGenome()); }
+
+int Plant::sizeClass() const { return PlantSizeClass(tileX, tileY); }
+
+const PlantShapeList& Plant::shape() const { return PlantShapeOf(species(), sizeClass()); }
+
+double Plant::biomass() const {
+  if (deadWood) return (1.0 - decay) * wood;
+  if (isSeed) return 0.0;
+  return grown();
+}
 
 double Plant::grown() const {
   return std::clamp(absorbedWater * PlantSpeciesTable[species()].growthRate / 40.0, 0.0, 1.0);

@@ -417,6 +417,11 @@ class WaterCA final : public CA {
   void releaseSeeds();
   void seedTick();
   void plantScenePass();
+  // Placement on the plants' tile index, which refreshPlantIndex brings up to date with the population.
+  void refreshPlantIndex();
+  bool plantCellFree(int tileX, int tileY, size_t skip, int layer) const;
+  bool canRootAt(int tileX, int tileY, size_t skip, int layer) const;
+  int chooseLayer(int tileX, int tileY, size_t skip);
 
 
 
