@@ -17,6 +17,8 @@ void PlantPopulation::reset() {
   seeds.clear();
   seedTiles.clear();
   seedTileKinds.clear();
+  gridMapEdit = -1;
+  sceneCounter = 0;
   std::lock_guard<std::mutex> guard(eventMutex);
   eventQueue.clear();
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ecology/plants/PlantSeedTiles.h"
 #include "ecology/plants/PlantTileIndex.h"
 #include "world/core/SimulationViews.h"
 #include "world/core/XorShift32.h"
@@ -136,7 +137,13 @@ class PlantPopulation {
   std::vector<SeedTileEvent> eventQueue;
   std::mutex plantMarksMutex;
   std::vector<PlantMarkView> plantMarks;
-  int32_t scenePassCounters[3] = {0, -1, 0};
+  std::vector<PlantMarkView> spareMarks;  // the next marks are built here, then swapped in
+  int32_t gridPassCounter = 0;
+  int32_t gridMapEdit = -1;  // the map's edit counter at the last grid pass
+  int32_t sceneCounter = 0;  // 0..2: marks every third tick
+  std::vector<uint8_t> coveredScratch;  // per tile, for the light pass
+  std::vector<std::pair<uint64_t, uint16_t>> sortedSeedTiles;
+  tn::SeedTileGenomeCache genomeCache;
   int64_t vegetationCacheKey = -1;
   uint64_t vegetationCacheFirst = 0;
   uint64_t vegetationCacheEnd = 0;

@@ -12,6 +12,8 @@ class PlantTileIndex {
  public:
   // Recounts everything from the population for a map of that many tiles.
   void rebuild(const std::vector<Plant>& plants, int tileColumns, int tileRows);
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
   bool inside(int tx, int ty) const { return tx >= 0 && ty >= 0 && tx < columns_ && ty < rows_; }
 
   // Present shape cells (amount above 0) of plants of that layer covering the tile.

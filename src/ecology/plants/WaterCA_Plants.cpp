@@ -1,21 +1,187 @@
-// Plants and seeds: life tick, seeds, scenes, pictures and the vegetation colours for the renderer.
+// Plants and seeds in the tick: the thin entry points that hand the plant passes the cells, the soil, the
+// air and the fungi they need; seed tiles, flooding, shade and the crown's food for other subsystems.
+#include <mutex>
+
+#include "ecology/plants/PlantGrids.h"
+#include "ecology/plants/PlantLife.h"
+#include "ecology/plants/PlantSeedTiles.h"
+#include "ecology/plants/PlantSeeds.h"
+#include "world/core/SimCells.h"
+#include "world/core/SimulationRates.h"
 #include "world/core/WaterCA.h"
+#include "world/map/Map.h"
 
-void WaterCA::wakeRootChunks() {}
+namespace {
 
-void WaterCA::plantTick() {}
+// Transpired water goes to the air of the tile column; while the weather keeps no entry of its own for
+// that, the column's vapour store takes it (outside the map the reservoir).
+template <class CA>
+void AddVapourTo(CA& ca, int column, double amount) {
+  if constexpr (requires { ca.addVapour(column, amount); }) {
+    ca.addVapour(column, amount);
+  } else {
+    if (column < 0 || size_t(column) >= ca.weather.vapour.size()) {
+      ca.addToReservoir(amount);
+    } else {
+      ca.weather.vapour[size_t(column)] += amount;
+    }
+  }
+}
 
-void WaterCA::removeMarkedPlants() {}
+// Water for a dry root from the soil below, once the soil offers it.
+template <class CA>
+double DrawSoilWaterFrom(CA& ca, int tx, int ty, double wanted, double& nutrient) {
+  if constexpr (requires { ca.drawSoilWater(tx, ty, wanted, &nutrient); }) {
+    return ca.drawSoilWater(tx, ty, wanted, &nutrient);
+  } else {
+    return 0.0;
+  }
+}
 
-void WaterCA::releaseSeeds() {}
+bool IsEarthKind(int kind) { return kind == TileEarth || kind == TileCulvert || kind == TileCulvertOpenTop; }
 
-void WaterCA::seedTick() {}
+// What the plant passes need of the simulation beyond its cells.
+struct PlantHooks {
+  WaterCA& ca;
 
-void WaterCA::plantScenePass() {}
+  double uptakeDirt(int column, int row, double fraction) { return ca.plantUptake(column, row, fraction); }
+  double drawSoilWater(int tx, int ty, double wanted, double& nutrient) {
+    return DrawSoilWaterFrom(ca, tx, ty, wanted, nutrient);
+  }
+  void addVapour(int column, double amount) { AddVapourTo(ca, column, amount); }
+  int treeFungiAt(int tx, int ty) const {
+    int n = 0;
+    for (const Fungus& f : ca.fungi.fungi) n += f.kind == 3 && !f.dead && f.tileX == tx && f.tileY == ty;
+    return n;
+  }
+  int chooseLayer(int tx, int ty, size_t skip) {
+    ca.refreshPlantIndex();
+    return ca.chooseLayer(tx, ty, skip);
+  }
+  void queueSeedTileUsed(int tx, int ty) { ca.queueSeedTileUsed(tx, ty); }
+  float horizontalFlux(int x, int y) const { return ca.horizontalFlux[y][x]; }
+  bool hasEarth(int tx, int ty) const {
+    if (ca.world == nullptr || tx < 0 || ty < 0 || tx >= ca.world->width || ty >= ca.world->height) return false;
+    for (int layer = 0; layer < Map::LayerCount; ++layer) {
+      if (IsEarthKind(ca.world->tileAt(tx, ty, layer))) return true;
+    }
+    return false;
+  }
+  bool shadedByCrown(int tx, int ty) const { return ca.isShadedByCrown(tx, ty); }
+};
 
-void WaterCA::removeAllPlants() {}
+}  // namespace
 
-void WaterCA::setSeedVariant(int, int, int) {}
+void WaterCA::wakeRootChunks() {
+  tn::SimCells cells(*this);
+  tn::WakeRootChunks(plants, cells);
+}
+
+void WaterCA::plantTick() {
+  tn::SimCells cells(*this);
+  PlantHooks hooks{*this};
+  tn::PlantLifeTick(plants, cells, hooks, tn::PlantSeason::of(cells, double(g_plantRate)));
+}
+
+void WaterCA::removeMarkedPlants() {
+  tn::SimCells cells(*this);
+  PlantHooks hooks{*this};
+  tn::RemoveMarkedPlants(plants, cells, hooks);
+}
+
+void WaterCA::releaseSeeds() {
+  if (plants.plants.empty()) return;
+  bool anyBird = false;
+  for (const Animal& animal : animals.animals) anyBird = anyBird || (animal.kind == 0 && !animal.dead);
+  tn::SimCells cells(*this);
+  tn::ReleaseSeeds(plants, cells, anyBird);
+}
+
+void WaterCA::seedTick() {
+  if (plants.seeds.empty()) return;
+  refreshPlantIndex();
+  tn::SimCells cells(*this);
+  PlantHooks hooks{*this};
+  tn::SeedFlight(plants, cells, hooks, weather.cloudLayer.driftCounter);
+}
+
+bool WaterCA::sproutSeed(const Seed& seed, int cellX, int cellY) {
+  refreshPlantIndex();
+  tn::SimCells cells(*this);
+  PlantHooks hooks{*this};
+  return tn::SproutSeed(plants, cells, hooks, seed, cellX, cellY);
+}
+
+void WaterCA::plantScenePass() {
+  refreshPlantIndex();
+  tn::GrowShapeCells(plants, [this](int tx, int ty) { return tileIsOpen(tx, ty); });
+  updatePlantGrids();
+  if (++plants.sceneCounter < 3) return;
+  plants.sceneCounter = 0;
+  plants.yearFractionSnapshot = yearFractionNow();
+  tn::BuildPlantMarks(plants, plants.spareMarks);
+  {
+    std::lock_guard<std::mutex> guard(plants.plantMarksMutex);
+    plants.plantMarks.swap(plants.spareMarks);
+  }
+}
+
+void WaterCA::updatePlantGrids() {
+  const int32_t edit = world != nullptr ? world->editCounter.load() : 0;
+  const bool mapChanged = edit != plants.gridMapEdit;
+  plants.gridMapEdit = edit;
+  tn::UpdatePlantGrids(plants, mapChanged, plants.coveredScratch, [this](int tx, int ty) { return tileIsOpen(tx, ty); });
+}
+
+void WaterCA::removeAllPlants() {
+  SimulationLockGuard lock(simLock);
+  for (const Plant& p : plants.plants) addToReservoir(p.absorbedWater + p.reserve);
+  for (const Seed& s : plants.seeds) addToReservoir(s.water);
+  plants.plants.clear();
+  plants.seeds.clear();
+  lastMapEdit = -1;
+}
+
+void WaterCA::setSeedVariant(int column, int row, int variant) {
+  SimulationLockGuard lock(simLock);
+  if (variant > 0) {
+    plants.seedVariants[{column, row}] = variant;
+  } else {
+    plants.seedVariants.erase({column, row});
+  }
+  lastMapEdit = -1;
+}
+
+void WaterCA::queueSeedTileUsed(int tileX, int tileY) {
+  std::lock_guard<std::mutex> guard(plants.eventMutex);
+  plants.eventQueue.emplace_back(tileX, tileY);
+}
+
+bool WaterCA::isPlantFlooded(const Plant& plant) const {
+  tn::SimCells cells(const_cast<WaterCA&>(*this));
+  return tn::IsPlantFlooded(plant, cells);
+}
+
+bool WaterCA::isTileFlooded(int tileX, int tileY) const {
+  const int x = tileX * 8 + 4, y = tileY * 8 + 5;
+  return cellInGrid(x, y) && cellMass[y][x] >= 0.4f;
+}
+
+bool WaterCA::isShadedByCrown(int tileX, int tileY) const {
+  for (const Plant& p : plants.plants) {
+    if (p.deadWood || p.isSeed) continue;
+    const PlantShapeList& shape = p.shape();
+    for (int j = 0; j < shape.count; ++j) {
+      const PlantShapeCell& cell = shape.cells[j];
+      if (cell.part != PlantFoliage || p.shapeCells[j] <= 0.0 || p.tileX + cell.dx != tileX) continue;
+      const int above = tileY - (p.tileY + cell.dy);
+      if (above >= 1 && above <= 5) return true;
+    }
+  }
+  return false;
+}
+
+double WaterCA::treeFruitCapacity(const Plant& plant) const { return tn::TreeFruitCapacity(plant); }
 
 bool WaterCA::buildNextPlantImage() { return false; }
 

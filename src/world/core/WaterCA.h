@@ -244,6 +244,8 @@ class WaterCA final : public CA {
   DirtTotals dirtTotals() const;
   void dirtTransportTick();
   void plantLitter();
+  // Autumn: one leaf of the plant falls into the water below its crown.
+  void dropLeaves(const Plant& plant, double dt);
   void buildDirtOverlay();
   void animalDroppings(const Animal& animal, double dt);
   void animalCarcass(const Animal& animal, int cause);
@@ -417,6 +419,17 @@ class WaterCA final : public CA {
   void releaseSeeds();
   void seedTick();
   void plantScenePass();
+  void updatePlantGrids();
+  // Called by syncMapTiles after the seed tile lists were re-read.
+  void syncSeedTilePlants();
+  bool sproutSeed(const Seed& seed, int cellX, int cellY);
+  void queueSeedTileUsed(int tileX, int tileY);
+  bool isPlantFlooded(const Plant& plant) const;
+  bool isTileFlooded(int tileX, int tileY) const;
+  // A live crown one to five tiles above the tile.
+  bool isShadedByCrown(int tileX, int tileY) const;
+  // Insect food of the crown in full bird stomachs.
+  double treeFruitCapacity(const Plant& plant) const;
   // Placement on the plants' tile index, which refreshPlantIndex brings up to date with the population.
   void refreshPlantIndex();
   bool plantCellFree(int tileX, int tileY, size_t skip, int layer) const;

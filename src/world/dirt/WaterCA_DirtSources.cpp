@@ -6,6 +6,8 @@
 #include "animals/Animal.h"
 #include "ecology/seasons/Seasons.h"
 #include "world/dirt/DirtCell.h"
+#include "ecology/plants/PlantShapes.h"
+#include "ecology/plants/PlantSpecies.h"
 
 using namespace tn;
 
@@ -62,6 +64,35 @@ double WaterCA::plantUptake(int column, int row, double fraction) {
   return nutrient;
 }
 
+void WaterCA::dropLeaves(const Plant& plant, double dt) {
+  if (PlantSpeciesTable[plant.species()].group == PlantConifer) return;
+  const PlantShapeList& shape = plant.shape();
+  int leaves = 0;
+  for (int j = 0; j < shape.count; ++j) leaves += shape.cells[j].part == PlantFoliage && plant.shapeCells[j] > 0.0;
+  if (leaves == 0) return;
+  // One leaf from the n-th grown foliage cell falls to the water below that cell's tile.
+  int n = int(weather.cloudLayer.generator.uniform() * leaves);
+  int cell = 0;
+  for (int j = 0; j < shape.count; ++j) {
+    if (shape.cells[j].part != PlantFoliage || plant.shapeCells[j] <= 0.0) continue;
+    if (n-- == 0) {
+      cell = j;
+      break;
+    }
+  }
+  const double u = weather.cloudLayer.generator.uniform();
+  const int column = (plant.tileX + shape.cells[cell].dx) * 8 + int(8.0 * u);
+  const int start = (plant.tileY + shape.cells[cell].dy + 1) * 8;
+  if (column < 0 || column >= width || start - 1 < 0) return;
+  for (int row = start; row < start + 64 && row < height; ++row) {
+    if (cellKind[row][column] != 0) return;  // the leaf meets rock before water
+    if (cellMass[row][column] >= WetThreshold) {
+      addDirtFromSource(column, row, DirtOrganic, 0.05 * leaves * dt / 96000.0, DirtFromLeaves);
+      return;
+    }
+  }
+}
+
 double WaterCA::erosionExposure(int tileX, int tileY) const {
   if (Seasons::isColdSeason(YearFractionOf(*this))) return 0;
   return 1.0 - 0.8 * grazingLevel(tileX, tileY, false);
@@ -85,12 +116,18 @@ void WaterCA::rainErosion(int column, int row, double water, bool drip, double s
 void WaterCA::plantLitter() {
   if (!tenthTick) return;
   const double dt = timeStepUnits.load() * 10.0;
+  const double year = YearFractionOf(*this);
+  const bool leafFall = year >= 0.6 && year < 0.68;
   for (const Plant& plant : plants.plants) {
-    if (plant.isSeed || !plant.deadWood) continue;
-    const int column = 8 * plant.tileX + 4, row = 8 * plant.tileY + 7;
-    if (!cellInGrid(column, row) || cellKind[row][column] != 0 || cellMass[row][column] < WetThreshold) continue;
-    const double wood = (1.0 - plant.decay) * plant.wood;
-    addDirtFromSource(column, row, DirtOrganic, 0.05 * std::max(wood, 0.2) * dt / DayUnits, DirtFromDeadWood);
+    if (plant.isSeed) continue;
+    if (plant.deadWood) {
+      const int column = 8 * plant.tileX + 4, row = 8 * plant.tileY + 7;
+      if (!cellInGrid(column, row) || cellKind[row][column] != 0 || cellMass[row][column] < WetThreshold) continue;
+      const double wood = (1.0 - plant.decay) * plant.wood;
+      addDirtFromSource(column, row, DirtOrganic, 0.05 * std::max(wood, 0.2) * dt / DayUnits, DirtFromDeadWood);
+    } else if (leafFall && !plant.removeMark) {
+      dropLeaves(plant, dt);
+    }
   }
 
   if (Seasons::isColdSeason(YearFractionOf(*this))) return;

@@ -59,6 +59,7 @@ void WaterCA::syncMapTiles() {
     plants.seedTiles.insert(plants.seedTiles.end(), seedsOfKind[k].begin(), seedsOfKind[k].end());
     plants.seedTileKinds.resize(plants.seedTiles.size(), kSeedTileKinds[k]);
   }
+  syncSeedTilePlants();
 
   pumpList.clear();
   pumpList.reserve(pumpTiles.size());
