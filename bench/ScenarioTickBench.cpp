@@ -1,11 +1,12 @@
 // One simulation tick of each scenario on the default 512 x 150-tile world (4096 x 1200 cells), on one
 // thread and on the default number of tick threads (TN_THREADS), with the kernels as wide as the machine
-// allows; the dam break also with the four-lane kernels. Counters: chunks in state active, chunks
-// simulated (marked), and marked cells processed a second.
+// allows; the dam break also with the four-lane kernels; the forest at the limit of 750 plants.
+// Counters: chunks in state active, chunks simulated (marked), and marked cells processed a second.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
@@ -49,7 +50,10 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
 
 const bool kRegistered = [] {
   const int threads = TickThreadsSetting();
-  for (tn::Scenario scenario : tn::kAllScenarios) {
+  // The scenarios of the water, then the forest at the plant limit.
+  std::vector<tn::Scenario> scenarios(std::begin(tn::kAllScenarios), std::end(tn::kAllScenarios));
+  scenarios.push_back(tn::Scenario::Forest);
+  for (tn::Scenario scenario : scenarios) {
     std::string name = std::string("BM_Tick/") + tn::ScenarioName(scenario);
     for (char& c : name)
       if (c == ' ') c = '_';

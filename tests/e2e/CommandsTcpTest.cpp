@@ -199,6 +199,21 @@ TEST_F(CommandsOverTcp, StoneAndSpringsFromSetFieldFillWithBalancedWater) {
   EXPECT_NE(water.find("Sauerstoff: "), std::string::npos) << water;
 }
 
+// A seed tile set on stone holds a lying seed: the water report counts it and the cell info names it.
+TEST_F(CommandsOverTcp, ASeedTileFromSetFieldHoldsAPlantThatReportAndInfoShow) {
+  place(42, 61, 23);
+  place(42, 60, 2);
+  const std::string report = reportWhen([](const std::string& r) {
+    return ReportLine(r, "Plants:").find("(1 plants,") != std::string::npos;
+  });
+  EXPECT_NE(ReportLine(report, "Plants:").find("(1 plants, 0 dead wood"), std::string::npos) << report;
+  const std::string info = run("info " + std::to_string(42 * 8 + 4) + " " + std::to_string(60 * 8 + 3));
+  EXPECT_NE(info.find("Pflanze: "), std::string::npos) << info;
+  EXPECT_NE(info.find(", Ebene noch offen, Wurzel bei Feld 42:60\n  Samen, wartet auf Wasser (Saat-Tile)\n"),
+            std::string::npos)
+      << info;
+}
+
 TEST_F(CommandsOverTcp, MapFilesRoundTripAWorldWithWater) {
   buildBasin();
   run("source 1");

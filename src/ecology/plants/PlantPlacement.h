@@ -26,7 +26,7 @@ inline const Plant* SkippedPlant(const PlantPopulation& population, size_t skip)
 // A free tile for a new shape cell of a plant of that layer (the skipped plant does not count).
 template <class TileOpen>
 bool PlantCellFree(const PlantPopulation& population, int x, int y, size_t skip, int layer, TileOpen&& tileOpen) {
-  if (x < 0 || y < 0 || !tileOpen(x, y)) return false;
+  if (x < 0 || y < 0) return false;
   const PlantTileIndex& index = population.tileIndex;
   const Plant* skipped = SkippedPlant(population, skip);
   const bool skippedHere = skipped != nullptr && skipped->tileX == x && skipped->tileY == y;
@@ -34,8 +34,9 @@ bool PlantCellFree(const PlantPopulation& population, int x, int y, size_t skip,
   if (index.seedsAt(x, y) - int(skippedHere && skipped->isSeed) > 0) return false;
   if (index.plantsAt(x, y, layer) - int(skippedHere && !skipped->isSeed && skipped->layer == layer) > 0) return false;
   int cover = index.cover(x, y, layer);
-  if (skipped != nullptr && skipped->layer == layer) cover -= OwnCover(*skipped, x, y);
-  return cover <= 0;
+  if (cover > 0 && skipped != nullptr && skipped->layer == layer) cover -= OwnCover(*skipped, x, y);
+  // The tile's 64 cells are looked at last: most refusals in a forest are crowns, not rock.
+  return cover <= 0 && tileOpen(x, y);
 }
 
 // A free tile with no other grown plant of that layer based next to it.

@@ -10,6 +10,7 @@
 #include "world/core/SimulationRates.h"
 #include "world/core/WaterCA.h"
 #include "world/map/Map.h"
+#include "world/map/TileKind.h"
 
 namespace {
 

@@ -17,6 +17,9 @@ std::size_t Utf8CutLength(const std::string& text, std::size_t maxBytes);
 // Formats one line, cuts it to 255 bytes on a character boundary and appends it and "\n".
 void AppendInfoLine(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// The lines of the plant on tile (tx, ty) in each layer; the caller holds the simulation lock.
+void AppendPlantInfo(const WaterCA& ca, int tx, int ty, std::string& out);
+
 // The lines of the animals within 4 cells of cell (x, y); the caller holds the simulation lock.
 void AppendAnimalInfo(const WaterCA& ca, int x, int y, std::string& out);
 

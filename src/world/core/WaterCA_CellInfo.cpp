@@ -1,4 +1,4 @@
-// The German info text of one cell (slot 18): the cell, its dirt, snow, soil, fungi, animals, pumps, weather.
+// The German info text of one cell (slot 18): the cell, its dirt, snow, soil, plants, fungi, animals, pumps, weather.
 #include <algorithm>
 #include <cmath>
 
@@ -148,6 +148,7 @@ bool WaterCA::cellInfo(int x, int y, std::string& text) {
   AppendDirtLines(*this, x, y, text);
   AppendSnowLine(*this, x, y, text);
   AppendSoilLine(*this, tx, ty, text);
+  tn::AppendPlantInfo(*this, tx, ty, text);
   AppendFungusLines(*this, tx, ty, text);
   tn::AppendAnimalInfo(*this, x, y, text);
   AppendPumpLines(*this, tx, ty, text);

@@ -121,6 +121,7 @@ const char* ScenarioName(Scenario scenario) {
     case Scenario::Lake: return "lake";
     case Scenario::Fountain: return "fountain";
     case Scenario::Rain: return "rain";
+    case Scenario::Forest: return "forest";
   }
   return "";
 }
@@ -151,6 +152,12 @@ void BuildScenario(Scenario scenario, Map& map, WaterCA& ca, int tilesWide, int 
     case Scenario::Rain:
       BuildLake(map, ca);
       CoverSkyWithClouds(ca, 400.0);
+      break;
+    case Scenario::Forest:
+      BuildIdle(map);
+      map.bulkLoading = false;
+      map.rebuildCellMasks();
+      PlantForest(map, ca);
       break;
   }
   map.bulkLoading = false;

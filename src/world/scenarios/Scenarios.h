@@ -1,4 +1,4 @@
-// Ready-made worlds shared by tests, benchmarks and the demo: idle land, dam break, lake, fountain.
+// Ready-made worlds shared by tests, benchmarks and the demo: idle land, dam break, lake, fountain, forest.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +8,17 @@ class WaterCA;
 
 namespace tn {
 
-enum class Scenario { Idle, DamBreak, Lake, Fountain, Rain };
+enum class Scenario { Idle, DamBreak, Lake, Fountain, Rain, Forest };
 
 constexpr Scenario kAllScenarios[] = {Scenario::Idle, Scenario::DamBreak, Scenario::Lake, Scenario::Fountain,
                                       Scenario::Rain};
 
-// "idle", "dam break", "lake", "fountain", "rain" (the lake under a sky full of rain clouds).
+// "idle", "dam break", "lake", "fountain", "rain" (the lake under a sky full of rain clouds), "forest".
 const char* ScenarioName(Scenario scenario);
+
+// Grown trees, two layers, on every tile column of the ground until the plant limit is reached, their
+// water taken from the reservoir (the forest scenario: the idle landscape with it).
+void PlantForest(Map& map, WaterCA& ca);
 
 // Sizes map and simulation to tilesWide x tilesHigh (the default world is 512 x 150), draws the
 // scenario's landscape and places its water, taken from the reservoir. A map without a tile set

@@ -50,6 +50,24 @@ void AddWinter(Map& map, WaterCA& ca) {
   for (int x = 8 * 18; x < 8 * 18 + 12; x += 3) ca.snowIce.snowCover.piles[groundRow * ca.width + x] = 0.3;
 }
 
+// Seed tiles on the valley floor (one with a chosen species), a grown tree, dead wood where the flood
+// passes, and seeds in the air: plants drink, grow, transpire, rot and sprout.
+void AddPlants(Map& map, WaterCA& ca) {
+  const int row = kMixedValleyFloor - 1;
+  map.placeTile(14, row, TileSeedDeciduous, 0);
+  map.placeTile(17, row, TileSeed, 0);
+  map.placeTile(28, row, TileSeedConifer, 0);
+  ca.setSeedVariant(14, row, 3);  // birch
+  Plant tree;
+  tree.tileX = 20, tree.tileY = row, tree.genome = 5;  // a beech
+  tree.absorbedWater = 45.0, tree.reserve = 1.0, tree.health = 1.0, tree.thirsty = 0;
+  Plant wood;
+  wood.tileX = 11, wood.tileY = row, wood.genome = 1, wood.deadWood = 1, wood.wood = 0.6;
+  ca.plants.plants = {tree, wood};
+  ca.plants.seeds.push_back(Seed{8.0 * 24 + 3.5, 8.0 * 12, 0.02, 0.0, 0.75, 5, 0, 0.0, 0.0});
+  ca.plants.seeds.push_back(Seed{8.0 * 9 + 2.5, 8.0 * 15, 0.0, 0.0, 0.5, 1, 0, 0.0, 0.0});
+}
+
 }  // namespace
 
 const MixedIngredient kMixedIngredients[] = {
@@ -59,6 +77,7 @@ const MixedIngredient kMixedIngredients[] = {
     {"dirt", AddDirt},
     {"rain and sun", AddRainAndSun},
     {"winter", AddWinter},
+    {"plants", AddPlants},
 };
 const int kMixedIngredientCount = int(sizeof kMixedIngredients / sizeof kMixedIngredients[0]);
 

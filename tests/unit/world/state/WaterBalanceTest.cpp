@@ -72,7 +72,7 @@ TEST(WaterBalance, MixedWorldSavesTheRecordedStateAfterAFixedRun) {
   for (int tick = 0; tick < 600; ++tick) ca.step();
   std::vector<uint8_t> blob;
   ca.saveState(blob);
-  EXPECT_EQ(BlobHash(blob), UINT64_C(0xb9fab6dcaa197a75)) << std::hex << BlobHash(blob);
+  EXPECT_EQ(BlobHash(blob), UINT64_C(0x9ebaf0eac06fc483)) << std::hex << BlobHash(blob);
 }
 
 }  // namespace

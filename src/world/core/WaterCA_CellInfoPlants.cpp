@@ -1,0 +1,134 @@
+// The plant lines of the cell info text: the plant whose shape covers the tile, its growth, water,
+// season and stress.
+#include <algorithm>
+#include <cmath>
+
+#include "ecology/plants/PlantLife.h"
+#include "ecology/plants/PlantShapes.h"
+#include "ecology/plants/PlantSpecies.h"
+#include "world/core/CellInfoLine.h"
+#include "world/core/WaterCA.h"
+
+namespace tn {
+namespace {
+
+constexpr double kDay = 120000.0;
+const char* const kSizeWords[3] = {"klein", "mittel", "groß"};
+
+// The first plant of the layer based on the tile or with a shape cell there (want 2), or beside its
+// shape (want 1).
+const Plant* FindPlant(const WaterCA& ca, int tx, int ty, int layer, uint8_t want) {
+  for (const Plant& p : ca.plants.plants) {
+    if (p.layer != layer) continue;
+    const int dx = tx - p.tileX + 4, dy = ty - p.tileY + 11;
+    if (dx < 0 || dx >= Plant::GridColumns || dy < 0 || dy >= Plant::GridRows) continue;
+    const uint8_t mark = p.grid[dy * Plant::GridColumns + dx];
+    if (want == 2 ? (mark == 2 || (p.tileX == tx && p.tileY == ty)) : mark == 1) return &p;
+  }
+  return nullptr;
+}
+
+double LeafOut(double yearFraction) {
+  const double f = yearFraction - std::floor(yearFraction);
+  if (f < 0.06) return 0.0;
+  if (f < 0.12) return (f - 0.06) / 0.06;
+  if (f < 0.6) return 1.0;
+  if (f < 0.68) return 1.0 - (f - 0.6) / (0.68 - 0.6);
+  return 0.0;
+}
+
+// The largest moisture of the soil tiles below the root, -1 when none is soil.
+double SoilBelow(const WaterCA& ca, const Plant& p) {
+  double best = -1.0;
+  const int columns = ca.width / 8, rows = ca.height / 8;
+  for (int ty = p.tileY + 1; ty <= p.tileY + 2; ++ty) {
+    for (int tx = p.tileX - 1; tx <= p.tileX + 1; ++tx) {
+      if (tx < 0 || ty < 0 || tx >= columns || ty >= rows) continue;
+      const size_t tile = size_t(ty) * size_t(columns) + size_t(tx);
+      if (tile >= ca.soil.soilIndex.size() || ca.soil.soilIndex[tile] < 0) continue;
+      best = std::max(best, tile < ca.soil.soilMoisture.size() ? ca.soil.soilMoisture[tile] : 0.0);
+    }
+  }
+  return best;
+}
+
+void AppendPlantLines(const WaterCA& ca, const Plant& p, const char* note, std::string& out) {
+  const int speciesIndex = p.species();
+  const PlantSpecies& species = PlantSpeciesTable[speciesIndex];
+  const char* layerWord = p.isSeed ? "Ebene noch offen" : p.layer == 1 ? "hinten" : "vorne";
+  AppendInfoLine(out, "Pflanze: %s (%s), %s%s, Wurzel bei Feld %d:%d", species.germanName, kSizeWords[p.sizeClass()],
+                 layerWord, note, p.tileX, p.tileY);
+  if (p.isSeed) {
+    AppendInfoLine(out, "  Samen, wartet auf Wasser%s", p.seedTile ? " (Saat-Tile)" : "");
+    return;
+  }
+  if (p.deadWood) {
+    AppendInfoLine(out, "  Totholz, %.0f %% zerfallen", 100.0 * p.decay);
+    return;
+  }
+  const double grown = p.grown();
+  AppendInfoLine(out, "  gewachsen %.0f %%, Gesundheit %.0f %%, Alter %.1f von %.0f Tagen", 100.0 * grown,
+                 100.0 * p.health, p.age / kDay, p.lifetime() / kDay);
+  AppendInfoLine(out, "  Reserve %.2f von %.2f, aufgenommen %.1f%s%s", p.reserve, 2.5 * grown + 0.5, p.absorbedWater,
+                 p.canFlower() ? ", blühfähig" : "", p.senescence() > 0.0 ? ", vergreist" : "");
+  if (p.layer == 1 && p.light < 0.999) AppendInfoLine(out, "  hinter einer Krone: %.0f %% Licht", 100.0 * p.light);
+  if (p.nutrient > 0.0) {
+    AppendInfoLine(out, "  gedüngt: Nährstoff %.4f (wächst bis %.0f %% schneller)", p.nutrient,
+                   50.0 * std::min(p.nutrient / 0.05, 1.0));
+  }
+  if (species.group != PlantFlowers) {
+    AppendInfoLine(out, "  Insekten in der Krone: %.0f %% (Futter für %.1f Vogeltage)", 100.0 * p.insects,
+                   p.insects * ca.treeFruitCapacity(p) * 1.2);
+  }
+  const double year = ca.yearFractionNow();
+  const double g = FoliageFactor(species.group, year);
+  if (g < 0.02) {
+    AppendInfoLine(out, "  Winterruhe (kahl): trinkt nicht, verdunstet nicht, Durst zählt nicht");
+  } else if (species.group != PlantConifer && LeafOut(year) <= 0.0) {
+    AppendInfoLine(out, "  Saft steigt: trinkt vor dem Austrieb");
+  } else if (Seasons::isWinterRest(year)) {
+    AppendInfoLine(out, "  Winterruhe: wächst nicht, verdunstet wenig");
+  }
+  if (g >= 0.02 && Seasons::isColdSeason(year)) AppendInfoLine(out, "  Boden gefroren: kann nicht trinken");
+  const int rx = RootColumn(p), ry = RootRow(p);
+  const double root = ca.cellInGrid(rx, ry) ? double(ca.cellMass[ry][rx]) : 0.0;
+  const double earth = SoilBelow(ca, p);
+  char earthText[48];
+  if (earth >= 0.0) {
+    std::snprintf(earthText, sizeof earthText, "Erde bis %.2f", earth);
+  } else {
+    std::snprintf(earthText, sizeof earthText, "keine Erde");
+  }
+  AppendInfoLine(out, "  Wurzel: Wasser %.4f, %s%s", root, earthText,
+                 root < 1e-4 && earth <= 0.001 ? " (nichts zu trinken)" : "");
+  if (p.dryTime > 0.0) {
+    char since[48];
+    if (p.dryTime < kDay) {
+      std::snprintf(since, sizeof since, "%.1f Stunden", p.dryTime / 5000.0);
+    } else {
+      std::snprintf(since, sizeof since, "%.1f Tagen", p.dryTime / kDay);
+    }
+    AppendInfoLine(out, "  ohne Wasser seit %s (tot in %.1f Tagen%s)", since,
+                   std::max(species.droughtDays * kDay - p.dryTime, 0.0) / kDay, g < 0.02 ? ", ruht gerade" : "");
+  }
+  if (p.floodedTime > 0.0) {
+    const double k = std::max(g, 0.1);
+    const double left = (p.health * species.floodDays * kDay / k + std::max(30000.0 - p.floodedTime, 0.0) / k) / kDay;
+    AppendInfoLine(out, "  unter Wasser, wirkt wie %.1f Stunden (ertrunken in %.1f Tagen%s)", p.floodedTime / 5000.0,
+                   left, g < 0.02 ? ", ruht: kaum Schaden" : "");
+  }
+}
+
+}  // namespace
+
+void AppendPlantInfo(const WaterCA& ca, int tx, int ty, std::string& out) {
+  for (int layer = 0; layer < 2; ++layer) {
+    if (const Plant* p = FindPlant(ca, tx, ty, layer, 2)) {
+      AppendPlantLines(ca, *p, "", out);
+    } else if (const Plant* q = FindPlant(ca, tx, ty, layer, 1)) {
+      AppendPlantLines(ca, *q, ", nur Laub", out);
+    }
+  }
+}
+
+}  // namespace tn
