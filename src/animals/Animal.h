@@ -22,6 +22,49 @@ enum AnimalState : int32_t {
   AnimalPounce = 11,
 };
 
+// Indices of the statistics counters (AnimalPopulation::counters) that the shared rules raise; a death
+// cause is the index of the counter that counts it.
+enum AnimalCounter : int32_t {
+  CounterBorn = 0,
+  CounterImmigrated = 1,
+  CounterEmigrated = 2,
+  CounterPlaced = 3,
+  CounterDiedOfAge = 4,
+  CounterDiedOfThirst = 5,
+  CounterDiedOfHunger = 6,
+  CounterDiedOfCold = 7,
+  CounterCrushed = 8,
+  CounterSeedsDropped = 11,
+  CounterStranded = 19,
+  CounterDrowned = 20,
+  CounterEaten = 28,
+  CounterOxygenLack = 34,
+  CounterLimitHit = 41,
+  CounterSingleCount = 42,      // the single counters come first
+  CounterKindDeaths = 42,       // + kind x 6 + death column
+  CounterFishSpeciesDeaths = 78,  // + species x 6 + death column
+};
+
+// The death columns per kind and per fish species.
+inline constexpr int DeathColumnAge = 0;
+inline constexpr int DeathColumnThirst = 1;
+inline constexpr int DeathColumnHunger = 2;
+inline constexpr int DeathColumnDrowned = 3;
+inline constexpr int DeathColumnEaten = 4;
+inline constexpr int DeathColumnOther = 5;
+
+// The death column of a cause (a counter index).
+constexpr int DeathColumnOf(int cause) {
+  switch (cause) {
+    case CounterDiedOfAge: return DeathColumnAge;
+    case CounterDiedOfThirst: return DeathColumnThirst;
+    case CounterDiedOfHunger: return DeathColumnHunger;
+    case CounterDrowned: return DeathColumnDrowned;
+    case CounterEaten: return DeathColumnEaten;
+    default: return DeathColumnOther;
+  }
+}
+
 // One animal; positions in cells (column x, row y), times in time units. Fresh values as created.
 struct Animal {
   int32_t kind = 0;
@@ -88,4 +131,7 @@ struct Animal {
   // The individual lifespan in time units, from the kind's mean and a hash of the id.
   static double lifespan(int kind, uint32_t id);
   double lifespan() const { return lifespan(kind, id); }
+  // The sprite frame index the animal shows at animation time t (the scene passes its tick count plus
+  // id & 15, so animals of one kind move out of step).
+  static int animationFrame(const Animal& animal, int32_t t);
 };

@@ -27,6 +27,8 @@ const char* const AnimalStateGermanWord[AnimalStateCount] = {
 
 const AnimalKindParams& KindParams(int kind) { return AnimalKindTable[std::clamp(kind, 0, AnimalKindCount - 1)]; }
 
+double AdultAge(int kind) { return kind == AnimalFish ? 240000.0 : KindParams(kind).adultAgeDays * 120000.0; }
+
 double Animal::waterNeed(int kind, int variant, double age) {
   double full = 0.2;
   double grownAge = 180000.0;

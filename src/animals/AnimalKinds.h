@@ -37,3 +37,14 @@ extern const char* const AnimalStateGermanWord[AnimalStateCount];
 
 // The row of a kind, the kind clamped to 0..5.
 const AnimalKindParams& KindParams(int kind);
+
+// Species per kind (bird 4, fish 5, mouse 3, hare 2, deer 1, fox 1).
+inline constexpr int AnimalSpeciesCount[AnimalKindCount] = {4, 5, 3, 2, 1, 1};
+
+// Mice, rabbits and foxes live in a den (a burrow) that is drawn into the ground; the others do not.
+constexpr bool LivesInDen(int kind, int variant) {
+  return kind == AnimalMouse || kind == AnimalFox || (kind == AnimalHare && variant == 1);
+}
+
+// Age at which an animal of that kind is grown, in time units (fish 240000).
+double AdultAge(int kind);

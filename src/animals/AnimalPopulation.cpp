@@ -38,6 +38,7 @@ bool AnimalPopulation::load(BlobReader& in) {
   double clock = 0.0;
   int32_t count = 0;
   if (!in.get(storedRng) || !in.getFinite(clock) || !in.getCount(count, StoredRecordSize)) return false;
+  if (size_t(count) > MaxAnimals) return false;
 
   std::vector<Animal> loaded(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {

@@ -28,22 +28,44 @@ class AnimalPopulation {
   }
 
   static constexpr int CounterCount = 128;
+  // Placements, arrivals and births stop at this many records.
+  static constexpr size_t MaxAnimals = 2000;
   // Bytes one stored animal takes in the water-state blob.
   static constexpr size_t StoredRecordSize = 109;
 
   // Writes the animals block of the water-state blob. Cannot fail.
   void save(BlobWriter& out) const;
-  // Reads the animals block. On a short read, a bad count or a value that is no number the list stays
+  // Reads the animals block. On a short read, a count that is negative, beyond the bytes left or above
+  // MaxAnimals, or a value that is no number the list stays
   // as it was and the result is false; on success the list, the arrival clock and the generator are
   // replaced.
   bool load(BlobReader& in);
 
   // One draw of the animals' generator in [0, 1).
   double nextRandom() { return rng.uniform(); }
+  // The generator's next raw state as the id of a new animal (1 in place of 0).
+  uint32_t nextId() {
+    const uint32_t id = rng.next();
+    return id != 0 ? id : 1;
+  }
+
+  // Builds a scene of the live animals and publishes it (under sceneMutex). Simulation thread, under
+  // the simulation lock.
+  void buildScene(int bucketSize, int32_t tick);
+  // The render side: takes the newest published scene and forgets the cached den bucket.
+  void adoptPublishedScene();
+  // The den picture of renderScene at a cell, 0 where none (render thread, through the vegetation
+  // colour). Uses and updates the cached bucket.
+  uint32_t denPixelAt(int cellX, int cellY);
 
   // Empties the list (the world reset): the arrival clock starts again; counters, generator,
   // immigration switch and scenes stay.
   void removeAll();
+  // Whether a stored position can belong to a live animal of a grid of that size: inside the rows, and
+  // at most 2 cells beyond a side edge, where a leaving bird is removed.
+  static bool positionInWorld(double x, double y, int width, int height) {
+    return x >= -2.0 && x < width + 2.0 && y >= 0.0 && y < double(height);
+  }
   // Water held by the animals: body water and carried seeds.
   double totalWater() const;
   void addWater(WaterStatistics& stats) const;
@@ -70,6 +92,6 @@ class AnimalPopulation {
   GrazingMap fishGrazing;    // by chunk
   GrazingMap meadowGrazing;  // by tile
   GrazingMap mouseGrazing;   // by tile
-  int32_t sceneCounter = 0;
+  std::vector<Animal> newborns;  // young of the running tick, appended after the dead are removed
   std::vector<std::pair<int32_t, int32_t>> changedTiles;  // map edits the walkers' terrain must see
 };

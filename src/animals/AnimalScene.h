@@ -1,10 +1,20 @@
-// The snapshot of the animals that the renderer draws: dens and their lookup buckets.
+// The snapshot of the animals that the renderer draws: one draw record per visible animal, the dens and
+// their lookup buckets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 struct AnimalScene {
+  struct Draw {
+    int32_t x = 0;    // floor(2 x): the picture's horizontal centre in half-cells
+    int32_t row = 0;  // half-cell row of the picture's bottom line
+    uint8_t kind = 0;
+    uint8_t variant = 0;
+    uint8_t frame = 0;
+    uint8_t flags = 0;  // AnimalDrawFlag bits
+  };
   struct Den {
     int32_t x = 0;  // home cell
     int32_t y = 0;
@@ -15,10 +25,26 @@ struct AnimalScene {
     uint64_t key = 0;  // (bucket row << 32) | bucket column
     int32_t value = 0;  // -(den index + 1)
   };
+  std::vector<Draw> draws;
   std::vector<Den> dens;
   std::vector<Bucket> buckets;  // ascending by key, then value
   int32_t bucketSize = 8;
+
+  // The half-open range of buckets with that key (one binary search).
+  std::pair<size_t, size_t> bucketRange(uint64_t key) const;
 };
+
+// Bits of a draw record's flags.
+enum AnimalDrawFlag : uint8_t {
+  AnimalDrawFacingLeft = 1,
+  AnimalDrawFemale = 2,
+  AnimalDrawYoung = 4,
+  AnimalDrawSpawnReady = 8,
+  AnimalDrawSwimming = 16,
+};
+
+// The bucket key of a cell for that bucket size (floor division, also for negative cells).
+uint64_t AnimalBucketKey(int cellX, int cellY, int bucketSize);
 
 // Packed colour (red in the top byte, alpha 255) of the home picture of an animal whose home cell is
 // (x, y), at cell (col, row); 0 where the picture has no pixel.

@@ -1,18 +1,87 @@
 // The animals inside the simulation: their tick, placing and removing, report, and the queries on water.
 #include <cmath>
+#include <cstdio>
 
 #include "world/core/WaterCA.h"
+#include "world/core/SimCells.h"
 #include "animals/AnimalKinds.h"
+#include "animals/AnimalLife.h"
+#include "animals/AnimalPlacing.h"
 
-void WaterCA::animalTick() {}
+namespace {
+
+constexpr int kSceneBucketSize = 8;
+
+// The simulation's side of the animal tick: the dirt of droppings and carcasses. The kinds' own
+// behaviours and the birds' decisions join here as they are built.
+struct SimAnimalHooks {
+  WaterCA& ca;
+  void droppings(const Animal& a, double dt) { ca.animalDroppings(a, dt); }
+  void carcass(const Animal& a, int cause) { ca.animalCarcass(a, cause); }
+  bool behave(Animal&, const AnimalTickValues&) { return false; }
+  void think(Animal&) {}
+};
+
+AnimalGround GroundOf(WaterCA& ca) {
+  return AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.width / 8, ca.height / 8, ca.weather.vapour};
+}
+
+}  // namespace
+
+void WaterCA::animalTick() {
+  const AnimalTickValues values =
+      MakeAnimalTickValues(totalTimeUnits, yearClock, timeStepUnits.load(), airTemperature(), yearCount);
+  RegrowCrownInsects(plants, values);
+  RegrowAllGrazing(animals, values.vegetation, values.dt);
+  tn::SimCells cells(*this);
+  SimAnimalHooks hooks{*this};
+  tn::AnimalLife life(cells, animals, GroundOf(*this), plants, hooks);
+  life.tickAnimals(values);
+  ++animals.tickCount;
+  animals.buildScene(kSceneBucketSize, animals.tickCount);
+}
+
+void WaterCA::killAnimal(Animal& animal, int cause) {
+  tn::SimCells cells(*this);
+  SimAnimalHooks hooks{*this};
+  tn::AnimalLife(cells, animals, GroundOf(*this), plants, hooks).killAnimal(animal, cause);
+}
+
+void WaterCA::dropCarriedSeed(Animal& animal) {
+  tn::SimCells cells(*this);
+  SimAnimalHooks hooks{*this};
+  tn::AnimalLife(cells, animals, GroundOf(*this), plants, hooks).dropCarriedSeed(animal);
+}
 
 void WaterCA::paintSprites(uint32_t*, int, int, int, int) {}
 
-int WaterCA::placeAnimals(int, int, int, int, int) { return 0; }
+int WaterCA::placeAnimals(int kind, int variant, int column, int row, int count) {
+  SimulationLockGuard guard(simLock);
+  tn::SimCells cells(*this);
+  // A refused placement changes nothing and builds no scene.
+  if (kind < 0 || kind >= AnimalKindCount || KindParams(kind).placeable == 0 || !cells.isOpen(column, row)) return 0;
+  const int placed = tn::PlaceAnimals(cells, animals, kind, variant, column, row, count);
+  animals.buildScene(kSceneBucketSize, animals.tickCount);
+  return placed;
+}
 
-int WaterCA::removeAnimals(int, int, int) { return 0; }
+int WaterCA::removeAnimals(int column, int row, int radius) {
+  SimulationLockGuard guard(simLock);
+  tn::SimCells cells(*this);
+  const int removed = tn::RemoveAnimals(cells, animals, column, row, radius);
+  animals.buildScene(kSceneBucketSize, animals.tickCount);
+  return removed;
+}
 
-std::string WaterCA::animalReport(bool) { return std::string(); }
+std::string WaterCA::animalReport(bool) {
+  SimulationLockGuard guard(simLock);
+  // The totals; the rest of the report comes with the kinds' behaviours.
+  char line[384];
+  std::snprintf(line, sizeof line, "Animals: %zu of at most %zu (limit hit %d times), water %.3f, immigration %s\n",
+                animals.animals.size(), AnimalPopulation::MaxAnimals, animals.counters[CounterLimitHit],
+                animals.totalWater(), animals.immigrationOn ? "on" : "off");
+  return line;
+}
 
 void WaterCA::setImmigration(bool on) {
   SimulationLockGuard guard(simLock);
@@ -37,10 +106,8 @@ double WaterCA::fishGrazingLevel(int x, int y) const {
 
 void WaterCA::wakeDrinkingCells() {
   for (const Animal& a : animals.animals) {
-    if (a.state == AnimalDrink && a.drinkX >= 0 && a.drinkY >= 0) rearmChunk(a.drinkX, a.drinkY);
+    if (a.state == AnimalDrink && !a.drinkSnow && a.drinkX >= 0 && a.drinkY >= 0) rearmChunk(a.drinkX, a.drinkY);
     if (a.kind != AnimalFish || a.dead || a.water >= a.waterNeed()) continue;
-    const double x = std::floor(a.x);
-    const double y = std::floor(a.y);
-    if (x >= 0.0 && y >= 0.0 && x < double(width) && y < double(height)) rearmChunk(int(x), int(y));
+    if (a.x >= 0.0 && a.y >= 0.0 && a.x < double(width) && a.y < double(height)) rearmChunk(int(a.x), int(a.y));
   }
 }

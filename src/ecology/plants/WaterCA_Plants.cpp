@@ -194,7 +194,7 @@ void WaterCA::plantImageStats(int& kept, int& built, int& waiting) {
 
 void WaterCA::copyPlantMarks(std::vector<PlantMarkView>& list) { plants.copyMarks(list); }
 
-void WaterCA::publishScenes() {}
+void WaterCA::publishScenes() { animals.adoptPublishedScene(); }
 
 uint32_t WaterCA::vegetationColorAtCell(int, int) { return 0; }
 

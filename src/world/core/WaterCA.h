@@ -450,6 +450,11 @@ class WaterCA final : public CA {
   // ---- animals ----------------------------------------------------------------------------------------
   void wakeDrinkingCells();
   void animalTick();
+  // Ends an animal's life (cause: the counter index of its death, 2 emigrated); the record stays,
+  // dead, until the end of the tick.
+  void killAnimal(Animal& animal, int cause);
+  // Drops the seed an animal carries onto the ground, or loses it.
+  void dropCarriedSeed(Animal& animal);
   bool isSwimmable(int x, int y) const;
   double grazingLevel(int tx, int ty, bool mice) const;
   double fishGrazingLevel(int x, int y) const;

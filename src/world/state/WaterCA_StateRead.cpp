@@ -182,8 +182,10 @@ bool WaterCA::storedRecordsInRange() const {
       if (!(parcel.amount >= 0.0)) return false;
     }
   }
-  // An animal's home is a cell of the grid or -1 (none); its water cannot be negative.
+  // An animal stands in the world, its home is a cell of the grid or -1 (none); its water cannot be
+  // negative.
   for (const Animal& a : animals.animals) {
+    if (!AnimalPopulation::positionInWorld(a.x, a.y, width, height)) return false;
     if (a.homeX < -1 || a.homeY < -1 || a.homeX >= width || a.homeY >= height) return false;
     if (!(a.water >= 0.0) || !(a.seedAmount >= 0.0)) return false;
   }

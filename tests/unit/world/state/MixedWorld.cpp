@@ -68,6 +68,30 @@ void AddPlants(Map& map, WaterCA& ca) {
   ca.plants.seeds.push_back(Seed{8.0 * 9 + 2.5, 8.0 * 15, 0.0, 0.0, 0.5, 1, 0, 0.0, 0.0});
 }
 
+// A pair of every kind in the air above the valley and fish in the basin; a bird at the end of its
+// life that carries a seed, a brooding bird whose eggs hatch, a deer that dies of thirst.
+void AddAnimals(Map&, WaterCA& ca) {
+  const int row = 8 * (kMixedValleyFloor - 6);
+  for (int kind = 0; kind < AnimalKindCount; ++kind) {
+    if (kind != AnimalFish) ca.placeAnimals(kind, 0, 60 + 24 * kind, row, 2);
+  }
+  ca.placeAnimals(AnimalFish, 0, 14, 8 * (kMixedValleyFloor - 3), 2);
+  std::vector<Animal>& animals = ca.animals.animals;
+  Animal& oldBird = animals[0];
+  oldBird.age = oldBird.lifespan() - 300.0;
+  oldBird.seedAmount = 0.3;
+  oldBird.seedTimer = 200.0;
+  ca.addToReservoir(-0.3);
+  Animal& brooding = animals[1];
+  brooding.homeX = 62, brooding.homeY = row;
+  brooding.state = AnimalBrood;
+  brooding.breedTime = 2.0 * 120000.0 - 100.0;
+  Animal& thirstyDeer = animals[6];
+  ca.addToReservoir(thirstyDeer.water);
+  thirstyDeer.water = 0.0;
+  thirstyDeer.thirstTime = 1.5 * 120000.0 - 400.0;
+}
+
 }  // namespace
 
 const MixedIngredient kMixedIngredients[] = {
@@ -78,6 +102,7 @@ const MixedIngredient kMixedIngredients[] = {
     {"rain and sun", AddRainAndSun},
     {"winter", AddWinter},
     {"plants", AddPlants},
+    {"animals", AddAnimals},
 };
 const int kMixedIngredientCount = int(sizeof kMixedIngredients / sizeof kMixedIngredients[0]);
 

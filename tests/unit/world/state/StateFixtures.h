@@ -43,6 +43,8 @@ struct FixtureValues {
   double iceWater = 0.7;
   int32_t animalCount = 1;
   double animalWater = 0.5;
+  double animalX = 5.5;
+  double animalSeed = 0.0;
   int32_t animalHomeX = 3;
   int32_t fishKey = 2, meadowKey = 3, mouseKey = 4;
   double fishLevel = 1.7, meadowLevel = -0.2, mouseLevel = 0.5;
@@ -156,7 +158,7 @@ inline std::vector<uint8_t> BuildFixture(int version, const FixtureValues& f = F
     w.put<int32_t>(f.animalCount);
     for (int32_t a = 0; a < std::max(f.animalCount, 0); ++a) {
       w.put<int32_t>(3), w.put<int32_t>(1), w.put<uint32_t>(0), w.put<uint8_t>(1);  // a rabbit, id 0 -> 1
-      w.put<double>(5.5), w.put<double>(7.99), w.put<double>(f.animalWater), w.put<double>(0.0);
+      w.put<double>(f.animalX), w.put<double>(7.99), w.put<double>(f.animalWater), w.put<double>(f.animalSeed);
       w.put<uint32_t>(0);
       for (int t = 0; t < 5; ++t) w.put<double>(t);
       w.put<int32_t>(f.animalHomeX), w.put<int32_t>(-1), w.put<double>(0.0), w.put<int32_t>(0);

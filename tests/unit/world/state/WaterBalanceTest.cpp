@@ -14,9 +14,15 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   Map map;
   WaterCA ca;
   BuildMixedWorld(map, ca);
+  ASSERT_EQ(ca.animals.animals.size(), 12u);
   for (int tick = 0; tick < 1500; ++tick) ca.step();
 
   WaterStatistics mid = Take(ca);
+  // The animals drank from the reservoir, breathed out, hatched, died and left a seed behind.
+  EXPECT_GE(mid.animalCounters[CounterBorn], 2);
+  EXPECT_EQ(mid.animalCounters[CounterDiedOfAge], 1);
+  EXPECT_EQ(mid.animalCounters[CounterDiedOfThirst], 1);
+  EXPECT_EQ(mid.animalCounters[CounterSeedsDropped], 1);
   ASSERT_EQ(mid.pumpCount, 1);
   ASSERT_EQ(mid.pumpsWithOpenEnd, 1);
   ASSERT_GT(mid.pumpFlowAverage, 0.0);
@@ -72,7 +78,7 @@ TEST(WaterBalance, MixedWorldSavesTheRecordedStateAfterAFixedRun) {
   for (int tick = 0; tick < 600; ++tick) ca.step();
   std::vector<uint8_t> blob;
   ca.saveState(blob);
-  EXPECT_EQ(BlobHash(blob), UINT64_C(0x9ebaf0eac06fc483)) << std::hex << BlobHash(blob);
+  EXPECT_EQ(BlobHash(blob), UINT64_C(0x82701adc2f4de676)) << std::hex << BlobHash(blob);
 }
 
 }  // namespace

@@ -1,0 +1,297 @@
+// The shared rules of the animal tick, written against the cell-access contract: regrowth of the
+// grazing maps and the crown insects, ageing, water and food use, deaths and carcasses, births in a
+// nest, removal of the dead. The kinds' own behaviours plug in through the hooks.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "animals/AnimalKinds.h"
+#include "animals/AnimalPopulation.h"
+#include "ecology/plants/PlantPopulation.h"
+#include "ecology/plants/PlantSpecies.h"
+#include "ecology/seasons/Seasons.h"
+#include "world/core/CellAccess.h"
+
+// Values of one animal tick, computed once at its start.
+struct AnimalTickValues {
+  double dt = 0.0;
+  double dayTime = 0.0;  // 0 midnight, 0.5 noon
+  double daylight = 0.0;
+  double yearFraction = 0.0;
+  double vegetation = 0.0;  // unclamped
+  double frost = 1.0;       // food use factor, 1.3 below 0 degrees
+  int32_t year = 1;
+};
+
+AnimalTickValues MakeAnimalTickValues(double totalTime, double yearClock, double dt, double airTemperature,
+                                      int32_t year);
+
+// Where an animal's water goes besides the reservoir: the soil moisture per map tile (a tile holds soil
+// when its soil index is 0 or more) and the vapour store per tile column.
+struct AnimalGround {
+  std::vector<double>& soilMoisture;
+  const std::vector<int32_t>& soilIndex;
+  int tilesPerRow = 0;
+  int tileRows = 0;
+  std::vector<double>& vapour;
+
+  bool hasSoil(int tx, int ty) const {
+    if (tx < 0 || ty < 0 || tx >= tilesPerRow || ty >= tileRows) return false;
+    const size_t tile = size_t(ty) * size_t(tilesPerRow) + size_t(tx);
+    return tile < soilIndex.size() && tile < soilMoisture.size() && soilIndex[tile] >= 0;
+  }
+};
+
+// Adds x to a double store and returns what the store really gained, so the caller books the rest.
+inline double AddToStore(double& store, double x) {
+  const double old = store;
+  store = old + x;
+  return store - old;
+}
+
+// Levels 0..1 of grazed places grow back by step; an entry that reaches 1 is erased.
+void RegrowGrazing(GrazingMap& grazing, double step);
+// The three maps by season (v the vegetation activity) for a tick of dt.
+void RegrowAllGrazing(AnimalPopulation& animals, double v, double dt);
+// Growth factor of the insects in a crown: conifers by the vegetation activity, the others by leaf
+// and sap of the year fraction d.
+double CrownInsectFactor(bool conifer, double v, double yearFraction);
+// Lets the insects of every standing plant regrow for a tick.
+void RegrowCrownInsects(PlantPopulation& plants, const AnimalTickValues& values);
+
+namespace tn {
+
+// Hooks: droppings(animal, dt), carcass(animal, cause) of the dirt; behave(animal) runs a kind's own
+// behaviour and returns true when it took over the rest of the animal's tick; think(animal) is a
+// bird's decision.
+template <CellAccess World, class Hooks>
+class AnimalLife {
+ public:
+  AnimalLife(World& cells, AnimalPopulation& population, AnimalGround ground, PlantPopulation& plants, Hooks& hooks)
+      : cells_(cells), pop_(population), ground_(ground), plants_(plants), hooks_(hooks) {}
+
+  // Steps 4 to 12 of the tick: every live animal in list order, then the dead are removed and the
+  // newborns appended.
+  void tickAnimals(const AnimalTickValues& values) {
+    pop_.newborns.clear();
+    for (size_t i = 0; i < pop_.animals.size(); ++i) {
+      if (pop_.animals[i].dead) continue;
+      tickOne(i, values);
+    }
+    pop_.changedTiles.clear();
+    removeDead();
+    pop_.animals.insert(pop_.animals.end(), pop_.newborns.begin(), pop_.newborns.end());
+    pop_.newborns.clear();
+  }
+
+  void removeDead() {
+    std::erase_if(pop_.animals, [](const Animal& a) { return a.dead != 0; });
+  }
+
+  // Water use (breathed out into the vapour of the animal's tile column) and the thirst clock.
+  void useWater(Animal& a, const AnimalTickValues& values) {
+    const AnimalKindParams& kind = KindParams(a.kind);
+    const double need = a.waterNeed();
+    double use = need / (kind.waterUseDays * 120000.0) * values.dt;
+    if (a.state == AnimalSleep) use *= 0.6;
+    use = std::min(use, a.water);
+    if (use > 0.0) {
+      a.water -= use;
+      breatheOut(int(std::floor(a.x)) >> 3, use);
+    }
+    if (a.water <= 0.02 * need) a.thirstTime += values.dt;
+    else a.thirstTime = 0.0;
+  }
+
+  // The stomach empties; an empty stomach runs the hunger clock.
+  void useFood(Animal& a, const AnimalTickValues& values) {
+    double food = values.dt / (KindParams(a.kind).stomachDays * 120000.0) * values.frost;
+    if (a.state == AnimalSleep) food *= 0.6;
+    if (a.state == AnimalBrood) food *= 0.8;
+    const double left = a.food - food;
+    if (left > 0.0) {
+      a.food = left;
+      a.hungerTime = 0.0;
+    } else {
+      a.food = 0.0;
+      a.hungerTime += values.dt;
+    }
+  }
+
+  // Death by age, thirst or hunger, the first that applies; true when the animal died.
+  bool diesOfAge(Animal& a) {
+    const AnimalKindParams& kind = KindParams(a.kind);
+    int cause = -1;
+    if (a.age >= a.lifespan()) cause = CounterDiedOfAge;
+    else if (a.thirstTime >= kind.thirstDays * 120000.0) cause = CounterDiedOfThirst;
+    else if (a.hungerTime >= kind.hungerDays * 120000.0) cause = CounterDiedOfHunger;
+    if (cause < 0) return false;
+    killAnimal(a, cause);
+    return true;
+  }
+
+  void killAnimal(Animal& a, int cause) {
+    hooks_.carcass(a, cause);
+    if (cause == CounterEmigrated) {
+      cells_.toReservoir(a.water + a.seedAmount);
+      a.dead = 1;
+      a.deathCause = cause;
+      a.water = a.seedAmount = 0.0;
+      ++pop_.counters[CounterEmigrated];
+      return;
+    }
+    // The body water soaks into the soil under the animal, else into the soil of its own tile.
+    const int tx = int(std::floor(a.x)) / 8, ty = int(std::floor(a.y)) / 8;
+    if (ground_.hasSoil(tx, ty + 1)) giveToSoil(tx, ty + 1, a.water);
+    else if (ground_.hasSoil(tx, ty)) giveToSoil(tx, ty, a.water);
+    else cells_.toReservoir(a.water);
+    a.water = 0.0;
+    dropCarriedSeed(a);
+    a.deathCause = cause;
+    a.dead = 1;
+    a.seedAmount = 0.0;
+    if (cause >= 0 && cause < CounterSingleCount) ++pop_.counters[cause];
+    const int column = cause < CounterSingleCount ? DeathColumnOf(cause) : DeathColumnOther;
+    if (a.kind >= 0 && a.kind < AnimalKindCount) ++pop_.counters[CounterKindDeaths + a.kind * 6 + column];
+    if (a.kind == AnimalFish) {
+      ++pop_.counters[CounterFishSpeciesDeaths + std::clamp(a.variant, 0, FishSpeciesCount - 1) * 6 + column];
+    }
+  }
+
+  void dropCarriedSeed(Animal& a) {
+    if (a.seedAmount <= 0.0) return;
+    const bool inside = a.x >= 0.0 && a.x < double(cells_.gridWidth());
+    if (plants_.plants.size() + plants_.seeds.size() >= 750 || !inside) {
+      if (inside) ++plants_.counters[kSeedsLost];
+      cells_.toReservoir(a.seedAmount);
+    } else {
+      Seed seed;
+      seed.x = a.x;
+      seed.y = a.y - 0.5;
+      seed.water = a.seedAmount;
+      seed.genome = a.seedGenome;
+      plants_.seeds.push_back(seed);
+      ++plants_.counters[kSeedsMade];
+      ++pop_.counters[CounterSeedsDropped];
+    }
+    a.seedAmount = 0.0;
+    a.seedGenome = 0;
+  }
+
+  // A bird whose cell turned solid is lifted to the first open cell at most 32 rows above, else it is
+  // crushed; true when it was killed.
+  bool liftOrCrush(Animal& a) {
+    const int x = int(std::floor(a.x)), y = int(std::floor(a.y));
+    if (x < 0 || y < 0 || x >= cells_.gridWidth() || y >= cells_.gridHeight() || cells_.isOpen(x, y)) return false;
+    for (int r = y - 1; r >= 0 && r >= y - 32; --r) {
+      if (!cells_.isOpen(x, r)) continue;
+      a.y = r + 0.99;
+      a.state = AnimalRest;
+      decideNow(a);
+      return false;
+    }
+    killAnimal(a, CounterCrushed);
+    return true;
+  }
+
+  // A brooding bird: the eggs hatch after the breeding days, each young taking water from the parent.
+  void brood(Animal& a, const AnimalTickValues& values) {
+    if (a.homeX < 0) {
+      a.state = AnimalRest;
+      if (--a.thinkCountdown < 1) decideNow(a);
+      return;
+    }
+    a.breedTime += values.dt;
+    const AnimalKindParams& kind = KindParams(a.kind);
+    if (a.breedTime < kind.breedingDays * 120000.0) {
+      countDown(a);
+      return;
+    }
+    const int n = kind.broodMin + int((kind.broodMax - kind.broodMin + 1) * pop_.nextRandom());
+    for (int j = 0; j < n; ++j) {
+      if (pop_.animals.size() + pop_.newborns.size() > AnimalPopulation::MaxAnimals - 1) {
+        ++pop_.counters[CounterLimitHit];
+        break;
+      }
+      const double water = std::min(0.3 * a.water, 0.05);
+      if (water == 0.0) break;
+      a.water -= water;
+      Animal young;
+      young.kind = a.kind;
+      young.variant = a.variant;
+      young.female = pop_.nextRandom() < 0.5 ? 1 : 0;
+      young.id = pop_.nextId();
+      young.x = a.homeX + 0.5 + (j - n / 2) * 0.8;
+      young.y = a.homeY - 0.01;
+      young.water = water;
+      young.food = 0.8;
+      young.age = 0.0;
+      young.thinkCountdown = int(pop_.nextRandom() * 25);
+      young.breedPeriod = values.year;
+      pop_.newborns.push_back(std::move(young));
+      ++pop_.counters[CounterBorn];
+    }
+    a.homeX = a.homeY = -1;
+    a.state = AnimalRest;
+    a.breedPeriod = values.year;
+    decideNow(a);
+  }
+
+ private:
+  static constexpr int kSeedsMade = 0;  // the plants' counters of seeds thrown and lost at the edge
+  static constexpr int kSeedsLost = 1;
+
+  void tickOne(size_t i, const AnimalTickValues& values) {
+    Animal& a = pop_.animals[i];
+    a.age += values.dt;
+    a.stateTime += values.dt;
+    hooks_.droppings(a, values.dt);
+    if (hooks_.behave(pop_.animals[i], values)) return;
+    // Until a kind brings its own tick, the shared rules of water, food and death hold for it.
+    Animal& b = pop_.animals[i];
+    useWater(b, values);
+    useFood(b, values);
+    if (diesOfAge(b)) return;
+    if (b.seedAmount > 0.0) {
+      b.seedTimer -= values.dt;
+      if (b.seedTimer <= 0.0) dropCarriedSeed(b);
+    }
+    if (b.kind != AnimalBird) return;
+    if (liftOrCrush(b)) return;
+    if (b.state == AnimalBrood) brood(b, values);
+    else countDown(b);
+  }
+
+  void decideNow(Animal& a) {
+    a.thinkCountdown = 25;
+    hooks_.think(a);
+  }
+
+  void countDown(Animal& a) {
+    if (--a.thinkCountdown <= 0) decideNow(a);
+  }
+
+  void breatheOut(int column, double water) {
+    if (column < 0 || size_t(column) >= ground_.vapour.size()) {
+      cells_.toReservoir(water);
+      return;
+    }
+    cells_.toReservoir(water - AddToStore(ground_.vapour[size_t(column)], water));
+  }
+
+  void giveToSoil(int tx, int ty, double water) {
+    double& store = ground_.soilMoisture[size_t(ty) * size_t(ground_.tilesPerRow) + size_t(tx)];
+    cells_.toReservoir(water - AddToStore(store, water));
+  }
+
+  World& cells_;
+  AnimalPopulation& pop_;
+  AnimalGround ground_;
+  PlantPopulation& plants_;
+  Hooks& hooks_;
+};
+
+}  // namespace tn

@@ -1,0 +1,323 @@
+// The shared rules of the animal tick on the fake world: water and food use, deaths and where the body
+// water goes, births in a nest and the limit, regrowth of grazing and crown insects, crushed birds.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FakeCells.h"
+#include "animals/AnimalLife.h"
+
+namespace {
+
+using tn::test::FakeCells;
+
+struct RecordingHooks {
+  std::vector<int> carcasses;
+  int droppingCount = 0;
+  int thoughts = 0;
+  void droppings(const Animal&, double) { ++droppingCount; }
+  void carcass(const Animal&, int cause) { carcasses.push_back(cause); }
+  bool behave(Animal&, const AnimalTickValues&) { return false; }
+  void think(Animal&) { ++thoughts; }
+};
+
+// A 64 x 64-cell world (8 x 8 tiles) whose soil lies in the tiles the test names.
+struct LifeWorld {
+  FakeCells cells{64, 64};
+  AnimalPopulation pop;
+  PlantPopulation plants;
+  std::vector<double> moisture = std::vector<double>(64, 0.0);
+  std::vector<int32_t> soilIndex = std::vector<int32_t>(64, -1);
+  std::vector<double> vapour = std::vector<double>(8, 0.0);
+  RecordingHooks hooks;
+
+  tn::AnimalLife<FakeCells, RecordingHooks> life() {
+    return {cells, pop, AnimalGround{moisture, soilIndex, 8, 8, vapour}, plants, hooks};
+  }
+  void soilAt(int tx, int ty) { soilIndex[size_t(ty * 8 + tx)] = 0; }
+  double& moistureAt(int tx, int ty) { return moisture[size_t(ty * 8 + tx)]; }
+  Animal& add(int kind, double x, double y, double water) {
+    Animal a;
+    a.kind = kind;
+    a.x = x, a.y = y;
+    a.age = 1e6;  // grown
+    a.water = water;
+    a.thinkCountdown = 10;
+    pop.animals.push_back(a);
+    return pop.animals.back();
+  }
+};
+
+AnimalTickValues Values(double dt) {
+  AnimalTickValues v;
+  v.dt = dt;
+  v.year = 3;
+  return v;
+}
+
+}  // namespace
+
+TEST(AnimalLife, WaterUsedIsBreathedOutIntoTheColumnsVapour) {
+  LifeWorld w;
+  w.add(AnimalBird, 20.5, 10.99, 0.2);
+  w.add(AnimalDeer, 50.5, 10.99, 6.0).state = AnimalSleep;
+  w.life().tickAnimals(Values(120.0));
+  const double birdUse = 0.2 / (1.5 * 120000.0) * 120.0;
+  const double deerUse = 6.0 / (2.0 * 120000.0) * 120.0 * 0.6;
+  EXPECT_DOUBLE_EQ(w.pop.animals[0].water, 0.2 - birdUse);
+  EXPECT_DOUBLE_EQ(w.vapour[2], birdUse);
+  EXPECT_DOUBLE_EQ(w.pop.animals[1].water, 6.0 - deerUse);
+  EXPECT_DOUBLE_EQ(w.vapour[6], deerUse);
+  // Every bit of water is somewhere: in the body, the vapour or (its rounding) the reservoir.
+  EXPECT_EQ(w.pop.animals[0].water + w.vapour[2] + w.cells.reservoir - 0.2 + w.pop.animals[1].water + w.vapour[6] - 6.0,
+            0.0);
+  EXPECT_EQ(w.pop.animals[0].age, 1e6 + 120.0);
+  EXPECT_EQ(w.hooks.droppingCount, 2);
+}
+
+TEST(AnimalLife, ThirstAndHungerClocksRunAndKill) {
+  LifeWorld w;
+  Animal& a = w.add(AnimalHare, 20.5, 10.99, 0.02);  // at 2 % of the need
+  a.food = 1e-9;
+  w.life().tickAnimals(Values(100.0));
+  EXPECT_EQ(w.pop.animals[0].thirstTime, 100.0);
+  EXPECT_EQ(w.pop.animals[0].hungerTime, 100.0);
+  EXPECT_EQ(w.pop.animals[0].food, 0.0);
+
+  w.pop.animals[0].thirstTime = 120000.0 - 100.0;
+  w.life().tickAnimals(Values(100.0));
+  EXPECT_TRUE(w.pop.animals.empty());
+  EXPECT_EQ(w.hooks.carcasses, std::vector<int>({CounterDiedOfThirst}));
+  EXPECT_EQ(w.pop.counters[CounterDiedOfThirst], 1);
+  EXPECT_EQ(w.pop.counters[CounterKindDeaths + AnimalHare * 6 + DeathColumnThirst], 1);
+}
+
+TEST(AnimalLife, FrostSleepAndBroodChangeTheFoodUse) {
+  struct Case {
+    int state;
+    double frost, factor;
+  } cases[] = {{AnimalRest, 1.0, 1.0}, {AnimalRest, 1.3, 1.3}, {AnimalSleep, 1.0, 0.6}, {AnimalBrood, 1.3, 1.3 * 0.8}};
+  for (const Case& c : cases) {
+    LifeWorld w;
+    Animal& a = w.add(AnimalFox, 20.5, 10.99, 2.0);
+    a.state = c.state;
+    AnimalTickValues v = Values(600.0);
+    v.frost = c.frost;
+    w.life().useFood(a, v);
+    EXPECT_DOUBLE_EQ(a.food, 1.0 - 600.0 / (2.5 * 120000.0) * c.factor) << c.state;
+  }
+}
+
+TEST(AnimalLife, BodyWaterGoesToTheSoilBelowThenTheSoilHereThenTheReservoir) {
+  struct Case {
+    bool soilBelow, soilHere;
+    double below, here, reservoir;
+  } cases[] = {{true, true, 0.75, 0.0, 0.0}, {false, true, 0.0, 0.75, 0.0}, {false, false, 0.0, 0.0, 0.75}};
+  for (const Case& c : cases) {
+    LifeWorld w;
+    if (c.soilBelow) w.soilAt(2, 2);
+    if (c.soilHere) w.soilAt(2, 1);
+    Animal& a = w.add(AnimalHare, 20.5, 15.99, 0.75);  // cell (20, 15): tile (2, 1)
+    w.life().killAnimal(a, CounterDrowned);
+    EXPECT_EQ(w.moistureAt(2, 2), c.below);
+    EXPECT_EQ(w.moistureAt(2, 1), c.here);
+    EXPECT_EQ(w.cells.reservoir, c.reservoir);
+    EXPECT_EQ(a.water, 0.0);
+    EXPECT_EQ(a.dead, 1);
+    EXPECT_EQ(a.deathCause, CounterDrowned);
+    EXPECT_EQ(w.pop.counters[CounterDrowned], 1);
+    EXPECT_EQ(w.pop.counters[CounterKindDeaths + AnimalHare * 6 + DeathColumnDrowned], 1);
+  }
+}
+
+TEST(AnimalLife, SoilThatRoundsTheWaterBooksTheRestInTheReservoir) {
+  LifeWorld w;
+  w.soilAt(2, 2);
+  w.moistureAt(2, 2) = 1e8;
+  Animal& a = w.add(AnimalDeer, 20.5, 15.99, 0.1 + 1e-9);
+  w.life().killAnimal(a, CounterDiedOfAge);
+  EXPECT_EQ((w.moistureAt(2, 2) - 1e8) + w.cells.reservoir, 0.1 + 1e-9);
+  EXPECT_NE(w.cells.reservoir, 0.0);
+}
+
+TEST(AnimalLife, DeathColumnsOfFishAndOtherCauses) {
+  LifeWorld w;
+  Animal& pike = w.add(AnimalFish, 20.5, 15.5, 0.9);
+  pike.variant = 7;  // counted as a pike
+  w.life().killAnimal(pike, CounterOxygenLack);
+  EXPECT_EQ(w.pop.counters[CounterOxygenLack], 1);
+  EXPECT_EQ(w.pop.counters[CounterKindDeaths + AnimalFish * 6 + DeathColumnOther], 1);
+  EXPECT_EQ(w.pop.counters[CounterFishSpeciesDeaths + 4 * 6 + DeathColumnOther], 1);
+  Animal& mouse = w.add(AnimalMouse, 20.5, 15.99, 0.1);
+  w.life().killAnimal(mouse, 50);  // beyond the single counters: only the column "other"
+  EXPECT_EQ(w.pop.counters[CounterKindDeaths + AnimalMouse * 6 + DeathColumnOther], 1);
+  EXPECT_EQ(w.hooks.carcasses, std::vector<int>({CounterOxygenLack, 50}));
+}
+
+TEST(AnimalLife, AnEmigrantTakesNothingButItsWaterBackToTheReservoir) {
+  LifeWorld w;
+  Animal& bird = w.add(AnimalBird, -2.5, 10.0, 0.15);
+  bird.seedAmount = 0.25;
+  w.life().killAnimal(bird, CounterEmigrated);
+  EXPECT_EQ(w.cells.reservoir, 0.4);
+  EXPECT_EQ(bird.seedAmount, 0.0);
+  EXPECT_EQ(w.pop.counters[CounterEmigrated], 1);
+  EXPECT_EQ(w.pop.counters[CounterKindDeaths + DeathColumnOther], 0);
+  EXPECT_TRUE(w.plants.seeds.empty());
+}
+
+TEST(AnimalLife, ADyingBirdDropsItsSeedOrLosesItWhenTheLandIsFull) {
+  for (size_t plants : {size_t(0), size_t(750)}) {
+    LifeWorld w;
+    w.plants.plants.resize(plants);
+    Animal& bird = w.add(AnimalBird, 20.5, 10.99, 0.0);
+    bird.seedAmount = 0.5;
+    bird.seedGenome = 1234;
+    w.life().killAnimal(bird, CounterDiedOfAge);
+    if (plants == 0) {
+      ASSERT_EQ(w.plants.seeds.size(), 1u);
+      EXPECT_EQ(w.plants.seeds[0].x, 20.5);
+      EXPECT_EQ(w.plants.seeds[0].y, 10.49);
+      EXPECT_EQ(w.plants.seeds[0].water, 0.5);
+      EXPECT_EQ(w.plants.seeds[0].genome, 1234u);
+      EXPECT_EQ(w.pop.counters[CounterSeedsDropped], 1);
+      EXPECT_EQ(w.cells.reservoir, 0.0);
+    } else {
+      EXPECT_TRUE(w.plants.seeds.empty());
+      EXPECT_EQ(w.cells.reservoir, 0.5);
+    }
+  }
+}
+
+TEST(AnimalLife, HatchingGivesEachYoungAShareOfTheParentsWater) {
+  struct Case {
+    double parentWater;
+    double young[3];
+  } cases[] = {{0.1, {0.03, 0.021, 0.0147}}, {0.2, {0.05, 0.045, 0.0315}}};
+  for (const Case& c : cases) {
+    LifeWorld w;
+    Animal& parent = w.add(AnimalBird, 40.5, 20.99, c.parentWater);
+    parent.state = AnimalBrood;
+    parent.homeX = 40, parent.homeY = 21;
+    parent.breedTime = 2.0 * 120000.0;
+    w.pop.rng.state = 0x1000u;  // a draw of 0.0x...: the smallest brood, two young ... or more
+    tn::AnimalLife life = w.life();
+    life.brood(parent, Values(0.0));
+    ASSERT_GE(w.pop.newborns.size(), 2u);
+    const int n = int(w.pop.newborns.size());
+    double left = c.parentWater;
+    for (int j = 0; j < n && j < 3; ++j) {
+      EXPECT_NEAR(w.pop.newborns[size_t(j)].water, c.young[j], 1e-15) << j;
+      left -= w.pop.newborns[size_t(j)].water;
+      EXPECT_EQ(w.pop.newborns[size_t(j)].x, 40.5 + (j - n / 2) * 0.8);
+      EXPECT_EQ(w.pop.newborns[size_t(j)].y, 20.99);
+      EXPECT_EQ(w.pop.newborns[size_t(j)].food, 0.8);
+      EXPECT_EQ(w.pop.newborns[size_t(j)].breedPeriod, 3);
+    }
+    EXPECT_EQ(w.pop.counters[CounterBorn], n);
+    EXPECT_EQ(parent.homeX, -1);
+    EXPECT_EQ(parent.state, AnimalRest);
+    EXPECT_EQ(parent.breedPeriod, 3);
+  }
+}
+
+TEST(AnimalLife, ABroodOfThreeIsPlacedAroundTheNest) {
+  LifeWorld w;
+  Animal& parent = w.add(AnimalBird, 40.5, 20.99, 0.2);
+  parent.state = AnimalBrood;
+  parent.homeX = 40, parent.homeY = 21;
+  parent.breedTime = 1e9;
+  // Find a generator state whose first draw makes a brood of three (2 + int(3 u) = 3).
+  uint32_t state = 1;
+  for (;; ++state) {
+    XorShift32 g(state);
+    if (2 + int(3 * g.uniform()) == 3) break;
+  }
+  w.pop.rng.state = state;
+  w.life().brood(parent, Values(0.0));
+  ASSERT_EQ(w.pop.newborns.size(), 3u);
+  EXPECT_EQ(w.pop.newborns[0].x, 40.5 - 0.8);
+  EXPECT_EQ(w.pop.newborns[1].x, 40.5);
+  EXPECT_EQ(w.pop.newborns[2].x, 40.5 + 0.8);
+}
+
+TEST(AnimalLife, AHatchingAtTheLimitYieldsOneYoung) {
+  LifeWorld w;
+  w.pop.animals.resize(1998);
+  Animal& parent = w.add(AnimalBird, 40.5, 20.99, 0.2);
+  parent.state = AnimalBrood;
+  parent.homeX = 40, parent.homeY = 21;
+  parent.breedTime = 2.0 * 120000.0 - 50.0;
+  parent.food = 1.0;
+  w.life().tickAnimals(Values(100.0));
+  EXPECT_EQ(w.pop.animals.size(), 2000u);  // the parent's one young joined the list
+  EXPECT_EQ(w.pop.counters[CounterBorn], 1);
+  EXPECT_EQ(w.pop.counters[CounterLimitHit], 1);
+  EXPECT_EQ(w.pop.animals[1998].homeX, -1);
+  EXPECT_EQ(w.pop.animals[1999].age, 0.0);
+}
+
+TEST(AnimalLife, ABirdInTheGroundIsLiftedUpTo32RowsOrCrushed) {
+  for (int depth : {32, 33}) {
+    LifeWorld w;
+    for (int r = 40 - depth + 1; r <= 40; ++r) w.cells.closed.insert({10, r});
+    Animal& bird = w.add(AnimalBird, 10.5, 40.99, 0.2);
+    bird.state = AnimalForage;
+    const bool killed = w.life().liftOrCrush(bird);
+    if (depth == 32) {
+      EXPECT_FALSE(killed);
+      EXPECT_EQ(bird.y, 8.99);
+      EXPECT_EQ(bird.state, AnimalRest);
+      EXPECT_EQ(w.hooks.thoughts, 1);
+    } else {
+      EXPECT_TRUE(killed);
+      EXPECT_EQ(bird.deathCause, CounterCrushed);
+    }
+  }
+}
+
+TEST(AnimalLife, GrazedPlacesRegrowAndVanishAtOne) {
+  AnimalPopulation pop;
+  pop.meadowGrazing[5] = 0.9999;
+  pop.meadowGrazing[6] = 0.5;
+  pop.mouseGrazing[7] = 0.5;
+  pop.fishGrazing[8] = 0.5;
+  RegrowAllGrazing(pop, 1.25, 120.0);  // high summer
+  EXPECT_EQ(pop.meadowGrazing.count(5), 0u);
+  EXPECT_EQ(pop.meadowGrazing.at(6), 0.5 + 0.001);
+  EXPECT_EQ(pop.mouseGrazing.at(7), 0.5 + 0.001);
+  EXPECT_EQ(pop.fishGrazing.at(8), 0.5 + 120.0 / 180000.0);
+  RegrowAllGrazing(pop, -0.5, 120000.0);  // a winter day
+  EXPECT_DOUBLE_EQ(pop.meadowGrazing.at(6), 0.501 + 0.35);
+  EXPECT_EQ(pop.mouseGrazing.count(7), 1u);
+  EXPECT_DOUBLE_EQ(pop.mouseGrazing.at(7), 0.501 + 0.4);
+  EXPECT_DOUBLE_EQ(pop.fishGrazing.at(8), 0.5 + 120.0 / 180000.0 + 0.1 * 120000.0 / 180000.0);
+}
+
+TEST(AnimalLife, CrownInsectsGrowBySeason) {
+  struct Case {
+    bool conifer;
+    double v, d, f;
+  } cases[] = {
+      {true, -0.2, 0.9, 0.575}, {true, 1.2, 0.4, 1.0},   {true, 0.5, 0.3, 0.75},  {true, 0.1, 0.3, 0.575},
+      {false, 0.0, 0.7, 0.5},   {false, 0.0, 0.3, 1.0},  {false, 0.0, 0.09, 0.75}, {false, 0.0, 0.05, 0.6},
+      {false, 0.0, 0.64, 0.75}, {false, 0.0, 1.3, 1.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(CrownInsectFactor(c.conifer, c.v, c.d), c.f) << c.conifer << " " << c.v << " " << c.d;
+  }
+  PlantPopulation plants;
+  plants.plants.resize(3);
+  plants.plants[0].insects = 0.5;
+  plants.plants[1].insects = 0.5;
+  plants.plants[1].isSeed = 1;
+  plants.plants[2].insects = 0.99999;
+  AnimalTickValues v = Values(120.0);
+  v.yearFraction = 0.7;  // leaves fallen: half speed for broadleaf trees
+  v.vegetation = -0.2;
+  RegrowCrownInsects(plants, v);
+  const bool conifer = PlantSpeciesTable[plants.plants[0].species()].group == PlantConifer;
+  EXPECT_EQ(plants.plants[0].insects, 0.5 + 0.001 * (conifer ? 0.575 : 0.5));
+  EXPECT_EQ(plants.plants[1].insects, 0.5);
+  EXPECT_EQ(plants.plants[2].insects, 1.0);
+}
