@@ -14,6 +14,7 @@
 #include "world/core/SimulationViews.h"
 #include "world/core/XorShift32.h"
 
+struct PlantAppearance;
 struct PlantShapeList;
 class BlobReader;
 class BlobWriter;
@@ -72,6 +73,8 @@ struct Plant {
   double senescence() const;
   // Old and healthy enough to flower: not dead wood, not a seed, grown, healthy, not senescent.
   bool canFlower() const;
+  // How the plant looks at that time of year and wind (cs cells per tile side).
+  void appearance(PlantAppearance& out, int cs, double yearFraction, int32_t yearClock, double wind) const;
 };
 
 // A seed in flight or floating.

@@ -1,0 +1,27 @@
+// A plant grown to its full shape on an open test world, for the appearance and picture tests.
+#pragma once
+
+#include "ecology/plants/PlantGrids.h"
+#include "ecology/plants/PlantSpecies.h"
+
+namespace tn::test {
+
+// Small genomes of each species 0..8 (beech, oak, birch, maple, bush, spruce, fir, pine, flowers).
+inline constexpr uint32_t kSpeciesGenome[9] = {5, 9, 7, 37, 1, 4, 3, 2, 0xf1a00050u};
+
+// A healthy plant of that genome at tile (x, 12) (x = 10 is a large plant), grown to `grown` at half its
+// lifetime, its shape cells and grid built on a world where every tile is open.
+inline Plant GrownPlant(uint32_t genome, int x = 10, double grown = 1.0) {
+  PlantPopulation population;
+  Plant& p = population.plants.emplace_back();
+  p.tileX = x, p.tileY = 12, p.genome = genome, p.health = 1.0;
+  p.absorbedWater = grown * 40.0 / PlantSpeciesTable[p.species()].growthRate;
+  p.age = 0.5 * p.lifetime();
+  population.tileIndex.rebuild(population.plants, 40, 20);
+  auto open = [](int, int) { return true; };
+  tn::GrowShapeCells(population, open);
+  tn::RebuildPlantGrid(p, open);
+  return p;
+}
+
+}  // namespace tn::test
