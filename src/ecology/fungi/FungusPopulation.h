@@ -41,8 +41,14 @@ struct Spore {
 
 struct FungusScene;
 
+// A fungus lives (0.7 + 0.6 u) x 4 days, u a hash of its seed; it wilts after 0.85 of that.
+double FungusLifetime(int32_t seed);
+
 class FungusPopulation {
  public:
+  static constexpr int FungusLimit = 200;
+  static constexpr int SporeLimit = 200;
+
   // Water held by the fungi (their size).
   double totalWater() const;
   void addWater(WaterStatistics& stats) const;
@@ -51,7 +57,7 @@ class FungusPopulation {
 
   // The fungus section of the water-state blob.
   void save(BlobWriter& out) const;
-  // Reads the fungus section. A short read, a negative count, a value that is no number or a negative
+  // Reads the fungus section. A short read, a negative count or one above the limit, a value that is no number or a negative
   // size leaves the population unchanged: false. On success the spores are gone.
   bool load(BlobReader& in);
 

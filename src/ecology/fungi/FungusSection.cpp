@@ -50,7 +50,7 @@ void FungusPopulation::save(BlobWriter& out) const {
 bool FungusPopulation::load(BlobReader& in) {
   uint32_t storedGenerator = 0;
   int32_t count = 0;
-  if (!in.get(storedGenerator) || !in.getCount(count, kFungusBytes)) return false;
+  if (!in.get(storedGenerator) || !in.getCount(count, kFungusBytes) || count > FungusLimit) return false;
   std::vector<Fungus> stored(static_cast<size_t>(count));
   for (Fungus& f : stored) {
     if (!readFungus(in, f)) return false;

@@ -1,8 +1,67 @@
-// Fungi and spores: spawning, growth and spreading.
+// Fungi and spores in the tick: the thin entry points that hand the fungus passes the cells, the plants,
+// the soil and the dirt they need.
+#include "ecology/fungi/FungusLife.h"
+#include "world/core/SimCells.h"
 #include "world/core/WaterCA.h"
+#include "world/dirt/DirtRecords.h"
 
-void WaterCA::spawnFungi() {}
+namespace {
 
-void WaterCA::fungusTick() {}
+// What the fungus passes need of the simulation beyond its cells.
+struct FungusHooks {
+  WaterCA& ca;
 
-void WaterCA::sporeTick() {}
+  double* soilMoisture(int tx, int ty) const {
+    const int32_t tile = ca.soil.soilTileAt(tx, ty);
+    return tile >= 0 ? &ca.soil.soilMoisture[size_t(tile)] : nullptr;
+  }
+  int openToppedCount() const { return int(ca.soil.openToppedTiles.size()); }
+  void openToppedTile(int i, int& tx, int& ty) const {
+    const SoilTile& tile = ca.soil.soilTiles[size_t(ca.soil.openToppedTiles[size_t(i)])];
+    tx = tile.tileX;
+    ty = tile.tileY;
+  }
+  bool shadedByCrown(int tx, int ty) const { return ca.isShadedByCrown(tx, ty); }
+  void addOrganic(int x, int y, double amount) { ca.addDirtFromSource(x, y, DirtOrganic, amount, DirtFromFungi); }
+  void queueSeedTileUsed(int tx, int ty) { ca.queueSeedTileUsed(tx, ty); }
+  void waterToSoil(const Fungus& fungus) { ca.fungusWaterToSoil(fungus); }
+  int seedVariant(int tx, int ty) const {
+    const auto found = ca.plants.seedVariants.find({tx, ty});
+    return found != ca.plants.seedVariants.end() ? found->second : 0;
+  }
+};
+
+}  // namespace
+
+void WaterCA::spawnFungi() {
+  if (!tenthTick) return;
+  tn::SimCells cells(*this);
+  FungusHooks hooks{*this};
+  tn::SpawnFungi(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells));
+}
+
+void WaterCA::fungusTick() {
+  if (fungi.fungi.empty()) return;
+  tn::SimCells cells(*this);
+  FungusHooks hooks{*this};
+  tn::FungusLifeTick(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells));
+}
+
+void WaterCA::sporeTick() {
+  tn::SimCells cells(*this);
+  FungusHooks hooks{*this};
+  tn::SporeTick(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells), weather.cloudLayer.driftCounter);
+}
+
+void WaterCA::syncFungusSeedTiles() {
+  FungusHooks hooks{*this};
+  tn::SyncFungusSeedTiles(fungi, hooks);
+}
+
+bool WaterCA::isFreeSoilTile(int tileX, int tileY) const {
+  tn::SimCells cells(const_cast<WaterCA&>(*this));
+  FungusHooks hooks{const_cast<WaterCA&>(*this)};
+  return tn::IsFreeSoilTile(fungi, plants.plants, cells, hooks, tileX, tileY);
+}
+
+int32_t WaterCA::pickFungusKind(bool shaded) { return tn::DrawFungusKind(fungi, shaded); }

@@ -60,7 +60,12 @@ double WaterCA::drawSoilWater(int tileX, int tileY, double wanted, double* nutri
 void WaterCA::fungusWaterToSoil(const Fungus& fungus) {
   const int32_t tile = soil.soilTileAt(fungus.tileX, fungus.tileY + 1);
   if (tile >= 0) {
-    soil.soilMoisture[size_t(tile)] += fungus.size;
+    // The soil's double rounding goes to the reservoir, so the fungus's water is booked exactly.
+    double& moisture = soil.soilMoisture[size_t(tile)];
+    const double before = moisture;
+    moisture = before + fungus.size;
+    const double rounding = fungus.size - (moisture - before);
+    if (rounding != 0.0) addToReservoir(rounding);
   } else {
     addToReservoir(fungus.size);
   }

@@ -443,6 +443,12 @@ class WaterCA final : public CA {
   void spawnFungi();
   void fungusTick();
   void sporeTick();
+  // Called by syncMapTiles after the fungus seed tile list was re-read.
+  void syncFungusSeedTiles();
+  // Soil below, the whole tile open and dry, no plant based on it and no ground fungus on it.
+  bool isFreeSoilTile(int tileX, int tileY) const;
+  // The kind draw of the spawning, from the fungi's generator.
+  int32_t pickFungusKind(bool shaded);
 
 
 

@@ -60,6 +60,7 @@ void WaterCA::syncMapTiles() {
     plants.seedTileKinds.resize(plants.seedTiles.size(), kSeedTileKinds[k]);
   }
   syncSeedTilePlants();
+  syncFungusSeedTiles();
 
   pumpList.clear();
   pumpList.reserve(pumpTiles.size());
