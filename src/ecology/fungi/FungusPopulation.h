@@ -1,6 +1,7 @@
 // The fungi and spores of the world with their seed tiles, generator and scene hand-over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,7 +67,21 @@ class FungusPopulation {
   std::vector<uint64_t> seedTiles;  // fungus seed tiles, packed (row << 32) | column
   std::vector<int32_t> candidateTiles;  // free soil tiles a fungus may spawn on
   XorShift32 generator{FungusPopulationSeed};
+  // The scene: built every third tick by the simulation, published under the mutex, adopted by the
+  // refresh thread, which alone uses the lookup cache (the entry range of one tile key).
+  void buildScene(int cellSize);
+  void adoptScene();
+  // The range of the current scene's entries for the tile of the cell: false when there is none.
+  bool entryRange(int32_t column, int32_t row, size_t& first, size_t& end);
+  // The fungus colour of a cell of the current scene, 0 for none.
+  uint32_t pixelAtCell(int32_t column, int32_t row);
+  // The four quarter colours of a cell (top left, top right, bottom left, bottom right) that fungi and
+  // spores paint, zero elsewhere; returns how many are painted, -1 when the cell's tile has no entries.
+  int quartersAtCell(int32_t column, int32_t row, uint32_t out[4]);
+
   int64_t sceneKey = -1;
+  size_t sceneFirst = 0;
+  size_t sceneEnd = 0;
   std::mutex sceneMutex;
   std::shared_ptr<const FungusScene> publishedScene;
   std::shared_ptr<const FungusScene> renderScene;
