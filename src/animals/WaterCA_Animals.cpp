@@ -53,8 +53,6 @@ void WaterCA::dropCarriedSeed(Animal& animal) {
   tn::AnimalLife(cells, animals, GroundOf(*this), plants, hooks).dropCarriedSeed(animal);
 }
 
-void WaterCA::paintSprites(uint32_t*, int, int, int, int) {}
-
 int WaterCA::placeAnimals(int kind, int variant, int column, int row, int count) {
   SimulationLockGuard guard(simLock);
   tn::SimCells cells(*this);

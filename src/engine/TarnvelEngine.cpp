@@ -15,6 +15,7 @@
 #include "console/LuaHook.h"
 #include "engine/PassGate.h"
 #include "platform/TerminationSignals.h"
+#include "ui/AnimalSpriteSource.h"
 #include "ui/Plugin.h"
 #include "ui/TileSet.h"
 #include "util/Canvas.h"
@@ -94,6 +95,7 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
 
   loadTiles();
   g_canvasCallbacks = {CanvasSetPixel, CanvasClear};
+  InstallAnimalSprites();
   setUpSound();
   showToolPreview = true;
   SDL_RaiseWindow(g_window);

@@ -5,7 +5,30 @@
 #include <cctype>
 #include <cmath>
 
+#include "animals/Animal.h"
+#include "animals/AnimalSprites.h"
+
 AnimalSpriteSource g_animalSprites;
+
+namespace {
+constexpr int kIconSpecies = 5;  // the most species of a group
+LetterSprite g_icons[AnimalKindCount][kIconSpecies];
+
+const LetterSprite* GroupSprite(int group, int species) {
+  if (group < 0 || group >= AnimalKindCount) return nullptr;
+  return &g_icons[group][std::clamp(species - 1, 0, kIconSpecies - 1)];
+}
+}  // namespace
+
+void InstallAnimalSprites() {
+  for (int kind = 0; kind < AnimalKindCount; ++kind)
+    for (int variant = 0; variant < kIconSpecies; ++variant) {
+      const AnimalFrame& frame = AnimalSpriteFrame(kind, variant, 0);
+      g_icons[kind][variant] = LetterSprite{frame.width, frame.height, frame.rows};
+    }
+  g_animalSprites.frame = GroupSprite;
+  g_animalSprites.colour = AnimalSpriteColour;
+}
 
 uint32_t AnimalLetterColour(int kind, int variant, int flags, char letter, int x, int y) {
   if (!g_animalSprites.colour) return 0;

@@ -21,6 +21,9 @@ struct AnimalSpriteSource {
 };
 extern AnimalSpriteSource g_animalSprites;
 
+// Installs the animals' own pictures and colours into g_animalSprites: the toolbar and the preview show
+// the first picture of a group's set (fish by species, the rabbit's for species 2 of the hares).
+void InstallAnimalSprites();
 // The colour of a letter, an upper-case letter without its own colour taking its lower-case letter's
 // lightened by a fifth towards white; 0 for none.
 uint32_t AnimalLetterColour(int kind, int variant, int flags, char letter, int x, int y);
