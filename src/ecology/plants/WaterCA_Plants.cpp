@@ -14,31 +14,6 @@
 
 namespace {
 
-// Transpired water goes to the air of the tile column; while the weather keeps no entry of its own for
-// that, the column's vapour store takes it (outside the map the reservoir).
-template <class CA>
-void AddVapourTo(CA& ca, int column, double amount) {
-  if constexpr (requires { ca.addVapour(column, amount); }) {
-    ca.addVapour(column, amount);
-  } else {
-    if (column < 0 || size_t(column) >= ca.weather.vapour.size()) {
-      ca.addToReservoir(amount);
-    } else {
-      ca.weather.vapour[size_t(column)] += amount;
-    }
-  }
-}
-
-// Water for a dry root from the soil below, once the soil offers it.
-template <class CA>
-double DrawSoilWaterFrom(CA& ca, int tx, int ty, double wanted, double& nutrient) {
-  if constexpr (requires { ca.drawSoilWater(tx, ty, wanted, &nutrient); }) {
-    return ca.drawSoilWater(tx, ty, wanted, &nutrient);
-  } else {
-    return 0.0;
-  }
-}
-
 bool IsEarthKind(int kind) { return kind == TileEarth || kind == TileCulvert || kind == TileCulvertOpenTop; }
 
 // What the plant passes need of the simulation beyond its cells.
@@ -47,9 +22,9 @@ struct PlantHooks {
 
   double uptakeDirt(int column, int row, double fraction) { return ca.plantUptake(column, row, fraction); }
   double drawSoilWater(int tx, int ty, double wanted, double& nutrient) {
-    return DrawSoilWaterFrom(ca, tx, ty, wanted, nutrient);
+    return ca.drawSoilWater(tx, ty, wanted, &nutrient);
   }
-  void addVapour(int column, double amount) { AddVapourTo(ca, column, amount); }
+  void addVapour(int column, double amount) { ca.addVapour(column, amount); }
   int treeFungiAt(int tx, int ty) const {
     int n = 0;
     for (const Fungus& f : ca.fungi.fungi) n += f.kind == 3 && !f.dead && f.tileX == tx && f.tileY == ty;
