@@ -52,15 +52,6 @@ class AnimalSpritesE2E : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  bool waitForScene(RunningProgram& program, const std::string& scene) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (Contains(ReadFileText(scenes_), "\t" + scene + "\n")) return true;
-      if (program.waitForExit(0)) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-  }
 
   std::string folder_ = MakeTempDir("tn-animal-sprites");
   std::string map_ = folder_ + "/world.map";
@@ -74,7 +65,7 @@ TEST_F(AnimalSpritesE2E, APlacedFoxPairIsDrawnInTheWorldAndTheToolbarShowsTheFox
   ConsoleClient console(program.port());
   ASSERT_TRUE(console.connected()) << program.output();
 
-  ASSERT_TRUE(waitForScene(program, "Gesetzt")) << program.output();
+  ASSERT_TRUE(program.waitForScene(scenes_, "Gesetzt")) << program.output();
   EXPECT_FALSE(Contains(program.output(), "Demo-Fehler")) << program.output();
   const std::string report = console.command("animals");
   EXPECT_TRUE(Contains(report, "Animals: 2 of at most 2000 (limit hit 0 times), water ")) << report;

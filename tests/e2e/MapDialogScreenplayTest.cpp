@@ -62,15 +62,6 @@ class MapDialogScreenplayE2E : public ::testing::Test {
   }
   fs::file_time_type written(const std::string& name) const { return fs::last_write_time(maps() / (name + ".map")); }
 
-  bool waitForScene(RunningProgram& program, const std::string& scene) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (Contains(ReadFileText(scenes_), "\t" + scene + "\n")) return true;
-      if (program.waitForExit(0)) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-  }
 
   TempFolder folder_{"tn-mapdialog-e2e"};
   std::string screenplay_;
@@ -90,13 +81,13 @@ TEST_F(MapDialogScreenplayE2E, SavesUnderANewNameAndLoadsAnotherMap) {
   EXPECT_TRUE(Contains(console.command("maps"), "Current map: Start\n"));
   fs::remove(gate);
 
-  ASSERT_TRUE(waitForScene(program, "Gespeichert")) << program.output();
+  ASSERT_TRUE(program.waitForScene(scenes_, "Gespeichert")) << program.output();
   // "Speichern unter" wrote the new map and made it the current one.
   ASSERT_TRUE(fs::is_regular_file(maps() / "Neu-1.map"));
   EXPECT_EQ(ReadFileText((maps() / "Neu-1.map").string()).substr(0, 4), ReadFileText((maps() / "Start.map").string()).substr(0, 4));
   EXPECT_TRUE(Contains(console.command("maps"), "Current map: Neu-1\n"));
 
-  ASSERT_TRUE(waitForScene(program, "Fertig")) << program.output();
+  ASSERT_TRUE(program.waitForScene(scenes_, "Fertig")) << program.output();
   EXPECT_FALSE(Contains(program.output(), "Demo-Fehler")) << program.output();
   // Row 1 of Neu-1, Anders, Start was loaded; the new map was saved once more before it.
   const std::string listed = console.command("maps");

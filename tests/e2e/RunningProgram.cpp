@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "FileText.h"
 #include "TestPaths.h"
 
 namespace tn::test {
@@ -71,6 +72,16 @@ Environment RunningProgram::WithDrivers(int port, const Environment& environment
   Environment all{{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"TN_PORT", std::to_string(port)}};
   all.insert(all.end(), environment.begin(), environment.end());
   return all;
+}
+
+bool RunningProgram::waitForScene(const std::string& scenesFile, const std::string& scene, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ReadFileText(scenesFile).find("\t" + scene + "\n") != std::string::npos) return true;
+    if (waitForExit(0)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
 }
 
 }  // namespace tn::test

@@ -63,8 +63,6 @@ click
 scene Fertig
 )demo";
 
-constexpr int kScreenplaySeconds = 120;
-
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The first number after "label" in text; -1 when there is none.
@@ -82,16 +80,6 @@ class ToolbarScreenplayE2E : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // Waits until the scene file names the scene or the program ends.
-  bool waitForScene(RunningProgram& program, const std::string& scene) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kScreenplaySeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (Contains(ReadFileText(scenes_), "\t" + scene + "\n")) return true;
-      if (program.waitForExit(0)) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-  }
 
   std::string folder_ = MakeTempDir("tn-toolbar");
   std::string map_ = folder_ + "/world.map";
@@ -109,7 +97,7 @@ TEST_F(ToolbarScreenplayE2E, ToolsChosenByCaptionBuildASpringBasinAndAPumpThatWo
   const std::string before = console.command("stat water");
   EXPECT_TRUE(Contains(before, "Pumps:         1 (1 with open hose end)")) << before;
 
-  ASSERT_TRUE(waitForScene(program, "Fertig")) << program.output();
+  ASSERT_TRUE(program.waitForScene(scenes_, "Fertig")) << program.output();
   EXPECT_FALSE(Contains(program.output(), "Demo-Fehler")) << program.output();
 
   const std::string built = console.command("stat water");
