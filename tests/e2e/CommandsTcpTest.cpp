@@ -214,6 +214,12 @@ TEST_F(CommandsOverTcp, ASeedTileFromSetFieldHoldsAPlantThatReportAndInfoShow) {
       << info;
 }
 
+// The water a saved map holds: in the cells and still falling from the springs (the world keeps running,
+// so drips land in the cells between two reports).
+double HeldInTheWorld(const std::string& report) {
+  return ReportNumber(report, "In cells:") + ReportNumber(report, "In the air:");
+}
+
 TEST_F(CommandsOverTcp, MapFilesRoundTripAWorldWithWater) {
   buildBasin();
   run("source 1");
@@ -221,22 +227,22 @@ TEST_F(CommandsOverTcp, MapFilesRoundTripAWorldWithWater) {
   ASSERT_EQ(run("source 0"), "Water source rate: 0.000\n");
   const std::string path = folder_.path() + "/first.map";
   EXPECT_EQ(run("save " + path), "'" + path + "' saved\n");
-  const double saved = ReportNumber(run("stat water"), "In cells:");
+  const double saved = HeldInTheWorld(run("stat water"));
   EXPECT_GT(saved, 200.0);
   EXPECT_EQ(run("maps").rfind("Current map: " + path + "\n", 0), 0u);
 
   EXPECT_EQ(run("clear all"), "Cleared the map, all water is back in the reservoir\n");
-  EXPECT_EQ(ReportNumber(run("stat water"), "In cells:"), 0.0);
+  EXPECT_EQ(HeldInTheWorld(run("stat water")), 0.0);
   EXPECT_EQ(run("load " + path), "'" + path + "' loaded\n");
   std::string report = run("stat water");
-  EXPECT_NEAR(ReportNumber(report, "In cells:"), saved, 1e-3);
+  EXPECT_NEAR(HeldInTheWorld(report), saved, 1e-3);
   EXPECT_LT(std::fabs(ExactUnexplained(report)), 1e-6) << ReportLine(report, "Unexplained:");
   EXPECT_EQ(run("info " + std::to_string(10 * 8) + " " + std::to_string(55 * 8)).rfind("Zelle: fest (Tile)\n", 0), 0u)
       << "the walls came back";
 
   EXPECT_EQ(run("clear ca 1"), "Clearing CA 1\n");
   EXPECT_EQ(run("reload"), "'" + path + "' reloaded\n");
-  EXPECT_NEAR(ReportNumber(run("stat water"), "In cells:"), saved, 1e-3);
+  EXPECT_NEAR(HeldInTheWorld(run("stat water")), saved, 1e-3);
 
   const std::string copy = folder_.path() + "/copy.map";
   EXPECT_EQ(run("save " + copy), "'" + copy + "' saved\n");
@@ -244,7 +250,7 @@ TEST_F(CommandsOverTcp, MapFilesRoundTripAWorldWithWater) {
   EXPECT_TRUE(std::filesystem::is_regular_file(copy));
   EXPECT_EQ(run("load " + path), "'" + path + "' loaded\n");
   report = run("stat water");
-  EXPECT_NEAR(ReportNumber(report, "In cells:"), saved, 1e-3);
+  EXPECT_NEAR(HeldInTheWorld(report), saved, 1e-3);
   EXPECT_NEAR(ReportNumber(report, "Sum:"), 500000.0, 1e-3);
 }
 

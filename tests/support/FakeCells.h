@@ -3,6 +3,7 @@
 // what the pass poured, woke and re-armed.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -26,12 +27,14 @@ struct FakeCells {
   std::map<std::pair<int, int>, float> horizontalFluxes;
   std::map<std::pair<int, int>, float> verticalFluxes;
   std::map<std::pair<int, int>, float> weights;  // weight above a confined cell
+  std::map<std::pair<int, int>, float> chunkMaxFlux;  // by chunk (16 x 16 cells)
   std::vector<std::pair<int, int>> pours;
   std::vector<std::pair<int, int>> woken;
   std::vector<std::pair<int, int>> rearmed;
   double reservoir = 0.0;
   std::array<double, 4> rounding{};
   std::array<double, 4> removed{};
+  std::array<double, 4> out{};
   double clockTotal = 40000.0;
   double clockStep = 1.0;
   double clockYearFraction = 0.1;
@@ -85,6 +88,9 @@ struct FakeCells {
   void bookDirtRemoved(const double d[4]) {
     for (size_t k = 0; k < 4; ++k) removed[k] += d[k];
   }
+  void bookDirtOut(const double d[4]) {
+    for (size_t k = 0; k < 4; ++k) out[k] += d[k];
+  }
   uint8_t cellKind(int x, int y) const {
     if (!inside(x, y)) return 1;
     const auto kind = kinds.find({x, y});
@@ -103,6 +109,10 @@ struct FakeCells {
   float horizontalFlux(int x, int y) const { return Lookup(horizontalFluxes, x, y); }
   float verticalFlux(int x, int y) const { return Lookup(verticalFluxes, x, y); }
   void clearHorizontalFlux(int x, int y) { horizontalFluxes.erase({x, y}); }
+  void raiseChunkMaxFlux(int x, int y, float moved) {
+    float& largest = chunkMaxFlux[{x / 16, y / 16}];
+    largest = std::max(largest, moved);
+  }
   bool chunkMarked(int x, int y) const { return inside(x, y) && !sleeping.count({x, y}); }
   bool confined(int x, int y) const { return weights.count({x, y}) != 0; }
   float weightAbove(int x, int y) const { return Lookup(weights, x, y); }

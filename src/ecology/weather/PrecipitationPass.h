@@ -71,11 +71,12 @@ void ChargeClouds(World& world, CloudLayer& sky, std::vector<FallingDrop>& drops
   });
 }
 
-// A drop that leaves the grid: its water to the reservoir, its dirt to the books of what went out.
+// A drop that leaves the grid: its water to the reservoir, its dirt to the books of what went out
+// across the border (like water flushed out at the border, not like dirt a user removed).
 template <WeatherCellAccess World>
 void LoseDrop(World& world, FallingDrop& drop) {
   world.toReservoir(drop.water);
-  world.bookDirtRemoved(drop.dirt);
+  world.bookDirtOut(drop.dirt);
   drop.water = 0.0;
   std::fill(std::begin(drop.dirt), std::end(drop.dirt), 0.0);
   drop.life = -1;

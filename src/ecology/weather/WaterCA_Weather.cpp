@@ -1,4 +1,5 @@
 // Weather entry points of the tick: precipitation, sun evaporation, landing drops, hanging water, the sky.
+#include "ecology/weather/HangingWaterPass.h"
 #include "ecology/weather/LandingPass.h"
 #include "ecology/weather/SimWeatherCells.h"
 #include "ecology/weather/SimWeatherGround.h"
@@ -60,7 +61,14 @@ void WaterCA::landDrops() {
   tn::LandDrops(cells, ground, weather);
 }
 
-void WaterCA::detachHangingWater() {}
+void WaterCA::detachHangingWater() {
+  tn::SimCells cells(*this);
+  tn::HangingDrops hang{weather.drops, weather.landingMap, weather.cloudLayer.generator};
+  forEachActiveRun([&](int chunkRow, int x0, int x1) {
+    const int rowEnd = std::min(height, ChunkSize * chunkRow + ChunkSize);
+    for (int row = ChunkSize * chunkRow; row < rowEnd; ++row) tn::DetachHangingWaterRow(cells, hang, row, x0, x1);
+  });
+}
 
 bool WaterCA::sampleCloudLayer(int x, int y, uint32_t out[4]) { return weather.cloudLayer.sample(x, y, out); }
 

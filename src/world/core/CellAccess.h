@@ -14,6 +14,7 @@
 //   void wakeChunk(x, y); void rearmChunk(x, y)
 //   void toReservoir(double water)         compensated addition
 //   void bookDirtRounding(const double dirt[4]); void bookDirtRemoved(const double dirt[4])
+//   void bookDirtOut(const double dirt[4])  dirt that left the world across the grid's border
 //   double totalTime(), timeStep(), yearFraction()   the clocks, in time units (year fraction 0..1)
 //
 // PourIntoCell and DrawFromCell below move water between a cell and a double store and say exactly
@@ -43,6 +44,7 @@ concept CellAccess = requires(World& w, const World& cw, int x, int y, float m, 
   w.toReservoir(d);
   w.bookDirtRounding(dirt);
   w.bookDirtRemoved(dirt);
+  w.bookDirtOut(dirt);
   { cw.totalTime() } -> std::convertible_to<double>;
   { cw.timeStep() } -> std::convertible_to<double>;
   { cw.yearFraction() } -> std::convertible_to<double>;

@@ -2,6 +2,8 @@
 // tick hands to the passes of pumps, weather, snow and ice, soil, plants, fungi and animals.
 #pragma once
 
+#include <algorithm>
+
 #include "world/core/CellAccess.h"
 #include "world/core/WaterCA.h"
 
@@ -51,6 +53,9 @@ class SimCells {
   void bookDirtRemoved(const double dirt[4]) {
     for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.removed[k] += dirt[k];
   }
+  void bookDirtOut(const double dirt[4]) {
+    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.out[k] += dirt[k];
+  }
   // Cell kinds, fluxes, marks and dirt moves for snow and ice (ecology/snowice/FrozenCellAccess.h).
   uint8_t cellKind(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellKind[y][x] : 1; }
   uint8_t snapshotKind(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellKindSnapshot[y][x] : 1; }
@@ -61,6 +66,10 @@ class SimCells {
   float horizontalFlux(int x, int y) const { return ca_.horizontalFlux[y][x]; }
   float verticalFlux(int x, int y) const { return ca_.verticalFlux[y][x]; }
   void clearHorizontalFlux(int x, int y) { ca_.horizontalFlux[y][x] = 0.0f; }
+  void raiseChunkMaxFlux(int x, int y, float moved) {
+    float& largest = ca_.chunkMaxFlux[size_t(ca_.chunkIndexOfCell(x, y))];
+    largest = std::max(largest, moved);
+  }
   bool chunkMarked(int x, int y) const {
     return ca_.cellInGrid(x, y) && ca_.chunkActive[size_t(ca_.chunkIndexOfCell(x, y))] != 0;
   }

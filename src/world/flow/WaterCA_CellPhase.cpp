@@ -149,7 +149,9 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
   if (x + 1 < row.x1 && row.flux[x] >= 0.0f) remaining = remaining - row.flux[x];
   if (x > row.x0 && row.flux[x - 1] < 0.0f) remaining = remaining + row.flux[x - 1];
 
-  const float v = row.down[x];
+  // The faces and the downward flux were limited apart, each against the cell's mass; when together
+  // they empty the cell, their float sums can overshoot it by an ulp, so no move takes more than is left.
+  const float v = Min(row.down[x], Max(row.next[x], 0.0f));
   if (v > 0.0f) {
     MoveCell(ca, block, x, y, y + 1, v, row.next, row.nextBelow, row.wetNextBelow, block.downLeavesChunk, rounding);
     remaining = remaining - v;
@@ -157,7 +159,8 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
 
   if (block.rises && !row.kindAbove[x]) {
     const bool solidTwoAbove = block.kindTwoAbove && block.kindTwoAbove[x] != 0;
-    const float move = RiseOf(remaining, row.massAbove[x], row.confinedAbove[x] != 0, solidTwoAbove, row.cap);
+    const float move = Min(RiseOf(remaining, row.massAbove[x], row.confinedAbove[x] != 0, solidTwoAbove, row.cap),
+                           Max(row.next[x], 0.0f));
     if (move > 0.0f) {
       MoveCell(ca, block, x, y, y - 1, move, row.next, row.nextAbove, row.wetNextAbove, block.upLeavesChunk, rounding);
       if (block.dirt) block.dirt->flowUp[y % WaterCA::ChunkSize][x % WaterCA::ChunkSize] += move;
@@ -202,7 +205,8 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
   remaining = remaining + (left < 0.0f ? left : Splat4(0.0f));
   Lane4 next = Load4(row.next + x);
 
-  const Lane4 v = takesPart ? Load4(row.down + x) : Splat4(0.0f);
+  // No move takes more than is left after the faces (see CellStep).
+  const Lane4 v = takesPart ? Min(Load4(row.down + x), Max(next, Splat4(0.0f))) : Splat4(0.0f);
   const Mask4 sinks = v > 0.0f;
   if (AnyLane(sinks)) {
     MoveLanes(ca, block, x, y, y + 1, v, sinks, next, row.nextBelow, row.wetNextBelow, block.downLeavesChunk,
@@ -217,7 +221,7 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
           block.kindTwoAbove ? SolidMask4(block.kindTwoAbove + x) : Mask4{0, 0, 0, 0};
       Lane4 move = RiseOf(remaining, Load4(row.massAbove + x), NonZeroMask4(row.confinedAbove + x), solidTwoAbove,
                           row.cap);
-      move = rising ? move : Splat4(0.0f);
+      move = rising ? Min(move, Max(next, Splat4(0.0f))) : Splat4(0.0f);
       const Mask4 lifts = move > 0.0f;
       if (AnyLane(lifts)) {
         MoveLanes(ca, block, x, y, y - 1, move, lifts, next, row.nextAbove, row.wetNextAbove, block.upLeavesChunk,

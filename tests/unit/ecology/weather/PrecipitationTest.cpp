@@ -135,7 +135,8 @@ TEST(DropMotion, ADropLeavingTheGridGoesToTheReservoirWithItsDirt) {
   w.drops[0].dirt[0] = 0.01;
   w.move();
   EXPECT_EQ(w.cells.reservoir, 0.25);
-  EXPECT_EQ(w.cells.removed[0], 0.01);
+  EXPECT_EQ(w.cells.out[0], 0.01);
+  EXPECT_EQ(w.cells.removed[0], 0.0);
   EXPECT_EQ(w.drops[0].life, -1);
   EXPECT_EQ(w.drops[0].water, 0.0);
 }

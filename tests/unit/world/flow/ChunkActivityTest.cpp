@@ -75,7 +75,13 @@ TEST(ChunkActivity, DropInEmptyWorldIsMarkedAndItsChunkGoesIdleWhenTheWaterIsGon
   }
   EXPECT_LT(ticks, 200);
   EXPECT_EQ(w.ca->chunkState[c], ChunkIdle);
-  EXPECT_NEAR(w.ca->reservoirTotal(), WaterCA::StartReservoir, 1e-9);  // it left at the bottom row
+  // Over the void the water fell as a drip; once the drip has left at the bottom, it is all back.
+  while (ticks < 400 && !w.ca->weather.drops.empty()) {
+    w.ticks(1);
+    ++ticks;
+  }
+  EXPECT_TRUE(w.ca->weather.drops.empty());
+  EXPECT_NEAR(w.ca->reservoirTotal(), WaterCA::StartReservoir, 1e-9);
 }
 
 // Three chunks in a row (48 x 16 cells); states and edges set by hand.

@@ -144,7 +144,7 @@ TEST(Determinism, SameScenarioAndTicksGiveTheSameCellMasses) {
 // The dam break after 600 ticks in every build (optimised, sanitizer): a change of this value
 // means the flow rules, the scenario or another tick pass changed what the water does.
 TEST(Determinism, DamBreakMatchesItsRecordedHash) {
-  EXPECT_EQ(HashAfter(Scenario::DamBreak, 600), UINT64_C(0xebd00f9e7353726e));
+  EXPECT_EQ(HashAfter(Scenario::DamBreak, 600), UINT64_C(0xc490a893463abc1f));
 }
 
 // The worker threads change where the work is done, never the result: cells, reservoir and
@@ -152,7 +152,7 @@ TEST(Determinism, DamBreakMatchesItsRecordedHash) {
 // splits into as many bands as there are threads).
 TEST(Determinism, EveryThreadCountGivesTheSameWorld) {
   for (int threads : {2, 3, 5, 8}) {
-    EXPECT_EQ(HashAfter(Scenario::DamBreak, 600, threads), UINT64_C(0xebd00f9e7353726e)) << threads;
+    EXPECT_EQ(HashAfter(Scenario::DamBreak, 600, threads), UINT64_C(0xc490a893463abc1f)) << threads;
   }
   for (Scenario scenario : {Scenario::DamBreak, Scenario::Fountain}) {
     const uint64_t single = SavedStateHashAfter(scenario, 500, 1);
