@@ -2,6 +2,7 @@
 // air and the fungi they need; seed tiles, flooding, shade and the crown's food for other subsystems.
 #include <mutex>
 
+#include "ecology/fungi/FungusScene.h"
 #include "ecology/plants/PlantGrids.h"
 #include "ecology/plants/PlantLife.h"
 #include "ecology/plants/PlantSeedTiles.h"
@@ -99,7 +100,7 @@ void WaterCA::plantScenePass() {
   {
     std::lock_guard<std::mutex> guard(plants.plantMarksMutex);
     plants.plantMarks.swap(plants.spareMarks);
-  }
+  }  fungi.buildScene(8);
 }
 
 void WaterCA::updatePlantGrids() {
@@ -169,11 +170,20 @@ void WaterCA::plantImageStats(int& kept, int& built, int& waiting) {
 
 void WaterCA::copyPlantMarks(std::vector<PlantMarkView>& list) { plants.copyMarks(list); }
 
-void WaterCA::publishScenes() { animals.adoptPublishedScene(); }
+void WaterCA::publishScenes() {
+  fungi.adoptScene();
+  animals.adoptPublishedScene();
+}
 
-uint32_t WaterCA::vegetationColorAtCell(int, int) { return 0; }
+uint32_t WaterCA::vegetationColorAtCell(int column, int row) { return fungi.pixelAtCell(column, row); }
 
-int WaterCA::vegetationColorAtPixel(int, int, uint32_t out[4]) {
+int WaterCA::vegetationColorAtPixel(int cellX, int cellY, uint32_t out[4]) {
+  uint32_t fungus[4];
+  const int painted = fungi.quartersAtCell(cellX, cellY, fungus);
+  if (painted == 4) {
+    for (int i = 0; i < 4; ++i) out[i] = fungus[i];
+    return 4;
+  }
   for (int i = 0; i < 4; ++i) out[i] = 0;
-  return 0;
+  return tn::FungusInFront(fungus, painted, out, 0);  // fungi stand in front of the plants
 }
