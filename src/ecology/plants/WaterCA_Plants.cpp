@@ -100,7 +100,8 @@ void WaterCA::plantScenePass() {
   {
     std::lock_guard<std::mutex> guard(plants.plantMarksMutex);
     plants.plantMarks.swap(plants.spareMarks);
-  }  fungi.buildScene(8);
+  }
+  fungi.buildScene(8);
 }
 
 void WaterCA::updatePlantGrids() {
