@@ -92,6 +92,25 @@ void AddAnimals(Map&, WaterCA& ca) {
   thirstyDeer.thirstTime = 1.5 * 120000.0 - 400.0;
 }
 
+// Fungi in the winter: a seed tile waiting for its season, an old fungus about to die and give its water
+// to the soil, one drowning where the flood passes, a tree fungus on the dead wood and spores in the air.
+void AddFungi(Map& map, WaterCA& ca) {
+  const int row = kMixedValleyFloor - 1;
+  map.placeTile(24, row, TileFungusSeed, 0);
+  Fungus old;
+  old.tileX = 26, old.tileY = row, old.kind = FungusPorcini, old.seed = 77, old.size = 0.7;
+  old.age = FungusLifetime(77) - 200.0;
+  Fungus drowning;
+  drowning.tileX = 12, drowning.tileY = row, drowning.kind = FungusFlyAgaric, drowning.seed = 5, drowning.size = 0.45;
+  drowning.floodedTime = 29900.0;
+  Fungus tree;
+  tree.tileX = 11, tree.tileY = row, tree.kind = FungusTree, tree.seed = 9, tree.size = 0.5;
+  ca.fungi.fungi = {old, drowning, tree};
+  ca.addToReservoir(-(0.7 + 0.45 + 0.5));
+  ca.fungi.spores.push_back(Spore{8.0 * 30 + 2.5, 8.0 * 15, 0.05, -0.05, 0.0, FungusCaps});
+  ca.fungi.spores.push_back(Spore{8.0 * 11 + 1.5, 8.0 * row + 2, 0.0, 0.02, 0.0, FungusTree});
+}
+
 }  // namespace
 
 const MixedIngredient kMixedIngredients[] = {
@@ -103,6 +122,7 @@ const MixedIngredient kMixedIngredients[] = {
     {"winter", AddWinter},
     {"plants", AddPlants},
     {"animals", AddAnimals},
+    {"fungi", AddFungi},
 };
 const int kMixedIngredientCount = int(sizeof kMixedIngredients / sizeof kMixedIngredients[0]);
 
