@@ -62,11 +62,15 @@ double CrownInsectFactor(bool conifer, double v, double yearFraction);
 // Lets the insects of every standing plant regrow for a tick.
 void RegrowCrownInsects(PlantPopulation& plants, const AnimalTickValues& values);
 
+// What a bird's state work leaves to the tick: the countdown to the next decision, a decision now, or
+// nothing (the bird is gone).
+enum class BirdWorkNext { CountDown, DecideNow, Done };
+
 namespace tn {
 
 // Hooks: droppings(animal, dt), carcass(animal, cause) of the dirt; behave(animal) runs a kind's own
 // behaviour and returns true when it took over the rest of the animal's tick; think(animal) is a
-// bird's decision.
+// bird's decision; birdWork(life, bird, values), when a hook has it, does the work of a bird's state.
 template <CellAccess World, class Hooks>
 class AnimalLife {
  public:
@@ -261,8 +265,15 @@ class AnimalLife {
     }
     if (b.kind != AnimalBird) return;
     if (liftOrCrush(b)) return;
-    if (b.state == AnimalBrood) brood(b, values);
-    else countDown(b);
+    if (b.state == AnimalBrood) {
+      brood(b, values);
+    } else if constexpr (requires { hooks_.birdWork(*this, b, values); }) {
+      const BirdWorkNext next = hooks_.birdWork(*this, b, values);
+      if (next == BirdWorkNext::DecideNow) decideNow(b);
+      else if (next == BirdWorkNext::CountDown) countDown(b);
+    } else {
+      countDown(b);
+    }
   }
 
   void decideNow(Animal& a) {

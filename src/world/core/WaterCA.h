@@ -461,6 +461,22 @@ class WaterCA final : public CA {
   void killAnimal(Animal& animal, int cause);
   // Drops the seed an animal carries onto the ground, or loses it.
   void dropCarriedSeed(Animal& animal);
+  // Birds and what they see (animals/birds): trees, perches, drinking places, nests, decisions, flight.
+  int countBirdTrees() const;
+  bool findPerch(int plant, double& x, double& y);
+  int chooseTree(const Animal& bird, int mode, double& x, double& y, bool explore);
+  int plantAtCell(int column, int row) const;
+  int birdTree(Animal& bird) const;
+  bool crownExhausted(Animal& bird) const;
+  bool followFlock(Animal& bird);
+  int nearestGroundSeed(const Animal& bird) const;
+  double snowHeightAt(int32_t key) const;
+  bool findDrinkingPlace(const Animal& bird, int& drinkX, int& drinkY, int& standX, int& standY, bool& fromSnow);
+  // Water taken from a cell of an awake chunk or from a snow pile, at most amount (birds, fish, walkers).
+  double drinkFromCell(int column, int row, double amount);
+  double drinkFromSnow(int32_t key, double amount);
+  bool birdIsHeld(const Animal& bird) const;
+  bool nestSiteFree(const Animal& bird, int column, int row) const;
   bool isSwimmable(int x, int y) const;
   double grazingLevel(int tx, int ty, bool mice) const;
   double fishGrazingLevel(int x, int y) const;

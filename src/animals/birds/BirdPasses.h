@@ -1,0 +1,5 @@
+// Everything of the birds in one include: their queries, decisions, flight and state work.
+#pragma once
+
+#include "animals/birds/BirdTrees.h"
+#include "animals/birds/BirdWater.h"
