@@ -19,7 +19,13 @@ struct SimAnimalHooks {
   void droppings(const Animal& a, double dt) { ca.animalDroppings(a, dt); }
   void carcass(const Animal& a, int cause) { ca.animalCarcass(a, cause); }
   bool behave(Animal&, const AnimalTickValues&) { return false; }
-  void think(Animal&) {}
+  void think(Animal& a) {
+    if (a.kind == AnimalBird) ca.birdThink(a);
+  }
+  template <class Life>
+  BirdWorkNext birdWork(Life&, Animal& a, const AnimalTickValues& values) {
+    return ca.birdWork(a, values);
+  }
 };
 
 AnimalGround GroundOf(WaterCA& ca) {

@@ -3,3 +3,6 @@
 
 #include "animals/birds/BirdTrees.h"
 #include "animals/birds/BirdWater.h"
+#include "animals/birds/BirdFlight.h"
+#include "animals/birds/BirdThink.h"
+#include "animals/birds/BirdWork.h"

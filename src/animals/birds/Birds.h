@@ -140,7 +140,7 @@ class Birds {
   // None of the five cells at and above (x, y) in its column blocks.
   bool headroom(double x, double y) const;
   void leave(Animal& bird) const;
-  void thinkIdle(Animal& bird, bool explore, bool day, double leafCover);
+  void thinkIdle(Animal& bird, bool explore, double leafCover);
   void thinkNight(Animal& bird);
   bool thinkNest(Animal& bird, double yearFraction);
   bool forageOnGround(Animal& bird, double yearFraction);

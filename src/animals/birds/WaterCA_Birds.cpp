@@ -73,3 +73,14 @@ bool WaterCA::birdIsHeld(const Animal& bird) const { return SimBirds(*this).bird
 bool WaterCA::nestSiteFree(const Animal& bird, int column, int row) const {
   return SimBirds(*this).birds.nestSiteFree(bird, column, row);
 }
+
+void WaterCA::birdThink(Animal& bird) { SimBirds(*this).birds.birdThink(bird); }
+
+void WaterCA::birdFlightStep(Animal& bird) { SimBirds(*this).birds.birdFlightStep(bird); }
+
+bool WaterCA::findFlightPath(Animal& bird) { return SimBirds(*this).birds.findFlightPath(bird); }
+
+BirdWorkNext WaterCA::birdWork(Animal& bird, const AnimalTickValues& values) {
+  // An emigrant ends its life through the simulation's killAnimal.
+  return SimBirds(*this).birds.birdWork(*this, bird, values);
+}

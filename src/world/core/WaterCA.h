@@ -38,6 +38,8 @@
 class Map;
 class BlobReader;
 class BlobWriter;
+struct AnimalTickValues;
+enum class BirdWorkNext;
 
 // The water spring nozzles get per tick (console "source"); 0 switches springs off.
 extern float g_sourceRate;
@@ -477,6 +479,11 @@ class WaterCA final : public CA {
   double drinkFromSnow(int32_t key, double amount);
   bool birdIsHeld(const Animal& bird) const;
   bool nestSiteFree(const Animal& bird, int column, int row) const;
+  void birdThink(Animal& bird);
+  void birdFlightStep(Animal& bird);
+  bool findFlightPath(Animal& bird);
+  // The work of a bird's state in the animal tick.
+  BirdWorkNext birdWork(Animal& bird, const AnimalTickValues& values);
   bool isSwimmable(int x, int y) const;
   double grazingLevel(int tx, int ty, bool mice) const;
   double fishGrazingLevel(int x, int y) const;
