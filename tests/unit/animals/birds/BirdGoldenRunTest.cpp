@@ -1,0 +1,102 @@
+// A golden run of a small tree world on the fake: four trees, a pond and moist meadow, six birds in
+// spring, three days of ticks; the counters, the generator and the water balance are pinned.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "BirdWorld.h"
+
+namespace {
+
+using tn::test::BirdWorld;
+using tn::test::FakeCells;
+using tn::test::kBirdTreeGenome;
+
+struct GoldenHooks {
+  tn::Birds<FakeCells>& birds;
+  void droppings(const Animal&, double) {}
+  void carcass(const Animal&, int) {}
+  bool behave(Animal&, const AnimalTickValues&) { return false; }
+  void think(Animal& a) { birds.birdThink(a); }
+  template <class Life>
+  BirdWorkNext birdWork(Life& life, Animal& a, const AnimalTickValues& values) {
+    return birds.birdWork(life, a, values);
+  }
+};
+
+struct TreeWorld : BirdWorld {
+  TreeWorld() : BirdWorld(240, 160) {
+    groundFrom(120);
+    for (int tx = 0; tx < 30; ++tx) soilAt(tx, 15, 0.6);
+    // A pond two cells deep with shallow edges one cell deep.
+    for (int x = 150; x < 190; ++x) {
+      for (int y = 120; y < (x >= 158 && x < 182 ? 122 : 121); ++y) {
+        cells.closed.erase({x, y});
+        cells.masses[cells.at(x, y)] = 1.0f;
+      }
+    }
+    plant(kBirdTreeGenome[0], 4, 14);
+    plant(kBirdTreeGenome[1], 11, 14);
+    plant(kBirdTreeGenome[2], 18, 14);
+    plant(kBirdTreeGenome[5], 26, 14);
+    cells.clockYearFraction = 0.1;  // spring: the breeding window is open
+    cells.clockTotal = 3 * 120000.0 + 30000.0;  // early morning
+    const int variants[6] = {BirdBlackbird, BirdBlackbird, BirdSparrow, BirdSparrow, BirdBlueTit, BirdRobin};
+    for (int i = 0; i < 6; ++i) {
+      Animal& a = bird(variants[i], 30.5 + 25 * i, 60.5);
+      a.female = uint8_t(i % 2);
+      a.id = uint32_t(1000 + i);
+      a.thinkCountdown = 1 + i;
+    }
+  }
+  double water() const {
+    double sum = cells.cellWater() + cells.reservoir;
+    for (const Animal& a : pop.animals) sum += a.water + a.seedAmount;
+    for (const Plant& p : plants.plants) sum += p.absorbedWater + p.reserve;
+    for (const Seed& s : plants.seeds) sum += s.water;
+    for (const auto& pile : snow.piles) sum += pile.second;
+    for (double m : moisture) sum += m;
+    for (double v : vapour) sum += v;
+    return sum;
+  }
+};
+
+}  // namespace
+
+TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
+  TreeWorld w;
+  tn::Birds<FakeCells> birds = w.birds();
+  GoldenHooks hooks{birds};
+  const double before = w.water();
+  const double dt = 120.0;
+  int maxBirds = 0;
+  for (int t = 0; t < 3000; ++t) {
+    const AnimalTickValues v =
+        MakeAnimalTickValues(w.cells.clockTotal, w.cells.clockYearFraction * 1200000.0, dt, 10.0, w.year);
+    RegrowCrownInsects(w.plants, v);
+    tn::AnimalLife<FakeCells, GoldenHooks> life(
+        w.cells, w.pop, AnimalGround{w.moisture, w.soilIndex, 30, 20, w.vapour}, w.plants, hooks);
+    life.tickAnimals(v);
+    w.cells.clockTotal += dt;
+    w.cells.clockYearFraction += dt / 1200000.0;
+    maxBirds = std::max(maxBirds, int(w.pop.animals.size()));
+  }
+  std::string counters;
+  for (int i = 0; i < 42; ++i) {
+    if (w.pop.counters[i] != 0) counters += std::to_string(i) + ":" + std::to_string(w.pop.counters[i]) + " ";
+  }
+  int states[12] = {};
+  for (const Animal& a : w.pop.animals) ++states[std::clamp(a.state, 0, 11)];
+  std::string census;
+  for (int s = 0; s < 12; ++s) census += std::to_string(states[s]) + " ";
+  char rng[16];
+  std::snprintf(rng, sizeof rng, "%08x", w.pop.rng.state);
+  // A brooding blackbird died of thirst far from the pond; puddle drinks outnumber the one at the bank; at
+  // the fourth dawn four birds sleep and one is on the wing.
+  EXPECT_EQ(counters, "5:1 13:4 35:1 36:8 ");
+  EXPECT_EQ(census, "0 1 0 0 4 0 0 0 0 0 0 0 ");
+  EXPECT_EQ(std::string(rng), "6fd122ba");
+  EXPECT_EQ(maxBirds, 6);
+  EXPECT_NEAR(w.water(), before, 1e-12);
+}
