@@ -1,6 +1,7 @@
 // A plant's appearance from its record, the season and the wind: identity, colours, skeleton, leaf blobs,
 // crown and sway; its cache signature and the fruit colours. Nothing random: the hashes decide.
 #include "ecology/plants/PlantAppearance.h"
+#include "ecology/plants/PlantPopulation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,9 @@
 #include "ecology/plants/PlantShapes.h"
 #include "ecology/plants/PlantSpecies.h"
 #include "world/core/PositionHash.h"
+
+static_assert(PlantAppearance::MaxSegments == Plant::ShapeCellCount);
+static_assert(PlantAppearance::GridColumns == Plant::GridColumns && PlantAppearance::GridRows == Plant::GridRows);
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "ecology/plants/PlantPopulation.h"
 
 // One shape cell drawn as a branch from its base (at the parent) to its tip.
 struct BranchSegment {
@@ -28,7 +27,9 @@ struct LeafBlob {
 // Positions in cells relative to the top-left corner of the base tile, y downwards; the base row is
 // y = cs - 1. Packed colours hold red in the top byte and alpha in the lowest.
 struct PlantAppearance {
-  static constexpr int MaxSegments = Plant::ShapeCellCount;
+  static constexpr int MaxSegments = 36;  // the shape cells of a plant
+  static constexpr int GridColumns = 9;   // the occupancy grid of a plant
+  static constexpr int GridRows = 13;
   static constexpr int MaxBlobs = 3 * MaxSegments + 1;
 
   int32_t x = 0;
@@ -70,7 +71,7 @@ struct PlantAppearance {
   int32_t blobCount = 0;
   BranchSegment segments[MaxSegments];
   LeafBlob blobs[MaxBlobs];
-  uint8_t grid[Plant::GridColumns * Plant::GridRows] = {};
+  uint8_t grid[GridColumns * GridRows] = {};
 
   // The key of the picture cache: everything that changes the picture, not the place, sway or height.
   uint64_t signature() const;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "ecology/plants/PlantAppearance.h"
+#include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantSpecies.h"
 #include "world/core/PositionHash.h"
 

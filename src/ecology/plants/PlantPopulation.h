@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ecology/plants/PlantScene.h"
 #include "ecology/plants/PlantSeedTiles.h"
 #include "ecology/plants/PlantTileIndex.h"
 #include "world/core/SimulationViews.h"
@@ -90,11 +91,12 @@ struct Seed {
   double drift = 0.0;  // offset of the horizontal drift target; not saved
 };
 
-struct PlantScene;
-
 class PlantPopulation {
  public:
   PlantPopulation() { spriteCache.max_load_factor(1.0f); }
+
+  // Picture entries not looked up for this many frames are dropped.
+  static constexpr int32_t SpriteKeepFrames = 300;
 
   static constexpr int CounterCount = 16;
   // Plant records (plants, lying seeds, dead wood) at most; seeds in the air are bounded alike.
@@ -115,19 +117,61 @@ class PlantPopulation {
   // is no number or a negative water leaves the population unchanged: false.
   bool load(BlobReader& in, int version);
 
+  // Simulation thread, every third tick: the scene of the plants and seeds as they look now.
+  void buildScene(int cellSize);
+  // Refresh thread, once per painting pass: adopts the newest scene and the finished pictures.
+  void beginFrame();
+  // Refresh thread: the plant and seed colours of the four quarters of a cell (top left, top right,
+  // bottom left, bottom right); returns how many are not transparent.
+  int pixelAt(int32_t cellX, int32_t cellY, uint32_t out[4]);
+  // Refresh thread: the plant colour of a whole cell, 0 for none.
+  uint32_t cellColour(int32_t cellX, int32_t cellY);
+  // Refresh thread: one item's colour at a half cell (hx, hy) relative to the top-left of its tile.
+  uint32_t itemPixel(int32_t item, const PlantAppearance& appearance, int32_t hx, int32_t hy, int cellSize);
+  // Refresh thread: the item's cached picture, or nullptr while it has none; queues a job for a missing
+  // or stale picture.
+  const PlantImage* itemImage(int32_t item, const PlantAppearance& appearance, int cellSize);
+  // Plant images thread: renders the oldest job; false when there was none.
+  bool renderNextImage();
+  // Any thread: cache entries at the last frame start, pictures rendered, jobs waiting.
+  void imageStats(int& kept, int& built, int& waiting);
+
   std::vector<Plant> plants;
   std::vector<Seed> seeds;
   // The plants by tile, rebuilt by the passes that place cells or plants.
   PlantTileIndex tileIndex;
   XorShift32 generator{PlantPopulationSeed};
+  // The season and wind the next scene is built with.
   double yearFractionSnapshot = 0.2;
-  int64_t appearanceCacheKey = -1;
-  int64_t sceneCacheKey = -1;
-  std::unordered_map<uint64_t, int32_t> spriteCache;
+  int32_t yearClockSnapshot = 0;
+  double windSnapshot = 0.005;
+  // Scene hand-over: the simulation replaces the pending scene, the refresh thread adopts it.
   std::mutex sceneMutex;
-  std::mutex pictureJobMutex;
   std::shared_ptr<const PlantScene> publishedScene;
   std::shared_ptr<const PlantScene> renderScene;
+  // The refresh thread's own state, no lock: tile lookup, pictures, per item of the current scene.
+  int64_t vegetationCacheKey = -1;
+  uint64_t vegetationCacheFirst = 0;
+  uint64_t vegetationCacheEnd = 0;
+  std::unordered_map<uint64_t, PlantImage> spriteCache;
+  std::vector<uint8_t> itemLookedUp;
+  std::vector<const PlantImage*> itemImages;
+  std::vector<std::vector<int16_t>> itemRowOffsets;
+  int32_t frameCounter = 0;
+  struct DirectColour {
+    int32_t item = -1;
+    int32_t cellX = 0;
+    int32_t cellY = 0;
+    uint32_t colour = 0;
+  };
+  DirectColour directColours[4];
+  int32_t directNext = 0;
+  // Picture jobs and finished pictures between the refresh and the plant images thread.
+  std::mutex pictureJobMutex;
+  std::vector<PlantImageJob> imageJobs;
+  std::vector<std::pair<uint64_t, PlantImage>> finishedImages;
+  int32_t imagesBuilt = 0;
+  int32_t imagesKept = 0;
   // Event counters that only grow, in report order: thrown, edge, floated, landed, row, no earth,
   // neighbour, not open, shade, full, lying, sprouted, expired, young drowned, young dried, not thrown.
   int32_t counters[CounterCount] = {};
@@ -147,7 +191,4 @@ class PlantPopulation {
   std::vector<uint8_t> coveredScratch;  // per tile, for the light pass
   std::vector<std::pair<uint64_t, uint16_t>> sortedSeedTiles;
   tn::SeedTileGenomeCache genomeCache;
-  int64_t vegetationCacheKey = -1;
-  uint64_t vegetationCacheFirst = 0;
-  uint64_t vegetationCacheEnd = 0;
 };

@@ -1,6 +1,8 @@
 // Plants and seeds in the tick: the thin entry points that hand the plant passes the cells, the soil, the
 // air and the fungi they need; seed tiles, flooding, shade and the crown's food for other subsystems.
+#include <cmath>
 #include <mutex>
+#include <numbers>
 
 #include "ecology/fungi/FungusScene.h"
 #include "ecology/plants/PlantGrids.h"
@@ -96,11 +98,14 @@ void WaterCA::plantScenePass() {
   if (++plants.sceneCounter < 3) return;
   plants.sceneCounter = 0;
   plants.yearFractionSnapshot = yearFractionNow();
+  plants.yearClockSnapshot = int32_t(yearClock);
+  plants.windSnapshot = 0.004 * std::sin(2.0 * std::numbers::pi * weather.cloudLayer.driftCounter / 8000.0) + 0.005;
   tn::BuildPlantMarks(plants, plants.spareMarks);
   {
     std::lock_guard<std::mutex> guard(plants.plantMarksMutex);
     plants.plantMarks.swap(plants.spareMarks);
   }
+  plants.buildScene(8);
   fungi.buildScene(8);
 }
 
@@ -161,22 +166,22 @@ bool WaterCA::isShadedByCrown(int tileX, int tileY) const {
 
 double WaterCA::treeFruitCapacity(const Plant& plant) const { return tn::TreeFruitCapacity(plant); }
 
-bool WaterCA::buildNextPlantImage() { return false; }
+bool WaterCA::buildNextPlantImage() { return plants.renderNextImage(); }
 
-void WaterCA::plantImageStats(int& kept, int& built, int& waiting) {
-  kept = 0;
-  built = 0;
-  waiting = 0;
-}
+void WaterCA::plantImageStats(int& kept, int& built, int& waiting) { plants.imageStats(kept, built, waiting); }
 
 void WaterCA::copyPlantMarks(std::vector<PlantMarkView>& list) { plants.copyMarks(list); }
 
 void WaterCA::publishScenes() {
+  plants.beginFrame();
   fungi.adoptScene();
   animals.adoptPublishedScene();
 }
 
-uint32_t WaterCA::vegetationColorAtCell(int column, int row) { return fungi.pixelAtCell(column, row); }
+uint32_t WaterCA::vegetationColorAtCell(int column, int row) {
+  const uint32_t fungus = fungi.pixelAtCell(column, row);
+  return fungus != 0 ? fungus : plants.cellColour(column, row);
+}
 
 int WaterCA::vegetationColorAtPixel(int cellX, int cellY, uint32_t out[4]) {
   uint32_t fungus[4];
@@ -185,6 +190,7 @@ int WaterCA::vegetationColorAtPixel(int cellX, int cellY, uint32_t out[4]) {
     for (int i = 0; i < 4; ++i) out[i] = fungus[i];
     return 4;
   }
-  for (int i = 0; i < 4; ++i) out[i] = 0;
-  return tn::FungusInFront(fungus, painted, out, 0);  // fungi stand in front of the plants
+  // Fungi stand in front of plants, seeds and plant pictures.
+  return tn::FungusInFront(fungus, painted, out, plants.pixelAt(cellX, cellY, out));
 }
+

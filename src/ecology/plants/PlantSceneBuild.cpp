@@ -1,0 +1,48 @@
+// Building the plant scene on the simulation thread: an appearance per plant, the seeds as dots, and the
+// tiles each plant may paint, sorted by tile; handed over under the scene mutex.
+#include <algorithm>
+#include <cmath>
+
+#include "ecology/plants/PlantPopulation.h"
+
+namespace {
+
+int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+}  // namespace
+
+void PlantPopulation::buildScene(int cellSize) {
+  auto scene = std::make_shared<PlantScene>();
+  scene->cellSize = cellSize;
+  scene->items.resize(plants.size());
+  constexpr int C = Plant::GridColumns, R = Plant::GridRows;
+  for (size_t i = 0; i < plants.size(); ++i) {
+    PlantAppearance& a = scene->items[i];
+    plants[i].appearance(a, cellSize, yearFractionSnapshot, yearClockSnapshot, windSnapshot);
+    if (a.isSeed && a.fromSeedTile) continue;  // the map shows it as a seed tile
+    for (int j = 0; j < R; ++j) {
+      for (int k = 0; k < C; ++k) {
+        const uint8_t byte = a.grid[j * C + k];
+        if (byte == 0) continue;
+        const int32_t code = 2 * a.layer + (byte != 2 ? 1 : 0) + 1;
+        scene->entries.push_back(PlantSceneEntry{PlantTileKey(a.x + k - 4, a.y + j - 11), code, int32_t(i)});
+      }
+    }
+  }
+  scene->seeds.reserve(seeds.size());
+  for (size_t s = 0; s < seeds.size(); ++s) {
+    const int32_t x = int32_t(std::floor(seeds[s].x)), y = int32_t(std::floor(seeds[s].y));
+    scene->entries.push_back(PlantSceneEntry{PlantTileKey(FloorDiv(x, cellSize), FloorDiv(y, cellSize)), 0, int32_t(s)});
+    scene->seeds.push_back(PlantSceneSeed{x, y, FruitColour(seeds[s].genome)});
+  }
+  std::sort(scene->entries.begin(), scene->entries.end(), [](const PlantSceneEntry& a, const PlantSceneEntry& b) {
+    return int64_t(a.key) != int64_t(b.key) ? int64_t(a.key) < int64_t(b.key) : a.code < b.code;
+  });
+  std::shared_ptr<const PlantScene> replaced;
+  {
+    std::lock_guard<std::mutex> guard(sceneMutex);
+    replaced = std::move(publishedScene);
+    publishedScene = std::move(scene);
+  }
+  // replaced dies here, outside the lock, unless the refresh thread still holds it
+}
