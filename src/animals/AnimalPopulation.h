@@ -10,6 +10,7 @@
 
 #include "animals/Animal.h"
 #include "animals/AnimalScene.h"
+#include "world/core/CellGrid.h"
 #include "world/core/XorShift32.h"
 
 class BlobReader;
@@ -49,14 +50,17 @@ class AnimalPopulation {
     return id != 0 ? id : 1;
   }
 
-  // Builds a scene of the live animals and publishes it (under sceneMutex). Simulation thread, under
-  // the simulation lock.
-  void buildScene(int bucketSize, int32_t tick);
+  // Builds a scene of the live animals and publishes it (under sceneMutex); `water`, when given, marks
+  // the cells of each den's picture that stand under water. Simulation thread, under the simulation lock.
+  void buildScene(int bucketSize, int32_t tick, const CellGrid<float>* water = nullptr);
   // The render side: takes the newest published scene and forgets the cached den bucket.
   void adoptPublishedScene();
-  // The den picture of renderScene at a cell, 0 where none (render thread, through the vegetation
-  // colour). Uses and updates the cached bucket.
+  // The picture of the first den of renderScene that paints a cell, 0 where none (render thread,
+  // through the vegetation colour). Uses and updates the cached bucket.
   uint32_t denPixelAt(int cellX, int cellY);
+  // The same, with a quarter of the water's blue mixed in where the den's cell stood under half a cell of
+  // water or more when the scene was built.
+  uint32_t denColourAt(int cellX, int cellY);
 
   // Empties the list (the world reset): the arrival clock starts again; counters, generator,
   // immigration switch and scenes stay.
@@ -94,4 +98,9 @@ class AnimalPopulation {
   GrazingMap mouseGrazing;   // by tile
   std::vector<Animal> newborns;  // young of the running tick, appended after the dead are removed
   std::vector<std::pair<int32_t, int32_t>> changedTiles;  // map edits the walkers' terrain must see
+
+ private:
+  // The first den of the cell's bucket whose picture paints the cell, with its pixel; nullptr and 0
+  // for none.
+  const AnimalScene::Den* firstDenAt(int cellX, int cellY, uint32_t& pixel);
 };

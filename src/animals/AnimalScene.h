@@ -20,6 +20,9 @@ struct AnimalScene {
     int32_t y = 0;
     int32_t kind = 0;
     int32_t variant = 0;
+    // Cells of the picture's span (dx -3..+6, dy -2..+2, bit (dy + 2) x 10 + dx + 3) that held half a cell
+    // of water or more when the scene was built: the renderer tints them without reading the live grid.
+    uint64_t wetCells = 0;
   };
   struct Bucket {
     uint64_t key = 0;  // (bucket row << 32) | bucket column
@@ -45,6 +48,9 @@ enum AnimalDrawFlag : uint8_t {
 
 // The bucket key of a cell for that bucket size (floor division, also for negative cells).
 uint64_t AnimalBucketKey(int cellX, int cellY, int bucketSize);
+
+// The bit of cell (col, row) in Den::wetCells, or -1 outside the span of the den at home cell (x, y).
+int DenSpanBit(int x, int y, int col, int row);
 
 // Packed colour (red in the top byte, alpha 255) of the home picture of an animal whose home cell is
 // (x, y), at cell (col, row); 0 where the picture has no pixel.

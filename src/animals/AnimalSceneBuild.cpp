@@ -52,7 +52,33 @@ AnimalScene::Draw DrawRecord(const Animal& a, int32_t tick) {
   return d;
 }
 
+// A den under water shows through a quarter of the water's blue (16, 80, 208), opaque.
+uint32_t TintedByWater(uint32_t colour) {
+  const uint32_t r = ((colour >> 24) * 3 + 16) / 4;
+  const uint32_t g = (((colour >> 16) & 0xffu) * 3 + 80) / 4;
+  const uint32_t b = (((colour >> 8) & 0xffu) * 3 + 208) / 4;
+  return (r << 24) | (g << 16) | (b << 8) | 0xffu;
+}
+
+uint64_t WetCellsOfDen(int x, int y, const CellGrid<float>& water) {
+  uint64_t wet = 0;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -3; dx <= 6; ++dx) {
+      const int col = x + dx, row = y + dy;
+      if (col < 0 || row < 0 || col >= water.width() || row >= water.height()) continue;
+      if (water[row][col] >= 0.5f) wet |= uint64_t(1) << DenSpanBit(x, y, col, row);
+    }
+  }
+  return wet;
+}
+
 }  // namespace
+
+int DenSpanBit(int x, int y, int col, int row) {
+  const int dx = col - x, dy = row - y;
+  if (dx < -3 || dx > 6 || dy < -2 || dy > 2) return -1;
+  return (dy + 2) * 10 + dx + 3;
+}
 
 uint64_t AnimalBucketKey(int cellX, int cellY, int bucketSize) {
   const int column = FloorDiv(cellX, bucketSize), row = FloorDiv(cellY, bucketSize);
@@ -67,7 +93,7 @@ std::pair<size_t, size_t> AnimalScene::bucketRange(uint64_t key) const {
   return {size_t(first - buckets.begin()), size_t(end - buckets.begin())};
 }
 
-void AnimalPopulation::buildScene(int bucketSize, int32_t tick) {
+void AnimalPopulation::buildScene(int bucketSize, int32_t tick, const CellGrid<float>* water) {
   auto scene = std::make_shared<AnimalScene>();
   scene->bucketSize = bucketSize;
   for (const Animal& a : animals) {
@@ -77,7 +103,7 @@ void AnimalPopulation::buildScene(int bucketSize, int32_t tick) {
     const bool drawsDen = a.kind == AnimalBird || a.kind == AnimalFish || LivesInDen(a.kind, a.variant);
     if (a.homeX < 0 || a.homeY < 0 || !drawsDen) continue;
     const int32_t index = int32_t(scene->dens.size());
-    scene->dens.push_back({a.homeX, a.homeY, a.kind, a.variant});
+    scene->dens.push_back({a.homeX, a.homeY, a.kind, a.variant, water ? WetCellsOfDen(a.homeX, a.homeY, *water) : 0});
     // The den picture spans dx -3..+6 and dy -2..+2 around the home cell.
     for (int row = FloorDiv(a.homeY - 2, bucketSize); row <= FloorDiv(a.homeY + 2, bucketSize); ++row)
       for (int column = FloorDiv(a.homeX - 3, bucketSize); column <= FloorDiv(a.homeX + 6, bucketSize); ++column)
@@ -104,9 +130,10 @@ void AnimalPopulation::adoptPublishedScene() {
   }
 }
 
-uint32_t AnimalPopulation::denPixelAt(int cellX, int cellY) {
+const AnimalScene::Den* AnimalPopulation::firstDenAt(int cellX, int cellY, uint32_t& pixel) {
+  pixel = 0;
   const AnimalScene* scene = renderScene.get();
-  if (scene == nullptr || scene->dens.empty()) return 0;
+  if (scene == nullptr || scene->dens.empty()) return nullptr;
   const uint64_t key = AnimalBucketKey(cellX, cellY, scene->bucketSize);
   if (denCacheKey == -1 || denCacheKey != int64_t(key)) {
     const auto [first, end] = scene->bucketRange(key);
@@ -114,11 +141,24 @@ uint32_t AnimalPopulation::denPixelAt(int cellX, int cellY) {
     denCacheFirst = first;
     denCacheEnd = end;
   }
-  uint32_t colour = 0;
   for (uint64_t i = denCacheFirst; i < denCacheEnd; ++i) {
     const AnimalScene::Den& den = scene->dens[size_t(~scene->buckets[size_t(i)].value)];
-    const uint32_t pixel = AnimalDenPixel(den.x, den.y, den.kind, cellX, cellY);
-    if (pixel != 0) colour = pixel;
+    pixel = AnimalDenPixel(den.x, den.y, den.kind, cellX, cellY);
+    if (pixel != 0) return &den;
   }
-  return colour;
+  return nullptr;
+}
+
+uint32_t AnimalPopulation::denPixelAt(int cellX, int cellY) {
+  uint32_t pixel = 0;
+  firstDenAt(cellX, cellY, pixel);
+  return pixel;
+}
+
+uint32_t AnimalPopulation::denColourAt(int cellX, int cellY) {
+  uint32_t pixel = 0;
+  const AnimalScene::Den* den = firstDenAt(cellX, cellY, pixel);
+  if (den == nullptr) return 0;
+  const int bit = DenSpanBit(den->x, den->y, cellX, cellY);
+  return bit >= 0 && ((den->wetCells >> bit) & 1u) != 0 ? TintedByWater(pixel) : pixel;
 }

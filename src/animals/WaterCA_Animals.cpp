@@ -44,7 +44,7 @@ void WaterCA::animalTick() {
   tn::AnimalLife life(cells, animals, GroundOf(*this), plants, hooks);
   life.tickAnimals(values);
   ++animals.tickCount;
-  animals.buildScene(kSceneBucketSize, animals.tickCount);
+  animals.buildScene(kSceneBucketSize, animals.tickCount, &cellMass);
 }
 
 void WaterCA::killAnimal(Animal& animal, int cause) {
@@ -65,7 +65,7 @@ int WaterCA::placeAnimals(int kind, int variant, int column, int row, int count)
   // A refused placement changes nothing and builds no scene.
   if (kind < 0 || kind >= AnimalKindCount || KindParams(kind).placeable == 0 || !cells.isOpen(column, row)) return 0;
   const int placed = tn::PlaceAnimals(cells, animals, kind, variant, column, row, count);
-  animals.buildScene(kSceneBucketSize, animals.tickCount);
+  animals.buildScene(kSceneBucketSize, animals.tickCount, &cellMass);
   return placed;
 }
 
@@ -73,7 +73,7 @@ int WaterCA::removeAnimals(int column, int row, int radius) {
   SimulationLockGuard guard(simLock);
   tn::SimCells cells(*this);
   const int removed = tn::RemoveAnimals(cells, animals, column, row, radius);
-  animals.buildScene(kSceneBucketSize, animals.tickCount);
+  animals.buildScene(kSceneBucketSize, animals.tickCount, &cellMass);
   return removed;
 }
 

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <numbers>
 
-#include "ecology/fungi/FungusScene.h"
 #include "ecology/plants/PlantGrids.h"
 #include "ecology/plants/PlantLife.h"
 #include "ecology/plants/PlantSeedTiles.h"
@@ -177,20 +176,3 @@ void WaterCA::publishScenes() {
   fungi.adoptScene();
   animals.adoptPublishedScene();
 }
-
-uint32_t WaterCA::vegetationColorAtCell(int column, int row) {
-  const uint32_t fungus = fungi.pixelAtCell(column, row);
-  return fungus != 0 ? fungus : plants.cellColour(column, row);
-}
-
-int WaterCA::vegetationColorAtPixel(int cellX, int cellY, uint32_t out[4]) {
-  uint32_t fungus[4];
-  const int painted = fungi.quartersAtCell(cellX, cellY, fungus);
-  if (painted == 4) {
-    for (int i = 0; i < 4; ++i) out[i] = fungus[i];
-    return 4;
-  }
-  // Fungi stand in front of plants, seeds and plant pictures.
-  return tn::FungusInFront(fungus, painted, out, plants.pixelAt(cellX, cellY, out));
-}
-
