@@ -134,4 +134,7 @@ struct Animal {
   // The sprite frame index the animal shows at animation time t (the scene passes its tick count plus
   // id & 15, so animals of one kind move out of step).
   static int animationFrame(const Animal& animal, int32_t t);
+  // A hunting fish species (perch, pike) of grown age; whether this hunter can eat that animal.
+  bool isAdultPredator() const;
+  bool canEat(const Animal& other) const;
 };

@@ -18,7 +18,11 @@ struct SimAnimalHooks {
   WaterCA& ca;
   void droppings(const Animal& a, double dt) { ca.animalDroppings(a, dt); }
   void carcass(const Animal& a, int cause) { ca.animalCarcass(a, cause); }
-  bool behave(Animal&, const AnimalTickValues&) { return false; }
+  bool behave(Animal& a, const AnimalTickValues& values) {
+    if (a.kind != AnimalFish) return false;
+    ca.fishTick(a, values);
+    return true;
+  }
   void think(Animal& a) {
     if (a.kind == AnimalBird) ca.birdThink(a);
   }

@@ -484,6 +484,8 @@ class WaterCA final : public CA {
   bool findFlightPath(Animal& bird);
   // The work of a bird's state in the animal tick.
   BirdWorkNext birdWork(Animal& bird, const AnimalTickValues& values);
+  // One tick of a live fish (animals/fish).
+  void fishTick(Animal& fish, const AnimalTickValues& values);
   bool isSwimmable(int x, int y) const;
   double grazingLevel(int tx, int ty, bool mice) const;
   double fishGrazingLevel(int x, int y) const;

@@ -1,0 +1,23 @@
+// The fish inside the simulation: the tick's fish entry point and the fish's hooks into the water
+// quality, the weather and the animals' end of life.
+#include "animals/fish/FishLife.h"
+#include "world/core/SimCells.h"
+#include "world/core/WaterCA.h"
+
+namespace {
+
+struct SimFishHooks {
+  WaterCA& ca;
+  bool tooCold(int x, int y) const { return ca.isTooColdForFish(x, y); }
+  double oxygen(int x, int y) const { return ca.oxygenLevel(x, y); }
+  void addVapour(int column, double amount) { ca.addVapour(column, amount); }
+  void kill(Animal& a, int cause) { ca.killAnimal(a, cause); }
+};
+
+}  // namespace
+
+void WaterCA::fishTick(Animal& fish, const AnimalTickValues& values) {
+  tn::SimCells cells(*this);
+  SimFishHooks hooks{*this};
+  tn::FishLife(cells, animals, hooks).fishTick(fish, values);
+}
