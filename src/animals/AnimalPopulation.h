@@ -10,6 +10,7 @@
 
 #include "animals/Animal.h"
 #include "animals/AnimalScene.h"
+#include "animals/walkers/PathSearchBuffers.h"
 #include "world/core/CellGrid.h"
 #include "world/core/XorShift32.h"
 
@@ -98,6 +99,7 @@ class AnimalPopulation {
   GrazingMap mouseGrazing;   // by tile
   std::vector<Animal> newborns;  // young of the running tick, appended after the dead are removed
   std::vector<std::pair<int32_t, int32_t>> changedTiles;  // map edits the walkers' terrain must see
+  PathSearchBuffers pathSearch;  // the walkers' path search, reused
 
  private:
   // The first den of the cell's bucket whose picture paints the cell, with its pixel; nullptr and 0

@@ -1,0 +1,119 @@
+// A small fake world for the walkers' tests: cells, soil, snow, plants and animals, a context for the
+// walker functions and an animal tick whose walkers run the walker tick.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "FakeCells.h"
+#include "animals/AnimalLife.h"
+#include "animals/walkers/WalkerTick.h"
+
+namespace tn::test {
+
+struct WalkerWorld;
+
+struct WalkerTestHooks {
+  WalkerWorld* world = nullptr;
+  std::vector<int> carcasses;
+  void killAnimal(Animal& a, int cause);
+  // The animal tick's hooks.
+  void droppings(const Animal&, double) {}
+  void carcass(const Animal&, int cause) { carcasses.push_back(cause); }
+  bool behave(Animal& a, const AnimalTickValues& values);
+  void think(Animal&) {}
+};
+
+// A world of w x h cells (tiles of 8); ground() lays solid rows, soil() marks soil tiles.
+struct WalkerWorld {
+  FakeCells cells;
+  AnimalPopulation pop;
+  PlantPopulation plants;
+  std::vector<double> moisture;
+  std::vector<int32_t> soilIndex;
+  std::vector<double> vapour;
+  SnowCover snow;
+  std::vector<SoilTile> soilTiles;
+  std::vector<int32_t> surfaceTiles;
+  WalkerTestHooks hooks;
+  AnimalTickValues values;
+
+  WalkerWorld(int w, int h)
+      : cells(w, h), moisture(size_t(w / 8) * size_t(h / 8), 0.0), soilIndex(size_t(w / 8) * size_t(h / 8), -1),
+        vapour(size_t(w / 8), 0.0) {
+    hooks.world = this;
+    values.dt = 120.0;
+    values.daylight = 0.0;
+    values.yearFraction = 0.5;
+    values.vegetation = 0.9 * std::cos(2.0 * 3.141592653589793 * (0.5 - 0.375)) + 0.35;
+    values.year = 2;
+  }
+
+  int tilesWide() const { return cells.width / 8; }
+  void solid(int x, int y) { cells.closed.insert({x, y}); }
+  void open(int x, int y) { cells.closed.erase({x, y}); }
+  // Solid from row top to the bottom over columns [x0, x1).
+  void ground(int x0, int x1, int top) {
+    for (int x = x0; x < x1; ++x) {
+      for (int y = top; y < cells.height; ++y) solid(x, y);
+    }
+  }
+  void water(int x, int y, float m) { cells.masses[cells.at(x, y)] = m; }
+  // A soil tile with moisture; surface tiles join the meadow.
+  void soil(int tx, int ty, double m, bool surface = true) {
+    const size_t tile = size_t(ty * tilesWide() + tx);
+    soilIndex[tile] = int32_t(soilTiles.size());
+    moisture[tile] = m;
+    SoilTile t;
+    t.tileX = tx, t.tileY = ty;
+    if (surface) surfaceTiles.push_back(int32_t(soilTiles.size()));
+    soilTiles.push_back(t);
+  }
+  double& moistureAt(int tx, int ty) { return moisture[size_t(ty * tilesWide() + tx)]; }
+
+  Animal& add(int kind, int variant, double x, double y, bool female = false) {
+    Animal a;
+    a.kind = kind, a.variant = variant, a.female = female ? 1 : 0;
+    a.x = x, a.y = y;
+    a.age = AdultAge(kind) + 1000.0;
+    a.water = Animal::waterNeed(kind, variant, a.age);
+    a.food = 0.9;
+    a.thinkCountdown = 10;
+    a.id = uint32_t(pop.animals.size() + 7);
+    pop.animals.push_back(a);
+    return pop.animals.back();
+  }
+
+  WalkerGround view() {
+    return WalkerGround{pop, plants, AnimalGround{moisture, soilIndex, tilesWide(), cells.height / 8, vapour}, snow,
+                        soilTiles, surfaceTiles};
+  }
+  WalkerContext<FakeCells, WalkerTestHooks> context() { return {cells, view(), hooks, values}; }
+  AnimalLife<FakeCells, WalkerTestHooks> life() {
+    return {cells, pop, AnimalGround{moisture, soilIndex, tilesWide(), cells.height / 8, vapour}, plants, hooks};
+  }
+
+  // Water of cells, bodies, newborns, soil, vapour, snow, plants and the reservoir.
+  double totalWater() const {
+    double sum = cells.cellWater() + cells.reservoir;
+    for (const Animal& a : pop.animals) sum += a.water;
+    for (const Animal& a : pop.newborns) sum += a.water;
+    for (double m : moisture) sum += m;
+    for (double v : vapour) sum += v;
+    for (const auto& [key, w] : snow.piles) sum += w;
+    for (const Plant& p : plants.plants) sum += p.absorbedWater + p.reserve;
+    return sum;
+  }
+};
+
+inline void WalkerTestHooks::killAnimal(Animal& a, int cause) { world->life().killAnimal(a, cause); }
+
+inline bool WalkerTestHooks::behave(Animal& a, const AnimalTickValues& values) {
+  if (!IsWalker(a.kind)) return false;
+  world->values = values;
+  auto ctx = world->context();
+  WalkerTick(ctx, a);
+  return true;
+}
+
+}  // namespace tn::test
