@@ -1,6 +1,5 @@
 // The animals inside the simulation: their tick, placing and removing, report, and the queries on water.
 #include <cmath>
-#include <cstdio>
 
 #include "world/core/WaterCA.h"
 #include "world/core/SimCells.h"
@@ -47,6 +46,7 @@ void WaterCA::animalTick() {
   SimAnimalHooks hooks{*this};
   tn::AnimalLife life(cells, animals, GroundOf(*this), plants, hooks);
   life.tickAnimals(values);
+  animalArrival(values);
   ++animals.tickCount;
   animals.buildScene(kSceneBucketSize, animals.tickCount, &cellMass);
 }
@@ -79,16 +79,6 @@ int WaterCA::removeAnimals(int column, int row, int radius) {
   const int removed = tn::RemoveAnimals(cells, animals, column, row, radius);
   animals.buildScene(kSceneBucketSize, animals.tickCount, &cellMass);
   return removed;
-}
-
-std::string WaterCA::animalReport(bool) {
-  SimulationLockGuard guard(simLock);
-  // The totals; the rest of the report comes with the kinds' behaviours.
-  char line[384];
-  std::snprintf(line, sizeof line, "Animals: %zu of at most %zu (limit hit %d times), water %.3f, immigration %s\n",
-                animals.animals.size(), AnimalPopulation::MaxAnimals, animals.counters[CounterLimitHit],
-                animals.totalWater(), animals.immigrationOn ? "on" : "off");
-  return line;
 }
 
 void WaterCA::setImmigration(bool on) {

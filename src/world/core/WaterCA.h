@@ -458,6 +458,8 @@ class WaterCA final : public CA {
   // ---- animals ----------------------------------------------------------------------------------------
   void wakeDrinkingCells();
   void animalTick();
+  // Once a simulated day, while immigration is on, fish, walkers and birds arrive (animals/AnimalArrival).
+  void animalArrival(const AnimalTickValues& values);
   // Ends an animal's life (cause: the counter index of its death, 2 emigrated); the record stays,
   // dead, until the end of the tick.
   void killAnimal(Animal& animal, int cause);
