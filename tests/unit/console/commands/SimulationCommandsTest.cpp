@@ -1,4 +1,6 @@
 // Console commands for rates, season, time, time-lapse, animals, probes and the water quality.
+#include <algorithm>
+
 #include "CommandsWorld.h"
 #include "console/CommandsSupport.h"
 #include "world/flow/FlowTuning.h"
@@ -170,6 +172,25 @@ TEST_F(SimulationCommands, ImmigrationIsOnOnlyForTheWordOn) {
   EXPECT_EQ(ca->animals.immigrationOn, 0);
   run("animals immigration on");
   EXPECT_EQ(ca->animals.immigrationOn, 1);
+}
+
+TEST_F(SimulationCommands, AnimalsPrintsTheShortReportAndTheListOnlyForAnimalsList) {
+  ca->animals.immigrationOn = 1;
+  const std::string shortForm = ca->animalReport(false);
+  const std::string longForm = ca->animalReport(true);
+  ASSERT_EQ(std::count(shortForm.begin(), shortForm.end(), '\n'), 13);
+  ASSERT_EQ(longForm, shortForm + "Meadow (tile x/y soil grass% mice%):\n");
+  const Reply cases[] = {
+      {"animals", shortForm.c_str()},
+      {"animals list", longForm.c_str()},
+      {"animals list all", shortForm.c_str()},  // only the two words ask for the list
+      {"animals lists", shortForm.c_str()},
+  };
+  for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+  const std::string off = run("animals immigration off");
+  EXPECT_EQ(off.substr(0, off.find('\n') + 1),
+            "Animals: 0 of at most 2000 (limit hit 0 times), water 0.000, immigration off, birds the trees carry: 2\n");
+  EXPECT_EQ(off.size(), shortForm.size() + 1);
 }
 
 TEST_F(SimulationCommands, DirtAndTempPrintTheSimulationsReply) {

@@ -1,0 +1,150 @@
+// Animals arriving by themselves on the default landscape, seen through the console over TCP: with
+// immigration on, fish come into the lake and ground animals onto the meadow within simulated days; the
+// `animals` and `animals list` reports show them; draining the lake strands the fish and they die.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "ConsoleClient.h"
+#include "RunningProgram.h"
+#include "TestPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace tn::test {
+namespace {
+
+// The report line that starts with the label; empty when there is none.
+std::string Line(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label);
+  if (at == std::string::npos || (at > 0 && report[at - 1] != '\n')) return "";
+  return report.substr(at, report.find('\n', at) - at);
+}
+
+// The sum of the numbers in the report line's counts part (before the first ";"), e.g. all fish species.
+long CountsBefore(const std::string& line, const std::string& label) {
+  const std::size_t start = label.size();
+  const std::string part = line.substr(start, line.find(';') - start);
+  long sum = 0;
+  const char* p = part.c_str();
+  while (*p) {
+    char* end = nullptr;
+    const long v = std::strtol(p, &end, 10);
+    if (end != p) {
+      sum += v;
+      p = end;
+    } else {
+      ++p;
+    }
+  }
+  return sum;
+}
+
+// The number right before the word in the line, -1 when the word is missing.
+long NumberBefore(const std::string& line, const std::string& word) {
+  const std::size_t at = line.find(" " + word);
+  if (at == std::string::npos) return -1;
+  std::size_t from = line.rfind(' ', at - 1);
+  from = from == std::string::npos ? 0 : from + 1;
+  return std::strtol(line.c_str() + from, nullptr, 10);
+}
+
+struct Census {
+  long fish = 0;
+  long walkers = 0;
+  long immigrated = 0;
+  long strandedDeaths = 0;
+};
+
+Census Read(const std::string& report) {
+  Census c;
+  c.fish = CountsBefore(Line(report, "Fish: "), "Fish: ");
+  c.walkers = CountsBefore(Line(report, "Mice: "), "Mice: ");
+  const std::string hares = Line(report, "Hares: ");
+  c.walkers += NumberBefore(hares, "field hares,") + NumberBefore(hares, "rabbits,");
+  c.walkers += std::strtol(hares.c_str() + hares.find("deer: ") + 6, nullptr, 10);
+  c.walkers += std::strtol(Line(report, "Foxes: ").c_str() + 7, nullptr, 10);
+  const std::string since = Line(report, "Since start: ");
+  c.immigrated = NumberBefore(since, "immigrated,");
+  c.strandedDeaths = NumberBefore(since.substr(since.find("died:")), "stranded,");
+  return c;
+}
+
+class AnimalArrivalOverTcp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::is_regular_file(PristineDefaultMap()));
+    fs::copy_file(PristineDefaultMap(), map_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string folder_ = MakeTempDir("tn-arrival");
+  std::string map_ = folder_ + "/world.map";
+};
+
+TEST_F(AnimalArrivalOverTcp, FishAndGroundAnimalsArriveAndTheFishDieWhenTheLakeIsDrained) {
+  RunningProgram program(map_);
+  ConsoleClient console(program.port());
+  ASSERT_TRUE(console.connected()) << program.output();
+  const std::string first = console.command("animals");
+  ASSERT_EQ(first.rfind("Animals: 0 of at most 2000 (limit hit 0 times), water 0.000, immigration on, ", 0), 0u)
+      << first;
+  ASSERT_EQ(console.command("timelapse 1000"), "Time-lapse: x1000 (a day lasts 1.2 s at speed 0)\n");
+  ASSERT_EQ(console.command("speed 2"), "Water speed-level: 2\n");
+
+  // Every poll turns the year back to its early spring, when fish and ground animals come.
+  bool fishCame = false, walkersCame = false;
+  std::string report;
+  for (int poll = 0; poll < 120 && !(fishCame && walkersCame); ++poll) {
+    ASSERT_EQ(console.command("season 10"), "Season: spring (10% of the year)\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    report = console.command("animals");
+    const Census c = Read(report);
+    fishCame = fishCame || c.fish > 0;
+    walkersCame = walkersCame || c.walkers > 0;
+  }
+  ASSERT_TRUE(fishCame && walkersCame) << report;
+  EXPECT_GT(Read(report).immigrated, 0) << report;
+
+  // Wait for a moment with fish in the lake, then stop the arrivals and look at every animal.
+  std::string list;
+  for (int poll = 0; poll < 120; ++poll) {
+    list = console.command("animals immigration off");
+    if (Read(list).fish > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  list = console.command("animals list");
+  const Census before = Read(list);
+  ASSERT_GT(before.fish, 0) << list;
+  ASSERT_NE(list.find("immigration off"), std::string::npos) << list;
+  ASSERT_NE(list.find("\nMeadow (tile x/y soil grass% mice%):\n "), std::string::npos) << list;
+  int fishInWater = 0;
+  for (std::size_t at = list.find("\n#"); at != std::string::npos; at = list.find("\n#", at + 1)) {
+    const std::string line = list.substr(at + 1, list.find('\n', at + 1) - at - 1);
+    if (line.find(" held water, ") != std::string::npos) ++fishInWater;
+  }
+  EXPECT_GT(fishInWater, 0) << list;
+  EXPECT_NE(list.find("lake room "), std::string::npos) << list;
+
+  // All the water goes back to the reservoir: the fish lie dry and die of it.
+  EXPECT_EQ(console.command("clear ca 1"), "Clearing CA 1\n");
+  Census after;
+  for (int poll = 0; poll < 120; ++poll) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    report = console.command("animals");
+    after = Read(report);
+    if (after.fish == 0) break;
+  }
+  EXPECT_EQ(after.fish, 0) << report;
+  EXPECT_GT(after.strandedDeaths, before.strandedDeaths) << report;
+
+  EXPECT_EQ(console.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.waitForExit(60), std::optional<int>(0)) << program.output();
+}
+
+}  // namespace
+}  // namespace tn::test
