@@ -1,6 +1,7 @@
 // Animals arriving by themselves on the default landscape, seen through the console over TCP: with
 // immigration on, fish come into the lake and ground animals onto the meadow within simulated days; the
-// `animals` and `animals list` reports show them; draining the lake strands the fish and they die.
+// `animals` and `animals list` reports show them; draining the lake strands the fish and they die. Birds
+// come once trees have grown that carry them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -142,6 +143,35 @@ TEST_F(AnimalArrivalOverTcp, FishAndGroundAnimalsArriveAndTheFishDieWhenTheLakeI
   EXPECT_EQ(after.fish, 0) << report;
   EXPECT_GT(after.strandedDeaths, before.strandedDeaths) << report;
 
+  EXPECT_EQ(console.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.waitForExit(60), std::optional<int>(0)) << program.output();
+}
+
+TEST_F(AnimalArrivalOverTcp, BirdsFlyInOnceTreesHaveGrown) {
+  RunningProgram program(map_);
+  ConsoleClient console(program.port());
+  ASSERT_TRUE(console.connected()) << program.output();
+  ASSERT_EQ(console.command("timelapse 1000"), "Time-lapse: x1000 (a day lasts 1.2 s at speed 0)\n");
+  ASSERT_EQ(console.command("speed 2"), "Water speed-level: 2\n");
+  // The landscape starts without bird trees: fast-drinking plants grow them within a few years.
+  ASSERT_EQ(console.command("plant 0.5"), "Plant rate: 0.500\n");
+  std::string list;
+  long birds = 0;
+  // A deadline well inside the test's time limit, so that a slow machine fails here, not by a kill.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+  while (birds == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    list = console.command("animals list");
+    birds = CountsBefore(Line(list, "Birds: "), "Birds: ");
+  }
+  ASSERT_GT(birds, 0) << list;
+  // Every bird has its line in the list, under its German name.
+  long birdLines = 0;
+  for (const char* name : {"Amsel", "Blaumeise", "Rotkehlchen", "Spatz"}) {
+    const std::string word = std::string(" ") + name + " ";
+    for (std::size_t at = list.find(word); at != std::string::npos; at = list.find(word, at + 1)) ++birdLines;
+  }
+  EXPECT_EQ(birdLines, birds) << list;
   EXPECT_EQ(console.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
   EXPECT_EQ(program.waitForExit(60), std::optional<int>(0)) << program.output();
 }
