@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "animals/AnimalKinds.h"
+#include "animals/AnimalNewborn.h"
 #include "animals/AnimalPopulation.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantSpecies.h"
@@ -223,18 +224,9 @@ class AnimalLife {
       const double water = std::min(0.3 * a.water, 0.05);
       if (water == 0.0) break;
       a.water -= water;
-      Animal young;
-      young.kind = a.kind;
-      young.variant = a.variant;
-      young.female = pop_.nextRandom() < 0.5 ? 1 : 0;
-      young.id = pop_.nextId();
+      Animal young = MakeNewborn(pop_, a.kind, a.variant, water, values.year);
       young.x = a.homeX + 0.5 + (j - n / 2) * 0.8;
       young.y = a.homeY - 0.01;
-      young.water = water;
-      young.food = 0.8;
-      young.age = 0.0;
-      young.thinkCountdown = int(pop_.nextRandom() * 25);
-      young.breedPeriod = values.year;
       pop_.newborns.push_back(std::move(young));
       ++pop_.counters[CounterBorn];
     }

@@ -109,10 +109,7 @@ void Birds<World>::thinkIdle(Animal& bird, bool explore, double leafCover) {
   double x = 0.0, y = 0.0;
   const int tree = chooseTree(bird, leafCover > 0.3 ? TreeForage : TreeAny, x, y, explore);
   if (tree >= 0) {
-    bindTree(bird, tree);
-    bird.plantIndex = -1;
-    if (explore) ++s_.animals.counters[CounterRoamedFar];
-    flyTo(bird, x, y, AnimalForage);
+    flyToForageIn(bird, tree, x, y, explore);
     return;
   }
   if (birdIsHeld(bird)) {
@@ -223,10 +220,7 @@ void Birds<World>::birdThink(Animal& bird) {
     if (followFlock(bird)) return;
     const int tree = chooseTree(bird, TreeForage, x, y, explore);
     if (tree >= 0) {
-      bindTree(bird, tree);
-      bird.plantIndex = -1;
-      if (explore) ++s_.animals.counters[CounterRoamedFar];
-      flyTo(bird, x, y, AnimalForage);
+      flyToForageIn(bird, tree, x, y, explore);
       return;
     }
     if (forageOnGround(bird, year)) return;

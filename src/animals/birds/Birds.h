@@ -125,6 +125,13 @@ class Birds {
     bird.treeX = s_.plants.plants[size_t(plant)].tileX;
     bird.treeY = s_.plants.plants[size_t(plant)].tileY;
   }
+  // Off to forage in the chosen tree at (x, y); a tree found by exploring counts as a far roam.
+  void flyToForageIn(Animal& bird, int tree, double x, double y, bool explore) {
+    bindTree(bird, tree);
+    bird.plantIndex = -1;
+    if (explore) ++s_.animals.counters[CounterRoamedFar];
+    flyTo(bird, x, y, AnimalForage);
+  }
 
  private:
   bool inGrid(int x, int y) const { return x >= 0 && y >= 0 && x < cells_.gridWidth() && y < cells_.gridHeight(); }

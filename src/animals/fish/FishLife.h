@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "animals/AnimalLife.h"
+#include "animals/AnimalNewborn.h"
 #include "animals/fish/FishCensus.h"
 
 namespace tn {
@@ -467,19 +468,10 @@ class FishLife {
       const double water = std::min(0.2 * mother.water, 0.03 * species.size);
       if (!(water > 0.0)) break;
       mother.water -= water;
-      Animal young;
-      young.kind = AnimalFish;
-      young.variant = s;
-      young.female = pop_.nextRandom() < 0.5 ? 1 : 0;
-      young.id = pop_.nextId();
+      Animal young = MakeNewborn(pop_, AnimalFish, s, water, values.year);
       const double spread = mother.homeX + 0.5 + (i - n / 2) * 1.5;
       young.x = water_.isSwimmableAt(spread, mother.homeY + 0.5) ? spread : mother.homeX + 0.5;
       young.y = mother.homeY + 0.5;
-      young.water = water;
-      young.age = 0.0;
-      young.food = 0.8;
-      young.thinkCountdown = int(pop_.nextRandom() * 25);
-      young.breedPeriod = values.year;
       pop_.newborns.push_back(std::move(young));
       ++pop_.counters[CounterBorn];
       ++pop_.counters[CounterFishHatched + s];
