@@ -1,0 +1,63 @@
+// Writes the committed corpus of the water-state fuzz target: the hand-built state blobs of every
+// version and a few damaged ones, so the replay starts from inputs that reach deep into the reader.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../unit/world/state/StateFixtures.h"
+
+namespace {
+
+bool WriteSeed(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = folder + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  using tn::test::BuildFixture;
+  using tn::test::FixtureValues;
+  bool ok = true;
+  for (int version = 1; version <= 24; ++version) {
+    char name[32];
+    std::snprintf(name, sizeof name, "version-%02d.blob", version);
+    ok = WriteSeed(folder, name, BuildFixture(version)) && ok;
+  }
+  const struct {
+    const char* name;
+    std::function<void(FixtureValues&)> damage;
+  } damaged[] = {
+      {"mass-nan.blob", [](FixtureValues& f) { f.mass = float(tn::test::kNaN); }},
+      {"chunk-count-huge.blob", [](FixtureValues& f) { f.chunkCount = 1 << 30; }},
+      {"chunk-outside.blob", [](FixtureValues& f) { f.chunkX = 3; }},
+      {"plants-negative.blob", [](FixtureValues& f) { f.plantCount = -1; }},
+      {"animals-many.blob", [](FixtureValues& f) { f.animalCount = 3; }},
+      {"trailing-byte.blob", [](FixtureValues& f) { f.trailingBytes = 1; }},
+      {"one-byte-short.blob", [](FixtureValues& f) { f.trailingBytes = -1; }},
+      {"baseline-1e30.blob", [](FixtureValues& f) { f.baseline = 1e30; }},
+      {"temperature-twice.blob",
+       [](FixtureValues& f) {
+         f.temperatureCount = 2;
+         f.secondTemperatureIndex = 4;
+       }},
+  };
+  for (const auto& seed : damaged) {
+    FixtureValues values;
+    seed.damage(values);
+    ok = WriteSeed(folder, seed.name, BuildFixture(24, values)) && ok;
+  }
+  if (!ok) std::fprintf(stderr, "cannot write the seeds into %s\n", folder.c_str());
+  return ok ? 0 : 1;
+}
