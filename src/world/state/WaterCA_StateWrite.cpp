@@ -6,6 +6,7 @@
 #include "world/pumps/HoseParcelSection.h"
 #include "world/state/WaterStateFormat.h"
 #include "world/state/WaterStateSections.h"
+#include "world/state/WaterStatistics.h"
 #include "util/CorvanLog.h"
 
 namespace {
@@ -22,6 +23,17 @@ float Loadable(float value, int& replaced) {
   ++replaced;
   return 0.0f;
 }
+
+// The reader refuses a state of this version whose stores miss its baseline by more than the
+// tolerance; a world whose balance is already open (taken from an older program's blob, or drifted)
+// is saved with the baseline at its present total, so the file loads again, and the gap is logged.
+// A non-finite total (a broken cell, written as 0) leaves the baseline as it is.
+double LoadableBaseline(const WaterCA& ca) {
+  const double gap = ca.balanceBaseline - WorldWaterTotal(ca);
+  if (!std::isfinite(gap) || std::fabs(gap) <= kWaterBalanceTolerance) return ca.balanceBaseline;
+  TN_LOG(LogWarn, "Water state: the balance is open by %.6g; saved with the baseline at the present total", gap);
+  return ca.balanceBaseline - gap;
+}
 }  // namespace
 
 void WaterCA::writeState(std::vector<uint8_t>& out) {
@@ -34,7 +46,7 @@ void WaterCA::writeState(std::vector<uint8_t>& out) {
   w.put<uint32_t>(tn::kWaterStateChunkSize);
   w.put<double>(reservoir);
   w.put<double>(reservoirCompensation);
-  w.put<double>(balanceBaseline);
+  w.put<double>(LoadableBaseline(*this));
 
   // Chunks holding any water or momentum, row-major.
   std::vector<int32_t> written;

@@ -1,9 +1,13 @@
 // Saving and loading the water state gives back the same world.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 
+#include "StateFixtures.h"
 #include "StateTestSupport.h"
+#include "world/state/WaterStatistics.h"
 #include "world/state/BlobStream.h"
 
 namespace tn::test {
@@ -44,6 +48,38 @@ TEST(StateRoundTrip, NonFiniteCellValuesAreWrittenAsZeroAndTheStateLoads) {
   EXPECT_EQ(loaded.ca->cellMass[3][21], 0.0f);
   EXPECT_EQ(loaded.ca->cellMass[20][5], 0.0f);
   EXPECT_EQ(loaded.ca->horizontalFlux[3][22], 0.0f);
+}
+
+// The reader holds a state of this version to a closed balance; a world whose balance is open when it
+// is saved (an older program's blob taken as it was, or a drift) still saves a state that loads again,
+// with the baseline at the total it holds and its water where it was.
+TEST(StateRoundTrip, AWorldWithAnOpenBalanceSavesAStateThatLoadsAgain) {
+  const struct {
+    const char* name;
+    std::function<void(WaterCA&)> open;
+  } cases[] = {
+      {"older version taken as it was", [](WaterCA& ca) { ASSERT_FALSE(ca.readState(BuildFixture(5), false)); }},
+      {"baseline drifted by 2.5",
+       [](WaterCA& ca) {
+         ASSERT_FALSE(ca.readState(BuildFixture(24), false));
+         ca.balanceBaseline += 2.5;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateWorld saved;
+    c.open(*saved.ca);
+    ASSERT_GT(std::fabs(saved.ca->balanceBaseline - WorldWaterTotal(*saved.ca)), kWaterBalanceTolerance);
+    std::vector<uint8_t> blob;
+    saved.ca->saveState(blob);
+
+    StateWorld loaded;
+    ASSERT_TRUE(loaded.ca->loadState(blob));
+    EXPECT_FALSE(loaded.ca->lastStateLoadFailed());
+    EXPECT_DOUBLE_EQ(loaded.ca->balanceBaseline, WorldWaterTotal(*saved.ca));
+    EXPECT_EQ(loaded.ca->cellMass[16][16], 0.5f);
+    EXPECT_EQ(loaded.ca->reservoir, saved.ca->reservoir);
+  }
 }
 
 TEST(StateRoundTrip, HeaderCarriesTagVersionAndGrid) {
