@@ -12,6 +12,7 @@
 #include "world/dirt/DirtBalance.h"
 #include "world/state/WaterStatistics.h"
 #include "world/state/WaterStatisticsWatchdog.h"
+#include "ui/MapScene.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ CommandResult CommandStatDraw(CommandCall& call) {
 CommandResult CommandStat(CommandCall& call) {
   ConsoleBuffer& console = call.console();
   console.print("%s", "");
-  console.print("Pixel-Offset:%d/%d  Current-Layer:%d", g_world ? g_world->viewX : 0, g_world ? g_world->viewY : 0,
+  console.print("Pixel-Offset:%d/%d  Current-Layer:%d", g_world ? g_mapScene.viewX : 0, g_world ? g_mapScene.viewY : 0,
                 g_currentLayer);
   if (g_engine) {
     console.print("TileCursor:%s  DrawMapMask:%s  DrawRaster:%s  DrawSpriteMask:%s", OnOff(g_engine->showToolPreview),

@@ -7,7 +7,22 @@
 
 #include "world/core/SimulationViews.h"
 
+// What a drawn frame showed besides the simulation: a paused frame that would show the same is not
+// drawn again (the loop then only keeps its pace).
+struct FrameSignature {
+  int32_t viewX = -1;
+  int32_t viewY = -1;
+  int32_t zoomIndex = -1;
+  int32_t windowWidth = 0;
+  int32_t windowHeight = 0;
+  int32_t editCounter = 0;
+  bool operator==(const FrameSignature&) const = default;
+};
+
 struct FrameLoopState {
+  // While paused and unchanged, a frame is still drawn this often (toggles set from the console).
+  static constexpr uint64_t IdleRedrawMs = 250;
+
   static constexpr int32_t StartFps = 60;
   static constexpr int32_t MinFps = 10;
   static constexpr int32_t MaxFps = 70;
@@ -21,4 +36,6 @@ struct FrameLoopState {
   bool dropCaret = false;     // the next text input loses its leading "^" and "`"
   std::string consoleLine;    // UTF-8
   std::vector<SeedTileEvent> seedTileEvents;
+  FrameSignature drawn;       // of the last drawn frame
+  uint64_t drawnAtMs = 0;     // when it was drawn (SDL_GetTicks64)
 };

@@ -8,6 +8,8 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "world/map/Map.h"
 #include "console/CmdParser.h"
@@ -16,6 +18,7 @@
 #include "engine/PassGate.h"
 #include "platform/TerminationSignals.h"
 #include "ui/AnimalSpriteSource.h"
+#include "ui/MapScene.h"
 #include "ui/Plugin.h"
 #include "ui/TileSet.h"
 #include "util/Canvas.h"
@@ -49,6 +52,9 @@ int DisplayUnderMouse() {
 
 TarnvelEngine::TarnvelEngine() {
   const int32_t w = g_windowWidth, h = g_windowHeight;
+  // A new engine starts at the world's top left, like a new map.
+  g_mapScene.viewX = 0;
+  g_mapScene.viewY = 0;
   speedLabel = MakeLabel(0, 0, 48, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 96});
   captionLabel = MakeLabel(0, 0, 110, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 160});
   statusLabel = MakeLabel(0, 0, 400, 100, TextLabel::BuiltInFont, 14, {0, 0, 0, 160});
@@ -79,11 +85,24 @@ void TarnvelEngine::placeWindow(int32_t width, int32_t height, const char* title
   SDL_RenderSetLogicalSize(g_renderer, width, height);
 }
 
+std::optional<std::string> InvisibleVideoDriver(const char* driver, const char* requested) {
+  if (!driver) return std::nullopt;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return std::nullopt;
+  // Asked for by name (the tests and headless runs do): the program runs without a screen on purpose.
+  if (requested && SDL_strcasecmp(requested, driver) == 0) return std::nullopt;
+  return "no display: SDL picked the video driver '" + name +
+         "', which shows nothing (set DISPLAY, or SDL_VIDEODRIVER=" + name + " to run without a screen)";
+}
+
 void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint32_t windowFlags) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
+  if (auto invisible = InvisibleVideoDriver(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER")))
+    throw Error{0, *invisible};
   tn::InstallTerminationSignals();
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   placeWindow(width, height, title, windowFlags);
+  adoptOutputSize();
 
   g_world = new Map();
   g_cmdParser = new CmdParser(true);
@@ -122,21 +141,20 @@ void TarnvelEngine::updateWindowTitle() {
   SDL_SetWindowTitle(g_window, title.c_str());
 }
 
-void TarnvelEngine::toggleFullscreen() {
-  if (fullscreen) {
-    SDL_SetWindowFullscreen(g_window, 0);
-    SDL_SetWindowSize(g_window, windowSize.x, windowSize.y);
-    SDL_RenderSetLogicalSize(g_renderer, windowSize.x, windowSize.y);
-    fullscreen = false;
-    g_windowWidth = windowSize.x;
-    g_windowHeight = windowSize.y;
-  } else {
-    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_Delay(100);
-    SDL_GetWindowSize(g_window, &g_windowWidth, &g_windowHeight);
-    SDL_RenderSetLogicalSize(g_renderer, 0, 0);
-    fullscreen = true;
-  }
+bool TarnvelEngine::adoptOutputSize() {
+  int width = 0, height = 0;
+  if (!g_renderer || SDL_GetRendererOutputSize(g_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+    return false;
+  // The window may have got another size than asked for (fullscreen without a window manager, a
+  // screen smaller than the window): everything is laid out for the pixels the renderer really has.
+  const bool changed = width != g_windowWidth || height != g_windowHeight;
+  g_windowWidth = width;
+  g_windowHeight = height;
+  SDL_RenderSetLogicalSize(g_renderer, width, height);
+  return changed;
+}
+
+void TarnvelEngine::rebuildForWindowSize() {
   // The refresh thread finishes a pass it has begun and begins none until the buffers are rebuilt.
   resizing = true;
   g_refreshGate.close();
@@ -146,8 +164,23 @@ void TarnvelEngine::toggleFullscreen() {
   layoutLabels();
 }
 
+void TarnvelEngine::toggleFullscreen() {
+  if (fullscreen) {
+    SDL_SetWindowFullscreen(g_window, 0);
+    SDL_SetWindowSize(g_window, windowSize.x, windowSize.y);
+    fullscreen = false;
+  } else {
+    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Delay(100);
+    fullscreen = true;
+  }
+  // A size the window system settles on later arrives as a size event (handleEvent).
+  adoptOutputSize();
+  rebuildForWindowSize();
+}
+
 TarnvelEngine::~TarnvelEngine() {
-  if (g_world) ReleaseTilePictures(*g_world);
+  ReleaseTilePictures(g_mapScene);
   delete g_world;
   delete g_luaHook;
   delete g_cmdParser;

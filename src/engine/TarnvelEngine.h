@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/FrameLoopState.h"
 #include "ui/ImageTexture.h"
 #include "ui/TextLabel.h"
+#include "ui/TileDrawList.h"
 #include "world/map/SavedMaps.h"
 #include "world/map/TileAtlas.h"
 
@@ -56,6 +58,11 @@ class TarnvelEngine {
   bool createScreenBuffers();
   void updateWindowTitle();
   void toggleFullscreen();
+  // Takes the renderer's real output size as the window size (g_windowWidth, g_windowHeight) and
+  // its logical size; true when it differs from the one used so far.
+  bool adoptOutputSize();
+  // Screen buffers and labels for a new window size, with the refresh thread held off meanwhile.
+  void rebuildForWindowSize();
   // The tile set: atlas pictures and shapes, the procedural ground pictures; 1 when installed.
   int loadTiles();
   // Places the console labels and the monitor for the current window size.
@@ -102,6 +109,13 @@ class TarnvelEngine {
   void showMessage(int seconds, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // Draws the world texture and copies it to the window at the zoom factor.
   void drawWorld();
+  // The tile layers onto the world texture: redrawn into tileTexture when their drawing changed,
+  // else copied from it.
+  void drawTiles(const SDL_Rect& drawn);
+  // False for a paused frame that would show what the last drawn one showed; eventHandled says
+  // whether the frame took an input event.
+  bool frameNeedsDrawing(bool eventHandled) const;
+  FrameSignature currentSignature() const;
   // Uploads a new render snapshot and copies the last one onto the world texture.
   void drawSnapshot();
 
@@ -217,6 +231,11 @@ class TarnvelEngine {
   bool fullscreen = false;
   int32_t zoomIndex = 4;
   SDL_Texture* worldTexture = nullptr;
+  SDL_Texture* tileTexture = nullptr;  // the tile layers over the sky as last drawn
+  TileDrawList tileDraws;              // this frame's tile drawing
+  TileDrawList cachedTileDraws;        // the drawing tileTexture holds
+  SDL_Rect cachedTileArea{0, 0, 0, 0};
+  bool tileTextureValid = false;
   SDL_Texture* snapshotTexture = nullptr;
   SDL_Rect snapshotRect{0, 0, 0, 0};
   int32_t currentTool = 0;
@@ -273,6 +292,10 @@ class TarnvelEngine {
   // Button "Speichern": the map under its current path.
   void mapDialogSaveCurrent();
 };
+
+// The reason to refuse the start when the video driver SDL chose shows nothing (offscreen, dummy) and
+// the user did not name it in SDL_VIDEODRIVER (requested); nothing otherwise.
+std::optional<std::string> InvisibleVideoDriver(const char* driver, const char* requested);
 
 // The zoom index whose factor is nearest in ratio to factor; the lower index on a tie.
 int ZoomIndexForFactor(double factor);

@@ -10,6 +10,7 @@
 #include "ui/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
+#include "ui/MapScene.h"
 
 int32_t ScreenBufferSide(int32_t windowSide, int32_t maxTextureSide) {
   int32_t side = (int32_t(2.0 * windowSide) + 4) & ~1;
@@ -30,7 +31,8 @@ int EvenBelow(double value) { return int(std::floor(value)) & ~1; }
 }  // namespace
 
 void TarnvelEngine::destroyScreenTextures() {
-  for (SDL_Texture** texture : {&canvasTexture, &snapshotTexture, &worldTexture}) {
+  tileTextureValid = false;
+  for (SDL_Texture** texture : {&canvasTexture, &snapshotTexture, &worldTexture, &tileTexture}) {
     if (*texture) SDL_DestroyTexture(*texture);
     *texture = nullptr;
   }
@@ -55,6 +57,9 @@ bool TarnvelEngine::createScreenBuffers() {
   canvasTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, true);
   snapshotTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, true);
   worldTexture = MakeTexture(SDL_TEXTUREACCESS_TARGET, false);
+  // Without the tile cache the tiles are drawn straight onto the world texture each frame.
+  tileTexture = MakeTexture(SDL_TEXTUREACCESS_TARGET, false);
+  if (tileTexture) SDL_SetTextureBlendMode(tileTexture, SDL_BLENDMODE_NONE);
   bool made = g_canvas && snapshotMade && canvasTexture && snapshotTexture && worldTexture;
   if (!made) TN_LOG(LogError, "Cannot create the %dx%d screen buffers: %s", g_bufferWidth, g_bufferHeight, SDL_GetError());
 
@@ -63,8 +68,7 @@ bool TarnvelEngine::createScreenBuffers() {
 }
 
 void TarnvelEngine::layoutLabels() {
-  int width = g_windowWidth, height = g_windowHeight;
-  if (g_window) SDL_GetWindowSize(g_window, &width, &height);
+  const int width = g_windowWidth, height = g_windowHeight;
   int consoleHeight = g_console ? g_console->height() : 0;
   consoleLineLabel->place(0, height - 22, width, 22);
   consoleTextLabel->place(0, height - 22 - (consoleHeight + 1) * 14, width, (consoleHeight + 1) * 14);
@@ -72,13 +76,13 @@ void TarnvelEngine::layoutLabels() {
 }
 
 double TarnvelEngine::viewX() const {
-  if (g_world && g_world->viewX == EvenBelow(viewPosX)) return viewPosX;
-  return g_world ? double(g_world->viewX) : viewPosX;
+  if (g_world && g_mapScene.viewX == EvenBelow(viewPosX)) return viewPosX;
+  return g_world ? double(g_mapScene.viewX) : viewPosX;
 }
 
 double TarnvelEngine::viewY() const {
-  if (g_world && g_world->viewY == EvenBelow(viewPosY)) return viewPosY;
-  return g_world ? double(g_world->viewY) : viewPosY;
+  if (g_world && g_mapScene.viewY == EvenBelow(viewPosY)) return viewPosY;
+  return g_world ? double(g_mapScene.viewY) : viewPosY;
 }
 
 void TarnvelEngine::setZoom(int index, int windowX, int windowY) {
@@ -104,13 +108,13 @@ void TarnvelEngine::scrollTo(double x, double y) {
   double limitY = std::max(0.0, g_world->height * 16.0 - g_windowHeight / zoom);
   viewPosX = std::min(limitX, std::max(0.0, x));
   viewPosY = std::min(limitY, std::max(0.0, y));
-  g_world->viewX = EvenBelow(viewPosX);
-  g_world->viewY = EvenBelow(viewPosY);
+  g_mapScene.viewX = EvenBelow(viewPosX);
+  g_mapScene.viewY = EvenBelow(viewPosY);
   clampMapOrigin();
 }
 
 void TarnvelEngine::clampMapOrigin() {
   if (!g_world) return;
-  g_world->viewX = std::clamp(g_world->viewX, 0, std::max(0, g_world->width * 16 - g_drawWidth));
-  g_world->viewY = std::clamp(g_world->viewY, 0, std::max(0, g_world->height * 16 - g_drawHeight));
+  g_mapScene.viewX = std::clamp(g_mapScene.viewX, 0, std::max(0, g_world->width * 16 - g_drawWidth));
+  g_mapScene.viewY = std::clamp(g_mapScene.viewY, 0, std::max(0, g_world->height * 16 - g_drawHeight));
 }

@@ -1,6 +1,8 @@
 // The frame loop: commands from TCP, used-up seeds, one input event, scrolling, drawing, frame pacing.
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "world/core/CA.h"
 #include "screenplay/DemoRunner.h"
 #include "world/map/Map.h"
@@ -14,9 +16,12 @@
 #include "ui/SaveScreenshot.h"
 #include "util/Canvas.h"
 #include "world/map/TileKind.h"
+#include "ui/MapScene.h"
 
 namespace {
 constexpr SDL_Color kSky{147, 187, 236, 255};
+// The longest a frame waits for the refresh thread's picture of a new view.
+constexpr uint64_t kSnapshotWaitMs = 250;
 
 bool IsSeedKind(int kind) { return (kind >= TileFungusSeed && kind <= TileSeedFlower) || kind == TileSeed; }
 }  // namespace
@@ -53,7 +58,8 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   clearTakenSeedTiles();
 
   SDL_Event event;
-  if (pollEvent(event)) handleEvent(event);
+  const bool eventHandled = pollEvent(event);
+  if (eventHandled) handleEvent(event);
   // Motion that queued up meanwhile is stale; keys and buttons wait for the next frames.
   SDL_FlushEvent(SDL_MOUSEMOTION);
   // --- screenplay: the next steps of this frame; a finished or failed screenplay may end the program ---
@@ -70,6 +76,14 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   clampMapOrigin();
   publishView();
 
+  if (!frameNeedsDrawing(eventHandled)) {
+    // Paused and unchanged: the last picture stays on screen and the loop only keeps its pace.
+    const uint64_t elapsed = SDL_GetTicks64() - frameStart;
+    if (uint64_t(loop.frameDelay) > elapsed) SDL_Delay(uint32_t(uint64_t(loop.frameDelay) - elapsed));
+    return loop.quit;
+  }
+  loop.drawn = currentSignature();
+  loop.drawnAtMs = SDL_GetTicks64();
   drawWorld();
   // --- panels ---
   if (showMinimap) drawMinimap();
@@ -106,13 +120,33 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   return loop.quit;
 }
 
+FrameSignature TarnvelEngine::currentSignature() const {
+  return {g_mapScene.viewX, g_mapScene.viewY, zoomIndex, g_windowWidth, g_windowHeight,
+          g_world ? g_world->editCounter.load() : 0};
+}
+
+bool TarnvelEngine::frameNeedsDrawing(bool eventHandled) const {
+  if (!paused.load() || eventHandled || demoRunner || loop.quit || loop.messageFrames > 0 || !screenshotPath.empty())
+    return true;
+  if (SnapshotWaiting() || currentSignature() != loop.drawn) return true;
+  return SDL_GetTicks64() - loop.drawnAtMs >= FrameLoopState::IdleRedrawMs;
+}
+
 void TarnvelEngine::drawSnapshot() {
   UploadSnapshot(snapshotTexture, snapshotRect);
-  if (snapshotRect.w <= 0 || snapshotRect.h <= 0) return;
-  const SDL_Rect source{0, 0, snapshotRect.w, snapshotRect.h};
-  // A frame painted for an older origin stays aligned with the world while the view scrolls.
-  const SDL_Rect target{snapshotRect.x - g_world->viewX, snapshotRect.y - g_world->viewY, snapshotRect.w, snapshotRect.h};
-  SDL_RenderCopy(g_renderer, snapshotTexture, &source, &target);
+  // The refresh thread paints the view as published, its size cut to the buffers and made even.
+  const SDL_Rect wanted{g_mapScene.viewX, g_mapScene.viewY, std::min(g_drawWidth, g_bufferWidth) & ~1,
+                        std::min(g_drawHeight, g_bufferHeight) & ~1};
+  // A frame painted for another origin or zoom would show the water shifted or cut off: the frame
+  // waits a little for the one of this view, and shows no water rather than a wrong one.
+  const uint64_t giveUp = SDL_GetTicks64() + kSnapshotWaitMs;
+  while (!SDL_RectEquals(&snapshotRect, &wanted) && g_refreshRunning.load() && SDL_GetTicks64() < giveUp) {
+    SDL_Delay(1);
+    UploadSnapshot(snapshotTexture, snapshotRect);
+  }
+  if (!SDL_RectEquals(&snapshotRect, &wanted) || snapshotRect.w <= 0 || snapshotRect.h <= 0) return;
+  const SDL_Rect area{0, 0, snapshotRect.w, snapshotRect.h};
+  SDL_RenderCopy(g_renderer, snapshotTexture, &area, &area);
 }
 
 void TarnvelEngine::drawWorld() {
@@ -121,18 +155,18 @@ void TarnvelEngine::drawWorld() {
   SDL_SetRenderTarget(g_renderer, worldTexture);
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
   const SDL_Rect drawn{0, 0, g_drawWidth, g_drawHeight};
-  SDL_RenderFillRect(g_renderer, &drawn);
 
-  double totalTime = 0.0;
+  // The season's tint for the grass, with the frame time for the weathering.
+  double totalTime = 0.0, yearFraction = 0.0;
   if (g_ca->totalTime(totalTime)) g_world->time = totalTime;
+  if (g_ca->yearFraction(yearFraction)) g_world->tint = SeasonTint(yearFraction);
   if (soundAvailable)
-    ambientSound.update(g_ca, g_world->viewX / 2, g_world->viewY / 2, g_drawWidth / 2, g_drawHeight / 2);
+    ambientSound.update(g_ca, g_mapScene.viewX / 2, g_mapScene.viewY / 2, g_drawWidth / 2, g_drawHeight / 2);
   const MapDrawArea area{g_drawWidth, g_drawHeight};
-  if (g_singleLayerView) DrawMapLayer(g_renderer, *g_world, g_currentLayer, area);
-  else DrawMapLayers(g_renderer, *g_world, area);
+  drawTiles(drawn);
   DrawSoilMoisture(*this);
   drawSnapshot();
-  DrawPumpsAndHoses(g_renderer, *g_world, area);
+  DrawPumpsAndHoses(g_renderer, *g_world, g_mapScene, area);
   DrawHoseFlow(*this);
   if (g_canvas && canvasTexture) {
     SDL_UpdateTexture(canvasTexture, &drawn, g_canvas->pixels, g_drawWidth * 4);
@@ -150,9 +184,33 @@ void TarnvelEngine::drawWorld() {
 
   SDL_SetRenderTarget(g_renderer, nullptr);
   const double zoom = zoomFactor();
-  const SDL_FRect onWindow{float((g_world->viewX - viewX()) * zoom), float((g_world->viewY - viewY()) * zoom),
+  const SDL_FRect onWindow{float((g_mapScene.viewX - viewX()) * zoom), float((g_mapScene.viewY - viewY()) * zoom),
                            float(g_drawWidth * zoom), float(g_drawHeight * zoom)};
   SDL_RenderCopyF(g_renderer, worldTexture, &drawn, &onWindow);
+}
+
+void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
+  tileDraws.clear();
+  const MapDrawArea area{drawn.w, drawn.h};
+  if (g_singleLayerView) DrawMapLayer(tileDraws, *g_world, g_mapScene, g_currentLayer, area);
+  else DrawMapLayers(tileDraws, *g_world, g_mapScene, area);
+  const bool cached = tileTexture && tileTextureValid && SDL_RectEquals(&cachedTileArea, &drawn) &&
+                      tileDraws == cachedTileDraws;
+  if (!cached) {
+    // Thousands of small copies are slow on a renderer without a graphics card: they are made only
+    // when the tile drawing changed, into tileTexture, which each frame then copies whole.
+    SDL_SetRenderTarget(g_renderer, tileTexture ? tileTexture : worldTexture);
+    SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(g_renderer, kSky.r, kSky.g, kSky.b, kSky.a);
+    SDL_RenderFillRect(g_renderer, &drawn);
+    tileDraws.replay(g_renderer);
+    if (!tileTexture) return;
+    std::swap(tileDraws, cachedTileDraws);
+    cachedTileArea = drawn;
+    tileTextureValid = true;
+    SDL_SetRenderTarget(g_renderer, worldTexture);
+  }
+  SDL_RenderCopy(g_renderer, tileTexture, &drawn, &drawn);
 }
 
 void TarnvelEngine::handleEvent(const SDL_Event& event) {
@@ -165,8 +223,11 @@ void TarnvelEngine::handleEvent(const SDL_Event& event) {
     return;
   }
   switch (event.type) {
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: tileTextureValid = false; break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) loop.quit = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && adoptOutputSize()) rebuildForWindowSize();
       break;
     case SDL_QUIT: loop.quit = true; break;
     case SDL_KEYDOWN: handleKeyDown(event.key); break;

@@ -8,6 +8,7 @@
 #include "ui/Minimap.h"
 #include "ui/Monitor.h"
 #include "ui/StatusLine.h"
+#include "ui/MapScene.h"
 
 namespace {
 constexpr uint32_t kMinimapInterval = 500;  // ms
@@ -41,7 +42,7 @@ void TarnvelEngine::drawMinimap() {
   SDL_SetRenderDrawColor(g_renderer, 255, 255, 255, 140);
   SDL_RenderDrawRect(g_renderer, &area);
   const SDL_Rect view =
-      MinimapViewRect(*g_world, area, {g_world->viewX, g_world->viewY}, {g_drawWidth, g_drawHeight});
+      MinimapViewRect(*g_world, area, {g_mapScene.viewX, g_mapScene.viewY}, {g_drawWidth, g_drawHeight});
   SDL_SetRenderDrawColor(g_renderer, 255, 255, 255, 255);
   SDL_RenderDrawRect(g_renderer, &view);
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
@@ -79,7 +80,7 @@ void TarnvelEngine::drawMonitor() {
   if (!g_world) return;
   const MonitorView view{mousePos,
                          {worldXAt(mousePos.x), worldYAt(mousePos.y)},
-                         {g_world->viewX, g_world->viewY},
+                         {g_mapScene.viewX, g_mapScene.viewY},
                          {g_drawWidth, g_drawHeight},
                          {g_windowWidth, g_windowHeight}};
   const std::string text = MonitorText(*g_world, view);

@@ -14,6 +14,7 @@
 #include "ui/ScreenshotPath.h"
 #include "engine/TimeLapse.h"
 #include "util/Canvas.h"
+#include "ui/MapScene.h"
 
 namespace {
 constexpr int kClickChannel = 1;
@@ -163,8 +164,8 @@ void TarnvelEngine::handlePlainKey(const SDL_KeyboardEvent& key) {
       g_console->print("Pause %s", paused.load() ? "on" : "off");
       break;
     case SDLK_HOME:
-      g_world->viewX = 0;
-      g_world->viewY = 0;
+      g_mapScene.viewX = 0;
+      g_mapScene.viewY = 0;
       break;
     case SDLK_PAGEUP:
     case SDLK_PAGEDOWN:

@@ -8,6 +8,7 @@
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "world/map/TileKind.h"
+#include "ui/MapScene.h"
 
 namespace {
 constexpr int kDragThreshold = 3;
@@ -15,7 +16,7 @@ constexpr int kDragThreshold = 3;
 
 void TarnvelEngine::hoverUpdate(int x, int y) {
   hoverTile = {worldXAt(x) / 16, worldYAt(y) / 16};
-  hoverTilePixel = {hoverTile.x * 16 - g_world->viewX, hoverTile.y * 16 - g_world->viewY};
+  hoverTilePixel = {hoverTile.x * 16 - g_mapScene.viewX, hoverTile.y * 16 - g_mapScene.viewY};
 }
 
 void TarnvelEngine::mouseMotion(int x, int y) {

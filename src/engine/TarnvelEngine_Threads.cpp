@@ -19,14 +19,14 @@
 namespace {
 constexpr uint64_t kWatchdogPeriodMs = 5000;
 constexpr uint32_t kPlantImageWaitMs = 5;
+constexpr uint64_t kHeldRepaintMs = 250;
 
 const std::atomic<int32_t>& RunningFlag(void* data) { return *static_cast<const std::atomic<int32_t>*>(data); }
 
 bool SimulationHeld() { return g_engine && (g_engine->resizing.load() || g_engine->paused.load()); }
 
 // One refresh pass for the view the main thread published, into the back buffer, then the swap.
-void PaintAndPublish(RefreshPainter& painter, uint64_t& previousStart) {
-  RenderView view = CurrentRenderView();
+void PaintAndPublish(RefreshPainter& painter, uint64_t& previousStart, RenderView view) {
   // The buffers hold g_bufferWidth x g_bufferHeight pixels; the gate keeps both still during the pass.
   view.width = std::min(view.width, g_bufferWidth) & ~1;
   view.height = std::min(view.height, g_bufferHeight) & ~1;
@@ -70,15 +70,26 @@ int RefreshThread(void* data) {
   RefreshPainter painter;
   uint64_t previousStart = 0;
   uint64_t deadline = SDL_GetTicks64();
+  RenderView painted{-1, -1, 0, 0};
+  uint64_t paintedAt = 0;
+  g_refreshRunning = true;
   while (running.load() != 0) {
-    if (g_refreshGate.tryBegin()) {
-      PaintAndPublish(painter, previousStart);
+    const RenderView view = CurrentRenderView();
+    const uint64_t now = SDL_GetTicks64();
+    // While the water is held nothing moves: a new view is painted at once, the same one seldom.
+    const bool due = !SimulationHeld() || !(view == painted) || now - paintedAt >= kHeldRepaintMs;
+    if (due && g_refreshGate.tryBegin()) {
+      PaintAndPublish(painter, previousStart, view);
       g_refreshGate.end();
+      painted = view;
+      paintedAt = now;
     }
     const RefreshPace pace = NextRefreshPace(deadline, SDL_GetTicks64());
     deadline = pace.deadline;
-    SDL_Delay(uint32_t(pace.sleepMs));
+    // A view the main thread publishes meanwhile is painted without waiting out the pace.
+    WaitForRenderViewChange(view, uint32_t(pace.sleepMs));
   }
+  g_refreshRunning = false;
   return 0;
 }
 

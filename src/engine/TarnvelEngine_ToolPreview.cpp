@@ -8,6 +8,7 @@
 #include "engine/TarnvelEngine.h"
 #include "animals/Animal.h"
 #include "ui/AnimalSpriteSource.h"
+#include "ui/MapScene.h"
 
 namespace {
 constexpr uint8_t kPreviewAlpha = 208;
@@ -21,7 +22,7 @@ void DrawPreviewSprite(const LetterSprite& sprite, int group, int variant, int f
       const uint32_t colour = AnimalLetterColour(group, variant, flags, letter, column, j);
       if (colour == 0) continue;
       SDL_SetRenderDrawColor(g_renderer, Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour), kPreviewAlpha);
-      const SDL_Rect pixel{x0 + i - sprite.width / 2 - g_world->viewX, y0 + j - sprite.height + 1 - g_world->viewY, 1, 1};
+      const SDL_Rect pixel{x0 + i - sprite.width / 2 - g_mapScene.viewX, y0 + j - sprite.height + 1 - g_mapScene.viewY, 1, 1};
       SDL_RenderFillRect(g_renderer, &pixel);
     }
 }
@@ -31,10 +32,10 @@ void TarnvelEngine::drawInfoHighlight() {
   if (infoCell.x < 0 || !g_renderer || !g_world) return;
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
   const int px = 2 * infoCell.x, py = 2 * infoCell.y;
-  const SDL_Rect tile{(px & ~15) - g_world->viewX, (py & ~15) - g_world->viewY, 16, 16};
+  const SDL_Rect tile{(px & ~15) - g_mapScene.viewX, (py & ~15) - g_mapScene.viewY, 16, 16};
   SDL_SetRenderDrawColor(g_renderer, 255, 224, 48, 192);
   SDL_RenderDrawRect(g_renderer, &tile);
-  const SDL_Rect cell{px - 1 - g_world->viewX, py - 1 - g_world->viewY, 4, 4};
+  const SDL_Rect cell{px - 1 - g_mapScene.viewX, py - 1 - g_mapScene.viewY, 4, 4};
   SDL_SetRenderDrawColor(g_renderer, 255, 255, 255, 255);
   SDL_RenderDrawRect(g_renderer, &cell);
 }
@@ -60,8 +61,8 @@ void TarnvelEngine::drawAnimalPreview() {
 
 void TarnvelEngine::drawTileCursor() {
   if (!g_renderer || !g_world || g_world->kindCount <= 0) return;
-  if (currentTool < 0 || currentTool >= g_world->kindCount || size_t(currentTool) >= g_world->tileSprites.size()) return;
-  const TileSprite& picture = g_world->tileSprites[size_t(currentTool)];
+  if (currentTool < 0 || currentTool >= g_world->kindCount || size_t(currentTool) >= g_mapScene.tileSprites.size()) return;
+  const TileSprite& picture = g_mapScene.tileSprites[size_t(currentTool)];
   if (!picture.texture) return;
   const SDL_Rect to{hoverTilePixel.x, hoverTilePixel.y, toolTileSize.x, toolTileSize.y};
   SDL_RenderCopyEx(g_renderer, picture.texture, &picture.source, &to, picture.angle, &picture.centre,

@@ -12,6 +12,7 @@
 #include "ui/ToolbarCaption.h"
 #include "ui/ToolbarTable.h"
 #include "world/map/TileKind.h"
+#include "ui/MapScene.h"
 
 namespace {
 constexpr int kMaxMenuEntries = 8;
@@ -74,8 +75,8 @@ void DrawAnimalIcon(const SDL_Rect& r, int group, int species) {
 }
 
 void DrawTilePicture(int kind, const SDL_Rect& to) {
-  if (!g_world || kind < 0 || kind >= g_world->kindCount || size_t(kind) >= g_world->tileSprites.size()) return;
-  const TileSprite& picture = g_world->tileSprites[size_t(kind)];
+  if (!g_world || kind < 0 || kind >= g_world->kindCount || size_t(kind) >= g_mapScene.tileSprites.size()) return;
+  const TileSprite& picture = g_mapScene.tileSprites[size_t(kind)];
   if (picture.texture) SDL_RenderCopy(g_renderer, picture.texture, &picture.source, &to);
 }
 

@@ -7,6 +7,7 @@
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "ui/RenderSnapshot.h"
+#include "ui/MapScene.h"
 
 namespace {
 constexpr int kMinimapMargin = 10;
@@ -29,7 +30,7 @@ int TarnvelEngine::worldXAt(int windowX) const { return int(std::floor(windowX /
 int TarnvelEngine::worldYAt(int windowY) const { return int(std::floor(windowY / zoomFactor() + viewY())); }
 
 void TarnvelEngine::publishView() const {
-  if (g_world) PublishRenderView({g_world->viewX, g_world->viewY, g_drawWidth, g_drawHeight});
+  if (g_world) PublishRenderView({g_mapScene.viewX, g_mapScene.viewY, g_drawWidth, g_drawHeight});
 }
 
 void TarnvelEngine::scrollByKeys() {
@@ -39,10 +40,10 @@ void TarnvelEngine::scrollByKeys() {
   auto lower = [step](int32_t& origin) {
     if (origin > 0) origin = std::max(0, origin - step);
   };
-  if (keys[SDL_SCANCODE_RIGHT]) g_world->viewX += step;
-  if (keys[SDL_SCANCODE_LEFT]) lower(g_world->viewX);
-  if (keys[SDL_SCANCODE_UP]) lower(g_world->viewY);
-  if (keys[SDL_SCANCODE_DOWN]) g_world->viewY += step;
+  if (keys[SDL_SCANCODE_RIGHT]) g_mapScene.viewX += step;
+  if (keys[SDL_SCANCODE_LEFT]) lower(g_mapScene.viewX);
+  if (keys[SDL_SCANCODE_UP]) lower(g_mapScene.viewY);
+  if (keys[SDL_SCANCODE_DOWN]) g_mapScene.viewY += step;
   clampMapOrigin();
 }
 
@@ -67,10 +68,10 @@ SDL_Rect TarnvelEngine::minimapRect() const {
 bool TarnvelEngine::minimapJump(int x, int y) {
   const SDL_Rect area = minimapRect();
   if (!showMinimap || !g_world || x < area.x || x >= area.x + area.w || y < area.y || y >= area.y + area.h) return false;
-  g_world->viewX = ((x - area.x) * g_world->width * 16) / minimapWidth - g_drawWidth / 2;
-  g_world->viewY = ((y - area.y) * g_world->height * 16) / minimapHeight - g_drawHeight / 2;
+  g_mapScene.viewX = ((x - area.x) * g_world->width * 16) / minimapWidth - g_drawWidth / 2;
+  g_mapScene.viewY = ((y - area.y) * g_world->height * 16) / minimapHeight - g_drawHeight / 2;
   clampMapOrigin();
-  g_world->viewX &= ~1;
-  g_world->viewY &= ~1;
+  g_mapScene.viewX &= ~1;
+  g_mapScene.viewY &= ~1;
   return true;
 }

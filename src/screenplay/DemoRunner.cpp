@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "engine/EngineGlobals.h"
+#include "ui/NativeWindow.h"
 
 namespace {
 std::string EnvironmentValue(const char* name) {
@@ -72,10 +73,22 @@ void DemoRunner::start(uint32_t nowMs) {
   host_->showSystemCursor(false);
 }
 
+void DemoRunner::writeWindowId() const {
+  const std::optional<uint64_t> id = X11WindowId(g_window);
+  if (!id) {
+    SDL_Log("Demo: X11-Fenster-ID nicht verfügbar (%s)", windowIdFile_.c_str());
+    return;
+  }
+  FILE* file = std::fopen(windowIdFile_.c_str(), "w");
+  bool written = file && std::fprintf(file, "%llu\n", static_cast<unsigned long long>(*id)) > 0;
+  if (file && std::fclose(file) != 0) written = false;
+  if (!written) SDL_Log("Demo: Fenster-ID-Datei %s nicht schreibbar", windowIdFile_.c_str());
+}
+
 void DemoRunner::update(uint32_t nowMs) {
   if (state == DemoState::Waiting) {
     if (!windowIdFile_.empty() && !windowIdReported_ && host_->hasWindow()) {
-      SDL_Log("Demo: X11-Fenster-ID nicht verfügbar (%s)", windowIdFile_.c_str());
+      writeWindowId();
       windowIdReported_ = true;
     }
     if (!startGateFile_.empty()) {

@@ -140,6 +140,8 @@ class DemoRunner {
   void pushKey(const std::string& word);
   void pushEvent(SDL_Event event);
   SDL_Event newEvent(uint32_t type) const;
+  // The X11 window id into the GUI_DEMO_WINDOW_ID_FILE file; a log line on drivers without one.
+  void writeWindowId() const;
   void finish(DemoState endState);
   void fail(const std::string& message);
   void trace(const DemoStep& step) const;

@@ -1,13 +1,13 @@
-// Pictures: a texture with its size, source rectangle, rotation and flip (the Map's TileSprite record).
+// Pictures: a texture with its size, source rectangle, rotation and flip (the map scene's TileSprite record).
 #pragma once
 
-#include "world/map/Map.h"
+#include "ui/MapScene.h"
 
 struct SDL_Renderer;
 struct SDL_RWops;
 struct SDL_Surface;
 
-// The same record the Map stores for its tile pictures; a picture without a texture is "none".
+// The same record the map scene stores for its tile pictures; a picture without a texture is "none".
 using ImageTexture = TileSprite;
 
 // Loads a picture from a stream (closed afterwards); no texture when it cannot be loaded.

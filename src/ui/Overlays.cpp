@@ -10,6 +10,7 @@
 #include "world/core/CA.h"
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
+#include "ui/MapScene.h"
 
 namespace {
 constexpr double kDayLength = 120000.0;
@@ -58,7 +59,7 @@ void FillRect(int x, int y, int w, int h) {
 void DrawGrid(int spacing, int limitX, int limitY) {
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(g_renderer, 255, 255, 255, 255);
-  const int vx = g_world->viewX, vy = g_world->viewY;
+  const int vx = g_mapScene.viewX, vy = g_mapScene.viewY;
   for (int y = std::max(0, vy / spacing * spacing); y < limitY && y - vy <= g_drawHeight; y += spacing)
     SDL_RenderDrawLine(g_renderer, 0, y - vy, g_drawWidth, y - vy);
   for (int x = std::max(0, vx / spacing * spacing); x < limitX && x - vx <= g_drawWidth; x += spacing)
@@ -70,7 +71,7 @@ template <typename Marked>
 void DrawTileCrosses(SDL_Color colour, Marked marked) {
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(g_renderer, colour.r, colour.g, colour.b, colour.a);
-  const int vx = g_world->viewX, vy = g_world->viewY;
+  const int vx = g_mapScene.viewX, vy = g_mapScene.viewY;
   const int lastCol = std::min(g_world->width - 1, (vx + g_drawWidth) / 16);
   const int lastRow = std::min(g_world->height - 1, (vy + g_drawHeight) / 16);
   for (int row = std::max(0, vy / 16); row <= lastRow; ++row)
@@ -129,7 +130,7 @@ void DrawSoilMoisture(TarnvelEngine& engine) {
   if (!g_renderer || !g_world) return;
   g_ca->fetchSoilView(engine.soilView, engine.soilViewVersion);
   ModulateBlend modulate;
-  const int vx = g_world->viewX, vy = g_world->viewY;
+  const int vx = g_mapScene.viewX, vy = g_mapScene.viewY;
   for (const SoilTileView& soil : engine.soilView) {
     const int px = 16 * soil.tileX - vx, py = 16 * soil.tileY - vy;
     if (px < -15 || py < -15 || px >= g_drawWidth || py >= g_drawHeight) continue;
@@ -163,7 +164,7 @@ void DrawHoseFlow(TarnvelEngine& engine) {
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(g_renderer, 150, 205, 255, 255);
   for (const HosePieceView& piece : engine.hosePieces) {
-    const int ox = 16 * piece.x - g_world->viewX, oy = 16 * piece.y - g_world->viewY;
+    const int ox = 16 * piece.x - g_mapScene.viewX, oy = 16 * piece.y - g_mapScene.viewY;
     if (!piece.carrying || ox < -16 || ox > g_drawWidth || oy < -16 || oy > g_drawHeight) continue;
     for (const SDL_FPoint& dot : HoseFlowDots(piece, phase)) FillRect(int(dot.x + ox) - 1, int(dot.y + oy) - 1, 2, 2);
   }

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <utility>
 
 #include "engine/EngineGlobals.h"
@@ -10,9 +12,11 @@
 
 RefreshStats g_refreshStats;
 RenderSnapshot g_renderSnapshot;
+std::atomic<bool> g_refreshRunning{false};
 
 namespace {
 std::mutex g_viewMutex;
+std::condition_variable g_viewChanged;
 RenderView g_renderView;
 
 // Holds g_renderMutex for one scope.
@@ -68,9 +72,23 @@ bool UploadSnapshot(SDL_Texture* texture, SDL_Rect& rect) {
   return true;
 }
 
+bool SnapshotWaiting() {
+  RenderLock lock;
+  return g_renderSnapshot.ready;
+}
+
 void PublishRenderView(const RenderView& view) {
-  std::lock_guard lock(g_viewMutex);
-  g_renderView = view;
+  {
+    std::lock_guard lock(g_viewMutex);
+    if (g_renderView == view) return;
+    g_renderView = view;
+  }
+  g_viewChanged.notify_all();
+}
+
+void WaitForRenderViewChange(const RenderView& seen, uint32_t timeoutMs) {
+  std::unique_lock lock(g_viewMutex);
+  g_viewChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&seen] { return !(g_renderView == seen); });
 }
 
 RenderView CurrentRenderView() {

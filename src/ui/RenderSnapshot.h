@@ -17,6 +17,7 @@ struct RenderView {
   int32_t originY = 0;
   int32_t width = 0;
   int32_t height = 0;
+  bool operator==(const RenderView&) const = default;
 };
 
 // Figures of the refresh passes for the console's "stat draw": running means in microseconds.
@@ -48,6 +49,13 @@ void PublishSnapshot(int32_t originX, int32_t originY);
 // Main thread: when a new frame is ready, uploads it into the texture at (0, 0) and sets rect to its
 // painted origin and size. Returns whether it uploaded.
 bool UploadSnapshot(SDL_Texture* texture, SDL_Rect& rect);
+// Main thread: whether a finished frame waits for the upload.
+bool SnapshotWaiting();
 
 void PublishRenderView(const RenderView& view);
 RenderView CurrentRenderView();
+// Refresh thread: sleeps up to timeoutMs, less when the main thread publishes a view other than seen.
+void WaitForRenderViewChange(const RenderView& seen, uint32_t timeoutMs);
+
+// Set while the refresh thread runs: only then is it worth waiting for a frame of a new view.
+extern std::atomic<bool> g_refreshRunning;

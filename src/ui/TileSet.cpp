@@ -10,6 +10,7 @@
 #include "ui/GroundPictures.h"
 #include "util/CorvanLog.h"
 #include "world/map/TileAtlas.h"
+#include "ui/MapScene.h"
 
 namespace {
 constexpr int kTileSide = 16;
@@ -36,40 +37,40 @@ SDL_Surface* TransparentAtlasCopy(SDL_Surface* atlas) {
   return copy;
 }
 
-void InstallGroundPictures(SDL_Renderer* renderer, Map& map) {
-  for (int v = 0; v < Map::GroundVariants; ++v) {
+void InstallGroundPictures(SDL_Renderer* renderer, MapScene& scene) {
+  for (int v = 0; v < MapScene::GroundVariants; ++v) {
     SDL_Surface* earth = PaintEarth(kTileSide, kTileSide, v);
     if (!earth) continue;
-    map.groundPictures[v] = TextureFromSurface(renderer, earth, true);
-    map.rimmedGroundPictures[v] = PaintMossLine(renderer, earth, v);
-    for (int e = 0; e < 4; ++e) map.grassPictures[v][e] = PaintGrassTop(renderer, earth, v, e);
-    map.grassBladePictures[v] = PaintGrassTufts(renderer, kTileSide, v);
-    map.culvertBeamPictures[v] = PaintUnderside(renderer, kTileSide, v);
+    scene.groundPictures[v] = TextureFromSurface(renderer, earth, true);
+    scene.rimmedGroundPictures[v] = PaintMossLine(renderer, earth, v);
+    for (int e = 0; e < 4; ++e) scene.grassPictures[v][e] = PaintGrassTop(renderer, earth, v, e);
+    scene.grassBladePictures[v] = PaintGrassTufts(renderer, kTileSide, v);
+    scene.culvertBeamPictures[v] = PaintUnderside(renderer, kTileSide, v);
     for (int f = 0; f < 3; ++f) {
-      map.stonePictures[v][f] = PaintStone(renderer, kTileSide, kTileSide, v, f);
-      map.icePictures[v][f] = PaintIce(renderer, kTileSide, kTileSide, v, f);
+      scene.stonePictures[v][f] = PaintStone(renderer, kTileSide, kTileSide, v, f);
+      scene.icePictures[v][f] = PaintIce(renderer, kTileSide, kTileSide, v, f);
     }
-    if (v == 0 && map.kindCount > TileEarth && map.tileSprites[TileEarth].texture) {
-      Replace(map.tileSprites[TileEarth], PaintGrassTop(renderer, earth, 0, 3));
-      if (map.tileSprites[TileStone].texture)
-        Replace(map.tileSprites[TileStone], PaintStone(renderer, kTileSide, kTileSide, 0, 1));
-      if (map.tileSprites[TileIceBlock].texture)
-        Replace(map.tileSprites[TileIceBlock], PaintIce(renderer, kTileSide, kTileSide, 0, 1));
+    if (v == 0 && scene.tileSprites.size() > size_t(TileIceBlock) && scene.tileSprites[TileEarth].texture) {
+      Replace(scene.tileSprites[TileEarth], PaintGrassTop(renderer, earth, 0, 3));
+      if (scene.tileSprites[TileStone].texture)
+        Replace(scene.tileSprites[TileStone], PaintStone(renderer, kTileSide, kTileSide, 0, 1));
+      if (scene.tileSprites[TileIceBlock].texture)
+        Replace(scene.tileSprites[TileIceBlock], PaintIce(renderer, kTileSide, kTileSide, 0, 1));
     }
     SDL_FreeSurface(earth);
   }
 }
 
-void ReleaseTilePictures(Map& map) {
-  ReleaseAll(map.tileSprites);
-  map.tileSprites.clear();
-  ReleaseAll(map.groundPictures);
-  ReleaseAll(map.rimmedGroundPictures);
-  ReleaseAll(map.culvertBeamPictures);
-  ReleaseAll(map.grassBladePictures);
-  for (auto& set : map.stonePictures) ReleaseAll(set);
-  for (auto& set : map.icePictures) ReleaseAll(set);
-  for (auto& set : map.grassPictures) ReleaseAll(set);
+void ReleaseTilePictures(MapScene& scene) {
+  ReleaseAll(scene.tileSprites);
+  scene.tileSprites.clear();
+  ReleaseAll(scene.groundPictures);
+  ReleaseAll(scene.rimmedGroundPictures);
+  ReleaseAll(scene.culvertBeamPictures);
+  ReleaseAll(scene.grassBladePictures);
+  for (auto& set : scene.stonePictures) ReleaseAll(set);
+  for (auto& set : scene.icePictures) ReleaseAll(set);
+  for (auto& set : scene.grassPictures) ReleaseAll(set);
 }
 
 int TarnvelEngine::loadTiles() {
@@ -92,11 +93,11 @@ int TarnvelEngine::loadTiles() {
   for (const TileFrame& frame : tileSizes) shapes.push_back(TileCellShape(atlas, frame));
   SDL_FreeSurface(atlas);
 
-  ReleaseTilePictures(*g_world);
+  ReleaseTilePictures(g_mapScene);
   g_world->setKindMasks(std::move(shapes));
   for (const TileFrame& frame : tileSizes)
-    g_world->tileSprites.push_back(TextureFromRect(g_renderer, copy, frame.x, frame.y, frame.width, frame.height));
-  InstallGroundPictures(g_renderer, *g_world);
+    g_mapScene.tileSprites.push_back(TextureFromRect(g_renderer, copy, frame.x, frame.y, frame.width, frame.height));
+  InstallGroundPictures(g_renderer, g_mapScene);
   SDL_FreeSurface(copy);
   g_world->rebuildCellMasks();
   return 1;

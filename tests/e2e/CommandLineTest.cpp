@@ -170,3 +170,16 @@ TEST(CommandLineE2E, TheLogFileIsEmptiedAndStartsWithTheBuildLine) {
   EXPECT_EQ(text.find("old content"), std::string::npos);
   EXPECT_NE(text.find(kWindowSizeMessage), std::string::npos) << text;
 }
+
+// Without a display and without a driver asked for, SDL falls back to one that shows nothing: the
+// program says so instead of running invisibly (and saving the map on exit).
+TEST(CommandLineE2E, NoDisplayAndNoDriverAskedForEndsWithStatusOne) {
+  const std::string folder = TempFolders::Make("tn-nodisplay");
+  const std::string map = folder + "/world.map";
+  tn::test::ProcessResult result = tn::test::RunProcess(
+      TN_EXECUTABLE, {"--window-size", "640x480", "--load", map},
+      {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}}, folder, 60);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Cannot start: no display: SDL picked the video driver '"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(map));
+}

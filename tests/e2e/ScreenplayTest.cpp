@@ -1,7 +1,11 @@
 // Screenplays in the real program, headless: refused files, a passing run with its scene file, failing
-// steps, the start gate held while a TCP client looks on, and the test mode playing the tour.
+// steps, the start gate held while a TCP client looks on, the test mode playing the tour, and the water
+// shown right after a zoom.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -224,4 +228,57 @@ TEST(ScreenplayE2E, TheTestModePlaysTheTourToTheEnd) {
   EXPECT_EQ(MapBytes(folder.map()), before);
 }
 
+}  // namespace tn::test
+
+namespace tn::test {
+namespace {
+// The RGB pixels of a picture file; empty when it cannot be read.
+std::vector<uint8_t> PicturePixels(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return {};
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgb) return {};
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < rgb->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch;
+    pixels.insert(pixels.end(), row, row + 3 * rgb->w);
+  }
+  SDL_FreeSurface(rgb);
+  return pixels;
+}
+}  // namespace
+
+// With the water held, the first frame after a zoom shows the same water as a frame a second later:
+// never the last picture of the old view, shifted or cut off.
+TEST(ScreenplayE2E, AScreenshotRightAfterAZoomShowsTheWaterOfTheNewView) {
+  ScreenplayFolder folder;
+  const std::string first = folder.path("first.png"), later = folder.path("later.png");
+  const std::string screenplay = folder.write(
+      "zoom.demo", "key Pause\nwait 1\nzoom 50\ncmd \"screenshot " + first + "\"\nwait 1\ncmd \"screenshot " + later +
+                       "\"\nwait 0.5\nfinish\n");
+  ProcessResult result = RunProcess(TN_EXECUTABLE,
+                                    {"--window-size", "1024x768", "--load", folder.map(), "--demo", screenplay},
+                                    {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, "", kShortRunSeconds);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<uint8_t> atOnce = PicturePixels(first), afterASecond = PicturePixels(later);
+  ASSERT_EQ(atOnce.size(), size_t(1024 * 768 * 3));
+  // Only the hose's flow dots (150, 205, 255) move while the water is held.
+  int differing = 0;
+  for (size_t i = 0; i < atOnce.size(); i += 3) {
+    auto isFlowDot = [](const uint8_t* p) { return p[0] == 150 && p[1] == 205 && p[2] == 255; };
+    if (std::equal(&atOnce[i], &atOnce[i] + 3, &afterASecond[i]) || isFlowDot(&atOnce[i]) || isFlowDot(&afterASecond[i]))
+      continue;
+    ++differing;
+  }
+  EXPECT_EQ(differing, 0);
+  // The lake (tiles 26 to 43, rows 30 to 36) lies at window (208..352, 240..296) at 50 %: it holds water.
+  int watery = 0;
+  for (int y = 248; y < 288; ++y)
+    for (int x = 220; x < 340; ++x) {
+      const uint8_t* p = &atOnce[(size_t(y) * 1024 + size_t(x)) * 3];
+      watery += p[2] > p[0] + 40 ? 1 : 0;
+    }
+  EXPECT_GT(watery, 120 * 40 / 2);
+}
 }  // namespace tn::test

@@ -1,8 +1,6 @@
 // The tile world: four layers of tile kinds, the cell layers derived from them, editing and change notice.
 #pragma once
 
-#include <SDL_rect.h>
-
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -15,24 +13,20 @@
 #include "world/map/MapFile.h"
 #include "world/map/TileKind.h"
 
-struct SDL_Texture;
-
-// The engine's sprite record of one tile kind; the Map stores the records and moves their destination.
-struct TileSprite {
-  int32_t angle = 0;  // degrees
-  SDL_Rect destination{0, 0, 16, 16};
-  SDL_Rect source{0, 0, 16, 16};
-  SDL_Point centre{8, 8};
-  int32_t flip = 0;  // SDL_RendererFlip
-  SDL_Texture* texture = nullptr;
-};
-
 // Slow overgrowth of one tile, advanced by the simulation time while the tile is drawn.
 struct TileWeathering {
   float grass = 0.0f;  // 0..1
   float rim = 0.0f;    // 0..1
   double time = 0.0;
   bool valid = false;
+};
+
+// A colour as three plain bytes (the drawing turns it into its own colour type).
+struct MapColour {
+  uint8_t r = 255;
+  uint8_t g = 255;
+  uint8_t b = 255;
+  bool operator==(const MapColour&) const = default;
 };
 
 // (tile column, tile row)
@@ -59,14 +53,11 @@ class Map {
   Map& operator=(const Map&) = delete;
 
   // --- data (read by the simulation and the engine) ---
-  int32_t viewX = 0;  // visible origin in world pixels, 16 a tile; written by the engine
-  int32_t viewY = 0;
   int32_t width = 0;  // tiles
   int32_t height = 0;
   int32_t cellWidth = 0;  // width x 8
   int32_t cellHeight = 0;
-  std::vector<TileSprite> tileSprites;  // one per kind, set by the engine's tile set loader
-  int32_t kindCount = 0;                // entries of kindMasks (and tileSprites); 0 until a tile set is loaded
+  int32_t kindCount = 0;                // entries of kindMasks; 0 until a tile set is loaded
   std::string currentPath;              // map file last loaded or saved
   std::vector<uint8_t> stateBlob;       // the water-state blob of the last load
   MapFileStatus loadStatus = MapFileStatus::New;  // what the last load found
@@ -83,19 +74,9 @@ class Map {
   std::vector<int32_t> surfaceRows;  // first solid row per column (kept by the drawing)
   std::vector<TileWeathering> weathering;  // one per tile once the drawing sized it
   double time = 0.0;                  // simulation total time, copied in before drawing
+  MapColour tint;                     // the season's grass tint, written once a frame; white at first
   std::vector<uint16_t> occupancy;    // height x width; written by the engine's sprites, 0 = free
   bool bulkLoading = false;           // while a file is read: no cell updates, no hose joining
-
-  // --- ground pictures of the tile set, 8 variants, made and released by the engine; a slot
-  //     without a texture is empty ---
-  static constexpr int GroundVariants = 8;
-  std::array<TileSprite, GroundVariants> groundPictures{};        // plain earth
-  std::array<TileSprite, GroundVariants> rimmedGroundPictures{};  // earth with a moss line on top
-  std::array<TileSprite, GroundVariants> culvertBeamPictures{};   // 16 x 4 underside strip
-  std::array<std::array<TileSprite, 3>, GroundVariants> stonePictures{};  // plain, lit top, lit top + moss
-  std::array<std::array<TileSprite, 3>, GroundVariants> icePictures{};    // no snow, snow, snow
-  std::array<std::array<TileSprite, 4>, GroundVariants> grassPictures{};  // bit 0 left side, bit 1 right side
-  std::array<TileSprite, GroundVariants> grassBladePictures{};    // 16 x 4 grass tufts
 
   // --- size and contents ---
   void resize(int newWidth, int newHeight);

@@ -18,6 +18,7 @@
 #include "console/LuaHook.h"
 #include "ui/GroundPainter.h"
 #include "util/Canvas.h"
+#include "ui/MapScene.h"
 
 namespace fs = std::filesystem;
 
@@ -103,10 +104,10 @@ TEST_F(EngineInit, LoadsTheAtlasAndInstallsPicturesAndShapes) {
   start(tn::test::RuntimeDir());
   ASSERT_EQ(engine_->tileSizes.size(), 42u);
   ASSERT_EQ(g_world->kindCount, 42);
-  ASSERT_EQ(g_world->tileSprites.size(), 42u);
+  ASSERT_EQ(g_mapScene.tileSprites.size(), 42u);
   for (int kind = 0; kind < 42; ++kind) {
-    EXPECT_NE(g_world->tileSprites[kind].texture, nullptr) << kind;
-    EXPECT_EQ(g_world->tileSprites[kind].destination.w, engine_->tileSizes[kind].width);
+    EXPECT_NE(g_mapScene.tileSprites[kind].texture, nullptr) << kind;
+    EXPECT_EQ(g_mapScene.tileSprites[kind].destination.w, engine_->tileSizes[kind].width);
   }
   EXPECT_EQ(g_world->kindMask(TileStone), ~0ull);
   EXPECT_EQ(g_world->kindMask(TileEarth), ~0ull);
@@ -115,22 +116,22 @@ TEST_F(EngineInit, LoadsTheAtlasAndInstallsPicturesAndShapes) {
   g_world->setTile(3, 4, TileStone, 0);
   EXPECT_EQ(g_world->cellKind[g_world->cellIndex(3 * 8 + 2, 4 * 8 + 5)], 1);
 
-  for (int v = 0; v < Map::GroundVariants; ++v) {
-    EXPECT_NE(g_world->groundPictures[v].texture, nullptr);
-    EXPECT_NE(g_world->rimmedGroundPictures[v].texture, nullptr);
-    EXPECT_EQ(g_world->culvertBeamPictures[v].destination.h, 4);
-    EXPECT_EQ(g_world->grassBladePictures[v].destination.h, 4);
+  for (int v = 0; v < MapScene::GroundVariants; ++v) {
+    EXPECT_NE(g_mapScene.groundPictures[v].texture, nullptr);
+    EXPECT_NE(g_mapScene.rimmedGroundPictures[v].texture, nullptr);
+    EXPECT_EQ(g_mapScene.culvertBeamPictures[v].destination.h, 4);
+    EXPECT_EQ(g_mapScene.grassBladePictures[v].destination.h, 4);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_NE(g_world->stonePictures[v][i].texture, nullptr);
-      EXPECT_NE(g_world->icePictures[v][i].texture, nullptr);
+      EXPECT_NE(g_mapScene.stonePictures[v][i].texture, nullptr);
+      EXPECT_NE(g_mapScene.icePictures[v][i].texture, nullptr);
     }
-    for (int e = 0; e < 4; ++e) EXPECT_EQ(g_world->grassPictures[v][e].destination.w, 16);
+    for (int e = 0; e < 4; ++e) EXPECT_EQ(g_mapScene.grassPictures[v][e].destination.w, 16);
   }
 
   // Earth in the atlas now shows variant 0 with grass down both sides.
   SDL_Surface* earth = PaintEarth(16, 16, 0);
   SDL_Surface* grass = PaintGrassTopSurface(earth, 0, 3);
-  EXPECT_EQ(tn::test::TexturePixels(g_renderer, g_world->tileSprites[TileEarth].texture, 16, 16), SurfacePixels(grass));
+  EXPECT_EQ(tn::test::TexturePixels(g_renderer, g_mapScene.tileSprites[TileEarth].texture, 16, 16), SurfacePixels(grass));
   SDL_FreeSurface(grass);
   SDL_FreeSurface(earth);
 }
@@ -191,7 +192,7 @@ TEST_F(EngineInit, NoAudioDeviceMeansNoSound) {
 TEST_F(EngineInit, WithoutAtlasBackgroundAndConsoleFontTheEngineStillStarts) {
   start(RuntimeCopyWithout({"data/tiles.png", "data/background.png", "data/VeraMono.ttf"}));
   EXPECT_EQ(g_world->kindCount, 0);
-  EXPECT_TRUE(g_world->tileSprites.empty());
+  EXPECT_TRUE(g_mapScene.tileSprites.empty());
   EXPECT_EQ(g_world->kindMask(TileStone), 0ull);
   EXPECT_EQ(engine_->backgroundPicture.texture, nullptr);
   // The console falls back to the built-in font and stays readable.
@@ -222,6 +223,26 @@ TEST(EngineStart, NoVideoDeviceThrowsTheEngineError) {
   }
   EXPECT_EQ(g_window, nullptr);
   CloseMediaSystems();
+}
+
+// A driver that shows nothing is refused unless the user named it; every real one is taken.
+TEST(EngineStart, AnInvisibleVideoDriverIsRefusedUnlessAskedFor) {
+  const struct {
+    const char* driver;
+    const char* requested;
+    bool refused;
+  } cases[] = {
+      {"x11", nullptr, false},      {"wayland", "", false},          {"offscreen", nullptr, true},
+      {"dummy", nullptr, true},     {"offscreen", "x11", true},      {"dummy", "dummy", false},
+      {"offscreen", "OFFSCREEN", false}, {nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> reason = InvisibleVideoDriver(c.driver, c.requested);
+    EXPECT_EQ(reason.has_value(), c.refused) << (c.driver ? c.driver : "null");
+    if (reason) {
+      EXPECT_EQ(reason->rfind(std::string("no display: SDL picked the video driver '") + c.driver + "'", 0), 0u);
+    }
+  }
 }
 
 TEST(EngineStart, ScreenBuffersStayWithinTheRenderersLargestTexture) {

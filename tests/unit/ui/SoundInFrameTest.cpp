@@ -11,6 +11,7 @@
 #include "SoundFakes.h"
 #include "console/CmdParser.h"
 #include "console/CommandQueue.h"
+#include "ui/MapScene.h"
 
 namespace fs = std::filesystem;
 
@@ -37,8 +38,8 @@ TEST_F(SoundInFrame, EachFrameListensToTheViewInCells) {
   ASSERT_TRUE(engine_->soundAvailable);
   ASSERT_TRUE(engine_->ambientSound.active);
   // The view from the map origin: g_drawWidth / 2 cells wide, so its right edge pans fully right.
-  g_world->viewX = 64;
-  g_world->viewY = 32;
+  g_mapScene.viewX = 64;
+  g_mapScene.viewY = 32;
   const int x0 = 32, right = x0 + g_drawWidth / 2, middleRow = 16 + g_drawHeight / 4;
   simulation_.next = {Stream(right, middleRow, 5.0f), Stream(x0 - g_drawWidth / 4 - 1, middleRow, 5.0f)};
   mixer_.now = 10000;

@@ -5,6 +5,7 @@
 #include "ui/RenderSnapshot.h"
 #include "world/state/WaterStatistics.h"
 #include "world/state/WaterStatisticsWatchdog.h"
+#include "ui/MapScene.h"
 
 namespace tn::test {
 namespace {
@@ -116,8 +117,8 @@ TEST_F(StatCommands, DrawTimingOfTheRefreshPasses) {
 }
 
 TEST_F(StatCommands, ViewStateForEveryOtherForm) {
-  map->viewX = 320;
-  map->viewY = 48;
+  g_mapScene.viewX = 320;
+  g_mapScene.viewY = 48;
   g_currentLayer = 2;
   engine->showToolPreview = true;
   engine->showGrid = true;

@@ -12,6 +12,7 @@
 #include "ui/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "world/map/TileKind.h"
+#include "ui/MapScene.h"
 
 namespace {
 class Frames : public tn::test::RunningEngine {
@@ -74,32 +75,45 @@ TEST_F(Frames, SeedTilesTheSimulationUsedUpAreCleared) {
   EXPECT_TRUE(engine_->loop.seedTileEvents.empty());
 }
 
-TEST_F(Frames, TheSnapshotStaysAlignedWithTheWorldWhileTheViewScrolls) {
+// The refresh thread's frame of a view, filled with one colour, ready for the next upload.
+void PublishFilledSnapshot(int originX, int originY, int width, int height, uint32_t colour) {
   Canvas* back = g_renderSnapshot.back;
   ASSERT_NE(back, nullptr);
-  back->width = 8;
-  back->height = 4;
-  std::fill_n(back->pixels, 32, 0xFF0000FFu);
-  PublishSnapshot(100, 50);
-  g_world->viewX = 96;
-  g_world->viewY = 50;
+  back->width = uint32_t(width);
+  back->height = uint32_t(height);
+  std::fill_n(back->pixels, size_t(width) * size_t(height), colour);
+  PublishSnapshot(originX, originY);
+}
+
+// A frame painted for another origin or zoom would show the water shifted or cut off: only the one
+// painted for the view is drawn.
+TEST_F(Frames, OnlyTheSnapshotOfTheViewIsDrawn) {
+  constexpr uint32_t kRed = 0xFF0000FFu, kSkyPixel = 0x93BBECFFu;
+  g_mapScene.viewX = 96;
+  g_mapScene.viewY = 50;
+  PublishFilledSnapshot(100, 50, g_drawWidth, g_drawHeight, kRed);
   engine_->drawWorld();
   EXPECT_FALSE(g_renderSnapshot.ready);
   EXPECT_EQ(engine_->snapshotRect.x, 100);
-  EXPECT_EQ(engine_->snapshotRect.w, 8);
   std::vector<uint32_t> pixels = worldPixels(16, 8);
-  EXPECT_EQ(pixels[3], 0x93BBECFFu);  // sky left of the frame
-  EXPECT_EQ(pixels[4], 0xFF0000FFu);
-  EXPECT_EQ(pixels[3 * 16 + 11], 0xFF0000FFu);
-  EXPECT_EQ(pixels[3 * 16 + 12], 0x93BBECFFu);
-  EXPECT_EQ(pixels[4 * 16 + 4], 0x93BBECFFu);
+  EXPECT_EQ(pixels[3], kSkyPixel);
+  EXPECT_EQ(pixels[4], kSkyPixel);
 
-  // Without a new frame the old one moves with the next scroll.
-  g_world->viewX = 98;
+  PublishFilledSnapshot(96, 50, g_drawWidth, g_drawHeight, kRed);
   engine_->drawWorld();
   pixels = worldPixels(16, 8);
-  EXPECT_EQ(pixels[1], 0x93BBECFFu);
-  EXPECT_EQ(pixels[2], 0xFF0000FFu);
+  EXPECT_EQ(pixels[0], kRed);
+  EXPECT_EQ(pixels[7 * 16 + 15], kRed);
+
+  // The next scroll leaves the old frame out until one for the new origin comes.
+  g_mapScene.viewX = 98;
+  engine_->drawWorld();
+  EXPECT_EQ(worldPixels(16, 8)[0], kSkyPixel);
+
+  // A frame of the same origin but another drawn size (another zoom) is not drawn either.
+  PublishFilledSnapshot(98, 50, g_drawWidth - 2, g_drawHeight, kRed);
+  engine_->drawWorld();
+  EXPECT_EQ(worldPixels(16, 8)[0], kSkyPixel);
 }
 
 TEST_F(Frames, APendingScreenshotIsWrittenAfterTheWorldIsDrawn) {

@@ -8,6 +8,7 @@
 #include "screenplay/DemoRunner.h"
 #include "ui/ScreenshotPath.h"
 #include "util/Canvas.h"
+#include "ui/MapScene.h"
 
 namespace {
 class Keyboard : public tn::test::RunningEngine {
@@ -190,11 +191,11 @@ TEST_F(Keyboard, CtrlZeroZoomsToOneHundredPercentAboutTheWindowCentre) {
 }
 
 TEST_F(Keyboard, HomeAndPrintScreenActOnTheViewAndTheCanvas) {
-  g_world->viewX = 300;
-  g_world->viewY = 200;
+  g_mapScene.viewX = 300;
+  g_mapScene.viewY = 200;
   key(SDLK_HOME);
-  EXPECT_EQ(g_world->viewX, 0);
-  EXPECT_EQ(g_world->viewY, 0);
+  EXPECT_EQ(g_mapScene.viewX, 0);
+  EXPECT_EQ(g_mapScene.viewY, 0);
   key(SDLK_PRINTSCREEN);
   const uint32_t w = g_canvas->width, h = g_canvas->height;
   for (uint32_t index : {0u, w - 1, (h - 1) * w, h * w - 1}) EXPECT_EQ(g_canvas->pixels[index], 0xFFFFFFFFu) << index;

@@ -8,6 +8,7 @@
 #include "EngineFixture.h"
 #include "ui/MapDrawing.h"
 #include "world/map/TileKind.h"
+#include "ui/MapScene.h"
 
 namespace {
 constexpr double kHour = 120000.0 / 24;
@@ -62,6 +63,13 @@ TEST(DepthShade, SevenLessARowDownToSixRows) {
   EXPECT_EQ(TileDepthShade(map, 1, 29), 213);
 }
 
+// One tile of the engine's map drawn straight onto the renderer's target.
+void DrawOne(int layer, int col, int row) {
+  TileDrawList list;
+  DrawMapTile(list, *g_world, g_mapScene, layer, col, row);
+  list.replay(g_renderer);
+}
+
 class TileDrawing : public tn::test::RunningEngine {
  protected:
   // Draws with fn onto a transparent world texture and reads back w x h pixels from the corner.
@@ -79,12 +87,12 @@ class TileDrawing : public tn::test::RunningEngine {
 TEST_F(TileDrawing, DeepStoneIsShadedAndTheSurfaceIsNot) {
   g_world->putTile(10, 20, TileStone, 0);
   g_world->putTile(10, 19, TileStone, 0);
-  g_world->viewX = 160;
-  g_world->viewY = 320;
+  g_mapScene.viewX = 160;
+  g_mapScene.viewY = 320;
   g_world->surfaceRows.assign(size_t(g_world->width), 20);
-  const auto surface = drawn(16, 16, [] { DrawMapTile(g_renderer, *g_world, 0, 10, 20); });
+  const auto surface = drawn(16, 16, [] { DrawOne(0, 10, 20); });
   g_world->surfaceRows[10] = 14;
-  const auto deep = drawn(16, 16, [] { DrawMapTile(g_renderer, *g_world, 0, 10, 20); });
+  const auto deep = drawn(16, 16, [] { DrawOne(0, 10, 20); });
   for (size_t i = 0; i < surface.size(); ++i) {
     const int lit = int(surface[i] >> 24), shaded = int(deep[i] >> 24);
     EXPECT_LE(std::abs(shaded - lit * 213 / 255), 1) << i;
@@ -93,10 +101,10 @@ TEST_F(TileDrawing, DeepStoneIsShadedAndTheSurfaceIsNot) {
 
 TEST_F(TileDrawing, ACulvertLeavesItsLowerRowsToTheBackground) {
   g_world->putTile(10, 20, TileCulvert, 0);
-  g_world->viewX = 160;
-  g_world->viewY = 320 - 8;
-  ComputeVisibleSurfaceRows(*g_world, {g_drawWidth, g_drawHeight});
-  const auto pixels = drawn(16, 24, [] { DrawMapTile(g_renderer, *g_world, 0, 10, 20); });
+  g_mapScene.viewX = 160;
+  g_mapScene.viewY = 320 - 8;
+  ComputeVisibleSurfaceRows(*g_world, g_mapScene, {g_drawWidth, g_drawHeight});
+  const auto pixels = drawn(16, 24, [] { DrawOne(0, 10, 20); });
   for (int row = 8; row < 8 + 11; ++row) {
     int opaque = 0;
     for (int x = 0; x < 16; ++x) opaque += (pixels[size_t(row) * 16 + size_t(x)] & 0xFFu) != 0;
@@ -110,17 +118,68 @@ TEST_F(TileDrawing, NothingWithoutATileSetAndPumpsComeAgainOverTheWater) {
   Map bare;
   bare.resize(8, 8);
   bare.putTile(1, 1, TileStone, 0);
-  const auto none = drawn(32, 32, [&] { DrawMapLayers(g_renderer, bare, {32, 32}); });
+  const auto none = drawn(32, 32, [&] {
+    TileDrawList list;
+    DrawMapLayers(list, bare, g_mapScene, {32, 32});
+    EXPECT_TRUE(list.draws().empty());
+    list.replay(g_renderer);
+  });
   for (uint32_t pixel : none) EXPECT_EQ(pixel, 0u);
 
   g_world->putTile(3, 2, TilePump, 1);
-  g_world->viewX = 16;
-  g_world->viewY = 0;
-  const auto pump = drawn(64, 64, [] { DrawPumpsAndHoses(g_renderer, *g_world, {64, 64}); });
+  g_mapScene.viewX = 16;
+  g_mapScene.viewY = 0;
+  const auto pump = drawn(64, 64, [] { DrawPumpsAndHoses(g_renderer, *g_world, g_mapScene, {64, 64}); });
   int opaque = 0;
   for (int y = 32; y < 48; ++y)
     for (int x = 32; x < 48; ++x) opaque += (pump[size_t(y) * 64 + size_t(x)] & 0xFFu) != 0;
   EXPECT_GT(opaque, 0);
   for (int x = 0; x < 32; ++x) EXPECT_EQ(pump[40 * 64 + x], 0u);
+}
+TEST(SeasonTint, TanAtMidwinterWhiteInFullGrowth) {
+  const struct {
+    double yearFraction;
+    MapColour tint;
+  } cases[] = {
+      {0.375, {255, 255, 255}},  // midsummer: d = 1.25, clamped to 1
+      {1.375, {255, 255, 255}},  // only the fraction of the year counts
+      {0.875, {215, 185, 120}},  // midwinter: d = 0
+      {0.625, {229, 210, 167}},  // d = 0.9 cos(pi / 2) + 0.35 = 0.35
+  };
+  for (const auto& c : cases) EXPECT_EQ(SeasonTint(c.yearFraction), c.tint) << c.yearFraction;
+}
+
+// The grass on an earth tile is drawn with the map's tint: white leaves the picture as it is, the
+// winter tan scales each channel.
+TEST_F(TileDrawing, GrassIsDrawnWithTheSeasonsTint) {
+  g_world->putTile(10, 20, TileEarth, 0);
+  g_mapScene.viewX = 160;
+  g_mapScene.viewY = 320;
+  ComputeVisibleSurfaceRows(*g_world, g_mapScene, {g_drawWidth, g_drawHeight});
+  g_world->tint = SeasonTint(0.375);
+  const auto summer = drawn(16, 16, [] { DrawOne(0, 10, 20); });
+  g_world->tint = SeasonTint(0.875);
+  const auto winter = drawn(16, 16, [] { DrawOne(0, 10, 20); });
+  g_world->tint = MapColour{};
+  int grassPixels = 0;
+  for (size_t i = 0; i < summer.size(); ++i) {
+    if ((summer[i] & 0xFFu) != 0xFFu) continue;  // only opaque pixels of the picture
+    ++grassPixels;
+    const int channels[3][2] = {{int(summer[i] >> 24), 215}, {int(summer[i] >> 16 & 0xFF), 185}, {int(summer[i] >> 8 & 0xFF), 120}};
+    const int tinted[3] = {int(winter[i] >> 24), int(winter[i] >> 16 & 0xFF), int(winter[i] >> 8 & 0xFF)};
+    for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(tinted[c] - channels[c][0] * channels[c][1] / 255), 1) << i << "," << c;
+  }
+  EXPECT_EQ(grassPixels, 256);
+}
+
+// The frame writes the season's tint into the map before the tiles are drawn.
+TEST_F(TileDrawing, TheFrameWritesTheSeasonsTintIntoTheMap) {
+  for (double fraction : {0.875, 0.375}) {
+    g_ca->setYearFraction(fraction);
+    double now = 0.0;
+    ASSERT_TRUE(g_ca->yearFraction(now));
+    engine_->drawWorld();
+    EXPECT_EQ(g_world->tint, SeasonTint(now)) << fraction;
+  }
 }
 }  // namespace

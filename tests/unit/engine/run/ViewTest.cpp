@@ -6,6 +6,7 @@
 #include "ui/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "world/map/TileKind.h"
+#include "ui/MapScene.h"
 
 namespace {
 using View = tn::test::RunningEngine;
@@ -34,15 +35,15 @@ TEST_F(View, ScrollingStopsAtTheWorldsEdges) {
   EXPECT_EQ(engine_->viewPosX, 512 * 16 - 1024.0);
   EXPECT_EQ(engine_->viewPosY, 150 * 16 - 768.0);
   // The integer origin leaves room for the drawn area.
-  EXPECT_EQ(g_world->viewX, 512 * 16 - 1026);
-  EXPECT_EQ(g_world->viewY, 150 * 16 - 770);
+  EXPECT_EQ(g_mapScene.viewX, 512 * 16 - 1026);
+  EXPECT_EQ(g_mapScene.viewY, 150 * 16 - 770);
 }
 
 TEST_F(View, TheSubPixelPositionHoldsUntilAnotherMoveOfTheOrigin) {
   engine_->scrollTo(100.75, 0);
   EXPECT_EQ(engine_->viewX(), 100.75);
-  EXPECT_EQ(g_world->viewX, 100);
-  g_world->viewX += 1;  // what one frame of the Right arrow does
+  EXPECT_EQ(g_mapScene.viewX, 100);
+  g_mapScene.viewX += 1;  // what one frame of the Right arrow does
   EXPECT_EQ(engine_->viewX(), 101.0);
   EXPECT_EQ(engine_->worldXAt(10), 111);
 }
@@ -120,10 +121,10 @@ TEST_F(View, TheMinimapJumpsAndADragBeyondItStopsAtTheWorldsEdge) {
   EXPECT_EQ(minimap.y, 10);
   button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, minimap.x + 125, minimap.y + 36);
   EXPECT_TRUE(engine_->minimapDrag);
-  EXPECT_EQ(g_world->viewX, (125 * 512 * 16 / 250 - 1026 / 2) & ~1);
-  EXPECT_EQ(g_world->viewY, (36 * 150 * 16 / 73 - 770 / 2) & ~1);
+  EXPECT_EQ(g_mapScene.viewX, (125 * 512 * 16 / 250 - 1026 / 2) & ~1);
+  EXPECT_EQ(g_mapScene.viewY, (36 * 150 * 16 / 73 - 770 / 2) & ~1);
   motion(0, minimap.y + 36);
-  EXPECT_EQ(g_world->viewX, 0);
+  EXPECT_EQ(g_mapScene.viewX, 0);
   button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 0, 0);
   EXPECT_FALSE(engine_->minimapDrag);
   // Outside the minimap, or with the minimap off, a left press is no jump.

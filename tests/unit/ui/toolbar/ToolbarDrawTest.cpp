@@ -6,6 +6,7 @@
 #include "ui/Overlays.h"
 #include "ui/ToolbarTable.h"
 #include "world/map/TileKind.h"
+#include "ui/MapScene.h"
 
 namespace {
 struct Rgb {
@@ -132,8 +133,8 @@ TEST_F(ToolbarDrawing, MenusUseOneLabelPerEntryMarkingTheChoice) {
 }
 
 TEST_F(ToolbarDrawing, InfoHighlightFramesTheTileAndTheCell) {
-  g_world->viewX = 0;
-  g_world->viewY = 0;
+  g_mapScene.viewX = 0;
+  g_mapScene.viewY = 0;
   engine_->drawInfoHighlight();  // no cell: nothing
   EXPECT_EQ(pixel(16, 16), kBlack);
   engine_->infoCell = {10, 10};
@@ -145,8 +146,8 @@ TEST_F(ToolbarDrawing, InfoHighlightFramesTheTileAndTheCell) {
 }
 
 TEST_F(ToolbarDrawing, GridsAndTheMapMaskDrawWhiteLines) {
-  g_world->viewX = 16;
-  g_world->viewY = 0;
+  g_mapScene.viewX = 16;
+  g_mapScene.viewY = 0;
   g_world->putTile(3, 2, TileStone, 0);
   DrawTileGrid(*engine_);
   EXPECT_EQ(pixel(0, 5), kWhite);  // world x 16

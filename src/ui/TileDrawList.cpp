@@ -1,0 +1,29 @@
+// Replaying the recorded picture copies of the map drawing.
+#include "ui/TileDrawList.h"
+
+#include <SDL.h>
+
+namespace {
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+}  // namespace
+
+bool TileDraw::operator==(const TileDraw& other) const {
+  return texture == other.texture && SameRect(source, other.source) && SameRect(destination, other.destination) &&
+         centre.x == other.centre.x && centre.y == other.centre.y && angle == other.angle && flip == other.flip &&
+         tinted == other.tinted && wholePicture == other.wholePicture && red == other.red && green == other.green &&
+         blue == other.blue && alpha == other.alpha;
+}
+
+void TileDrawList::replay(SDL_Renderer* renderer) const {
+  for (const TileDraw& draw : draws_) {
+    if (!draw.tinted) {
+      SDL_RenderCopyEx(renderer, draw.texture, &draw.source, &draw.destination, draw.angle, &draw.centre,
+                       SDL_RendererFlip(draw.flip));
+      continue;
+    }
+    SDL_SetTextureColorMod(draw.texture, draw.red, draw.green, draw.blue);
+    SDL_SetTextureAlphaMod(draw.texture, draw.alpha);
+    SDL_RenderCopy(renderer, draw.texture, draw.wholePicture ? nullptr : &draw.source, &draw.destination);
+    SDL_SetTextureAlphaMod(draw.texture, 255);
+  }
+}
