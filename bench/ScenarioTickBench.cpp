@@ -1,6 +1,7 @@
 // One simulation tick of each scenario on the default 512 x 150-tile world (4096 x 1200 cells), on one
 // thread and on the default number of tick threads (TN_THREADS), with the kernels as wide as the machine
-// allows; the dam break also with the four-lane kernels; the forest at the limit of 750 plants.
+// allows; the dam break also with the four-lane kernels; the forest at the limit of 750 plants; the meadow
+// with hundreds of walkers and a fox pair.
 // Counters: chunks in state active, chunks simulated (marked), and marked cells processed a second.
 #include <benchmark/benchmark.h>
 
@@ -50,9 +51,10 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
 
 const bool kRegistered = [] {
   const int threads = TickThreadsSetting();
-  // The scenarios of the water, then the forest at the plant limit.
+  // The scenarios of the water, then the forest at the plant limit and the meadow full of walkers.
   std::vector<tn::Scenario> scenarios(std::begin(tn::kAllScenarios), std::end(tn::kAllScenarios));
   scenarios.push_back(tn::Scenario::Forest);
+  scenarios.push_back(tn::Scenario::Meadow);
   for (tn::Scenario scenario : scenarios) {
     std::string name = std::string("BM_Tick/") + tn::ScenarioName(scenario);
     for (char& c : name)

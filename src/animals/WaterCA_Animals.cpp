@@ -6,6 +6,8 @@
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalLife.h"
 #include "animals/AnimalPlacing.h"
+#include "animals/walkers/WalkerParams.h"
+#include "animals/walkers/WalkerSim.h"
 
 namespace {
 
@@ -18,8 +20,12 @@ struct SimAnimalHooks {
   void droppings(const Animal& a, double dt) { ca.animalDroppings(a, dt); }
   void carcass(const Animal& a, int cause) { ca.animalCarcass(a, cause); }
   bool behave(Animal& a, const AnimalTickValues& values) {
-    if (a.kind != AnimalFish) return false;
-    ca.fishTick(a, values);
+    if (a.kind == AnimalFish) {
+      ca.fishTick(a, values);
+      return true;
+    }
+    if (!IsWalker(a.kind)) return false;
+    TickWalker(ca, a, values);
     return true;
   }
   void think(Animal& a) {

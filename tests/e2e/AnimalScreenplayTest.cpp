@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 namespace tn::test {
 namespace {
 
-// A pair of rabbits placed in the open air above the hill right of the lake.
+// A pair of rabbits placed in the open air above the hill right of the lake; the run is paused first, so
+// the walkers stay where they are put until they are counted and removed.
 constexpr const char* kAnimalScreenplay = R"demo(scene Tiere
+key Pause
 mouse_speed 3000
 camera 46 27 0.3
 tool Tiere Hase Wildkaninchen

@@ -44,9 +44,9 @@ class AnimalSpritesE2E : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::is_regular_file(PristineDefaultMap()));
     fs::copy_file(PristineDefaultMap(), map_);
-    // A fox pair placed on the hill right of the lake; the mouse then rests on the toolbar, which hides
-    // the placing preview, and the console takes the picture.
-    std::ofstream(screenplay_) << "scene Tiere\nmouse_speed 3000\nzoom 400\ncamera 52 20 0.1\ntool Tiere Fuchs\n"
+    // A fox pair placed on the hill right of the lake, the run paused so they do not walk out of the view;
+    // the mouse then rests on the toolbar, which hides the placing preview, and the console takes the picture.
+    std::ofstream(screenplay_) << "scene Tiere\nkey Pause\nmouse_speed 3000\nzoom 400\ncamera 52 20 0.1\ntool Tiere Fuchs\n"
                                   "move_tile 52 21\nclick\nmove_tool Tiere\nwait 1\ncmd \"screenshot "
                                << picture_ << "\"\nwait 1\nscene Gesetzt\n";
   }

@@ -105,9 +105,7 @@ void FoxCatch(WalkerContext<World, Hooks>& ctx, Animal& fox) {
     double chance = fox.age >= AdultAge(AnimalFox) ? 0.6 : 0.3;
     if (prey.running) chance *= 0.6;
     if (ctx.nextRandom() < chance) {
-      const double drunk = std::min(std::max(fox.waterNeed() - fox.water, 0.0), prey.water);
-      prey.water -= drunk;
-      fox.water += drunk;
+      ctx.giveToBody(fox, ctx.takeFromBody(prey, std::max(fox.waterNeed() - fox.water, 0.0)));
       double meal = prey.kind == AnimalMouse ? 0.3 : 0.9;
       if (prey.age < AdultAge(prey.kind)) meal *= 0.5;
       fox.food = std::min(fox.food + meal, 1.0);

@@ -126,11 +126,8 @@ class WalkerTicker {
   void useWaterAndFood(double need) {
     double use = need / (kind_.waterUseDays * 120000.0) * dt_;
     if (resting()) use *= 0.6;
-    const double taken = std::min(use, a_.water);
-    if (taken > 0.0) {
-      a_.water -= taken;
-      ctx_.addVapour(cx_ / 8, taken);
-    }
+    const double taken = ctx_.takeFromBody(a_, use);
+    if (taken > 0.0) ctx_.addVapour(cx_ / 8, taken);
     if (a_.water <= 0.02 * need) a_.thirstTime += dt_;
     else a_.thirstTime = 0.0;
     double eaten = dt_ / (kind_.stomachDays * 120000.0);
@@ -174,7 +171,7 @@ class WalkerTicker {
   // Water of a plant or seed beyond the need goes to the soil under it, else the reservoir.
   void drinkFromFood(double need, double amount, const Plant& plant) {
     const double kept = std::min(std::max(need - a_.water, 0.0), amount);
-    a_.water += kept;
+    ctx_.giveToBody(a_, kept);
     ctx_.toSoilOrReservoir(plant.tileX, plant.tileY + 1, amount - kept);
   }
 
@@ -320,7 +317,7 @@ class WalkerTicker {
           }
         }
       }
-      a_.water += got;
+      ctx_.giveToBody(a_, got);
     }
     if (a_.water >= 0.98 * need) {
       done();

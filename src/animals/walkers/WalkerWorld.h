@@ -166,6 +166,14 @@ struct WalkerContext {
     world.snow.changed = 1;
     return taken;
   }
+  // Water into an animal's body; what the sum rounds away goes to the reservoir.
+  void giveToBody(Animal& a, double water) { cells.toReservoir(water - AddToStore(a.water, water)); }
+  // Water out of an animal's body, at most what it holds; returns exactly what the body lost.
+  static double takeFromBody(Animal& a, double water) {
+    const double old = a.water;
+    a.water = old - std::min(water, old);
+    return old - a.water;
+  }
   // Water an animal does not keep: into the soil moisture of the tile, else the reservoir.
   void toSoilOrReservoir(int tx, int ty, double water) {
     if (water == 0.0) return;

@@ -57,6 +57,25 @@ void BuildIdle(Map& map) {
   for (int col = 0; col < map.width; ++col) GroundColumn(map, col, RollingSurface(col, map.height));
 }
 
+// Ponds for the meadow: every 40 tile columns the top tile of four columns is dug out, the rims are
+// raised to the pond's surface so nothing spills, and the dip is filled with still water.
+void DigMeadowPonds(Map& map) {
+  for (int left = 20; left + 5 < map.width; left += 40) {
+    const int surface = RollingSurface(left, map.height);
+    for (int rim : {left - 1, left + 4}) GroundColumn(map, rim, std::min(surface, RollingSurface(rim, map.height)));
+    for (int col = left; col < left + 4; ++col) {
+      GroundColumn(map, col, surface + 1);
+      for (int row = 0; row <= surface; ++row) map.putTile(col, row, 0, 0);
+    }
+  }
+}
+
+void FillMeadowPonds(const Map& map, WaterCA& ca) {
+  for (int left = 20; left + 5 < map.width; left += 40) {
+    FillStillWater(ca, 8 * left, 8 * (left + 4), 8 * RollingSurface(left, map.height) + 2);
+  }
+}
+
 // A basin of stone on the left, full to its rim and open towards a valley at the moment of the start.
 void BuildDamBreak(Map& map, WaterCA& ca) {
   const int w = map.width, h = map.height;
@@ -122,6 +141,7 @@ const char* ScenarioName(Scenario scenario) {
     case Scenario::Fountain: return "fountain";
     case Scenario::Rain: return "rain";
     case Scenario::Forest: return "forest";
+    case Scenario::Meadow: return "meadow";
   }
   return "";
 }
@@ -158,6 +178,14 @@ void BuildScenario(Scenario scenario, Map& map, WaterCA& ca, int tilesWide, int 
       map.bulkLoading = false;
       map.rebuildCellMasks();
       PlantForest(map, ca);
+      break;
+    case Scenario::Meadow:
+      BuildIdle(map);
+      DigMeadowPonds(map);
+      map.bulkLoading = false;
+      map.rebuildCellMasks();
+      FillMeadowPonds(map, ca);
+      PopulateMeadow(ca);
       break;
   }
   map.bulkLoading = false;

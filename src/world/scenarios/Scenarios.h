@@ -8,17 +8,23 @@ class WaterCA;
 
 namespace tn {
 
-enum class Scenario { Idle, DamBreak, Lake, Fountain, Rain, Forest };
+enum class Scenario { Idle, DamBreak, Lake, Fountain, Rain, Forest, Meadow };
 
 constexpr Scenario kAllScenarios[] = {Scenario::Idle, Scenario::DamBreak, Scenario::Lake, Scenario::Fountain,
                                       Scenario::Rain};
 
-// "idle", "dam break", "lake", "fountain", "rain" (the lake under a sky full of rain clouds), "forest".
+// "idle", "dam break", "lake", "fountain", "rain" (the lake under a sky full of rain clouds), "forest",
+// "meadow".
 const char* ScenarioName(Scenario scenario);
 
 // Grown trees, two layers, on every tile column of the ground until the plant limit is reached, their
 // water taken from the reservoir (the forest scenario: the idle landscape with it).
 void PlantForest(Map& map, WaterCA& ca);
+
+// Moist surface soil and walkers on the ground of every few columns, a pair of mice, field hares, rabbits
+// or deer in turn, and a pair of foxes in the middle, water and bodies taken from the reservoir (the
+// meadow scenario: the idle landscape with ponds and this).
+void PopulateMeadow(WaterCA& ca);
 
 // Sizes map and simulation to tilesWide x tilesHigh (the default world is 512 x 150), draws the
 // scenario's landscape and places its water, taken from the reservoir. A map without a tile set

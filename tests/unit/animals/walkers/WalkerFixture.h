@@ -2,7 +2,9 @@
 // walker functions and an animal tick whose walkers run the walker tick.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "FakeCells.h"
@@ -105,6 +107,25 @@ struct WalkerWorld {
     return sum;
   }
 };
+
+// Sets the animals' generator so that its next draws lie in the given ranges [low, high), in order.
+inline void NextDrawsIn(AnimalPopulation& pop, std::initializer_list<std::pair<double, double>> ranges) {
+  XorShift32 probe{12345u};
+  for (;;) {
+    const uint32_t start = probe.state;
+    XorShift32 trial = probe;
+    bool fits = true;
+    for (const auto& [low, high] : ranges) {
+      const double u = trial.uniform();
+      fits = fits && u >= low && u < high;
+    }
+    if (fits) {
+      pop.rng.state = start;
+      return;
+    }
+    probe.next();
+  }
+}
 
 inline void WalkerTestHooks::killAnimal(Animal& a, int cause) { world->life().killAnimal(a, cause); }
 

@@ -9,18 +9,7 @@ namespace {
 
 using tn::test::WalkerWorld;
 
-// Sets the animals' generator so that its next draw lies in [low, high).
-void NextDrawIn(AnimalPopulation& pop, double low, double high) {
-  XorShift32 probe{12345u};
-  for (;;) {
-    const uint32_t before = probe.state;
-    const double u = probe.uniform();
-    if (u >= low && u < high) {
-      pop.rng.state = before;
-      return;
-    }
-  }
-}
+void NextDrawIn(AnimalPopulation& pop, double low, double high) { tn::test::NextDrawsIn(pop, {{low, high}}); }
 
 // Ground at row 40 with a pond: columns 20..39 open down to row 45 and full of water.
 struct Pond : WalkerWorld {

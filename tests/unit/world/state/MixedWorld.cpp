@@ -89,7 +89,22 @@ void AddAnimals(Map&, WaterCA& ca) {
   Animal& thirstyDeer = animals[6];
   ca.addToReservoir(thirstyDeer.water);
   thirstyDeer.water = 0.0;
-  thirstyDeer.thirstTime = 1.5 * 120000.0 - 400.0;
+  thirstyDeer.thirstTime = 1.5 * 120000.0 - 20.0;  // before it lands where it could drink
+}
+
+// Walkers on the valley floor under the springs: a hungry fox beside a mouse, so it pounces at its first
+// decision, and a rabbit at its burrow.
+void AddWalkers(Map&, WaterCA& ca) {
+  const int row = 8 * kMixedValleyFloor - 1;
+  ca.placeAnimals(AnimalFox, 1, 8 * 31 + 2, row, 1);
+  ca.placeAnimals(AnimalMouse, 1, 8 * 31 + 14, row, 1);
+  ca.placeAnimals(AnimalHare, 2, 8 * 33 + 4, row, 1);
+  std::vector<Animal>& animals = ca.animals.animals;
+  Animal& fox = animals[animals.size() - 3];
+  fox.food = 0.3;
+  fox.thinkCountdown = 1;
+  Animal& rabbit = animals.back();
+  rabbit.homeX = 8 * 33 + 4, rabbit.homeY = row;
 }
 
 // Fungi in the winter: a seed tile waiting for its season, an old fungus about to die and give its water
@@ -122,6 +137,7 @@ const MixedIngredient kMixedIngredients[] = {
     {"winter", AddWinter},
     {"plants", AddPlants},
     {"animals", AddAnimals},
+    {"walkers", AddWalkers},
     {"fungi", AddFungi},
 };
 const int kMixedIngredientCount = int(sizeof kMixedIngredients / sizeof kMixedIngredients[0]);

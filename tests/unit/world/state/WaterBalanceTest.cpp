@@ -5,6 +5,7 @@
 
 #include "MixedWorld.h"
 #include "StateTestSupport.h"
+#include "animals/walkers/WalkerParams.h"
 #include "world/dirt/DirtBalance.h"
 
 namespace tn::test {
@@ -14,7 +15,7 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   Map map;
   WaterCA ca;
   BuildMixedWorld(map, ca);
-  ASSERT_EQ(ca.animals.animals.size(), 12u);
+  ASSERT_EQ(ca.animals.animals.size(), 15u);
   for (int tick = 0; tick < 1500; ++tick) ca.step();
 
   WaterStatistics mid = Take(ca);
@@ -23,6 +24,12 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   EXPECT_EQ(mid.animalCounters[CounterDiedOfAge], 1);
   EXPECT_EQ(mid.animalCounters[CounterDiedOfThirst], 1);
   EXPECT_EQ(mid.animalCounters[CounterSeedsDropped], 1);
+  // The walkers fell into the flood and got out of it, dug burrows, and the fox caught its mouse.
+  EXPECT_GE(mid.animalCounters[CounterFledFromWater], 1);
+  EXPECT_GE(mid.animalCounters[CounterBurrowsDug], 1);
+  EXPECT_GE(mid.animalCounters[CounterFoxPounces], 1);
+  EXPECT_EQ(mid.animalCounters[CounterCaughtByFox], 1);
+  EXPECT_EQ(mid.animalCounters[CounterEaten], 1);
   ASSERT_EQ(mid.pumpCount, 1);
   ASSERT_EQ(mid.pumpsWithOpenEnd, 1);
   ASSERT_GT(mid.pumpFlowAverage, 0.0);
@@ -78,7 +85,7 @@ TEST(WaterBalance, MixedWorldSavesTheRecordedStateAfterAFixedRun) {
   for (int tick = 0; tick < 600; ++tick) ca.step();
   std::vector<uint8_t> blob;
   ca.saveState(blob);
-  EXPECT_EQ(BlobHash(blob), UINT64_C(0xec50f642a439e868)) << std::hex << BlobHash(blob);
+  EXPECT_EQ(BlobHash(blob), UINT64_C(0x4444201e80b01978)) << std::hex << BlobHash(blob);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// Meadows over many ticks: a golden run of walkers on the fake world pins the counters and the
+// generator, and the meadow scenario of the simulation lives for days with the balances closed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "WalkerFixture.h"
+#include "world/dirt/DirtBalance.h"
+#include "world/map/Map.h"
+#include "world/core/WaterCA.h"
+#include "world/scenarios/Scenarios.h"
+#include "world/state/WaterStatistics.h"
+
+namespace {
+
+using tn::test::WalkerWorld;
+
+// 320 x 96 cells: a meadow of 40 moist soil tiles with a step and a pond, mice, hares, rabbits, deer
+// and a fox pair, in spring, a day of 2000 ticks.
+struct GoldenMeadow : WalkerWorld {
+  GoldenMeadow() : WalkerWorld(320, 96) {
+    ground(0, 320, 64);
+    ground(160, 200, 60);  // a step 4 cells high
+    for (int x = 240; x < 272; ++x) {
+      for (int y = 64; y < 70; ++y) {
+        open(x, y);
+        water(x, y, 1.0f);
+      }
+    }
+    for (int tx = 0; tx < 40; ++tx) soil(tx, 8, 1.5);
+    int n = 0;
+    for (int x = 12; x < 310; x += 16, ++n) {
+      const int kind = n % 5 == 4 ? AnimalDeer : (n % 2 ? AnimalHare : AnimalMouse);
+      const double y = x >= 160 && x < 200 ? 59.99 : 63.99;
+      if (x >= 240 && x < 272) continue;
+      Animal& a = add(kind, n % 3 == 0 ? 1 : 0, x + 0.5, y, n % 4 < 2);
+      a.thinkCountdown = n % 25;
+      a.food = 0.5 + 0.02 * n;
+    }
+    add(AnimalFox, 0, 100.5, 63.99, false).food = 0.5;
+    add(AnimalFox, 0, 110.5, 63.99, true).food = 0.5;
+  }
+  void run(int ticks) {
+    const double dt = 60.0, yearClock = 0.1 * 1200000.0;
+    for (int t = 0; t < ticks; ++t) {
+      values = MakeAnimalTickValues(t * dt, yearClock + t * dt, dt, 10.0, 2);
+      RegrowAllGrazing(pop, values.vegetation, values.dt);
+      life().tickAnimals(values);
+    }
+  }
+};
+
+TEST(WalkerMeadow, GoldenRunPinsCountersAndTheGenerator) {
+  GoldenMeadow w;
+  const double before = w.totalWater();
+  w.run(10000);  // five days
+  const int32_t* c = w.pop.counters;
+  const std::vector<int32_t> counters = {c[CounterBorn], c[CounterSeedsEaten], c[CounterBurrowsDug],
+                                         c[CounterFledFromWater], c[CounterScared], c[CounterFoxPounces],
+                                         c[CounterCaughtByFox], c[CounterFullLandBroods], c[CounterTreksToWater],
+                                         c[CounterDiedOfThirst], c[CounterDiedOfHunger], c[CounterDrowned],
+                                         c[CounterEaten]};
+  // Over five days: four born, 24 homes, 181 flights from the foxes, 32 pounces of which ten caught a
+  // mouse, two treks to water, one death each of thirst and hunger; eleven of 19 + 4 left.
+  EXPECT_EQ(counters, (std::vector<int32_t>{4, 0, 24, 0, 181, 32, 10, 0, 2, 1, 1, 0, 10}));
+  EXPECT_EQ(w.pop.rng.state, 0x0f2b9f02u);
+  EXPECT_EQ(w.pop.animals.size(), 11u);
+  EXPECT_NEAR(w.totalWater(), before, 1e-9);
+}
+
+TEST(WalkerMeadow, HaresAndFoxesLiveForDaysWithTheBalancesClosed) {
+  auto map = std::make_unique<Map>();
+  auto ca = std::make_unique<WaterCA>();
+  tn::BuildScenario(tn::Scenario::Meadow, *map, *ca, 96, 30);
+  ca->resetWaterBaseline();
+  ASSERT_GE(ca->animals.animals.size(), 40u);
+  ca->setYearFraction(0.1);
+  ca->setTimeStep(60.0);
+  for (int tick = 0; tick < 10000; ++tick) ca->step();  // five days
+  WaterStatistics s;
+  ca->statistics(s);
+  const int32_t* c = ca->animals.counters;
+  EXPECT_GT(c[CounterBorn], 0);
+  EXPECT_GT(c[CounterFoxPounces], 0);
+  EXPECT_GT(c[CounterCaughtByFox], 0);
+  EXPECT_EQ(c[CounterEaten], c[CounterCaughtByFox]);
+  EXPECT_GT(c[CounterBurrowsDug], 0);
+  EXPECT_GT(c[CounterScared], 0);
+  // The ponds and the moist meadow keep most of them alive: few die of thirst or hunger.
+  EXPECT_GE(ca->animals.animals.size(), 40u);
+  EXPECT_LT(c[CounterDiedOfThirst] + c[CounterDiedOfHunger], 10);
+  EXPECT_NEAR(Unexplained(s), 0.0, 1e-6);
+  for (int k = 0; k < DirtLayerCount; ++k) EXPECT_NEAR(DirtUnexplained(s.dirtTotals, k), 0.0, 1e-9) << k;
+}
+
+}  // namespace
