@@ -161,6 +161,7 @@ TEST(AnimalArrival, LakeRoomByTheSizeOfTheConnectedWater) {
   ArrivalWorld w(208, 176);
   w.water(0, 80, 0, 160);
   w.water(96, 112, 0, 160);
+  w.pop.animals.reserve(4);  // the first fish is held by reference while the others are added
   const Animal& fish = w.add(AnimalFish, FishCarp, 20.5, 80.5);
   for (int i = 0; i < 3; ++i) w.add(AnimalFish, FishCarp, 100.5 + i, 80.5);
   EXPECT_EQ(w.arrival().census().lakeRoom(fish, -1), 23);
