@@ -217,9 +217,10 @@ void IceDecide(SnowIceState& state, World& world, IceWeather weather, const std:
     } else if (hasRight && openBelowHalf(x + 1, t - 1)) {
       sink = (hasLeft && dryBeside(x - 1)) || dryBeside(x + 1);
     } else if (L >= 0.99f) {
+      const int below = y + 1;  // a plain copy: lambdas may not name a structured binding before clang 16
       auto pressingColumn = [&](int s) {
         if (s < 0 || s >= width) return false;
-        for (int r = t - 1; r <= y + 1; ++r) {
+        for (int r = t - 1; r <= below; ++r) {
           if (!world.isOpen(s, r) || world.mass(s, r) < 0.5f) return false;
         }
         return CalmWater(world, s, t - 1) && CalmWater(world, s, t);
