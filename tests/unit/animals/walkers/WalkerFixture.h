@@ -137,4 +137,18 @@ inline bool WalkerTestHooks::behave(Animal& a, const AnimalTickValues& values) {
   return true;
 }
 
+// width x height cells, ground from row 40 (walkers stand in row 39) on a meadow of moist soil tiles.
+struct MeadowWorld : WalkerWorld {
+  explicit MeadowWorld(int width = 128, int height = 64) : WalkerWorld(width, height) {
+    ground(0, width, 40);
+    for (int tx = 0; tx < width / 8; ++tx) soil(tx, 5, 0.5);
+  }
+  // A walker standing on the meadow at column x, at home where it stands.
+  Animal& walker(int kind, int variant, double x, bool female = false) {
+    Animal& a = add(kind, variant, x, 39.99, female);
+    a.homeX = int(x), a.homeY = 39;
+    return a;
+  }
+};
+
 }  // namespace tn::test

@@ -9,19 +9,9 @@
 namespace {
 
 using tn::test::NextDrawsIn;
-using tn::test::WalkerWorld;
 
-// width x 64 cells, ground from row 40 (walkers stand in row 39) on a meadow of moist soil tiles.
-struct Meadow : WalkerWorld {
-  explicit Meadow(int width = 128) : WalkerWorld(width, 64) {
-    ground(0, width, 40);
-    for (int tx = 0; tx < width / 8; ++tx) soil(tx, 5, 0.5);
-  }
-  Animal& walker(int kind, int variant, double x, bool female = false) {
-    Animal& a = add(kind, variant, x, 39.99, female);
-    a.homeX = int(x), a.homeY = 39;
-    return a;
-  }
+struct Meadow : tn::test::MeadowWorld {
+  explicit Meadow(int width = 128) : MeadowWorld(width, 64) {}
   void think(size_t i) {
     auto ctx = context();
     tn::WalkerThink(ctx, pop.animals[i]);

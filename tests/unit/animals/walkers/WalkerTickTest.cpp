@@ -9,18 +9,9 @@
 namespace {
 
 using tn::test::NextDrawsIn;
-using tn::test::WalkerWorld;
 
-struct Field : WalkerWorld {
-  explicit Field(int width = 128, int height = 64) : WalkerWorld(width, height) {
-    ground(0, width, 40);
-    for (int tx = 0; tx < width / 8; ++tx) soil(tx, 5, 0.5);
-  }
-  Animal& walker(int kind, int variant, double x, bool female = false) {
-    Animal& a = add(kind, variant, x, 39.99, female);
-    a.homeX = int(x), a.homeY = 39;
-    return a;
-  }
+struct Field : tn::test::MeadowWorld {
+  using MeadowWorld::MeadowWorld;
   void tick(size_t i) {
     auto ctx = context();
     tn::WalkerTick(ctx, pop.animals[i]);
