@@ -16,6 +16,7 @@
 #include "engine/FrameLoopState.h"
 #include "ui/ImageTexture.h"
 #include "ui/TextLabel.h"
+#include "ui/TileDrawBlocks.h"
 #include "ui/TileDrawList.h"
 #include "world/map/SavedMaps.h"
 #include "world/map/TileAtlas.h"
@@ -109,13 +110,15 @@ class TarnvelEngine {
   void showMessage(int seconds, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // Draws the world texture and copies it to the window at the zoom factor.
   void drawWorld();
-  // The tile layers onto the world texture: redrawn into tileTexture when their drawing changed,
-  // else copied from it.
+  // The tile layers onto the world texture: redrawn into tileTexture where their drawing changed,
+  // then copied from it.
   void drawTiles(const SDL_Rect& drawn);
   // False for a paused frame that would show what the last drawn one showed; eventHandled says
   // whether the frame took an input event.
   bool frameNeedsDrawing(bool eventHandled) const;
   FrameSignature currentSignature() const;
+  // The plug-in's canvas over the world: uploaded when it changed, copied when anything is on it.
+  void drawCanvas(const SDL_Rect& drawn);
   // Uploads a new render snapshot and copies the last one onto the world texture.
   void drawSnapshot();
 
@@ -235,6 +238,9 @@ class TarnvelEngine {
   TileDrawList tileDraws;              // this frame's tile drawing
   TileDrawList cachedTileDraws;        // the drawing tileTexture holds
   SDL_Rect cachedTileArea{0, 0, 0, 0};
+  TileDrawBlocks tileBlocks;           // tileDraws binned, when compared block by block
+  TileDrawBlocks cachedTileBlocks;     // cachedTileDraws binned
+  std::vector<int> changedTileBlocks;
   bool tileTextureValid = false;
   SDL_Texture* snapshotTexture = nullptr;
   SDL_Rect snapshotRect{0, 0, 0, 0};
@@ -258,6 +264,10 @@ class TarnvelEngine {
   uint32_t minimapUpdateTime = 0;
   ImageTexture backgroundPicture{};
   SDL_Texture* canvasTexture = nullptr;
+  bool canvasUploaded = false;  // canvasTexture holds the canvas as it was at canvasUploadedEdits
+  uint64_t canvasUploadedEdits = 0;
+  SDL_Rect canvasUploadedArea{0, 0, 0, 0};
+  bool canvasInked = false;  // a pixel of the uploaded canvas is not fully transparent
   std::vector<TileFrame> tileSizes;  // the atlas frames, one per tile kind
   bool fullscreenWanted = true;
   std::string mapPath = "data/game.map";

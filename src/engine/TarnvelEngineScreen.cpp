@@ -20,9 +20,11 @@ int32_t ScreenBufferSide(int32_t windowSide, int32_t maxTextureSide) {
 
 namespace {
 
+// Pictures drawn into are ARGB8888, a format the GL renderer keeps natively: with another one, Mesa's
+// software GL copied the whole texture each time a frame drew into it.
 SDL_Texture* MakeTexture(int access, bool blend) {
-  SDL_Texture* texture =
-      SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGBA8888, access, g_bufferWidth, g_bufferHeight);
+  const uint32_t format = access == SDL_TEXTUREACCESS_TARGET ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA8888;
+  SDL_Texture* texture = SDL_CreateTexture(g_renderer, format, access, g_bufferWidth, g_bufferHeight);
   if (texture && blend) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return texture;
 }
@@ -32,6 +34,7 @@ int EvenBelow(double value) { return int(std::floor(value)) & ~1; }
 
 void TarnvelEngine::destroyScreenTextures() {
   tileTextureValid = false;
+  canvasUploaded = false;
   for (SDL_Texture** texture : {&canvasTexture, &snapshotTexture, &worldTexture, &tileTexture}) {
     if (*texture) SDL_DestroyTexture(*texture);
     *texture = nullptr;
@@ -96,6 +99,7 @@ void TarnvelEngine::setZoom(int index, int windowX, int windowY) {
     g_canvas->width = uint32_t(g_drawWidth);
     g_canvas->height = uint32_t(g_drawHeight);
     std::fill_n(g_canvas->pixels, std::size_t(g_drawWidth) * std::size_t(g_drawHeight), 0u);
+    g_canvasEdits.fetch_add(1, std::memory_order_release);
   }
   scrollTo(anchorX - windowX / zoom, anchorY - windowY / zoom);
   publishView();

@@ -149,6 +149,23 @@ void TarnvelEngine::drawSnapshot() {
   SDL_RenderCopy(g_renderer, snapshotTexture, &area, &area);
 }
 
+void TarnvelEngine::drawCanvas(const SDL_Rect& drawn) {
+  if (!g_canvas || !canvasTexture) return;
+  // Counted before the upload: a write during it uploads again next frame.
+  const uint64_t edits = g_canvasEdits.load(std::memory_order_acquire);
+  if (!canvasUploaded || edits != canvasUploadedEdits || !SDL_RectEquals(&drawn, &canvasUploadedArea)) {
+    SDL_UpdateTexture(canvasTexture, &drawn, g_canvas->pixels, g_drawWidth * 4);
+    const uint32_t* pixels = g_canvas->pixels;
+    canvasInked = std::any_of(pixels, pixels + size_t(drawn.w) * size_t(drawn.h),
+                              [](uint32_t pixel) { return (pixel & 0xFFu) != 0; });
+    canvasUploaded = true;
+    canvasUploadedEdits = edits;
+    canvasUploadedArea = drawn;
+  }
+  // Blending a fully transparent picture changes no pixel: an empty canvas is not copied.
+  if (canvasInked) SDL_RenderCopy(g_renderer, canvasTexture, &drawn, &drawn);
+}
+
 void TarnvelEngine::drawWorld() {
   SDL_SetRenderDrawColor(g_renderer, kSky.r, kSky.g, kSky.b, kSky.a);
   SDL_RenderClear(g_renderer);
@@ -168,10 +185,7 @@ void TarnvelEngine::drawWorld() {
   drawSnapshot();
   DrawPumpsAndHoses(g_renderer, *g_world, g_mapScene, area);
   DrawHoseFlow(*this);
-  if (g_canvas && canvasTexture) {
-    SDL_UpdateTexture(canvasTexture, &drawn, g_canvas->pixels, g_drawWidth * 4);
-    SDL_RenderCopy(g_renderer, canvasTexture, &drawn, &drawn);
-  }
+  drawCanvas(drawn);
   // --- overlays and the active tool's preview ---
   DrawDaylight(*this);
   if (showGrid) DrawTileGrid(*this);
@@ -194,11 +208,28 @@ void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
   const MapDrawArea area{drawn.w, drawn.h};
   if (g_singleLayerView) DrawMapLayer(tileDraws, *g_world, g_mapScene, g_currentLayer, area);
   else DrawMapLayers(tileDraws, *g_world, g_mapScene, area);
-  const bool cached = tileTexture && tileTextureValid && SDL_RectEquals(&cachedTileArea, &drawn) &&
-                      tileDraws == cachedTileDraws;
-  if (!cached) {
+  const bool cacheHolds = tileTexture && tileTextureValid && SDL_RectEquals(&cachedTileArea, &drawn);
+  if (cacheHolds && !(tileDraws == cachedTileDraws)) {
+    // Weathering changes a few copies in most frames: only the blocks they touch are drawn again.
+    tileBlocks.bin(tileDraws, drawn);
+    ChangedTileBlocks(cachedTileDraws, cachedTileBlocks, tileDraws, tileBlocks, changedTileBlocks);
+    if (changedTileBlocks.size() * 2 <= size_t(tileBlocks.blockCount())) {
+      SDL_SetRenderTarget(g_renderer, tileTexture);
+      SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(g_renderer, kSky.r, kSky.g, kSky.b, kSky.a);
+      for (int block : changedTileBlocks) RedrawTileBlock(g_renderer, tileDraws, tileBlocks, block);
+      std::swap(tileDraws, cachedTileDraws);
+      std::swap(tileBlocks, cachedTileBlocks);
+      SDL_SetRenderTarget(g_renderer, worldTexture);
+    } else {
+      tileTextureValid = false;
+    }
+  } else if (!cacheHolds) {
+    tileTextureValid = false;
+  }
+  if (!tileTextureValid) {
     // Thousands of small copies are slow on a renderer without a graphics card: they are made only
-    // when the tile drawing changed, into tileTexture, which each frame then copies whole.
+    // when much of the tile drawing changed, into tileTexture, which each frame then copies whole.
     SDL_SetRenderTarget(g_renderer, tileTexture ? tileTexture : worldTexture);
     SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(g_renderer, kSky.r, kSky.g, kSky.b, kSky.a);
@@ -206,6 +237,7 @@ void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
     tileDraws.replay(g_renderer);
     if (!tileTexture) return;
     std::swap(tileDraws, cachedTileDraws);
+    cachedTileBlocks.bin(cachedTileDraws, drawn);
     cachedTileArea = drawn;
     tileTextureValid = true;
     SDL_SetRenderTarget(g_renderer, worldTexture);
@@ -224,7 +256,10 @@ void TarnvelEngine::handleEvent(const SDL_Event& event) {
   }
   switch (event.type) {
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: tileTextureValid = false; break;
+    case SDL_RENDER_DEVICE_RESET:
+      tileTextureValid = false;
+      canvasUploaded = false;
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) loop.quit = true;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && adoptOutputSize()) rebuildForWindowSize();

@@ -14,16 +14,18 @@ bool TileDraw::operator==(const TileDraw& other) const {
          blue == other.blue && alpha == other.alpha;
 }
 
-void TileDrawList::replay(SDL_Renderer* renderer) const {
-  for (const TileDraw& draw : draws_) {
-    if (!draw.tinted) {
-      SDL_RenderCopyEx(renderer, draw.texture, &draw.source, &draw.destination, draw.angle, &draw.centre,
-                       SDL_RendererFlip(draw.flip));
-      continue;
-    }
-    SDL_SetTextureColorMod(draw.texture, draw.red, draw.green, draw.blue);
-    SDL_SetTextureAlphaMod(draw.texture, draw.alpha);
-    SDL_RenderCopy(renderer, draw.texture, draw.wholePicture ? nullptr : &draw.source, &draw.destination);
-    SDL_SetTextureAlphaMod(draw.texture, 255);
+void ReplayTileDraw(SDL_Renderer* renderer, const TileDraw& draw) {
+  if (!draw.tinted) {
+    SDL_RenderCopyEx(renderer, draw.texture, &draw.source, &draw.destination, draw.angle, &draw.centre,
+                     SDL_RendererFlip(draw.flip));
+    return;
   }
+  SDL_SetTextureColorMod(draw.texture, draw.red, draw.green, draw.blue);
+  SDL_SetTextureAlphaMod(draw.texture, draw.alpha);
+  SDL_RenderCopy(renderer, draw.texture, draw.wholePicture ? nullptr : &draw.source, &draw.destination);
+  SDL_SetTextureAlphaMod(draw.texture, 255);
+}
+
+void TileDrawList::replay(SDL_Renderer* renderer) const {
+  for (const TileDraw& draw : draws_) ReplayTileDraw(renderer, draw);
 }

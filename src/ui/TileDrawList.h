@@ -28,6 +28,9 @@ struct TileDraw {
   bool operator==(const TileDraw& other) const;
 };
 
+// Makes one copy onto the renderer's target.
+void ReplayTileDraw(SDL_Renderer* renderer, const TileDraw& draw);
+
 class TileDrawList {
  public:
   void clear() { draws_.clear(); }

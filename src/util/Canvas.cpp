@@ -8,6 +8,7 @@
 
 Canvas* g_canvas = CanvasCreate(1024, 768);
 Canvas* g_refreshCanvas = CanvasCreate(1024, 768);
+std::atomic<uint64_t> g_canvasEdits{0};
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -15,6 +16,7 @@ constexpr double kPi = 3.141592653589793;
 void plot(Canvas* canvas, int64_t x, int64_t y, uint32_t colour) {
   if (!canvas || x < 0 || y < 0 || x >= canvas->width || y >= canvas->height) return;
   canvas->pixels[static_cast<size_t>(y) * canvas->width + static_cast<size_t>(x)] = colour;
+  if (canvas == g_canvas) g_canvasEdits.fetch_add(1, std::memory_order_release);
 }
 
 void plot2x2(Canvas* canvas, int64_t x, int64_t y, uint32_t colour) {
@@ -86,6 +88,7 @@ void fill(Canvas* canvas, uint32_t colour) {
   if (!canvas) return;
   size_t count = static_cast<size_t>(canvas->width) * canvas->height;
   for (size_t i = 0; i < count; ++i) canvas->pixels[i] = colour;
+  if (canvas == g_canvas) g_canvasEdits.fetch_add(1, std::memory_order_release);
 }
 }  // namespace
 

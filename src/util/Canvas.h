@@ -1,6 +1,7 @@
 // The pixel canvas: a block of RGBA8888 pixels with its size in front, and the primitives that draw on it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // One contiguous block: width, height, then width x height pixels row by row. Pixel (x, y) is
@@ -27,6 +28,9 @@ struct CanvasCallbacks {
 // 1024 x 768 canvases; whoever replaces one frees the old one with CanvasFree.
 extern Canvas* g_canvas;
 extern Canvas* g_refreshCanvas;
+// Counts the primitives' writes to g_canvas, from any thread: a drawer uploads it again only when
+// the count moved. Who writes its pixels directly counts the write too.
+extern std::atomic<uint64_t> g_canvasEdits;
 
 // A zeroed canvas with its header set (null when it does not fit in memory); free it with CanvasFree.
 Canvas* CanvasCreate(uint32_t width, uint32_t height);

@@ -116,6 +116,32 @@ TEST_F(Frames, OnlyTheSnapshotOfTheViewIsDrawn) {
   EXPECT_EQ(worldPixels(16, 8)[0], kSkyPixel);
 }
 
+// The canvas is uploaded again only when something drew on it, and a frame shows each change.
+TEST_F(Frames, TheCanvasShowsEachChangeOverTheWorld) {
+  constexpr uint32_t kRed = 0xFF0000FFu, kSkyPixel = 0x93BBECFFu;
+  g_mapScene.viewX = 96;
+  g_mapScene.viewY = 50;
+  engine_->drawWorld();
+  EXPECT_FALSE(engine_->canvasInked);
+  EXPECT_EQ(worldPixels(8, 1)[3], kSkyPixel);
+
+  CanvasSetPixel(3, 0, kRed);
+  engine_->drawWorld();
+  EXPECT_TRUE(engine_->canvasInked);
+  std::vector<uint32_t> pixels = worldPixels(8, 1);
+  EXPECT_EQ(pixels[3], kRed);
+  EXPECT_EQ(pixels[2], kSkyPixel);
+  const uint64_t uploaded = engine_->canvasUploadedEdits;
+  engine_->drawWorld();
+  EXPECT_EQ(engine_->canvasUploadedEdits, uploaded);
+  EXPECT_EQ(worldPixels(8, 1)[3], kRed);
+
+  CanvasSetPixel(3, 0, 0);  // transparent again
+  engine_->drawWorld();
+  EXPECT_FALSE(engine_->canvasInked);
+  EXPECT_EQ(worldPixels(8, 1)[3], kSkyPixel);
+}
+
 TEST_F(Frames, APendingScreenshotIsWrittenAfterTheWorldIsDrawn) {
   const std::string dir = tn::test::MakeTempDir("tn-shot");
   engine_->screenshotPath = dir + "/picture.png";

@@ -172,6 +172,50 @@ TEST_F(TileDrawing, GrassIsDrawnWithTheSeasonsTint) {
   EXPECT_EQ(grassPixels, 256);
 }
 
+// The drawn tile layers as the cache texture holds them, RGBA values row by row.
+std::vector<uint32_t> CachedTilePixels(SDL_Texture* texture, const SDL_Rect& area) {
+  std::vector<uint32_t> pixels(size_t(area.w) * size_t(area.h));
+  SDL_SetRenderTarget(g_renderer, texture);
+  SDL_RenderReadPixels(g_renderer, &area, SDL_PIXELFORMAT_RGBA8888, pixels.data(), area.w * 4);
+  SDL_SetRenderTarget(g_renderer, nullptr);
+  return pixels;
+}
+
+// Weathering, a new tile and a removed one redraw only the blocks they touch, and the cache then holds
+// the pixels a whole redraw makes.
+TEST_F(TileDrawing, APartRedrawOfTheTileCacheMatchesAWholeOne) {
+  for (int col = 4; col < 30; ++col) {
+    for (int row = 12; row < 24; ++row) g_world->putTile(col, row, row < 16 ? TileEarth : TileStone, 0);
+  }
+  g_world->putTile(7, 11, TileStone, 0);
+  g_mapScene.viewX = 40;
+  g_mapScene.viewY = 150;
+  g_world->time = 1000;
+  const SDL_Rect drawn{0, 0, g_drawWidth, g_drawHeight};
+  engine_->drawTiles(drawn);
+  ASSERT_TRUE(engine_->tileTextureValid);
+  const std::vector<uint32_t> first = CachedTilePixels(engine_->tileTexture, drawn);
+
+  // Earth buried under the new stone loses its grass over six hours: two hours take a third of it.
+  g_world->putTile(20, 11, TileStone, 0);
+  g_world->putTile(7, 11, 0, 0);
+  g_world->time = 1000 + 2 * kHour;
+  engine_->drawTiles(drawn);
+  ASSERT_TRUE(engine_->tileTextureValid);
+  EXPECT_FALSE(engine_->changedTileBlocks.empty());
+  EXPECT_LT(engine_->changedTileBlocks.size() * 4, size_t(engine_->cachedTileBlocks.blockCount()));
+  const std::vector<uint32_t> part = CachedTilePixels(engine_->tileTexture, drawn);
+  EXPECT_NE(part, first);
+
+  engine_->tileTextureValid = false;
+  engine_->drawTiles(drawn);
+  const std::vector<uint32_t> whole = CachedTilePixels(engine_->tileTexture, drawn);
+  ASSERT_EQ(part.size(), whole.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < part.size(); ++i) differing += part[i] != whole[i];
+  EXPECT_EQ(differing, 0u);
+}
+
 // The frame writes the season's tint into the map before the tiles are drawn.
 TEST_F(TileDrawing, TheFrameWritesTheSeasonsTintIntoTheMap) {
   for (double fraction : {0.875, 0.375}) {
