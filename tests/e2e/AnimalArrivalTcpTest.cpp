@@ -1,7 +1,7 @@
 // Animals arriving by themselves on the default landscape, seen through the console over TCP: with
 // immigration on, fish come into the lake and ground animals onto the meadow within simulated days; the
 // `animals` and `animals list` reports show them; draining the lake strands the fish and they die. Birds
-// come once trees have grown that carry them.
+// come to the landscape's grown trees in spring.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "AnimalReportLines.h"
 #include "ConsoleClient.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
@@ -18,41 +19,6 @@ namespace fs = std::filesystem;
 
 namespace tn::test {
 namespace {
-
-// The report line that starts with the label; empty when there is none.
-std::string Line(const std::string& report, const std::string& label) {
-  const std::size_t at = report.find(label);
-  if (at == std::string::npos || (at > 0 && report[at - 1] != '\n')) return "";
-  return report.substr(at, report.find('\n', at) - at);
-}
-
-// The sum of the numbers in the report line's counts part (before the first ";"), e.g. all fish species.
-long CountsBefore(const std::string& line, const std::string& label) {
-  const std::size_t start = label.size();
-  const std::string part = line.substr(start, line.find(';') - start);
-  long sum = 0;
-  const char* p = part.c_str();
-  while (*p) {
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end != p) {
-      sum += v;
-      p = end;
-    } else {
-      ++p;
-    }
-  }
-  return sum;
-}
-
-// The number right before the word in the line, -1 when the word is missing.
-long NumberBefore(const std::string& line, const std::string& word) {
-  const std::size_t at = line.find(" " + word);
-  if (at == std::string::npos) return -1;
-  std::size_t from = line.rfind(' ', at - 1);
-  from = from == std::string::npos ? 0 : from + 1;
-  return std::strtol(line.c_str() + from, nullptr, 10);
-}
 
 struct Census {
   long fish = 0;
@@ -78,8 +44,8 @@ Census Read(const std::string& report) {
 class AnimalArrivalOverTcp : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::is_regular_file(PristineDefaultMap()));
-    fs::copy_file(PristineDefaultMap(), map_);
+    ASSERT_TRUE(fs::is_regular_file(DefaultMapWithoutAnimals()));
+    fs::copy_file(DefaultMapWithoutAnimals(), map_);
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -147,19 +113,21 @@ TEST_F(AnimalArrivalOverTcp, FishAndGroundAnimalsArriveAndTheFishDieWhenTheLakeI
   EXPECT_EQ(program.waitForExit(60), std::optional<int>(0)) << program.output();
 }
 
-TEST_F(AnimalArrivalOverTcp, BirdsFlyInOnceTreesHaveGrown) {
+TEST_F(AnimalArrivalOverTcp, BirdsFlyInToTheGrownTreesInSpring) {
   RunningProgram program(map_);
   ConsoleClient console(program.port());
   ASSERT_TRUE(console.connected()) << program.output();
   ASSERT_EQ(console.command("timelapse 1000"), "Time-lapse: x1000 (a day lasts 1.2 s at speed 0)\n");
   ASSERT_EQ(console.command("speed 2"), "Water speed-level: 2\n");
-  // The landscape starts without bird trees: fast-drinking plants grow them within a few years.
-  ASSERT_EQ(console.command("plant 0.5"), "Plant rate: 0.500\n");
+  const std::string first = console.command("animals");
+  ASSERT_EQ(CountsBefore(Line(first, "Birds: "), "Birds: "), 0) << first;
   std::string list;
   long birds = 0;
-  // A deadline well inside the test's time limit, so that a slow machine fails here, not by a kill.
+  // Every poll turns the year back to its early spring, when birds come to trees that carry more. The
+  // deadline lies inside the test's time limit, so that a slow machine fails here, not by a kill.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
   while (birds == 0 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_EQ(console.command("season 10"), "Season: spring (10% of the year)\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     list = console.command("animals list");
     birds = CountsBefore(Line(list, "Birds: "), "Birds: ");

@@ -35,8 +35,8 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 class AnimalScreenplayE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::is_regular_file(PristineDefaultMap()));
-    fs::copy_file(PristineDefaultMap(), map_);
+    ASSERT_TRUE(fs::is_regular_file(DefaultMapWithoutAnimals()));
+    fs::copy_file(DefaultMapWithoutAnimals(), map_);
     std::ofstream(screenplay_) << kAnimalScreenplay;
   }
   void TearDown() override { fs::remove_all(folder_); }

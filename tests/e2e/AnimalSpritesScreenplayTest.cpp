@@ -42,8 +42,8 @@ int CountColour(SDL_Surface* picture, uint32_t rgb, int fromX, int toX) {
 class AnimalSpritesE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::is_regular_file(PristineDefaultMap()));
-    fs::copy_file(PristineDefaultMap(), map_);
+    ASSERT_TRUE(fs::is_regular_file(DefaultMapWithoutAnimals()));
+    fs::copy_file(DefaultMapWithoutAnimals(), map_);
     // A fox pair placed on the hill right of the lake, the run paused so they do not walk out of the view;
     // the mouse then rests on the toolbar, which hides the placing preview, and the console takes the picture.
     std::ofstream(screenplay_) << "scene Tiere\nkey Pause\nmouse_speed 3000\nzoom 400\ncamera 52 20 0.1\ntool Tiere Fuchs\n"

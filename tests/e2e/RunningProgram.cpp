@@ -19,6 +19,7 @@ constexpr int kStartPatienceSeconds = 120;
 }  // namespace
 
 std::string PristineDefaultMap() { return RuntimeDir() + "/generated/game.map"; }
+std::string DefaultMapWithoutAnimals() { return RuntimeDir() + "/generated/game-without-animals.map"; }
 
 int FreePort() {
   const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

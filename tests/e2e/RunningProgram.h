@@ -12,6 +12,8 @@ namespace tn::test {
 
 // The default map as the build generated it, before any run changed it.
 std::string PristineDefaultMap();
+// The same landscape with its plants but without animals, for tests that count animals from none.
+std::string DefaultMapWithoutAnimals();
 
 // A port nobody listens on right now: the kernel's choice for a socket bound to port 0 and closed again.
 int FreePort();

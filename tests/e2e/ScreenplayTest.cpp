@@ -250,12 +250,13 @@ std::vector<uint8_t> PicturePixels(const std::string& path) {
 }  // namespace
 
 // With the water held, the first frame after a zoom shows the same water as a frame a second later:
-// never the last picture of the old view, shifted or cut off.
+// never the last picture of the old view, shifted or cut off. The plants' pictures for 50 % are built
+// by their own thread; a first visit to that zoom lets them all be there when the test looks.
 TEST(ScreenplayE2E, AScreenshotRightAfterAZoomShowsTheWaterOfTheNewView) {
   ScreenplayFolder folder;
   const std::string first = folder.path("first.png"), later = folder.path("later.png");
   const std::string screenplay = folder.write(
-      "zoom.demo", "key Pause\nwait 1\nzoom 50\ncmd \"screenshot " + first + "\"\nwait 1\ncmd \"screenshot " + later +
+      "zoom.demo", "key Pause\nwait 1\nzoom 50\nwait 2\nzoom 100\nwait 1\nzoom 50\ncmd \"screenshot " + first + "\"\nwait 1\ncmd \"screenshot " + later +
                        "\"\nwait 0.5\nfinish\n");
   ProcessResult result = RunProcess(TN_EXECUTABLE,
                                     {"--window-size", "1024x768", "--load", folder.map(), "--demo", screenplay},

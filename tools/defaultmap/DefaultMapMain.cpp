@@ -1,5 +1,7 @@
-// Writes the default landscape as a map file with its water state, its streams already running.
+// Writes the default landscape as a map file with its water state: its streams already running, its
+// plants grown and its animals about (or, for tests that count animals from none, without animals).
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,8 +21,9 @@ int Fail(const char* what, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <tiles.png> <output.map>\n", argv[0]);
+  const bool withoutAnimals = argc == 4 && std::strcmp(argv[3], "--without-animals") == 0;
+  if (argc != 3 && !withoutAnimals) {
+    std::fprintf(stderr, "usage: %s <tiles.png> <output.map> [--without-animals]\n", argv[0]);
     return 2;
   }
   const std::string atlas = argv[1], output = argv[2];
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
   if (InstallTileAtlasShapes(*map, atlas) <= 0) return Fail("cannot read the tile shapes of", atlas);
   auto ca = std::make_unique<WaterCA>();
   tn::BuildDefaultLandscape(*map, *ca);
+  tn::GrowDefaultLandscape(*map, *ca);
+  if (!withoutAnimals) tn::PopulateDefaultLandscape(*ca);
   for (int tick = 0; tick < kWarmUpTicks; ++tick) ca->step();
   if (ca->pumpList.size() != 1 || ca->pumpList.front().openEnds.empty()) return Fail("the pump has no hose end in", output);
   if (!ca->saveMap(output)) return Fail("cannot write", output);

@@ -34,8 +34,8 @@ void FillWater(WaterCA& ca, int x0, int x1, int y0, int y1) {
       if (ca.cellKind[y][x] == 0) PlaceWater(ca, x, y, 1.0f);
 }
 
-// Still water from row `level` down in the open cells of columns x0 .. x1 - 1: a full top cell and
-// below it each cell 1 + 0.02 x the one above, the pressure of water at rest.
+}  // namespace
+
 void FillStillWater(WaterCA& ca, int x0, int x1, int level) {
   for (int x = std::max(x0, 0); x < std::min(x1, ca.width); ++x) {
     float above = 0.0f;
@@ -46,6 +46,8 @@ void FillStillWater(WaterCA& ca, int x0, int x1, int level) {
     }
   }
 }
+
+namespace {
 
 int RollingSurface(int col, int tilesHigh) {
   const double base = 0.6 * tilesHigh;

@@ -26,6 +26,9 @@ void PlantForest(Map& map, WaterCA& ca);
 // meadow scenario: the idle landscape with ponds and this).
 void PopulateMeadow(WaterCA& ca);
 
+// Every surface soil tile gets that much water, taken from the reservoir.
+void MoistenSurfaceSoil(WaterCA& ca, double water);
+
 // Sizes map and simulation to tilesWide x tilesHigh (the default world is 512 x 150), draws the
 // scenario's landscape and places its water, taken from the reservoir. A map without a tile set
 // gets plain block shapes first, so that its stone and earth are solid.
@@ -36,6 +39,10 @@ void InstallBlockShapes(Map& map);
 
 // Adds water to an open cell, taken from the reservoir, and wakes its chunk.
 void PlaceWater(WaterCA& ca, int x, int y, float amount);
+
+// Still water from row `level` down in the open cells of columns x0 .. x1 - 1: a full top cell and
+// below it each cell 1 + 0.02 x the one above, the pressure of water at rest; taken from the reservoir.
+void FillStillWater(WaterCA& ca, int x0, int x1, int level);
 
 // Clouds of that water every 6 tile columns over the whole width, taken from the reservoir.
 void CoverSkyWithClouds(WaterCA& ca, double water);

@@ -1,4 +1,5 @@
-// The default landscape: a surface curve, ground columns, the stream's features, the lake and its water.
+// The default landscape: a surface curve, ground columns, the stream's features, the lake, the ponds and
+// their water.
 #include "world/scenarios/ScenariosLandscape.h"
 
 #include <algorithm>
@@ -90,6 +91,9 @@ void BuildDefaultLandscape(Map& map, WaterCA& ca) {
   for (int y = 8 * Layout::LakeLevelRow; y < 8 * kLakeBottom + 8; ++y)
     for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x)
       if (ca.cellKind[y][x] == 0) PlaceWater(ca, x, y, 1.0f);
+
+  // Ponds in the hollows of the hills, where the animals of the meadow drink, still below their rims.
+  for (const auto& pond : Layout::Ponds) FillStillWater(ca, 8 * pond.first, 8 * (pond.last + 1), 8 * pond.row + 2);
 }
 
 }  // namespace tn

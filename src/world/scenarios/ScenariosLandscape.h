@@ -19,14 +19,27 @@ struct DefaultLandscapeLayout {
   static constexpr int PumpColumn = 34, PumpRow = 35;
   static constexpr int HoseRow = 20;
   static constexpr int HoseEndColumn = 12;  // the hose pours out left of this column
+  static constexpr int SunColumn = 40, SunRow = 3;  // above the lake, clear of the hose
+  struct Pond {
+    int first, last, row;  // the hollow's columns and the row of open tiles it fills
+  };
+  static constexpr Pond Ponds[3] = {{51, 53, 30}, {77, 82, 33}, {94, 100, 36}};
 };
 
 // Sizes map and simulation to 512 x 150 tiles and draws the default landscape into layers 0 and 1:
 // earth over stone, a cliff whose two springs feed a stream, an embankment the stream passes through
 // by a culvert, a lake filled from the reservoir with a pump on its floor and a hose back up to the
-// hill, seed tiles on the surface, rolling hills beyond. The map's tile shapes must be installed;
+// hill, seed tiles on the surface, rolling hills with ponds in their hollows beyond. The map's tile shapes must be installed;
 // the landscape lies in the view the program opens with (the top left 64 x 48 tiles).
 void BuildDefaultLandscape(Map& map, WaterCA& ca);
+
+// After BuildDefaultLandscape: a sun tile over the lake, moist surface soil, and grown trees, bushes and
+// flowers on the hills and the meadow; their water comes from the reservoir.
+void GrowDefaultLandscape(Map& map, WaterCA& ca);
+
+// Pairs of fish in the lake, of mice, hares, rabbits, deer and foxes on the meadow and of birds about
+// the trees; their water comes from the reservoir.
+void PopulateDefaultLandscape(WaterCA& ca);
 
 // The surface row of a column: the first row of ground below the open sky.
 int DefaultLandscapeSurface(int col);

@@ -18,14 +18,17 @@ int StandingCell(const WaterCA& ca, int x) {
 
 }  // namespace
 
-void PopulateMeadow(WaterCA& ca) {
-  // Grass needs moist soil: every surface soil tile gets one unit of water from the reservoir.
+void MoistenSurfaceSoil(WaterCA& ca, double water) {
   ca.rebuildSoil();
   for (int32_t index : ca.soil.openToppedTiles) {
     const SoilTile& tile = ca.soil.soilTiles[size_t(index)];
-    ca.soil.soilMoisture[size_t(ca.soil.tileIndexOf(tile))] += 1.0;
-    ca.addToReservoir(-1.0);
+    ca.soil.soilMoisture[size_t(ca.soil.tileIndexOf(tile))] += water;
+    ca.addToReservoir(-water);
   }
+}
+
+void PopulateMeadow(WaterCA& ca) {
+  MoistenSurfaceSoil(ca, 1.0);  // grass needs moist soil
   // Every 24 cells a pair: mice, field hares, rabbits in turn, and every tenth pair deer.
   struct Pair {
     int kind, variantCode;
