@@ -45,6 +45,8 @@ int DefaultLandscapeSurface(int col) {
     const double t = double(col - Layout::LakeLeft + 1) / double(Layout::LakeRight - Layout::LakeLeft + 2);
     return kRimRow + int(std::lround((kLakeBottom - kRimRow) * std::sin(kPi * t)));
   }
+  if (col == Layout::OverflowColumn) return Layout::Height;  // the shaft: no ground down to the floor
+  if (col == Layout::OverflowColumn + 1) return std::min(RollingHills(col), Layout::OverflowWallTopRow);
   return RollingHills(col);
 }
 

@@ -15,7 +15,7 @@ struct DefaultLandscapeLayout {
   static constexpr int StreamBedRow = 27;  // the surface between the hill's foot and the lake
   static constexpr int CulvertFirst = 17, CulvertLast = 19;
   static constexpr int LakeLeft = 24, LakeRight = 45;  // the bowl's inner columns
-  static constexpr int LakeLevelRow = 30;              // water up to the top of this row at the start
+  static constexpr int LakeLevelRow = 28;              // water up to the top of this row: the lip of its outlet
   static constexpr int PumpColumn = 34, PumpRow = 35;
   static constexpr int HoseRow = 20;
   static constexpr int HoseEndColumn = 12;  // the hose pours out left of this column
@@ -24,12 +24,18 @@ struct DefaultLandscapeLayout {
     int first, last, row;  // the hollow's columns and the row of open tiles it fills
   };
   static constexpr Pond Ponds[3] = {{51, 53, 30}, {77, 82, 33}, {94, 100, 36}};
+  // The lake's outlet: a shaft in its right bank, open down to the world's floor, and the shaft's far
+  // wall, which stands above the lip so that what spills over falls down the shaft and not onto the hills.
+  static constexpr int OverflowColumn = 46;
+  static constexpr int OverflowWallTopRow = 26;
 };
 
 // Sizes map and simulation to 512 x 150 tiles and draws the default landscape into layers 0 and 1:
 // earth over stone, a cliff whose two springs feed a stream, an embankment the stream passes through
 // by a culvert, a lake filled from the reservoir with a pump on its floor and a hose back up to the
-// hill, seed tiles on the surface, rolling hills with ponds in their hollows beyond. The map's tile shapes must be installed;
+// hill, an overflow shaft in the lake's right bank that carries the springs' surplus down to the
+// world's floor (where the border returns it to the reservoir), seed tiles on the surface, rolling
+// hills with ponds in their hollows beyond. The map's tile shapes must be installed;
 // the landscape lies in the view the program opens with (the top left 64 x 48 tiles).
 void BuildDefaultLandscape(Map& map, WaterCA& ca);
 

@@ -1,0 +1,89 @@
+// The default landscape keeps its shape while it runs: the springs' surplus leaves through the lake's
+// overflow shaft instead of spilling over the hills, and every unit of water stays accounted for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "SimWorld.h"
+#include "TileShapes.h"
+#include "world/scenarios/ScenariosLandscape.h"
+#include "world/state/WaterStatistics.h"
+
+namespace tn::test {
+namespace {
+
+using Layout = DefaultLandscapeLayout;
+
+// Water in the open cells right of the shaft's far wall, where the hills with their ponds begin.
+double WaterBeyondTheOutlet(const WaterCA& ca) {
+  double water = 0.0;
+  for (int y = 0; y < ca.height; ++y)
+    for (int x = 8 * (Layout::OverflowColumn + 2); x < ca.width; ++x)
+      if (ca.cellKind[y][x] == 0) water += ca.cellMass[y][x];
+  return water;
+}
+
+// Water in the lake's columns at or above its lip (the top of the outlet's row).
+double LakeWaterAboveTheLip(const WaterCA& ca) {
+  double water = 0.0;
+  for (int y = 0; y < 8 * Layout::LakeLevelRow; ++y)
+    for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x) water += ca.cellMass[y][x];
+  return water;
+}
+
+// Water on its way down the shaft, below the lake's floor: in its cells and in drops falling through it.
+double WaterInTheShaft(const WaterCA& ca) {
+  const int top = 8 * 40, left = 8 * Layout::OverflowColumn, right = left + 8;
+  double water = 0.0;
+  for (int y = top; y < ca.height; ++y)
+    for (int x = left; x < right; ++x) water += ca.cellMass[y][x];
+  for (const FallingDrop& drop : ca.weather.drops)
+    if (drop.life >= 0 && drop.y >= top && drop.x >= left && drop.x < right) water += drop.water;
+  return water;
+}
+
+double LakeWater(const WaterCA& ca) {
+  double water = 0.0;
+  for (int y = 8 * Layout::LakeLevelRow; y < ca.height; ++y)
+    for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x) water += ca.cellMass[y][x];
+  return water;
+}
+
+// The lake starts full to the outlet's lip, so the springs' inflow spills at once: once what leaves
+// through the shaft matches what the springs bring, the lake holds its level, and an hour of running
+// is this state repeated. The test runs until the outflow has settled and then watches a stretch.
+// The outflow has settled after about 12000 ticks (the lake then holds 8002 units, 276 of them on
+// their way down the shaft); the watch is long enough for the pump's hose loop to come round.
+constexpr int kSettle = 14000, kWatch = 2000;
+// Spilling needs a head of water over the lip, but less than a tile: below the stream bed's top.
+constexpr double kWaterAboveLip = 8.0 * 8.0 * (Layout::LakeRight - Layout::LakeLeft + 1);
+constexpr double kLakeDrift = 5.0;
+
+TEST(DefaultLandscape, TheLakeKeepsToItsBanksAndTheSurplusLeavesThroughTheShaft) {
+  SimWorld w(1, 1, [](Map& map) { InstallGeneratedTileShapes(map); });
+  WaterCA& ca = *w.ca;
+  BuildDefaultLandscape(*w.map, ca);
+  ca.resetWaterBaseline();
+
+  const double ponds = WaterBeyondTheOutlet(ca);
+  ASSERT_GT(ponds, 0.0);
+  for (int tick = 0; tick < kSettle; ++tick) ca.step();
+  const double lakeSettled = LakeWater(ca);
+  double passing = 0.0;
+  for (int tick = 0; tick < kWatch; ++tick) {
+    ca.step();
+    ASSERT_LE(WaterBeyondTheOutlet(ca), ponds) << "tick " << kSettle + tick;  // nothing spilled onto the hills
+    passing = std::max(passing, WaterInTheShaft(ca));
+  }
+  EXPECT_LT(LakeWaterAboveTheLip(ca), kWaterAboveLip);
+  EXPECT_NEAR(LakeWater(ca), lakeSettled, kLakeDrift);
+  EXPECT_GT(passing, 0.0);  // the surplus falls down the shaft
+
+  WaterStatistics stats;
+  ASSERT_TRUE(ca.statistics(stats));
+  EXPECT_LT(std::fabs(Unexplained(stats)), 1e-6);
+}
+
+}  // namespace
+}  // namespace tn::test
