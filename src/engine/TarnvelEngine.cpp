@@ -16,6 +16,7 @@
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
 #include "engine/PassGate.h"
+#include "engine/RendererChoice.h"
 #include "platform/TerminationSignals.h"
 #include "ui/AnimalSpriteSource.h"
 #include "ui/MapScene.h"
@@ -70,7 +71,7 @@ void TarnvelEngine::placeWindow(int32_t width, int32_t height, const char* title
   int position = SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayUnderMouse());
   g_window = SDL_CreateWindow(title ? title : DefaultTitle, position, position, width, height, windowFlags);
   if (!g_window) Fail("Cannot create the window");
-  g_renderer = SDL_CreateRenderer(g_window, -1, 0);
+  g_renderer = CreateChosenRenderer(g_window);
   if (!g_renderer) Fail("Cannot create the renderer");
   // The screen buffers hold the view at zoom 1 (the window plus a margin of 4 pixels) at least.
   SDL_RendererInfo info;
