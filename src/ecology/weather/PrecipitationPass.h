@@ -93,19 +93,51 @@ bool IsSolidCell(const World& world, int x, int y) {
   return InGrid(world, x, y) && !world.isOpen(x, y);
 }
 
-// One tick of a raindrop or drip: sub-steps that never skip a cell, landing on solid ground or water.
+// Sub-steps of a raindrop's tick: one a cell of its speed, so that it never skips a cell.
+inline int RainSubSteps(const FallingDrop& drop) {
+  return std::max(1, int(std::ceil(std::max(std::fabs(drop.vx), drop.vy))));
+}
+
+// The water that stops a falling drop: any for a raindrop, half a cell for a drip.
+inline float StoppingMass(const FallingDrop& drop) { return drop.drip ? 0.5f : 1e-4f; }
+
+// True when no sub-step of this tick can stop the drop: every cell of the box from the drop's cell to
+// the last sub-step's cell lies in the grid and is open, and every one but the drop's own cell holds
+// less water than stops it. A sub-step's column and row are roundings monotone in the step, so the box
+// holds every cell the sub-steps visit; the last one is computed as the sub-steps compute it.
 template <WeatherCellAccess World>
-void MoveRainDrop(World& world, std::vector<FallingDrop>& drops, std::vector<DropLanding>& landings, int32_t index) {
+bool FallsFreely(const World& world, const FallingDrop& drop) {
+  const int steps = RainSubSteps(drop);
+  const float threshold = StoppingMass(drop);
+  const int cx = int(std::floor(drop.x));
+  const int cy = int(std::floor(drop.y));
+  const int lx = int(std::floor(drop.x + drop.vx * steps / steps));
+  const int ly = int(std::floor(drop.y + drop.vy * steps / steps));
+  const int x0 = std::min(cx, lx), x1 = std::max(cx, lx);
+  const int y0 = std::min(cy, ly), y1 = std::max(cy, ly);
+  if (x0 < 0 || y0 < 0 || x1 >= world.gridWidth() || y1 >= world.gridHeight()) return false;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      if (!world.isOpen(x, y)) return false;
+      if ((x != cx || y != cy) && world.mass(x, y) >= threshold) return false;
+    }
+  }
+  return true;
+}
+
+// The sub-steps of a raindrop's or drip's tick, its speed already updated: landing on solid ground or
+// water, or leaving the grid.
+template <WeatherCellAccess World>
+void StepRainDrop(World& world, std::vector<FallingDrop>& drops, std::vector<DropLanding>& landings, int32_t index) {
   FallingDrop& drop = drops[size_t(index)];
-  if (drop.drip) drop.vy = std::min(4.0, drop.vy + 0.15);
-  const int steps = std::max(1, int(std::ceil(std::max(std::fabs(drop.vx), drop.vy))));
+  const int steps = RainSubSteps(drop);
   int cx = int(std::floor(drop.x));
   int cy = int(std::floor(drop.y));
   if (IsSolidCell(world, cx, cy)) {
     drop.y -= 1.0;
     return;
   }
-  const float threshold = drop.drip ? 0.5f : 1e-4f;
+  const float threshold = StoppingMass(drop);
   bool landed = false;
   int waterRow = -1;
   for (int j = 1; j <= steps && !landed; ++j) {
@@ -140,6 +172,20 @@ void MoveRainDrop(World& world, std::vector<FallingDrop>& drops, std::vector<Dro
     drop.x = cx + 0.5;
     drop.y = cy + 0.5;
   }
+}
+
+// One tick of a raindrop or drip. In a heavy rain most drops fall through open sky, where one look at
+// the box of cells they cross gives what the sub-steps give at a fraction of the work.
+template <WeatherCellAccess World>
+void MoveRainDrop(World& world, std::vector<FallingDrop>& drops, std::vector<DropLanding>& landings, int32_t index) {
+  FallingDrop& drop = drops[size_t(index)];
+  if (drop.drip) drop.vy = std::min(4.0, drop.vy + 0.15);
+  if (FallsFreely(world, drop)) {
+    drop.x += drop.vx;
+    drop.y += drop.vy;
+    return;
+  }
+  StepRainDrop(world, drops, landings, index);
 }
 
 // One tick of a snowflake: wind and sway, piles joined, walls bounced off, settling on solid ground.

@@ -1,10 +1,12 @@
 // Clouds raining and snowing, and drops falling until they land.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 #include "WeatherFake.h"
 #include "ecology/weather/PrecipitationPass.h"
+#include "world/core/XorShift32.h"
 
 namespace tn::test {
 namespace {
@@ -148,6 +150,86 @@ TEST(DropMotion, ADropInACellTurnedSolidIsLiftedARow) {
   w.move();
   EXPECT_EQ(w.drops[0].y, 9.5);
   EXPECT_TRUE(w.landings.empty());
+}
+
+// x + vx ends in column 2, but the sub-steps' last position x + (3 vx) / 3 rounds up into column 3,
+// where the wall is: the shortcut must see the wall the sub-steps strike.
+TEST(DropMotion, ALastSubStepRoundedOverACellBorderStillFindsTheWall) {
+  SkyWorld w;
+  w.cells.closed.insert({3, 8});
+  FallingDrop drop = Drop(1.3284697921602602, 5.5, 2.5);
+  drop.vx = 1.6715302078397394;
+  w.drops = {drop};
+  w.move();
+  ASSERT_EQ(w.landings.size(), 1u);
+  EXPECT_EQ(w.landings[0].x, 2);
+  EXPECT_EQ(w.landings[0].y, 7);
+  EXPECT_EQ(w.drops[0].x, 2.5);
+  EXPECT_EQ(w.drops[0].y, 7.5);
+}
+
+// A drop in open sky skips its sub-steps: over walls, ledges, water of every depth and the grid's edges,
+// with speeds and positions on and beside cell borders, the whole tick (drop, landings, woken chunks,
+// what went to the reservoir) must be what the sub-steps alone give.
+TEST(DropMotion, TheOpenSkyShortcutGivesWhatTheSubStepsGive) {
+  XorShift32 random(20261214);
+  auto pick = [&](std::initializer_list<double> values) {
+    return *(values.begin() + int(random.uniform() * double(values.size())));
+  };
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  int free = 0, landed = 0, lost = 0, lifted = 0;
+  for (int world = 0; world < 40; ++world) {
+    FakeWeatherCells cells(16, 24);
+    for (int y = 0; y < cells.height; ++y) {
+      for (int x = 0; x < cells.width; ++x) {
+        const double u = random.uniform();
+        if (u < 0.06) cells.closed.insert({x, y});
+        else if (u < 0.12) cells.masses[cells.at(x, y)] = float(pick({5e-5, 1e-4, 0.3, 0.5, 0.7, 1.0}));
+      }
+    }
+    for (int k = 0; k < 200; ++k) {
+      FallingDrop drop = Drop(random.uniform() * 20.0 - 2.0, random.uniform() * 28.0 - 3.0, 0.0);
+      if (random.uniform() < 0.3) drop.x = std::floor(drop.x) + pick({0.0, 0.9, 1.0 - 1e-15});
+      if (random.uniform() < 0.3) drop.y = std::floor(drop.y) + pick({0.0, 0.9, 1.0 - 1e-15});
+      drop.vx = random.uniform() < 0.3 ? pick({0.0, 0.1, 1.0 / 3.0, -0.7}) : random.uniform() * 5.0 - 2.5;
+      drop.vy = random.uniform() < 0.3 ? pick({0.5, 1.0, 2.9, 3.5}) : random.uniform() * 5.0 - 0.5;
+      drop.drip = random.uniform() < 0.3 ? 1 : 0;
+      drop.life = random.uniform() < 0.2 ? -1 : 0;
+
+      FakeWeatherCells shortcutCells = cells, stepCells = cells;
+      std::vector<FallingDrop> shortcut = {drop}, stepped = {drop};
+      std::vector<DropLanding> shortcutLandings, steppedLandings;
+      if (stepped[0].drip) stepped[0].vy = std::min(4.0, stepped[0].vy + 0.15);
+      const bool skips = FallsFreely(cells, stepped[0]);
+      MoveRainDrop(shortcutCells, shortcut, shortcutLandings, 0);
+      StepRainDrop(stepCells, stepped, steppedLandings, 0);
+
+      const FallingDrop& a = shortcut[0];
+      const FallingDrop& b = stepped[0];
+      ASSERT_TRUE(same(a.x, b.x) && same(a.y, b.y) && same(a.vx, b.vx) && same(a.vy, b.vy))
+          << "drop at " << drop.x << ", " << drop.y << " speed " << drop.vx << ", " << drop.vy;
+      ASSERT_TRUE(same(a.water, b.water) && a.life == b.life && same(a.dirt[0], b.dirt[0]));
+      ASSERT_EQ(shortcutLandings.size(), steppedLandings.size());
+      for (size_t i = 0; i < steppedLandings.size(); ++i) {
+        EXPECT_EQ(shortcutLandings[i].x, steppedLandings[i].x);
+        EXPECT_EQ(shortcutLandings[i].y, steppedLandings[i].y);
+        EXPECT_EQ(shortcutLandings[i].waterRow, steppedLandings[i].waterRow);
+      }
+      EXPECT_EQ(shortcutCells.woken, stepCells.woken);
+      EXPECT_TRUE(same(shortcutCells.reservoir, stepCells.reservoir));
+      EXPECT_TRUE(same(shortcutCells.out[0], stepCells.out[0]));
+
+      if (skips) ++free;
+      else if (!steppedLandings.empty()) ++landed;
+      else if (b.life == -1 && drop.life != -1) ++lost;
+      else if (b.y == drop.y - 1.0) ++lifted;
+    }
+  }
+  // Every way a tick can end was met, the shortcut most often.
+  EXPECT_GT(free, 2000);
+  EXPECT_GT(landed, 500);
+  EXPECT_GT(lost, 200);
+  EXPECT_GT(lifted, 50);
 }
 
 FallingDrop Flake(double x, double y, double water = 0.1) {
