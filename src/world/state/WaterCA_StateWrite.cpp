@@ -29,10 +29,11 @@ float Loadable(float value, int& replaced) {
 // is saved with the baseline at its present total, so the file loads again, and the gap is logged.
 // A non-finite total (a broken cell, written as 0) leaves the baseline as it is.
 double LoadableBaseline(const WaterCA& ca) {
-  const double gap = ca.balanceBaseline - WorldWaterTotal(ca);
+  const double total = WorldWaterTotal(ca);
+  const double gap = ca.balanceBaseline - total;
   if (!std::isfinite(gap) || std::fabs(gap) <= kWaterBalanceTolerance) return ca.balanceBaseline;
   TN_LOG(LogWarn, "Water state: the balance is open by %.6g; saved with the baseline at the present total", gap);
-  return ca.balanceBaseline - gap;
+  return total;  // not baseline - gap: a huge baseline cancels the total away
 }
 }  // namespace
 

@@ -64,6 +64,12 @@ TEST(StateRoundTrip, AWorldWithAnOpenBalanceSavesAStateThatLoadsAgain) {
          ASSERT_FALSE(ca.readState(BuildFixture(24), false));
          ca.balanceBaseline += 2.5;
        }},
+      // Subtracting a gap this size from the baseline gives 0, not the world's total.
+      {"baseline of -4.9e171 in an older blob",
+       [](WaterCA& ca) {
+         ASSERT_FALSE(ca.readState(BuildFixture(5), false));
+         ca.balanceBaseline = -4.93068e171;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
