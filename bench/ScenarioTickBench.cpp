@@ -1,7 +1,7 @@
 // One simulation tick of each scenario on the default 512 x 150-tile world (4096 x 1200 cells), on one
 // thread and on the default number of tick threads (TN_THREADS), with the kernels as wide as the machine
 // allows; the dam break also with the four-lane kernels; the forest at the limit of 750 plants; the meadow
-// with hundreds of walkers and a fox pair.
+// with hundreds of walkers and a fox pair; the living default landscape with everything running.
 // Counters: chunks in state active, chunks simulated (marked), and marked cells processed a second.
 #include <benchmark/benchmark.h>
 
@@ -13,13 +13,25 @@
 #include "world/core/WaterCA.h"
 #include "world/core/WorkerPool.h"
 #include "world/flow/FlowLanes.h"
+#include "world/map/TileAtlas.h"
 #include "world/scenarios/Scenarios.h"
 
 namespace {
 
+// The default landscape is timed under the time-lapse a user watches it with, after a warm-up of two
+// simulated days: the springs and the pump run, the sun has raised clouds that rain, plants grow and
+// the animals have bred.
+constexpr double kLandscapeTimeLapse = 100.0;
+constexpr int kLandscapeWarmUpTicks = 2400;
+
 void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool wideLanes) {
   auto map = std::make_unique<Map>();
   auto ca = std::make_unique<WaterCA>();
+  // The landscape's culverts, pump and hose need the atlas's shapes.
+  if (scenario == tn::Scenario::Landscape && InstallTileAtlasShapes(*map, TN_BENCH_RUNTIME_DIR "/data/tiles.png") <= 0) {
+    state.SkipWithError("no tile atlas in the build tree");
+    return;
+  }
   tn::BuildScenario(scenario, *map, *ca);
   ca->setTickThreads(threads);
   const bool wide = tn::WideLanes();
@@ -27,6 +39,10 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   // The lake is timed once it has come to rest: what a settled lake costs per tick.
   if (scenario == tn::Scenario::Lake) {
     for (int t = 0; t < 1000 && (t == 0 || ca->activeChunkCount > 0); ++t) ca->step();
+  }
+  if (scenario == tn::Scenario::Landscape) {
+    ca->setTimeStep(kLandscapeTimeLapse);
+    for (int t = 0; t < kLandscapeWarmUpTicks; ++t) ca->step();
   }
   double markedChunks = 0.0;
   double activeChunks = 0.0;
@@ -51,10 +67,12 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
 
 const bool kRegistered = [] {
   const int threads = TickThreadsSetting();
-  // The scenarios of the water, then the forest at the plant limit and the meadow full of walkers.
+  // The scenarios of the water, then the forest at the plant limit, the meadow full of walkers and the
+  // living default landscape.
   std::vector<tn::Scenario> scenarios(std::begin(tn::kAllScenarios), std::end(tn::kAllScenarios));
   scenarios.push_back(tn::Scenario::Forest);
   scenarios.push_back(tn::Scenario::Meadow);
+  scenarios.push_back(tn::Scenario::Landscape);
   for (tn::Scenario scenario : scenarios) {
     std::string name = std::string("BM_Tick/") + tn::ScenarioName(scenario);
     for (char& c : name)

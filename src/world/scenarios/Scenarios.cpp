@@ -9,6 +9,7 @@
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
 #include "world/map/TileKind.h"
+#include "world/scenarios/ScenariosLandscape.h"
 
 namespace tn {
 
@@ -144,6 +145,7 @@ const char* ScenarioName(Scenario scenario) {
     case Scenario::Rain: return "rain";
     case Scenario::Forest: return "forest";
     case Scenario::Meadow: return "meadow";
+    case Scenario::Landscape: return "default landscape";
   }
   return "";
 }
@@ -156,6 +158,13 @@ void InstallBlockShapes(Map& map) {
 }
 
 void BuildScenario(Scenario scenario, Map& map, WaterCA& ca, int tilesWide, int tilesHigh) {
+  if (scenario == Scenario::Landscape) {
+    if (map.kindCount == 0) InstallBlockShapes(map);
+    BuildDefaultLandscape(map, ca);
+    GrowDefaultLandscape(map, ca);
+    PopulateDefaultLandscape(ca);
+    return;
+  }
   map.resize(tilesWide, tilesHigh);
   map.clear();
   if (map.kindCount == 0) InstallBlockShapes(map);
@@ -189,6 +198,7 @@ void BuildScenario(Scenario scenario, Map& map, WaterCA& ca, int tilesWide, int 
       FillMeadowPonds(map, ca);
       PopulateMeadow(ca);
       break;
+    case Scenario::Landscape: break;  // built above
   }
   map.bulkLoading = false;
 }

@@ -1,4 +1,5 @@
-// Ready-made worlds shared by tests, benchmarks and the demo: idle land, dam break, lake, fountain, forest.
+// Ready-made worlds shared by tests, benchmarks and the demo: idle land, dam break, lake, fountain, forest,
+// meadow and the living default landscape.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,14 @@ class WaterCA;
 
 namespace tn {
 
-enum class Scenario { Idle, DamBreak, Lake, Fountain, Rain, Forest, Meadow };
+enum class Scenario { Idle, DamBreak, Lake, Fountain, Rain, Forest, Meadow, Landscape };
 
+// The scenarios of the water (and the rain); the forest, the meadow and the landscape are asked for by name.
 constexpr Scenario kAllScenarios[] = {Scenario::Idle, Scenario::DamBreak, Scenario::Lake, Scenario::Fountain,
                                       Scenario::Rain};
 
 // "idle", "dam break", "lake", "fountain", "rain" (the lake under a sky full of rain clouds), "forest",
-// "meadow".
+// "meadow", "default landscape".
 const char* ScenarioName(Scenario scenario);
 
 // Grown trees, two layers, on every tile column of the ground until the plant limit is reached, their
@@ -31,7 +33,9 @@ void MoistenSurfaceSoil(WaterCA& ca, double water);
 
 // Sizes map and simulation to tilesWide x tilesHigh (the default world is 512 x 150), draws the
 // scenario's landscape and places its water, taken from the reservoir. A map without a tile set
-// gets plain block shapes first, so that its stone and earth are solid.
+// gets plain block shapes first, so that its stone and earth are solid. The default landscape is always
+// 512 x 150, grown and populated (ScenariosLandscape.h); it wants the atlas's shapes installed first, or
+// its culverts, pump and hose have no walls.
 void BuildScenario(Scenario scenario, Map& map, WaterCA& ca, int tilesWide = 512, int tilesHigh = 150);
 
 // Every cell of stone, ice block, earth and spring tiles solid (the spring keeps its outlet open).

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ecology/weather/WeatherRecords.h"
@@ -24,13 +25,19 @@ void WriteVapourSection(const std::vector<double>& vapour, BlobWriter& out);
 // The count must equal the number of columns; every value an amount.
 bool ReadVapourSection(BlobReader& in, std::vector<double>& vapour);
 
-// Key-value sections: u32 n, then n pairs of a 32-bit key and an f64.
+// Key-value sections: u32 n, then n pairs of a 32-bit key and an f64, in the order of the keys. A hash
+// map's own order depends on how it was filled, so without the sort a world saved, loaded and saved
+// again would write other bytes.
 template <class Key, class Map>
 void WritePairs(const Map& entries, BlobWriter& out) {
-  out.put<uint32_t>(uint32_t(entries.size()));
-  for (const auto& entry : entries) {
-    out.put<Key>(Key(entry.first));
-    out.put<double>(entry.second);
+  std::vector<std::pair<Key, double>> sorted;
+  sorted.reserve(entries.size());
+  for (const auto& entry : entries) sorted.emplace_back(Key(entry.first), double(entry.second));
+  std::sort(sorted.begin(), sorted.end());
+  out.put<uint32_t>(uint32_t(sorted.size()));
+  for (const auto& [key, value] : sorted) {
+    out.put<Key>(key);
+    out.put<double>(value);
   }
 }
 
