@@ -1,4 +1,6 @@
 // Soil entry points of the tick: waking the cells that touch soil, the exchange, dripping and the soil view.
+#include <algorithm>
+
 #include "ecology/soil/SoilPass.h"
 #include "ecology/soil/SoilRebuild.h"
 #include "world/core/SimCells.h"
@@ -48,7 +50,9 @@ double WaterCA::drawSoilWater(int tileX, int tileY, double wanted, double* nutri
   const double taken = std::min(wanted, bestMoisture);
   double& earth = soil.earthNutrient[size_t(best)];
   if (nutrient != nullptr && earth > 0.0) {
-    const double share = earth * taken / bestMoisture;
+    // earth x taken / moisture can round above earth when all the water is taken; a negative store
+    // would make the saved state unreadable.
+    const double share = std::min(earth, earth * taken / bestMoisture);
     earth -= share;
     dirtAccounts.plants[DirtNutrient] += share;
     *nutrient += share;

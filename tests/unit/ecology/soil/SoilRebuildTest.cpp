@@ -91,6 +91,25 @@ TEST(SoilRoots, DrawFromTheWettestTileBelowWithItsNutrient) {
   EXPECT_EQ(w.ca->drawSoilWater(2, 5, 1.0, nullptr), 0.0);
 }
 
+// Taking all the water takes all the nutrient, never more: 1.844736e-06 x 0.01 / 0.01 rounds above
+// 1.844736e-06, and the negative rest it left made the whole saved state unreadable.
+TEST(SoilRoots, DrawingATileDryTakesExactlyItsNutrient) {
+  SoilWorld w;
+  w.map->placeTile(2, 3, TileEarth, 0);
+  w.Sync();
+  SoilState& soil = w.ca->soil;
+  const size_t tile = size_t(w.Tile(2, 3));
+  soil.soilMoisture[tile] = 0.01;
+  soil.earthNutrient[tile] = 1.844736e-06;
+  double nutrient = 0.0;
+  EXPECT_EQ(w.ca->drawSoilWater(2, 2, 1.0, &nutrient), 0.01);
+  EXPECT_EQ(nutrient, 1.844736e-06);
+  EXPECT_EQ(soil.earthNutrient[tile], 0.0);
+  std::vector<uint8_t> blob;
+  w.ca->saveState(blob);
+  EXPECT_TRUE(w.ca->loadState(blob));
+}
+
 TEST(SoilFungus, WaterGoesIntoTheSoilBelowOrTheReservoir) {
   SoilWorld w;
   w.map->placeTile(2, 4, TileEarth, 0);
