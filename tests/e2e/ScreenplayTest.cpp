@@ -221,8 +221,18 @@ TEST(ScreenplayE2E, TheTestModePlaysTheTourToTheEnd) {
   EXPECT_EQ(program.waitForExit(kTourSeconds), std::optional<int>(0)) << program.output();
   const std::string output = program.output();
   EXPECT_TRUE(Contains(output, "Test mode: screenplay " + RuntimeDir() + "/demo/rundgang.demo")) << output;
-  EXPECT_TRUE(Contains(output, "Demo-Szene: Willkommen bei Tarnvel")) << output;
-  EXPECT_TRUE(Contains(output, "Demo-Szene: Das war der Rundgang – viel Spaß mit Tarnvel!")) << output;
+  // Every scene was reached, in the tour's order: the water, then the sky, the year, the plug-in, the
+  // animals and the map dialog.
+  size_t from = 0;
+  for (const char* scene : {"Willkommen bei Tarnvel", "Ein neues Becken auf dem Hügel", "Die Sonne verdunstet Wasser aus dem See",
+                            "Wolken ziehen mit dem Wind und regnen ab", "Im Herbst färbt sich das Laub", "Im Winter fällt Schnee",
+                            "Stilles Wasser friert zu", "Nach dem Regen malt das Plug-in einen Regenbogen",
+                            "Das Info-Werkzeug zeigt, wer hier lebt", "Karten speichern und laden",
+                            "Das war der Rundgang – viel Spaß mit Tarnvel!"}) {
+    const size_t at = output.find("Demo-Szene: " + std::string(scene) + "\n", from);
+    EXPECT_NE(at, std::string::npos) << scene << "\n" << output;
+    if (at != std::string::npos) from = at;
+  }
   EXPECT_TRUE(Contains(output, "Test mode: passed")) << output;
   EXPECT_FALSE(Contains(output, "Demo-Fehler")) << output;
   EXPECT_EQ(MapBytes(folder.map()), before);
