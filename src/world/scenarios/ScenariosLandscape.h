@@ -19,7 +19,8 @@ struct DefaultLandscapeLayout {
   static constexpr int PumpColumn = 34, PumpRow = 35;
   static constexpr int HoseRow = 20;
   static constexpr int HoseEndColumn = 12;  // the hose pours out left of this column
-  static constexpr int SunColumn = 40, SunRow = 3;  // above the lake, clear of the hose
+  // A sun reaches the first water 9 tiles below it: the lake's surface, right of the hose.
+  static constexpr int SunColumn = 40, SunRow = 20;
   struct Pond {
     int first, last, row;  // the hollow's columns and the row of open tiles it fills
   };
