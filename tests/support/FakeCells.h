@@ -51,6 +51,7 @@ struct FakeCells {
   bool isOpen(int x, int y) const { return inside(x, y) && cellKind(x, y) == 0; }
   bool isSimulatedOpen(int x, int y) const { return isOpen(x, y) && !sleeping.count({x, y}); }
   float mass(int x, int y) const { return inside(x, y) ? masses[at(x, y)] : 0.0f; }
+  const float* massRow(int y) const { return masses.data() + at(0, y); }
   void storePouredMass(int x, int y, float m) {
     masses[at(x, y)] = m;
     pours.emplace_back(x, y);

@@ -14,10 +14,11 @@
 
 namespace tn {
 
-// What the scan needs beyond the cell-access contract: both cell-kind grids, the horizontal flux and the
-// chunk's largest moved mass.
+// What the scan needs beyond the cell-access contract: a row of masses, both cell-kind grids, the
+// horizontal flux and the chunk's largest moved mass.
 template <class World>
 concept HangingWaterAccess = CellAccess<World> && requires(World& w, const World& cw, int x, int y, float m) {
+  { cw.massRow(y) } -> std::convertible_to<const float*>;
   { cw.cellKind(x, y) } -> std::convertible_to<uint8_t>;
   { cw.snapshotKind(x, y) } -> std::convertible_to<uint8_t>;
   { cw.horizontalFlux(x, y) } -> std::convertible_to<float>;
@@ -109,8 +110,13 @@ void Drip(World& world, HangingDrops& hang, int k, int row, float mass) {
 // that hangs over a void into droplets and drips; the cell is emptied and its chunk kept awake.
 template <HangingWaterAccess World>
 void DetachHangingWaterRow(World& world, HangingDrops& hang, int row, int k0, int k1) {
-  if (row + 2 >= world.gridHeight()) return;
-  for (int k = k0; k < k1; ++k) {
+  if (row < 0 || row + 2 >= world.gridHeight()) return;
+  // Most cells are dry or stand on water: the first two tests of HangsOverVoid on bare rows sort them out.
+  const float* here = world.massRow(row);
+  const float* below = world.massRow(row + 1);
+  const int end = std::min(k1, world.gridWidth());
+  for (int k = std::max(k0, 0); k < end; ++k) {
+    if (!(below[k] < kDryBelowMass && here[k] > 0.0f)) continue;
     if (!hanging::HangsOverVoid(world, k, row)) continue;
     const float mass = world.mass(k, row);
     const int32_t key = row * world.gridWidth() + k;

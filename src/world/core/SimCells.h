@@ -21,6 +21,7 @@ class SimCells {
            ca_.cellKindSnapshot[y][x] == 0;
   }
   float mass(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellMass[y][x] : 0.0f; }
+  const float* massRow(int y) const { return ca_.cellMass[y]; }  // y inside the grid
   void storePouredMass(int x, int y, float m) {
     ca_.cellMass[y][x] = m;
     ca_.cellMassNext[y][x] = m;
