@@ -15,6 +15,9 @@ using namespace tn;
 
 namespace {
 
+// Whether the cells phase spreads its column bands over the tick threads (see cellsPhase).
+constexpr bool kCellBandsOnThreads = false;
+
 // The rows one cell row of a run reads and writes.
 struct CellRowView {
   int y, x0, x1;
@@ -245,8 +248,11 @@ void WaterCA::cellsPhase() {
   // k - 1 has finished chunk row cy (the run's sums go on from there). A remnant beside a band
   // boundary could move into the other band, where the order of the rows would no longer be kept:
   // such a tick works in one band. One band a thread, as every band waits on its left neighbour.
-  planColumnBands(cellBands, 1);
-  if (cellBands.size() > 2 && remnantAtBandBoundary()) {
+  // The bands still lose some float rounding in long runs: through a thaw (200 to 320 marked chunks)
+  // a soak of 14 simulated days ends up to 3e-6 off on several threads, in steps of a float cell's
+  // rounding, and closed on one thread. Until the cause is found the phase runs as one band.
+  if (kCellBandsOnThreads) planColumnBands(cellBands, 1);
+  if (!kCellBandsOnThreads || (cellBands.size() > 2 && remnantAtBandBoundary())) {
     cellBands.assign({0, chunksPerRow});
   }
   const int bands = int(cellBands.size()) - 1;
