@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "AnimalReportLines.h"
 #include "ConsoleClient.h"
+#include "MapFolder.h"
 #include "RunningProgram.h"
-#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -29,12 +28,9 @@ struct Census {
 
 Census Read(const std::string& report) {
   Census c;
-  c.fish = CountsBefore(Line(report, "Fish: "), "Fish: ");
-  c.walkers = CountsBefore(Line(report, "Mice: "), "Mice: ");
-  const std::string hares = Line(report, "Hares: ");
-  c.walkers += NumberBefore(hares, "field hares,") + NumberBefore(hares, "rabbits,");
-  c.walkers += std::strtol(hares.c_str() + hares.find("deer: ") + 6, nullptr, 10);
-  c.walkers += std::strtol(Line(report, "Foxes: ").c_str() + 7, nullptr, 10);
+  const KindCounts kinds = CountKinds(report);
+  c.fish = kinds.fish;
+  c.walkers = kinds.walkers();
   const std::string since = Line(report, "Since start: ");
   c.immigrated = NumberBefore(since, "immigrated,");
   c.strandedDeaths = NumberBefore(since.substr(since.find("died:")), "stranded,");
@@ -43,14 +39,10 @@ Census Read(const std::string& report) {
 
 class AnimalArrivalOverTcp : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::is_regular_file(DefaultMapWithoutAnimals()));
-    fs::copy_file(DefaultMapWithoutAnimals(), map_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { ASSERT_TRUE(fs::is_regular_file(map_)); }
 
-  std::string folder_ = MakeTempDir("tn-arrival");
-  std::string map_ = folder_ + "/world.map";
+  MapFolder folder_{"tn-arrival", DefaultMapWithoutAnimals()};
+  std::string map_ = folder_.map();
 };
 
 TEST_F(AnimalArrivalOverTcp, FishAndGroundAnimalsArriveAndTheFishDieWhenTheLakeIsDrained) {
@@ -120,7 +112,7 @@ TEST_F(AnimalArrivalOverTcp, BirdsFlyInToTheGrownTreesInSpring) {
   ASSERT_EQ(console.command("timelapse 1000"), "Time-lapse: x1000 (a day lasts 1.2 s at speed 0)\n");
   ASSERT_EQ(console.command("speed 2"), "Water speed-level: 2\n");
   const std::string first = console.command("animals");
-  ASSERT_EQ(CountsBefore(Line(first, "Birds: "), "Birds: "), 0) << first;
+  ASSERT_EQ(CountKinds(first).birds, 0) << first;
   std::string list;
   long birds = 0;
   // Every poll turns the year back to its early spring, when birds come to trees that carry more. The
@@ -130,7 +122,7 @@ TEST_F(AnimalArrivalOverTcp, BirdsFlyInToTheGrownTreesInSpring) {
     ASSERT_EQ(console.command("season 10"), "Season: spring (10% of the year)\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     list = console.command("animals list");
-    birds = CountsBefore(Line(list, "Birds: "), "Birds: ");
+    birds = CountKinds(list).birds;
   }
   ASSERT_GT(birds, 0) << list;
   // Every bird has its line in the list, under its German name.

@@ -41,4 +41,27 @@ inline long NumberBefore(const std::string& line, const std::string& word) {
   return std::strtol(line.c_str() + from, nullptr, 10);
 }
 
+// The animals of each kind the report's count lines give.
+struct KindCounts {
+  long birds = 0, fish = 0, mice = 0, hares = 0, deer = 0, foxes = 0;  // hares: field hares and rabbits
+  long walkers() const { return mice + hares + deer + foxes; }
+  int kindsAlive() const {
+    int kinds = 0;
+    for (long count : {birds, fish, mice, hares, deer, foxes}) kinds += count > 0 ? 1 : 0;
+    return kinds;
+  }
+};
+
+inline KindCounts CountKinds(const std::string& report) {
+  KindCounts c;
+  c.birds = CountsBefore(Line(report, "Birds: "), "Birds: ");
+  c.fish = CountsBefore(Line(report, "Fish: "), "Fish: ");
+  c.mice = CountsBefore(Line(report, "Mice: "), "Mice: ");
+  const std::string hares = Line(report, "Hares: ");
+  c.hares = NumberBefore(hares, "field hares,") + NumberBefore(hares, "rabbits,");
+  c.deer = std::strtol(hares.c_str() + hares.find("deer: ") + 6, nullptr, 10);
+  c.foxes = std::strtol(Line(report, "Foxes: ").c_str() + 7, nullptr, 10);
+  return c;
+}
+
 }  // namespace tn::test

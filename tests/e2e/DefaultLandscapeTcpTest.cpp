@@ -12,29 +12,13 @@
 
 #include "AnimalReportLines.h"
 #include "ConsoleClient.h"
+#include "MapFolder.h"
 #include "RunningProgram.h"
-#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace tn::test {
 namespace {
-
-// The kinds of animals the `animals` report counts at least one of.
-int KindsAlive(const std::string& report) {
-  const std::string hares = Line(report, "Hares: ");
-  const long counts[] = {
-      CountsBefore(Line(report, "Birds: "), "Birds: "),
-      CountsBefore(Line(report, "Fish: "), "Fish: "),
-      CountsBefore(Line(report, "Mice: "), "Mice: "),
-      NumberBefore(hares, "field hares,") + NumberBefore(hares, "rabbits,"),
-      std::strtol(hares.c_str() + hares.find("deer: ") + 6, nullptr, 10),
-      std::strtol(Line(report, "Foxes: ").c_str() + 7, nullptr, 10),
-  };
-  int kinds = 0;
-  for (long count : counts) kinds += count > 0 ? 1 : 0;
-  return kinds;
-}
 
 // The number after the label in the `stat water` report line that starts with it, e.g. "(25 plants".
 long NumberAfter(const std::string& report, const std::string& label, const std::string& before) {
@@ -45,14 +29,10 @@ long NumberAfter(const std::string& report, const std::string& label, const std:
 
 class DefaultLandscapeOverTcp : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::is_regular_file(PristineDefaultMap()));
-    fs::copy_file(PristineDefaultMap(), map_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { ASSERT_TRUE(fs::is_regular_file(map_)); }
 
-  std::string folder_ = MakeTempDir("tn-landscape");
-  std::string map_ = folder_ + "/world.map";
+  MapFolder folder_{"tn-landscape"};
+  std::string map_ = folder_.map();
 };
 
 TEST_F(DefaultLandscapeOverTcp, OpensAliveAndKeepsItsBalanceWhileItLives) {
@@ -60,7 +40,7 @@ TEST_F(DefaultLandscapeOverTcp, OpensAliveAndKeepsItsBalanceWhileItLives) {
   ConsoleClient console(program.port());
   ASSERT_TRUE(console.connected()) << program.output();
   const std::string animals = console.command("animals");
-  EXPECT_EQ(KindsAlive(animals), 6) << animals;
+  EXPECT_EQ(CountKinds(animals).kindsAlive(), 6) << animals;
   const std::string stat = console.command("stat water");
   EXPECT_GE(NumberAfter(stat, "Plants: ", "("), 10) << stat;
   const std::string species = Line(stat, "Species: ");
@@ -76,7 +56,7 @@ TEST_F(DefaultLandscapeOverTcp, OpensAliveAndKeepsItsBalanceWhileItLives) {
   ASSERT_NE(exactly, std::string::npos) << later;
   EXPECT_LT(std::fabs(std::strtod(unexplained.c_str() + exactly + 8, nullptr)), 1e-6) << later;
   EXPECT_GE(NumberAfter(later, "Plants: ", "("), 10) << later;
-  EXPECT_GE(KindsAlive(console.command("animals")), 4);
+  EXPECT_GE(CountKinds(console.command("animals")).kindsAlive(), 4);
 
   EXPECT_EQ(console.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
   EXPECT_EQ(program.waitForExit(60), std::optional<int>(0)) << program.output();

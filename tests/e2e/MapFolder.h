@@ -11,14 +11,14 @@
 
 namespace tn::test {
 
-// Removed with everything in it at the end. The map is the one the build generated: data/game.map
-// itself may have been changed by runs.
+// Removed with everything in it at the end. The map is one the build generated (by default the
+// default map): data/game.map itself may have been changed by runs.
 class MapFolder {
  public:
-  explicit MapFolder(const std::string& prefix) : folder_(prefix) {
+  explicit MapFolder(const std::string& prefix, const std::string& source = PristineDefaultMap())
+      : folder_(prefix) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(PristineDefaultMap(), error))
-      std::filesystem::copy_file(PristineDefaultMap(), map(), error);
+    if (std::filesystem::is_regular_file(source, error)) std::filesystem::copy_file(source, map(), error);
   }
   const std::string& dir() const { return folder_.path(); }
   std::string map() const { return path("world.map"); }

@@ -67,20 +67,6 @@ Balances Take(WaterCA& ca, WaterStatistics& stats) {
   return b;
 }
 
-// Rain drops in the air: neither splashes nor drips from hanging water nor snow.
-bool Raining(const WaterCA& ca) {
-  for (const FallingDrop& drop : ca.weather.drops) {
-    if (!drop.splash && !drop.drip && !drop.snow) return true;
-  }
-  return false;
-}
-
-int AnimalsAlive(const WaterStatistics& s) {
-  int alive = 0;
-  for (int32_t count : s.animalsByKind) alive += count;
-  return alive;
-}
-
 int Usage(const char* program) {
   std::fprintf(stderr, "usage: %s <tiles.png> [simulated days, 1-100; default 10 (a year)]\n", program);
   return 2;
@@ -117,7 +103,7 @@ int main(int argc, char** argv) {
   Balances worst = Take(*ca, stats);
   const double builtMb = ResidentMb();
   std::printf("soak: default landscape, time-lapse x%g, %d ticks a simulated day, %d days; %d plants, %d animals\n",
-              kTimeLapse, ticksPerDay, days, stats.plantCount, AnimalsAlive(stats));
+              kTimeLapse, ticksPerDay, days, stats.plantCount, tn::AnimalsAlive(stats));
   std::printf("%4s %7s %8s %13s %13s %8s %6s %7s %6s %7s %7s %7s\n", "day", "ticks", "wall s", "water unexpl.",
               "dirt unexpl.", "RSS MB", "plants", "animals", "pump", "clouds", "snow", "ice");
   double settledMb = 0.0, peakAfterSettlingMb = 0.0;
@@ -126,7 +112,7 @@ int main(int argc, char** argv) {
   for (int day = 1; day <= days; ++day) {
     for (int tick = 0; tick < ticksPerDay; ++tick, ++ticks) {
       ca->step();
-      if (!rained && tick % 10 == 0) rained = Raining(*ca);
+      if (!rained && tick % 10 == 0) rained = tn::RainFalling(*ca);
     }
     const Balances now = Take(*ca, stats);
     pumpRan = pumpRan || (stats.pumpsWithOpenEnd > 0 && stats.pumpFlowAverage > 0.0);
@@ -136,7 +122,7 @@ int main(int argc, char** argv) {
     if (day == kSettlingDays) settledMb = mb;
     if (day >= kSettlingDays) peakAfterSettlingMb = std::max(peakAfterSettlingMb, mb);
     std::printf("%4d %7ld %8.1f %13.3e %13.3e %8.1f %6d %7d %6.3f %7.1f %7.2f %7.2f\n", day, ticks, Seconds(started),
-                now.water, now.worstDirt(), mb, stats.plantCount, AnimalsAlive(stats), stats.pumpFlowAverage,
+                now.water, now.worstDirt(), mb, stats.plantCount, tn::AnimalsAlive(stats), stats.pumpFlowAverage,
                 stats.airWater, stats.snowWater, stats.iceWater);
     std::fflush(stdout);
     if (day == saveDay) {
@@ -166,7 +152,7 @@ int main(int argc, char** argv) {
               "(largest after day %d: %.1f MB)\n",
               startMb, builtMb, settledMb, std::min(kSettlingDays, days), endMb, kSettlingDays, peakAfterSettlingMb);
   std::printf("life: %d plants, %d animals at the end; the pump %s, rain %s\n", stats.plantCount,
-              AnimalsAlive(stats), pumpRan ? "ran" : "did not run", rained ? "fell" : "did not fall");
+              tn::AnimalsAlive(stats), pumpRan ? "ran" : "did not run", rained ? "fell" : "did not fall");
   bool ok = true;
   if (worst.water > kWaterLimit) ok = false, std::printf("FAIL: the water balance opened beyond %.0e\n", kWaterLimit);
   if (worst.worstDirt() > kDirtLimit) ok = false, std::printf("FAIL: a dirt balance opened beyond %.0e\n", kDirtLimit);

@@ -10,6 +10,7 @@
 #include "world/core/WaterCA.h"
 #include "world/map/TileKind.h"
 #include "world/scenarios/ScenariosLandscape.h"
+#include "world/state/WaterStatistics.h"
 
 namespace tn {
 
@@ -237,6 +238,19 @@ double WaterInWorld(const WaterCA& ca) {
   for (const auto& pile : ca.snowIce.snowCover.piles) total += pile.second;
   for (const auto& ice : ca.snowIce.iceCover.ice) total += ice.second;
   return total;
+}
+
+bool RainFalling(const WaterCA& ca) {
+  for (const FallingDrop& drop : ca.weather.drops) {
+    if (!drop.splash && !drop.drip && !drop.snow) return true;
+  }
+  return false;
+}
+
+int AnimalsAlive(const WaterStatistics& stats) {
+  int alive = 0;
+  for (int32_t count : stats.animalsByKind) alive += count;
+  return alive;
 }
 
 uint64_t CellMassHash(const WaterCA& ca) {

@@ -6,6 +6,7 @@
 
 class Map;
 class WaterCA;
+struct WaterStatistics;
 
 namespace tn {
 
@@ -53,6 +54,12 @@ void CoverSkyWithClouds(WaterCA& ca, double water);
 
 // Reservoir (with its compensation), every cell, every falling drop, the air, the soil, the snow and the ice.
 double WaterInWorld(const WaterCA& ca);
+
+// Whether rain is falling: a raindrop in the air (no splash, drip or snowflake).
+bool RainFalling(const WaterCA& ca);
+
+// The animals alive in the statistics, every kind together.
+int AnimalsAlive(const WaterStatistics& stats);
 
 // FNV-1a over the bit patterns of every cell's current mass.
 uint64_t CellMassHash(const WaterCA& ca);

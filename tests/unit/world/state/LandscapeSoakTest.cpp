@@ -24,20 +24,6 @@ void ExpectClosed(const WaterStatistics& s, const char* when) {
   for (int k = 0; k < DirtLayerCount; ++k) EXPECT_NEAR(DirtUnexplained(s.dirtTotals, k), 0.0, 1e-9) << when << " " << k;
 }
 
-// Rain drops in the air: neither splashes nor drips from hanging water nor snow.
-bool Raining(const WaterCA& ca) {
-  for (const FallingDrop& drop : ca.weather.drops) {
-    if (!drop.splash && !drop.drip && !drop.snow) return true;
-  }
-  return false;
-}
-
-int AnimalsAlive(const WaterStatistics& s) {
-  int alive = 0;
-  for (int32_t count : s.animalsByKind) alive += count;
-  return alive;
-}
-
 TEST(LandscapeSoak, LivingLandscapeKeepsItsBalancesUnderTimeLapseAcrossASaveAndLoad) {
   auto map = std::make_unique<Map>();
   auto ca = std::make_unique<WaterCA>();
@@ -51,7 +37,7 @@ TEST(LandscapeSoak, LivingLandscapeKeepsItsBalancesUnderTimeLapseAcrossASaveAndL
   bool rained = false;
   for (int tick = 0; tick < kTicksEachHalf; ++tick) {
     ca->step();
-    if (tick % 10 == 0) rained = rained || Raining(*ca);
+    if (tick % 10 == 0) rained = rained || RainFalling(*ca);
   }
   const WaterStatistics mid = Take(*ca);
   EXPECT_EQ(ca->sourceTiles.size(), 2u);
@@ -80,7 +66,7 @@ TEST(LandscapeSoak, LivingLandscapeKeepsItsBalancesUnderTimeLapseAcrossASaveAndL
 
   for (int tick = 0; tick < kTicksEachHalf; ++tick) {
     ca->step();
-    if (tick % 10 == 0) rained = rained || Raining(*ca);
+    if (tick % 10 == 0) rained = rained || RainFalling(*ca);
   }
   const WaterStatistics end = Take(*ca);
   EXPECT_TRUE(rained);
