@@ -45,9 +45,13 @@ bool TarnvelEngine::pollEvent(SDL_Event& event) {
 
 void TarnvelEngine::clearTakenSeedTiles() {
   g_ca->takeEvents(loop.seedTileEvents);
-  for (const SeedTileEvent& tile : loop.seedTileEvents)
-    for (int layer = 0; layer < Map::LayerCount; ++layer)
-      if (IsSeedKind(g_world->tileAt(tile.first, tile.second, layer))) g_world->setTile(tile.first, tile.second, 0, layer);
+  if (loop.seedTileEvents.empty()) return;
+  // The water thread reads the map's tiles while it ticks (its tile sync): edit them under its lock.
+  g_ca->execute([this] {
+    for (const SeedTileEvent& tile : loop.seedTileEvents)
+      for (int layer = 0; layer < Map::LayerCount; ++layer)
+        if (IsSeedKind(g_world->tileAt(tile.first, tile.second, layer))) g_world->setTile(tile.first, tile.second, 0, layer);
+  });
   loop.seedTileEvents.clear();
 }
 
