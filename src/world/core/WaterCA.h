@@ -522,7 +522,7 @@ class WaterCA final : public CA {
   std::vector<int32_t> fluxRoundingStart;  // per chunk row: its first slot in fluxRounding
   std::atomic<int32_t> headRowsReady{-1};  // the last chunk row whose heads the row pass has finished
   std::vector<int32_t> cellBands;          // chunk columns where the bands of the cells phase start, and the end
-  std::vector<tn::CellRowSums> cellRowCarry;  // per cell row: the sums of a run that goes on into the next band
+  std::vector<tn::CellRowSums> cellRowCarry;  // per band boundary and cell row: the sums of a run that goes on into the next band
   std::vector<tn::RoundingEntry> cellRoundingLog[8];  // per band: the rounding of its rows, in their order
   std::atomic<int32_t> cellBandDone[8] = {};  // per band: the last chunk row it has finished
   int32_t width = 4096;  // cells

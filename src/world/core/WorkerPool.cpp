@@ -12,8 +12,11 @@
 namespace {
 
 constexpr int kMaxTickThreads = 8;
-// Spins before a worker sleeps: the tick hands out several jobs in quick succession.
-constexpr int kSpinsBeforeSleep = 4000;
+// Spins of the caller waiting for the workers before it yields its core.
+constexpr int kSpinsBeforeYield = 4000;
+// Spins (about 2 ms) before an idle worker sleeps: a tick hands out its jobs with up to a
+// millisecond of serial work between them, and waking a sleeping thread costs more than that.
+constexpr int kWorkerSpinsBeforeSleep = 100000;
 
 }  // namespace
 
@@ -51,7 +54,7 @@ void WorkerPool::dispatch(int count, void* context, TaskFn call) {
   // A worker that woke late for the last job may still be on its way out: the job's fields are
   // written only while no worker is inside.
   for (int spins = 0; busyWorkers_.load() != 0; ++spins) {
-    if (spins < kSpinsBeforeSleep) {
+    if (spins < kSpinsBeforeYield) {
       _mm_pause();
     } else {
       std::this_thread::yield();
@@ -68,7 +71,7 @@ void WorkerPool::dispatch(int count, void* context, TaskFn call) {
   generation_.notify_all();
   runTasks();
   for (int spins = 0; finished_.load() != count; ++spins) {
-    if (spins < kSpinsBeforeSleep) {
+    if (spins < kSpinsBeforeYield) {
       _mm_pause();
     } else {
       std::this_thread::yield();
@@ -88,7 +91,7 @@ void WorkerPool::workerLoop() {
   // Generation 0 is the pool's start: a worker that starts late still takes part in the first job.
   uint32_t seen = 0;
   for (;;) {
-    for (int spins = 0; generation_.load() == seen && spins < kSpinsBeforeSleep; ++spins) _mm_pause();
+    for (int spins = 0; generation_.load() == seen && spins < kWorkerSpinsBeforeSleep; ++spins) _mm_pause();
     generation_.wait(seen);
     seen = generation_.load();
     if (stopping_.load()) return;

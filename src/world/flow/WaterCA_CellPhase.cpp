@@ -15,9 +15,6 @@ using namespace tn;
 
 namespace {
 
-// Whether the cells phase spreads its column bands over the tick threads (see cellsPhase).
-constexpr bool kCellBandsOnThreads = false;
-
 // The rows one cell row of a run reads and writes.
 struct CellRowView {
   int y, x0, x1;
@@ -248,15 +245,12 @@ void WaterCA::cellsPhase() {
   // k - 1 has finished chunk row cy (the run's sums go on from there). A remnant beside a band
   // boundary could move into the other band, where the order of the rows would no longer be kept:
   // such a tick works in one band. One band a thread, as every band waits on its left neighbour.
-  // The bands still lose some float rounding in long runs: through a thaw (200 to 320 marked chunks)
-  // a soak of 14 simulated days ends up to 3e-6 off on several threads, in steps of a float cell's
-  // rounding, and closed on one thread. Until the cause is found the phase runs as one band.
-  if (kCellBandsOnThreads) planColumnBands(cellBands, 1);
-  if (!kCellBandsOnThreads || (cellBands.size() > 2 && remnantAtBandBoundary())) {
-    cellBands.assign({0, chunksPerRow});
-  }
+  planColumnBands(cellBands, 1);
+  if (cellBands.size() > 2 && remnantAtBandBoundary()) cellBands.assign({0, chunksPerRow});
   const int bands = int(cellBands.size()) - 1;
-  cellRowCarry.resize(size_t(height));
+  // One carry a boundary and row: a band without chunks in a chunk row does not wait for its left
+  // neighbour, so the band after it may reach that row while a band further left still reads there.
+  cellRowCarry.resize(size_t(std::max(bands - 1, 0)) * size_t(height));
   for (int k = 0; k < bands; ++k) {
     cellRoundingLog[k].clear();
     cellBandDone[k].store(-1);
@@ -287,6 +281,9 @@ void WaterCA::cellBand(int band) {
   const int end = cellBands[size_t(band) + 1];
   const int bandX0 = ChunkSize * first;
   const int bandX1 = std::min(width, ChunkSize * end);
+  // The carries of the boundaries left and right of this band (only read where a run crosses them).
+  const size_t carryFromLeft = size_t(std::max(band - 1, 0)) * size_t(height);
+  const size_t carryToRight = size_t(band) * size_t(height);
   for (int cy = 0; cy < chunkRows; ++cy) {
     const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
     if (NextNonZero(active, first, end) < end) {
@@ -311,11 +308,11 @@ void WaterCA::cellBand(int band) {
         const bool continues = x1 > bandX1;
         const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
         for (int y = ChunkSize * cy; y < yEnd; ++y) {
-          CellRowSums sums = x0 < bandX0 ? cellRowCarry[size_t(y)] : CellRowSums{};
+          CellRowSums sums = x0 < bandX0 ? cellRowCarry[carryFromLeft + size_t(y)] : CellRowSums{};
           RoundingLog log{nullptr, &cellRoundingLog[band], y, x0};
           cellPhase(y, x0, x1, b0, b1, sums, log);
           if (continues) {
-            cellRowCarry[size_t(y)] = sums;
+            cellRowCarry[carryToRight + size_t(y)] = sums;
           } else {
             log.add(sums.total());
           }
