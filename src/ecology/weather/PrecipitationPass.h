@@ -174,18 +174,24 @@ void StepRainDrop(World& world, std::vector<FallingDrop>& drops, std::vector<Dro
   }
 }
 
-// One tick of a raindrop or drip. In a heavy rain most drops fall through open sky, where one look at
-// the box of cells they cross gives what the sub-steps give at a fraction of the work.
+// The first part of a raindrop's or drip's tick. In a heavy rain most drops fall through open sky, where
+// one look at the box of cells they cross gives what the sub-steps give at a fraction of the work. It
+// reads cells and writes only the drop, and no drop's tick changes a cell's kind or mass, so the drops
+// can take this look apart from each other and before the ticks of the drops ahead of them.
+template <WeatherCellAccess World>
+DropLook LookAtDrop(const World& world, FallingDrop& drop) {
+  if (drop.splash || drop.forming || drop.snow) return DropLook::WholeTick;
+  if (drop.drip) drop.vy = std::min(4.0, drop.vy + 0.15);
+  if (!FallsFreely(world, drop)) return DropLook::SubSteps;
+  drop.x += drop.vx;
+  drop.y += drop.vy;
+  return DropLook::Done;
+}
+
+// One tick of a raindrop or drip.
 template <WeatherCellAccess World>
 void MoveRainDrop(World& world, std::vector<FallingDrop>& drops, std::vector<DropLanding>& landings, int32_t index) {
-  FallingDrop& drop = drops[size_t(index)];
-  if (drop.drip) drop.vy = std::min(4.0, drop.vy + 0.15);
-  if (FallsFreely(world, drop)) {
-    drop.x += drop.vx;
-    drop.y += drop.vy;
-    return;
-  }
-  StepRainDrop(world, drops, landings, index);
+  if (LookAtDrop(world, drops[size_t(index)]) == DropLook::SubSteps) StepRainDrop(world, drops, landings, index);
 }
 
 // One tick of a snowflake: wind and sway, piles joined, walls bounced off, settling on solid ground.
@@ -277,15 +283,21 @@ void MoveSnowFlake(World& world, Snow& snow, CloudLayer& sky, std::vector<Fallin
   flake.y = ny;
 }
 
-// Every drop of the list moves one tick by its kind, those appended in this tick included.
+// Every drop of the list moves one tick by its kind, those appended in this tick included. `looks`, when
+// given, holds what LookAtDrop already did for the first drops of the list.
 template <WeatherCellAccess World, class Snow>
 void MoveDrops(World& world, Snow& snow, CloudLayer& sky, std::vector<FallingDrop>& drops,
-               std::vector<DropLanding>& landings) {
+               std::vector<DropLanding>& landings, const std::vector<DropLook>* looks = nullptr) {
   landings.clear();
   const double snowDrift = CloudLayer::windAt(sky.driftCounter) * 24.0;
+  const size_t looked = looks ? std::min(looks->size(), drops.size()) : 0;
   for (size_t i = 0; i < drops.size(); ++i) {
     FallingDrop& drop = drops[i];
-    if (drop.splash) {
+    const DropLook look = i < looked ? (*looks)[i] : DropLook::WholeTick;
+    if (look == DropLook::Done) continue;
+    if (look == DropLook::SubSteps) {
+      StepRainDrop(world, drops, landings, int32_t(i));
+    } else if (drop.splash) {
       drop.life -= 1;
       drop.x += drop.vx;
       drop.y += drop.vy;

@@ -1,4 +1,6 @@
 // Weather entry points of the tick: precipitation, sun evaporation, landing drops, hanging water, the sky.
+#include <algorithm>
+
 #include "ecology/weather/HangingWaterPass.h"
 #include "ecology/weather/LandingPass.h"
 #include "ecology/weather/SimWeatherCells.h"
@@ -7,11 +9,28 @@
 #include "world/core/SimulationRates.h"
 #include "world/core/WaterCA.h"
 
+namespace {
+
+// Drops a task of the first look takes at least: fewer are not worth waking the tick threads.
+constexpr size_t kDropsPerPart = 256;
+
+}  // namespace
+
 void WaterCA::cloudPrecipitation() {
   tn::SimWeatherCells cells(*this);
   tn::SimWeatherGround ground(*this);
   tn::ChargeClouds(cells, weather.cloudLayer, weather.drops, airTemperature());
-  tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings);
+  // The first look at every drop is spread over the tick threads (in a heavy rain it is most of
+  // the drops' work); the rest of the ticks follow in the list's order.
+  const size_t count = weather.drops.size();
+  weather.dropLooks.resize(count);
+  const int parts = parallelTick() ? int(std::clamp(count / kDropsPerPart, size_t(1), size_t(tickWorkers().threads()) * 4)) : 1;
+  forTasks(parts, [this, &cells, count, parts](int part) {
+    const size_t end = count * size_t(part + 1) / size_t(parts);
+    for (size_t i = count * size_t(part) / size_t(parts); i < end; ++i)
+      weather.dropLooks[i] = tn::LookAtDrop(cells, weather.drops[i]);
+  });
+  tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings, &weather.dropLooks);
 }
 
 void WaterCA::spawnSnowDrops(int column, double row, double amount) {

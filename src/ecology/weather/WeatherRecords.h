@@ -22,6 +22,10 @@ struct FallingDrop {
   float temperature = -1000.0f;  // -1000 = unset
 };
 
+// What the first look at a drop left of its tick: all of it (not a raindrop or drip), nothing (it fell
+// freely), or the sub-steps (its speed is updated).
+enum class DropLook : uint8_t { WholeTick, Done, SubSteps };
+
 // Where a drop of the drop list came down in this tick.
 struct DropLanding {
   int32_t drop = 0;  // index into the drop list

@@ -62,6 +62,7 @@ class WeatherState {
   std::atomic<uint8_t> listenerFlag{0};  // set once the sound side asks for emitters
   std::unordered_map<int32_t, int32_t> landingMap;  // forming droplets: cell key -> drop index
   std::vector<DropLanding> landings;
+  std::vector<DropLook> dropLooks;  // scratch of the tick's drop motion
   std::mutex dropMutex;
   std::vector<FallingDropView> publishedDrops;
 };

@@ -168,4 +168,11 @@ TEST(Determinism, EveryThreadCountGivesTheSameWorld) {
   }
 }
 
+// In a heavy rain the drops' first look is spread over the threads; the drops, their landings and
+// what they brought to the cells come out as on one thread.
+TEST(Determinism, RainGivesTheSameWorldOnEveryThreadCount) {
+  const uint64_t single = SavedStateHashAfter(Scenario::Rain, 150, 1);
+  for (int threads : {3, 8}) EXPECT_EQ(SavedStateHashAfter(Scenario::Rain, 150, threads), single) << threads;
+}
+
 }  // namespace
