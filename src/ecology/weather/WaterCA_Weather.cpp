@@ -20,11 +20,16 @@ void WaterCA::cloudPrecipitation() {
   tn::SimWeatherCells cells(*this);
   tn::SimWeatherGround ground(*this);
   tn::ChargeClouds(cells, weather.cloudLayer, weather.drops, airTemperature());
+  if (!parallelTick()) {
+    tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings);
+    return;
+  }
   // The first look at every drop is spread over the tick threads (in a heavy rain it is most of
   // the drops' work); the rest of the ticks follow in the list's order.
   const size_t count = weather.drops.size();
   weather.dropLooks.resize(count);
-  const int parts = parallelTick() ? int(std::clamp(count / kDropsPerPart, size_t(1), size_t(tickWorkers().threads()) * 4)) : 1;
+  const size_t mostParts = size_t(tickWorkers().threads()) * 4;
+  const int parts = int(std::clamp(count / kDropsPerPart, size_t(1), mostParts));
   forTasks(parts, [this, &cells, count, parts](int part) {
     const size_t end = count * size_t(part + 1) / size_t(parts);
     for (size_t i = count * size_t(part) / size_t(parts); i < end; ++i)

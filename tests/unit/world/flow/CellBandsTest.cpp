@@ -3,9 +3,6 @@
 // boundaries (such a band does not hold back the band to its right).
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <vector>
-
 #include "FlowWorld.h"
 
 namespace {
@@ -21,14 +18,6 @@ FlowWorld BasinsWorld() {
       for (int x = left + 1; x < left + 52; ++x) w.water(x, y, 1.0f);
   }
   return w;
-}
-
-uint64_t SavedStateHash(WaterCA& ca) {
-  std::vector<uint8_t> blob;
-  ca.saveState(blob);
-  uint64_t hash = 1469598103934665603ull;
-  for (const uint8_t byte : blob) hash = (hash ^ byte) * 1099511628211ull;
-  return hash;
 }
 
 TEST(CellBands, EveryThreadCountBooksTheSameRoundingBesideEmptyBands) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "FlowWorld.h"
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
 #include "world/flow/FlowLanes.h"
@@ -122,16 +123,11 @@ uint64_t HashAfter(Scenario scenario, int ticks, int threads = 1) {
   return tn::CellMassHash(*w.ca);
 }
 
-// FNV-1a over the saved water state: reservoir, rounding books, chunks and every record.
 uint64_t SavedStateHashAfter(Scenario scenario, int ticks, int threads) {
   ScenarioWorld w(scenario);
   w.ca->setTickThreads(threads, 0);
   for (int t = 0; t < ticks; ++t) w.ca->step();
-  std::vector<uint8_t> blob;
-  w.ca->saveState(blob);
-  uint64_t hash = 1469598103934665603ull;
-  for (uint8_t byte : blob) hash = (hash ^ byte) * 1099511628211ull;
-  return hash;
+  return SavedStateHash(*w.ca);
 }
 
 TEST(Determinism, SameScenarioAndTicksGiveTheSameCellMasses) {
