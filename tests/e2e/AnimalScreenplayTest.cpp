@@ -12,6 +12,7 @@
 #include "FileText.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
+#include "TextMatch.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +31,6 @@ click
 scene Gesetzt
 )demo";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class AnimalScreenplayE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,7 +39,6 @@ class AnimalScreenplayE2E : public ::testing::Test {
     std::ofstream(screenplay_) << kAnimalScreenplay;
   }
   void TearDown() override { fs::remove_all(folder_); }
-
 
   std::string folder_ = MakeTempDir("tn-animals");
   std::string map_ = folder_ + "/world.map";

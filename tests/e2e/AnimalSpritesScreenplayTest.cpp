@@ -16,13 +16,12 @@
 #include "FileText.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
+#include "TextMatch.h"
 
 namespace fs = std::filesystem;
 
 namespace tn::test {
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Counts the pixels of a colour (0xRRGGBB) in a column range of a picture.
 int CountColour(SDL_Surface* picture, uint32_t rgb, int fromX, int toX) {
@@ -51,7 +50,6 @@ class AnimalSpritesE2E : public ::testing::Test {
                                << picture_ << "\"\nwait 1\nscene Gesetzt\n";
   }
   void TearDown() override { fs::remove_all(folder_); }
-
 
   std::string folder_ = MakeTempDir("tn-animal-sprites");
   std::string map_ = folder_ + "/world.map";

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 const char* const kLineTooLong = "Line too long (limit 65536 bytes). Bye!\n";
 const char* const kDisconnect = "Disconnecting from tarnvel. Bye!\n";
-constexpr int kFinishSeconds = 180;
 
 // The connection ends, and these are its last bytes.
 void ExpectClosedWith(tn::test::ConsoleClient& client, const std::string& last) {
@@ -38,7 +37,7 @@ class ConsoleE2E : public ::testing::Test {
     tn::test::ConsoleClient closer(program_->port());
     closer.send("shutdown\n");
     ExpectClosedWith(closer, "Tarnvel shutdown. Bye!\n");
-    const tn::test::ProcessResult result = program_->finish(kFinishSeconds);
+    const tn::test::ProcessResult result = program_->finish(tn::test::kFinishSeconds);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     program_.reset();
   }

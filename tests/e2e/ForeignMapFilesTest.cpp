@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 namespace tn::test {
 namespace {
 
-constexpr int kFinishSeconds = 180;
 constexpr size_t kLayerBytes = size_t(512) * 150 * 2;
 constexpr size_t kLengthOffset = 64 + 4 * kLayerBytes;
 constexpr size_t kBlobStart = kLengthOffset + 8;

@@ -12,6 +12,7 @@
 #include "FileText.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
+#include "TextMatch.h"
 
 namespace fs = std::filesystem;
 
@@ -36,8 +37,6 @@ wait 0.5
 scene Fertig
 )demo";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class MapDialogScreenplayE2E : public ::testing::Test {
  protected:
   // The program beside a copy of the runtime data without saved maps; two maps "Start" (older) and "Anders".
@@ -61,7 +60,6 @@ class MapDialogScreenplayE2E : public ::testing::Test {
     fs::last_write_time(maps() / (name + ".map"), fs::file_time_type::clock::now() - std::chrono::hours(hours));
   }
   fs::file_time_type written(const std::string& name) const { return fs::last_write_time(maps() / (name + ".map")); }
-
 
   TempFolder folder_{"tn-mapdialog-e2e"};
   std::string screenplay_;

@@ -23,7 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kFinishSeconds = 180;
 constexpr size_t kBlobStart = 64 + 4 * 512 * 150 * 2 + 8;  // header, four layers, blob length
 
 std::string Bytes(const fs::path& path) { return tn::test::ReadFileText(path.string()); }
@@ -43,13 +42,13 @@ class RunE2E : public ::testing::Test {
     EXPECT_TRUE(draw.starts_with("Cell layer: ")) << draw;
     EXPECT_NE(draw.find("view 1026x770\n"), std::string::npos) << draw;
     EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
-    return program.finish(kFinishSeconds);
+    return program.finish(tn::test::kFinishSeconds);
   }
 
   // The first "stat draw" report that counts at least that many painted frames (the last one after the
   // patience).
   static std::string drawReportAfter(tn::test::ConsoleClient& client, int frames) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kFinishSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(tn::test::kFinishSeconds);
     std::string report;
     do {
       report = client.command("stat draw");
@@ -105,7 +104,7 @@ TEST_F(RunE2E, TerminationSignalsEndTheProgramLikeShutdownAndSaveTheMap) {
     tn::test::ConsoleClient client(program.port());
     EXPECT_TRUE(drawReportAfter(client, 10).starts_with("Cell layer: "));
     ASSERT_TRUE(program.sendSignal(signal));
-    const tn::test::ProcessResult result = program.finish(kFinishSeconds);
+    const tn::test::ProcessResult result = program.finish(tn::test::kFinishSeconds);
     EXPECT_EQ(result.status, 0) << signal << result.out << result.err;
     EXPECT_NE(Bytes(map_), before) << signal;
   }

@@ -20,6 +20,7 @@
 #include "app/ProcessRun.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
+#include "TextMatch.h"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +36,6 @@ struct ScreenplayFolder : MapFolder {
 };
 
 std::string Fixture(const std::string& name) { return SourceDir() + "/tests/e2e/screenplays/" + name; }
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The map file's bytes, or a marker when there is none.
 std::string MapBytes(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "FileText.h"
 #include "RunningProgram.h"
 #include "TestPaths.h"
+#include "TextMatch.h"
 
 namespace fs = std::filesystem;
 
@@ -63,8 +64,6 @@ click
 scene Fertig
 )demo";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // The first number after "label" in text; -1 when there is none.
 double NumberAfter(const std::string& text, const std::string& label) {
   const size_t at = text.find(label);
@@ -79,7 +78,6 @@ class ToolbarScreenplayE2E : public ::testing::Test {
     std::ofstream(screenplay_) << kBuildScreenplay;
   }
   void TearDown() override { fs::remove_all(folder_); }
-
 
   std::string folder_ = MakeTempDir("tn-toolbar");
   std::string map_ = folder_ + "/world.map";

@@ -11,6 +11,9 @@
 #include <vector>
 
 namespace tn::test {
+// How long an end-to-end test waits for the program to end before it kills it.
+constexpr int kFinishSeconds = 180;
+
 struct ProcessResult {
   int status = -1;  // exit status; 128 + signal when the child was killed
   std::string out;

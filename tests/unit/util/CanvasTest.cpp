@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "util/Canvas.h"
+#include "OwnedCanvas.h"
 
 namespace {
 using Points = std::set<std::pair<int, int>>;
 constexpr uint32_t kInk = 0x11223344;
 
-struct CanvasDeleter {
-  void operator()(Canvas* canvas) const { CanvasFree(canvas); }
-};
-using CanvasPtr = std::unique_ptr<Canvas, CanvasDeleter>;
+using tn::test::CanvasPtr;
 
 // Makes a fresh canvas the current one for one test.
 class CurrentCanvas : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "FileText.h"
 #include "TestPaths.h"
 #include "util/MediaLoading.h"
+#include "OwnedCanvas.h"
 
 namespace {
 struct SurfaceDeleter {
@@ -17,10 +18,7 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-struct CanvasDeleter {
-  void operator()(Canvas* canvas) const { CanvasFree(canvas); }
-};
-using CanvasPtr = std::unique_ptr<Canvas, CanvasDeleter>;
+using tn::test::CanvasPtr;
 
 SurfacePtr SurfaceWithBytes(int depth, Uint32 format, std::initializer_list<uint8_t> bytes) {
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 2, 1, depth, format));

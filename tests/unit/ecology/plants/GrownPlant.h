@@ -1,6 +1,7 @@
 // A plant grown to its full shape on an open test world, for the appearance and picture tests.
 #pragma once
 
+#include "ecology/plants/PlantAppearance.h"
 #include "ecology/plants/PlantGrids.h"
 #include "ecology/plants/PlantSpecies.h"
 
@@ -8,6 +9,10 @@ namespace tn::test {
 
 // Small genomes of each species 0..8 (beech, oak, birch, maple, bush, spruce, fir, pine, flowers).
 inline constexpr uint32_t kSpeciesGenome[9] = {5, 9, 7, 37, 1, 4, 3, 2, 0xf1a00050u};
+inline constexpr uint32_t kBeech = kSpeciesGenome[0], kBush = kSpeciesGenome[4], kSpruce = kSpeciesGenome[5];
+
+// The cell size the plant pictures are drawn at in these tests.
+inline constexpr int kCs = 8;
 
 // A healthy plant of that genome at tile (x, 12) (x = 10 is a large plant), grown to `grown` at half its
 // lifetime, its shape cells and grid built on a world where every tile is open.
@@ -22,6 +27,13 @@ inline Plant GrownPlant(uint32_t genome, int x = 10, double grown = 1.0) {
   tn::GrowShapeCells(population, open);
   tn::RebuildPlantGrid(p, open);
   return p;
+}
+
+// The plant's picture at that time of year, wind and year clock.
+inline PlantAppearance Look(const Plant& p, double yearFraction, double wind = 0.0, int32_t yearClock = 0) {
+  PlantAppearance a;
+  p.appearance(a, kCs, yearFraction, yearClock, wind);
+  return a;
 }
 
 }  // namespace tn::test

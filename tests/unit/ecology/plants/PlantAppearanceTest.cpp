@@ -9,12 +9,7 @@ namespace {
 
 using tn::test::GrownPlant;
 using tn::test::kSpeciesGenome;
-
-PlantAppearance Look(const Plant& p, double yearFraction, double wind = 0.0, int32_t yearClock = 0) {
-  PlantAppearance a;
-  p.appearance(a, 8, yearFraction, yearClock, wind);
-  return a;
-}
+using tn::test::Look;
 
 void ExpectRgb(const int32_t (&c)[3], int r, int g, int b) {
   EXPECT_EQ(c[0], r);

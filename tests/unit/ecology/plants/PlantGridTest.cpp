@@ -4,25 +4,26 @@
 
 #include <set>
 
+#include "GrownPlant.h"
 #include "ecology/plants/PlantGrids.h"
 
 namespace {
 
-constexpr int kColumns = 20, kRows = 14;
-constexpr uint32_t kBeech = 5;
+constexpr int kGridColumns = 20, kGridRows = 14;
+using tn::test::kBeech;
 
 struct GridWorld {
   PlantPopulation population;
   std::set<std::pair<int, int>> solid;
   GridWorld() { population.plants.reserve(8); }  // references to plants stay valid
-  bool open(int tx, int ty) const { return tx < kColumns && ty < kRows && !solid.count({tx, ty}); }
+  bool open(int tx, int ty) const { return tx < kGridColumns && ty < kGridRows && !solid.count({tx, ty}); }
   Plant& tree(int x, double grown, int layer = 0) {
     Plant& p = population.plants.emplace_back();
     p.tileX = x, p.tileY = 12, p.genome = kBeech, p.layer = layer, p.absorbedWater = grown * 40.0 / 0.9;
     return p;
   }
   void grow() {
-    population.tileIndex.rebuild(population.plants, kColumns, kRows);
+    population.tileIndex.rebuild(population.plants, kGridColumns, kGridRows);
     tn::GrowShapeCells(population, [this](int tx, int ty) { return open(tx, ty); });
   }
   int present(const Plant& p) const {

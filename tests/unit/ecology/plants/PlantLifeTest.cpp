@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "FakeCells.h"
+#include "GrownPlant.h"
 #include "ecology/plants/PlantLife.h"
 
 namespace {
 
 using tn::test::FakeCells;
 
-constexpr uint32_t kBush = 1, kSpruce = 4, kBeech = 5;
+using tn::test::kBeech;
+using tn::test::kBush;
+using tn::test::kSpruce;
 constexpr uint32_t kFlower = 0xf1a00000u;
 
 struct FakeHooks {

@@ -10,15 +10,9 @@
 namespace {
 
 using tn::test::GrownPlant;
+using tn::test::kCs;
 using tn::test::kSpeciesGenome;
-
-constexpr int kCs = 8;
-
-PlantAppearance Look(const Plant& p, double yearFraction, double wind = 0.0) {
-  PlantAppearance a;
-  p.appearance(a, kCs, yearFraction, 0, wind);
-  return a;
-}
+using tn::test::Look;
 
 // Every sample of the 9 x 13 tiles around the plant at picture resolution (2 rows, 10 columns a cell).
 template <class Fn>

@@ -11,9 +11,8 @@
 namespace {
 
 using tn::test::GrownPlant;
+using tn::test::kCs;
 using tn::test::kSpeciesGenome;
-
-constexpr int kCs = 8;
 
 struct SceneWorld {
   PlantPopulation population;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "FakeCells.h"
+#include "GrownPlant.h"
 #include "ecology/plants/PlantPlacement.h"
 #include "ecology/plants/PlantSeedTiles.h"
 #include "ecology/plants/PlantSeeds.h"
@@ -14,7 +15,8 @@ namespace {
 
 using tn::test::FakeCells;
 
-constexpr uint32_t kBush = 1, kBeech = 5;
+using tn::test::kBeech;
+using tn::test::kBush;
 
 // 10 x 8 tiles; tile rows 6 and 7 are ground (earth unless a test says stone).
 struct SeedWorld {

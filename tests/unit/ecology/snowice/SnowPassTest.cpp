@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kWide = 12;
-constexpr int kHigh = 12;
+constexpr int kSnowWide = 12;
+constexpr int kSnowHigh = 12;
 
 struct Flake {
   int column;
@@ -20,15 +20,15 @@ struct Flake {
 // Flat ground: row 8 and below solid.
 struct SnowWorld {
   SnowIceState state;
-  tn::test::FakeCells cells{kWide, kHigh};
+  tn::test::FakeCells cells{kSnowWide, kSnowHigh};
   std::vector<Flake> flakes;
 
   SnowWorld() {
-    for (int y = 8; y < kHigh; ++y) {
-      for (int x = 0; x < kWide; ++x) cells.closed.insert({x, y});
+    for (int y = 8; y < kSnowHigh; ++y) {
+      for (int x = 0; x < kSnowWide; ++x) cells.closed.insert({x, y});
     }
   }
-  int32_t Key(int x, int y) const { return y * kWide + x; }
+  int32_t Key(int x, int y) const { return y * kSnowWide + x; }
   double& Pile(int x, int y) { return state.snowCover.piles[Key(x, y)]; }
   void Tick(double air, double daylight) {
     tn::SnowTickPass(state, cells, air, daylight,
@@ -80,7 +80,7 @@ TEST(SnowSlide, APileOfPointThreeSendsAFortiethToEachSide) {
 
 TEST(SnowSlide, OverADeepEdgeAsFlakes) {
   SnowWorld w;
-  for (int y = 0; y < kHigh; ++y) w.cells.closed.erase({6, y});  // a shaft down to the bottom beside the pile
+  for (int y = 0; y < kSnowHigh; ++y) w.cells.closed.erase({6, y});  // a shaft down to the bottom beside the pile
   w.Pile(5, 7) = 0.3;
   const double before = w.Total();
   w.Tick(-5.0, 0.0);
@@ -136,25 +136,25 @@ TEST(SnowList, PublishedOnChangeAndFetchedOncePerVersion) {
 
 TEST(SnowIndex, PilesReachingARowAndNegativeColumns) {
   SnowCover cover;
-  cover.piles[7 * kWide + 5] = 0.5;   // two cells high: rows 5..7 reached
-  cover.piles[3 * kWide + 5] = 0.1;   // too thin to block
-  tn::IndexSnowColumns(cover, kWide, kHigh);
-  EXPECT_EQ(tn::SnowPileAt(cover, kWide, 5, 6), 7 * kWide + 5);
-  EXPECT_EQ(tn::SnowPileAt(cover, kWide, 5, 5), -1);
-  EXPECT_EQ(tn::SnowPileAt(cover, kWide, 5, 3), -1);
-  EXPECT_EQ(tn::SnowPileAt(cover, kWide, 4, 6), -1);
-  EXPECT_EQ(tn::SnowPileAt(cover, kWide, -1, 6), -1);
-  EXPECT_EQ(tn::SnowPileAt(cover, kWide, kWide, 6), -1);
+  cover.piles[7 * kSnowWide + 5] = 0.5;   // two cells high: rows 5..7 reached
+  cover.piles[3 * kSnowWide + 5] = 0.1;   // too thin to block
+  tn::IndexSnowColumns(cover, kSnowWide, kSnowHigh);
+  EXPECT_EQ(tn::SnowPileAt(cover, kSnowWide, 5, 6), 7 * kSnowWide + 5);
+  EXPECT_EQ(tn::SnowPileAt(cover, kSnowWide, 5, 5), -1);
+  EXPECT_EQ(tn::SnowPileAt(cover, kSnowWide, 5, 3), -1);
+  EXPECT_EQ(tn::SnowPileAt(cover, kSnowWide, 4, 6), -1);
+  EXPECT_EQ(tn::SnowPileAt(cover, kSnowWide, -1, 6), -1);
+  EXPECT_EQ(tn::SnowPileAt(cover, kSnowWide, kSnowWide, 6), -1);
   // Floor division: the key just left of row 0 lies in row -1, not in row 0.
-  EXPECT_EQ(tn::SnowCellOf(-1, kWide).x, kWide - 1);
-  EXPECT_EQ(tn::SnowCellOf(-1, kWide).y, -1);
-  EXPECT_EQ(tn::SnowCellOf(kWide + 2, kWide).x, 2);
+  EXPECT_EQ(tn::SnowCellOf(-1, kSnowWide).x, kSnowWide - 1);
+  EXPECT_EQ(tn::SnowCellOf(-1, kSnowWide).y, -1);
+  EXPECT_EQ(tn::SnowCellOf(kSnowWide + 2, kSnowWide).x, 2);
 }
 
 TEST(SnowSupport, PilesOutsideTheGridGoToTheReservoir) {
   SnowWorld w;
   w.state.snowCover.piles[-3] = 0.2;
-  w.state.snowCover.piles[kWide * kHigh + 1] = 0.3;
+  w.state.snowCover.piles[kSnowWide * kSnowHigh + 1] = 0.3;
   w.Tick(-5.0, 0.0);
   EXPECT_TRUE(w.state.snowCover.piles.empty());
   EXPECT_TRUE(w.flakes.empty());

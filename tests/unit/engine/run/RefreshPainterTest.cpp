@@ -10,13 +10,10 @@
 #include "ui/RefreshPainter.h"
 #include "util/Canvas.h"
 #include "world/map/TileKind.h"
+#include "OwnedCanvas.h"
 
 namespace {
 constexpr int kTilesWide = 8, kTilesHigh = 6;  // 64 x 48 cells, 128 x 96 pixels
-
-struct CanvasDeleter {
-  void operator()(Canvas* canvas) const { CanvasFree(canvas); }
-};
 
 class RefreshPass : public ::testing::Test {
  protected:
@@ -48,7 +45,7 @@ class RefreshPass : public ::testing::Test {
 
   std::unique_ptr<Map> map_;
   std::unique_ptr<WaterCA> ca_;
-  std::unique_ptr<Canvas, CanvasDeleter> buffer_{CanvasCreate(256, 192)};
+  tn::test::CanvasPtr buffer_{CanvasCreate(256, 192)};
   RefreshPainter painter_;
 };
 

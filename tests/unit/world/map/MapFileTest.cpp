@@ -12,11 +12,11 @@
 #include "world/map/MapFile.h"
 
 namespace fs = std::filesystem;
+using tn::test::kLayerBytes;
+using tn::test::kLengthOffset;
 using tn::test::LogCapture;
 
 namespace {
-constexpr size_t kLayerBytes = size_t(512) * 150 * 2;
-constexpr size_t kLengthOffset = 64 + 4 * kLayerBytes;
 
 std::vector<uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -11,6 +11,10 @@
 
 namespace tn::test {
 
+// The default map file's layout: four layers of 512 x 150 tiles, then the state blob's length.
+constexpr size_t kLayerBytes = size_t(512) * 150 * 2;
+constexpr size_t kLengthOffset = 64 + 4 * kLayerBytes;
+
 constexpr uint64_t kAllCells = ~uint64_t(0);
 constexpr uint64_t kCulvertShape = 0x0000FFFFFFFFFFFFull;    // open bottom two cell rows
 constexpr uint64_t kOpenTopShape = 0xFFFFFFFF00000000ull;    // open top four cell rows

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float Unset = TemperatureChunk::Unset;
-
 // Parameters that change nothing but what a test switches on.
 struct QuietParams {
   float sun[256] = {};
@@ -65,8 +63,8 @@ TEST(ChunkStep, DryAndSolidCellsBecomeUnset) {
   QuietParams q;
   w.ca->temperatureChunkStep(0, q.p);
   EXPECT_EQ(w.temperatureAt(2, 2), 10.0f);
-  EXPECT_EQ(w.temperatureAt(3, 2), Unset);
-  EXPECT_EQ(w.temperatureAt(4, 2), Unset);
+  EXPECT_EQ(w.temperatureAt(3, 2), TemperatureChunk::Unset);
+  EXPECT_EQ(w.temperatureAt(4, 2), TemperatureChunk::Unset);
 }
 
 TEST(ChunkStep, SunHeatsBySetCellsAboveHalvingEveryFourAndStartsAt32UnderRock) {

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr float Unset = TemperatureChunk::Unset;
-
 TEST(Mixing, DryCellTakesTheInflowTemperatureExactly) {
   QualityWorld w(4, 4);
   w.ca->mixTemperature(5, 6, 0.0, 0.25, 8.0);
@@ -37,7 +35,7 @@ TEST(Mixing, NothingHappensForNoInflowUnsetInflowOrCellsOutside) {
   QualityWorld w(4, 4);
   w.temperature(1, 1, 10.0f);
   struct Case { int x, y; double added; double t; };
-  for (Case c : {Case{1, 1, 0.0, 30.0}, Case{1, 1, -0.5, 30.0}, Case{1, 1, 0.5, Unset},
+  for (Case c : {Case{1, 1, 0.0, 30.0}, Case{1, 1, -0.5, 30.0}, Case{1, 1, 0.5, TemperatureChunk::Unset},
                  Case{1, 1, 0.5, std::numeric_limits<double>::quiet_NaN()}}) {
     w.ca->mixTemperature(c.x, c.y, 0.5, c.added, c.t);
     EXPECT_EQ(w.temperatureAt(1, 1), 10.0f);
@@ -66,12 +64,12 @@ TEST(RainTemperature, SnowIsZeroADropKeepsItsOwnElseTheClampedAir) {
   EXPECT_EQ(w.ca->cloudRainTemperature(drop), 0.0f);
   drop.snow = 0;
   EXPECT_EQ(w.ca->cloudRainTemperature(drop), 15.0f);
-  drop.temperature = Unset;
+  drop.temperature = TemperatureChunk::Unset;
   w.clock(0.875, 3);  // -10 degrees
   EXPECT_EQ(w.ca->cloudRainTemperature(drop), 0.0f);
   w.clock(0.375, 15);  // 24 degrees
   EXPECT_FLOAT_EQ(w.ca->cloudRainTemperature(drop), 24.0f);
-  EXPECT_EQ(tn::RainTemperature(false, Unset, 55.0), 40.0f);
+  EXPECT_EQ(tn::RainTemperature(false, TemperatureChunk::Unset, 55.0), 40.0f);
 }
 
 TEST(ColdFish, TopOfTheWaterColumnDecides) {

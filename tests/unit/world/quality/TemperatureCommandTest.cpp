@@ -12,7 +12,7 @@ constexpr const char* Usage =
 std::string Temp(WaterCA& ca, std::vector<std::string> words) { return ca.temperatureCommand(words); }
 
 // A pond in tile 0:1 on rock: cells x 0..7, y 8..11 wet, rock in row 12.
-QualityWorld Pond() {
+QualityWorld PondOnRock() {
   QualityWorld w(4, 4);
   w.clock(0.375, 15);  // air 24 degrees
   w.waterRect(0, 8, 7, 11, 1.0f);
@@ -21,7 +21,7 @@ QualityWorld Pond() {
 }
 
 TEST(TemperatureCommand, SummaryOfTheWholeGrid) {
-  QualityWorld w = Pond();
+  QualityWorld w = PondOnRock();
   w.temperature(0, 8, 10.0f);   // surface
   w.temperature(1, 11, 20.0f);  // bottom
   w.water(1, 11, 0.5f);
@@ -41,7 +41,7 @@ TEST(TemperatureCommand, SummaryWithoutWater) {
 }
 
 TEST(TemperatureCommand, AreaReportsItsClampedTileBounds) {
-  QualityWorld w = Pond();
+  QualityWorld w = PondOnRock();
   w.temperature(0, 8, 10.0f);
   w.temperature(3, 11, 14.0f);
   w.temperature(9, 9, 30.0f);  // tile 1:1, outside the area
@@ -55,7 +55,7 @@ TEST(TemperatureCommand, AreaReportsItsClampedTileBounds) {
 }
 
 TEST(TemperatureCommand, SetClampsDegreesAndTouchesOnlyOpenWetCells) {
-  QualityWorld w = Pond();
+  QualityWorld w = PondOnRock();
   w.water(2, 8, 0.0f);  // dry
   EXPECT_EQ(Temp(*w.ca, {"temp", "set", "0", "1", "0", "1", "50"}), "Set 31 cells to 40.00 C");
   EXPECT_EQ(w.temperatureAt(0, 8), 40.0f);
@@ -66,7 +66,7 @@ TEST(TemperatureCommand, SetClampsDegreesAndTouchesOnlyOpenWetCells) {
 }
 
 TEST(TemperatureCommand, SetWithHugeOrNegativeTilesStaysInsideTheGrid) {
-  QualityWorld w = Pond();
+  QualityWorld w = PondOnRock();
   EXPECT_EQ(Temp(*w.ca, {"temp", "set", "-2147483648", "-5", "4294967297", "99999999999999999999", "12.5"}),
             "Set 32 cells to 12.50 C");
   EXPECT_EQ(Temp(*w.ca, {"temp", "set", "268435456", "1", "268435457", "1", "12.5"}), "Set 0 cells to 12.50 C");
@@ -74,7 +74,7 @@ TEST(TemperatureCommand, SetWithHugeOrNegativeTilesStaysInsideTheGrid) {
 }
 
 TEST(TemperatureCommand, NonFiniteDegreesAreRefused) {
-  QualityWorld w = Pond();
+  QualityWorld w = PondOnRock();
   for (const char* degrees : {"nan", "inf", "-inf", "1e999"}) {
     EXPECT_EQ(Temp(*w.ca, {"temp", "set", "0", "1", "0", "1", degrees}), Usage) << degrees;
   }
@@ -83,7 +83,7 @@ TEST(TemperatureCommand, NonFiniteDegreesAreRefused) {
 }
 
 TEST(TemperatureCommand, ProbeListsTheRowsOfAColumn) {
-  QualityWorld w = Pond();
+  QualityWorld w = PondOnRock();
   w.temperature(3, 10, 7.125f);
   EXPECT_EQ(Temp(*w.ca, {"temp", "probe", "3", "10", "12"}),
             "y=10 g=0 m=1.0000 t=7.125\ny=11 g=0 m=1.0000 t=-\ny=12 g=1 m=0.0000 t=-\n");

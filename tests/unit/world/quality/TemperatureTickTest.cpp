@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr float Unset = TemperatureChunk::Unset;
-
 TEST(TemperatureTick, StepsTheChunksChosenByTheTickCounter) {
   QualityWorld w(4, 4);  // chunks 0..3
   w.temperature(3, 3, 10.0f);   // chunk 0, dry: freed when stepped
@@ -38,7 +36,7 @@ TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
   EXPECT_EQ(w.temperatureAt(0, 3), 40.0f);
   EXPECT_EQ(w.temperatureAt(1, 3), 10.0f + warming);
   EXPECT_EQ(w.temperatureAt(1, 4), 10.0f);  // only the first wet cell
-  EXPECT_EQ(w.temperatureAt(2, 3), Unset);  // unset cells stay unset
+  EXPECT_EQ(w.temperatureAt(2, 3), TemperatureChunk::Unset);  // unset cells stay unset
   EXPECT_EQ(w.temperatureAt(4, 3), 10.0f);
 }
 
