@@ -106,32 +106,33 @@ inline bool AllZeroBytes(const uint8_t* p, int n) {
 }
 
 // Eight-float lanes for the same kernels on machines with AVX2. These helpers use only generic
-// vector code and SSE2, so they inline into the kernels' functions compiled for AVX2, the only
-// places they run. (The build passes -Wno-psabi: GCC's note on passing such vectors between files
-// compiled for different machines concerns calls these inlined helpers never make.)
+// vector code and SSE2 and are always inlined, also in an unoptimised build: they become part of
+// the kernels' functions compiled for AVX2, the only places they run. Called out of line from
+// there, a 32-byte vector would be passed in a register on one side and in memory on the other.
+// (The build passes -Wno-psabi: GCC's note on that convention concerns calls these helpers never make.)
 typedef float Lane8 __attribute__((vector_size(32)));
 typedef int32_t Mask8 __attribute__((vector_size(32)));
 
-inline Lane8 Load8(const float* p) {
+[[gnu::always_inline]] inline Lane8 Load8(const float* p) {
   Lane8 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void Store8(float* p, const Lane8& v) { std::memcpy(p, &v, sizeof v); }
-inline Lane8 Splat8(float a) { return Lane8{a, a, a, a, a, a, a, a}; }
-inline Lane8 Min(const Lane8& a, const Lane8& b) { return a < b ? a : b; }
-inline Lane8 Max(const Lane8& a, const Lane8& b) { return a > b ? a : b; }
-inline Mask8 SolidMask8(const uint8_t* kind) {
+[[gnu::always_inline]] inline void Store8(float* p, const Lane8& v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline Lane8 Splat8(float a) { return Lane8{a, a, a, a, a, a, a, a}; }
+[[gnu::always_inline]] inline Lane8 Min(const Lane8& a, const Lane8& b) { return a < b ? a : b; }
+[[gnu::always_inline]] inline Lane8 Max(const Lane8& a, const Lane8& b) { return a > b ? a : b; }
+[[gnu::always_inline]] inline Mask8 SolidMask8(const uint8_t* kind) {
   const Mask4 low = SolidMask4(kind);
   const Mask4 high = SolidMask4(kind + 4);
   return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
 }
-inline int LaneBits(const Mask8& m) {
+[[gnu::always_inline]] inline int LaneBits(const Mask8& m) {
   return LaneBits(Mask4(__builtin_shufflevector(m, m, 0, 1, 2, 3))) |
          LaneBits(Mask4(__builtin_shufflevector(m, m, 4, 5, 6, 7))) << 4;
 }
-inline bool AnyLane(const Mask8& m) { return LaneBits(m) != 0; }
-inline Mask8 MaskFromBits8(int bits) {
+[[gnu::always_inline]] inline bool AnyLane(const Mask8& m) { return LaneBits(m) != 0; }
+[[gnu::always_inline]] inline Mask8 MaskFromBits8(int bits) {
   const Mask8 lanes = {1, 2, 4, 8, 16, 32, 64, 128};
   return (lanes & bits) == lanes;
 }
@@ -153,12 +154,12 @@ struct Lanes8 {
   using Lane = Lane8;
   using Mask = Mask8;
   static constexpr int N = 8;
-  static Lane Load(const float* p) { return Load8(p); }
-  static void Store(float* p, const Lane& v) { Store8(p, v); }
-  static Lane Splat(float a) { return Splat8(a); }
-  static Mask Solid(const uint8_t* kind) { return SolidMask8(kind); }
-  static Mask FromBits(int bits) { return MaskFromBits8(bits); }
-  static Mask None() { return Mask{0, 0, 0, 0, 0, 0, 0, 0}; }
+  [[gnu::always_inline]] static Lane Load(const float* p) { return Load8(p); }
+  [[gnu::always_inline]] static void Store(float* p, const Lane& v) { Store8(p, v); }
+  [[gnu::always_inline]] static Lane Splat(float a) { return Splat8(a); }
+  [[gnu::always_inline]] static Mask Solid(const uint8_t* kind) { return SolidMask8(kind); }
+  [[gnu::always_inline]] static Mask FromBits(int bits) { return MaskFromBits8(bits); }
+  [[gnu::always_inline]] static Mask None() { return Mask{0, 0, 0, 0, 0, 0, 0, 0}; }
 };
 
 // Whether the flow kernels run eight lanes wide: on by default where the processor has AVX2.

@@ -20,7 +20,7 @@ inline Lane4 StableLowerShare(Lane4 total) {
   return total <= 1.0f ? Splat4(1.0f) : compressed;
 }
 
-inline Lane8 StableLowerShare(const Lane8& total) {
+[[gnu::always_inline]] inline Lane8 StableLowerShare(const Lane8& total) {
   Lane8 compressed = (0.02f * total + 1.0f) * 0.98039216f;
   return total <= 1.0f ? Splat8(1.0f) : compressed;
 }
@@ -33,7 +33,7 @@ inline Lane4 DampedRoom(Lane4 room) {
   room = room > 0.01f ? 0.75f * room : room;
   return Max(room, Splat4(0.0f));
 }
-inline Lane8 DampedRoom(const Lane8& room) {
+[[gnu::always_inline]] inline Lane8 DampedRoom(const Lane8& room) {
   const Lane8 damped = room > 0.01f ? 0.75f * room : room;
   return Max(damped, Splat8(0.0f));
 }
