@@ -34,6 +34,7 @@ enum AnimalCounter : int32_t {
   CounterDiedOfHunger = 6,
   CounterDiedOfCold = 7,
   CounterCrushed = 8,
+  CounterSeedsEaten = 10,  // by birds and mice
   CounterSeedsDropped = 11,
   CounterStranded = 19,
   CounterDrowned = 20,

@@ -5,12 +5,10 @@
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalPopulation.h"
 #include "animals/AnimalSprites.h"
+#include "animals/walkers/WalkerParams.h"
+#include "util/IntegerDivision.h"
 
 namespace {
-
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-bool IsWalker(int kind) { return kind >= AnimalMouse && kind <= AnimalFox; }
 
 // A den animal asleep or brooding within a cell of its home spot is inside its den: only the den shows.
 bool InsideDen(const Animal& a) {
@@ -81,7 +79,7 @@ int DenSpanBit(int x, int y, int col, int row) {
 }
 
 uint64_t AnimalBucketKey(int cellX, int cellY, int bucketSize) {
-  const int column = FloorDiv(cellX, bucketSize), row = FloorDiv(cellY, bucketSize);
+  const int column = tn::FloorDiv(cellX, bucketSize), row = tn::FloorDiv(cellY, bucketSize);
   return (uint64_t(uint32_t(row)) << 32) | uint64_t(uint32_t(column));
 }
 
@@ -105,6 +103,7 @@ void AnimalPopulation::buildScene(int bucketSize, int32_t tick, const CellGrid<f
     const int32_t index = int32_t(scene->dens.size());
     scene->dens.push_back({a.homeX, a.homeY, a.kind, a.variant, water ? WetCellsOfDen(a.homeX, a.homeY, *water) : 0});
     // The den picture spans dx -3..+6 and dy -2..+2 around the home cell.
+    using tn::FloorDiv;
     for (int row = FloorDiv(a.homeY - 2, bucketSize); row <= FloorDiv(a.homeY + 2, bucketSize); ++row)
       for (int column = FloorDiv(a.homeX - 3, bucketSize); column <= FloorDiv(a.homeX + 6, bucketSize); ++column)
         scene->buckets.push_back({(uint64_t(uint32_t(row)) << 32) | uint64_t(uint32_t(column)), ~index});

@@ -17,7 +17,7 @@ struct SimArrivalHooks {
   bool tooCold(int x, int y) const { return ca.isTooColdForFish(x, y); }
 };
 
-WalkerGround GroundOf(WaterCA& ca) {
+WalkerGround WalkerGroundOf(WaterCA& ca) {
   return WalkerGround{ca.animals,
                       ca.plants,
                       AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.width / 8, ca.height / 8,
@@ -32,12 +32,13 @@ WalkerGround GroundOf(WaterCA& ca) {
 void WaterCA::animalArrival(const AnimalTickValues& values) {
   tn::SimCells cells(*this);
   SimArrivalHooks hooks{*this};
-  tn::AnimalArrival(cells, GroundOf(*this), tn::ArrivalChunks{chunkState, chunksPerRow}, hooks).animalArrival(values);
+  tn::AnimalArrival(cells, WalkerGroundOf(*this), tn::ArrivalChunks{chunkState, chunksPerRow}, hooks)
+      .animalArrival(values);
 }
 
 std::string WaterCA::animalReport(bool list) {
   SimulationLockGuard guard(simLock);
   tn::SimCells cells(*this);
   SimArrivalHooks hooks{*this};
-  return tn::AnimalReport(cells, GroundOf(*this), hooks, list);
+  return tn::AnimalReport(cells, WalkerGroundOf(*this), hooks, list);
 }

@@ -20,8 +20,6 @@ namespace {
 constexpr int kLastLayer = Map::LayerCount - 1;
 constexpr int kLastTileKind = TileKindCount - 1;
 
-bool IsSeedKind(int kind) { return (kind >= TileFungusSeed && kind <= TileSeedFlower) || kind == TileSeed; }
-
 void SetConsoleHeight(CommandCall& call) {
   ConsoleBuffer& console = call.console();
   const int32_t lines = WordToInt(call.words[2]);
@@ -188,7 +186,6 @@ CommandResult CommandClear(CommandCall& call) {
   }
   return CommandResult::GoOn;
 }
-
 
 CommandResult CommandReload(CommandCall& call) {
   const std::string path = g_world ? g_world->currentPath : std::string();

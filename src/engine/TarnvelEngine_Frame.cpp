@@ -23,7 +23,6 @@ constexpr SDL_Color kSky{147, 187, 236, 255};
 // The longest a frame waits for the refresh thread's picture of a new view.
 constexpr uint64_t kSnapshotWaitMs = 250;
 
-bool IsSeedKind(int kind) { return (kind >= TileFungusSeed && kind <= TileSeedFlower) || kind == TileSeed; }
 }  // namespace
 
 void TarnvelEngine::runFrames(const std::atomic<int32_t>& running) {

@@ -22,7 +22,6 @@ void Outline(const SDL_Rect& r, uint8_t alpha) {
 
 SDL_Rect Shrunk(const SDL_Rect& r) { return {r.x + 1, r.y + 1, r.w - 2, r.h - 2}; }
 
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 }  // namespace
 
 void TarnvelEngine::drawDialogText(size_t slot, const SDL_Rect& rect, const std::string& text) {
@@ -34,7 +33,7 @@ void TarnvelEngine::drawDialogText(size_t slot, const SDL_Rect& rect, const std:
   }
   std::unique_ptr<TextLabel>& label = dialogLabels[slot];
   if (!label) label = std::make_unique<TextLabel>();
-  if (text != dialogLabelTexts[slot] || !SameRect(rect, dialogLabelRects[slot])) {
+  if (text != dialogLabelTexts[slot] || !SDL_RectEquals(&rect, &dialogLabelRects[slot])) {
     label->init(rect.x, rect.y, rect.w, rect.h, TextLabel::BuiltInFont, 14, {0, 0, 0, 0});
     label->printf("%s", text.c_str());
     dialogLabelTexts[slot] = text;

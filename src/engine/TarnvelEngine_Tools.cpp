@@ -7,6 +7,7 @@
 #include "engine/TarnvelEngine.h"
 #include "animals/AnimalKinds.h"
 #include "ui/LabelText.h"
+#include "ui/PointInRect.h"
 #include "engine/TimeLapse.h"
 #include "ui/ToolLine.h"
 #include "ui/ToolbarTable.h"
@@ -21,10 +22,6 @@ constexpr int kMenuWidth = 150;
 constexpr int kMenuEntryHeight = 22;
 constexpr int kMenuEntryStep = 24;
 constexpr int kAnimalRemoveRadius = 6;
-
-bool Inside(const SDL_Rect& rect, int x, int y) {
-  return x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h;
-}
 
 const ToolbarTool* RowOf(int row) {
   const auto& tools = ToolbarTools();

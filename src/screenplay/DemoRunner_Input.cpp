@@ -6,6 +6,7 @@
 
 #include "screenplay/DemoRunner.h"
 #include "engine/EngineGlobals.h"
+#include "ui/PointInRect.h"
 
 namespace {
 float Distance(DemoPoint a, DemoPoint b) { return float(std::hypot(double(b.x) - a.x, double(b.y) - a.y)); }
@@ -15,10 +16,6 @@ DemoPoint Between(DemoPoint a, DemoPoint b, double share) {
 }
 
 int32_t Pixel(float value) { return int32_t(std::lround(value)); }
-
-bool Inside(const SDL_Rect& rect, int x, int y) {
-  return x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h;
-}
 
 DemoPoint Centre(const SDL_Rect& rect) { return {float(rect.x + rect.w / 2), float(rect.y + rect.h / 2)}; }
 }  // namespace

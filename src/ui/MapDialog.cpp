@@ -6,11 +6,11 @@
 #include <ctime>
 #include <filesystem>
 
+#include "ui/PointInRect.h"
+
 using namespace map_dialog;
 
 namespace {
-bool Inside(const SDL_Rect& r, int32_t x, int32_t y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
-
 bool IsNameByte(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }

@@ -7,18 +7,18 @@
 #include "world/core/PositionHash.h"
 
 namespace {
-struct Rgb {
+struct BlendRgb {
   double r, g, b;
 };
 
-constexpr Rgb kAlgaeGreen{52, 150, 58};
-constexpr Rgb kMudBrown{128, 92, 48};
-constexpr Rgb kOrganicOlive{70, 105, 42};
+constexpr BlendRgb kAlgaeGreen{52, 150, 58};
+constexpr BlendRgb kMudBrown{128, 92, 48};
+constexpr BlendRgb kOrganicOlive{70, 105, 42};
 constexpr double kTemperatureWeight = 0.85;
 
 // Colour stops of the temperature view in degrees: blue, turquoise, green, yellow, orange, red.
 constexpr double kStopDegrees[6] = {0, 4, 10, 16, 22, 28};
-constexpr Rgb kStopColours[6] = {{30, 50, 200}, {30, 170, 220}, {60, 190, 90},
+constexpr BlendRgb kStopColours[6] = {{30, 50, 200}, {30, 170, 220}, {60, 190, 90},
                                  {235, 215, 60}, {240, 140, 40}, {215, 45, 35}};
 
 uint32_t WithChannels(uint32_t colour, double r, double g, double b) {
@@ -26,7 +26,7 @@ uint32_t WithChannels(uint32_t colour, double r, double g, double b) {
 }
 
 // Each channel moved towards the target by t.
-uint32_t Blend(uint32_t colour, const Rgb& target, double t) {
+uint32_t Blend(uint32_t colour, const BlendRgb& target, double t) {
   return WithChannels(colour, RedOf(colour) * (1 - t) + target.r * t, GreenOf(colour) * (1 - t) + target.g * t,
                       BlueOf(colour) * (1 - t) + target.b * t);
 }
@@ -74,7 +74,7 @@ uint32_t ApplyMudTint(uint32_t colour, uint32_t dirtMark) {
   const double f = m / s;
   const double k = 1 - 0.35 * deposit / 255.0;
   const double w = 0.85 * std::min(s, 1.0);
-  const Rgb target{kMudBrown.r * f + kOrganicOlive.r * (1 - f), kMudBrown.g * f + kOrganicOlive.g * (1 - f),
+  const BlendRgb target{kMudBrown.r * f + kOrganicOlive.r * (1 - f), kMudBrown.g * f + kOrganicOlive.g * (1 - f),
                    kMudBrown.b * f + kOrganicOlive.b * (1 - f)};
   return WithChannels(colour, target.r * k * w + RedOf(colour) * (1 - w), target.g * k * w + GreenOf(colour) * (1 - w),
                       target.b * k * w + BlueOf(colour) * (1 - w));
@@ -88,9 +88,9 @@ uint32_t ApplyTemperatureColour(uint32_t colour, uint8_t mark) {
   const int lower = upper - 1;
   const double span = kStopDegrees[upper] - kStopDegrees[lower];
   const double t = std::clamp((degrees - kStopDegrees[lower]) / span, 0.0, 1.0);
-  const Rgb& a = kStopColours[lower];
-  const Rgb& b = kStopColours[upper];
-  const Rgb stop{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+  const BlendRgb& a = kStopColours[lower];
+  const BlendRgb& b = kStopColours[upper];
+  const BlendRgb stop{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
   return Blend(colour, stop, kTemperatureWeight);
 }
 

@@ -8,10 +8,10 @@
 #include <numbers>
 
 #include "world/map/Map.h"
+#include "ecology/seasons/Seasons.h"
 #include "world/map/TileKind.h"
 
 namespace {
-constexpr double kDayLength = 120000.0;
 constexpr const char* kSeasonNames[4] = {"Fr\xfchling", "Sommer", "Herbst", "Winter"};  // Latin-1
 }  // namespace
 
@@ -30,10 +30,10 @@ std::string PanelText(const char* format, ...) {
 }
 
 ClockReading ReadClock(double totalTime, double yearFraction, int64_t year) {
-  const double dayFraction = totalTime / kDayLength - std::floor(totalTime / kDayLength);
+  const double dayFraction = totalTime / Seasons::TimeUnitsPerDay - std::floor(totalTime / Seasons::TimeUnitsPerDay);
   const int minutes = int(dayFraction * 1440 + 0.000001) % 1440;
   ClockReading clock;
-  clock.day = int64_t(std::floor(totalTime / kDayLength)) + 1;
+  clock.day = int64_t(std::floor(totalTime / Seasons::TimeUnitsPerDay)) + 1;
   clock.hour = minutes / 60;
   clock.minute = minutes % 60;
   clock.season = std::clamp(int((yearFraction - std::floor(yearFraction)) * 4), 0, 3);

@@ -3,15 +3,12 @@
 
 #include <SDL.h>
 
-namespace {
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-}  // namespace
-
 bool TileDraw::operator==(const TileDraw& other) const {
-  return texture == other.texture && SameRect(source, other.source) && SameRect(destination, other.destination) &&
-         centre.x == other.centre.x && centre.y == other.centre.y && angle == other.angle && flip == other.flip &&
-         tinted == other.tinted && wholePicture == other.wholePicture && red == other.red && green == other.green &&
-         blue == other.blue && alpha == other.alpha;
+  return texture == other.texture && SDL_RectEquals(&source, &other.source) &&
+         SDL_RectEquals(&destination, &other.destination) && centre.x == other.centre.x &&
+         centre.y == other.centre.y && angle == other.angle && flip == other.flip && tinted == other.tinted &&
+         wholePicture == other.wholePicture && red == other.red && green == other.green && blue == other.blue &&
+         alpha == other.alpha;
 }
 
 void ReplayTileDraw(SDL_Renderer* renderer, const TileDraw& draw) {

@@ -18,7 +18,6 @@ enum BirdSpecies : int32_t { BirdBlackbird = 0, BirdBlueTit = 1, BirdRobin = 2, 
 // The counters only the birds raise.
 enum BirdCounter : int32_t {
   CounterBerriesEaten = 9,
-  CounterSeedsEaten = 10,
   CounterLandedInTheAir = 12,
   CounterRoamedFar = 13,
   CounterFollowedTheFlock = 14,

@@ -50,7 +50,6 @@ constexpr int MeadowTilesPerGrazer(int kind, int variant) {
 }
 
 // The walkers' statistics counters (AnimalPopulation::counters).
-inline constexpr int CounterSeedsEaten = 10;
 inline constexpr int CounterBurrowsDug = 21;
 inline constexpr int CounterFledFromWater = 22;
 inline constexpr int CounterScared = 23;

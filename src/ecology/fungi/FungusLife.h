@@ -22,6 +22,7 @@
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/seasons/Seasons.h"
 #include "world/core/CellAccess.h"
+#include "util/IntegerDivision.h"
 #include "world/core/PositionHash.h"
 
 namespace tn {
@@ -50,11 +51,6 @@ struct FungusSeason {
 // The tile key of the fungus seed tile list and the scenes: row and column each as 32 bits.
 inline uint64_t FungusTileKey(int32_t column, int32_t row) {
   return (uint64_t(uint32_t(row)) << 32) | uint64_t(uint32_t(column));
-}
-
-inline int32_t FloorDiv(int32_t a, int32_t b) {
-  const int32_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 // A fresh seed from the population's generator: its next state, never 0.

@@ -12,22 +12,22 @@ namespace {
 
 constexpr double kWiltR = 110.0, kWiltG = 85.0, kWiltB = 60.0;
 
-double Unit(uint32_t v) { return hashFraction(hashMix(v)); }
-
 uint32_t Channel(double c) { return uint32_t(std::clamp(int(c), 0, 255)); }
 
-uint32_t Pack(double r, double g, double b) { return Channel(r) << 24 | Channel(g) << 16 | Channel(b) << 8 | 255u; }
+uint32_t PackClamped(double r, double g, double b) {
+  return Channel(r) << 24 | Channel(g) << 16 | Channel(b) << 8 | 255u;
+}
 
 // Base colour times shade k, moved towards the wilt brown by a.
 uint32_t Shaded(double r, double g, double b, double k, double a) {
   r *= k, g *= k, b *= k;
-  return Pack(r + (kWiltR - r) * a, g + (kWiltG - g) * a, b + (kWiltB - b) * a);
+  return PackClamped(r + (kWiltR - r) * a, g + (kWiltG - g) * a, b + (kWiltB - b) * a);
 }
 
 // Smooth noise along a line.
 double Noise(uint32_t base, double t) {
   const double k = std::floor(t), f = t - k;
-  auto g = [base](double n) { return Unit(base + uint32_t(int32_t(n) + 1000) * 668265263u); };
+  auto g = [base](double n) { return hashUnit(base + uint32_t(int32_t(n) + 1000) * 668265263u); };
   const double g0 = g(k), g1 = g(k + 1.0);
   return g0 + (g1 - g0) * (3.0 - 2.0 * f) * f * f;
 }
@@ -36,7 +36,7 @@ double Noise(uint32_t base, double t) {
 double Grain(uint32_t seed, double p, double w) {
   const uint32_t cp = uint32_t(int32_t(std::floor(0.5 * p + 50.0)));
   const uint32_t cw = uint32_t(int32_t(std::floor(0.5 * w + 50.0)));
-  return 0.94 + 0.12 * Unit((cp * 7919u + seed) * 374761393u + 1665364964u + cw * 668265263u);
+  return 0.94 + 0.12 * hashUnit((cp * 7919u + seed) * 374761393u + 1665364964u + cw * 668265263u);
 }
 
 bool Odd(double v) { return (int64_t(std::floor(v)) & 1) != 0; }
@@ -58,7 +58,7 @@ uint32_t TreeFungus(const FungusDrawItem& item, double s, double a, uint32_t q, 
     const double bottom = k * (1.6 * s + 3.0) + 0.8 * (Noise(b, 0.7 * out) - 0.5);
     const double top = thick * profile + bottom + 0.6 * (1.0 - f);
     if (v < bottom || v > top) continue;
-    const bool warm = Unit(q + 1643745336u) >= 0.5;
+    const bool warm = hashUnit(q + 1643745336u) >= 0.5;
     double r, g, bl;
     if (v >= bottom + 0.7) {
       if (f > 0.82) {
@@ -82,13 +82,13 @@ uint32_t TreeFungus(const FungusDrawItem& item, double s, double a, uint32_t q, 
 
 uint32_t CapCluster(const FungusDrawItem& item, double s, double a, uint32_t q, double u, double v) {
   constexpr double kOffsets[4] = {-2.6, -0.8, 1.0, 2.8};
-  const int count = Unit(q + 263865822u) < 0.5 ? 4 : 3;
+  const int count = hashUnit(q + 263865822u) < 0.5 ? 4 : 3;
   for (int i = 0; i < count; ++i) {
     if (i > 0 && s < 0.25 * (i + 1)) continue;
     const uint32_t ui = q - 310547776u - uint32_t(i) * 86930369u;
     const double o = kOffsets[i];
-    const double h = (0.6 * Unit(ui) + 0.7) * (3.8 * s + 2.0);
-    const double lean = 0.3 * (Unit(ui - 1379879514u) - 0.5) + 0.1 * o;
+    const double h = (0.6 * hashUnit(ui) + 0.7) * (3.8 * s + 2.0);
+    const double lean = 0.3 * (hashUnit(ui - 1379879514u) - 0.5) + 0.1 * o;
     if (v >= 0.0 && v < h) {
       const double t = std::clamp(v / h, 0.0, 1.0);
       const double dxs = u - (t * t * h * lean + 1.15 * o);
@@ -120,8 +120,8 @@ uint32_t Mushroom(const FungusDrawItem& item, double s, double a, uint32_t q, do
   const double h = porcini ? 3.5 * s + 2.5 : 4.0 * s + 3.0;
   const double capHalf = porcini ? 4.4 * s + 2.4 : 4.6 * s + 2.0;
   const double capHeight = (porcini ? 2.8 * s + 2.4 : 2.6 * s + 1.8) * (s < 0.4 ? 1.25 : 1.0);
-  const double lean = (Unit(q + 505892552u) - 0.5) * (porcini ? 1.0 : 1.6);
-  const double slope = 0.25 * (Unit(q - 873986962u) - 0.5);
+  const double lean = (hashUnit(q + 505892552u) - 0.5) * (porcini ? 1.0 : 1.6);
+  const double slope = 0.25 * (hashUnit(q - 873986962u) - 0.5);
   constexpr double kBendAbove = 2.5351817e-06;  // sin(3.14159), what the bend keeps above the stem
 
   if (v >= 0.0 && v < h + 0.5) {
@@ -146,7 +146,8 @@ uint32_t Mushroom(const FungusDrawItem& item, double s, double a, uint32_t q, do
         } else {
           const uint32_t cx = uint32_t(int32_t(std::floor(2.0 * dxs)));
           const uint32_t cy = uint32_t(int32_t(std::floor(2.0 * v)));
-          const bool soiled = v < 1.6 && Unit((cx * 7919u + item.seed) * 374761393u - 780135297u + cy * 668265263u) < 0.4;
+          const bool soiled =
+              v < 1.6 && hashUnit((cx * 7919u + item.seed) * 374761393u - 780135297u + cy * 668265263u) < 0.4;
           soiled ? (r = 210, g = 203, b = 188) : (r = 242, g = 239, b = 230);
         }
       }
@@ -154,7 +155,7 @@ uint32_t Mushroom(const FungusDrawItem& item, double s, double a, uint32_t q, do
     }
   }
 
-  const double tilt = std::clamp(1.2 * (0.3 * (Unit(q + 2041100820u) - 0.5) + slope), -0.35, 0.35);
+  const double tilt = std::clamp(1.2 * (0.3 * (hashUnit(q + 2041100820u) - 0.5) + slope), -0.35, 0.35);
   const double dxc = u - (slope * h + kBendAbove * lean);
   const double along = dxc * std::sin(tilt) + (v - h) * std::cos(tilt);
   if (along < -0.5 || along >= 1.15 * capHeight) return 0;
@@ -177,9 +178,9 @@ uint32_t Mushroom(const FungusDrawItem& item, double s, double a, uint32_t q, do
     const double px = 0.75 * (across + 8.0), py = 0.75 * along;
     const double cx = std::floor(px), cy = std::floor(py);
     const uint32_t hh = (uint32_t(int32_t(cx)) * 7919u + item.seed) * 374761393u + uint32_t(int32_t(cy)) * 668265263u;
-    if (Unit(hh - 1834891364u) < 0.6 && std::fabs(m) < 0.92) {
-      const double sx = cx + 0.25 + 0.5 * Unit(hh + 1466687222u), sy = cy + 0.25 + 0.5 * Unit(hh - 581457555u);
-      const double radius = 0.25 * Unit(hh + 213253413u) + 0.18;
+    if (hashUnit(hh - 1834891364u) < 0.6 && std::fabs(m) < 0.92) {
+      const double sx = cx + 0.25 + 0.5 * hashUnit(hh + 1466687222u), sy = cy + 0.25 + 0.5 * hashUnit(hh - 581457555u);
+      const double radius = 0.25 * hashUnit(hh + 213253413u) + 0.18;
       if ((px - sx) * (px - sx) + (py - sy) * (py - sy) <= radius * radius) return Shaded(250, 244, 234, shade, a);
     }
   }
@@ -201,10 +202,10 @@ uint32_t FungusScene::itemPixel(const FungusDrawItem& item, int32_t col, int32_t
     const int32_t mc = dx * item.dir;
     for (int32_t k = 0; k < (s > 0.6f ? 2 : 1); ++k) {
       if (h == 2 * k && mc >= 0 && mc < w - k) {
-        if (mc == w - k - 1) return Pack(232 - 122 * a, 192 - 107 * a, 112 - 52 * a);
-        return Pack(194 - 84 * a, 127 - 42 * a, 44 + 16 * a);
+        if (mc == w - k - 1) return PackClamped(232 - 122 * a, 192 - 107 * a, 112 - 52 * a);
+        return PackClamped(194 - 84 * a, 127 - 42 * a, 44 + 16 * a);
       }
-      if (h == 2 * k - 1 && mc >= 0 && mc < w - k - 1) return Pack(142 - 32 * a, 90 - 5 * a, 36 + 24 * a);
+      if (h == 2 * k - 1 && mc >= 0 && mc < w - k - 1) return PackClamped(142 - 32 * a, 90 - 5 * a, 36 + 24 * a);
     }
     return 0;
   }
@@ -212,12 +213,12 @@ uint32_t FungusScene::itemPixel(const FungusDrawItem& item, int32_t col, int32_t
     for (int32_t i = 0; i < 3; ++i) {
       if (i > 0 && s < 0.35f * (i + 1)) continue;
       const uint32_t u = item.seed * 374761393u - 978813039u + uint32_t(i) * 668265263u;
-      const int32_t hi = int32_t(std::lround((Unit(u) + 1.0) * s)) + 1;
+      const int32_t hi = int32_t(std::lround((hashUnit(u) + 1.0) * s)) + 1;
       const int32_t dxi = dx - (2 * i - 2);
-      if (dxi == 0 && h >= 0 && h < hi) return Pack(239 - 129 * a, 230 - 145 * a, 210 - 150 * a);
+      if (dxi == 0 && h >= 0 && h < hi) return PackClamped(239 - 129 * a, 230 - 145 * a, 210 - 150 * a);
       if (h != hi) continue;
-      if (dxi == 0 || dxi == 1) return Pack(201 - 91 * a, 160 - 75 * a, 102 - 42 * a);
-      if (dxi == -1) return Pack(226 - 116 * a, 196 - 111 * a, 142 - 82 * a);
+      if (dxi == 0 || dxi == 1) return PackClamped(201 - 91 * a, 160 - 75 * a, 102 - 42 * a);
+      if (dxi == -1) return PackClamped(226 - 116 * a, 196 - 111 * a, 142 - 82 * a);
     }
     return 0;
   }

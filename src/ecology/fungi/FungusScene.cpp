@@ -11,10 +11,6 @@
 #include "ecology/fungi/FungusPopulation.h"
 #include "world/core/PositionHash.h"
 
-namespace {
-double Unit(uint32_t v) { return hashFraction(hashMix(v)); }
-}  // namespace
-
 void FungusPopulation::buildScene(int cellSize) {
   auto scene = std::make_shared<FungusScene>();
   const int32_t cs = cellSize;
@@ -26,16 +22,16 @@ void FungusPopulation::buildScene(int cellSize) {
     item.kind = f.kind;
     item.seed = uint32_t(f.seed);
     item.size = float(std::clamp(f.size, 0.0, 1.0));
-    const double lifetime = (0.6 * Unit(s + 1497240932u) + 0.7) * 480000.0;
+    const double lifetime = (0.6 * hashUnit(s + 1497240932u) + 0.7) * 480000.0;
     item.ageFade = float(std::clamp((f.age - 0.85 * lifetime) / (0.15 * lifetime), 0.0, 1.0));
     item.x = cs * f.tileX + cs / 2;
     item.y = cs * (f.tileY + 1) - 1;
     if (f.kind == FungusTree) {
-      item.dir = Unit(s + 1874907386u) < 0.5 ? -1 : 1;
+      item.dir = hashUnit(s + 1874907386u) < 0.5 ? -1 : 1;
       item.x += item.dir;
-      item.y -= int32_t(7.0 * Unit(s + 495027872u)) + 2;  // 2 to 8 cells up the wood
+      item.y -= int32_t(7.0 * hashUnit(s + 495027872u)) + 2;  // 2 to 8 cells up the wood
     } else {
-      item.x += int32_t(std::floor(3.0 * (Unit(s - 884851642u) - 0.5)));
+      item.x += int32_t(std::floor(3.0 * (hashUnit(s - 884851642u) - 0.5)));
     }
     const int32_t index = int32_t(scene->items.size());
     scene->items.push_back(item);

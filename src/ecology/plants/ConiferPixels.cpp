@@ -9,8 +9,6 @@
 
 namespace {
 
-double Unit(uint32_t v) { return hashFraction(hashMix(v)); }
-
 // The best needle candidate found so far.
 struct Needle {
   double value = -1e9;
@@ -54,7 +52,7 @@ uint32_t PlantAppearance::branchPixel(double vx, double vy, double hgt, uint32_t
       if (dy > 0.0 && s > 0.15 && s < 0.95) {
         const uint32_t curtain = (uint32_t(j) * 31u + P) * 374761393u + 1069331738u +
                                  uint32_t(int32_t(std::floor(d * vx))) * 668265263u;
-        const double w = Unit(curtain);
+        const double w = hashUnit(curtain);
         if (w > 0.3) {
           const double hang = (2.2 * w + 1.2) * std::sin(std::numbers::pi * s) + R;
           if (dy < hang) v = std::max(v, 0.25 + 0.3 * (1.0 - dy / hang));
@@ -70,25 +68,25 @@ uint32_t PlantAppearance::branchPixel(double vx, double vy, double hgt, uint32_t
     } else if (pine) {
       for (int k = 0; k < 4; ++k) {
         const uint32_t w = hj - 1376168523u + uint32_t(k) * 668265263u;
-        double a = 0.25 * k + 0.25 + 0.1 * (Unit(w) - 0.5);
+        double a = 0.25 * k + 0.25 + 0.1 * (hashUnit(w) - 0.5);
         double size = 0.7 + 0.3 * a;
         if (a > 1.0) a = 1.0, size = 1.0;
-        const double cy = y0 + a * uy - 0.8 - 2.0 * (Unit(w + 596033226u) - 0.3);
+        const double cy = y0 + a * uy - 0.8 - 2.0 * (hashUnit(w + 596033226u) - 0.3);
         const double cx = x0 + a * ux;
         const double dxT = vx - cx, dyT = 0.95 * (vy - cy);
-        R = (1.2 * Unit(w - 2048144777u) + 2.4) * (0.1 * sizeClass + 0.8) * size;
+        R = (1.2 * hashUnit(w - 2048144777u) + 2.4) * (0.1 * sizeClass + 0.8) * size;
         const double v = 1.0 - std::sqrt(dxT * dxT + dyT * dyT) / R;
         if (v > best.value) {
           best.value = v, best.offset = dyT, best.along = a, best.angle = std::atan2(dyT, dxT);
         }
-        if (bloomStage == 2 && k == 1 && Unit(hj - 1177490781u) < 0.35 && std::abs(dxT) < 0.6 &&
+        if (bloomStage == 2 && k == 1 && hashUnit(hj - 1177490781u) < 0.35 && std::abs(dxT) < 0.6 &&
             std::abs(vy - (cy + 0.7 * R)) < 0.6) {
           cone = true;
         }
       }
     }
-    if (bloomStage == 2 && (spruce || fir) && trunkLength * 0.55 < (cs - 1) - y0 && Unit(hj - 978813039u) < 0.6) {
-      const double f = 0.4 * Unit(hj + 1268009480u) + 0.4;
+    if (bloomStage == 2 && (spruce || fir) && trunkLength * 0.55 < (cs - 1) - y0 && hashUnit(hj - 978813039u) < 0.6) {
+      const double f = 0.4 * hashUnit(hj + 1268009480u) + 0.4;
       if (std::floor(x0 + f * ux) == std::floor(vx)) {
         double cy = y0 + f * uy;
         if (spruce) {
@@ -109,7 +107,7 @@ uint32_t PlantAppearance::branchPixel(double vx, double vy, double hgt, uint32_t
     const int k0 = int(std::floor((hgt - start) / spacing));
     for (int i = std::max(k0 - 1, 0); i <= k0 + 2; ++i) {
       const uint32_t u = P * 374761393u + 610608897u + uint32_t(i) * 668265263u;
-      const double bh = 0.6 * Unit(u) + i * spacing + start;
+      const double bh = 0.6 * hashUnit(u) + i * spacing + start;
       if (bh > trunkLength - 1.0) break;
       const double tx = trunkWave(bh) + cs / 2 - 0.5;
       const double lw = pine ? 2.2 : std::min((1.0 - bh / trunkLength) * 2.6 + 1.2, 3.5) * (0.4 * grown + 0.6);
@@ -171,7 +169,7 @@ uint32_t PlantAppearance::branchPixel(double vx, double vy, double hgt, uint32_t
     return ScaleRgb((leafColour[0] + 150) / 2, (leafColour[1] + 190) / 2, (leafColour[2] + 185) / 2, 0.95 * s);
   }
   s *= winter ? 0.8 : 0.95;
-  const double v = Unit(uint32_t(y) * 668265263u + 142692037u + fineHash * 374761393u);
+  const double v = hashUnit(uint32_t(y) * 668265263u + 142692037u + fineHash * 374761393u);
   const double shade = std::clamp(s, 0.45, 1.35);
   if (v > health + 0.55) return ScaleRgb(150, 100, 45, shade);
   if (v > health + 0.25) return ScaleRgb(200, 165, 55, shade);

@@ -35,7 +35,6 @@ constexpr Rgb kMatureBark[9] = {{142, 140, 132}, {88, 66, 48},  {232, 230, 222},
                                 {118, 70, 46},   {132, 128, 122}, {104, 84, 68},  {112, 78, 45}};
 constexpr uint32_t kBlossom[4] = {0xffffffffu, 0xffbecdffu, 0xffd73cffu, 0xfaf0d7ffu};
 
-double Unit(uint32_t v) { return hashFraction(hashMix(v)); }
 int Pick(uint32_t v, int n) { return int(hashFraction(hashMix(v)) * n) % n; }
 
 // truncate(a x k + b x (1 - k)) channel by channel.
@@ -72,7 +71,7 @@ void Plant::appearance(PlantAppearance& out, int cs, double yearFraction, int32_
   const uint32_t t = a.genome * 374761393u;
   const uint32_t q = a.positionHash * 374761393u;
   const bool conifer = a.group == PlantConifer, bush = a.group == PlantBush;
-  a.woody = a.group == PlantFlowers ? 0 : bush ? uint8_t(Unit(t + 1445982205u) < 0.3) : 1;
+  a.woody = a.group == PlantFlowers ? 0 : bush ? uint8_t(hashUnit(t + 1445982205u) < 0.3) : 1;
 
   // State.
   a.decay = float(decay);
@@ -134,7 +133,7 @@ void Plant::appearance(PlantAppearance& out, int cs, double yearFraction, int32_
   Mix(a.leafColour, Rgb{205, 140, 50}, base, wilt);
   if (autumn > 0.0) {
     const Rgb colour = a.species <= 3 ? kBroadleafAutumn[a.species] : kOtherAutumn[Pick(t + 359010123u, 3)];
-    const double share = (0.7 + 0.3 * Unit(q - 1689134654u)) * autumn;
+    const double share = (0.7 + 0.3 * hashUnit(q - 1689134654u)) * autumn;
     Mix(a.leafColour, colour, Of(a.leafColour), share);
   }
   if (a.woody) {
@@ -156,7 +155,7 @@ void Plant::appearance(PlantAppearance& out, int cs, double yearFraction, int32_
   double trunkLength = 0.0, trunkSpan = cs - 1;
   if ((a.group == PlantBroadleaf || conifer) && !isSeed) {
     const double th =
-        std::clamp(list.cells[0].threshold + 0.12 * (Unit(q - 1054756067u) - 0.5), 0.05, 0.98);
+        std::clamp(list.cells[0].threshold + 0.12 * (hashUnit(q - 1054756067u) - 0.5), 0.05, 0.98);
     trunkLength = (cs - 1) * std::clamp(g / th, 0.0, 1.0);
     int counted = 0;
     for (int j = 0; j < list.count; ++j) {
@@ -169,7 +168,7 @@ void Plant::appearance(PlantAppearance& out, int cs, double yearFraction, int32_
   }
   a.trunkLength = float(trunkLength);
   a.trunkSpan = float(trunkSpan);
-  a.trunkBend = float((0.9 * Unit(q - 2018993435u) + 0.5) * kTrunkBend[a.species]);
+  a.trunkBend = float((0.9 * hashUnit(q - 2018993435u) + 0.5) * kTrunkBend[a.species]);
   const double crownScale = kCrownSize[a.group][a.sizeClass] * kCrownFactor[a.species] * (0.6 * maturity + 0.4);
   a.crownScale = float(crownScale);
 
@@ -193,7 +192,7 @@ void Plant::appearance(PlantAppearance& out, int cs, double yearFraction, int32_
     const uint32_t s = q - 1697580979u + uint32_t(j) * 668265263u;
     seg.part = uint8_t(cell.part);
     seg.present = m > 0.0;
-    seg.leafy = !deadWood && Unit(s) >= 0.7 * senescenceNow && m > 0.0;
+    seg.leafy = !deadWood && hashUnit(s) >= 0.7 * senescenceNow && m > 0.0;
     const double cy = cell.dy * cs + half;
     const double hc = (cs - 1) - cy;
     if (a.species == 7 && cell.part == PlantFoliage && !deadWood) {
@@ -205,7 +204,7 @@ void Plant::appearance(PlantAppearance& out, int cs, double yearFraction, int32_
       seg.baseX = seg.tipX, seg.baseY = seg.tipY;
       continue;
     }
-    const double ua = Unit(s - 671976254u), ub = Unit(s + 1574846265u);
+    const double ua = hashUnit(s - 671976254u), ub = hashUnit(s + 1574846265u);
     double jx = 2.6 * (ua - 0.5), jy = 2.2 * (ub - 0.5);
     if (a.species == 1) jx *= 1.6, jy *= 1.4;
     const double sigma = cell.dx >= 1 ? 1.0 : -1.0;
@@ -220,7 +219,7 @@ void Plant::appearance(PlantAppearance& out, int cs, double yearFraction, int32_
     }
     const int k = links[j];
     if (k < 0) {
-      seg.baseX = float(half - 0.5 + 0.9 * cell.dx + 1.5 * (Unit(s - 473298512u) - 0.5));
+      seg.baseX = float(half - 0.5 + 0.9 * cell.dx + 1.5 * (hashUnit(s - 473298512u) - 0.5));
       seg.baseY = float(cs - 1);
     } else if (list.cells[k].part == PlantWood) {
       const double hb0 = conifer ? hc + 1.0 : (cs - 1) - (list.cells[k].dy * cs + half);
@@ -248,12 +247,12 @@ void Plant::appearance(PlantAppearance& out, int cs, double yearFraction, int32_
       const uint32_t b = q + 75943028u - uint32_t(j) * 1621906244u;
       for (int i = 0; i < n; ++i) {
         const uint32_t s = b + uint32_t(i) * 668265263u;
-        const double u = Unit(s);
+        const double u = hashUnit(s);
         double r = (bush ? 0.14 * u + 0.52 : 0.16 * u + 0.6) * cs * kBlobSize[a.species];
         double ox = 0.0, oy = 0.0;
         if (i > 0) {
-          ox = 5.0 * (Unit(s - 2048144777u) - 0.5);
-          const double o = Unit(s + 198677742u);
+          ox = 5.0 * (hashUnit(s - 2048144777u) - 0.5);
+          const double o = hashUnit(s + 198677742u);
           if (a.species == 2) {
             oy = 2.6 * o + 0.8;
             if (i == 2) oy += 1.5, ox = -0.7 * ox;
@@ -301,7 +300,7 @@ void Plant::appearance(PlantAppearance& out, int cs, double yearFraction, int32_
   const double w = wind / 0.005;
   double sway = w < 0.0 ? 0.0 : w > 2.5 ? 2.25 : 0.9 * w;
   if (height < 40.0) sway *= height / 40.0;
-  const double phi1 = std::sin(kTwoPi * Unit(q - 1049374415u) + 0.021 * yearClock);
+  const double phi1 = std::sin(kTwoPi * hashUnit(q - 1049374415u) + 0.021 * yearClock);
   const double phi2 = std::sin(double(a.positionHash % 97u) + 0.0047 * yearClock);
   sway *= (0.4 * phi2 + 0.6) * phi1 * 0.55 + 0.45;
   if (deadWood) sway *= 0.4;
@@ -347,7 +346,7 @@ uint32_t FruitColour(uint32_t genome) {
       return cones[Pick(t - 1981395768u, 3)];
     }
     case PlantBush:
-      return Unit(t + 1355463506u) < 0.6 ? 0xc81e2dffu : 0x3c2d6effu;
+      return hashUnit(t + 1355463506u) < 0.6 ? 0xc81e2dffu : 0x3c2d6effu;
     default: {
       constexpr uint32_t fruit[4] = {0x845a32ffu, 0x8a7030ffu, 0x96825affu, 0xbea55fffu};
       return fruit[Pick(t + 265426751u, 4)];

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "ecology/plants/PlantPopulation.h"
+#include "util/IntegerDivision.h"
 
 namespace {
-
-int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // Plants of the back layer fade towards the sky colour (147, 187, 236).
 uint32_t Haze(uint32_t c) {
@@ -43,7 +42,7 @@ int PlantPopulation::pixelAt(int32_t cellX, int32_t cellY, uint32_t out[4]) {
   const PlantScene* scene = renderScene.get();
   if (scene == nullptr || scene->entries.empty()) return 0;
   const int cs = scene->cellSize;
-  const int32_t tx = FloorDiv(cellX, cs), ty = FloorDiv(cellY, cs);
+  const int32_t tx = tn::FloorDiv(cellX, cs), ty = tn::FloorDiv(cellY, cs);
   if (!TileRange(*scene, PlantTileKey(tx, ty), vegetationCacheKey, vegetationCacheFirst, vegetationCacheEnd)) return 0;
   const auto& entries = scene->entries;
   int painted = 0;
@@ -96,7 +95,7 @@ uint32_t PlantPopulation::cellColour(int32_t cellX, int32_t cellY) {
   const PlantScene* scene = renderScene.get();
   if (scene == nullptr || scene->entries.empty()) return 0;
   const int cs = scene->cellSize;
-  const int32_t tx = FloorDiv(cellX, cs), ty = FloorDiv(cellY, cs);
+  const int32_t tx = tn::FloorDiv(cellX, cs), ty = tn::FloorDiv(cellY, cs);
   if (!TileRange(*scene, PlantTileKey(tx, ty), vegetationCacheKey, vegetationCacheFirst, vegetationCacheEnd)) return 0;
   const auto& entries = scene->entries;
   for (uint64_t i = vegetationCacheFirst; i < vegetationCacheEnd; ++i) {

@@ -4,12 +4,7 @@
 #include <cmath>
 
 #include "ecology/plants/PlantPopulation.h"
-
-namespace {
-
-int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-}  // namespace
+#include "util/IntegerDivision.h"
 
 void PlantImage::renderPreview(const PlantAppearance& appearance, int cellSize) {
   PlantAppearance still = appearance;
@@ -148,9 +143,9 @@ const PlantImage* PlantPopulation::itemImage(int32_t item, const PlantAppearance
 uint32_t PlantPopulation::itemPixel(int32_t item, const PlantAppearance& appearance, int32_t hx, int32_t hy,
                                     int cellSize) {
   const PlantImage* image = itemImage(item, appearance, cellSize);
-  const int32_t cx = FloorDiv(hx, 2), cy = FloorDiv(hy, 2);
+  const int32_t cx = tn::FloorDiv(hx, 2), cy = tn::FloorDiv(hy, 2);
   if (image != nullptr) {
-    const int32_t column = FloorDiv(cx, cellSize) + 4, row = FloorDiv(cy, cellSize) + 11;
+    const int32_t column = tn::FloorDiv(cx, cellSize) + 4, row = tn::FloorDiv(cy, cellSize) + 11;
     constexpr int C = PlantAppearance::GridColumns, R = PlantAppearance::GridRows;
     if (column < 0 || column >= C || row < 0 || row >= R || appearance.grid[row * C + column] == 0) return 0;
     const int32_t r = hy - image->y0;

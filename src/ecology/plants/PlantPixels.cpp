@@ -7,13 +7,10 @@
 #include "ecology/plants/PlantAppearance.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantSpecies.h"
+#include "util/IntegerDivision.h"
 #include "world/core/PositionHash.h"
 
 namespace {
-
-double Unit(uint32_t v) { return hashFraction(hashMix(v)); }
-
-int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 uint32_t Pack(int32_t r, int32_t g, int32_t b) { return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | 255u; }
 
@@ -29,15 +26,15 @@ uint32_t FlowerPixel(const PlantAppearance& a, double vx, double hgt, double jit
   const double hp = 0.5 / d;
   for (int i = 0; i < n; ++i) {
     const uint32_t u = a.positionHash * 374761393u - 382779813u + uint32_t(i) * 668265263u;
-    const int co = int(3.0 * Unit(u)) - 1;
+    const int co = int(3.0 * hashUnit(u)) - 1;
     int ox = 1, column = 4;
     if (co != 0 && a.grid[11 * Plant::GridColumns + co + 4] == 2) ox = co * cs + 1, column = co + 4;
-    double hs = (5.0 * Unit(u + 198677742u) + 3.5) * (0.7 * a.grown + 0.3) * (0.25 * a.sizeClass + 1.0);
+    double hs = (5.0 * hashUnit(u + 198677742u) + 3.5) * (0.7 * a.grown + 0.3) * (0.25 * a.sizeClass + 1.0);
     hs = std::min(hs, a.grid[10 * Plant::GridColumns + column] != 0 ? 1.9 * cs : double(cs - 2));
-    if (a.foliage < 0.05f) hs = std::min(hs, Unit(u - 1849467035u) + 1.5);
+    if (a.foliage < 0.05f) hs = std::min(hs, hashUnit(u - 1849467035u) + 1.5);
     if (hgt < -0.5 || hgt > hs + 1.6) continue;
-    const double lean = 2.0 * (Unit(u + 397355484u) - 0.5);
-    const double x0 = Unit(u - 2048144777u) * (cs - 2) + ox;
+    const double lean = 2.0 * (hashUnit(u + 397355484u) - 0.5);
+    const double x0 = hashUnit(u - 2048144777u) * (cs - 2) + ox;
     const double xc = (hs >= 1.0 ? hgt / hs : hgt) * 1.2 * lean + x0;
     const bool green = a.health >= 0.35f && a.foliage >= 0.05f;
     const int32_t stemR = green ? 70 : 140, stemG = green ? 150 : 115;
@@ -56,7 +53,7 @@ uint32_t FlowerPixel(const PlantAppearance& a, double vx, double hgt, double jit
     if (hgt >= 0.0 && hgt <= hs && std::abs(vx - xc) < hp) return ScaleRgb(stemR, stemG, 60, 0.95 + 0.1 * jitter);
     if (a.foliage >= 0.05f) {
       const double side = std::abs(vx - xc);
-      if (std::abs(hgt - (0.2 * Unit(u - 1650789293u) + 0.35) * hs) < hp && side >= hp && side < 1.6) {
+      if (std::abs(hgt - (0.2 * hashUnit(u - 1650789293u) + 0.35) * hs) < hp && side >= hp && side < 1.6) {
         return Pack(int32_t(0.9 * (stemR - 10)), int32_t(0.9 * (stemG + 10)), 54);
       }
     }
@@ -72,8 +69,8 @@ double SeededValueNoise(double x, double y, uint32_t seed) {
   const double fx = x - fx0, fy = y - fy0;
   const double sx = (3.0 - 2.0 * fx) * fx * fx, sy = (3.0 - 2.0 * fy) * fy * fy;
   const uint32_t h = uint32_t(ix) * 374761393u + uint32_t(iy) * 668265263u + seed * 2246822519u;
-  const double q00 = Unit(h), q10 = Unit(h + 374761393u), q01 = Unit(h + 668265263u);
-  const double q11 = Unit(h + 374761393u + 668265263u);
+  const double q00 = hashUnit(h), q10 = hashUnit(h + 374761393u), q01 = hashUnit(h + 668265263u);
+  const double q11 = hashUnit(h + 374761393u + 668265263u);
   return (q00 * (1.0 - sx) + q10 * sx) * (1.0 - sy) + (q01 * (1.0 - sx) + q11 * sx) * sy;
 }
 
@@ -83,8 +80,8 @@ uint32_t ScaleRgb(int32_t r, int32_t g, int32_t b, double s) {
 }
 
 uint32_t PlantAppearance::pixel(int32_t x, int32_t y, int cs, int d, int e) const {
-  const int32_t cx = FloorDiv(x, d * e), cy = FloorDiv(y, d);
-  const int32_t r = FloorDiv(cx, cs), t = FloorDiv(cy, cs);
+  const int32_t cx = tn::FloorDiv(x, d * e), cy = tn::FloorDiv(y, d);
+  const int32_t r = tn::FloorDiv(cx, cs), t = tn::FloorDiv(cy, cs);
   const int32_t column = r + 4, row = t + 11;
   constexpr int C = Plant::GridColumns, R = Plant::GridRows;
   if (column < 0 || column >= C || row < 0 || row >= R || grid[row * C + column] == 0) return 0;
@@ -100,7 +97,7 @@ uint32_t PlantAppearance::pixel(int32_t x, int32_t y, int cs, int d, int e) cons
   const uint32_t fc = uint32_t(int32_t(std::floor(d * vx)));
   const uint32_t k = (positionHash * 7u + fc) * 374761393u;
   const uint32_t yk = uint32_t(y) * 668265263u;
-  if (baseTile && cy == cs - 1) return Unit(yk + 610608897u + k) >= 0.5 ? 0x503214ffu : 0x6e461effu;
+  if (baseTile && cy == cs - 1) return hashUnit(yk + 610608897u + k) >= 0.5 ? 0x503214ffu : 0x6e461effu;
 
   double nearest = 1e9;
   for (int dr = -1; dr <= 1; ++dr) {
@@ -115,7 +112,7 @@ uint32_t PlantAppearance::pixel(int32_t x, int32_t y, int cs, int d, int e) cons
     }
   }
   const double edgeFade = nearest < 2.0 ? 0.35 * (2.0 - nearest) : 0.0;
-  const double jitter = Unit(k + yk - 1049374415u);
+  const double jitter = hashUnit(k + yk - 1049374415u);
   const uint32_t k1 = k + yk;
 
   if (group == PlantFlowers) return FlowerPixel(*this, vx, hgt, jitter, cs, d);
@@ -138,7 +135,7 @@ uint32_t PlantAppearance::pixel(int32_t x, int32_t y, int cs, int d, int e) cons
         if (hgt < 2.5 * maturity) {
           const uint32_t rough = uint32_t(int32_t(std::floor(2.0 * vx))) * 374761393u +
                                  uint32_t(int32_t(std::floor(2.0 * hgt))) * 668265263u + positionHash * 2246822519u;
-          if (Unit(rough) < 0.6) return ScaleRgb(70, 66, 62, shade);
+          if (hashUnit(rough) < 0.6) return ScaleRgb(70, 66, 62, shade);
         }
         const double n = SeededValueNoise(0.9 * vx + 3.0, 0.9 * hgt, positionHash + 13u);
         if (n < 0.22) return ScaleRgb(40, 38, 36, shade);
@@ -166,17 +163,17 @@ uint32_t PlantAppearance::pixel(int32_t x, int32_t y, int cs, int d, int e) cons
     const double lowest = std::clamp((grown - 0.35) * 1.6, 0.0, 0.9) * trunkLength;
     for (int i = first; i <= first + 3; ++i) {
       const uint32_t u = positionHash * 374761393u + 1603997607u + uint32_t(i) * 668265263u;
-      const double bh = Unit(u) + 3.0 * i + 2.0;
+      const double bh = hashUnit(u) + 3.0 * i + 2.0;
       if (bh < lowest || bh > trunkLength - 0.5) continue;
       const double sg = ((uint32_t(i) + positionHash) & 1u) ? 1.0 : -1.0;
       const double dxp = vx - (trunkWave(bh) + cs / 2 - 0.5), dyp = vy - ((cs - 1) - bh);
       const double along = -0.55 * dyp + kOut * sg * dxp;
       const double across = -0.55 * dxp - kOut * sg * dyp;
-      const double length = 1.3 * Unit(u - 2048144777u) + 2.2;
+      const double length = 1.3 * hashUnit(u - 2048144777u) + 2.2;
       if (along < 0.3 || along > length) continue;
       if (std::abs(across) >= (0.5 * foliage + 0.5) * (0.95 * std::sin(std::numbers::pi * along / length) + 0.25)) continue;
       const double shade = std::clamp((0.93 + 0.14 * jitter) * (sg * across >= 0.0 ? 0.85 : 1.08), 0.45, 1.35);
-      return LeafShade(*this, Unit(k1 + 142692037u), shade);
+      return LeafShade(*this, hashUnit(k1 + 142692037u), shade);
     }
   }
 
@@ -212,10 +209,10 @@ uint32_t PlantAppearance::pixel(int32_t x, int32_t y, int cs, int d, int e) cons
 
   // Grass at the foot.
   if (baseTile && !deadWood && health > 0.15f && cy >= cs - 4) {
-    const uint32_t g = uint32_t(FloorDiv(x, e));
+    const uint32_t g = uint32_t(tn::FloorDiv(x, e));
     const uint32_t hg = g * 668265263u + positionHash * 374761393u;
-    if (Unit(hg - 382779813u) < 0.5) {
-      double lb = 2.99 * Unit(hg + 1864042706u);
+    if (hashUnit(hg - 382779813u) < 0.5) {
+      double lb = 2.99 * hashUnit(hg + 1864042706u);
       if (grown + 0.3 < 1.0) lb *= grown + 0.3;
       const int32_t up = (cs - 1) * d - 1 - y;
       if (up < (int32_t(lb) + 1) * d) {
@@ -234,7 +231,7 @@ uint32_t PlantAppearance::crownPixel(double vx, double vy, double hgt, uint32_t 
   const double nx = double(P % 23u) + vx, ny = double(P % 17u) + vy;
   const double n = 0.65 * SeededValueNoise(nx / 2.6, ny / 2.6, P) + 0.35 * SeededValueNoise(nx / 1.2 + 9.1, ny / 1.2 + 3.7, P);
   const uint32_t kc = fineHash * 374761393u + uint32_t(y) * 668265263u;
-  const double gap = Unit(kc - 55985705u);
+  const double gap = hashUnit(kc - 55985705u);
   const double th = 0.1 + 0.3 * (1.0 - foliage);
   const bool leafGate = gap < 0.95 * foliage + 0.15;
   if (group == PlantConifer) return branchPixel(vx, vy, hgt, fineHash, y, jitter, edgeFade, cs, n, leafGate, th, d);
@@ -267,10 +264,10 @@ uint32_t PlantAppearance::crownPixel(double vx, double vy, double hgt, uint32_t 
     shade *= (0.96 + 0.08 * jitter) * factor;
   }
   const uint32_t yb = uint32_t(y) * uint32_t(-953640981) + fineHash * 1124284179u;
-  if (bloomStage == 1 && q > -0.3 && Unit(yb - 2112576807u) > 0.95) return blossomColour;
-  if (bloomStage == 2 && Unit(yb - 1913899065u) > (group == PlantBush ? 0.93 : 0.965)) return fruitColour;
+  if (bloomStage == 1 && q > -0.3 && hashUnit(yb - 2112576807u) > 0.95) return blossomColour;
+  if (bloomStage == 2 && hashUnit(yb - 1913899065u) > (group == PlantBush ? 0.93 : 0.965)) return fruitColour;
   if (q > 0.35 && jitter > 0.82) shade *= 1.12;
-  const double v = Unit(kc + 142692037u);
+  const double v = hashUnit(kc + 142692037u);
   const double s = std::clamp(shade, 0.45, 1.35);
   if (v > health + 0.55) return ScaleRgb(150, 100, 45, s);
   if (v <= health + 0.25) return ScaleRgb(leafColour[0], leafColour[1], leafColour[2], s);

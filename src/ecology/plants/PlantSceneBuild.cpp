@@ -4,12 +4,7 @@
 #include <cmath>
 
 #include "ecology/plants/PlantPopulation.h"
-
-namespace {
-
-int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-}  // namespace
+#include "util/IntegerDivision.h"
 
 void PlantPopulation::buildScene(int cellSize) {
   auto scene = std::make_shared<PlantScene>();
@@ -32,7 +27,8 @@ void PlantPopulation::buildScene(int cellSize) {
   scene->seeds.reserve(seeds.size());
   for (size_t s = 0; s < seeds.size(); ++s) {
     const int32_t x = int32_t(std::floor(seeds[s].x)), y = int32_t(std::floor(seeds[s].y));
-    scene->entries.push_back(PlantSceneEntry{PlantTileKey(FloorDiv(x, cellSize), FloorDiv(y, cellSize)), 0, int32_t(s)});
+    const int32_t tileX = tn::FloorDiv(x, cellSize), tileY = tn::FloorDiv(y, cellSize);
+    scene->entries.push_back(PlantSceneEntry{PlantTileKey(tileX, tileY), 0, int32_t(s)});
     scene->seeds.push_back(PlantSceneSeed{x, y, FruitColour(seeds[s].genome)});
   }
   std::sort(scene->entries.begin(), scene->entries.end(), [](const PlantSceneEntry& a, const PlantSceneEntry& b) {

@@ -11,18 +11,18 @@ namespace {
 constexpr int kVariantCandidates = 100000;
 constexpr int kGroupCandidates = 1000;
 
-int Pick(uint32_t v, int n) { return int(hashFraction(v) * n) % n; }
+int PickByFraction(uint32_t v, int n) { return int(hashFraction(v) * n) % n; }
 bool IsFlowerGenome(uint32_t g) { return (g & 0xfff00000u) == 0xf1a00000u; }
 uint32_t Candidate(uint32_t p, int n) { return hashMix(p * 374761393u + 382889545u + uint32_t(n) * 374761393u); }
 
 bool MatchesVariant(uint32_t g, int group, int variant) {
   const uint32_t t = g * 374761393u;
-  if (Pick(hashMix(t + 2024375087u), 3) != group) return false;
+  if (PickByFraction(hashMix(t + 2024375087u), 3) != group) return false;
   switch (group) {
     case PlantConifer:
-      return Pick(hashMix(t - 1981395768u), 3) + 1 == variant;
+      return PickByFraction(hashMix(t - 1981395768u), 3) + 1 == variant;
     case PlantBroadleaf:
-      return Pick(hashMix(t + 265426751u), 4) + 1 == variant;
+      return PickByFraction(hashMix(t + 265426751u), 4) + 1 == variant;
     default:  // bush: red berries are variant 1
       return (hashFraction(hashMix(t + 1355463506u)) < 0.6) == (variant == 1);
   }
@@ -55,7 +55,7 @@ uint32_t SeedTileGenome(int32_t column, int32_t row, uint16_t kind, int32_t vari
     const uint32_t c = Candidate(p, n);
     if (IsFlowerGenome(c)) continue;
     const uint32_t g = c | 1u;
-    if (Pick(hashMix(g * 374761393u + 2024375087u), 3) == group) return g;
+    if (PickByFraction(hashMix(g * 374761393u + 2024375087u), 3) == group) return g;
   }
   return 0;
 }

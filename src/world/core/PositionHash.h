@@ -24,5 +24,8 @@ constexpr uint32_t positionHashHalfMixed(int32_t x, int32_t y) { return hashHalf
 // The low 16 bits as a value in [0, 1], both ends reachable.
 constexpr double hashFraction(uint32_t h) { return double(h & 0xFFFFu) / 65535.0; }
 
+// A value in [0, 1] drawn from any seed: mixed, then its low 16 bits.
+constexpr double hashUnit(uint32_t v) { return hashFraction(hashMix(v)); }
+
 // A further independent value for the same position (or genome) with a caller's own salt.
 constexpr uint32_t hashSalted(uint32_t h, uint32_t salt) { return hashMix(h * 374761393u + salt); }

@@ -12,7 +12,6 @@ using tn::AppendInfoLine;
 namespace {
 
 constexpr int kCellsPerTile = 8;
-constexpr double kDayUnits = 120000.0;
 
 const char* ChunkStateWord(uint8_t state) {
   if (state == 0) return "trocken";
@@ -118,8 +117,8 @@ void AppendFungusLines(const WaterCA& ca, int tx, int ty, std::string& out) {
     }
     const double lifetime = FungusLifetime(fungus.seed);
     AppendInfoLine(out, "Pilz: %s, Größe %.0f %%, Alter %.1f von %.1f Tagen%s", name,
-                   100.0 * std::clamp(fungus.size, 0.0, 1.0), fungus.age / kDayUnits, lifetime / kDayUnits,
-                   fungus.age > 0.85 * lifetime ? ", welkt" : "");
+                   100.0 * std::clamp(fungus.size, 0.0, 1.0), fungus.age / WaterCA::DayUnits,
+                   lifetime / WaterCA::DayUnits, fungus.age > 0.85 * lifetime ? ", welkt" : "");
   }
 }
 

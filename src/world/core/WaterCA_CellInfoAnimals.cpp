@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kDayUnits = 120000.0;
 constexpr double kHourUnits = 5000.0;
 constexpr double kNearCells = 4.0;
 
@@ -52,7 +51,7 @@ bool LivesInBurrow(const Animal& a) {
 
 double WaterPercent(const Animal& a) {
   const AnimalKindParams& kind = KindParams(a.kind);
-  const double adultAge = kind.adultAgeDays * kDayUnits;
+  const double adultAge = kind.adultAgeDays * WaterCA::DayUnits;
   double need = kind.waterNeed;
   if (a.age < adultAge) need *= 0.75 * a.age / adultAge + 0.25;
   if (need <= 0.0) return 100.0;
@@ -61,14 +60,14 @@ double WaterPercent(const Animal& a) {
 
 // Hours until a running timer reaches its limit in days.
 double HoursLeft(double limitDays, double elapsed) {
-  return std::max(limitDays * kDayUnits - elapsed, 0.0) / kHourUnits;
+  return std::max(limitDays * WaterCA::DayUnits - elapsed, 0.0) / kHourUnits;
 }
 
 void AppendOneAnimal(const WaterCA& ca, const Animal& a, std::string& out) {
   const AnimalKindParams& kind = KindParams(a.kind);
   tn::AppendInfoLine(out, "%s (%s%s): %s, Alter %.1f von %.1f Tagen", AnimalName(a), a.female ? "Weibchen" : "Männchen",
-                     a.age < kind.adultAgeDays * kDayUnits ? ", jung" : "", StateWord(a), a.age / kDayUnits,
-                     a.lifespan() / kDayUnits);
+                     a.age < kind.adultAgeDays * WaterCA::DayUnits ? ", jung" : "", StateWord(a),
+                     a.age / WaterCA::DayUnits, a.lifespan() / WaterCA::DayUnits);
   const bool walker = a.kind >= AnimalMouse && a.kind <= AnimalFox;
   if (a.kind == AnimalFish) {
     tn::AppendInfoLine(out, "  Futter %.0f %%, Plankton hier %.0f %%%s", 100.0 * a.food,

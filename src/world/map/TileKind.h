@@ -31,6 +31,8 @@ constexpr int TileKindCount = 42;
 
 constexpr bool IsWaterLevelKind(int kind) { return kind >= TileWaterLevelFirst && kind <= TileWaterLevelLast; }
 constexpr bool IsHoseKind(int kind) { return kind >= TileHoseFirst && kind <= TileHoseLast; }
+// Seed tiles of plants and fungi.
+constexpr bool IsSeedKind(int kind) { return (kind >= TileFungusSeed && kind <= TileSeedFlower) || kind == TileSeed; }
 
 // How a kind's cell-shape mask counts: the mask as it is, no shape at all, or the spring's mask
 // with its outlet (the two middle cells of the bottom cell row) left open.

@@ -10,7 +10,7 @@ using namespace tn;
 
 namespace {
 
-constexpr int N = WaterCA::ChunkSize;
+constexpr int kChunk = WaterCA::ChunkSize;
 
 // What one biology pass books at its end, summed over all chunks.
 struct BiologySums {
@@ -37,8 +37,8 @@ void SinkDeposits(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, const Bio
   for (int i = 0; i < 256; ++i) {
     const float d = chunk.deposit[i];
     if (!(d > 0.0f)) continue;
-    const int x = x0 + i % N;
-    const int y = y0 + i / N;
+    const int x = x0 + i % kChunk;
+    const int y = y0 + i / kChunk;
     if (!ca.cellInGrid(x, y) || ca.soilTileBelow(x, y) < 0) continue;
     const float kept = Survivor(d, f.depositSurvival);
     chunk.deposit[i] = kept;
@@ -52,8 +52,8 @@ void DecayOrganic(WaterCA& ca, DirtChunk& chunk, int x0, int y0, float waterDeca
   float* organic = chunk.amount[DirtOrganic];
   float* nutrient = chunk.amount[DirtNutrient];
   for (int i = 0; i < 256; ++i) {
-    const int x = x0 + i % N;
-    const int y = y0 + i / N;
+    const int x = x0 + i % kChunk;
+    const int y = y0 + i / kChunk;
     if (!ca.cellInGrid(x, y) || ca.cellKind[y][x] != 0) continue;
     if (!(organic[i] > 0.0f) && !(nutrient[i] > 0.0f)) continue;
     const bool wet = ca.cellMass[y][x] >= WaterCA::WetThreshold;
@@ -98,15 +98,15 @@ void GrowAlgae(WaterCA& ca, DirtChunk& chunk, int x0, int y0, double potential, 
     sums.algaeDied += died;
     algae[i] = survivors;
   };
-  for (int c = 0; c < N && x0 + c < ca.width; ++c) {
+  for (int c = 0; c < kChunk && x0 + c < ca.width; ++c) {
     const int x = x0 + c;
     int depth = 0;
     for (int y = y0 - 1; y >= 0 && depth < 64; --y, ++depth) {
       if (ca.cellKind[y][x] != 0 || ca.cellMass[y][x] < WaterCA::WetThreshold) break;
     }
-    for (int r = 0; r < N && y0 + r < ca.height; ++r) {
+    for (int r = 0; r < kChunk && y0 + r < ca.height; ++r) {
       const int y = y0 + r;
-      const int i = r * N + c;
+      const int i = r * kChunk + c;
       if (ca.cellKind[y][x] != 0) {
         depth = 0;
         continue;
@@ -159,8 +159,8 @@ void WaterCA::dirtBiologyTick() {
     for (int32_t key : dirtChunkList) {
       DirtChunk*& slot = dirtChunks[size_t(key)];
       DirtChunk& chunk = *slot;
-      const int x0 = (key % chunksPerRow) * N;
-      const int y0 = (key / chunksPerRow) * N;
+      const int x0 = (key % chunksPerRow) * kChunk;
+      const int y0 = (key / chunksPerRow) * kChunk;
       const double t = chunkMeanTemperature(key, f.air);
       const float waterDecay = float(std::exp(-OrganicDecayRate(t) * f.days));
       if (f.depositsSink) SinkDeposits(*this, chunk, x0, y0, f, sums);
@@ -209,11 +209,11 @@ double WaterCA::diffuseNutrient(double rate) {
     const int32_t key = dirtChunkList[n];
     DirtChunk* chunk = dirtChunks[size_t(key)];
     if (chunk == nullptr) continue;
-    const int x0 = (key % chunksPerRow) * N;
-    const int y0 = (key / chunksPerRow) * N;
+    const int x0 = (key % chunksPerRow) * kChunk;
+    const int y0 = (key / chunksPerRow) * kChunk;
     for (int i = 0; i < 256; ++i) {
-      const int x = x0 + i % N;
-      const int y = y0 + i / N;
+      const int x = x0 + i % kChunk;
+      const int y = y0 + i / kChunk;
       if (!cellInGrid(x, y) || cellKind[y][x] != 0) continue;
       const float mass = cellMass[y][x];
       if (mass < WetThreshold) continue;
@@ -221,9 +221,9 @@ double WaterCA::diffuseNutrient(double rate) {
       auto recordOf = [this](int bx, int by) { return cellInGrid(bx, by) ? dirtChunkOf(bx, by) : nullptr; };
       diffuseNutrientPair(nutrient, mass, x + 1, y, recordOf(x + 1, y), rate, rounding);
       diffuseNutrientPair(nutrient, mass, x, y + 1, recordOf(x, y + 1), rate, rounding);
-      if (i % N == 0 && x > 0 && dirtChunkOf(x - 1, y) == nullptr)
+      if (i % kChunk == 0 && x > 0 && dirtChunkOf(x - 1, y) == nullptr)
         diffuseNutrientPair(nutrient, mass, x - 1, y, nullptr, rate, rounding);
-      if (i / N == 0 && y > 0 && dirtChunkOf(x, y - 1) == nullptr)
+      if (i / kChunk == 0 && y > 0 && dirtChunkOf(x, y - 1) == nullptr)
         diffuseNutrientPair(nutrient, mass, x, y - 1, nullptr, rate, rounding);
     }
   }
@@ -258,12 +258,12 @@ void WaterCA::regrowPlankton() {
       ++entry;
       continue;
     }
-    const int x0 = (key % chunksPerRow) * N;
-    const int y0 = (key / chunksPerRow) * N;
+    const int x0 = (key % chunksPerRow) * kChunk;
+    const int y0 = (key / chunksPerRow) * kChunk;
     // Plankton lives in cells of at least half a cell of water.
     auto feeds = [&](int i) {
-      const int x = x0 + i % N;
-      const int y = y0 + i / N;
+      const int x = x0 + i % kChunk;
+      const int y = y0 + i / kChunk;
       return cellInGrid(x, y) && cellKind[y][x] == 0 && cellMass[y][x] >= 0.5f;
     };
     float* nutrient = chunk->amount[DirtNutrient];
@@ -273,7 +273,7 @@ void WaterCA::regrowPlankton() {
     for (int i = 0; i < 256; ++i) {
       if (!feeds(i)) continue;
       ++cells;
-      water += cellMass[y0 + i / N][x0 + i % N];
+      water += cellMass[y0 + i / kChunk][x0 + i % kChunk];
       if (nutrient[i] > 0.0f) available += nutrient[i];
     }
     double& level = entry->second;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "world/map/Map.h"
@@ -15,14 +16,6 @@
 namespace tn {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// Fills a tile column from row `surface` to the bottom: a few rows of earth over stone.
-void GroundColumn(Map& map, int col, int surface) {
-  for (int row = std::max(surface, 0); row < map.height; ++row)
-    map.putTile(col, row, row < surface + 6 ? TileEarth : TileStone, 0);
-}
 
 void FillTiles(Map& map, int col0, int col1, int row0, int row1, uint16_t kind) {
   for (int row = std::max(row0, 0); row < std::min(row1, map.height); ++row)
@@ -53,7 +46,8 @@ namespace {
 
 int RollingSurface(int col, int tilesHigh) {
   const double base = 0.6 * tilesHigh;
-  const double hills = 0.08 * tilesHigh * std::sin(2.0 * kPi * col / 97.0) + 0.03 * tilesHigh * std::sin(2.0 * kPi * col / 23.0);
+  using std::numbers::pi;
+  const double hills = 0.08 * tilesHigh * std::sin(2.0 * pi * col / 97.0) + 0.03 * tilesHigh * std::sin(2.0 * pi * col / 23.0);
   return int(std::lround(base + hills));
 }
 
@@ -105,7 +99,7 @@ void BuildLake(Map& map, WaterCA& ca) {
     int surface = rim;
     if (col > left && col < right) {
       const double t = double(col - left) / double(right - left);
-      surface = rim + int(std::lround((bottom - rim) * std::sin(kPi * t)));
+      surface = rim + int(std::lround((bottom - rim) * std::sin(std::numbers::pi * t)));
     }
     GroundColumn(map, col, surface);
   }

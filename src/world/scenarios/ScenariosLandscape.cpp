@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
@@ -14,7 +15,6 @@ namespace tn {
 
 namespace {
 using Layout = DefaultLandscapeLayout;
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kEarthDepth = 6;
 constexpr int kStreamBed = Layout::StreamBedRow;
 constexpr int kLakeBottom = 37;
@@ -24,16 +24,17 @@ constexpr int kHoseLayer = 1;
 // Rolling hills right of the lake, around row 32 with a few tiles of relief.
 int RollingHills(int col) {
   const double x = col - 47;
-  return int(std::lround(32 - 4 * std::sin(2 * kPi * x / 61) + 2 * std::sin(2 * kPi * x / 23) - 3 * std::exp(-x / 6)));
+  using std::numbers::pi;
+  return int(std::lround(32 - 4 * std::sin(2 * pi * x / 61) + 2 * std::sin(2 * pi * x / 23) - 3 * std::exp(-x / 6)));
 }
+
+void PlaceHose(Map& map, int col, int row) { map.placeTile(col, row, TileHoseFirst, kHoseLayer); }
+}  // namespace
 
 void GroundColumn(Map& map, int col, int surface) {
   for (int row = std::max(surface, 0); row < map.height; ++row)
     map.putTile(col, row, row < surface + kEarthDepth ? TileEarth : TileStone, 0);
 }
-
-void PlaceHose(Map& map, int col, int row) { map.placeTile(col, row, TileHoseFirst, kHoseLayer); }
-}  // namespace
 
 int DefaultLandscapeSurface(int col) {
   if (col <= 4) return 12;                 // the hill top above the cliff
@@ -43,7 +44,7 @@ int DefaultLandscapeSurface(int col) {
   if (col < Layout::LakeLeft) return kStreamBed;
   if (col <= Layout::LakeRight) {
     const double t = double(col - Layout::LakeLeft + 1) / double(Layout::LakeRight - Layout::LakeLeft + 2);
-    return kRimRow + int(std::lround((kLakeBottom - kRimRow) * std::sin(kPi * t)));
+    return kRimRow + int(std::lround((kLakeBottom - kRimRow) * std::sin(std::numbers::pi * t)));
   }
   if (col == Layout::OverflowColumn) return Layout::Height;  // the shaft: no ground down to the floor
   if (col == Layout::OverflowColumn + 1) return std::min(RollingHills(col), Layout::OverflowWallTopRow);

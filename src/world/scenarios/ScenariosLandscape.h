@@ -48,6 +48,9 @@ void GrowDefaultLandscape(Map& map, WaterCA& ca);
 // the trees; their water comes from the reservoir.
 void PopulateDefaultLandscape(WaterCA& ca);
 
+// Fills a tile column from row `surface` to the bottom: six rows of earth over stone.
+void GroundColumn(Map& map, int col, int surface);
+
 // The surface row of a column: the first row of ground below the open sky.
 int DefaultLandscapeSurface(int col);
 
