@@ -59,6 +59,9 @@ constexpr int kSettle = 14000, kWatch = 2000;
 // Spilling needs a head of water over the lip, but less than a tile: below the stream bed's top.
 constexpr double kWaterAboveLip = 8.0 * 8.0 * (Layout::LakeRight - Layout::LakeLeft + 1);
 constexpr double kLakeDrift = 5.0;
+// The water beyond the outlet is counted every few ticks (the count walks most of the grid): water that
+// spilled onto the hills lies there far longer than that.
+constexpr int kSpillCheckTicks = 16;
 
 TEST(DefaultLandscape, TheLakeKeepsToItsBanksAndTheSurplusLeavesThroughTheShaft) {
   SimWorld w(1, 1, [](Map& map) { InstallGeneratedTileShapes(map); });
@@ -73,7 +76,9 @@ TEST(DefaultLandscape, TheLakeKeepsToItsBanksAndTheSurplusLeavesThroughTheShaft)
   double passing = 0.0;
   for (int tick = 0; tick < kWatch; ++tick) {
     ca.step();
-    ASSERT_LE(WaterBeyondTheOutlet(ca), ponds) << "tick " << kSettle + tick;  // nothing spilled onto the hills
+    if (tick % kSpillCheckTicks == 0 || tick + 1 == kWatch) {
+      ASSERT_LE(WaterBeyondTheOutlet(ca), ponds) << "tick " << kSettle + tick;  // nothing spilled onto the hills
+    }
     passing = std::max(passing, WaterInTheShaft(ca));
   }
   EXPECT_LT(LakeWaterAboveTheLip(ca), kWaterAboveLip);
