@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "animals/AnimalNewborn.h"
 #include "animals/walkers/WalkerThink.h"
 
 namespace tn {
@@ -365,18 +366,9 @@ class WalkerTicker {
       if (share <= 0.0) break;
       const double old = a_.water;
       a_.water = old - share;
-      Animal b;
-      b.kind = a_.kind;
-      b.variant = a_.variant;
-      b.female = ctx_.nextRandom() < 0.5 ? 1 : 0;
-      b.id = pop.nextId();
-      b.x = a_.homeX + 0.5;
+      Animal b = MakeNewborn(pop, a_.kind, a_.variant, old - a_.water, a_.breedPeriod);
+      b.x = a_.homeX + 0.5;  // in the den
       b.y = a_.homeY + 0.99;
-      b.water = old - a_.water;
-      b.food = 0.8;
-      b.state = AnimalRest;
-      b.thinkCountdown = int(25.0 * ctx_.nextRandom());
-      b.breedPeriod = a_.breedPeriod;
       pop.newborns.push_back(std::move(b));
       ++pop.counters[CounterBorn];
     }

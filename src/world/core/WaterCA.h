@@ -149,9 +149,6 @@ class WaterCA final : public CA {
   // fail a pass on purpose to check that the tick leaves the lock and the FP state as it found them.
   std::function<void()> testPassHook;
 
-
-
-
   // ---- flow: chunks, head, flow, cell phase, displacement ---------------------------------------
   void wakeChunk(int x, int y);
   void rearmChunk(int x, int y);
