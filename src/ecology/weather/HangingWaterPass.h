@@ -11,6 +11,7 @@
 #include "ecology/weather/WeatherRecords.h"
 #include "world/core/CellAccess.h"
 #include "world/core/XorShift32.h"
+#include "world/flow/FlowLanes.h"
 
 namespace tn {
 
@@ -35,6 +36,20 @@ struct HangingDrops {
   std::unordered_map<int32_t, int32_t>& formingIndex;  // cell key row x width + column -> drop index
   XorShift32& random;
 };
+
+// The first cell in [k, end) whose water may hang: it holds water and the cell below it is dry (the
+// first two tests of HangsOverVoid), or end. Four cells a compare: most cells of a marked row are dry
+// or stand on water.
+inline int NextHangingCandidate(const float* here, const float* below, int k, int end) {
+  for (; k + 4 <= end; k += 4) {
+    const int bits = LaneBits((Load4(below + k) < kDryBelowMass) & (Load4(here + k) > 0.0f));
+    if (bits != 0) return k + __builtin_ctz(unsigned(bits));
+  }
+  for (; k < end; ++k) {
+    if (below[k] < kDryBelowMass && here[k] > 0.0f) return k;
+  }
+  return end;
+}
 
 namespace hanging {
 
@@ -111,12 +126,11 @@ void Drip(World& world, HangingDrops& hang, int k, int row, float mass) {
 template <HangingWaterAccess World>
 void DetachHangingWaterRow(World& world, HangingDrops& hang, int row, int k0, int k1) {
   if (row < 0 || row + 2 >= world.gridHeight()) return;
-  // Most cells are dry or stand on water: the first two tests of HangsOverVoid on bare rows sort them out.
   const float* here = world.massRow(row);
   const float* below = world.massRow(row + 1);
   const int end = std::min(k1, world.gridWidth());
-  for (int k = std::max(k0, 0); k < end; ++k) {
-    if (!(below[k] < kDryBelowMass && here[k] > 0.0f)) continue;
+  for (int k = NextHangingCandidate(here, below, std::max(k0, 0), end); k < end;
+       k = NextHangingCandidate(here, below, k + 1, end)) {
     if (!hanging::HangsOverVoid(world, k, row)) continue;
     const float mass = world.mass(k, row);
     const int32_t key = row * world.gridWidth() + k;

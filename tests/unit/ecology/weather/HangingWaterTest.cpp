@@ -2,6 +2,8 @@
 // water that stays where it rests.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -164,6 +166,31 @@ TEST(HangingWater, ADropletMixesTemperatureByAmountAndAStaleIndexEntryIsDropped)
   EXPECT_EQ(w.drops[2].forming, 1);
   EXPECT_EQ(w.drops[2].water, double(0.02f));
   EXPECT_EQ(w.index.at(key), 2);
+}
+
+// The four-cell search stops exactly where the one-cell test would, also on the boundary values, on
+// NaN and in the cells left over after the last full four.
+TEST(HangingWater, TheCandidateSearchStopsWhereTheCellTestDoes) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> values = {0.0f, -0.0f, 1e-5f, kDryBelowMass, 0.5f, -0.1f, nan};
+  std::vector<float> here(23), below(23);
+  uint32_t state = 7;
+  auto draw = [&] {
+    state = state * 1664525u + 1013904223u;
+    return values[(state >> 16) % values.size()];
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    for (size_t i = 0; i < here.size(); ++i) here[i] = draw(), below[i] = draw();
+    for (int end = 0; end <= int(here.size()); ++end) {
+      for (int k = 0; k <= end; ++k) {
+        int expected = k;
+        while (expected < end && !(below[size_t(expected)] < kDryBelowMass && here[size_t(expected)] > 0.0f))
+          ++expected;
+        ASSERT_EQ(NextHangingCandidate(here.data(), below.data(), k, end), expected)
+            << "trial " << trial << ", from " << k << " to " << end;
+      }
+    }
+  }
 }
 
 }  // namespace
