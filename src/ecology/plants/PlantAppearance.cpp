@@ -35,7 +35,7 @@ constexpr Rgb kMatureBark[9] = {{142, 140, 132}, {88, 66, 48},  {232, 230, 222},
                                 {118, 70, 46},   {132, 128, 122}, {104, 84, 68},  {112, 78, 45}};
 constexpr uint32_t kBlossom[4] = {0xffffffffu, 0xffbecdffu, 0xffd73cffu, 0xfaf0d7ffu};
 
-int Pick(uint32_t v, int n) { return int(hashFraction(hashMix(v)) * n) % n; }
+int Pick(uint32_t v, int n) { return int(hashUnit(v) * n) % n; }
 
 // truncate(a x k + b x (1 - k)) channel by channel.
 void Mix(int32_t out[3], const Rgb& a, const Rgb& b, double k) {

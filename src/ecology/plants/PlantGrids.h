@@ -26,7 +26,7 @@ void GrowShapeCells(PlantPopulation& population, TileOpen&& tileOpen) {
       g = reach = (1.0 - p.decay) * p.wood;
     } else {
       g = p.isSeed ? 0.0 : p.grown();
-      double cap = 0.8 + (1.0 - 0.8) * hashFraction(hashMix(t + 417312807u));
+      double cap = 0.8 + (1.0 - 0.8) * hashUnit(t + 417312807u);
       if (p.layer == 1) cap *= 1.0 - 2.0 * 0.3 * (1.0 - p.light);
       reach = std::min(g, cap);
     }
@@ -39,8 +39,8 @@ void GrowShapeCells(PlantPopulation& population, TileOpen&& tileOpen) {
       if (j < shape.count) {
         const PlantShapeCell& cell = shape.cells[j];
         const uint32_t s = t - 2109512134u + uint32_t(j) * 668265263u;
-        const bool neverGrows = cell.part == PlantFoliage && cell.dx != 0 && hashFraction(hashMix(s)) < 0.12;
-        const double h = std::clamp(cell.threshold + 0.12 * (hashFraction(hashMix(s + 1054756067u)) - 0.5), 0.05, 0.98);
+        const bool neverGrows = cell.part == PlantFoliage && cell.dx != 0 && hashUnit(s) < 0.12;
+        const double h = std::clamp(cell.threshold + 0.12 * (hashUnit(s + 1054756067u) - 0.5), 0.05, 0.98);
         const bool parentGone = links[j] >= 0 && p.shapeCells[links[j]] <= 0.0;
         if (!neverGrows && !parentGone && g >= h) {
           const bool present = old > 0.0 ||

@@ -24,7 +24,7 @@ bool MatchesVariant(uint32_t g, int group, int variant) {
     case PlantBroadleaf:
       return PickByFraction(hashMix(t + 265426751u), 4) + 1 == variant;
     default:  // bush: red berries are variant 1
-      return (hashFraction(hashMix(t + 1355463506u)) < 0.6) == (variant == 1);
+      return (hashUnit(t + 1355463506u) < 0.6) == (variant == 1);
   }
 }
 

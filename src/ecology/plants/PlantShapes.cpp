@@ -235,7 +235,7 @@ const int32_t* PlantShapeLinks(int species, int sizeClass) {
 }
 
 int PlantSizeClass(int32_t tileX, int32_t tileY) {
-  const double s = hashFraction(hashMix(positionHash(tileX, tileY) * 374761393u - 1692199327u));
+  const double s = hashUnit(positionHash(tileX, tileY) * 374761393u - 1692199327u);
   return s < 0.55 ? 0 : s < 0.85 ? 1 : 2;
 }
 

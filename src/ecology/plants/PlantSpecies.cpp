@@ -58,7 +58,7 @@ double Plant::grown() const {
 }
 
 double Plant::lifetime() const {
-  const double factor = 0.75 + 0.5 * hashFraction(hashMix(positionHash(tileX, tileY) * 374761393u - 1119188097u));
+  const double factor = 0.75 + 0.5 * hashUnit(positionHash(tileX, tileY) * 374761393u - 1119188097u);
   return PlantSpeciesTable[species()].lifespanDays * kDayUnits * factor;
 }
 
