@@ -1,7 +1,9 @@
 // A small map with its own simulation object sized to it: the base of the tests' worlds.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
@@ -22,3 +24,12 @@ struct SimWorld {
 };
 
 }  // namespace tn::test
+
+// FNV-1a over the saved water state: reservoir, rounding books, chunks and every record.
+inline uint64_t SavedStateHash(WaterCA& ca) {
+  std::vector<uint8_t> blob;
+  ca.saveState(blob);
+  uint64_t hash = 1469598103934665603ull;
+  for (const uint8_t byte : blob) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "util/CacheLineAllocator.h"
+
 template <class T>
 class CellGrid {
  public:
-  // Sizes the grid to width x height cells, every cell set to fill. The only allocation of the grid.
+  // Sizes the grid to width x height cells, every cell set to fill. The only allocation of the grid;
+  // it starts on a cache line, so rows whose width is a multiple of 64 bytes do too.
   void allocate(int width, int height, T fill = T()) {
     cells_.assign(size_t(width) * size_t(height), fill);
     rows_.resize(size_t(height));
@@ -16,7 +19,7 @@ class CellGrid {
     width_ = width;
   }
   void release() {
-    std::vector<T>().swap(cells_);
+    tn::CacheLineVector<T>().swap(cells_);
     std::vector<T*>().swap(rows_);
     width_ = 0;
   }
@@ -34,7 +37,7 @@ class CellGrid {
   int height() const { return int(rows_.size()); }
 
  private:
-  std::vector<T> cells_;
+  tn::CacheLineVector<T> cells_;
   std::vector<T*> rows_;
   int width_ = 0;
 };

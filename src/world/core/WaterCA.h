@@ -176,8 +176,13 @@ class WaterCA final : public CA {
   // Splits the marked chunk columns into bands of about equal work: bandsPerThread for each thread.
   void planColumnBands(std::vector<int32_t>& bands, int bandsPerThread);
   void headColumnBand(int firstColumn, int endColumn);
+  void headRowBand(int firstColumn, int endColumn);
+  // Moves the band starts off chunk columns beside which a cell may be confined in this tick (a
+  // confined cell's relaxation reads its neighbours in the row), dropping those that find none.
+  void keepConfinedCellsInsideBands(std::vector<int32_t>& bandStarts) const;
+  bool mayBeConfinedInThisTick(int x) const;
   void horizontalPhase();
-  // The face fluxes of one chunk row (its heads must be ready); the rounding of its rows goes to slots.
+  // The face fluxes of one chunk row; the rounding of its rows goes to slots.
   void fluxChunkRow(int chunkRow, double* roundingSlots);
   void probeInactiveEdges();
   // The cells phase over the marked runs, as a wavefront of column bands (see WaterCA_CellPhase.cpp).
@@ -330,6 +335,8 @@ class WaterCA final : public CA {
   // One pass per tick; returns the moving average of its duration in ms.
   double temperatureTick();
   void temperatureChunkStep(int chunk, const TemperatureStepParams& params);
+  // The chunk columns where the bands of this tick's temperature steps start, and the end.
+  void planTemperatureBands(int firstStepped);
   // The view, the blob section (false: the section is broken) and the temp command.
   void buildTemperatureView();
   void saveTemperatureState(BlobWriter& out) const;
@@ -506,18 +513,18 @@ class WaterCA final : public CA {
   std::vector<int32_t> confinedTopRow;  // width
   CellGrid<float> cellHead;             // of this tick's marked cells, for the face fluxes
   CellGrid<float> cellConductance;
-  std::vector<float> rowWeightAbove[2];  // width each
-  std::vector<float> rowCellsAbove[2];   // width each
-  std::vector<int32_t> confinedColumns;
+  tn::CacheLineVector<float> rowWeightAbove[2];  // width each
+  tn::CacheLineVector<float> rowCellsAbove[2];   // width each
   std::atomic<double> headTimeAverage{0.0};  // ms
   int32_t tickThreads = TickThreadsSetting();
   int32_t parallelFromChunks = 192;
   std::unique_ptr<WorkerPool> workerPool;
-  std::vector<int32_t> columnBands;       // chunk columns where the bands of the column pass start, and the end
+  std::vector<int32_t> columnBands;       // chunk columns where the bands of the head start, and the end
   std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column
+  std::vector<int32_t> temperatureBands;  // chunk columns where the bands of the temperature steps start, and the end
+  std::vector<int32_t> temperatureStepsPerColumn;  // chunks stepped in this tick per chunk column
   std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
   std::vector<int32_t> fluxRoundingStart;  // per chunk row: its first slot in fluxRounding
-  std::atomic<int32_t> headRowsReady{-1};  // the last chunk row whose heads the row pass has finished
   std::vector<int32_t> cellBands;          // chunk columns where the bands of the cells phase start, and the end
   std::vector<tn::CellRowSums> cellRowCarry;  // per band boundary and cell row: the sums of a run that goes on into the next band
   std::vector<tn::RoundingEntry> cellRoundingLog[8];  // per band: the rounding of its rows, in their order

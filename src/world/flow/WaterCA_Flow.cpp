@@ -2,9 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
-
-#include <emmintrin.h>
 
 #include "world/core/WaterCA.h"
 #include "world/flow/ChunkEdges.h"
@@ -128,31 +125,8 @@ void WaterCA::horizontalPhase() {
   fluxRoundingStart[size_t(chunkRows)] = slots;
   fluxRounding.assign(size_t(slots), 0.0);
 
-  // Task 0 is the row pass of the head, from the top row down (each row builds on the one above);
-  // task 1 + cy moves the water across the faces of chunk row cy once its heads are ready. Task 0
-  // is always taken first, so no thread waits for a row pass that nobody runs.
-  headRowsReady.store(-1);
-  forTasks(1 + chunkRows, [this](int task) {
-    if (task == 0) {
-      for (int cy = 0; cy < chunkRows; ++cy) {
-        const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-        ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
-          const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-          for (int y = ChunkSize * cy; y < yEnd; ++y) headRowPass(y, x0, x1, cellHead[y], cellConductance[y]);
-        });
-        headRowsReady.store(cy, std::memory_order_release);
-      }
-      return;
-    }
-    const int cy = task - 1;
+  forTasks(chunkRows, [this](int cy) {
     if (fluxRoundingStart[size_t(cy)] == fluxRoundingStart[size_t(cy) + 1]) return;
-    for (int spins = 0; headRowsReady.load(std::memory_order_acquire) < cy; ++spins) {
-      if (spins < 4000) {
-        _mm_pause();
-      } else {
-        std::this_thread::yield();
-      }
-    }
     fluxChunkRow(cy, fluxRounding.data() + fluxRoundingStart[size_t(cy)]);
   });
   for (const double rounding : fluxRounding) pendingRounding += rounding;

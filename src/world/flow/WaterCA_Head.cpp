@@ -77,9 +77,56 @@ bool WaterCA::isWideSurfaceNearEdge(int x, int y) const {
 }
 
 void WaterCA::computeHead() {
+  // A cell's head depends only on its own column, except for a confined cell, whose relaxation
+  // reads its neighbours in the row: with no confined cell beside a band boundary, each band of
+  // columns does its column pass from the bottom up and then its row pass from the top down alone.
   planColumnBands(columnBands, 2);
+  keepConfinedCellsInsideBands(columnBands);
   const int bands = int(columnBands.size()) - 1;
-  forTasks(bands, [this](int band) { headColumnBand(columnBands[size_t(band)], columnBands[size_t(band) + 1]); });
+  forTasks(bands, [this](int band) {
+    headColumnBand(columnBands[size_t(band)], columnBands[size_t(band) + 1]);
+    headRowBand(columnBands[size_t(band)], columnBands[size_t(band) + 1]);
+  });
+}
+
+void WaterCA::keepConfinedCellsInsideBands(std::vector<int32_t>& bandStarts) const {
+  size_t kept = 1;
+  for (size_t i = 1; i + 1 < bandStarts.size(); ++i) {
+    int cx = bandStarts[i];
+    auto confinedBeside = [this](int column) {
+      return mayBeConfinedInThisTick(ChunkSize * column - 1) || mayBeConfinedInThisTick(ChunkSize * column);
+    };
+    while (cx < bandStarts[i + 1] && confinedBeside(cx)) ++cx;
+    if (cx < bandStarts[i + 1]) bandStarts[kept++] = cx;
+  }
+  bandStarts[kept++] = bandStarts.back();
+  bandStarts.resize(kept);
+}
+
+bool WaterCA::mayBeConfinedInThisTick(int x) const {
+  // The row pass's rule, down the column: open, holding kConfinedMass, under a solid cell or a
+  // confined one. A row outside the marked chunks keeps the flag it has.
+  const int cx = x / ChunkSize;
+  bool confinedAbove = false;
+  for (int cy = 0; cy < chunkRows; ++cy) {
+    const size_t chunk = size_t(cy) * size_t(chunksPerRow) + size_t(cx);
+    if (!chunkActive[chunk]) continue;
+    const int y0 = ChunkSize * cy;
+    const int yEnd = std::min(height, y0 + ChunkSize);
+    const bool markedAbove = cy > 0 && chunkActive[chunk - size_t(chunksPerRow)];
+    if (!markedAbove) confinedAbove = y0 > 0 && confinedFlags[y0 - 1][x] != 0;
+    for (int y = y0; y < yEnd; ++y) {
+      bool confined = false;
+      if (y > 0) {
+        const bool snapshotAbove = y != y0 || markedAbove;
+        const bool aboveSolid = (snapshotAbove ? cellKindSnapshot[y - 1][x] : cellKind[y - 1][x]) != 0;
+        confined = !cellKindSnapshot[y][x] && cellMass[y][x] >= kConfinedMass && (aboveSolid || confinedAbove);
+      }
+      if (confined) return true;
+      confinedAbove = false;
+    }
+  }
+  return false;
 }
 
 void WaterCA::planColumnBands(std::vector<int32_t>& bandStarts, int bandsPerThread) {
@@ -115,6 +162,19 @@ void WaterCA::headColumnBand(int firstColumn, int endColumn) {
         headColumnRow(y, x0, x1);
         downwardFluxForRow(y, x0, x1, verticalFlux[y]);
       });
+    }
+  }
+}
+
+void WaterCA::headRowBand(int firstColumn, int endColumn) {
+  // Each row builds on the one above it.
+  for (int cy = 0; cy < chunkRows; ++cy) {
+    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+    if (NextNonZero(active, firstColumn, endColumn) == endColumn) continue;
+    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+    for (int y = ChunkSize * cy; y < yEnd; ++y) {
+      ForEachRunInColumns(active, firstColumn, endColumn, width,
+                          [this, y](int x0, int x1) { headRowPass(y, x0, x1, cellHead[y], cellConductance[y]); });
     }
   }
 }
@@ -245,7 +305,7 @@ void WaterCA::relaxConfinedRow(const HeadRow& row) {
   const uint8_t* confinedAbove = confinedFlags[y - 1];
   const bool chunkRowStart = y % ChunkSize == 0;
   const size_t chunkRowAbove = size_t((y - 1) / ChunkSize) * size_t(chunksPerRow);
-  confinedColumns.clear();
+  bool anyConfined = false;
   for (int x = row.x0; x < row.x1; ++x) {
     const bool snapshotAbove = !chunkRowStart || chunkActive[chunkRowAbove + size_t(x / ChunkSize)];
     const bool aboveSolid = (snapshotAbove ? cellKindSnapshot[y - 1][x] : cellKind[y - 1][x]) != 0;
@@ -253,16 +313,21 @@ void WaterCA::relaxConfinedRow(const HeadRow& row) {
     confined[x] = isConfined ? 1 : 0;
     if (!isConfined) continue;
     if (!confinedAbove[x]) confinedTopRow[size_t(x)] = y;
-    confinedColumns.push_back(x);
+    anyConfined = true;
     // The relaxation starts from what the cell learned in the last tick.
     row.weight[x] = weightAbove[y][x];
     row.count[x] = cellsAbove[y][x];
   }
-  if (confinedColumns.empty()) return;
-  for (int x : confinedColumns) relaxConfinedCell(x, row);
-  for (auto it = confinedColumns.rbegin(); it != confinedColumns.rend(); ++it) relaxConfinedCell(*it, row);
+  if (!anyConfined) return;
+  for (int x = row.x0; x < row.x1; ++x) {
+    if (confined[x]) relaxConfinedCell(x, row);
+  }
+  for (int x = row.x1 - 1; x >= row.x0; --x) {
+    if (confined[x]) relaxConfinedCell(x, row);
+  }
 
-  for (int x : confinedColumns) {
+  for (int x = row.x0; x < row.x1; ++x) {
+    if (!confined[x]) continue;
     weightAbove[y][x] = row.weight[x];
     cellsAbove[y][x] = row.count[x];
     const bool chainBottom = y + 1 >= height || isSolidForFlow(x, y + 1) || cellMass[y + 1][x] < kConfinedMass;

@@ -61,6 +61,29 @@ void WaterCA::mixTemperature(int x, int y, double oldMass, double addedMass, dou
   t = MixedTemperature(t, oldMass, addedMass, inflowTemperature);
 }
 
+void WaterCA::planTemperatureBands(int firstStepped) {
+  temperatureBands.assign(1, 0);
+  if (parallelTick()) {
+    // Bands of about equal numbers of stepped chunks; a band closes only before a column that steps none.
+    temperatureStepsPerColumn.assign(size_t(chunksPerRow), 0);
+    int stepped = 0;
+    for (int c = firstStepped; c < chunksPerRow * chunkRows; c += kTemperatureStepSpacing) {
+      if (chunkState[size_t(c)] == 0 && temperatureChunks[size_t(c)] == nullptr) continue;
+      ++temperatureStepsPerColumn[size_t(c % chunksPerRow)];
+      ++stepped;
+    }
+    const int64_t bands = 2 * int64_t(tickWorkers().threads());
+    int64_t seen = 0;
+    for (int cx = 0; stepped > 0 && cx + 1 < chunksPerRow; ++cx) {
+      seen += temperatureStepsPerColumn[size_t(cx)];
+      const int64_t next = int64_t(temperatureBands.size());
+      if (next < bands && seen * bands >= next * stepped && temperatureStepsPerColumn[size_t(cx) + 1] == 0)
+        temperatureBands.push_back(cx + 1);
+    }
+  }
+  temperatureBands.push_back(chunksPerRow);
+}
+
 void WaterCA::freeTemperatureChunks() {
   for (TemperatureChunk*& chunk : temperatureChunks) {
     delete chunk;
@@ -78,9 +101,22 @@ double WaterCA::temperatureTick() {
   const TemperatureStepParams params =
       MakeTemperatureStepParams(timeStep, airTemperature(), groundTemperature(), sunHeatingTable);
 
-  const int chunkCount = int(temperatureChunks.size());
-  for (int c = int(tickCounter % kTemperatureStepSpacing); c < chunkCount; c += kTemperatureStepSpacing)
-    temperatureChunkStep(c, params);
+  // A step reads the records of the chunks around its own and writes its own and, convecting,
+  // those below it in its column. Bands of chunk columns that start on a column stepping no chunk
+  // in this tick therefore share no record that one of them writes: they step at once, each in
+  // the order of the chunks.
+  const int firstStepped = int(tickCounter % kTemperatureStepSpacing);
+  planTemperatureBands(firstStepped);
+  forTasks(int(temperatureBands.size()) - 1, [&](int band) {
+    const int first = temperatureBands[size_t(band)];
+    const int end = temperatureBands[size_t(band) + 1];
+    for (int cy = 0; cy < chunkRows; ++cy) {
+      const int rowStart = cy * chunksPerRow;
+      int c = rowStart + first;
+      c += ((firstStepped - c) % kTemperatureStepSpacing + kTemperatureStepSpacing) % kTemperatureStepSpacing;
+      for (; c < rowStart + end; c += kTemperatureStepSpacing) temperatureChunkStep(c, params);
+    }
+  });
 
   // Sun tiles warm the first water below them in each of their columns.
   const float warming = float(2.4 * days * sun);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "SimWorld.h"
 #include "world/scenarios/Scenarios.h"
@@ -28,12 +27,3 @@ struct FlowWorld : tn::test::SimWorld {
     for (int i = 0; i < n; ++i) ca->step();
   }
 };
-
-// FNV-1a over the saved water state: reservoir, rounding books, chunks and every record.
-inline uint64_t SavedStateHash(WaterCA& ca) {
-  std::vector<uint8_t> blob;
-  ca.saveState(blob);
-  uint64_t hash = 1469598103934665603ull;
-  for (const uint8_t byte : blob) hash = (hash ^ byte) * 1099511628211ull;
-  return hash;
-}

@@ -1,0 +1,62 @@
+// The head on several threads: each band of columns runs its column pass and its row pass alone,
+// which holds only while no confined cell (whose relaxation reads its neighbours in the row) lies
+// beside a band boundary. Pipes under a ceiling that cross many chunk columns must come out as on one thread.
+#include <gtest/gtest.h>
+
+#include "FlowWorld.h"
+
+namespace {
+
+// A dam break for the marked chunks, and two pipes fed from tall water columns: a long one across
+// most of the width and a short one that crosses a single chunk boundary.
+FlowWorld PipesWorld() {
+  FlowWorld w(48, 16);  // 24 x 8 chunks, 384 x 128 cells
+  w.box(8, 120, 24, 120);
+  for (int y = 40; y < 120; ++y)
+    for (int x = 9; x < 60; ++x) w.water(x, y, 1.0f);
+  struct Pipe {
+    int left, right, ceiling;
+  };
+  for (const Pipe pipe : {Pipe{130, 370, 60}, Pipe{150, 190, 90}}) {
+    w.solid(pipe.left, pipe.right, pipe.ceiling, pipe.ceiling + 1);          // ceiling
+    w.solid(pipe.left, pipe.right + 1, pipe.ceiling + 4, pipe.ceiling + 5);  // floor
+    w.solid(pipe.right, pipe.right + 1, pipe.ceiling - 20, pipe.ceiling + 4);
+    w.solid(pipe.left - 3, pipe.left - 2, pipe.ceiling - 30, pipe.ceiling + 5);  // the feeding column's wall
+    for (int y = pipe.ceiling - 30; y < pipe.ceiling + 4; ++y)
+      for (int x = pipe.left - 2; x < pipe.left; ++x) w.water(x, y, 1.0f);
+    for (int y = pipe.ceiling + 1; y < pipe.ceiling + 4; ++y)
+      for (int x = pipe.left; x < pipe.right; ++x) w.water(x, y, 1.0f);
+  }
+  return w;
+}
+
+int ConfinedCells(const FlowWorld& w) {
+  int count = 0;
+  for (int y = 0; y < w.ca->height; ++y)
+    for (int x = 0; x < w.ca->width; ++x) count += w.ca->confinedFlags[y][x] != 0;
+  return count;
+}
+
+TEST(HeadBands, ConfinedPipesAcrossBandBoundariesGiveTheSameWorldOnEveryThreadCount) {
+  FlowWorld single = PipesWorld();
+  single.ca->setTickThreads(1);
+  std::vector<FlowWorld> threaded;
+  for (const int threads : {3, 8}) {
+    threaded.push_back(PipesWorld());
+    threaded.back().ca->setTickThreads(threads, 0);  // bands on every tick, however few chunks are marked
+  }
+  for (int tick = 1; tick <= 200; ++tick) {
+    single.ca->step();
+    for (FlowWorld& w : threaded) w.ca->step();
+    if (tick == 1) {
+      ASSERT_GT(ConfinedCells(single), 500);  // the pipes are full and under pressure
+    }
+    if (tick % 20 != 0) continue;
+    for (FlowWorld& w : threaded) {
+      ASSERT_EQ(SavedStateHash(*w.ca), SavedStateHash(*single.ca))
+          << "tick " << tick << ", " << w.ca->tickWorkers().threads() << " threads";
+    }
+  }
+}
+
+}  // namespace
