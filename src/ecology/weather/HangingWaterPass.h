@@ -121,40 +121,48 @@ void Drip(World& world, HangingDrops& hang, int k, int row, float mass) {
 
 }  // namespace hanging
 
-// Scans the cells [k0, k1) of one row (the last two rows of the grid never detach) and turns the water
-// that hangs over a void into droplets and drips; the cell is emptied and its chunk kept awake.
+// Appends to `found` the cells of [k0, k1) of one row whose water hangs over a void (the last two rows
+// of the grid never detach), from the left. Reads the grids only: detaching a cell empties it, and only
+// the two rows above it look at that cell, so the cells can be found for many rows before any detaches.
 template <HangingWaterAccess World>
-void DetachHangingWaterRow(World& world, HangingDrops& hang, int row, int k0, int k1) {
+void FindHangingWater(const World& world, int row, int k0, int k1, std::vector<HangingCell>& found) {
   if (row < 0 || row + 2 >= world.gridHeight()) return;
   const float* here = world.massRow(row);
   const float* below = world.massRow(row + 1);
   const int end = std::min(k1, world.gridWidth());
   for (int k = NextHangingCandidate(here, below, std::max(k0, 0), end); k < end;
        k = NextHangingCandidate(here, below, k + 1, end)) {
-    if (!hanging::HangsOverVoid(world, k, row)) continue;
-    const float mass = world.mass(k, row);
-    const int32_t key = row * world.gridWidth() + k;
-    int32_t droplet = -1;
-    if (const auto entry = hang.formingIndex.find(key); entry != hang.formingIndex.end()) {
-      const int32_t index = entry->second;
-      if (index >= 0 && size_t(index) < hang.drops.size() && hang.drops[size_t(index)].forming &&
-          hang.drops[size_t(index)].life != -1) {
-        droplet = index;
-      } else {
-        hang.formingIndex.erase(entry);
-      }
-    }
-    if (droplet < 0 && double(mass) >= kDripMass) {
-      hanging::Drip(world, hang, k, row, mass);
-    } else {
-      if (droplet < 0) droplet = hanging::NewDroplet(world, hang, key, k, row);
-      hanging::JoinDroplet(world, hang, droplet, key, k, row, mass);
-    }
-    world.storeDrawnMass(k, row, 0.0f);
-    if (k > 0) world.clearHorizontalFlux(k - 1, row);
-    world.clearHorizontalFlux(k, row);
-    world.raiseChunkMaxFlux(k, row, mass);
+    if (hanging::HangsOverVoid(world, k, row)) found.push_back(HangingCell{k, row});
   }
+}
+
+// Turns the water of a hanging cell into a droplet or a drip; the cell is emptied and its chunk kept
+// awake. A drip takes the sideways speed of the faces beside it, which a detached cell to its left has
+// cleared: cells detach in the order of the scan.
+template <HangingWaterAccess World>
+void DetachHangingCell(World& world, HangingDrops& hang, int k, int row) {
+  const float mass = world.mass(k, row);
+  const int32_t key = row * world.gridWidth() + k;
+  int32_t droplet = -1;
+  if (const auto entry = hang.formingIndex.find(key); entry != hang.formingIndex.end()) {
+    const int32_t index = entry->second;
+    if (index >= 0 && size_t(index) < hang.drops.size() && hang.drops[size_t(index)].forming &&
+        hang.drops[size_t(index)].life != -1) {
+      droplet = index;
+    } else {
+      hang.formingIndex.erase(entry);
+    }
+  }
+  if (droplet < 0 && double(mass) >= kDripMass) {
+    hanging::Drip(world, hang, k, row, mass);
+  } else {
+    if (droplet < 0) droplet = hanging::NewDroplet(world, hang, key, k, row);
+    hanging::JoinDroplet(world, hang, droplet, key, k, row, mass);
+  }
+  world.storeDrawnMass(k, row, 0.0f);
+  if (k > 0) world.clearHorizontalFlux(k - 1, row);
+  world.clearHorizontalFlux(k, row);
+  world.raiseChunkMaxFlux(k, row, mass);
 }
 
 }  // namespace tn

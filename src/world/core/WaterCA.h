@@ -523,6 +523,7 @@ class WaterCA final : public CA {
   std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column
   std::vector<int32_t> temperatureBands;  // chunk columns where the bands of the temperature steps start, and the end
   std::vector<int32_t> temperatureStepsPerColumn;  // chunks stepped in this tick per chunk column
+  std::vector<std::vector<HangingCell>> hangingCells;  // per chunk row: the cells found hanging in this tick
   std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
   std::vector<int32_t> fluxRoundingStart;  // per chunk row: its first slot in fluxRounding
   std::vector<int32_t> cellBands;          // chunk columns where the bands of the cells phase start, and the end

@@ -22,7 +22,14 @@ struct HangWorld {
   XorShift32 random{12345};
   HangingDrops hang{drops, index, random};
 
-  void scan(int row) { DetachHangingWaterRow(cells, hang, row, 0, cells.width); }
+  std::vector<HangingCell> found;
+
+  // The tick's way: find every hanging cell of the row, then detach them from the left.
+  void scan(int row) {
+    found.clear();
+    FindHangingWater(cells, row, 0, cells.width, found);
+    for (const HangingCell cell : found) DetachHangingCell(cells, hang, cell.column, cell.row);
+  }
 };
 
 // A stone ceiling over column 5 of row 3, water hanging under it.
