@@ -10,6 +10,7 @@
 
 #include "ecology/weather/WeatherRecords.h"
 #include "world/core/CellAccess.h"
+#include "world/core/FoundCell.h"
 #include "world/core/XorShift32.h"
 #include "world/flow/FlowLanes.h"
 
@@ -125,14 +126,14 @@ void Drip(World& world, HangingDrops& hang, int k, int row, float mass) {
 // of the grid never detach), from the left. Reads the grids only: detaching a cell empties it, and only
 // the two rows above it look at that cell, so the cells can be found for many rows before any detaches.
 template <HangingWaterAccess World>
-void FindHangingWater(const World& world, int row, int k0, int k1, std::vector<HangingCell>& found) {
+void FindHangingWater(const World& world, int row, int k0, int k1, std::vector<FoundCell>& found) {
   if (row < 0 || row + 2 >= world.gridHeight()) return;
   const float* here = world.massRow(row);
   const float* below = world.massRow(row + 1);
   const int end = std::min(k1, world.gridWidth());
   for (int k = NextHangingCandidate(here, below, std::max(k0, 0), end); k < end;
        k = NextHangingCandidate(here, below, k + 1, end)) {
-    if (hanging::HangsOverVoid(world, k, row)) found.push_back(HangingCell{k, row});
+    if (hanging::HangsOverVoid(world, k, row)) found.push_back(FoundCell{k, row});
   }
 }
 

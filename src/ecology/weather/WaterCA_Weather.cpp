@@ -86,23 +86,17 @@ void WaterCA::landDrops() {
 }
 
 void WaterCA::detachHangingWater() {
-  // The chunk rows are searched at once (the search only reads), the cells found then detached in
-  // the order of one scan over the marked runs.
   tn::SimCells cells(*this);
-  hangingCells.resize(size_t(chunkRows));
-  forTasks(chunkRows, [&](int chunkRow) {
-    std::vector<HangingCell>& found = hangingCells[size_t(chunkRow)];
-    found.clear();
-    const uint8_t* active = chunkActive.data() + size_t(chunkRow) * size_t(chunksPerRow);
-    tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
-      const int rowEnd = std::min(height, ChunkSize * chunkRow + ChunkSize);
-      for (int row = ChunkSize * chunkRow; row < rowEnd; ++row) tn::FindHangingWater(cells, row, x0, x1, found);
-    });
-  });
   tn::HangingDrops hang{weather.drops, weather.landingMap, weather.cloudLayer.generator};
-  for (const std::vector<HangingCell>& found : hangingCells) {
-    for (const HangingCell cell : found) tn::DetachHangingCell(cells, hang, cell.column, cell.row);
-  }
+  findThenApply(
+      [&](int chunkRow, std::vector<FoundCell>& found) {
+        const uint8_t* active = chunkActive.data() + size_t(chunkRow) * size_t(chunksPerRow);
+        tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
+          const int rowEnd = std::min(height, ChunkSize * chunkRow + ChunkSize);
+          for (int row = ChunkSize * chunkRow; row < rowEnd; ++row) tn::FindHangingWater(cells, row, x0, x1, found);
+        });
+      },
+      [&](int column, int row) { tn::DetachHangingCell(cells, hang, column, row); });
 }
 
 bool WaterCA::sampleCloudLayer(int x, int y, uint32_t out[4]) { return weather.cloudLayer.sample(x, y, out); }

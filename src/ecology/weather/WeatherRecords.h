@@ -34,11 +34,6 @@ struct DropLanding {
   int32_t waterRow = -1;  // the not-full water cell below that the drop struck, -1 none
 };
 
-// A cell whose water hangs over a void, as the tick's search finds it.
-struct HangingCell {
-  int32_t column, row;
-};
-
 // Snow piles, one per cell at most, keyed row x grid width + column.
 struct SnowCover {
   struct MeltRequest {

@@ -24,6 +24,7 @@
 #include "ecology/weather/WeatherState.h"
 #include "world/state/BlobStream.h"
 #include "world/core/CellGrid.h"
+#include "world/core/FoundCell.h"
 #include "world/flow/ChunkRuns.h"
 #include "world/dirt/DirtRecords.h"
 #include "world/flow/HeadKernels.h"
@@ -173,6 +174,22 @@ class WaterCA final : public CA {
       for (int task = 0; task < count; ++task) fn(task);
     }
   }
+  // Searches the marked rows of every chunk row on the tick threads, find(chunkRow, found) appending
+  // the cells it finds (it may only read), then calls apply(column, row) for each on this thread in
+  // the order of the chunk rows: for passes where acting on a cell never changes the search's
+  // verdict on a cell found after it.
+  template <class Find, class Apply>
+  void findThenApply(Find&& find, Apply&& apply) {
+    foundCells.resize(size_t(chunkRows));
+    forTasks(chunkRows, [&](int chunkRow) {
+      std::vector<FoundCell>& found = foundCells[size_t(chunkRow)];
+      found.clear();
+      find(chunkRow, found);
+    });
+    for (const std::vector<FoundCell>& found : foundCells) {
+      for (const FoundCell cell : found) apply(cell.column, cell.row);
+    }
+  }
   // Splits the marked chunk columns into bands of about equal work: bandsPerThread for each thread.
   void planColumnBands(std::vector<int32_t>& bands, int bandsPerThread);
   void headColumnBand(int firstColumn, int endColumn);
@@ -232,7 +249,8 @@ class WaterCA final : public CA {
   void mergeDroplet(int x, int y);
   void mergeDroplet(int x, int y, tn::RoundingLog& log);
   // Displacement.
-  void displaceRow(int y, int x0, int x1);
+  // Appends the solid cells of a marked row segment that hold water or dirt to give away.
+  void findCellsToDisplace(int y, int x0, int x1, std::vector<FoundCell>& found) const;
   void displaceCell(int x, int y);
   bool isDisplacementTarget(int x, int y) const;
   int findDisplacementTargets(int x, int y, int targets[][2]) const;
@@ -523,7 +541,7 @@ class WaterCA final : public CA {
   std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column
   std::vector<int32_t> temperatureBands;  // chunk columns where the bands of the temperature steps start, and the end
   std::vector<int32_t> temperatureStepsPerColumn;  // chunks stepped in this tick per chunk column
-  std::vector<std::vector<HangingCell>> hangingCells;  // per chunk row: the cells found hanging in this tick
+  std::vector<std::vector<FoundCell>> foundCells;  // per chunk row: what findThenApply's search found
   std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
   std::vector<int32_t> fluxRoundingStart;  // per chunk row: its first slot in fluxRounding
   std::vector<int32_t> cellBands;          // chunk columns where the bands of the cells phase start, and the end

@@ -55,10 +55,20 @@ bool WaterCA::cellHoldsDirt(int x, int y) const {
 }
 
 void WaterCA::displaceFromSolidCells() {
-  forEachMarkedRow([this](int y, int x0, int x1) { displaceRow(y, x0, x1); });
+  // A solid cell gives its water and dirt to open cells only, so emptying one never changes what
+  // another solid cell holds: they are found on the tick threads and emptied in the order of a scan.
+  findThenApply(
+      [this](int chunkRow, std::vector<FoundCell>& found) {
+        const uint8_t* active = chunkActive.data() + size_t(chunkRow) * size_t(chunksPerRow);
+        ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
+          const int yEnd = std::min(height, ChunkSize * chunkRow + ChunkSize);
+          for (int y = ChunkSize * chunkRow; y < yEnd; ++y) findCellsToDisplace(y, x0, x1, found);
+        });
+      },
+      [this](int x, int y) { displaceCell(x, y); });
 }
 
-void WaterCA::displaceRow(int y, int x0, int x1) {
+void WaterCA::findCellsToDisplace(int y, int x0, int x1, std::vector<FoundCell>& found) const {
   const uint8_t* kind = cellKindSnapshot[y];
   const float* mass = cellMass[y];
   for (int b = x0; b < x1; b += ChunkSize) {
@@ -70,7 +80,7 @@ void WaterCA::displaceRow(int y, int x0, int x1) {
         x += 7;
         continue;
       }
-      if (kind[x]) displaceCell(x, y);
+      if (kind[x] && (mass[x] > 0.0f || cellHoldsDirt(x, y))) found.push_back(FoundCell{x, y});
     }
   }
 }

@@ -22,13 +22,13 @@ struct HangWorld {
   XorShift32 random{12345};
   HangingDrops hang{drops, index, random};
 
-  std::vector<HangingCell> found;
+  std::vector<FoundCell> found;
 
   // The tick's way: find every hanging cell of the row, then detach them from the left.
   void scan(int row) {
     found.clear();
     FindHangingWater(cells, row, 0, cells.width, found);
-    for (const HangingCell cell : found) DetachHangingCell(cells, hang, cell.column, cell.row);
+    for (const FoundCell cell : found) DetachHangingCell(cells, hang, cell.column, cell.row);
   }
 };
 

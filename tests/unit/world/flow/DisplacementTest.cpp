@@ -118,4 +118,29 @@ TEST(Displacement, TileOverABasinPushesItsWaterOutInTheNextTick) {
   EXPECT_NEAR(tn::WaterInWorld(*w.ca), before, 1e-9);
 }
 
+// A lake over many chunk rows with every third cell of some rows turned solid: neighbouring solid cells
+// share open targets, so the order in which they give their water shows in the floats.
+FlowWorld StripedLake() {
+  FlowWorld w(48, 16);
+  w.box(4, 380, 8, 120);
+  for (int y = 20; y < 120; ++y)
+    for (int x = 5; x < 380; ++x) w.water(x, y, 0.3f + 0.01f * float((x * 7 + y) % 13));
+  for (int y = 24; y < 118; y += 5)
+    for (int x = 6 + y % 3; x < 378; x += 3) w.solid(x, x + 1, y, y + 1);
+  return w;
+}
+
+TEST(Displacement, EveryThreadCountGivesTheSameWorld) {
+  FlowWorld single = StripedLake();
+  FlowWorld threaded = StripedLake();
+  single.ca->setTickThreads(1);
+  threaded.ca->setTickThreads(8, 0);
+  const double before = tn::WaterInWorld(*single.ca);
+  single.ticks(3);
+  threaded.ticks(3);
+  EXPECT_EQ(single.mass(9, 24), 0.0f);  // a solid cell gave its water away
+  EXPECT_EQ(SavedStateHash(*threaded.ca), SavedStateHash(*single.ca));
+  EXPECT_NEAR(tn::WaterInWorld(*threaded.ca), before, 1e-6);
+}
+
 }  // namespace
