@@ -1,6 +1,7 @@
 // Water leaves a cell that became solid: to its nearest open cells, or as a drop from its centre.
 #include <gtest/gtest.h>
 
+#include "EveryThreadCount.h"
 #include "FlowWorld.h"
 
 namespace {
@@ -131,16 +132,12 @@ FlowWorld StripedLake() {
 }
 
 TEST(Displacement, EveryThreadCountGivesTheSameWorld) {
-  FlowWorld single = StripedLake();
-  FlowWorld threaded = StripedLake();
-  single.ca->setTickThreads(1);
-  threaded.ca->setTickThreads(8, 0);
-  const double before = tn::WaterInWorld(*single.ca);
-  single.ticks(3);
-  threaded.ticks(3);
-  EXPECT_EQ(single.mass(9, 24), 0.0f);  // a solid cell gave its water away
-  EXPECT_EQ(SavedStateHash(*threaded.ca), SavedStateHash(*single.ca));
-  EXPECT_NEAR(tn::WaterInWorld(*threaded.ca), before, 1e-6);
+  const double before = tn::WaterInWorld(*StripedLake().ca);
+  ExpectTheSameWorldOnEveryThreadCount(StripedLake, 3, 3, [&](const FlowWorld& single, int tick) {
+    if (tick < 3) return;
+    EXPECT_EQ(single.mass(9, 24), 0.0f);  // a solid cell gave its water away
+    EXPECT_NEAR(tn::WaterInWorld(*single.ca), before, 1e-6);
+  });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // beside a band boundary. Pipes under a ceiling that cross many chunk columns must come out as on one thread.
 #include <gtest/gtest.h>
 
+#include "EveryThreadCount.h"
 #include "FlowWorld.h"
 
 namespace {
@@ -38,25 +39,11 @@ int ConfinedCells(const FlowWorld& w) {
 }
 
 TEST(HeadBands, ConfinedPipesAcrossBandBoundariesGiveTheSameWorldOnEveryThreadCount) {
-  FlowWorld single = PipesWorld();
-  single.ca->setTickThreads(1);
-  std::vector<FlowWorld> threaded;
-  for (const int threads : {3, 8}) {
-    threaded.push_back(PipesWorld());
-    threaded.back().ca->setTickThreads(threads, 0);  // bands on every tick, however few chunks are marked
-  }
-  for (int tick = 1; tick <= 200; ++tick) {
-    single.ca->step();
-    for (FlowWorld& w : threaded) w.ca->step();
+  ExpectTheSameWorldOnEveryThreadCount(PipesWorld, 200, 20, [](const FlowWorld& single, int tick) {
     if (tick == 1) {
       ASSERT_GT(ConfinedCells(single), 500);  // the pipes are full and under pressure
     }
-    if (tick % 20 != 0) continue;
-    for (FlowWorld& w : threaded) {
-      ASSERT_EQ(SavedStateHash(*w.ca), SavedStateHash(*single.ca))
-          << "tick " << tick << ", " << w.ca->tickWorkers().threads() << " threads";
-    }
-  }
+  });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // world one thread gives, also where convection carries a column's mean into the chunks below.
 #include <gtest/gtest.h>
 
+#include "EveryThreadCount.h"
 #include "QualityWorld.h"
 #include "world/scenarios/Scenarios.h"
 
@@ -28,24 +29,12 @@ QualityWorld LayeredLake() {
 }
 
 TEST(TemperatureBands, EveryThreadCountGivesTheSameTemperatures) {
-  QualityWorld single = LayeredLake();
-  single.ca->setTickThreads(1);
-  std::vector<QualityWorld> threaded;
-  for (const int threads : {3, 8}) {
-    threaded.push_back(LayeredLake());
-    threaded.back().ca->setTickThreads(threads, 0);  // bands on every tick, however few chunks are marked
-  }
-  for (int tick = 1; tick <= 200; ++tick) {
-    single.ca->step();
-    for (QualityWorld& w : threaded) w.ca->step();
-    if (tick % 20 != 0) continue;
-    for (QualityWorld& w : threaded) {
-      ASSERT_EQ(SavedStateHash(*w.ca), SavedStateHash(*single.ca))
-          << "tick " << tick << ", " << w.ca->tickWorkers().threads() << " threads";
+  ExpectTheSameWorldOnEveryThreadCount(LayeredLake, 200, 20, [](const QualityWorld& single, int tick) {
+    // The layers have mixed: the cold top of a column is no longer as cold as it was laid.
+    if (tick == 200) {
+      EXPECT_GT(single.temperatureAt(50, 70), 2.0f);
     }
-  }
-  // The layers have mixed: the cold top of a column is no longer as cold as it was laid.
-  EXPECT_GT(single.temperatureAt(50, 70), 2.0f);
+  });
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// Ticks copies of one world on one thread and on several, and compares their saved states: the tick's
+// bands must give the world one thread gives, bit for bit.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "SimWorld.h"
+
+// Builds a world with make() for one thread and for 3 and 8 (their bands on every tick, however few
+// chunks are marked), ticks them `ticks` times and asserts equal saved states every `compareEvery`
+// ticks. afterTick(world, tick) sees the one-thread world after each tick.
+template <class Make, class AfterTick>
+void ExpectTheSameWorldOnEveryThreadCount(Make make, int ticks, int compareEvery, AfterTick afterTick) {
+  auto single = make();
+  single.ca->setTickThreads(1);
+  std::vector<decltype(make())> threaded;
+  for (const int threads : {3, 8}) {
+    threaded.push_back(make());
+    threaded.back().ca->setTickThreads(threads, 0);
+  }
+  for (int tick = 1; tick <= ticks; ++tick) {
+    single.ca->step();
+    for (auto& world : threaded) world.ca->step();
+    afterTick(single, tick);
+    if (::testing::Test::HasFatalFailure()) return;
+    if (tick % compareEvery != 0) continue;
+    for (auto& world : threaded) {
+      ASSERT_EQ(SavedStateHash(*world.ca), SavedStateHash(*single.ca))
+          << "tick " << tick << ", " << world.ca->tickWorkers().threads() << " threads";
+    }
+  }
+}
