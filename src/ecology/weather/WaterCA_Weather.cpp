@@ -89,13 +89,7 @@ void WaterCA::detachHangingWater() {
   tn::SimCells cells(*this);
   tn::HangingDrops hang{weather.drops, weather.landingMap, weather.cloudLayer.generator};
   findThenApply(
-      [&](int chunkRow, std::vector<FoundCell>& found) {
-        const uint8_t* active = chunkActive.data() + size_t(chunkRow) * size_t(chunksPerRow);
-        tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
-          const int rowEnd = std::min(height, ChunkSize * chunkRow + ChunkSize);
-          for (int row = ChunkSize * chunkRow; row < rowEnd; ++row) tn::FindHangingWater(cells, row, x0, x1, found);
-        });
-      },
+      [&](int row, int x0, int x1, std::vector<FoundCell>& found) { tn::FindHangingWater(cells, row, x0, x1, found); },
       [&](int column, int row) { tn::DetachHangingCell(cells, hang, column, row); });
 }
 

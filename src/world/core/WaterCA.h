@@ -174,17 +174,21 @@ class WaterCA final : public CA {
       for (int task = 0; task < count; ++task) fn(task);
     }
   }
-  // Searches the marked rows of every chunk row on the tick threads, find(chunkRow, found) appending
-  // the cells it finds (it may only read), then calls apply(column, row) for each on this thread in
-  // the order of the chunk rows: for passes where acting on a cell never changes the search's
-  // verdict on a cell found after it.
+  // Searches the marked rows, a chunk row a task on the tick threads: find(y, x0, x1, found) appends
+  // the cells of row y's segment [x0, x1) that it finds (it may only read). Then calls apply(column,
+  // row) for each on this thread in the order of one scan (forEachMarkedRow's): for passes where
+  // acting on a cell never changes the search's verdict on a cell found after it.
   template <class Find, class Apply>
   void findThenApply(Find&& find, Apply&& apply) {
     foundCells.resize(size_t(chunkRows));
     forTasks(chunkRows, [&](int chunkRow) {
       std::vector<FoundCell>& found = foundCells[size_t(chunkRow)];
       found.clear();
-      find(chunkRow, found);
+      const uint8_t* active = chunkActive.data() + size_t(chunkRow) * size_t(chunksPerRow);
+      tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
+        const int yEnd = std::min(height, ChunkSize * chunkRow + ChunkSize);
+        for (int y = ChunkSize * chunkRow; y < yEnd; ++y) find(y, x0, x1, found);
+      });
     });
     for (const std::vector<FoundCell>& found : foundCells) {
       for (const FoundCell cell : found) apply(cell.column, cell.row);

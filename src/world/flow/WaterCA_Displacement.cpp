@@ -58,13 +58,7 @@ void WaterCA::displaceFromSolidCells() {
   // A solid cell gives its water and dirt to open cells only, so emptying one never changes what
   // another solid cell holds: they are found on the tick threads and emptied in the order of a scan.
   findThenApply(
-      [this](int chunkRow, std::vector<FoundCell>& found) {
-        const uint8_t* active = chunkActive.data() + size_t(chunkRow) * size_t(chunksPerRow);
-        ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
-          const int yEnd = std::min(height, ChunkSize * chunkRow + ChunkSize);
-          for (int y = ChunkSize * chunkRow; y < yEnd; ++y) findCellsToDisplace(y, x0, x1, found);
-        });
-      },
+      [this](int y, int x0, int x1, std::vector<FoundCell>& found) { findCellsToDisplace(y, x0, x1, found); },
       [this](int x, int y) { displaceCell(x, y); });
 }
 
