@@ -108,15 +108,26 @@ class DirtTransportPass {
         mD[i] = fD_[i] * a;
         mU[i] = fU_[i] * a;
       }
-      for (int i = 0; i < 256; ++i) {
-        const int r = i / 16, col = i % 16;
-        double in = 0;
-        if (col > 0) in += mR[i - 1];
-        if (col < 15) in += mL[i + 1];
-        if (r > 0) in += mD[i - 16];
-        if (r < 15) in += mU[i + 16];
-        const double out = double(mR[i]) + double(mL[i]) + double(mD[i]) + double(mU[i]);
-        c.inflow[k][i] += in - out;
+      // What each cell of a row receives from its four neighbours, a missing neighbour giving +0: a
+      // sum that starts at +0 is never -0, so adding +0 leaves it as the sum without that term.
+      static constexpr float kNone[16] = {};
+      for (int r = 0; r < 16; ++r) {
+        const int row = 16 * r;
+        float fromLeft[16], fromRight[16];
+        fromLeft[0] = 0.0f;
+        std::copy(mR + row, mR + row + 15, fromLeft + 1);
+        std::copy(mL + row + 1, mL + row + 16, fromRight);
+        fromRight[15] = 0.0f;
+        const float* fromAbove = r > 0 ? mD + row - 16 : kNone;
+        const float* fromBelow = r < 15 ? mU + row + 16 : kNone;
+        double* inflow = c.inflow[k] + row;
+        for (int col = 0; col < 16; ++col) {
+          const int i = row + col;
+          const double in = (((0.0 + double(fromLeft[col])) + double(fromRight[col])) + double(fromAbove[col])) +
+                            double(fromBelow[col]);
+          const double out = double(mR[i]) + double(mL[i]) + double(mD[i]) + double(mU[i]);
+          inflow[col] += in - out;
+        }
       }
       for (int e = 0; e < 16; ++e) {
         if (mR[e * 16 + 15] != 0.0f) deliver(column0_ + 16, row0_ + e, k, mR[e * 16 + 15]);
