@@ -44,9 +44,16 @@ class CloudLayer {
   void computeCover();
   // The painting step of the sky picture, a few columns a tick.
   void renderColumns();
+  // What a pixel column a of the sky takes from the cover: the same for all of its rows.
+  struct SkyColumn {
+    bool visible = false;  // enough cover to show
+    double veil = 0.0, base = 0.0, thickness = 0.0;
+  };
+  SkyColumn skyColumn(int a) const;
   // One pixel of the sky (red in the top byte, alpha in the lowest; 0 transparent) for pixel column a,
   // row b and the pixel scroll c of the painting cycle.
-  uint32_t pixelDensity(int a, int b, int c) const;
+  uint32_t pixelDensity(int a, int b, int c) const { return pixelDensity(skyColumn(a), a, b, c); }
+  uint32_t pixelDensity(const SkyColumn& column, int a, int b, int c) const;
   // For the renderer (any thread): four pixels of the front picture at sky pixel (x, y), moved by the
   // wind since it was painted; false when all are transparent.
   bool sample(int x, int y, uint32_t out[4]);

@@ -36,7 +36,8 @@ double SkyValueNoise(double x, double y) {
   return (k00 * (1.0 - sx) + k10 * sx) * (1.0 - sy) + (k01 * (1.0 - sx) + k11 * sx) * sy;
 }
 
-uint32_t CloudLayer::pixelDensity(int a, int b, int c) const {
+CloudLayer::SkyColumn CloudLayer::skyColumn(int a) const {
+  SkyColumn column;
   const double d = pixelSize;
   const double f = (a + 0.5) / d - 0.5;
   const double lf = std::floor(f);
@@ -44,14 +45,24 @@ uint32_t CloudLayer::pixelDensity(int a, int b, int c) const {
   const size_t i0 = size_t(std::clamp(l, 0, width - 1)), i1 = size_t(std::clamp(l + 1, 0, width - 1));
   const double t = f - lf;
   const double m = snapshotCover[i0] * (1.0 - t) + snapshotCover[i1] * t;
-  if (m < kVisibleCover) return 0;
-  const double v = Clamp01((m - 25.0) / 25.0);
+  if (m < kVisibleCover) return column;
   const double r = std::min(1.0, m / 40.0);
   const double base = std::min(12.0 * d - 1.0, d * (snapshotMeanSize[i0] * (1.0 - t) + snapshotMeanSize[i1] * t));
   const double L = std::min(3.5 * d, base - 2.0);
   const double B = Clamp01((m - 120.0) / 120.0);
   const double T = (L + (base - 2.0 - L) * B * B) * std::pow(r, 0.6);
-  const double Tp = std::max(T, 3.5 * std::min(1.0, m / 0.3));
+  column.visible = true;
+  column.veil = Clamp01((m - 25.0) / 25.0);
+  column.base = base;
+  column.thickness = std::max(T, 3.5 * std::min(1.0, m / 0.3));
+  return column;
+}
+
+uint32_t CloudLayer::pixelDensity(const SkyColumn& column, int a, int b, int c) const {
+  if (!column.visible) return 0;
+  const double v = column.veil;
+  const double base = column.base;
+  const double Tp = column.thickness;
   double u = base - b;
   if (1.4 * Tp - u <= 0.0 || u <= -2.75) return 0;
   const double X = double(a) - double(c), Y = b;
@@ -115,10 +126,12 @@ void CloudLayer::renderColumns() {
       continue;
     }
     bool anyPixel = false;
-    for (int r = 0; r < rows; ++r) {
-      for (int k = 0; k < pixelSize; ++k) {
-        const uint32_t pixel = pixelDensity(i * pixelSize + k, r, cyclePixelScroll);
-        backImage[size_t(r) * imageWidth + size_t(i * pixelSize + k)] = pixel;
+    for (int k = 0; k < pixelSize; ++k) {
+      const int a = i * pixelSize + k;
+      const SkyColumn column = skyColumn(a);
+      for (int r = 0; r < rows; ++r) {
+        const uint32_t pixel = pixelDensity(column, a, r, cyclePixelScroll);
+        backImage[size_t(r) * imageWidth + size_t(a)] = pixel;
         anyPixel = anyPixel || pixel != 0;
       }
     }
