@@ -196,6 +196,21 @@ class WaterCA final : public CA {
   }
   // Splits the marked chunk columns into bands of about equal work: bandsPerThread for each thread.
   void planColumnBands(std::vector<int32_t>& bands, int bandsPerThread);
+  // Appends to bandStarts (which holds 0) the starts of up to `bands` bands over the chunk columns:
+  // a band closes once it holds its share of workPerColumn, and only before a column for which
+  // mayStart(column) holds. The caller appends the end.
+  template <class MayStart>
+  void closeBandsByShare(std::vector<int32_t>& bandStarts, const std::vector<int32_t>& workPerColumn, int64_t bands,
+                         MayStart&& mayStart) const {
+    int64_t work = 0;
+    for (const int32_t w : workPerColumn) work += w;
+    int64_t seen = 0;
+    for (int cx = 0; work > 0 && cx + 1 < chunksPerRow; ++cx) {
+      seen += workPerColumn[size_t(cx)];
+      const int64_t next = int64_t(bandStarts.size());
+      if (next < bands && seen * bands >= next * work && mayStart(cx + 1)) bandStarts.push_back(cx + 1);
+    }
+  }
   void headColumnBand(int firstColumn, int endColumn);
   void headRowBand(int firstColumn, int endColumn);
   // Moves the band starts off chunk columns beside which a cell may be confined in this tick (a

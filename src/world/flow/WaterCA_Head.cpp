@@ -90,12 +90,12 @@ void WaterCA::computeHead() {
 }
 
 void WaterCA::keepConfinedCellsInsideBands(std::vector<int32_t>& bandStarts) const {
+  auto confinedBeside = [this](int column) {
+    return mayBeConfinedInThisTick(ChunkSize * column - 1) || mayBeConfinedInThisTick(ChunkSize * column);
+  };
   size_t kept = 1;
   for (size_t i = 1; i + 1 < bandStarts.size(); ++i) {
     int cx = bandStarts[i];
-    auto confinedBeside = [this](int column) {
-      return mayBeConfinedInThisTick(ChunkSize * column - 1) || mayBeConfinedInThisTick(ChunkSize * column);
-    };
     while (cx < bandStarts[i + 1] && confinedBeside(cx)) ++cx;
     if (cx < bandStarts[i + 1]) bandStarts[kept++] = cx;
   }
@@ -137,14 +137,7 @@ void WaterCA::planColumnBands(std::vector<int32_t>& bandStarts, int bandsPerThre
     markedPerColumn.assign(size_t(chunksPerRow), 0);
     ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows,
                    [this](int chunk) { ++markedPerColumn[size_t(chunk % chunksPerRow)]; });
-    // A band closes once it holds its share of the marked chunks.
-    const int64_t bands = int64_t(bandsPerThread) * threads;
-    int64_t seen = 0;
-    for (int cx = 0; cx + 1 < chunksPerRow; ++cx) {
-      seen += markedPerColumn[size_t(cx)];
-      const int64_t next = int64_t(bandStarts.size());
-      if (next < bands && seen * bands >= next * int64_t(markedChunkCount)) bandStarts.push_back(cx + 1);
-    }
+    closeBandsByShare(bandStarts, markedPerColumn, int64_t(bandsPerThread) * threads, [](int) { return true; });
   }
   bandStarts.push_back(chunksPerRow);
 }

@@ -64,22 +64,14 @@ void WaterCA::mixTemperature(int x, int y, double oldMass, double addedMass, dou
 void WaterCA::planTemperatureBands(int firstStepped) {
   temperatureBands.assign(1, 0);
   if (parallelTick()) {
-    // Bands of about equal numbers of stepped chunks; a band closes only before a column that steps none.
+    // Bands of about equal numbers of stepped chunks; a band starts only on a column that steps none.
     temperatureStepsPerColumn.assign(size_t(chunksPerRow), 0);
-    int stepped = 0;
     for (int c = firstStepped; c < chunksPerRow * chunkRows; c += kTemperatureStepSpacing) {
-      if (chunkState[size_t(c)] == 0 && temperatureChunks[size_t(c)] == nullptr) continue;
-      ++temperatureStepsPerColumn[size_t(c % chunksPerRow)];
-      ++stepped;
+      if (chunkState[size_t(c)] != 0 || temperatureChunks[size_t(c)] != nullptr)
+        ++temperatureStepsPerColumn[size_t(c % chunksPerRow)];
     }
-    const int64_t bands = 2 * int64_t(tickWorkers().threads());
-    int64_t seen = 0;
-    for (int cx = 0; stepped > 0 && cx + 1 < chunksPerRow; ++cx) {
-      seen += temperatureStepsPerColumn[size_t(cx)];
-      const int64_t next = int64_t(temperatureBands.size());
-      if (next < bands && seen * bands >= next * stepped && temperatureStepsPerColumn[size_t(cx) + 1] == 0)
-        temperatureBands.push_back(cx + 1);
-    }
+    closeBandsByShare(temperatureBands, temperatureStepsPerColumn, 2 * int64_t(tickWorkers().threads()),
+                      [this](int column) { return temperatureStepsPerColumn[size_t(column)] == 0; });
   }
   temperatureBands.push_back(chunksPerRow);
 }
