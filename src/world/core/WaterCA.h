@@ -27,6 +27,7 @@
 #include "world/core/FoundCell.h"
 #include "world/flow/ChunkRuns.h"
 #include "world/dirt/DirtRecords.h"
+#include "world/dirt/DirtTransportPlan.h"
 #include "world/flow/HeadKernels.h"
 #include "world/flow/RoundingLog.h"
 #include "world/pumps/Pump.h"
@@ -623,6 +624,7 @@ class WaterCA final : public CA {
   std::vector<DirtChunk*> dirtChunks;  // per chunk, null without dirt
   std::vector<int32_t> dirtChunkList;
   std::vector<int32_t> dirtRunList;
+  std::vector<tn::DirtTransportPlan> dirtPlans;  // the transport pass's plans of one batch of chunks
   int32_t dirtTickCounter = 0;
   DirtAccounts dirtAccounts;
   uint32_t overlayTickCounter = 0;

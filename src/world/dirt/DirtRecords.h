@@ -29,6 +29,9 @@ struct DirtChunk {
   float deposit[256] = {};
   uint8_t inRunList = 0;
   uint8_t flowSeen = 0;
+  // In a transport pass: the slot of the plan whose changes are already in inflow ahead of the
+  // chunk's turn, or -1.
+  int16_t aheadPlan = -1;
 };
 
 // Ten accounts, each per layer; "in" accounts add to what should be present, "out" accounts take from it.

@@ -1,7 +1,9 @@
 // Dirt transport: every N-th tick the dirt follows the water the flow moved, settles and is stirred up again.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "world/core/WaterCA.h"
 #include "world/dirt/DirtCell.h"
@@ -11,21 +13,61 @@ using namespace tn;
 
 namespace {
 
+// Whether any value is not 0 (+0 and -0 both are), without a branch per value: the bits of all values
+// together, less their sign.
+template <class Float>
+bool AnyNonZero(const Float* values, int count) {
+  using Bits = std::conditional_t<sizeof(Float) == 8, uint64_t, uint32_t>;
+  Bits bits = 0;
+  for (int j = 0; j < count; ++j) bits |= std::bit_cast<Bits>(values[j]);
+  return Bits(bits << 1) != 0;
+}
+
+// Chunks planned at once in a parallel tick: their plans are made on the threads, then applied in order.
+constexpr size_t kPlanBatch = 128;
+
 // One transport pass. The run list grows while it is walked (chunks that receive dirt join), so it is
 // walked by index; chunk records are separate allocations and keep their addresses while others are made.
+//
+// A chunk's turn has two halves. Its plan (the shares of each cell's dirt that leave it each way, what
+// every cell gains and loses by that, the mud that settles) reads only the chunk's own amounts and flow
+// sums and the grids, none of which the pass writes; so in a parallel tick the plans of a batch of chunks
+// are made on the threads. Applying a plan hands dirt to other chunks' inflow sums and deposits and books
+// rounding, whose sums depend on their order, so the plans are applied, and the deposits stirred and the
+// dry dirt moved, one chunk after the other in the run list's order, exactly as a walk of the list does.
+//
+// The plan adds the chunk's own changes into its inflow ahead of its turn, on the thread that made it,
+// and keeps the inflow without them. Dirt handed to such a chunk before its turn goes into that kept
+// sum, and the cell's inflow is made again as kept sum plus change: the same double sums in the same
+// order as when the change is added at the chunk's turn.
 class DirtTransportPass {
  public:
   DirtTransportPass(WaterCA& world, int32_t interval) : w_(world), n_(float(interval)) {}
 
   void run() {
-    for (size_t entry = 0; entry < w_.dirtRunList.size(); ++entry) processChunk(w_.dirtRunList[entry]);
+    inBatches([this](DirtTransportPlan& plan, int slot) { makePlan(plan, slot); },
+              [this](const DirtTransportPlan& plan) { applyPlan(plan); });
     fold();
   }
 
  private:
+  // Where a chunk's cells start and whether its cells are simulated this tick; one per plan or turn.
+  struct ChunkPlace {
+    ChunkPlace(const WaterCA& w, int32_t key)
+        : column0((key % w.chunksPerRow) * WaterCA::ChunkSize),
+          row0((key / w.chunksPerRow) * WaterCA::ChunkSize),
+          marked(w.chunkActive[size_t(key)] != 0) {}
+    int column0, row0;
+    bool marked;
+  };
+
   bool marked(int column, int row) const { return w_.chunkActive[size_t(w_.chunkIndexOfCell(column, row))] != 0; }
   bool open(int column, int row) const { return w_.isSolidForFlow(column, row) == 0; }
-  // The same test for a cell of the chunk being processed, whose marking is known.
+  // The cell kinds a chunk's own cells are tested against: the snapshot for a marked chunk.
+  const uint8_t* kindRow(const ChunkPlace& at, int row) const {
+    return (at.marked ? w_.cellKindSnapshot[row] : w_.cellKind[row]) + at.column0;
+  }
+  // The same test as open() for a cell of the chunk whose turn it is, whose marking is known.
   bool openHere(int column, int row) const {
     return (chunkMarked_ ? w_.cellKindSnapshot[row][column] : w_.cellKind[row][column]) == 0;
   }
@@ -41,7 +83,7 @@ class DirtTransportPass {
     }
     const int i = WaterCA::dirtCellIndex(column, row);
     if (target.inRunList) {
-      target.inflow[layer][i] += amount;
+      addToInflow(target, layer, i, amount);
     } else {
       const float old = target.amount[layer][i];
       const float now = float(amount) + old;
@@ -50,63 +92,92 @@ class DirtTransportPass {
     }
   }
 
-  void processChunk(int32_t key) {
-    DirtChunk& c = *w_.dirtChunks[size_t(key)];
-    column0_ = (key % w_.chunksPerRow) * WaterCA::ChunkSize;
-    row0_ = (key / w_.chunksPerRow) * WaterCA::ChunkSize;
-    chunkMarked_ = w_.chunkActive[size_t(key)] != 0;
-    const bool interior = column0_ + 15 < w_.width && row0_ + 15 < w_.height;
-    if (interior) {
-      const bool dryDirt = outflowFractions(c);
-      transfer(c);
-      settle(c);
-      stir(c);
-      if (dryDirt) moveCellByCell(c, true);
-    } else {
-      stir(c);
-      moveCellByCell(c, false);
+  // Adds to a cell's inflow what another chunk hands it, before the changes of its own plan when they
+  // are in already (see above).
+  void addToInflow(DirtChunk& target, int layer, int i, double amount) {
+    if (target.aheadPlan >= 0) {
+      DirtTransportPlan& ahead = w_.dirtPlans[size_t(target.aheadPlan)];
+      if (ahead.layerMoves[layer]) {
+        ahead.before[layer][i] += amount;
+        target.inflow[layer][i] = ahead.before[layer][i] + ahead.change[layer][i];
+        return;
+      }
     }
+    target.inflow[layer][i] += amount;
+  }
+
+  // ---- the plan: reads the chunk's record and the grids, writes the plan and the chunk's inflow ----
+
+  // The shares of a cell's dirt that leave it to the right, left, down and up, and whether the cell
+  // is open and wet (only such cells send dirt with the water).
+  struct Shares {
+    float right[256], left[256], down[256], up[256], wetOpen[256];
+  };
+
+  void makePlan(DirtTransportPlan& plan, int slot) const {
+    DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
+    const ChunkPlace at(w_, plan.key);
+    plan.interior = at.column0 + 15 < w_.width && at.row0 + 15 < w_.height;
+    if (!plan.interior) return;
+    Shares shares;
+    plan.dryDirt = outflowShares(c, at, shares);
+    planTransfer(c, shares, plan);
+    c.aheadPlan = int16_t(slot);
+    planSettling(c, at, shares, plan);
   }
 
   // 5a: the share of each cell's dirt that leaves it in each direction, from the water that left it.
   // Returns whether some open dry cell holds dirt.
-  bool outflowFractions(const DirtChunk& c) {
+  bool outflowShares(const DirtChunk& c, const ChunkPlace& at, Shares& s) const {
+    // Nothing ever leaves the grid: a face on its border carries no dirt whatever the sums say.
+    const bool leftBorder = at.column0 == 0, rightBorder = at.column0 + 16 >= w_.width;
+    uint8_t dryOpen[256];
+    for (int r = 0; r < 16; ++r) {
+      const int row = at.row0 + r;
+      const bool topBorder = row == 0, bottomBorder = row + 1 >= w_.height;
+      const uint8_t* kinds = kindRow(at, row);
+      const float* masses = w_.cellMass[row] + at.column0;
+      for (int col = 0; col < 16; ++col) {
+        const int i = 16 * r + col;
+        const float right = rightBorder && col == 15 ? 0.0f : std::max(c.flowRight[r][col + 1], 0.0f);
+        const float left = leftBorder && col == 0 ? 0.0f : std::max(-c.flowRight[r][col], 0.0f);
+        const float down = bottomBorder ? 0.0f : std::max(c.flowDown[r][col], 0.0f);
+        const float up = topBorder ? 0.0f : std::max(c.flowUp[r][col], 0.0f);
+        const bool isOpen = kinds[col] == 0;
+        const float mass = masses[col];
+        const bool wet = mass >= WaterCA::WetThreshold;
+        const float weight = isOpen && wet ? 1.0f : 0.0f;
+        s.wetOpen[i] = weight;
+        dryOpen[i] = isOpen && !wet;
+        const float denom = std::max(std::max(right + left + down + up, mass), 1e-4f);
+        s.right[i] = right * weight / denom;
+        s.left[i] = left * weight / denom;
+        s.down[i] = down * weight / denom;
+        s.up[i] = up * weight / denom;
+      }
+    }
     bool dryDirt = false;
     for (int i = 0; i < 256; ++i) {
-      const int r = i / 16, col = i % 16;
-      const int column = column0_ + col, row = row0_ + r;
-      // Nothing ever leaves the grid: a face on its border carries no dirt whatever the sums say.
-      const float right = column + 1 < w_.width ? std::max(c.flowRight[r][col + 1], 0.0f) : 0.0f;
-      const float left = column > 0 ? std::max(-c.flowRight[r][col], 0.0f) : 0.0f;
-      const float down = row + 1 < w_.height ? std::max(c.flowDown[r][col], 0.0f) : 0.0f;
-      const float up = row > 0 ? std::max(c.flowUp[r][col], 0.0f) : 0.0f;
-      const bool isOpen = openHere(column, row);
-      const float mass = massAt(column, row);
-      const bool wet = mass >= WaterCA::WetThreshold;
-      const float weight = isOpen && wet ? 1.0f : 0.0f;
-      wetOpen_[i] = weight;
-      const float denom = std::max(std::max(right + left + down + up, mass), 1e-4f);
-      fR_[i] = right * weight / denom;
-      fL_[i] = left * weight / denom;
-      fD_[i] = down * weight / denom;
-      fU_[i] = up * weight / denom;
-      if (isOpen && !wet && !dryDirt)
-        for (int k = 0; k < DirtLayerCount; ++k) dryDirt = dryDirt || c.amount[k][i] > 0.0f;
+      const bool holds = (c.amount[0][i] > 0.0f) | (c.amount[1][i] > 0.0f) | (c.amount[2][i] > 0.0f) |
+                         (c.amount[3][i] > 0.0f);
+      dryDirt |= bool(dryOpen[i]) & holds;
     }
     return dryDirt;
   }
 
-  // 5b: every cell sends its shares to its neighbours; what crosses the chunk's edge is delivered.
-  void transfer(DirtChunk& c) {
+  // 5b: every cell sends its shares to its neighbours: the change of every cell, added into its inflow
+  // ahead, and what crosses the chunk's edges.
+  void planTransfer(DirtChunk& c, const Shares& s, DirtTransportPlan& plan) const {
     float mR[256], mL[256], mD[256], mU[256];
     for (int k = 0; k < DirtLayerCount; ++k) {
-      if (std::none_of(c.amount[k], c.amount[k] + 256, [](float v) { return v > 0.0f; })) continue;
+      plan.layerMoves[k] = std::any_of(c.amount[k], c.amount[k] + 256, [](float v) { return v > 0.0f; });
+      if (!plan.layerMoves[k]) continue;
       for (int i = 0; i < 256; ++i) {
         const float a = std::max(c.amount[k][i], 0.0f);
-        mR[i] = fR_[i] * a;
-        mL[i] = fL_[i] * a;
-        mD[i] = fD_[i] * a;
-        mU[i] = fU_[i] * a;
+        mR[i] = s.right[i] * a;
+        mL[i] = s.left[i] * a;
+        mD[i] = s.down[i] * a;
+        mU[i] = s.up[i] * a;
       }
       // What each cell of a row receives from its four neighbours, a missing neighbour giving +0: a
       // sum that starts at +0 is never -0, so adding +0 leaves it as the sum without that term.
@@ -120,55 +191,104 @@ class DirtTransportPass {
         fromRight[15] = 0.0f;
         const float* fromAbove = r > 0 ? mD + row - 16 : kNone;
         const float* fromBelow = r < 15 ? mU + row + 16 : kNone;
+        double* change = plan.change[k] + row;
+        double* before = plan.before[k] + row;
         double* inflow = c.inflow[k] + row;
         for (int col = 0; col < 16; ++col) {
           const int i = row + col;
           const double in = (((0.0 + double(fromLeft[col])) + double(fromRight[col])) + double(fromAbove[col])) +
                             double(fromBelow[col]);
           const double out = double(mR[i]) + double(mL[i]) + double(mD[i]) + double(mU[i]);
-          inflow[col] += in - out;
+          change[col] = in - out;
+          before[col] = inflow[col];
+          inflow[col] += change[col];
         }
       }
       for (int e = 0; e < 16; ++e) {
-        if (mR[e * 16 + 15] != 0.0f) deliver(column0_ + 16, row0_ + e, k, mR[e * 16 + 15]);
-        if (mL[e * 16] != 0.0f) deliver(column0_ - 1, row0_ + e, k, mL[e * 16]);
-        if (mD[240 + e] != 0.0f) deliver(column0_ + e, row0_ + 16, k, mD[240 + e]);
-        if (mU[e] != 0.0f) deliver(column0_ + e, row0_ - 1, k, mU[e]);
+        plan.edgeRight[k][e] = mR[e * 16 + 15];
+        plan.edgeLeft[k][e] = mL[e * 16];
+        plan.edgeDown[k][e] = mD[240 + e];
+        plan.edgeUp[k][e] = mU[e];
       }
     }
   }
 
   // 5c: mud in calm water settles onto ground below as deposit, or sinks into wet water below.
-  void settle(DirtChunk& c) {
-    float depositGain[256];
-    bool anyGain = false;
-    for (int i = 0; i < 256; ++i) {
-      depositGain[i] = 0.0f;
+  void planSettling(const DirtChunk& c, const ChunkPlace& at, const Shares& s, DirtTransportPlan& plan) const {
+    plan.settlingCount = 0;
+    const int lastRow = at.row0 + 15;
+    // The bottom row settles only into a marked chunk below.
+    const int rows = lastRow + 1 >= w_.height || !marked(at.column0, lastRow + 1) ? 15 : 16;
+    for (int i = 0; i < 16 * rows; ++i) {
+      const float t = s.right[i] + s.left[i] + s.down[i] + s.up[i];
+      const float k = (1.0f - t) * std::max(0.0f, 1.0f - t / (0.05f * n_)) * s.wetOpen[i];
+      const float settled = c.amount[DirtMud][i] * (0.002f * n_) * k;
+      if (settled == 0.0f) continue;
       const int r = i / 16;
-      const int column = column0_ + i % 16, row = row0_ + r;
-      if (row + 1 >= w_.height || (r == 15 && !marked(column, row + 1))) continue;
-      const float t = fR_[i] + fL_[i] + fD_[i] + fU_[i];
-      const float k = (1.0f - t) * std::max(0.0f, 1.0f - t / (0.05f * n_)) * wetOpen_[i];
-      const float s = c.amount[DirtMud][i] * (0.002f * n_) * k;
-      if (s == 0.0f) continue;
-      const float solidBelow = (r < 15 ? openHere(column, row + 1) : open(column, row + 1)) ? 0.0f : 1.0f;
+      const int column = at.column0 + i % 16, row = at.row0 + r;
+      const bool openBelow = r < 15 ? kindRow(at, row + 1)[i % 16] == 0 : open(column, row + 1);
+      const float solidBelow = openBelow ? 0.0f : 1.0f;
       const float wetBelow = massAt(column, row + 1) >= WaterCA::WetThreshold ? 1.0f : 0.0f;
-      depositGain[i] = s * solidBelow;
-      const float sink = s * wetBelow * (1.0f - solidBelow);
-      c.inflow[DirtMud][i] -= double(depositGain[i]) + double(sink);
+      plan.depositGain[i] = settled * solidBelow;
+      plan.sink[i] = settled * wetBelow * (1.0f - solidBelow);
+      plan.settling[plan.settlingCount++] = uint8_t(i);
+    }
+  }
+
+  // ---- the chunk's turn: applies its plan and moves what depends on the pass so far ----
+
+  void applyPlan(const DirtTransportPlan& plan) {
+    DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
+    const ChunkPlace at(w_, plan.key);
+    column0_ = at.column0;
+    row0_ = at.row0;
+    chunkMarked_ = at.marked;
+    c.aheadPlan = -1;
+    if (plan.interior) {
+      transfer(plan);
+      settle(c, plan);
+      stir(c);
+      if (plan.dryDirt) moveCellByCell(c, true);
+    } else {
+      stir(c);
+      moveCellByCell(c, false);
+    }
+  }
+
+  // 5b: what crosses the chunk's edges is delivered (its changes are in its inflow already).
+  void transfer(const DirtTransportPlan& plan) {
+    for (int k = 0; k < DirtLayerCount; ++k) {
+      if (!plan.layerMoves[k]) continue;
+      for (int e = 0; e < 16; ++e) {
+        if (plan.edgeRight[k][e] != 0.0f) deliver(column0_ + 16, row0_ + e, k, plan.edgeRight[k][e]);
+        if (plan.edgeLeft[k][e] != 0.0f) deliver(column0_ - 1, row0_ + e, k, plan.edgeLeft[k][e]);
+        if (plan.edgeDown[k][e] != 0.0f) deliver(column0_ + e, row0_ + 16, k, plan.edgeDown[k][e]);
+        if (plan.edgeUp[k][e] != 0.0f) deliver(column0_ + e, row0_ - 1, k, plan.edgeUp[k][e]);
+      }
+    }
+  }
+
+  // 5c: the settling mud leaves the cell; what sinks goes to the cell below, the deposit grows.
+  void settle(DirtChunk& c, const DirtTransportPlan& plan) {
+    bool anyGain = false;
+    for (int n = 0; n < plan.settlingCount; ++n) {
+      const int i = plan.settling[n];
+      const float gain = plan.depositGain[i], sink = plan.sink[i];
+      c.inflow[DirtMud][i] -= double(gain) + double(sink);
       if (sink != 0.0f) {
-        if (r < 15)
+        if (i < 240)
           c.inflow[DirtMud][i + 16] += sink;
         else
-          deliver(column, row + 1, DirtMud, sink);
+          deliver(column0_ + i % 16, row0_ + 16, DirtMud, sink);
       }
-      anyGain = anyGain || depositGain[i] != 0.0f;
+      anyGain = anyGain || gain != 0.0f;
     }
     if (!anyGain) return;
     double residue = 0;
-    for (int i = 0; i < 256; ++i) {
-      if (depositGain[i] == 0.0f) continue;
-      const double x = double(c.deposit[i]) + double(depositGain[i]);
+    for (int n = 0; n < plan.settlingCount; ++n) {
+      const int i = plan.settling[n];
+      if (plan.depositGain[i] == 0.0f) continue;
+      const double x = double(c.deposit[i]) + double(plan.depositGain[i]);
       c.deposit[i] = float(x);
       residue += x - double(c.deposit[i]);
     }
@@ -177,9 +297,7 @@ class DirtTransportPass {
 
   // 5d: deposits over open cells fall apart; deposits under fast water are stirred up.
   void stir(DirtChunk& c) {
-    bool anyDeposit = false;
-    for (float d : c.deposit) anyDeposit = anyDeposit || d != 0.0f;
-    if (!anyDeposit) return;
+    if (!AnyNonZero(c.deposit, 256)) return;
     for (int i = 0; i < 256; ++i) {
       const float d = c.deposit[i];
       if (!(d > 0.0f)) continue;
@@ -297,37 +415,29 @@ class DirtTransportPass {
     ground.deposit[g] = float(x);
     w_.dirtAccounts.rounding[DirtMud] += x - double(ground.deposit[g]);
     if (ground.inRunList)
-      ground.inflow[DirtMud][g] -= a[DirtMud];
+      addToInflow(ground, DirtMud, g, -a[DirtMud]);
     else
       w_.dirtAccounts.rounding[DirtMud] += DirtStoreSum(ground.amount[DirtMud][g], -a[DirtMud]);
   }
 
-  // 7: the collected changes go into the floats once; chunks left empty are freed.
+  // 7: the collected changes go into the floats once; chunks left empty are freed. Each chunk's floats
+  // are summed on its own (on the threads in a parallel tick); the residues are booked in list order.
   void fold() {
     double residue[DirtLayerCount] = {};
     bool freed = false;
-    for (int32_t key : w_.dirtRunList) {
-      DirtChunk*& slot = w_.dirtChunks[size_t(key)];
-      DirtChunk& c = *slot;
-      for (int k = 0; k < DirtLayerCount; ++k) {
-        for (int i = 0; i < 256; ++i) {
-          if (c.inflow[k][i] == 0) continue;
-          residue[k] += DirtStoreSum(c.amount[k][i], c.inflow[k][i]);
-          c.inflow[k][i] = 0;
-        }
-      }
-      std::fill(&c.flowRight[0][0], &c.flowRight[0][0] + 16 * 17, 0.0f);
-      std::fill(&c.flowDown[0][0], &c.flowDown[0][0] + 256, 0.0f);
-      std::fill(&c.flowUp[0][0], &c.flowUp[0][0] + 256, 0.0f);
-      c.flowSeen = 0;
-      if (DirtChunkIsEmpty(c)) {
-        delete slot;
-        slot = nullptr;
-        freed = true;
-      } else {
-        c.inRunList = 0;
-      }
-    }
+    inBatches([this](DirtTransportPlan& plan, int) { foldChunk(plan); },
+              [&](const DirtTransportPlan& plan) {
+                for (int k = 0; k < DirtLayerCount; ++k)
+                  for (int n = 0; n < plan.residueCount[k]; ++n) residue[k] += plan.residue[k][n];
+                DirtChunk*& slot = w_.dirtChunks[size_t(plan.key)];
+                if (plan.emptied) {
+                  delete slot;
+                  slot = nullptr;
+                  freed = true;
+                } else {
+                  slot->inRunList = 0;
+                }
+              });
     for (int k = 0; k < DirtLayerCount; ++k) w_.dirtAccounts.rounding[k] += residue[k];
     if (freed) {
       auto& list = w_.dirtChunkList;
@@ -336,11 +446,51 @@ class DirtTransportPass {
     }
   }
 
+
+  // Writes the chunk's inflow into its floats and clears its flow sums; the plan keeps the residues.
+  void foldChunk(DirtTransportPlan& plan) const {
+    DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
+    for (int k = 0; k < DirtLayerCount; ++k) {
+      int32_t count = 0;
+      // Most cells receive nothing: eight at a time are passed over when none does.
+      for (int block = 0; block < 256; block += 8) {
+        double* inflow = c.inflow[k] + block;
+        if (!AnyNonZero(inflow, 8)) continue;
+        for (int j = 0; j < 8; ++j) {
+          if (inflow[j] == 0) continue;
+          plan.residue[k][count++] = DirtStoreSum(c.amount[k][block + j], inflow[j]);
+          inflow[j] = 0;
+        }
+      }
+      plan.residueCount[k] = count;
+    }
+    std::fill(&c.flowRight[0][0], &c.flowRight[0][0] + 16 * 17, 0.0f);
+    std::fill(&c.flowDown[0][0], &c.flowDown[0][0] + 256, 0.0f);
+    std::fill(&c.flowUp[0][0], &c.flowUp[0][0] + 256, 0.0f);
+    c.flowSeen = 0;
+    plan.emptied = DirtChunkIsEmpty(c);
+  }
+
+  // Walks the run list in batches: prepare(plan) for every chunk of a batch (on the threads in a
+  // parallel tick), then finish(plan) for each in the list's order. finish may append to the list.
+  template <class Prepare, class Finish>
+  void inBatches(Prepare&& prepare, Finish&& finish) {
+    const size_t batch = w_.parallelTick() ? kPlanBatch : 1;
+    if (w_.dirtPlans.size() < batch) w_.dirtPlans.resize(batch);
+    for (size_t first = 0; first < w_.dirtRunList.size();) {
+      // The keys are read before the threads start.
+      const size_t count = std::min(batch, w_.dirtRunList.size() - first);
+      for (size_t j = 0; j < count; ++j) w_.dirtPlans[j].key = w_.dirtRunList[first + j];
+      w_.forTasks(int(count), [&](int j) { prepare(w_.dirtPlans[size_t(j)], j); });
+      for (size_t j = 0; j < count; ++j) finish(w_.dirtPlans[j]);
+      first += count;
+    }
+  }
+
   WaterCA& w_;
   const float n_;
   int column0_ = 0, row0_ = 0;
   bool chunkMarked_ = false;
-  float fR_[256], fL_[256], fD_[256], fU_[256], wetOpen_[256];
 };
 
 }  // namespace

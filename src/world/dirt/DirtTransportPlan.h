@@ -1,0 +1,31 @@
+// What one chunk's own dirt does in a transport pass, worked out before any of it is handed on.
+#pragma once
+
+#include <cstdint>
+
+#include "world/dirt/DirtRecords.h"
+
+namespace tn {
+
+struct DirtTransportPlan {
+  int32_t key = 0;                           // the chunk
+  bool interior = false;                     // the chunk's 16 x 16 cells and the cells right of and below it lie in the grid
+  bool dryDirt = false;                      // some open dry cell holds dirt
+  bool layerMoves[DirtLayerCount] = {};      // the layer holds dirt somewhere in the chunk
+  double change[DirtLayerCount][256];        // per cell: what it receives from inside the chunk less what it sends
+  double before[DirtLayerCount][256];        // per cell: its inflow without the change (the change is added ahead)
+  float edgeRight[DirtLayerCount][16];       // per row: what leaves the chunk through its right edge
+  float edgeLeft[DirtLayerCount][16];        // per row: through its left edge
+  float edgeDown[DirtLayerCount][16];        // per column: through its bottom edge
+  float edgeUp[DirtLayerCount][16];          // per column: through its top edge
+  float depositGain[256];                    // mud that settles onto the ground below the cell
+  float sink[256];                           // mud that sinks into the wet cell below
+  uint8_t settling[256];                     // the cells where mud settles or sinks, in cell order
+  int32_t settlingCount = 0;
+  // The fold: per layer, what each cell's float could not take of its sum, in cell order.
+  double residue[DirtLayerCount][256];
+  int32_t residueCount[DirtLayerCount] = {};
+  bool emptied = false;  // the chunk holds no dirt after the fold
+};
+
+}  // namespace tn

@@ -1,0 +1,53 @@
+// The dirt transport on several threads: the chunks' plans are made at once and applied in the run
+// list's order, which must give the world one thread gives, also where dirt reaches a chunk whose own
+// changes are already in its sums.
+#include <gtest/gtest.h>
+
+#include "DirtTestWorld.h"
+#include "EveryThreadCount.h"
+#include "world/scenarios/Scenarios.h"
+
+using namespace tn::test;
+
+namespace {
+
+// Muddy water breaking out over a stone floor 20 chunks wide, and dry dirt lying on a ledge and in the
+// air above the water: dirt crosses chunk edges both ways in every pass and falls into chunks below.
+// The records are made in a scattered order, so that the run list is no walk across the map.
+DirtTestWorld MuddyDamBreak() {
+  DirtTestWorld w(40, 24);  // 320 x 192 cells, 20 x 12 chunks
+  for (int tx = 0; tx < 40; ++tx) w.stone(tx, 23);
+  for (int tx = 26; tx < 34; ++tx) w.stone(tx, 12);
+  WaterCA& ca = w.w();
+  for (int y = 40; y < 184; ++y)
+    for (int x = 4; x < 140; ++x) tn::PlaceWater(ca, x, y, 1.0f);
+  const int chunks = 20 * 12;
+  for (int n = 0; n < chunks; ++n) {
+    const int key = (n * 97) % chunks;
+    const int x0 = (key % 20) * 16, y0 = (key / 20) * 16;
+    for (int y = y0; y < y0 + 16; ++y) {
+      for (int x = x0; x < x0 + 16; ++x) {
+        if (y >= 40 && y < 184 && x >= 4 && x < 140 && (x + y) % 3 == 0) {
+          ca.addDirtFromSource(x, y, DirtMud, 0.002 * (1 + x % 7), DirtFromConsole);
+          ca.addDirtFromSource(x, y, DirtOrganic, 0.001, DirtFromConsole);
+        }
+        const bool onLedge = y == 95 && x >= 208 && x < 272;
+        const bool inTheAir = y == 30 && x % 5 == 0 && x >= 100 && x < 180;
+        if (onLedge || inTheAir) ca.addDirtFromSource(x, y, DirtNutrient, 0.01, DirtFromConsole);
+      }
+    }
+  }
+  return w;
+}
+
+TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorld) {
+  ExpectTheSameWorldOnEveryThreadCount(MuddyDamBreak, 160, 20, [](DirtTestWorld& single, int tick) {
+    if (tick != 160) return;
+    // The mud went with the water beyond the basin, the dirt in the air fell, and all is accounted.
+    EXPECT_GT(single.amount(180, 182, DirtMud) + single.deposit(180, 182), 0.0f);
+    EXPECT_EQ(single.amount(100, 30, DirtNutrient), 0.0f);
+    EXPECT_LT(single.worstUnexplained(), 1e-9);
+  });
+}
+
+}  // namespace
