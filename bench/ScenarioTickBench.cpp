@@ -1,7 +1,8 @@
 // One simulation tick of each scenario on the default 512 x 150-tile world (4096 x 1200 cells), on one
 // thread and on the default number of tick threads (TN_THREADS), with the kernels as wide as the machine
 // allows; the dam break also with the four-lane kernels; the forest at the limit of 750 plants; the meadow
-// with hundreds of walkers and a fox pair; the living default landscape with everything running.
+// with hundreds of walkers and a fox pair; the living default landscape with everything running, and the
+// same under a sky full of rain clouds.
 // Counters: chunks in state active, chunks simulated (marked), and marked cells processed a second.
 #include <benchmark/benchmark.h>
 
@@ -23,8 +24,10 @@ namespace {
 // the animals have bred.
 constexpr double kLandscapeTimeLapse = 100.0;
 constexpr int kLandscapeWarmUpTicks = 2400;
+// Rain over the landscape is timed once the first drops have reached the ground.
+constexpr int kRainWarmUpTicks = 300;
 
-void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool wideLanes) {
+void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool wideLanes, bool rainClouds) {
   auto map = std::make_unique<Map>();
   auto ca = std::make_unique<WaterCA>();
   // The landscape's culverts, pump and hose need the atlas's shapes.
@@ -43,6 +46,10 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   if (scenario == tn::Scenario::Landscape) {
     ca->setTimeStep(kLandscapeTimeLapse);
     for (int t = 0; t < kLandscapeWarmUpTicks; ++t) ca->step();
+    if (rainClouds) {
+      tn::CoverSkyWithClouds(*ca, 400.0);
+      for (int t = 0; t < kRainWarmUpTicks; ++t) ca->step();
+    }
   }
   double markedChunks = 0.0;
   double activeChunks = 0.0;
@@ -79,11 +86,16 @@ const bool kRegistered = [] {
       if (c == ' ') c = '_';
     for (int t : {1, threads}) {
       const std::string full = name + "/threads:" + std::to_string(t);
-      benchmark::RegisterBenchmark(full.c_str(), BM_Tick, scenario, t, true)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(full.c_str(), BM_Tick, scenario, t, true, false)->Unit(benchmark::kMillisecond);
+      if (scenario == tn::Scenario::Landscape) {
+        benchmark::RegisterBenchmark((name + "_rain/threads:" + std::to_string(t)).c_str(), BM_Tick, scenario, t, true,
+                                     true)
+            ->Unit(benchmark::kMillisecond);
+      }
       if (threads == 1) break;
     }
     if (scenario == tn::Scenario::DamBreak) {
-      benchmark::RegisterBenchmark((name + "/threads:1/lanes:4").c_str(), BM_Tick, scenario, 1, false)
+      benchmark::RegisterBenchmark((name + "/threads:1/lanes:4").c_str(), BM_Tick, scenario, 1, false, false)
           ->Unit(benchmark::kMillisecond);
     }
   }

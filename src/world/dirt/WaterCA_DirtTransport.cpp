@@ -131,7 +131,8 @@ class DirtTransportPass {
   bool outflowShares(const DirtChunk& c, const ChunkPlace& at, Shares& s) const {
     // Nothing ever leaves the grid: a face on its border carries no dirt whatever the sums say.
     const bool leftBorder = at.column0 == 0, rightBorder = at.column0 + 16 >= w_.width;
-    uint8_t dryOpen[256];
+    // Branch-free, so that the compiler can work a row at once: every value is loaded, borders select.
+    int32_t dryOpen[256];
     for (int r = 0; r < 16; ++r) {
       const int row = at.row0 + r;
       const bool topBorder = row == 0, bottomBorder = row + 1 >= w_.height;
@@ -139,16 +140,20 @@ class DirtTransportPass {
       const float* masses = w_.cellMass[row] + at.column0;
       for (int col = 0; col < 16; ++col) {
         const int i = 16 * r + col;
-        const float right = rightBorder && col == 15 ? 0.0f : std::max(c.flowRight[r][col + 1], 0.0f);
-        const float left = leftBorder && col == 0 ? 0.0f : std::max(-c.flowRight[r][col], 0.0f);
-        const float down = bottomBorder ? 0.0f : std::max(c.flowDown[r][col], 0.0f);
-        const float up = topBorder ? 0.0f : std::max(c.flowUp[r][col], 0.0f);
+        const float rightFlow = std::max(c.flowRight[r][col + 1], 0.0f);
+        const float leftFlow = std::max(-c.flowRight[r][col], 0.0f);
+        const float downFlow = std::max(c.flowDown[r][col], 0.0f);
+        const float upFlow = std::max(c.flowUp[r][col], 0.0f);
+        const float right = rightBorder & (col == 15) ? 0.0f : rightFlow;
+        const float left = leftBorder & (col == 0) ? 0.0f : leftFlow;
+        const float down = bottomBorder ? 0.0f : downFlow;
+        const float up = topBorder ? 0.0f : upFlow;
         const bool isOpen = kinds[col] == 0;
         const float mass = masses[col];
         const bool wet = mass >= WaterCA::WetThreshold;
-        const float weight = isOpen && wet ? 1.0f : 0.0f;
+        const float weight = isOpen & wet ? 1.0f : 0.0f;
         s.wetOpen[i] = weight;
-        dryOpen[i] = isOpen && !wet;
+        dryOpen[i] = isOpen & !wet;
         const float denom = std::max(std::max(right + left + down + up, mass), 1e-4f);
         s.right[i] = right * weight / denom;
         s.left[i] = left * weight / denom;
@@ -156,13 +161,13 @@ class DirtTransportPass {
         s.up[i] = up * weight / denom;
       }
     }
-    bool dryDirt = false;
+    int32_t dryDirt = 0;
     for (int i = 0; i < 256; ++i) {
-      const bool holds = (c.amount[0][i] > 0.0f) | (c.amount[1][i] > 0.0f) | (c.amount[2][i] > 0.0f) |
-                         (c.amount[3][i] > 0.0f);
-      dryDirt |= bool(dryOpen[i]) & holds;
+      const int32_t holds = int32_t(c.amount[0][i] > 0.0f) | int32_t(c.amount[1][i] > 0.0f) |
+                            int32_t(c.amount[2][i] > 0.0f) | int32_t(c.amount[3][i] > 0.0f);
+      dryDirt |= dryOpen[i] & holds;
     }
-    return dryDirt;
+    return dryDirt != 0;
   }
 
   // 5b: every cell sends its shares to its neighbours: the change of every cell, added into its inflow
@@ -219,18 +224,21 @@ class DirtTransportPass {
     const int lastRow = at.row0 + 15;
     // The bottom row settles only into a marked chunk below.
     const int rows = lastRow + 1 >= w_.height || !marked(at.column0, lastRow + 1) ? 15 : 16;
+    float settled[256];
     for (int i = 0; i < 16 * rows; ++i) {
       const float t = s.right[i] + s.left[i] + s.down[i] + s.up[i];
       const float k = (1.0f - t) * std::max(0.0f, 1.0f - t / (0.05f * n_)) * s.wetOpen[i];
-      const float settled = c.amount[DirtMud][i] * (0.002f * n_) * k;
-      if (settled == 0.0f) continue;
+      settled[i] = c.amount[DirtMud][i] * (0.002f * n_) * k;
+    }
+    for (int i = 0; i < 16 * rows; ++i) {
+      if (settled[i] == 0.0f) continue;
       const int r = i / 16;
       const int column = at.column0 + i % 16, row = at.row0 + r;
       const bool openBelow = r < 15 ? kindRow(at, row + 1)[i % 16] == 0 : open(column, row + 1);
       const float solidBelow = openBelow ? 0.0f : 1.0f;
       const float wetBelow = massAt(column, row + 1) >= WaterCA::WetThreshold ? 1.0f : 0.0f;
-      plan.depositGain[i] = settled * solidBelow;
-      plan.sink[i] = settled * wetBelow * (1.0f - solidBelow);
+      plan.depositGain[i] = settled[i] * solidBelow;
+      plan.sink[i] = settled[i] * wetBelow * (1.0f - solidBelow);
       plan.settling[plan.settlingCount++] = uint8_t(i);
     }
   }
