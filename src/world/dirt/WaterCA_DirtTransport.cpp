@@ -36,10 +36,12 @@ constexpr size_t kPlanBatch = 128;
 // rounding, whose sums depend on their order, so the plans are applied, and the deposits stirred and the
 // dry dirt moved, one chunk after the other in the run list's order, exactly as a walk of the list does.
 //
-// The plan adds the chunk's own changes into its inflow ahead of its turn, on the thread that made it,
-// and keeps the inflow without them. Dirt handed to such a chunk before its turn goes into that kept
-// sum, and the cell's inflow is made again as kept sum plus change: the same double sums in the same
-// order as when the change is added at the chunk's turn.
+// The plan adds the chunk's own moves (the changes and the settling's sums inside the chunk) into its
+// inflow ahead of its turn, on the thread that made it, and keeps the inflow without them. Dirt handed
+// to such a chunk before its turn goes into that kept sum, and the cell's inflow is made again from the
+// kept sum and the plan (inflowAhead): the same double sums in the same order as at the chunk's turn.
+// The plan also notes whether the chunk holds deposit; dirt that falls onto it before its turn sets
+// that again.
 class DirtTransportPass {
  public:
   DirtTransportPass(WaterCA& world, int32_t interval) : w_(world), n_(float(interval)) {}
@@ -99,7 +101,7 @@ class DirtTransportPass {
       DirtTransportPlan& ahead = w_.dirtPlans[size_t(target.aheadPlan)];
       if (ahead.layerMoves[layer]) {
         ahead.before[layer][i] += amount;
-        target.inflow[layer][i] = ahead.before[layer][i] + ahead.change[layer][i];
+        target.inflow[layer][i] = ahead.inflowAhead(layer, i);
         return;
       }
     }
@@ -118,11 +120,15 @@ class DirtTransportPass {
     DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
     const ChunkPlace at(w_, plan.key);
     plan.interior = at.column0 + 15 < w_.width && at.row0 + 15 < w_.height;
-    if (!plan.interior) return;
+    plan.anyDeposit = AnyNonZero(c.deposit, 256);
+    c.aheadPlan = int16_t(slot);
+    if (!plan.interior) {
+      std::fill(std::begin(plan.layerMoves), std::end(plan.layerMoves), false);
+      return;
+    }
     Shares shares;
     plan.dryDirt = outflowShares(c, at, shares);
     planTransfer(c, shares, plan);
-    c.aheadPlan = int16_t(slot);
     planSettling(c, at, shares, plan);
   }
 
@@ -219,7 +225,7 @@ class DirtTransportPass {
   }
 
   // 5c: mud in calm water settles onto ground below as deposit, or sinks into wet water below.
-  void planSettling(const DirtChunk& c, const ChunkPlace& at, const Shares& s, DirtTransportPlan& plan) const {
+  void planSettling(DirtChunk& c, const ChunkPlace& at, const Shares& s, DirtTransportPlan& plan) const {
     plan.settlingCount = 0;
     const int lastRow = at.row0 + 15;
     // The bottom row settles only into a marked chunk below.
@@ -241,6 +247,16 @@ class DirtTransportPass {
       plan.sink[i] = settled[i] * wetBelow * (1.0f - solidBelow);
       plan.settling[plan.settlingCount++] = uint8_t(i);
     }
+    // The settling's sums within the chunk go into the mud inflow ahead as well.
+    std::fill(std::begin(plan.mudOps), std::end(plan.mudOps), uint8_t(0));
+    if (plan.settlingCount == 0) return;
+    for (int n = 0; n < plan.settlingCount; ++n) {
+      const int i = plan.settling[n];
+      plan.mudOps[i] |= DirtTransportPlan::Settles;
+      if (plan.sink[i] != 0.0f && i < 240) plan.mudOps[i + 16] |= DirtTransportPlan::SinkFromAbove;
+    }
+    for (int i = 0; i < 256; ++i)
+      if (plan.mudOps[i] != 0) c.inflow[DirtMud][i] = plan.inflowAhead(DirtMud, i);
   }
 
   // ---- the chunk's turn: applies its plan and moves what depends on the pass so far ----
@@ -254,11 +270,11 @@ class DirtTransportPass {
     c.aheadPlan = -1;
     if (plan.interior) {
       transfer(plan);
-      settle(c, plan);
-      stir(c);
+      const bool settled = settle(c, plan);
+      if (plan.anyDeposit || settled) stir(c);
       if (plan.dryDirt) moveCellByCell(c, true);
     } else {
-      stir(c);
+      if (plan.anyDeposit) stir(c);
       moveCellByCell(c, false);
     }
   }
@@ -276,22 +292,16 @@ class DirtTransportPass {
     }
   }
 
-  // 5c: the settling mud leaves the cell; what sinks goes to the cell below, the deposit grows.
-  void settle(DirtChunk& c, const DirtTransportPlan& plan) {
+  // 5c: mud that sinks out of the chunk's bottom row is delivered and the deposits grow (the settling's
+  // sums inside the chunk are in its inflow already). Returns whether a deposit grew.
+  bool settle(DirtChunk& c, const DirtTransportPlan& plan) {
     bool anyGain = false;
     for (int n = 0; n < plan.settlingCount; ++n) {
       const int i = plan.settling[n];
-      const float gain = plan.depositGain[i], sink = plan.sink[i];
-      c.inflow[DirtMud][i] -= double(gain) + double(sink);
-      if (sink != 0.0f) {
-        if (i < 240)
-          c.inflow[DirtMud][i + 16] += sink;
-        else
-          deliver(column0_ + i % 16, row0_ + 16, DirtMud, sink);
-      }
-      anyGain = anyGain || gain != 0.0f;
+      if (i >= 240 && plan.sink[i] != 0.0f) deliver(column0_ + i % 16, row0_ + 16, DirtMud, plan.sink[i]);
+      anyGain = anyGain || plan.depositGain[i] != 0.0f;
     }
-    if (!anyGain) return;
+    if (!anyGain) return false;
     double residue = 0;
     for (int n = 0; n < plan.settlingCount; ++n) {
       const int i = plan.settling[n];
@@ -301,11 +311,12 @@ class DirtTransportPass {
       residue += x - double(c.deposit[i]);
     }
     w_.dirtAccounts.rounding[DirtMud] += residue;
+    return true;
   }
 
-  // 5d: deposits over open cells fall apart; deposits under fast water are stirred up.
+  // 5d: deposits over open cells fall apart; deposits under fast water are stirred up. Called for a
+  // chunk that may hold deposit.
   void stir(DirtChunk& c) {
-    if (!AnyNonZero(c.deposit, 256)) return;
     for (int i = 0; i < 256; ++i) {
       const float d = c.deposit[i];
       if (!(d > 0.0f)) continue;
@@ -421,6 +432,7 @@ class DirtTransportPass {
     const int g = WaterCA::dirtCellIndex(column, target);
     const double x = double(ground.deposit[g]) + a[DirtMud];
     ground.deposit[g] = float(x);
+    if (ground.aheadPlan >= 0) w_.dirtPlans[size_t(ground.aheadPlan)].anyDeposit = true;
     w_.dirtAccounts.rounding[DirtMud] += x - double(ground.deposit[g]);
     if (ground.inRunList)
       addToInflow(ground, DirtMud, g, -a[DirtMud]);
@@ -442,8 +454,6 @@ class DirtTransportPass {
                   delete slot;
                   slot = nullptr;
                   freed = true;
-                } else {
-                  slot->inRunList = 0;
                 }
               });
     for (int k = 0; k < DirtLayerCount; ++k) w_.dirtAccounts.rounding[k] += residue[k];
@@ -477,6 +487,7 @@ class DirtTransportPass {
     std::fill(&c.flowUp[0][0], &c.flowUp[0][0] + 256, 0.0f);
     c.flowSeen = 0;
     plan.emptied = DirtChunkIsEmpty(c);
+    if (!plan.emptied) c.inRunList = 0;
   }
 
   // Walks the run list in batches: prepare(plan) for every chunk of a batch (on the threads in a
