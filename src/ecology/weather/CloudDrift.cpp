@@ -25,7 +25,7 @@ double CloudLayer::wrap(double x) const {
   return v;
 }
 
-void CloudLayer::drift() {
+void CloudLayer::drift(const ForTasks& forTasks) {
   if (width <= 0) return;
   ++driftCounter;
   const double wind = windAt(driftCounter);
@@ -38,7 +38,7 @@ void CloudLayer::drift() {
   pixelScroll = int32_t(std::floor(double(pixelSize) * scroll));
   mergeClouds();
   computeCover();
-  renderColumns();
+  renderColumns(forTasks);
   driftOffset.store(float((scroll - frontScroll) * double(pixelSize) * 2.0));
   subPixelOffset.store(float((double(pixelSize) * frontScroll - double(frontPixelScroll)) * 2.0));
 }

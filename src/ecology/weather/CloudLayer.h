@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "world/core/XorShift32.h"
@@ -37,13 +38,16 @@ class CloudLayer {
   void resetContents();
   // Frees the per-column arrays and images, empties the cloud list and sets the width to 0.
   void release();
-  // Once per tick: wind, cloud motion, merging, cover and the sky picture.
-  void drift();
+  // Runs task(0) .. task(count - 1), in any order and on any threads, and returns when all are done.
+  using ForTasks = std::function<void(int count, const std::function<void(int)>& task)>;
+  // Once per tick: wind, cloud motion, merging, cover and the sky picture (its pixel columns spread by
+  // forTasks when given).
+  void drift(const ForTasks& forTasks = {});
   // Steps of drift: one merging pass over the cloud list, and the cover, size and speed sums per column.
   void mergeClouds();
   void computeCover();
   // The painting step of the sky picture, a few columns a tick.
-  void renderColumns();
+  void renderColumns(const ForTasks& forTasks = {});
   // What a pixel column a of the sky takes from the cover: the same for all of its rows.
   struct SkyColumn {
     bool visible = false;  // enough cover to show
@@ -102,6 +106,7 @@ class CloudLayer {
   std::atomic<float> subPixelOffset{0.0f};
   int32_t nextColumn = 0;
   uint8_t painting = 0;
+  std::vector<uint8_t> paintedInk;  // per pixel column painted in this tick: whether a pixel shows
   uint8_t skyClear = 1;
   int32_t pixelSize = 8;
   int32_t driftCounter = 0;

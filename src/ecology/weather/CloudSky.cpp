@@ -95,7 +95,7 @@ uint32_t CloudLayer::pixelDensity(const SkyColumn& column, int a, int b, int c) 
   return (red << 24) | (green << 16) | (blue << 8) | alpha;
 }
 
-void CloudLayer::renderColumns() {
+void CloudLayer::renderColumns(const ForTasks& forTasks) {
   if (width <= 0) return;
   if (!painting) {
     if (clouds.empty() && skyClear) return;
@@ -112,8 +112,10 @@ void CloudLayer::renderColumns() {
   }
   const int rows = SkyRowsPerPixelSize * pixelSize;
   const size_t imageWidth = size_t(width) * size_t(pixelSize);
-  int budget = kPaintBudget;
-  while (budget > 0 && nextColumn < width) {
+  // The columns to paint in this tick; empty columns are cleared on the way and cost no budget.
+  int picked[kPaintBudget];
+  int pickedCount = 0;
+  while (pickedCount < kPaintBudget && nextColumn < width) {
     const int i = nextColumn++;
     const int left = std::max(0, i - 1), right = std::min(width - 1, i + 1);
     bool empty = true;
@@ -125,18 +127,30 @@ void CloudLayer::renderColumns() {
       backEmpty[size_t(i)] = 1;
       continue;
     }
-    bool anyPixel = false;
-    for (int k = 0; k < pixelSize; ++k) {
-      const int a = i * pixelSize + k;
-      const SkyColumn column = skyColumn(a);
-      for (int r = 0; r < rows; ++r) {
-        const uint32_t pixel = pixelDensity(column, a, r, cyclePixelScroll);
-        backImage[size_t(r) * imageWidth + size_t(a)] = pixel;
-        anyPixel = anyPixel || pixel != 0;
-      }
+    picked[pickedCount++] = i;
+  }
+  // Every pixel column depends only on the cover snapshot, so they are painted apart.
+  const int pixelColumns = pickedCount * pixelSize;
+  if (paintedInk.size() < size_t(pixelColumns)) paintedInk.resize(size_t(pixelColumns));
+  const auto paint = [&](int task) {
+    const int a = picked[task / pixelSize] * pixelSize + task % pixelSize;
+    const SkyColumn column = skyColumn(a);
+    bool any = false;
+    for (int r = 0; r < rows; ++r) {
+      const uint32_t pixel = pixelDensity(column, a, r, cyclePixelScroll);
+      backImage[size_t(r) * imageWidth + size_t(a)] = pixel;
+      any = any || pixel != 0;
     }
-    backEmpty[size_t(i)] = anyPixel ? 0 : 1;
-    --budget;
+    paintedInk[size_t(task)] = any ? 1 : 0;
+  };
+  if (forTasks && pixelColumns > 1) {
+    forTasks(pixelColumns, paint);
+  } else {
+    for (int task = 0; task < pixelColumns; ++task) paint(task);
+  }
+  for (int n = 0; n < pickedCount; ++n) {
+    const uint8_t* columnPixels = paintedInk.data() + n * pixelSize;
+    backEmpty[size_t(picked[n])] = std::any_of(columnPixels, columnPixels + pixelSize, [](uint8_t any) { return any != 0; }) ? 0 : 1;
   }
   if (nextColumn < width) return;
   bool clear = true;

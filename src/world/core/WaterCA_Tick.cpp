@@ -40,7 +40,7 @@ void WaterCA::step() {
   syncMapTiles();
   advanceClocks();
   if (testPassHook) testPassHook();
-  weather.cloudLayer.drift();
+  weather.cloudLayer.drift([this](int count, const std::function<void(int)>& task) { forTasks(count, task); });
   cloudPrecipitation();
   ++tickCounter;
   tenthTick = (tickCounter % 10 == 0) ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ecology/weather/CloudLayer.h"
+#include "world/core/WorkerPool.h"
 
 namespace {
 
@@ -78,6 +79,32 @@ TEST(SkyPicture, SamplesOutsideThePictureAreFourZeros) {
   EXPECT_EQ(sky.frontPixel(10, 96), 0u);
   CloudLayer none;
   EXPECT_FALSE(none.sample(0, 0, out));
+}
+
+TEST(SkyPicture, PixelColumnsPaintedOnSeveralThreadsGiveTheSamePicture) {
+  CloudLayer alone, spread;
+  for (CloudLayer* sky : {&alone, &spread}) {
+    sky->resize(40, 8);
+    sky->clouds = {Cloud{5.5, 300.0, 1.0, 0.0, 0, 9.0, 9.0}, Cloud{21.0, 80.0, 0.7, 0.0, 0, 6.0, 6.0},
+                   Cloud{33.5, 500.0, 1.3, 0.0, 0, 10.0, 10.0}};
+  }
+  WorkerPool pool(4);
+  const CloudLayer::ForTasks onThePool = [&pool](int count, const std::function<void(int)>& task) {
+    pool.run(count, task);
+  };
+  for (int tick = 0; tick < 40; ++tick) {
+    alone.drift();
+    spread.drift(onThePool);
+  }
+  ASSERT_EQ(spread.skyClear, 0);
+  int shown = 0;
+  for (int y = 0; y < CloudLayer::SkyRowsPerPixelSize * 8; ++y) {
+    for (int x = 0; x < 40 * 8; ++x) {
+      ASSERT_EQ(spread.frontPixel(x, y), alone.frontPixel(x, y)) << x << "," << y;
+      shown += alone.frontPixel(x, y) != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(shown, 100);
 }
 
 }  // namespace
