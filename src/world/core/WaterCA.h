@@ -35,6 +35,7 @@
 #include "world/core/SimulationViews.h"
 #include "world/core/VersionedList.h"
 #include "world/core/WorkerPool.h"
+#include "world/quality/BiologyBooks.h"
 #include "world/quality/WaterQualityRecords.h"
 
 class Map;
@@ -633,6 +634,7 @@ class WaterCA final : public CA {
   double dirtSourceTotals[DirtSourceCount] = {};
   OxygenMap oxygenMap;
   OxygenDemandMap oxygenDemand;
+  std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks
   std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
   double temperatureTickMs = 0.0;
   float sunHeatingTable[256] = {};

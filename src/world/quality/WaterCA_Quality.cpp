@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kChunk = WaterCA::ChunkSize;
 
+// Chunks whose biology is worked out at once in a parallel tick.
+constexpr size_t kBooksBatch = 128;
+
 // What one biology pass books at its end, summed over all chunks.
 struct BiologySums {
   double decayed = 0.0;      // organic matter turned into nutrient
@@ -19,6 +22,22 @@ struct BiologySums {
   double used = 0.0;         // nutrient turned into algae
   double toEarth = 0.0;      // settled mud sunk into the ground
   double rounding[DirtLayerCount] = {};
+
+  // Adds a chunk's bookings in their order; the earth's nutrient goes to the soil.
+  void add(const BiologyBooks& books, SoilState& soil) {
+    for (const BiologyBooks::Entry& e : books.entries) {
+      switch (e.account) {
+        case BiologyBooks::Decayed: decayed += e.amount; break;
+        case BiologyBooks::AlgaeDied: algaeDied += e.amount; break;
+        case BiologyBooks::Used: used += e.amount; break;
+        case BiologyBooks::ToEarth: toEarth += e.amount; break;
+        case BiologyBooks::RoundingOrganic: rounding[DirtOrganic] += e.amount; break;
+        case BiologyBooks::RoundingNutrient: rounding[DirtNutrient] += e.amount; break;
+        case BiologyBooks::RoundingAlgae: rounding[DirtAlgae] += e.amount; break;
+        case BiologyBooks::EarthNutrient: soil.earthNutrient[size_t(e.tile)] += e.amount; break;
+      }
+    }
+  }
 };
 
 // The factors of one pass that do not depend on the chunk.
@@ -33,7 +52,7 @@ struct BiologyFactors {
 };
 
 // Mud that has settled on soil sinks into the earth outside the cold season.
-void SinkDeposits(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, const BiologyFactors& f, BiologySums& sums) {
+void SinkDeposits(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, const BiologyFactors& f, BiologyBooks& books) {
   for (int i = 0; i < 256; ++i) {
     const float d = chunk.deposit[i];
     if (!(d > 0.0f)) continue;
@@ -42,13 +61,13 @@ void SinkDeposits(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, const Bio
     if (!ca.cellInGrid(x, y) || ca.soilTileBelow(x, y) < 0) continue;
     const float kept = Survivor(d, f.depositSurvival);
     chunk.deposit[i] = kept;
-    sums.toEarth += double(d) - double(kept);
+    books.book(BiologyBooks::ToEarth, double(d) - double(kept));
   }
 }
 
 // Organic matter decays into nutrient; on dry soil both go into the earth.
-void DecayOrganic(WaterCA& ca, DirtChunk& chunk, int x0, int y0, float waterDecay, const BiologyFactors& f,
-                  BiologySums& sums, OxygenDemand& demand, bool& demanded) {
+void DecayOrganic(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, float waterDecay, const BiologyFactors& f,
+                  BiologyBooks& books) {
   float* organic = chunk.amount[DirtOrganic];
   float* nutrient = chunk.amount[DirtNutrient];
   for (int i = 0; i < 256; ++i) {
@@ -63,11 +82,11 @@ void DecayOrganic(WaterCA& ca, DirtChunk& chunk, int x0, int y0, float waterDeca
         const float old = organic[i];
         organic[i] = Survivor(old, f.dryDecay);
         const double decayed = double(old) - double(organic[i]);
-        ca.soil.earthNutrient[size_t(soilTile)] += decayed;
-        sums.decayed += decayed;
+        books.book(BiologyBooks::EarthNutrient, decayed, soilTile);
+        books.book(BiologyBooks::Decayed, decayed);
       }
       if (nutrient[i] > 0.0f) {
-        ca.soil.earthNutrient[size_t(soilTile)] += nutrient[i];
+        books.book(BiologyBooks::EarthNutrient, nutrient[i], soilTile);
         nutrient[i] = 0.0f;
       }
       continue;
@@ -76,26 +95,26 @@ void DecayOrganic(WaterCA& ca, DirtChunk& chunk, int x0, int y0, float waterDeca
     const float old = organic[i];
     organic[i] = Survivor(old, waterDecay);
     const double decayed = double(old) - double(organic[i]);
-    sums.rounding[DirtNutrient] += AddWithResidue(nutrient[i], decayed);
-    sums.decayed += decayed;
+    books.book(BiologyBooks::RoundingNutrient, AddWithResidue(nutrient[i], decayed));
+    books.book(BiologyBooks::Decayed, decayed);
     if (wet) {
-      demand.decayed += decayed;
-      demanded = true;
+      books.demand.decayed += decayed;
+      books.demanded = true;
     }
   }
 }
 
 // Algae grow from nutrient with light and warmth, light halving every four water cells of depth, and die
 // back into organic matter; a cell that fell dry turns all its algae into organic matter.
-void GrowAlgae(WaterCA& ca, DirtChunk& chunk, int x0, int y0, double potential, const BiologyFactors& f,
-               BiologySums& sums, OxygenDemand& demand, bool& demanded) {
+void GrowAlgae(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, double potential, const BiologyFactors& f,
+               BiologyBooks& books) {
   float* organic = chunk.amount[DirtOrganic];
   float* nutrient = chunk.amount[DirtNutrient];
   float* algae = chunk.amount[DirtAlgae];
   auto die = [&](int i, float survivors) {
     const double died = double(algae[i]) - double(survivors);
-    sums.rounding[DirtOrganic] += AddWithResidue(organic[i], died);
-    sums.algaeDied += died;
+    books.book(BiologyBooks::RoundingOrganic, AddWithResidue(organic[i], died));
+    books.book(BiologyBooks::AlgaeDied, died);
     algae[i] = survivors;
   };
   for (int c = 0; c < kChunk && x0 + c < ca.width; ++c) {
@@ -118,7 +137,7 @@ void GrowAlgae(WaterCA& ca, DirtChunk& chunk, int x0, int y0, double potential, 
         continue;
       }
       if (algae[i] > 0.0f || nutrient[i] > 0.0f) {
-        demanded = true;
+        books.demanded = true;
         if (potential > 0.0 && nutrient[i] > 0.0f) {
           const double uptake = AlgaeUptake(depth, potential, water, algae[i], nutrient[i]);
           const float old = nutrient[i];
@@ -126,16 +145,32 @@ void GrowAlgae(WaterCA& ca, DirtChunk& chunk, int x0, int y0, double potential, 
           const double used = double(old) - double(nutrient[i]);
           const float before = algae[i];
           algae[i] = algae[i] + float(used);
-          sums.rounding[DirtAlgae] += used - (double(algae[i]) - double(before));
-          sums.used += used;
-          demand.grown += used;
+          books.book(BiologyBooks::RoundingAlgae, used - (double(algae[i]) - double(before)));
+          books.book(BiologyBooks::Used, used);
+          books.demand.grown += used;
         }
         if (algae[i] > 0.0f) die(i, Survivor(algae[i], f.algaeSurvival));
-        demand.algae += algae[i];
+        books.demand.algae += algae[i];
       }
       ++depth;
     }
   }
+}
+
+// One chunk's biology: deposits sinking, decay and algae, its bookings written down.
+void ChunkBiology(const WaterCA& ca, const BiologyFactors& f, BiologyBooks& books) {
+  DirtChunk& chunk = *ca.dirtChunks[size_t(books.key)];
+  const int x0 = (books.key % ca.chunksPerRow) * kChunk;
+  const int y0 = (books.key / ca.chunksPerRow) * kChunk;
+  books.entries.clear();
+  books.demand = OxygenDemand{};
+  books.demanded = false;
+  const double t = ca.chunkMeanTemperature(books.key, f.air);
+  const float waterDecay = float(std::exp(-OrganicDecayRate(t) * f.days));
+  if (f.depositsSink) SinkDeposits(ca, chunk, x0, y0, f, books);
+  DecayOrganic(ca, chunk, x0, y0, waterDecay, f, books);
+  GrowAlgae(ca, chunk, x0, y0, AlgaeGrowthPotential(t, f.daylight, f.days), f, books);
+  books.emptied = !chunk.inRunList && DirtChunkIsEmpty(chunk);
 }
 
 }  // namespace
@@ -154,30 +189,30 @@ void WaterCA::dirtBiologyTick() {
 
     diffuseNutrient(std::min(1000.0 * f.days, 0.25));
 
+    // Each chunk's biology reads only its own record and the grids and writes only its record: on the
+    // tick threads in a parallel tick, a batch of chunks at a time; the books are added up in list order.
     BiologySums sums;
     bool anyFreed = false;
-    for (int32_t key : dirtChunkList) {
-      DirtChunk*& slot = dirtChunks[size_t(key)];
-      DirtChunk& chunk = *slot;
-      const int x0 = (key % chunksPerRow) * kChunk;
-      const int y0 = (key / chunksPerRow) * kChunk;
-      const double t = chunkMeanTemperature(key, f.air);
-      const float waterDecay = float(std::exp(-OrganicDecayRate(t) * f.days));
-      if (f.depositsSink) SinkDeposits(*this, chunk, x0, y0, f, sums);
-      OxygenDemand demand;
-      bool demanded = false;
-      DecayOrganic(*this, chunk, x0, y0, waterDecay, f, sums, demand, demanded);
-      GrowAlgae(*this, chunk, x0, y0, AlgaeGrowthPotential(t, f.daylight, f.days), f, sums, demand, demanded);
-      if (demanded) {
-        OxygenDemand& total = oxygenDemand[key];
-        total.decayed += demand.decayed;
-        total.grown += demand.grown;
-        total.algae += demand.algae;
-      }
-      if (!chunk.inRunList && tn::DirtChunkIsEmpty(chunk)) {
-        delete slot;
-        slot = nullptr;
-        anyFreed = true;
+    const size_t batch = parallelTick() ? kBooksBatch : 1;
+    if (biologyBooks.size() < batch) biologyBooks.resize(batch);
+    for (size_t first = 0; first < dirtChunkList.size(); first += batch) {
+      const size_t count = std::min(batch, dirtChunkList.size() - first);
+      for (size_t j = 0; j < count; ++j) biologyBooks[j].key = dirtChunkList[first + j];
+      forTasks(int(count), [&](int j) { ChunkBiology(*this, f, biologyBooks[size_t(j)]); });
+      for (size_t j = 0; j < count; ++j) {
+        const BiologyBooks& books = biologyBooks[j];
+        sums.add(books, soil);
+        if (books.demanded) {
+          OxygenDemand& total = oxygenDemand[books.key];
+          total.decayed += books.demand.decayed;
+          total.grown += books.demand.grown;
+          total.algae += books.demand.algae;
+        }
+        if (books.emptied) {
+          delete dirtChunks[size_t(books.key)];
+          dirtChunks[size_t(books.key)] = nullptr;
+          anyFreed = true;
+        }
       }
     }
 

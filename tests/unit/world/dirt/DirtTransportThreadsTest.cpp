@@ -1,6 +1,7 @@
 // The dirt transport on several threads: the chunks' plans are made at once and applied in the run
 // list's order, which must give the world one thread gives, also where dirt reaches a chunk whose own
-// changes are already in its sums.
+// changes are already in its sums. The biology of every tenth tick, worked out per chunk on the threads
+// and booked in list order, runs in the same world (its organic matter decays, its rounding is booked).
 #include <gtest/gtest.h>
 
 #include "DirtTestWorld.h"
