@@ -150,7 +150,8 @@ void CloudLayer::renderColumns(const ForTasks& forTasks) {
   }
   for (int n = 0; n < pickedCount; ++n) {
     const uint8_t* columnPixels = paintedInk.data() + n * pixelSize;
-    backEmpty[size_t(picked[n])] = std::any_of(columnPixels, columnPixels + pixelSize, [](uint8_t any) { return any != 0; }) ? 0 : 1;
+    const bool inked = std::any_of(columnPixels, columnPixels + pixelSize, [](uint8_t ink) { return ink != 0; });
+    backEmpty[size_t(picked[n])] = inked ? 0 : 1;
   }
   if (nextColumn < width) return;
   bool clear = true;

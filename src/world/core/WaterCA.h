@@ -196,6 +196,25 @@ class WaterCA final : public CA {
       for (const FoundCell cell : found) apply(cell.column, cell.row);
     }
   }
+  // Chunks a parallel tick hands out at once in inChunkBatches.
+  static constexpr size_t ChunkBatch = 128;
+  // Works through a list of chunks in batches: prepare(slot, index) for each chunk of a batch, with
+  // the slot's key set to the chunk (on the tick threads in a parallel tick, so it may touch only that
+  // chunk and its slot), then finish(slot) for each on this thread in the list's order. The keys are
+  // read before the threads start; finish may append to the list. The slots are reused.
+  template <class Slot, class Prepare, class Finish>
+  void inChunkBatches(const std::vector<int32_t>& chunks, std::vector<Slot>& slots, Prepare&& prepare,
+                      Finish&& finish) {
+    const size_t batch = parallelTick() ? ChunkBatch : 1;
+    if (slots.size() < batch) slots.resize(batch);
+    for (size_t first = 0; first < chunks.size();) {
+      const size_t count = std::min(batch, chunks.size() - first);
+      for (size_t j = 0; j < count; ++j) slots[j].key = chunks[first + j];
+      forTasks(int(count), [&](int j) { prepare(slots[size_t(j)], j); });
+      for (size_t j = 0; j < count; ++j) finish(slots[j]);
+      first += count;
+    }
+  }
   // Splits the marked chunk columns into bands of about equal work: bandsPerThread for each thread.
   void planColumnBands(std::vector<int32_t>& bands, int bandsPerThread);
   // Appends to bandStarts (which holds 0) the starts of up to `bands` bands over the chunk columns:

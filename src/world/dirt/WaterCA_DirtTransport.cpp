@@ -23,9 +23,6 @@ bool AnyNonZero(const Float* values, int count) {
   return Bits(bits << 1) != 0;
 }
 
-// Chunks planned at once in a parallel tick: their plans are made on the threads, then applied in order.
-constexpr size_t kPlanBatch = 128;
-
 // One transport pass. The run list grows while it is walked (chunks that receive dirt join), so it is
 // walked by index; chunk records are separate allocations and keep their addresses while others are made.
 //
@@ -47,8 +44,9 @@ class DirtTransportPass {
   DirtTransportPass(WaterCA& world, int32_t interval) : w_(world), n_(float(interval)) {}
 
   void run() {
-    inBatches([this](DirtTransportPlan& plan, int slot) { makePlan(plan, slot); },
-              [this](const DirtTransportPlan& plan) { applyPlan(plan); });
+    w_.inChunkBatches(
+        w_.dirtRunList, w_.dirtPlans, [this](DirtTransportPlan& plan, int slot) { makePlan(plan, slot); },
+        [this](const DirtTransportPlan& plan) { applyPlan(plan); });
     fold();
   }
 
@@ -445,17 +443,17 @@ class DirtTransportPass {
   void fold() {
     double residue[DirtLayerCount] = {};
     bool freed = false;
-    inBatches([this](DirtTransportPlan& plan, int) { foldChunk(plan); },
-              [&](const DirtTransportPlan& plan) {
-                for (int k = 0; k < DirtLayerCount; ++k)
-                  for (int n = 0; n < plan.residueCount[k]; ++n) residue[k] += plan.residue[k][n];
-                DirtChunk*& slot = w_.dirtChunks[size_t(plan.key)];
-                if (plan.emptied) {
-                  delete slot;
-                  slot = nullptr;
-                  freed = true;
-                }
-              });
+    w_.inChunkBatches(
+        w_.dirtRunList, w_.dirtPlans, [this](DirtTransportPlan& plan, int) { foldChunk(plan); },
+        [&](const DirtTransportPlan& plan) {
+          for (int k = 0; k < DirtLayerCount; ++k)
+            for (int n = 0; n < plan.residueCount[k]; ++n) residue[k] += plan.residue[k][n];
+          if (plan.emptied) {
+            delete w_.dirtChunks[size_t(plan.key)];
+            w_.dirtChunks[size_t(plan.key)] = nullptr;
+            freed = true;
+          }
+        });
     for (int k = 0; k < DirtLayerCount; ++k) w_.dirtAccounts.rounding[k] += residue[k];
     if (freed) {
       auto& list = w_.dirtChunkList;
@@ -488,22 +486,6 @@ class DirtTransportPass {
     c.flowSeen = 0;
     plan.emptied = DirtChunkIsEmpty(c);
     if (!plan.emptied) c.inRunList = 0;
-  }
-
-  // Walks the run list in batches: prepare(plan) for every chunk of a batch (on the threads in a
-  // parallel tick), then finish(plan) for each in the list's order. finish may append to the list.
-  template <class Prepare, class Finish>
-  void inBatches(Prepare&& prepare, Finish&& finish) {
-    const size_t batch = w_.parallelTick() ? kPlanBatch : 1;
-    if (w_.dirtPlans.size() < batch) w_.dirtPlans.resize(batch);
-    for (size_t first = 0; first < w_.dirtRunList.size();) {
-      // The keys are read before the threads start.
-      const size_t count = std::min(batch, w_.dirtRunList.size() - first);
-      for (size_t j = 0; j < count; ++j) w_.dirtPlans[j].key = w_.dirtRunList[first + j];
-      w_.forTasks(int(count), [&](int j) { prepare(w_.dirtPlans[size_t(j)], j); });
-      for (size_t j = 0; j < count; ++j) finish(w_.dirtPlans[j]);
-      first += count;
-    }
   }
 
   WaterCA& w_;

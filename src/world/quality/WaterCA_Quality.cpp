@@ -12,9 +12,6 @@ namespace {
 
 constexpr int kChunk = WaterCA::ChunkSize;
 
-// Chunks whose biology is worked out at once in a parallel tick.
-constexpr size_t kBooksBatch = 128;
-
 // What one biology pass books at its end, summed over all chunks.
 struct BiologySums {
   double decayed = 0.0;      // organic matter turned into nutrient
@@ -193,28 +190,22 @@ void WaterCA::dirtBiologyTick() {
     // tick threads in a parallel tick, a batch of chunks at a time; the books are added up in list order.
     BiologySums sums;
     bool anyFreed = false;
-    const size_t batch = parallelTick() ? kBooksBatch : 1;
-    if (biologyBooks.size() < batch) biologyBooks.resize(batch);
-    for (size_t first = 0; first < dirtChunkList.size(); first += batch) {
-      const size_t count = std::min(batch, dirtChunkList.size() - first);
-      for (size_t j = 0; j < count; ++j) biologyBooks[j].key = dirtChunkList[first + j];
-      forTasks(int(count), [&](int j) { ChunkBiology(*this, f, biologyBooks[size_t(j)]); });
-      for (size_t j = 0; j < count; ++j) {
-        const BiologyBooks& books = biologyBooks[j];
-        sums.add(books, soil);
-        if (books.demanded) {
-          OxygenDemand& total = oxygenDemand[books.key];
-          total.decayed += books.demand.decayed;
-          total.grown += books.demand.grown;
-          total.algae += books.demand.algae;
-        }
-        if (books.emptied) {
-          delete dirtChunks[size_t(books.key)];
-          dirtChunks[size_t(books.key)] = nullptr;
-          anyFreed = true;
-        }
-      }
-    }
+    inChunkBatches(
+        dirtChunkList, biologyBooks, [&](BiologyBooks& books, int) { ChunkBiology(*this, f, books); },
+        [&](const BiologyBooks& books) {
+          sums.add(books, soil);
+          if (books.demanded) {
+            OxygenDemand& total = oxygenDemand[books.key];
+            total.decayed += books.demand.decayed;
+            total.grown += books.demand.grown;
+            total.algae += books.demand.algae;
+          }
+          if (books.emptied) {
+            delete dirtChunks[size_t(books.key)];
+            dirtChunks[size_t(books.key)] = nullptr;
+            anyFreed = true;
+          }
+        });
 
     dirtAccounts.decayed[DirtOrganic] += sums.decayed;
     dirtAccounts.formed[DirtNutrient] += sums.decayed;
