@@ -215,8 +215,9 @@ class WaterCA final : public CA {
       first += count;
     }
   }
-  // Splits the marked chunk columns into bands of about equal work: bandsPerThread for each thread.
-  void planColumnBands(std::vector<int32_t>& bands, int bandsPerThread);
+  // Splits the marked chunk columns into bands of about equal work: bandsPerThread for each thread,
+  // each starting only at a column for which mayStart holds, when given.
+  void planColumnBands(std::vector<int32_t>& bands, int bandsPerThread, bool (WaterCA::*mayStart)(int) const = nullptr);
   // Appends to bandStarts (which holds 0) the starts of up to `bands` bands over the chunk columns:
   // a band closes once it holds its share of workPerColumn, and only before a column for which
   // mayStart(column) holds. The caller appends the end.
@@ -245,8 +246,10 @@ class WaterCA final : public CA {
   // The cells phase over the marked runs, as a wavefront of column bands (see WaterCA_CellPhase.cpp).
   void cellsPhase();
   void cellBand(int band);
-  // Whether a remnant lies in a marked cell on either side of a boundary between the bands.
-  bool remnantAtBandBoundary() const;
+  // Waits until `band` has finished every cell row down to row y.
+  void awaitCellRow(int band, int y) const;
+  // Whether no remnant lies in a marked cell on either side of the start of chunk column `column`.
+  bool noRemnantBesideColumn(int column) const;
   void cellPhase(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
   void displaceFromSolidCells();
   // Calls fn(y, x0, x1) for every cell row of every marked run: chunk rows from the top, runs from
@@ -586,8 +589,12 @@ class WaterCA final : public CA {
   std::vector<int32_t> fluxRoundingStart;  // per chunk row: its first slot in fluxRounding
   std::vector<int32_t> cellBands;          // chunk columns where the bands of the cells phase start, and the end
   std::vector<tn::CellRowSums> cellRowCarry;  // per band boundary and cell row: the sums of a run that goes on into the next band
-  std::vector<tn::RoundingEntry> cellRoundingLog[8];  // per band: the rounding of its rows, in their order
-  std::atomic<int32_t> cellBandDone[8] = {};  // per band: the last chunk row it has finished
+  // What one band of the cells phase writes while the others run, a cache line of its own each.
+  struct alignas(64) CellBandBooks {
+    std::vector<tn::RoundingEntry> rounding;  // the rounding of its rows, in their order
+    alignas(64) std::atomic<int32_t> done{-1};  // the last cell row it has finished (the next band spins on it)
+  };
+  CellBandBooks cellBandBooks[8];
   int32_t width = 4096;  // cells
   int32_t height = 1200;
   CellRows<uint8_t> wetFlags;  // the Map's second cell layer

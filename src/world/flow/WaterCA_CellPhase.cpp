@@ -241,19 +241,19 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
 
 void WaterCA::cellsPhase() {
   // A row's moves reach only the rows above and below it, in the same columns, and its float sums
-  // run along the row: band k works chunk row cy once it has finished chunk row cy - 1 and band
-  // k - 1 has finished chunk row cy (the run's sums go on from there). A remnant beside a band
-  // boundary could move into the other band, where the order of the rows would no longer be kept:
-  // such a tick works in one band. One band a thread, as every band waits on its left neighbour.
-  planColumnBands(cellBands, 1);
-  if (cellBands.size() > 2 && remnantAtBandBoundary()) cellBands.assign({0, chunksPerRow});
+  // run along the row: where a run crosses from band k - 1 into band k, band k works that chunk row
+  // once band k - 1 has finished it (the run's sums go on from there); elsewhere the bands do not
+  // wait for each other. One band a thread, as a band may wait on its left neighbour.
+  // A remnant beside a boundary could merge into the other band, where the order of the rows would
+  // no longer be kept: no band starts there.
+  planColumnBands(cellBands, 1, &WaterCA::noRemnantBesideColumn);
   const int bands = int(cellBands.size()) - 1;
-  // One carry a boundary and row: a band without chunks in a chunk row does not wait for its left
-  // neighbour, so the band after it may reach that row while a band further left still reads there.
+  // One carry a boundary and row: a band waits only where a run crosses into it, so the band after
+  // it may reach a row while a band further left still reads there.
   cellRowCarry.resize(size_t(std::max(bands - 1, 0)) * size_t(height));
   for (int k = 0; k < bands; ++k) {
-    cellRoundingLog[k].clear();
-    cellBandDone[k].store(-1);
+    cellBandBooks[k].rounding.clear();
+    cellBandBooks[k].done.store(-1);
   }
   forTasks(bands, [this](int band) { cellBand(band); });
 
@@ -267,7 +267,7 @@ void WaterCA::cellsPhase() {
       for (int y = ChunkSize * cy; y < yEnd; ++y) {
         for (int k = 0; k < bands; ++k) {
           if (ChunkSize * cellBands[size_t(k) + 1] <= x0 || ChunkSize * cellBands[size_t(k)] >= x1) continue;
-          const std::vector<RoundingEntry>& log = cellRoundingLog[k];
+          const std::vector<RoundingEntry>& log = cellBandBooks[k].rounding;
           while (cursor[k] < log.size() && log[cursor[k]].y == y && log[cursor[k]].runStart == x0)
             pendingRounding += log[cursor[k]++].amount;
         }
@@ -286,61 +286,61 @@ void WaterCA::cellBand(int band) {
   const size_t carryToRight = size_t(band) * size_t(height);
   for (int cy = 0; cy < chunkRows; ++cy) {
     const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-    if (NextNonZero(active, first, end) < end) {
-      for (int spins = 0; band > 0 && cellBandDone[band - 1].load(std::memory_order_acquire) < cy; ++spins) {
-        if (spins < 4000) {
-          _mm_pause();
+    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+    // The runs of this chunk row that reach into the band, each with its whole extent.
+    int c = NextNonZero(active, first, end);
+    while (c < end) {
+      int c0 = c;
+      while (c0 > 0 && active[c0 - 1]) --c0;
+      int c1 = c;
+      while (c1 < chunksPerRow && active[c1]) ++c1;
+      const int x0 = ChunkSize * c0;
+      const int x1 = std::min(width, ChunkSize * c1);
+      const int b0 = std::max(x0, bandX0);
+      const int b1 = std::min(x1, bandX1);
+      const bool continues = x1 > bandX1;
+      // A run from the left goes on with the sums the band before has carried over.
+      if (x0 < bandX0) awaitCellRow(band - 1, yEnd - 1);
+      for (int y = ChunkSize * cy; y < yEnd; ++y) {
+        CellRowSums sums = x0 < bandX0 ? cellRowCarry[carryFromLeft + size_t(y)] : CellRowSums{};
+        RoundingLog log{nullptr, &cellBandBooks[band].rounding, y, x0};
+        cellPhase(y, x0, x1, b0, b1, sums, log);
+        if (continues) {
+          cellRowCarry[carryToRight + size_t(y)] = sums;
         } else {
-          std::this_thread::yield();
+          log.add(sums.total());
         }
       }
-      // The runs of this chunk row that reach into the band, each with its whole extent.
-      int c = NextNonZero(active, first, end);
-      while (c < end) {
-        int c0 = c;
-        while (c0 > 0 && active[c0 - 1]) --c0;
-        int c1 = c;
-        while (c1 < chunksPerRow && active[c1]) ++c1;
-        const int x0 = ChunkSize * c0;
-        const int x1 = std::min(width, ChunkSize * c1);
-        const int b0 = std::max(x0, bandX0);
-        const int b1 = std::min(x1, bandX1);
-        const bool continues = x1 > bandX1;
-        const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-        for (int y = ChunkSize * cy; y < yEnd; ++y) {
-          CellRowSums sums = x0 < bandX0 ? cellRowCarry[carryFromLeft + size_t(y)] : CellRowSums{};
-          RoundingLog log{nullptr, &cellRoundingLog[band], y, x0};
-          cellPhase(y, x0, x1, b0, b1, sums, log);
-          if (continues) {
-            cellRowCarry[carryToRight + size_t(y)] = sums;
-          } else {
-            log.add(sums.total());
-          }
-        }
-        c = NextNonZero(active, std::min(c1, end), end);
-      }
+      c = NextNonZero(active, std::min(c1, end), end);
     }
-    cellBandDone[band].store(cy, std::memory_order_release);
+    cellBandBooks[band].done.store(yEnd - 1, std::memory_order_release);
   }
 }
 
-bool WaterCA::remnantAtBandBoundary() const {
-  for (size_t k = 1; k + 1 < cellBands.size(); ++k) {
-    const int column = cellBands[k];
-    for (int cy = 0; cy < chunkRows; ++cy) {
-      const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-      for (int side = column - 1; side <= column; ++side) {
-        if (!active[side]) continue;
-        const int x = side == column ? ChunkSize * column : ChunkSize * column - 1;
-        for (int y = ChunkSize * cy; y < yEnd; ++y) {
-          const float m = cellMass[y][x];
-          if (m > 0.0f && m < kWetMass && !cellKindSnapshot[y][x]) return true;
-        }
+void WaterCA::awaitCellRow(int band, int y) const {
+  for (int spins = 0; cellBandBooks[band].done.load(std::memory_order_acquire) < y; ++spins) {
+    if (spins < 4000) {
+      _mm_pause();
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+bool WaterCA::noRemnantBesideColumn(int column) const {
+  for (int cy = 0; cy < chunkRows; ++cy) {
+    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+    for (int side = column - 1; side <= column; ++side) {
+      if (!active[side]) continue;
+      const int x = side == column ? ChunkSize * column : ChunkSize * column - 1;
+      for (int y = ChunkSize * cy; y < yEnd; ++y) {
+        const float m = cellMass[y][x];
+        if (m > 0.0f && m < kWetMass && !cellKindSnapshot[y][x]) return false;
       }
     }
   }
-  return false;
+  return true;
 }
 
 void WaterCA::cellPhase(int y, int x0, int x1, int b0, int b1, CellRowSums& sums, RoundingLog& log) {

@@ -129,7 +129,8 @@ bool WaterCA::mayBeConfinedInThisTick(int x) const {
   return false;
 }
 
-void WaterCA::planColumnBands(std::vector<int32_t>& bandStarts, int bandsPerThread) {
+void WaterCA::planColumnBands(std::vector<int32_t>& bandStarts, int bandsPerThread,
+                              bool (WaterCA::*mayStart)(int) const) {
   bandStarts.clear();
   bandStarts.push_back(0);
   if (parallelTick()) {
@@ -137,7 +138,8 @@ void WaterCA::planColumnBands(std::vector<int32_t>& bandStarts, int bandsPerThre
     markedPerColumn.assign(size_t(chunksPerRow), 0);
     ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows,
                    [this](int chunk) { ++markedPerColumn[size_t(chunk % chunksPerRow)]; });
-    closeBandsByShare(bandStarts, markedPerColumn, int64_t(bandsPerThread) * threads, [](int) { return true; });
+    closeBandsByShare(bandStarts, markedPerColumn, int64_t(bandsPerThread) * threads,
+                      [this, mayStart](int column) { return mayStart == nullptr || (this->*mayStart)(column); });
   }
   bandStarts.push_back(chunksPerRow);
 }

@@ -1,7 +1,11 @@
 // The cells phase on several threads: its column bands must book the same float rounding as one
 // pass, also where a band has no simulated chunk in a chunk row between two runs that cross band
-// boundaries (such a band does not hold back the band to its right).
+// boundaries (such a band does not hold back the band to its right), and no band may start beside
+// a remnant, which merges into its neighbour in the other band.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "FlowWorld.h"
 
@@ -31,6 +35,50 @@ TEST(CellBands, EveryThreadCountBooksTheSameRoundingBesideEmptyBands) {
     // The rounding book is where a lost or doubled carry shows first; the whole state follows.
     ASSERT_EQ(threaded.ca->pendingRounding, single.ca->pendingRounding) << "tick " << tick;
     if (tick % 50 == 0) {
+      ASSERT_EQ(SavedStateHash(*threaded.ca), SavedStateHash(*single.ca)) << "tick " << tick;
+    }
+  }
+}
+
+// A pool across the whole width; before every tick, remnants are made beside every chunk-column
+// boundary but four, in the rows of the water.
+constexpr int kBandStartsLeftFree[] = {4, 9, 14, 19};
+
+FlowWorld PoolWithRemnants() {
+  FlowWorld w(48, 16);  // 24 x 8 chunks
+  w.box(0, 383, 24, 120);
+  for (int y = 60; y < 120; ++y)
+    for (int x = 1; x < 383; ++x) w.water(x, y, 1.0f);
+  WaterCA* ca = w.ca.get();
+  ca->testPassHook = [ca] {
+    for (int column = 1; column < ca->chunksPerRow; ++column) {
+      if (std::ranges::count(kBandStartsLeftFree, column)) continue;
+      const int x = WaterCA::ChunkSize * column - (column % 2);  // the left or the right side
+      for (int y = 70; y < 110; y += 3) {
+        // The rest of the cell's water goes to the cell below, so that the books stay closed.
+        const float rest = ca->cellMass[y][x] - 0.5e-4f;
+        ca->cellMass[y][x] = ca->cellMassNext[y][x] = 0.5e-4f;
+        ca->cellMass[y + 1][x] = ca->cellMassNext[y + 1][x] = ca->cellMass[y + 1][x] + rest;
+      }
+    }
+  };
+  return w;
+}
+
+TEST(CellBands, NoBandStartsBesideARemnantAndTheWorldIsThatOfOneThread) {
+  FlowWorld single = PoolWithRemnants();
+  FlowWorld threaded = PoolWithRemnants();
+  single.ca->setTickThreads(1);
+  threaded.ca->setTickThreads(8, 0);
+  for (int tick = 1; tick <= 100; ++tick) {
+    single.ca->step();
+    threaded.ca->step();
+    const std::vector<int32_t>& starts = threaded.ca->cellBands;
+    ASSERT_GE(starts.size(), 4u) << "tick " << tick;  // the pool still splits into bands
+    for (size_t k = 1; k + 1 < starts.size(); ++k)
+      ASSERT_TRUE(std::ranges::count(kBandStartsLeftFree, starts[k])) << "band start " << starts[k] << ", tick " << tick;
+    if (tick % 10 == 0) {
+      ASSERT_EQ(threaded.ca->pendingRounding, single.ca->pendingRounding) << "tick " << tick;
       ASSERT_EQ(SavedStateHash(*threaded.ca), SavedStateHash(*single.ca)) << "tick " << tick;
     }
   }
