@@ -261,6 +261,17 @@ class WaterCA final : public CA {
       for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
     });
   }
+  // The same rows, a chunk row a task on the tick threads: for work on a row that touches only that row.
+  template <class Fn>
+  void forEachMarkedRowOnThreads(Fn&& fn) {
+    forTasks(chunkRows, [&](int cy) {
+      tn::ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width,
+                          [&](int x0, int x1) {
+                            const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+                            for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
+                          });
+    });
+  }
   // Moves of the flow report here: chunk maxima, and edge fluxes when the move leaves its chunk.
   void bookMove(int fromX, int fromY, int toX, int toY, float amount);
   void updateChunk(int chunk);
@@ -312,6 +323,8 @@ class WaterCA final : public CA {
   // Autumn: one leaf of the plant falls into the water below its crown.
   void dropLeaves(const Plant& plant, double dt);
   void buildDirtOverlay();
+  // Appends the overlay cells of one dirt chunk.
+  void addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const;
   void animalDroppings(const Animal& animal, double dt);
   void animalCarcass(const Animal& animal, int cause);
   // The chunk record of the cell, allocated on first use. Records never move once allocated, but a new
@@ -656,6 +669,7 @@ class WaterCA final : public CA {
   DirtAccounts dirtAccounts;
   uint32_t overlayTickCounter = 0;
   VersionedList<DirtOverlayCell> dirtOverlay;
+  std::vector<std::vector<DirtOverlayCell>> overlayParts;  // the overlay's cells, per part of the chunk list
   uint8_t overlayEmpty = 1;
   double dirtSourceTotals[DirtSourceCount] = {};
   OxygenMap oxygenMap;

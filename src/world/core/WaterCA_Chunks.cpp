@@ -85,7 +85,7 @@ void WaterCA::rebuildChunkActivity() {
   ForEachNonZero(chunkActive.data(), chunkCount, [&](int) { ++marked; });
   markedChunkCount = marked;
 
-  forEachMarkedRow([this](int y, int x0, int x1) {
+  forEachMarkedRowOnThreads([this](int y, int x0, int x1) {
     std::memcpy(cellKindSnapshot[y] + x0, cellKind[y] + x0, size_t(x1 - x0));
   });
 }

@@ -5,7 +5,6 @@
 
 #include "world/core/WaterCA.h"
 #include "platform/FloatingPointGuard.h"
-#include "world/flow/ChunkRuns.h"
 
 namespace {
 
@@ -172,17 +171,11 @@ WorkerPool& WaterCA::tickWorkers() {
 }
 
 void WaterCA::copyActiveRuns() {
-  // Chunk rows copy their own cells: any order gives the same grids.
-  forTasks(chunkRows, [this](int cy) {
-    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-    tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
-      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-      const size_t count = size_t(x1 - x0);
-      for (int y = ChunkSize * cy; y < yEnd; ++y) {
-        std::memcpy(cellMass[y] + x0, cellMassNext[y] + x0, count * sizeof(float));
-        std::memcpy(wetFlags[y] + x0, wetFlagsNext[y] + x0, count);
-      }
-    });
+  // Rows copy their own cells: any order gives the same grids.
+  forEachMarkedRowOnThreads([this](int y, int x0, int x1) {
+    const size_t count = size_t(x1 - x0);
+    std::memcpy(cellMass[y] + x0, cellMassNext[y] + x0, count * sizeof(float));
+    std::memcpy(wetFlags[y] + x0, wetFlagsNext[y] + x0, count);
   });
 }
 

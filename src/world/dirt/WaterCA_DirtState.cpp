@@ -8,23 +8,38 @@
 using namespace tn;
 
 void WaterCA::buildDirtOverlay() {
-  std::vector<DirtOverlayCell> list;
   if (dirtChunkList.empty() && overlayEmpty) return;
-  for (int32_t key : dirtChunkList) {
-    const DirtChunk& chunk = *dirtChunks[size_t(key)];
-    const int column0 = (key % chunksPerRow) * ChunkSize;
-    const int row0 = (key / chunksPerRow) * ChunkSize;
-    for (int i = 0; i < 256; ++i) {
-      const int column = column0 + i % ChunkSize, row = row0 + i / ChunkSize;
-      if (!cellInGrid(column, row) || cellKind[row][column] != 0) continue;
-      DirtOverlayCell cell;
-      if (MakeDirtOverlayCell(column, row, chunk.amount[DirtMud][i], chunk.amount[DirtOrganic][i],
-                              chunk.amount[DirtAlgae][i], chunk.deposit[i], cellMass[row][column], cell))
-        list.push_back(cell);
-    }
-  }
+  // The chunks are looked at in parts on the tick threads; the parts are joined in the list's order.
+  const size_t chunks = dirtChunkList.size();
+  const size_t parts = parallelTick() ? std::clamp(chunks / 16, size_t(1), size_t(4 * tickWorkers().threads())) : 1;
+  overlayParts.resize(parts);
+  forTasks(int(parts), [this, chunks, parts](int part) {
+    std::vector<DirtOverlayCell>& cells = overlayParts[size_t(part)];
+    cells.clear();
+    const size_t end = chunks * size_t(part + 1) / parts;
+    for (size_t n = chunks * size_t(part) / parts; n < end; ++n) addOverlayCells(dirtChunkList[n], cells);
+  });
+  size_t total = 0;
+  for (const std::vector<DirtOverlayCell>& cells : overlayParts) total += cells.size();
+  std::vector<DirtOverlayCell> list;
+  list.reserve(total);
+  for (const std::vector<DirtOverlayCell>& cells : overlayParts) list.insert(list.end(), cells.begin(), cells.end());
   overlayEmpty = list.empty() ? 1 : 0;
   dirtOverlay.publish(list);  // the replaced list comes back in `list` and is freed outside the lock
+}
+
+void WaterCA::addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const {
+  const DirtChunk& chunk = *dirtChunks[size_t(key)];
+  const int column0 = (key % chunksPerRow) * ChunkSize;
+  const int row0 = (key / chunksPerRow) * ChunkSize;
+  for (int i = 0; i < 256; ++i) {
+    const int column = column0 + i % ChunkSize, row = row0 + i / ChunkSize;
+    if (!cellInGrid(column, row) || cellKind[row][column] != 0) continue;
+    DirtOverlayCell cell;
+    if (MakeDirtOverlayCell(column, row, chunk.amount[DirtMud][i], chunk.amount[DirtOrganic][i],
+                            chunk.amount[DirtAlgae][i], chunk.deposit[i], cellMass[row][column], cell))
+      cells.push_back(cell);
+  }
 }
 
 void WaterCA::saveDirtState(BlobWriter& out) const {

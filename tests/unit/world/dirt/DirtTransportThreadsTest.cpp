@@ -2,7 +2,10 @@
 // list's order, which must give the world one thread gives, also where dirt reaches a chunk whose own
 // changes are already in its sums. The biology of every tenth tick, worked out per chunk on the threads
 // and booked in list order, runs in the same world (its organic matter decays, its rounding is booked).
+// The dirt overlay, made from parts of the chunk list on the threads, lists the cells one thread lists.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "DirtTestWorld.h"
 #include "EveryThreadCount.h"
@@ -49,6 +52,31 @@ TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorld) {
     EXPECT_EQ(single.amount(100, 30, DirtNutrient), 0.0f);
     EXPECT_LT(single.worstUnexplained(), 1e-9);
   });
+}
+
+TEST(DirtTransportThreads, TheOverlayMadeInPartsListsTheCellsOfOneThreadInTheirOrder) {
+  DirtTestWorld single = MuddyDamBreak();
+  DirtTestWorld threaded = MuddyDamBreak();
+  single.w().setTickThreads(1);
+  threaded.w().setTickThreads(8, 0);
+  for (int tick = 0; tick < 30; ++tick) {  // the overlay is made every tenth tick
+    single.w().step();
+    threaded.w().step();
+  }
+  std::vector<DirtOverlayCell> one, parts;
+  int version = 0;
+  ASSERT_TRUE(single.w().fetchDirtOverlay(one, version));
+  version = 0;
+  ASSERT_TRUE(threaded.w().fetchDirtOverlay(parts, version));
+  ASSERT_GT(one.size(), 1000u);
+  ASSERT_EQ(parts.size(), one.size());
+  for (size_t i = 0; i < one.size(); ++i) {
+    const DirtOverlayCell& a = one[i];
+    const DirtOverlayCell& b = parts[i];
+    ASSERT_TRUE(a.column == b.column && a.row == b.row && a.mud == b.mud && a.organic == b.organic &&
+                a.deposit == b.deposit && a.dry == b.dry && a.algae == b.algae)
+        << "cell " << i << " at " << a.column << ", " << a.row;
+  }
 }
 
 }  // namespace
