@@ -243,6 +243,7 @@ class WaterCA final : public CA {
   // The face fluxes of one chunk row; the rounding of its rows goes to slots.
   void fluxChunkRow(int chunkRow, double* roundingSlots);
   void probeInactiveEdges();
+  void probeInactiveEdgesOfRow(int chunkRow);
   // The cells phase over the marked runs, as a wavefront of column bands (see WaterCA_CellPhase.cpp).
   void cellsPhase();
   void cellBand(int band);

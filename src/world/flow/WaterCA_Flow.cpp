@@ -299,7 +299,14 @@ void WaterCA::addDirtFlowSums(int y, int x0, int x1) {
 }
 
 void WaterCA::probeInactiveEdges() {
-  ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows, [this](int chunk) {
+  // A probe books only on its own marked chunk: a chunk row a task.
+  forTasks(chunkRows, [this](int cy) { probeInactiveEdgesOfRow(cy); });
+}
+
+void WaterCA::probeInactiveEdgesOfRow(int chunkRow) {
+  const int rowStart = chunkRow * chunksPerRow;
+  ForEachNonZero(chunkActive.data() + rowStart, chunksPerRow, [this, rowStart](int column) {
+    const int chunk = rowStart + column;
     const size_t c = size_t(chunk);
     const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, chunksPerRow, width, height);
     if (cx > 0 && !chunkActive[c - 1]) {
