@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -665,7 +666,8 @@ class WaterCA final : public CA {
   std::vector<DirtChunk*> dirtChunks;  // per chunk, null without dirt
   std::vector<int32_t> dirtChunkList;
   std::vector<int32_t> dirtRunList;
-  std::vector<tn::DirtTransportPlan> dirtPlans;  // the transport pass's plans of one batch of chunks
+  std::vector<tn::DirtTransportPlan> dirtPlans;  // the transport pass's plans of two batches of chunks
+  std::array<std::atomic<uint8_t>, 2 * ChunkBatch> dirtPlanStates;  // per plan slot: waiting, taken, made
   int32_t dirtTickCounter = 0;
   DirtAccounts dirtAccounts;
   uint32_t overlayTickCounter = 0;

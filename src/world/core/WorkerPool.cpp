@@ -50,7 +50,7 @@ WorkerPool::~WorkerPool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void WorkerPool::dispatch(int count, void* context, TaskFn call) {
+void WorkerPool::open(int count, void* context, TaskFn call) {
   // A worker that woke late for the last job may still be on its way out: the job's fields are
   // written only while no worker is inside.
   for (int spins = 0; busyWorkers_.load() != 0; ++spins) {
@@ -66,11 +66,15 @@ void WorkerPool::dispatch(int count, void* context, TaskFn call) {
   controlWord_ = _mm_getcsr();
   nextTask_.store(0);
   finished_.store(0);
+  if (workers_.empty()) return;
   jobOpen_.store(true);
   generation_.fetch_add(1);
   generation_.notify_all();
+}
+
+void WorkerPool::join() {
   runTasks();
-  for (int spins = 0; finished_.load() != count; ++spins) {
+  for (int spins = 0; finished_.load() != count_; ++spins) {
     if (spins < kSpinsBeforeYield) {
       _mm_pause();
     } else {

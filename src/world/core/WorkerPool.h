@@ -29,19 +29,28 @@ class WorkerPool {
       for (int task = 0; task < count; ++task) fn(task);
       return;
     }
-    using Task = std::remove_reference_t<Fn>;
-    dispatch(count, const_cast<void*>(static_cast<const void*>(&fn)),
-             [](void* context, int task) { (*static_cast<Task*>(context))(task); });
+    begin(count, fn);
+    join();
   }
+  // Hands the tasks of [0, count) to the workers and returns at once, so that the caller can do other
+  // work meanwhile; join() then takes part in what is left and returns when all have finished. fn must
+  // live until then, and no other job may start in between. Without workers, join() runs them all.
+  template <class Fn>
+  void begin(int count, Fn& fn) {
+    using Task = std::remove_reference_t<Fn>;
+    open(count, const_cast<void*>(static_cast<const void*>(&fn)),
+         [](void* context, int task) { (*static_cast<Task*>(context))(task); });
+  }
+  void join();
 
  private:
   using TaskFn = void (*)(void* context, int task);
-  void dispatch(int count, void* context, TaskFn call);
+  void open(int count, void* context, TaskFn call);
   void workerLoop();
   void runTasks();
 
   std::vector<std::thread> workers_;
-  // The job: its generation (raised per dispatch, wakes the workers), tasks and the caller's MXCSR.
+  // The job: its generation (raised per job, wakes the workers), tasks and the caller's MXCSR.
   std::atomic<uint32_t> generation_{0};
   std::atomic<bool> stopping_{false};
   std::atomic<bool> jobOpen_{false};

@@ -32,6 +32,8 @@ struct DirtChunk {
   // In a transport pass: the slot of the plan whose changes are already in inflow ahead of the
   // chunk's turn, or -1.
   int16_t aheadPlan = -1;
+  // In a transport pass: the slot of the plan that the tick threads may still be making, or -1.
+  int16_t pendingPlan = -1;
 };
 
 // Ten accounts, each per layer; "in" accounts add to what should be present, "out" accounts take from it.

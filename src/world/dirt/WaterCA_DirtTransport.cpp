@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include <emmintrin.h>
+
 #include "world/core/WaterCA.h"
 #include "world/dirt/DirtCell.h"
 #include "world/dirt/DirtInterval.h"
@@ -44,13 +46,83 @@ class DirtTransportPass {
   DirtTransportPass(WaterCA& world, int32_t interval) : w_(world), n_(float(interval)) {}
 
   void run() {
-    w_.inChunkBatches(
-        w_.dirtRunList, w_.dirtPlans, [this](DirtTransportPlan& plan, int slot) { makePlan(plan, slot); },
-        [this](const DirtTransportPlan& plan) { applyPlan(plan); });
+    if (w_.parallelTick()) {
+      applyWhileThreadsPlanAhead();
+    } else {
+      w_.inChunkBatches(
+          w_.dirtRunList, w_.dirtPlans, [this](DirtTransportPlan& plan, int slot) { makePlan(plan, slot); },
+          [this](const DirtTransportPlan& plan) { applyPlan(plan); });
+    }
     fold();
   }
 
  private:
+  // ---- the batches of a parallel tick: the threads plan the next batch while this thread applies ----
+
+  enum PlanState : uint8_t { PlanWaiting, PlanTaken, PlanMade };
+
+  // The plan slots are two batches: while this thread applies the plans of one, the tick threads
+  // make those of the next. A chunk of the next batch is touched here (dirt delivered, falling onto
+  // it) only once its plan is made (awaitPlanOf): it then is a chunk planned ahead like any other.
+  void applyWhileThreadsPlanAhead() {
+    const std::vector<int32_t>& list = w_.dirtRunList;
+    const size_t batch = WaterCA::ChunkBatch;
+    if (w_.dirtPlans.size() < 2 * batch) w_.dirtPlans.resize(2 * batch);
+    WorkerPool& pool = w_.tickWorkers();
+    auto plan = [this](int j) {
+      const size_t slot = planOffset_ + size_t(j);
+      if (w_.dirtPlanStates[slot].exchange(PlanTaken, std::memory_order_acq_rel) != PlanWaiting) return;
+      makePlan(w_.dirtPlans[slot], int(slot));
+      w_.dirtPlanStates[slot].store(PlanMade, std::memory_order_release);
+    };
+    auto launch = [&](size_t from, size_t count, size_t offset) {
+      planOffset_ = offset;
+      for (size_t j = 0; j < count; ++j) {
+        const int32_t key = list[from + j];
+        w_.dirtPlans[offset + j].key = key;
+        w_.dirtPlanStates[offset + j].store(PlanWaiting, std::memory_order_relaxed);
+        w_.dirtChunks[size_t(key)]->pendingPlan = int16_t(offset + j);
+      }
+      pool.begin(int(count), plan);
+    };
+    size_t first = 0, offset = 0;
+    size_t count = std::min(batch, list.size());
+    if (count > 0) launch(first, count, offset);
+    while (count > 0) {
+      pool.join();
+      for (size_t j = 0; j < count; ++j) w_.dirtChunks[size_t(list[first + j])]->pendingPlan = -1;
+      // The next batch is what the list holds now; chunks that join while this one is applied follow.
+      const size_t next = first + count;
+      const size_t nextOffset = batch - offset;
+      size_t nextCount = std::min(batch, list.size() - next);
+      if (nextCount > 0) launch(next, nextCount, nextOffset);
+      for (size_t j = 0; j < count; ++j) applyPlan(w_.dirtPlans[offset + j]);
+      if (nextCount == 0) {
+        nextCount = std::min(batch, list.size() - next);
+        if (nextCount > 0) launch(next, nextCount, nextOffset);
+      }
+      first = next;
+      count = nextCount;
+      offset = nextOffset;
+    }
+  }
+
+  // Before this thread touches a chunk whose plan the threads may still be making: waits for the plan,
+  // or makes it here when no thread has taken it yet.
+  void awaitPlanOf(DirtChunk& c) {
+    if (c.pendingPlan < 0) return;
+    const size_t slot = size_t(c.pendingPlan);
+    c.pendingPlan = -1;
+    std::atomic<uint8_t>& state = w_.dirtPlanStates[slot];
+    uint8_t waiting = PlanWaiting;
+    if (state.compare_exchange_strong(waiting, PlanTaken, std::memory_order_acq_rel)) {
+      makePlan(w_.dirtPlans[slot], int(slot));
+      state.store(PlanMade, std::memory_order_relaxed);
+      return;
+    }
+    while (state.load(std::memory_order_acquire) != PlanMade) _mm_pause();
+  }
+
   // Where a chunk's cells start and whether its cells are simulated this tick; one per plan or turn.
   struct ChunkPlace {
     ChunkPlace(const WaterCA& w, int32_t key)
@@ -95,6 +167,7 @@ class DirtTransportPass {
   // Adds to a cell's inflow what another chunk hands it, before the changes of its own plan when they
   // are in already (see above).
   void addToInflow(DirtChunk& target, int layer, int i, double amount) {
+    awaitPlanOf(target);
     if (target.aheadPlan >= 0) {
       DirtTransportPlan& ahead = w_.dirtPlans[size_t(target.aheadPlan)];
       if (ahead.layerMoves[layer]) {
@@ -427,6 +500,7 @@ class DirtTransportPass {
     if (target != row) give(c, i, a, column, target);
     if (!landed || !(a[DirtMud] > 0)) return;
     DirtChunk& ground = w_.dirtChunkAt(column, target);
+    awaitPlanOf(ground);
     const int g = WaterCA::dirtCellIndex(column, target);
     const double x = double(ground.deposit[g]) + a[DirtMud];
     ground.deposit[g] = float(x);
@@ -490,6 +564,7 @@ class DirtTransportPass {
 
   WaterCA& w_;
   const float n_;
+  size_t planOffset_ = 0;  // the first plan slot of the batch the threads are planning
   int column0_ = 0, row0_ = 0;
   bool chunkMarked_ = false;
 };

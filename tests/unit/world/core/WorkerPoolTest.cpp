@@ -1,9 +1,11 @@
-// The tick's worker pool: every task once, tasks that wait on each other, the caller's FP mode, TN_THREADS.
+// The tick's worker pool: every task once, tasks that wait on each other, a job begun while the caller
+// works on, the caller's FP mode, TN_THREADS.
 #include <gtest/gtest.h>
 
 #include <xmmintrin.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -43,6 +45,30 @@ TEST(WorkerPool, TasksMayWaitOnLowerAndHigherTasksUpToOneAThread) {
         }
       });
       for (auto& d : done) EXPECT_EQ(d.load(), kSteps - 1);
+    }
+  }
+}
+
+TEST(WorkerPool, ABegunJobRunsOnTheWorkersWhileTheCallerWorksAndJoinFinishesIt) {
+  for (int threads : {1, 2, 8}) {
+    WorkerPool pool(threads);
+    for (int count : {0, 5, 50}) {
+      std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+      std::atomic<int> started{0};
+      auto task = [&](int t) {
+        started.fetch_add(1);
+        runs[size_t(t)].fetch_add(1);
+      };
+      pool.begin(count, task);
+      if (threads > 1 && count > 0) {
+        // The workers take tasks without the caller, which has not joined yet.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (started.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        EXPECT_GT(started.load(), 0) << threads << " threads";
+      }
+      pool.join();
+      for (int t = 0; t < count; ++t) EXPECT_EQ(runs[size_t(t)].load(), 1) << threads << " " << t;
+      pool.run(3, [](int) {});  // the pool takes the next job as before
     }
   }
 }

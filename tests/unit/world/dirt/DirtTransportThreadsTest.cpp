@@ -17,21 +17,23 @@ namespace {
 
 // Muddy water breaking out over a stone floor 20 chunks wide, and dry dirt lying on a ledge and in the
 // air above the water: dirt crosses chunk edges both ways in every pass and falls into chunks below.
-// The records are made in a scattered order, so that the run list is no walk across the map.
-DirtTestWorld MuddyDamBreak() {
-  DirtTestWorld w(40, 24);  // 320 x 192 cells, 20 x 12 chunks
-  for (int tx = 0; tx < 40; ++tx) w.stone(tx, 23);
+// The records are made in a scattered order, so that the run list is no walk across the map. The wide
+// form is 48 chunks wide with water over 31 of them: its run list holds several batches of chunks, so
+// that dirt reaches chunks of the next batch while the threads are making their plans.
+DirtTestWorld MuddyDamBreakOf(int chunksWide, int waterRight) {
+  DirtTestWorld w(2 * chunksWide, 24);  // 16 * chunksWide x 192 cells, 12 chunk rows
+  for (int tx = 0; tx < 2 * chunksWide; ++tx) w.stone(tx, 23);
   for (int tx = 26; tx < 34; ++tx) w.stone(tx, 12);
   WaterCA& ca = w.w();
   for (int y = 40; y < 184; ++y)
-    for (int x = 4; x < 140; ++x) tn::PlaceWater(ca, x, y, 1.0f);
-  const int chunks = 20 * 12;
+    for (int x = 4; x < waterRight; ++x) tn::PlaceWater(ca, x, y, 1.0f);
+  const int chunks = chunksWide * 12;
   for (int n = 0; n < chunks; ++n) {
     const int key = (n * 97) % chunks;
-    const int x0 = (key % 20) * 16, y0 = (key / 20) * 16;
+    const int x0 = (key % chunksWide) * 16, y0 = (key / chunksWide) * 16;
     for (int y = y0; y < y0 + 16; ++y) {
       for (int x = x0; x < x0 + 16; ++x) {
-        if (y >= 40 && y < 184 && x >= 4 && x < 140 && (x + y) % 3 == 0) {
+        if (y >= 40 && y < 184 && x >= 4 && x < waterRight && (x + y) % 3 == 0) {
           ca.addDirtFromSource(x, y, DirtMud, 0.002 * (1 + x % 7), DirtFromConsole);
           ca.addDirtFromSource(x, y, DirtOrganic, 0.001, DirtFromConsole);
         }
@@ -44,6 +46,9 @@ DirtTestWorld MuddyDamBreak() {
   return w;
 }
 
+DirtTestWorld MuddyDamBreak() { return MuddyDamBreakOf(20, 140); }
+DirtTestWorld WideMuddyDamBreak() { return MuddyDamBreakOf(48, 500); }
+
 TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorld) {
   ExpectTheSameWorldOnEveryThreadCount(MuddyDamBreak, 160, 20, [](DirtTestWorld& single, int tick) {
     if (tick != 160) return;
@@ -51,6 +56,14 @@ TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorld) {
     EXPECT_GT(single.amount(180, 182, DirtMud) + single.deposit(180, 182), 0.0f);
     EXPECT_EQ(single.amount(100, 30, DirtNutrient), 0.0f);
     EXPECT_LT(single.worstUnexplained(), 1e-9);
+  });
+}
+
+TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorldWhenTheRunListHoldsSeveralBatches) {
+  ExpectTheSameWorldOnEveryThreadCount(WideMuddyDamBreak, 60, 20, [](DirtTestWorld& single, int tick) {
+    if (tick == 1) {
+      ASSERT_GT(single.w().dirtChunkList.size(), 2 * WaterCA::ChunkBatch);
+    }
   });
 }
 
