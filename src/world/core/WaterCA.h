@@ -199,21 +199,66 @@ class WaterCA final : public CA {
   }
   // Chunks a parallel tick hands out at once in inChunkBatches.
   static constexpr size_t ChunkBatch = 128;
+  // Hooks of inChunkBatches, called on this thread: launched(slot, index) for each slot of a batch
+  // before its preparation starts, prepared(slot) for each once the batch is prepared.
+  struct NoBatchHooks {
+    template <class Slot>
+    void launched(Slot&, int) {}
+    template <class Slot>
+    void prepared(Slot&) {}
+  };
   // Works through a list of chunks in batches: prepare(slot, index) for each chunk of a batch, with
   // the slot's key set to the chunk (on the tick threads in a parallel tick, so it may touch only that
-  // chunk and its slot), then finish(slot) for each on this thread in the list's order. The keys are
-  // read before the threads start; finish may append to the list. The slots are reused.
-  template <class Slot, class Prepare, class Finish>
+  // chunk and its slot), then finish(slot) for each on this thread in the list's order. In a parallel
+  // tick the threads prepare the next batch while this thread finishes the one before (the slots are
+  // two batches), so finish may touch no chunk of a later batch unless it first waits for that
+  // chunk's preparation (as the dirt transport does through its hooks). The keys of a batch are read
+  // when it starts; finish may append to the list.
+  template <class Slot, class Prepare, class Finish, class Hooks = NoBatchHooks>
   void inChunkBatches(const std::vector<int32_t>& chunks, std::vector<Slot>& slots, Prepare&& prepare,
-                      Finish&& finish) {
-    const size_t batch = parallelTick() ? ChunkBatch : 1;
-    if (slots.size() < batch) slots.resize(batch);
-    for (size_t first = 0; first < chunks.size();) {
-      const size_t count = std::min(batch, chunks.size() - first);
-      for (size_t j = 0; j < count; ++j) slots[j].key = chunks[first + j];
-      forTasks(int(count), [&](int j) { prepare(slots[size_t(j)], j); });
-      for (size_t j = 0; j < count; ++j) finish(slots[j]);
-      first += count;
+                      Finish&& finish, Hooks&& hooks = {}) {
+    if (!parallelTick()) {
+      if (slots.empty()) slots.resize(1);
+      for (size_t n = 0; n < chunks.size(); ++n) {
+        slots[0].key = chunks[n];
+        hooks.launched(slots[0], 0);
+        prepare(slots[0], 0);
+        hooks.prepared(slots[0]);
+        finish(slots[0]);
+      }
+      return;
+    }
+    const size_t batch = ChunkBatch;
+    if (slots.size() < 2 * batch) slots.resize(2 * batch);
+    WorkerPool& pool = tickWorkers();
+    size_t preparing = 0;  // the first slot of the batch the threads prepare
+    auto task = [&](int j) { prepare(slots[preparing + size_t(j)], int(preparing + size_t(j))); };
+    auto launch = [&](size_t from, size_t count, size_t at) {
+      preparing = at;
+      for (size_t j = 0; j < count; ++j) {
+        slots[at + j].key = chunks[from + j];
+        hooks.launched(slots[at + j], int(at + j));
+      }
+      pool.begin(int(count), task);
+    };
+    size_t first = 0;
+    size_t count = std::min(batch, chunks.size());
+    if (count > 0) launch(first, count, 0);
+    while (count > 0) {
+      pool.join();
+      const size_t current = preparing;
+      for (size_t j = 0; j < count; ++j) hooks.prepared(slots[current + j]);
+      // The next batch is what the list holds now; chunks that join while this one is finished follow.
+      const size_t next = first + count;
+      size_t nextCount = std::min(batch, chunks.size() - next);
+      if (nextCount > 0) launch(next, nextCount, batch - current);
+      for (size_t j = 0; j < count; ++j) finish(slots[current + j]);
+      if (nextCount == 0) {
+        nextCount = std::min(batch, chunks.size() - next);
+        if (nextCount > 0) launch(next, nextCount, batch - current);
+      }
+      first = next;
+      count = nextCount;
     }
   }
   // Splits the marked chunk columns into bands of about equal work: bandsPerThread for each thread,

@@ -34,6 +34,7 @@ bool AnyNonZero(const Float* values, int count) {
 // are made on the threads. Applying a plan hands dirt to other chunks' inflow sums and deposits and books
 // rounding, whose sums depend on their order, so the plans are applied, and the deposits stirred and the
 // dry dirt moved, one chunk after the other in the run list's order, exactly as a walk of the list does.
+// The threads make the next batch's plans meanwhile; dirt for a chunk of that batch waits for its plan.
 //
 // The plan adds the chunk's own moves (the changes and the settling's sums inside the chunk) into its
 // inflow ahead of its turn, on the thread that made it, and keeps the inflow without them. Dirt handed
@@ -46,66 +47,30 @@ class DirtTransportPass {
   DirtTransportPass(WaterCA& world, int32_t interval) : w_(world), n_(float(interval)) {}
 
   void run() {
-    if (w_.parallelTick()) {
-      applyWhileThreadsPlanAhead();
-    } else {
-      w_.inChunkBatches(
-          w_.dirtRunList, w_.dirtPlans, [this](DirtTransportPlan& plan, int slot) { makePlan(plan, slot); },
-          [this](const DirtTransportPlan& plan) { applyPlan(plan); });
-    }
+    // A chunk's plan slot is claimed by whoever makes the plan: a tick thread, or this thread when it
+    // must touch a chunk of the next batch before a thread has taken it (awaitPlanOf).
+    struct Hooks {
+      DirtTransportPass& pass;
+      void launched(DirtTransportPlan& plan, int slot) {
+        pass.w_.dirtPlanStates[size_t(slot)].store(PlanWaiting, std::memory_order_relaxed);
+        pass.w_.dirtChunks[size_t(plan.key)]->pendingPlan = int16_t(slot);
+      }
+      void prepared(DirtTransportPlan& plan) { pass.w_.dirtChunks[size_t(plan.key)]->pendingPlan = -1; }
+    };
+    w_.inChunkBatches(
+        w_.dirtRunList, w_.dirtPlans,
+        [this](DirtTransportPlan& plan, int slot) {
+          std::atomic<uint8_t>& state = w_.dirtPlanStates[size_t(slot)];
+          if (state.exchange(PlanTaken, std::memory_order_acq_rel) != PlanWaiting) return;
+          makePlan(plan, slot);
+          state.store(PlanMade, std::memory_order_release);
+        },
+        [this](const DirtTransportPlan& plan) { applyPlan(plan); }, Hooks{*this});
     fold();
   }
 
  private:
-  // ---- the batches of a parallel tick: the threads plan the next batch while this thread applies ----
-
   enum PlanState : uint8_t { PlanWaiting, PlanTaken, PlanMade };
-
-  // The plan slots are two batches: while this thread applies the plans of one, the tick threads
-  // make those of the next. A chunk of the next batch is touched here (dirt delivered, falling onto
-  // it) only once its plan is made (awaitPlanOf): it then is a chunk planned ahead like any other.
-  void applyWhileThreadsPlanAhead() {
-    const std::vector<int32_t>& list = w_.dirtRunList;
-    const size_t batch = WaterCA::ChunkBatch;
-    if (w_.dirtPlans.size() < 2 * batch) w_.dirtPlans.resize(2 * batch);
-    WorkerPool& pool = w_.tickWorkers();
-    auto plan = [this](int j) {
-      const size_t slot = planOffset_ + size_t(j);
-      if (w_.dirtPlanStates[slot].exchange(PlanTaken, std::memory_order_acq_rel) != PlanWaiting) return;
-      makePlan(w_.dirtPlans[slot], int(slot));
-      w_.dirtPlanStates[slot].store(PlanMade, std::memory_order_release);
-    };
-    auto launch = [&](size_t from, size_t count, size_t offset) {
-      planOffset_ = offset;
-      for (size_t j = 0; j < count; ++j) {
-        const int32_t key = list[from + j];
-        w_.dirtPlans[offset + j].key = key;
-        w_.dirtPlanStates[offset + j].store(PlanWaiting, std::memory_order_relaxed);
-        w_.dirtChunks[size_t(key)]->pendingPlan = int16_t(offset + j);
-      }
-      pool.begin(int(count), plan);
-    };
-    size_t first = 0, offset = 0;
-    size_t count = std::min(batch, list.size());
-    if (count > 0) launch(first, count, offset);
-    while (count > 0) {
-      pool.join();
-      for (size_t j = 0; j < count; ++j) w_.dirtChunks[size_t(list[first + j])]->pendingPlan = -1;
-      // The next batch is what the list holds now; chunks that join while this one is applied follow.
-      const size_t next = first + count;
-      const size_t nextOffset = batch - offset;
-      size_t nextCount = std::min(batch, list.size() - next);
-      if (nextCount > 0) launch(next, nextCount, nextOffset);
-      for (size_t j = 0; j < count; ++j) applyPlan(w_.dirtPlans[offset + j]);
-      if (nextCount == 0) {
-        nextCount = std::min(batch, list.size() - next);
-        if (nextCount > 0) launch(next, nextCount, nextOffset);
-      }
-      first = next;
-      count = nextCount;
-      offset = nextOffset;
-    }
-  }
 
   // Before this thread touches a chunk whose plan the threads may still be making: waits for the plan,
   // or makes it here when no thread has taken it yet.
@@ -564,7 +529,6 @@ class DirtTransportPass {
 
   WaterCA& w_;
   const float n_;
-  size_t planOffset_ = 0;  // the first plan slot of the batch the threads are planning
   int column0_ = 0, row0_ = 0;
   bool chunkMarked_ = false;
 };
