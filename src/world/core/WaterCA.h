@@ -184,15 +184,8 @@ class WaterCA final : public CA {
   template <class Find, class Apply>
   void findThenApply(Find&& find, Apply&& apply) {
     foundCells.resize(size_t(chunkRows));
-    forTasks(chunkRows, [&](int chunkRow) {
-      std::vector<FoundCell>& found = foundCells[size_t(chunkRow)];
-      found.clear();
-      const uint8_t* active = chunkActive.data() + size_t(chunkRow) * size_t(chunksPerRow);
-      tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
-        const int yEnd = std::min(height, ChunkSize * chunkRow + ChunkSize);
-        for (int y = ChunkSize * chunkRow; y < yEnd; ++y) find(y, x0, x1, found);
-      });
-    });
+    for (std::vector<FoundCell>& found : foundCells) found.clear();
+    forEachMarkedRowOnThreads([&](int y, int x0, int x1) { find(y, x0, x1, foundCells[size_t(y / ChunkSize)]); });
     for (const std::vector<FoundCell>& found : foundCells) {
       for (const FoundCell cell : found) apply(cell.column, cell.row);
     }
@@ -364,6 +357,9 @@ class WaterCA final : public CA {
   // ---- dirt -----------------------------------------------------------------------------------
   void flushDirtAtBorder(int x, int y);
   void freeDirtChunks();
+  // Frees one chunk's dirt record; its key stays in the chunk list until forgetFreedDirtChunks.
+  void freeDirtChunk(int32_t key);
+  void forgetFreedDirtChunks();
   DirtTotals dirtTotals() const;
   void dirtTransportTick();
   void plantLitter();

@@ -26,6 +26,15 @@ void WaterCA::freeDirtChunks() {
   dirtChunkList.clear();
 }
 
+void WaterCA::freeDirtChunk(int32_t key) {
+  delete dirtChunks[size_t(key)];
+  dirtChunks[size_t(key)] = nullptr;
+}
+
+void WaterCA::forgetFreedDirtChunks() {
+  std::erase_if(dirtChunkList, [this](int32_t key) { return dirtChunks[size_t(key)] == nullptr; });
+}
+
 void WaterCA::takeDirt(int column, int row, double fraction, double store[DirtLayerCount]) {
   DirtChunk* chunk = dirtChunkOf(column, row);
   if (chunk == nullptr) return;

@@ -488,17 +488,12 @@ class DirtTransportPass {
           for (int k = 0; k < DirtLayerCount; ++k)
             for (int n = 0; n < plan.residueCount[k]; ++n) residue[k] += plan.residue[k][n];
           if (plan.emptied) {
-            delete w_.dirtChunks[size_t(plan.key)];
-            w_.dirtChunks[size_t(plan.key)] = nullptr;
+            w_.freeDirtChunk(plan.key);
             freed = true;
           }
         });
     for (int k = 0; k < DirtLayerCount; ++k) w_.dirtAccounts.rounding[k] += residue[k];
-    if (freed) {
-      auto& list = w_.dirtChunkList;
-      list.erase(std::remove_if(list.begin(), list.end(), [&](int32_t key) { return w_.dirtChunks[size_t(key)] == nullptr; }),
-                 list.end());
-    }
+    if (freed) w_.forgetFreedDirtChunks();
   }
 
 

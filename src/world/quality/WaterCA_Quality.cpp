@@ -201,8 +201,7 @@ void WaterCA::dirtBiologyTick() {
             total.algae += books.demand.algae;
           }
           if (books.emptied) {
-            delete dirtChunks[size_t(books.key)];
-            dirtChunks[size_t(books.key)] = nullptr;
+            freeDirtChunk(books.key);
             anyFreed = true;
           }
         });
@@ -216,11 +215,7 @@ void WaterCA::dirtBiologyTick() {
     dirtAccounts.toEarth[DirtMud] += sums.toEarth;
     for (int k : {DirtOrganic, DirtNutrient, DirtAlgae}) dirtAccounts.rounding[k] += sums.rounding[k];
 
-    if (anyFreed) {
-      dirtChunkList.erase(std::remove_if(dirtChunkList.begin(), dirtChunkList.end(),
-                                         [this](int32_t key) { return dirtChunks[size_t(key)] == nullptr; }),
-                          dirtChunkList.end());
-    }
+    if (anyFreed) forgetFreedDirtChunks();
     if (!animals.fishGrazing.empty()) regrowPlankton();
   }
   oxygenTick(f.days);
