@@ -15,14 +15,25 @@ struct DirtTransportPlan {
   bool layerMoves[DirtLayerCount] = {};      // the layer holds dirt somewhere in the chunk
   double change[DirtLayerCount][256];        // per cell: what it receives from inside the chunk less what it sends
   double before[DirtLayerCount][256];        // per cell: its inflow without the change (the change is added ahead)
-  float edgeRight[DirtLayerCount][16];       // per row: what leaves the chunk through its right edge
-  float edgeLeft[DirtLayerCount][16];        // per row: through its left edge
-  float edgeDown[DirtLayerCount][16];        // per column: through its bottom edge
-  float edgeUp[DirtLayerCount][16];          // per column: through its top edge
+  // What leaves the chunk through its edges, in the order it is handed on: layer by layer, then edge
+  // cell by edge cell, right, left, down and up. Only amounts that are not 0 are listed.
+  struct EdgeMove {
+    int8_t column, row;  // the receiving cell, from the chunk's first cell
+    uint8_t layer;
+    float amount;
+  };
+  EdgeMove edgeMoves[DirtLayerCount * 64];
+  int32_t edgeMoveCount = 0;
   float depositGain[256];                    // mud that settles onto the ground below the cell
   float sink[256];                           // mud that sinks into the wet cell below
   uint8_t settling[256];                     // the cells where mud settles or sinks, in cell order
   int32_t settlingCount = 0;
+  // The cells whose deposit the water may take (falling apart over an open cell counts as a rate of 1),
+  // in cell order, with their rates; made when the chunk may hold deposit at its turn.
+  bool stirPlanned = false;
+  int32_t stirCount = 0;
+  uint8_t stirCells[256];
+  float stirRate[256];
   enum : uint8_t { SinkFromAbove = 1, Settles = 2 };
   uint8_t mudOps[256];                       // per cell: which of the settling's sums reach its mud inflow
   // The fold: per layer, what each cell's float could not take of its sum, in cell order.

@@ -25,6 +25,25 @@ bool AnyNonZero(const Float* values, int count) {
   return Bits(bits << 1) != 0;
 }
 
+// Adds a chunk's fold residues to the pass's sums, each layer's in cell order. The four layers' sums
+// are independent chains of additions, so they go side by side, and the processor overlaps them.
+void AddResidues(const DirtTransportPlan& plan, double residue[DirtLayerCount]) {
+  static_assert(DirtLayerCount == 4);
+  const int32_t* count = plan.residueCount;
+  const int32_t most = std::max(std::max(count[0], count[1]), std::max(count[2], count[3]));
+  double r0 = residue[0], r1 = residue[1], r2 = residue[2], r3 = residue[3];
+  for (int32_t n = 0; n < most; ++n) {
+    if (n < count[0]) r0 += plan.residue[0][n];
+    if (n < count[1]) r1 += plan.residue[1][n];
+    if (n < count[2]) r2 += plan.residue[2][n];
+    if (n < count[3]) r3 += plan.residue[3][n];
+  }
+  residue[0] = r0;
+  residue[1] = r1;
+  residue[2] = r2;
+  residue[3] = r3;
+}
+
 // One transport pass. The run list grows while it is walked (chunks that receive dirt join), so it is
 // walked by index; chunk records are separate allocations and keep their addresses while others are made.
 //
@@ -65,7 +84,7 @@ class DirtTransportPass {
           makePlan(plan, slot);
           state.store(PlanMade, std::memory_order_release);
         },
-        [this](const DirtTransportPlan& plan) { applyPlan(plan); }, Hooks{*this});
+        [this](DirtTransportPlan& plan) { applyPlan(plan); }, Hooks{*this});
     fold();
   }
 
@@ -157,15 +176,18 @@ class DirtTransportPass {
     const ChunkPlace at(w_, plan.key);
     plan.interior = at.column0 + 15 < w_.width && at.row0 + 15 < w_.height;
     plan.anyDeposit = AnyNonZero(c.deposit, 256);
+    plan.stirPlanned = false;
     c.aheadPlan = int16_t(slot);
     if (!plan.interior) {
       std::fill(std::begin(plan.layerMoves), std::end(plan.layerMoves), false);
+      if (plan.anyDeposit) planStir(c, at, plan);
       return;
     }
     Shares shares;
     plan.dryDirt = outflowShares(c, at, shares);
     planTransfer(c, shares, plan);
     planSettling(c, at, shares, plan);
+    if (plan.anyDeposit || plan.settlingCount > 0) planStir(c, at, plan);
   }
 
   // 5a: the share of each cell's dirt that leaves it in each direction, from the water that left it.
@@ -216,6 +238,7 @@ class DirtTransportPass {
   // ahead, and what crosses the chunk's edges.
   void planTransfer(DirtChunk& c, const Shares& s, DirtTransportPlan& plan) const {
     float mR[256], mL[256], mD[256], mU[256];
+    plan.edgeMoveCount = 0;
     for (int k = 0; k < DirtLayerCount; ++k) {
       plan.layerMoves[k] = std::any_of(c.amount[k], c.amount[k] + 256, [](float v) { return v > 0.0f; });
       if (!plan.layerMoves[k]) continue;
@@ -251,11 +274,14 @@ class DirtTransportPass {
           inflow[col] += change[col];
         }
       }
+      auto leaves = [&plan, k](int column, int row, float amount) {
+        if (amount != 0.0f) plan.edgeMoves[plan.edgeMoveCount++] = {int8_t(column), int8_t(row), uint8_t(k), amount};
+      };
       for (int e = 0; e < 16; ++e) {
-        plan.edgeRight[k][e] = mR[e * 16 + 15];
-        plan.edgeLeft[k][e] = mL[e * 16];
-        plan.edgeDown[k][e] = mD[240 + e];
-        plan.edgeUp[k][e] = mU[e];
+        leaves(16, e, mR[e * 16 + 15]);
+        leaves(-1, e, mL[e * 16]);
+        leaves(e, 16, mD[240 + e]);
+        leaves(e, -1, mU[e]);
       }
     }
   }
@@ -295,9 +321,31 @@ class DirtTransportPass {
       if (plan.mudOps[i] != 0) c.inflow[DirtMud][i] = plan.inflowAhead(DirtMud, i);
   }
 
+  // 5d ahead: the cells whose deposit the water takes at the chunk's turn, and at what rate. Reads only
+  // what the pass leaves as it is: the cell kinds, the water and the chunk's flow sums. Deposits over
+  // an open cell fall apart whole, as a rate of at least 1 takes them.
+  void planStir(const DirtChunk& c, const ChunkPlace& at, DirtTransportPlan& plan) const {
+    plan.stirCount = 0;
+    for (int i = 0; i < 256; ++i) {
+      const int r = i / 16, col = i % 16;
+      const int column = at.column0 + col, row = at.row0 + r;
+      if (!w_.cellInGrid(column, row) || kindRow(at, row)[col] != 0) continue;
+      float rate = 1.0f;
+      if (!(row + 1 < w_.height && open(column, row + 1))) {
+        if (massAt(column, row) < WaterCA::WetThreshold) continue;
+        const float shear = 0.5f * (std::fabs(c.flowRight[r][col]) + std::fabs(c.flowRight[r][col + 1])) / n_;
+        if (shear <= 0.005f) continue;
+        rate = n_ * 0.02f * (shear - 0.005f) / 0.005f;
+      }
+      plan.stirCells[plan.stirCount] = uint8_t(i);
+      plan.stirRate[plan.stirCount++] = rate;
+    }
+    plan.stirPlanned = true;
+  }
+
   // ---- the chunk's turn: applies its plan and moves what depends on the pass so far ----
 
-  void applyPlan(const DirtTransportPlan& plan) {
+  void applyPlan(DirtTransportPlan& plan) {
     DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
     const ChunkPlace at(w_, plan.key);
     column0_ = at.column0;
@@ -307,24 +355,19 @@ class DirtTransportPass {
     if (plan.interior) {
       transfer(plan);
       const bool settled = settle(c, plan);
-      if (plan.anyDeposit || settled) stir(c);
+      if (plan.anyDeposit || settled) stir(c, at, plan);
       if (plan.dryDirt) moveCellByCell(c, true);
     } else {
-      if (plan.anyDeposit) stir(c);
+      if (plan.anyDeposit) stir(c, at, plan);
       moveCellByCell(c, false);
     }
   }
 
   // 5b: what crosses the chunk's edges is delivered (its changes are in its inflow already).
   void transfer(const DirtTransportPlan& plan) {
-    for (int k = 0; k < DirtLayerCount; ++k) {
-      if (!plan.layerMoves[k]) continue;
-      for (int e = 0; e < 16; ++e) {
-        if (plan.edgeRight[k][e] != 0.0f) deliver(column0_ + 16, row0_ + e, k, plan.edgeRight[k][e]);
-        if (plan.edgeLeft[k][e] != 0.0f) deliver(column0_ - 1, row0_ + e, k, plan.edgeLeft[k][e]);
-        if (plan.edgeDown[k][e] != 0.0f) deliver(column0_ + e, row0_ + 16, k, plan.edgeDown[k][e]);
-        if (plan.edgeUp[k][e] != 0.0f) deliver(column0_ + e, row0_ - 1, k, plan.edgeUp[k][e]);
-      }
+    for (int n = 0; n < plan.edgeMoveCount; ++n) {
+      const DirtTransportPlan::EdgeMove& move = plan.edgeMoves[n];
+      deliver(column0_ + move.column, row0_ + move.row, move.layer, move.amount);
     }
   }
 
@@ -352,22 +395,13 @@ class DirtTransportPass {
 
   // 5d: deposits over open cells fall apart; deposits under fast water are stirred up. Called for a
   // chunk that may hold deposit.
-  void stir(DirtChunk& c) {
-    for (int i = 0; i < 256; ++i) {
+  void stir(DirtChunk& c, const ChunkPlace& at, DirtTransportPlan& plan) {
+    if (!plan.stirPlanned) planStir(c, at, plan);
+    for (int n = 0; n < plan.stirCount; ++n) {
+      const int i = plan.stirCells[n];
       const float d = c.deposit[i];
       if (!(d > 0.0f)) continue;
-      const int r = i / 16, col = i % 16;
-      const int column = column0_ + col, row = row0_ + r;
-      if (!w_.cellInGrid(column, row) || !openHere(column, row)) continue;
-      if (row + 1 < w_.height && open(column, row + 1)) {
-        c.inflow[DirtMud][i] += d;
-        c.deposit[i] = 0.0f;
-        continue;
-      }
-      if (massAt(column, row) < WaterCA::WetThreshold) continue;
-      const float shear = 0.5f * (std::fabs(c.flowRight[r][col]) + std::fabs(c.flowRight[r][col + 1])) / n_;
-      if (shear <= 0.005f) continue;
-      const float rate = n_ * 0.02f * (shear - 0.005f) / 0.005f;
+      const float rate = plan.stirRate[n];
       const float moved = rate >= 1.0f ? d : float(rate * d);
       c.deposit[i] = d - moved;
       c.inflow[DirtMud][i] += double(d) - double(c.deposit[i]);
@@ -485,8 +519,7 @@ class DirtTransportPass {
     w_.inChunkBatches(
         w_.dirtRunList, w_.dirtPlans, [this](DirtTransportPlan& plan, int) { foldChunk(plan); },
         [&](const DirtTransportPlan& plan) {
-          for (int k = 0; k < DirtLayerCount; ++k)
-            for (int n = 0; n < plan.residueCount[k]; ++n) residue[k] += plan.residue[k][n];
+          AddResidues(plan, residue);
           if (plan.emptied) {
             w_.freeDirtChunk(plan.key);
             freed = true;
