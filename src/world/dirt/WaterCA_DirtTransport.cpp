@@ -251,28 +251,28 @@ class DirtTransportPass {
       }
       // What each cell of a row receives from its four neighbours, a missing neighbour giving +0: a
       // sum that starts at +0 is never -0, so adding +0 leaves it as the sum without that term.
+      // The neighbours' shares are read where the loop above stored them, a column aside: copying them
+      // into shifted rows first made every read wait for the copy's stores.
       static constexpr float kNone[16] = {};
       for (int r = 0; r < 16; ++r) {
         const int row = 16 * r;
-        float fromLeft[16], fromRight[16];
-        fromLeft[0] = 0.0f;
-        std::copy(mR + row, mR + row + 15, fromLeft + 1);
-        std::copy(mL + row + 1, mL + row + 16, fromRight);
-        fromRight[15] = 0.0f;
         const float* fromAbove = r > 0 ? mD + row - 16 : kNone;
         const float* fromBelow = r < 15 ? mU + row + 16 : kNone;
         double* change = plan.change[k] + row;
         double* before = plan.before[k] + row;
         double* inflow = c.inflow[k] + row;
-        for (int col = 0; col < 16; ++col) {
+        auto cell = [&](int col, float fromLeft, float fromRight) {
           const int i = row + col;
-          const double in = (((0.0 + double(fromLeft[col])) + double(fromRight[col])) + double(fromAbove[col])) +
+          const double in = (((0.0 + double(fromLeft)) + double(fromRight)) + double(fromAbove[col])) +
                             double(fromBelow[col]);
           const double out = double(mR[i]) + double(mL[i]) + double(mD[i]) + double(mU[i]);
           change[col] = in - out;
           before[col] = inflow[col];
           inflow[col] += change[col];
-        }
+        };
+        cell(0, 0.0f, mL[row + 1]);
+        for (int col = 1; col < 15; ++col) cell(col, mR[row + col - 1], mL[row + col + 1]);
+        cell(15, mR[row + 14], 0.0f);
       }
       auto leaves = [&plan, k](int column, int row, float amount) {
         if (amount != 0.0f) plan.edgeMoves[plan.edgeMoveCount++] = {int8_t(column), int8_t(row), uint8_t(k), amount};
