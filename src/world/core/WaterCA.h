@@ -177,6 +177,16 @@ class WaterCA final : public CA {
       for (int task = 0; task < count; ++task) fn(task);
     }
   }
+  // Calls fn(cy) for every chunk row, a chunk row a task; the threads take the rows with the most
+  // marked chunks first, so that no thread is left alone with a big one at the end. For work on the
+  // marked chunks whose result does not depend on the order of the rows.
+  template <class Fn>
+  void forMarkedChunkRows(Fn&& fn) {
+    forTasks(int(chunkRowsByWork.size()), [&](int task) { fn(int(chunkRowsByWork[size_t(task)])); });
+  }
+  // Orders the chunk rows for forMarkedChunkRows (and counts the marked chunks) after a change of the
+  // marking; until then the rows keep the order they had.
+  void orderChunkRowsByWork();
   // Searches the marked rows, a chunk row a task on the tick threads: find(y, x0, x1, found) appends
   // the cells of row y's segment [x0, x1) that it finds (it may only read). Then calls apply(column,
   // row) for each on this thread in the order of one scan (forEachMarkedRow's): for passes where
@@ -304,7 +314,7 @@ class WaterCA final : public CA {
   // The same rows, a chunk row a task on the tick threads: for work on a row that touches only that row.
   template <class Fn>
   void forEachMarkedRowOnThreads(Fn&& fn) {
-    forTasks(chunkRows, [&](int cy) {
+    forMarkedChunkRows([&](int cy) {
       tn::ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width,
                           [&](int x0, int x1) {
                             const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
@@ -638,6 +648,8 @@ class WaterCA final : public CA {
   std::unique_ptr<WorkerPool> workerPool;
   std::vector<int32_t> columnBands;       // chunk columns where the bands of the head start, and the end
   std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column
+  std::vector<int32_t> markedPerRow;      // marked chunks per chunk row
+  std::vector<int32_t> chunkRowsByWork;   // every chunk row, the most marked chunks first
   std::vector<int32_t> temperatureBands;  // chunk columns where the bands of the temperature steps start, and the end
   std::vector<int32_t> temperatureStepsPerColumn;  // chunks stepped in this tick per chunk column
   std::vector<std::vector<FoundCell>> foundCells;  // per chunk row: what findThenApply's search found

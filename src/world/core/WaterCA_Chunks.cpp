@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
@@ -81,12 +82,26 @@ void WaterCA::rebuildChunkActivity() {
   });
   activeChunkCount = active;
   sleepingChunkCount = sleeping;
-  uint32_t marked = 0;
-  ForEachNonZero(chunkActive.data(), chunkCount, [&](int) { ++marked; });
-  markedChunkCount = marked;
+  orderChunkRowsByWork();
 
   forEachMarkedRowOnThreads([this](int y, int x0, int x1) {
     std::memcpy(cellKindSnapshot[y] + x0, cellKind[y] + x0, size_t(x1 - x0));
+  });
+}
+
+void WaterCA::orderChunkRowsByWork() {
+  markedPerRow.assign(size_t(chunkRows), 0);
+  uint32_t marked = 0;
+  ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows, [&](int chunk) {
+    ++markedPerRow[size_t(chunk / chunksPerRow)];
+    ++marked;
+  });
+  markedChunkCount = marked;
+  chunkRowsByWork.resize(size_t(chunkRows));
+  std::iota(chunkRowsByWork.begin(), chunkRowsByWork.end(), 0);
+  std::sort(chunkRowsByWork.begin(), chunkRowsByWork.end(), [this](int32_t a, int32_t b) {
+    const int32_t workA = markedPerRow[size_t(a)], workB = markedPerRow[size_t(b)];
+    return workA != workB ? workA > workB : a < b;
   });
 }
 
@@ -108,7 +123,7 @@ bool WaterCA::chunkChangedSinceCalm(size_t c, int x0, int x1, int y0, int y1) co
 
 void WaterCA::updateChunkActivity() {
   // A chunk's update reads and writes only its own cells and records, so chunk rows go in parallel.
-  forTasks(chunkRows, [this](int cy) {
+  forMarkedChunkRows([this](int cy) {
     const int first = cy * chunksPerRow;
     for (int c = NextNonZero(chunkActive.data(), first, first + chunksPerRow); c < first + chunksPerRow;
          c = NextNonZero(chunkActive.data(), c + 1, first + chunksPerRow))

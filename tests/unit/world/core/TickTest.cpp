@@ -3,7 +3,10 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "CoreWorld.h"
 
@@ -181,6 +184,28 @@ TEST(Tick, ActiveRunsAreCopiedIntoTheCurrentGrid) {
   EXPECT_EQ(ca.cellMass[3][47], 0.25f);
   EXPECT_EQ(ca.cellMass[3][5], 0.0f);
   EXPECT_EQ(ca.cellMass[20][20], 0.0f);
+}
+
+TEST(Tick, ChunkRowTasksTakeTheBusiestRowsFirstAndEveryRowOnce) {
+  CoreWorld w(6, 8);  // 48 x 64 cells, 3 x 4 chunks
+  WaterCA& ca = *w.ca;
+  for (const int chunk : {3, 4, 9, 10, 11, 0}) ca.chunkActive[size_t(chunk)] = 1;  // rows 1 and 3 hold 2 and 3
+  ca.orderChunkRowsByWork();
+  EXPECT_EQ(ca.markedChunkCount, 6u);
+  for (const int threads : {1, 3}) {
+    ca.setTickThreads(threads, 1);
+    std::vector<int> taken;
+    std::mutex guard;
+    ca.forMarkedChunkRows([&](int cy) {
+      std::lock_guard lock(guard);
+      taken.push_back(cy);
+    });
+    if (threads == 1) {
+      EXPECT_EQ(taken, (std::vector<int>{3, 1, 0, 2}));
+    }
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, (std::vector<int>{0, 1, 2, 3})) << threads;
+  }
 }
 
 TEST(Tick, PhaseTimesNameTheSevenPhases) {
