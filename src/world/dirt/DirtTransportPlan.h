@@ -28,12 +28,6 @@ struct DirtTransportPlan {
   float sink[256];                           // mud that sinks into the wet cell below
   uint8_t settling[256];                     // the cells where mud settles or sinks, in cell order
   int32_t settlingCount = 0;
-  // The cells whose deposit the water may take (falling apart over an open cell counts as a rate of 1),
-  // in cell order, with their rates; made when the chunk may hold deposit at its turn.
-  bool stirPlanned = false;
-  int32_t stirCount = 0;
-  uint8_t stirCells[256];
-  float stirRate[256];
   enum : uint8_t { SinkFromAbove = 1, Settles = 2 };
   uint8_t mudOps[256];                       // per cell: which of the settling's sums reach its mud inflow
   // The fold: per layer, what each cell's float could not take of its sum, in cell order.

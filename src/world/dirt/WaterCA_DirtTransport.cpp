@@ -25,6 +25,20 @@ bool AnyNonZero(const Float* values, int count) {
   return Bits(bits << 1) != 0;
 }
 
+// Calls fn(i) for every cell i of a chunk's 256 whose value is above 0, in increasing order; fn may
+// change the value of cell i.
+template <class Fn>
+void ForEachPositive(const float* values, Fn&& fn) {
+  for (int quarter = 0; quarter < 256; quarter += 64) {
+    uint64_t bits = 0;
+    for (int j = 0; j < 64; j += 4) {
+      const __m128 above = _mm_cmpgt_ps(_mm_loadu_ps(values + quarter + j), _mm_setzero_ps());
+      bits |= uint64_t(_mm_movemask_ps(above)) << j;
+    }
+    for (; bits != 0; bits &= bits - 1) fn(quarter + std::countr_zero(bits));
+  }
+}
+
 // Adds a chunk's fold residues to the pass's sums, each layer's in cell order. The four layers' sums
 // are independent chains of additions, so they go side by side, and the processor overlaps them.
 void AddResidues(const DirtTransportPlan& plan, double residue[DirtLayerCount]) {
@@ -84,7 +98,7 @@ class DirtTransportPass {
           makePlan(plan, slot);
           state.store(PlanMade, std::memory_order_release);
         },
-        [this](DirtTransportPlan& plan) { applyPlan(plan); }, Hooks{*this});
+        [this](const DirtTransportPlan& plan) { applyPlan(plan); }, Hooks{*this});
     fold();
   }
 
@@ -176,18 +190,15 @@ class DirtTransportPass {
     const ChunkPlace at(w_, plan.key);
     plan.interior = at.column0 + 15 < w_.width && at.row0 + 15 < w_.height;
     plan.anyDeposit = AnyNonZero(c.deposit, 256);
-    plan.stirPlanned = false;
     c.aheadPlan = int16_t(slot);
     if (!plan.interior) {
       std::fill(std::begin(plan.layerMoves), std::end(plan.layerMoves), false);
-      if (plan.anyDeposit) planStir(c, at, plan);
       return;
     }
     Shares shares;
     plan.dryDirt = outflowShares(c, at, shares);
     planTransfer(c, shares, plan);
     planSettling(c, at, shares, plan);
-    if (plan.anyDeposit || plan.settlingCount > 0) planStir(c, at, plan);
   }
 
   // 5a: the share of each cell's dirt that leaves it in each direction, from the water that left it.
@@ -321,31 +332,9 @@ class DirtTransportPass {
       if (plan.mudOps[i] != 0) c.inflow[DirtMud][i] = plan.inflowAhead(DirtMud, i);
   }
 
-  // 5d ahead: the cells whose deposit the water takes at the chunk's turn, and at what rate. Reads only
-  // what the pass leaves as it is: the cell kinds, the water and the chunk's flow sums. Deposits over
-  // an open cell fall apart whole, as a rate of at least 1 takes them.
-  void planStir(const DirtChunk& c, const ChunkPlace& at, DirtTransportPlan& plan) const {
-    plan.stirCount = 0;
-    for (int i = 0; i < 256; ++i) {
-      const int r = i / 16, col = i % 16;
-      const int column = at.column0 + col, row = at.row0 + r;
-      if (!w_.cellInGrid(column, row) || kindRow(at, row)[col] != 0) continue;
-      float rate = 1.0f;
-      if (!(row + 1 < w_.height && open(column, row + 1))) {
-        if (massAt(column, row) < WaterCA::WetThreshold) continue;
-        const float shear = 0.5f * (std::fabs(c.flowRight[r][col]) + std::fabs(c.flowRight[r][col + 1])) / n_;
-        if (shear <= 0.005f) continue;
-        rate = n_ * 0.02f * (shear - 0.005f) / 0.005f;
-      }
-      plan.stirCells[plan.stirCount] = uint8_t(i);
-      plan.stirRate[plan.stirCount++] = rate;
-    }
-    plan.stirPlanned = true;
-  }
-
   // ---- the chunk's turn: applies its plan and moves what depends on the pass so far ----
 
-  void applyPlan(DirtTransportPlan& plan) {
+  void applyPlan(const DirtTransportPlan& plan) {
     DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
     const ChunkPlace at(w_, plan.key);
     column0_ = at.column0;
@@ -355,10 +344,10 @@ class DirtTransportPass {
     if (plan.interior) {
       transfer(plan);
       const bool settled = settle(c, plan);
-      if (plan.anyDeposit || settled) stir(c, at, plan);
+      if (plan.anyDeposit || settled) stir(c);
       if (plan.dryDirt) moveCellByCell(c, true);
     } else {
-      if (plan.anyDeposit) stir(c, at, plan);
+      if (plan.anyDeposit) stir(c);
       moveCellByCell(c, false);
     }
   }
@@ -394,18 +383,26 @@ class DirtTransportPass {
   }
 
   // 5d: deposits over open cells fall apart; deposits under fast water are stirred up. Called for a
-  // chunk that may hold deposit.
-  void stir(DirtChunk& c, const ChunkPlace& at, DirtTransportPlan& plan) {
-    if (!plan.stirPlanned) planStir(c, at, plan);
-    for (int n = 0; n < plan.stirCount; ++n) {
-      const int i = plan.stirCells[n];
+  // chunk that may hold deposit; most of its cells hold none, and only those that do are looked at.
+  void stir(DirtChunk& c) {
+    ForEachPositive(c.deposit, [&](int i) {
       const float d = c.deposit[i];
-      if (!(d > 0.0f)) continue;
-      const float rate = plan.stirRate[n];
+      const int r = i / 16, col = i % 16;
+      const int column = column0_ + col, row = row0_ + r;
+      if (!w_.cellInGrid(column, row) || !openHere(column, row)) return;
+      if (row + 1 < w_.height && open(column, row + 1)) {
+        c.inflow[DirtMud][i] += d;
+        c.deposit[i] = 0.0f;
+        return;
+      }
+      if (massAt(column, row) < WaterCA::WetThreshold) return;
+      const float shear = 0.5f * (std::fabs(c.flowRight[r][col]) + std::fabs(c.flowRight[r][col + 1])) / n_;
+      if (shear <= 0.005f) return;
+      const float rate = n_ * 0.02f * (shear - 0.005f) / 0.005f;
       const float moved = rate >= 1.0f ? d : float(rate * d);
       c.deposit[i] = d - moved;
       c.inflow[DirtMud][i] += double(d) - double(c.deposit[i]);
-    }
+    });
   }
 
   // 5e: dirt of dry cells (and, at the grid's edge, of every cell) moves cell by cell.
