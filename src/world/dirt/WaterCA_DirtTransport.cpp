@@ -248,49 +248,55 @@ class DirtTransportPass {
   // 5b: every cell sends its shares to its neighbours: the change of every cell, added into its inflow
   // ahead, and what crosses the chunk's edges.
   void planTransfer(DirtChunk& c, const Shares& s, DirtTransportPlan& plan) const {
-    float mR[256], mL[256], mD[256], mU[256];
+    // The rightward and leftward shares of each row lie between two zeros, so that what a row's cells
+    // receive from the left and from the right is read as the row one column aside: from values
+    // stored long before (copying them into shifted rows first made every read wait for the copy).
+    float mR[16][18], mL[16][18], mD[256], mU[256];
+    for (int r = 0; r < 16; ++r) mR[r][0] = mR[r][17] = mL[r][0] = mL[r][17] = 0.0f;
     plan.edgeMoveCount = 0;
     for (int k = 0; k < DirtLayerCount; ++k) {
       plan.layerMoves[k] = std::any_of(c.amount[k], c.amount[k] + 256, [](float v) { return v > 0.0f; });
       if (!plan.layerMoves[k]) continue;
-      for (int i = 0; i < 256; ++i) {
-        const float a = std::max(c.amount[k][i], 0.0f);
-        mR[i] = s.right[i] * a;
-        mL[i] = s.left[i] * a;
-        mD[i] = s.down[i] * a;
-        mU[i] = s.up[i] * a;
+      for (int r = 0; r < 16; ++r) {
+        for (int col = 0; col < 16; ++col) {
+          const int i = 16 * r + col;
+          const float a = std::max(c.amount[k][i], 0.0f);
+          mR[r][col + 1] = s.right[i] * a;
+          mL[r][col + 1] = s.left[i] * a;
+          mD[i] = s.down[i] * a;
+          mU[i] = s.up[i] * a;
+        }
       }
       // What each cell of a row receives from its four neighbours, a missing neighbour giving +0: a
       // sum that starts at +0 is never -0, so adding +0 leaves it as the sum without that term.
-      // The neighbours' shares are read where the loop above stored them, a column aside: copying them
-      // into shifted rows first made every read wait for the copy's stores.
       static constexpr float kNone[16] = {};
       for (int r = 0; r < 16; ++r) {
         const int row = 16 * r;
+        const float* fromLeft = mR[r];
+        const float* fromRight = mL[r] + 2;
         const float* fromAbove = r > 0 ? mD + row - 16 : kNone;
         const float* fromBelow = r < 15 ? mU + row + 16 : kNone;
+        const float* right = mR[r] + 1;
+        const float* left = mL[r] + 1;
         double* change = plan.change[k] + row;
         double* before = plan.before[k] + row;
         double* inflow = c.inflow[k] + row;
-        auto cell = [&](int col, float fromLeft, float fromRight) {
+        for (int col = 0; col < 16; ++col) {
           const int i = row + col;
-          const double in = (((0.0 + double(fromLeft)) + double(fromRight)) + double(fromAbove[col])) +
+          const double in = (((0.0 + double(fromLeft[col])) + double(fromRight[col])) + double(fromAbove[col])) +
                             double(fromBelow[col]);
-          const double out = double(mR[i]) + double(mL[i]) + double(mD[i]) + double(mU[i]);
+          const double out = double(right[col]) + double(left[col]) + double(mD[i]) + double(mU[i]);
           change[col] = in - out;
           before[col] = inflow[col];
           inflow[col] += change[col];
-        };
-        cell(0, 0.0f, mL[row + 1]);
-        for (int col = 1; col < 15; ++col) cell(col, mR[row + col - 1], mL[row + col + 1]);
-        cell(15, mR[row + 14], 0.0f);
+        }
       }
       auto leaves = [&plan, k](int column, int row, float amount) {
         if (amount != 0.0f) plan.edgeMoves[plan.edgeMoveCount++] = {int8_t(column), int8_t(row), uint8_t(k), amount};
       };
       for (int e = 0; e < 16; ++e) {
-        leaves(16, e, mR[e * 16 + 15]);
-        leaves(-1, e, mL[e * 16]);
+        leaves(16, e, mR[e][16]);
+        leaves(-1, e, mL[e][1]);
         leaves(e, 16, mD[240 + e]);
         leaves(e, -1, mU[e]);
       }
