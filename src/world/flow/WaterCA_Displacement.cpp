@@ -12,6 +12,33 @@ namespace {
 constexpr int kMaxTargets = 4;
 constexpr int kMaxRing = 12;
 
+// Bit j set for every byte j of the eight that equals `value`.
+int ByteBits8(const uint8_t* bytes, uint8_t value) {
+  const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(value)))) & 0xff;
+}
+
+// Bit j set for every value j of the eight that is above 0.
+int PositiveBits8(const float* values) {
+  const __m128 zero = _mm_setzero_ps();
+  return _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(values), zero)) |
+         _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(values + 4), zero)) << 4;
+}
+
+// Bit j set for every value j of the eight that is not 0 (a NaN is not 0, -0 is), as `!= 0.0f` asks.
+int NonZeroBits8(const float* values) {
+  const __m128 zero = _mm_setzero_ps();
+  return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(values), zero)) |
+         _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(values + 4), zero)) << 4;
+}
+
+// cellHoldsDirt for eight cells of one row of one dirt record, from its cell index i: bit j for cell i + j.
+int DirtBits8(const DirtChunk& dirt, int i, const uint8_t* kind) {
+  int bits = NonZeroBits8(dirt.deposit + i);
+  for (int layer = 0; layer < DirtLayerCount; ++layer) bits |= NonZeroBits8(dirt.amount[layer] + i);
+  return bits & ~ByteBits8(kind, 2);  // ice cells are not examined for dirt
+}
+
 }  // namespace
 
 bool WaterCA::isDisplacementTarget(int x, int y) const {
@@ -68,9 +95,16 @@ void WaterCA::findCellsToDisplace(int y, int x0, int x1, std::vector<FoundCell>&
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     // Without a dirt record only water can be displaced, and solid ground holds none.
-    const bool dirt = dirtChunks[size_t(chunkIndexOfCell(b, y))] != nullptr;
+    const DirtChunk* dirt = dirtChunks[size_t(chunkIndexOfCell(b, y))];
     for (int x = b; x < bEnd; ++x) {
-      if ((x & 7) == 0 && x + 8 <= bEnd && (AllZeroBytes(kind + x, 8) || (!dirt && AllZero(mass + x, 8)))) {
+      if ((x & 7) == 0 && x + 8 <= bEnd) {
+        // Eight cells of one chunk at once: the same test as below, as bits.
+        if (!AllZeroBytes(kind + x, 8) && (dirt || !AllZero(mass + x, 8))) {
+          int holds = PositiveBits8(mass + x);
+          if (dirt) holds |= DirtBits8(*dirt, (y % ChunkSize) * ChunkSize + x % ChunkSize, kind + x);
+          for (int bits = holds & ~ByteBits8(kind + x, 0); bits != 0; bits &= bits - 1)
+            found.push_back(FoundCell{x + __builtin_ctz(unsigned(bits)), y});
+        }
         x += 7;
         continue;
       }

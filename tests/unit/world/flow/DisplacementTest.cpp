@@ -1,6 +1,9 @@
 // Water leaves a cell that became solid: to its nearest open cells, or as a drop from its centre.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "EveryThreadCount.h"
 #include "FlowWorld.h"
 
@@ -129,6 +132,47 @@ FlowWorld StripedLake() {
   for (int y = 24; y < 118; y += 5)
     for (int x = 6 + y % 3; x < 378; x += 3) w.solid(x, x + 1, y, y + 1);
   return w;
+}
+
+TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
+  // Solid, ice and open cells with water (+0, -0 and NaN among it), dirt in every layer (-0 and a
+  // little below 0 among it) and deposit, in a chunk with a dirt record and in one without; the
+  // search takes eight cells at a time where it can, and must find exactly the cells the rule for
+  // one cell finds, in the order of the row.
+  FlowWorld w(4, 2);  // 32 x 16 cells, two chunks
+  WaterCA& ca = *w.ca;
+  ca.chunkActive[0] = ca.chunkActive[1] = 1;
+  const float masses[] = {0.0f, -0.0f, 0.4f, 0.0f, std::nanf(""), 1e-30f, 0.0f};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t r = next();
+      ca.cellKindSnapshot[y][x] = uint8_t(r % 3 == 0 ? 0 : r % 5 == 0 ? 2 : 1);
+      ca.cellMass[y][x] = masses[next() % 7];
+      if (x >= 16) continue;  // the right chunk has no dirt record
+      DirtChunk& dirt = ca.dirtChunkAt(x, y);
+      const int i = WaterCA::dirtCellIndex(x, y);
+      const uint32_t d = next() % 9;
+      if (d < DirtLayerCount) dirt.amount[d][i] = 0.25f;
+      if (d == 4) dirt.deposit[i] = 0.5f;
+      if (d == 5) dirt.amount[DirtMud][i] = -0.0f;
+      if (d == 6) dirt.amount[DirtOrganic][i] = -1e-9f;  // a rounding left below 0 still counts
+    }
+  }
+  int found = 0;
+  for (int y = 0; y < 16; ++y) {
+    std::vector<FoundCell> cells;
+    ca.findCellsToDisplace(y, 0, 32, cells);
+    std::vector<int> columns, expected;
+    for (const FoundCell& cell : cells) columns.push_back(cell.column);
+    for (int x = 0; x < 32; ++x) {
+      if (ca.cellKindSnapshot[y][x] && (ca.cellMass[y][x] > 0.0f || ca.cellHoldsDirt(x, y))) expected.push_back(x);
+    }
+    EXPECT_EQ(columns, expected) << "row " << y;
+    found += int(columns.size());
+  }
+  EXPECT_GT(found, 50);  // the pattern gives the search something to find
 }
 
 TEST(Displacement, EveryThreadCountGivesTheSameWorld) {
