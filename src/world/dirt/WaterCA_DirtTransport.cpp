@@ -10,6 +10,7 @@
 #include "world/core/WaterCA.h"
 #include "world/dirt/DirtCell.h"
 #include "world/dirt/DirtInterval.h"
+#include "world/flow/FlowLanes.h"
 
 using namespace tn;
 
@@ -185,7 +186,18 @@ class DirtTransportPass {
     float right[256], left[256], down[256], up[256], wetOpen[256];
   };
 
+  // The plan is vector work over the chunk's cells: where the processor has AVX2 (and the flow kernels
+  // run eight lanes wide), the same code compiled for it makes the plan, with the same results.
   void makePlan(DirtTransportPlan& plan, int slot) const {
+    if (WideLanes()) {
+      makePlanWide(plan, slot);
+    } else {
+      makePlanHere(plan, slot);
+    }
+  }
+  [[gnu::target("avx2")]] void makePlanWide(DirtTransportPlan& plan, int slot) const { makePlanHere(plan, slot); }
+
+  [[gnu::always_inline]] void makePlanHere(DirtTransportPlan& plan, int slot) const {
     DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
     const ChunkPlace at(w_, plan.key);
     plan.interior = at.column0 + 15 < w_.width && at.row0 + 15 < w_.height;
@@ -203,7 +215,7 @@ class DirtTransportPass {
 
   // 5a: the share of each cell's dirt that leaves it in each direction, from the water that left it.
   // Returns whether some open dry cell holds dirt.
-  bool outflowShares(const DirtChunk& c, const ChunkPlace& at, Shares& s) const {
+  [[gnu::always_inline]] bool outflowShares(const DirtChunk& c, const ChunkPlace& at, Shares& s) const {
     // Nothing ever leaves the grid: a face on its border carries no dirt whatever the sums say.
     const bool leftBorder = at.column0 == 0, rightBorder = at.column0 + 16 >= w_.width;
     // Branch-free, so that the compiler can work a row at once: every value is loaded, borders select.
@@ -247,7 +259,7 @@ class DirtTransportPass {
 
   // 5b: every cell sends its shares to its neighbours: the change of every cell, added into its inflow
   // ahead, and what crosses the chunk's edges.
-  void planTransfer(DirtChunk& c, const Shares& s, DirtTransportPlan& plan) const {
+  [[gnu::always_inline]] void planTransfer(DirtChunk& c, const Shares& s, DirtTransportPlan& plan) const {
     // The rightward and leftward shares of each row lie between two zeros, so that what a row's cells
     // receive from the left and from the right is read as the row one column aside: from values
     // stored long before (copying them into shifted rows first made every read wait for the copy).
@@ -304,7 +316,8 @@ class DirtTransportPass {
   }
 
   // 5c: mud in calm water settles onto ground below as deposit, or sinks into wet water below.
-  void planSettling(DirtChunk& c, const ChunkPlace& at, const Shares& s, DirtTransportPlan& plan) const {
+  [[gnu::always_inline]] void planSettling(DirtChunk& c, const ChunkPlace& at, const Shares& s,
+                                           DirtTransportPlan& plan) const {
     plan.settlingCount = 0;
     const int lastRow = at.row0 + 15;
     // The bottom row settles only into a marked chunk below.

@@ -9,6 +9,7 @@
 
 #include "DirtTestWorld.h"
 #include "EveryThreadCount.h"
+#include "world/flow/FlowLanes.h"
 #include "world/scenarios/Scenarios.h"
 
 using namespace tn::test;
@@ -65,6 +66,21 @@ TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorldWhenTheRunListHoldsS
       ASSERT_GT(single.w().dirtChunkList.size(), 2 * WaterCA::ChunkBatch);
     }
   });
+}
+
+// The plans are made eight lanes wide where the processor has AVX2, four lanes wide elsewhere: the
+// world comes out the same.
+TEST(DirtTransportThreads, FourAndEightLanePlansGiveTheSameWorld) {
+  if (!tn::SetWideLanes(true)) GTEST_SKIP() << "no AVX2 on this machine";
+  DirtTestWorld four = MuddyDamBreak(), eight = MuddyDamBreak();
+  for (int tick = 1; tick <= 60; ++tick) {
+    tn::SetWideLanes(false);
+    four.w().step();
+    tn::SetWideLanes(true);
+    eight.w().step();
+  }
+  EXPECT_EQ(SavedStateHash(four.w()), SavedStateHash(eight.w()));
+  EXPECT_GT(four.amount(150, 182, DirtMud) + four.deposit(150, 182), 0.0f);  // the mud went with the water
 }
 
 TEST(DirtTransportThreads, TheOverlayMadeInPartsListsTheCellsOfOneThreadInTheirOrder) {
