@@ -192,11 +192,14 @@ class DirtTransportPass {
     if (WideLanes()) {
       makePlanWide(plan, slot);
     } else {
-      makePlanHere(plan, slot);
+      makePlanHere<Lanes4>(plan, slot);
     }
   }
-  [[gnu::target("avx2")]] void makePlanWide(DirtTransportPlan& plan, int slot) const { makePlanHere(plan, slot); }
+  [[gnu::target("avx2")]] void makePlanWide(DirtTransportPlan& plan, int slot) const {
+    makePlanHere<Lanes8>(plan, slot);
+  }
 
+  template <class V>
   [[gnu::always_inline]] void makePlanHere(DirtTransportPlan& plan, int slot) const {
     DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
     const ChunkPlace at(w_, plan.key);
@@ -208,53 +211,54 @@ class DirtTransportPass {
       return;
     }
     Shares shares;
-    plan.dryDirt = outflowShares(c, at, shares);
+    plan.dryDirt = outflowShares<V>(c, at, shares);
     planTransfer(c, shares, plan);
     planSettling(c, at, shares, plan);
   }
 
   // 5a: the share of each cell's dirt that leaves it in each direction, from the water that left it.
-  // Returns whether some open dry cell holds dirt.
+  // Returns whether some open dry cell holds dirt. A row's cells go V::N at a time; the max and the
+  // selects below take the operands std::max takes, so a NaN comes out as it would cell by cell.
+  template <class V>
   [[gnu::always_inline]] bool outflowShares(const DirtChunk& c, const ChunkPlace& at, Shares& s) const {
+    using Lane = typename V::Lane;
+    using Mask = typename V::Mask;
+    const Lane zero = V::Splat(0.0f), one = V::Splat(1.0f);
+    auto atLeastZero = [&](Lane v) { return v < zero ? zero : v; };  // std::max(v, 0.0f)
     // Nothing ever leaves the grid: a face on its border carries no dirt whatever the sums say.
     const bool leftBorder = at.column0 == 0, rightBorder = at.column0 + 16 >= w_.width;
-    // Branch-free, so that the compiler can work a row at once: every value is loaded, borders select.
-    int32_t dryOpen[256];
+    Mask dryDirt = V::None();
     for (int r = 0; r < 16; ++r) {
       const int row = at.row0 + r;
       const bool topBorder = row == 0, bottomBorder = row + 1 >= w_.height;
       const uint8_t* kinds = kindRow(at, row);
       const float* masses = w_.cellMass[row] + at.column0;
-      for (int col = 0; col < 16; ++col) {
+      for (int col = 0; col < 16; col += V::N) {
         const int i = 16 * r + col;
-        const float rightFlow = std::max(c.flowRight[r][col + 1], 0.0f);
-        const float leftFlow = std::max(-c.flowRight[r][col], 0.0f);
-        const float downFlow = std::max(c.flowDown[r][col], 0.0f);
-        const float upFlow = std::max(c.flowUp[r][col], 0.0f);
-        const float right = rightBorder & (col == 15) ? 0.0f : rightFlow;
-        const float left = leftBorder & (col == 0) ? 0.0f : leftFlow;
-        const float down = bottomBorder ? 0.0f : downFlow;
-        const float up = topBorder ? 0.0f : upFlow;
-        const bool isOpen = kinds[col] == 0;
-        const float mass = masses[col];
-        const bool wet = mass >= WaterCA::WetThreshold;
-        const float weight = isOpen & wet ? 1.0f : 0.0f;
-        s.wetOpen[i] = weight;
-        dryOpen[i] = isOpen & !wet;
-        const float denom = std::max(std::max(right + left + down + up, mass), 1e-4f);
-        s.right[i] = right * weight / denom;
-        s.left[i] = left * weight / denom;
-        s.down[i] = down * weight / denom;
-        s.up[i] = up * weight / denom;
+        const Mask closedRight = V::FromBits(rightBorder && col + V::N == 16 ? 1 << (V::N - 1) : 0);
+        const Mask closedLeft = V::FromBits(leftBorder && col == 0 ? 1 : 0);
+        const Lane right = closedRight ? zero : atLeastZero(V::Load(&c.flowRight[r][col + 1]));
+        const Lane left = closedLeft ? zero : atLeastZero(-V::Load(&c.flowRight[r][col]));
+        const Lane down = bottomBorder ? zero : atLeastZero(V::Load(&c.flowDown[r][col]));
+        const Lane up = topBorder ? zero : atLeastZero(V::Load(&c.flowUp[r][col]));
+        const Mask open = ~V::Solid(kinds + col);
+        const Lane mass = V::Load(masses + col);
+        const Mask wet = mass >= WaterCA::WetThreshold;
+        const Lane weight = (open & wet) ? one : zero;
+        V::Store(s.wetOpen + i, weight);
+        const Mask holds = (V::Load(c.amount[0] + i) > 0.0f) | (V::Load(c.amount[1] + i) > 0.0f) |
+                           (V::Load(c.amount[2] + i) > 0.0f) | (V::Load(c.amount[3] + i) > 0.0f);
+        dryDirt |= open & ~wet & holds;
+        const Lane flows = ((right + left) + down) + up;
+        const Lane atLeastMass = flows < mass ? mass : flows;  // std::max(flows, mass)
+        const Lane denom = atLeastMass < 1e-4f ? V::Splat(1e-4f) : atLeastMass;
+        V::Store(s.right + i, right * weight / denom);
+        V::Store(s.left + i, left * weight / denom);
+        V::Store(s.down + i, down * weight / denom);
+        V::Store(s.up + i, up * weight / denom);
       }
     }
-    int32_t dryDirt = 0;
-    for (int i = 0; i < 256; ++i) {
-      const int32_t holds = int32_t(c.amount[0][i] > 0.0f) | int32_t(c.amount[1][i] > 0.0f) |
-                            int32_t(c.amount[2][i] > 0.0f) | int32_t(c.amount[3][i] > 0.0f);
-      dryDirt |= dryOpen[i] & holds;
-    }
-    return dryDirt != 0;
+    return LaneBits(dryDirt) != 0;
   }
 
   // 5b: every cell sends its shares to its neighbours: the change of every cell, added into its inflow
