@@ -291,6 +291,14 @@ void WaterCA::addDirtFlowSums(int y, int x0, int x1) {
     const int k = std::min(b + ChunkSize, x1) - b;
     dirt->flowSeen = 1;
     dirt->flowRight[r][0] += b > 0 ? flux[b - 1] : 0.0f;
+    if (k == ChunkSize) {
+      // Four sums at a time (the compiler does not, not knowing that the sums and the fluxes never overlap).
+      for (int i = 0; i < ChunkSize; i += 4) {
+        Store4(&dirt->flowRight[r][i + 1], Load4(&dirt->flowRight[r][i + 1]) + Load4(flux + b + i));
+        Store4(&dirt->flowDown[r][i], Load4(&dirt->flowDown[r][i]) + Load4(down + b + i));
+      }
+      continue;
+    }
     for (int i = 0; i < k; ++i) {
       dirt->flowRight[r][i + 1] += flux[b + i];
       dirt->flowDown[r][i] += down[b + i];
