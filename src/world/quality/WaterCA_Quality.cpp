@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "world/core/WaterCA.h"
 #include "world/dirt/DirtCell.h"
 #include "world/quality/WaterBiology.h"
@@ -11,6 +13,17 @@ using namespace tn;
 namespace {
 
 constexpr int kChunk = WaterCA::ChunkSize;
+
+// Bit c set for every cell c of a chunk's row of 16 that is open (its kind 0) and not drier than wet
+// (as `!(mass < WetThreshold)` asks, so a NaN takes part).
+int OpenWetBits(const uint8_t* kind, const float* mass) {
+  const __m128i kinds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kind));
+  const int open = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
+  const __m128 wet = _mm_set1_ps(WaterCA::WetThreshold);
+  int wetBits = 0;
+  for (int c = 0; c < kChunk; c += 4) wetBits |= _mm_movemask_ps(_mm_cmpnlt_ps(_mm_loadu_ps(mass + c), wet)) << c;
+  return open & wetBits;
+}
 
 // What one biology pass books at its end, summed over all chunks.
 struct BiologySums {
@@ -232,20 +245,32 @@ double WaterCA::diffuseNutrient(double rate) {
     if (chunk == nullptr) continue;
     const int x0 = (key % chunksPerRow) * kChunk;
     const int y0 = (key / chunksPerRow) * kChunk;
-    for (int i = 0; i < 256; ++i) {
-      const int x = x0 + i % kChunk;
-      const int y = y0 + i / kChunk;
-      if (!cellInGrid(x, y) || cellKind[y][x] != 0) continue;
-      const float mass = cellMass[y][x];
-      if (mass < WetThreshold) continue;
-      float& nutrient = chunk->amount[DirtNutrient][i];
-      auto recordOf = [this](int bx, int by) { return cellInGrid(bx, by) ? dirtChunkOf(bx, by) : nullptr; };
-      diffuseNutrientPair(nutrient, mass, x + 1, y, recordOf(x + 1, y), rate, rounding);
-      diffuseNutrientPair(nutrient, mass, x, y + 1, recordOf(x, y + 1), rate, rounding);
-      if (i % kChunk == 0 && x > 0 && dirtChunkOf(x - 1, y) == nullptr)
-        diffuseNutrientPair(nutrient, mass, x - 1, y, nullptr, rate, rounding);
-      if (i / kChunk == 0 && y > 0 && dirtChunkOf(x, y - 1) == nullptr)
-        diffuseNutrientPair(nutrient, mass, x, y - 1, nullptr, rate, rounding);
+    // Only open wet cells take part, and the spread changes no cell's water or kind: a row's cells are
+    // sorted out sixteen at a time (one at a time in a chunk that reaches over the grid's right edge).
+    // Within the chunk a neighbour's record is the chunk's own.
+    const bool wholeRows = x0 + kChunk <= width;
+    for (int r = 0; r < kChunk && y0 + r < height; ++r) {
+      const int y = y0 + r;
+      int cells = 0;
+      if (wholeRows) {
+        cells = OpenWetBits(cellKind[y] + x0, cellMass[y] + x0);
+      } else {
+        for (int c = 0; x0 + c < width; ++c)
+          cells |= (cellKind[y][x0 + c] == 0 && !(cellMass[y][x0 + c] < WetThreshold)) << c;
+      }
+      for (; cells != 0; cells &= cells - 1) {
+        const int c = __builtin_ctz(unsigned(cells));
+        const int x = x0 + c;
+        const float mass = cellMass[y][x];
+        float& nutrient = chunk->amount[DirtNutrient][kChunk * r + c];
+        auto recordOf = [this](int bx, int by) { return cellInGrid(bx, by) ? dirtChunkOf(bx, by) : nullptr; };
+        diffuseNutrientPair(nutrient, mass, x + 1, y, c + 1 < kChunk ? chunk : recordOf(x + 1, y), rate, rounding);
+        diffuseNutrientPair(nutrient, mass, x, y + 1, r + 1 < kChunk ? chunk : recordOf(x, y + 1), rate, rounding);
+        if (c == 0 && x > 0 && dirtChunkOf(x - 1, y) == nullptr)
+          diffuseNutrientPair(nutrient, mass, x - 1, y, nullptr, rate, rounding);
+        if (r == 0 && y > 0 && dirtChunkOf(x, y - 1) == nullptr)
+          diffuseNutrientPair(nutrient, mass, x, y - 1, nullptr, rate, rounding);
+      }
     }
   }
   dirtAccounts.rounding[DirtNutrient] += rounding;

@@ -191,6 +191,24 @@ TEST(Biology, NutrientSpreadsBetweenWetNeighboursAndIntoChunksWithoutRecord) {
   ExpectBalancesClosed(*w.ca);
 }
 
+TEST(Biology, NutrientSpreadsLeftAndUpIntoChunksWithoutRecord) {
+  // The first cell of chunk (1, 1) with wet neighbours to its left and above only, in chunks that hold
+  // no record yet: its pairs with them make the records, left first, then up.
+  QualityWorld w(4, 4);
+  w.water(16, 16, 1.0f);
+  w.water(15, 16, 1.0f);
+  w.water(16, 15, 1.0f);
+  w.ca->addDirtFromSource(16, 16, DirtNutrient, 0.01, DirtFromConsole);
+  ASSERT_EQ(w.ca->dirtChunks[1], nullptr);
+  ASSERT_EQ(w.ca->dirtChunks[2], nullptr);
+  const double rate = 0.25;
+  w.ca->diffuseNutrient(rate);
+  const float toLeft = float(0.01f * rate * 0.25);
+  EXPECT_EQ(Amount(*w.ca, 15, 16, DirtNutrient), toLeft);
+  EXPECT_EQ(Amount(*w.ca, 16, 15, DirtNutrient), float(double(0.01f - toLeft) * rate * 0.25));
+  ExpectBalancesClosed(*w.ca);
+}
+
 TEST(Biology, NutrientDoesNotSpreadIntoDryOrSolidCellsNorAtRateZero) {
   QualityWorld w(4, 4);
   w.water(5, 5, 1.0f);
