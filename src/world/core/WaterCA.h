@@ -181,11 +181,11 @@ class WaterCA final : public CA {
   // marked chunks first, so that no thread is left alone with a big one at the end. For work on the
   // marked chunks whose result does not depend on the order of the rows.
   template <class Fn>
-  void forMarkedChunkRows(Fn&& fn) {
+  void forChunkRowsBusiestFirst(Fn&& fn) {
     forTasks(int(chunkRowsByWork.size()), [&](int task) { fn(int(chunkRowsByWork[size_t(task)])); });
   }
-  // Orders the chunk rows for forMarkedChunkRows (and counts the marked chunks) after a change of the
-  // marking; until then the rows keep the order they had.
+  // Orders the chunk rows for forChunkRowsBusiestFirst (and counts the marked chunks) after a change
+  // of the marking; until then the rows keep the order they had.
   void orderChunkRowsByWork();
   // Searches the marked rows, a chunk row a task on the tick threads: find(y, x0, x1, found) appends
   // the cells of row y's segment [x0, x1) that it finds (it may only read). Then calls apply(column,
@@ -314,7 +314,7 @@ class WaterCA final : public CA {
   // The same rows, a chunk row a task on the tick threads: for work on a row that touches only that row.
   template <class Fn>
   void forEachMarkedRowOnThreads(Fn&& fn) {
-    forMarkedChunkRows([&](int cy) {
+    forChunkRowsBusiestFirst([&](int cy) {
       tn::ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width,
                           [&](int x0, int x1) {
                             const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);

@@ -123,7 +123,7 @@ bool WaterCA::chunkChangedSinceCalm(size_t c, int x0, int x1, int y0, int y1) co
 
 void WaterCA::updateChunkActivity() {
   // A chunk's update reads and writes only its own cells and records, so chunk rows go in parallel.
-  forMarkedChunkRows([this](int cy) {
+  forChunkRowsBusiestFirst([this](int cy) {
     const int first = cy * chunksPerRow;
     for (int c = NextNonZero(chunkActive.data(), first, first + chunksPerRow); c < first + chunksPerRow;
          c = NextNonZero(chunkActive.data(), c + 1, first + chunksPerRow))

@@ -31,11 +31,7 @@ bool AnyNonZero(const Float* values, int count) {
 template <class Fn>
 void ForEachPositive(const float* values, Fn&& fn) {
   for (int quarter = 0; quarter < 256; quarter += 64) {
-    uint64_t bits = 0;
-    for (int j = 0; j < 64; j += 4) {
-      const __m128 above = _mm_cmpgt_ps(_mm_loadu_ps(values + quarter + j), _mm_setzero_ps());
-      bits |= uint64_t(_mm_movemask_ps(above)) << j;
-    }
+    uint64_t bits = LaneTestBits<64>(values + quarter, [](Lane4 v) { return v > 0.0f; });
     for (; bits != 0; bits &= bits - 1) fn(quarter + std::countr_zero(bits));
   }
 }

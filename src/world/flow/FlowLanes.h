@@ -93,6 +93,24 @@ inline bool AllZero(const float* p, int n) {
   return any == 0;
 }
 
+// Bit j set for every value j of the N (a multiple of four, at most 64) for which test, given four
+// values at a time, sets lane j: for instance [](Lane4 v) { return v > 0.0f; }.
+template <int N, class Test>
+inline uint64_t LaneTestBits(const float* values, Test&& test) {
+  static_assert(N % 4 == 0 && N <= 64);
+  uint64_t bits = 0;
+  #pragma GCC unroll 16
+  for (int j = 0; j < N; j += 4) bits |= uint64_t(LaneBits(test(Load4(values + j)))) << j;
+  return bits;
+}
+// Bit j set for every byte j of the N (8 or 16) that equals value.
+template <int N>
+inline int EqualByteBits(const uint8_t* bytes, uint8_t value) {
+  static_assert(N == 8 || N == 16);
+  const __m128i v = N == 8 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes))
+                           : _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(value)))) & ((1 << N) - 1);
+}
 inline bool AllZeroBytes(const uint8_t* p, int n) {
   uint64_t any = 0;
   int i = 0;

@@ -12,31 +12,14 @@ namespace {
 constexpr int kMaxTargets = 4;
 constexpr int kMaxRing = 12;
 
-// Bit j set for every byte j of the eight that equals `value`.
-int ByteBits8(const uint8_t* bytes, uint8_t value) {
-  const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(value)))) & 0xff;
-}
-
-// Bit j set for every value j of the eight that is above 0.
-int PositiveBits8(const float* values) {
-  const __m128 zero = _mm_setzero_ps();
-  return _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(values), zero)) |
-         _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(values + 4), zero)) << 4;
-}
-
 // Bit j set for every value j of the eight that is not 0 (a NaN is not 0, -0 is), as `!= 0.0f` asks.
-int NonZeroBits8(const float* values) {
-  const __m128 zero = _mm_setzero_ps();
-  return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(values), zero)) |
-         _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(values + 4), zero)) << 4;
-}
+int NonZeroBits8(const float* values) { return int(LaneTestBits<8>(values, [](Lane4 v) { return v != 0.0f; })); }
 
 // cellHoldsDirt for eight cells of one row of one dirt record, from its cell index i: bit j for cell i + j.
 int DirtBits8(const DirtChunk& dirt, int i, const uint8_t* kind) {
   int bits = NonZeroBits8(dirt.deposit + i);
   for (int layer = 0; layer < DirtLayerCount; ++layer) bits |= NonZeroBits8(dirt.amount[layer] + i);
-  return bits & ~ByteBits8(kind, 2);  // ice cells are not examined for dirt
+  return bits & ~EqualByteBits<8>(kind, 2);  // ice cells are not examined for dirt
 }
 
 }  // namespace
@@ -100,9 +83,9 @@ void WaterCA::findCellsToDisplace(int y, int x0, int x1, std::vector<FoundCell>&
       if ((x & 7) == 0 && x + 8 <= bEnd) {
         // Eight cells of one chunk at once: the same test as below, as bits.
         if (!AllZeroBytes(kind + x, 8) && (dirt || !AllZero(mass + x, 8))) {
-          int holds = PositiveBits8(mass + x);
+          int holds = int(LaneTestBits<8>(mass + x, [](Lane4 m) { return m > 0.0f; }));
           if (dirt) holds |= DirtBits8(*dirt, (y % ChunkSize) * ChunkSize + x % ChunkSize, kind + x);
-          for (int bits = holds & ~ByteBits8(kind + x, 0); bits != 0; bits &= bits - 1)
+          for (int bits = holds & ~EqualByteBits<8>(kind + x, 0); bits != 0; bits &= bits - 1)
             found.push_back(FoundCell{x + __builtin_ctz(unsigned(bits)), y});
         }
         x += 7;

@@ -125,7 +125,7 @@ void WaterCA::horizontalPhase() {
   fluxRoundingStart[size_t(chunkRows)] = slots;
   fluxRounding.assign(size_t(slots), 0.0);
 
-  forMarkedChunkRows([this](int cy) {
+  forChunkRowsBusiestFirst([this](int cy) {
     if (fluxRoundingStart[size_t(cy)] == fluxRoundingStart[size_t(cy) + 1]) return;
     fluxChunkRow(cy, fluxRounding.data() + fluxRoundingStart[size_t(cy)]);
   });
@@ -308,7 +308,7 @@ void WaterCA::addDirtFlowSums(int y, int x0, int x1) {
 
 void WaterCA::probeInactiveEdges() {
   // A probe books only on its own marked chunk: a chunk row a task.
-  forMarkedChunkRows([this](int cy) { probeInactiveEdgesOfRow(cy); });
+  forChunkRowsBusiestFirst([this](int cy) { probeInactiveEdgesOfRow(cy); });
 }
 
 void WaterCA::probeInactiveEdgesOfRow(int chunkRow) {

@@ -13,16 +13,10 @@ using namespace tn;
 namespace {
 
 // Bit i set for every byte i of the 16 that is not 0.
-int NonZeroByteBits(const uint8_t* bytes) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  return ~_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) & 0xffff;
-}
+int NonZeroByteBits(const uint8_t* bytes) { return ~EqualByteBits<16>(bytes, 0) & 0xffff; }
 
 // Bit i set for every cell i of the 12 whose water makes it wet.
-int WetBits(const float* mass) {
-  const Lane4 wet = Splat4(kWetMass);
-  return LaneBits(Load4(mass) >= wet) | LaneBits(Load4(mass + 4) >= wet) << 4 | LaneBits(Load4(mass + 8) >= wet) << 8;
-}
+int WetBits(const float* mass) { return int(LaneTestBits<12>(mass, [](Lane4 m) { return m >= kWetMass; })); }
 
 }  // namespace
 

@@ -2,10 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <emmintrin.h>
-
 #include "world/core/WaterCA.h"
 #include "world/dirt/DirtCell.h"
+#include "world/flow/FlowLanes.h"
 #include "world/quality/WaterBiology.h"
 
 using namespace tn;
@@ -17,12 +16,8 @@ constexpr int kChunk = WaterCA::ChunkSize;
 // Bit c set for every cell c of a chunk's row of 16 that is open (its kind 0) and not drier than wet
 // (as `!(mass < WetThreshold)` asks, so a NaN takes part).
 int OpenWetBits(const uint8_t* kind, const float* mass) {
-  const __m128i kinds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kind));
-  const int open = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
-  const __m128 wet = _mm_set1_ps(WaterCA::WetThreshold);
-  int wetBits = 0;
-  for (int c = 0; c < kChunk; c += 4) wetBits |= _mm_movemask_ps(_mm_cmpnlt_ps(_mm_loadu_ps(mass + c), wet)) << c;
-  return open & wetBits;
+  const auto wet = [](Lane4 m) { return ~(m < WaterCA::WetThreshold); };
+  return EqualByteBits<kChunk>(kind, 0) & int(LaneTestBits<kChunk>(mass, wet));
 }
 
 // What one biology pass books at its end, summed over all chunks.

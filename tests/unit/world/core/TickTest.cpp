@@ -196,7 +196,7 @@ TEST(Tick, ChunkRowTasksTakeTheBusiestRowsFirstAndEveryRowOnce) {
     ca.setTickThreads(threads, 1);
     std::vector<int> taken;
     std::mutex guard;
-    ca.forMarkedChunkRows([&](int cy) {
+    ca.forChunkRowsBusiestFirst([&](int cy) {
       std::lock_guard lock(guard);
       taken.push_back(cy);
     });
