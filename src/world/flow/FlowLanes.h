@@ -137,7 +137,12 @@ typedef int32_t Mask8 __attribute__((vector_size(32)));
   return v;
 }
 [[gnu::always_inline]] inline void Store8(float* p, const Lane8& v) { std::memcpy(p, &v, sizeof v); }
-[[gnu::always_inline]] inline Lane8 Splat8(float a) { return Lane8{a, a, a, a, a, a, a, a}; }
+// Made from four lanes: GCC lowers an eight-float constructor in this (non-AVX) header to single
+// inserts before the helper is inlined, and the AVX2 kernels would build every constant lane by lane.
+[[gnu::always_inline]] inline Lane8 Splat8(float a) {
+  const Lane4 four = {a, a, a, a};
+  return __builtin_shufflevector(four, four, 0, 0, 0, 0, 0, 0, 0, 0);
+}
 [[gnu::always_inline]] inline Lane8 Min(const Lane8& a, const Lane8& b) { return a < b ? a : b; }
 [[gnu::always_inline]] inline Lane8 Max(const Lane8& a, const Lane8& b) { return a > b ? a : b; }
 [[gnu::always_inline]] inline Mask8 SolidMask8(const uint8_t* kind) {
@@ -153,6 +158,28 @@ typedef int32_t Mask8 __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline Mask8 MaskFromBits8(int bits) {
   const Mask8 lanes = {1, 2, 4, 8, 16, 32, 64, 128};
   return (lanes & bits) == lanes;
+}
+// The first and the last four lanes of eight.
+[[gnu::always_inline]] inline Lane4 LowHalf(const Lane8& v) { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
+[[gnu::always_inline]] inline Lane4 HighHalf(const Lane8& v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7); }
+// Wet flags of eight cells, as UpdateFlags4 and RaiseFlags4 set them for four.
+[[gnu::always_inline]] inline uint64_t ByteMask8(const Mask8& m) {
+  const Mask4 low = __builtin_shufflevector(m, m, 0, 1, 2, 3);
+  const Mask4 high = __builtin_shufflevector(m, m, 4, 5, 6, 7);
+  return uint64_t(ByteMask4(low)) | uint64_t(ByteMask4(high)) << 32;
+}
+[[gnu::always_inline]] inline uint64_t LoadBytes8(const uint8_t* p) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes;
+}
+[[gnu::always_inline]] inline void StoreBytes8(uint8_t* p, uint64_t bytes) { std::memcpy(p, &bytes, sizeof bytes); }
+[[gnu::always_inline]] inline void UpdateFlags8(uint8_t* flags, const Mask8& update, const Mask8& wet) {
+  const uint64_t keep = LoadBytes8(flags) & ~ByteMask8(update);
+  StoreBytes8(flags, keep | (ByteMask8(update & wet) & UINT64_C(0x0101010101010101)));
+}
+[[gnu::always_inline]] inline void RaiseFlags8(uint8_t* flags, const Mask8& wet) {
+  StoreBytes8(flags, LoadBytes8(flags) | (ByteMask8(wet) & UINT64_C(0x0101010101010101)));
 }
 
 // The lane width as a type, for kernels written once for both widths.
@@ -196,6 +223,12 @@ inline float TwoSum(float a, float b, float& error) {
 inline Lane4 TwoSum(Lane4 a, Lane4 b, Lane4& error) {
   Lane4 s = a + b;
   Lane4 bb = s - a;
+  error = (a - (s - bb)) + (b - bb);
+  return s;
+}
+[[gnu::always_inline]] inline Lane8 TwoSum(const Lane8& a, const Lane8& b, Lane8& error) {
+  const Lane8 s = a + b;
+  const Lane8 bb = s - a;
   error = (a - (s - bb)) + (b - bb);
   return s;
 }

@@ -40,6 +40,7 @@ inline Lane4 DampedRoom(Lane4 room) {
 // Half of two cells' water plus the 0.02 of compression: the share of a cell in a confined channel.
 inline float EvenShare(float total) { return (total + 0.02f) * 0.5f; }
 inline Lane4 EvenShare(Lane4 total) { return (total + 0.02f) * 0.5f; }
+[[gnu::always_inline]] inline Lane8 EvenShare(const Lane8& total) { return (total + 0.02f) * 0.5f; }
 
 // How much cell m sinks into the cell below it (mb) in one tick.
 inline float SettleCell(float m, float mb, bool solid, bool solidBelow, float cap) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <thread>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "world/core/WaterCA.h"
 #include "world/flow/ChunkEdges.h"
@@ -66,15 +66,19 @@ float RiseOf(float remaining, float massAbove, bool aboveConfined, bool solidTwo
   return Min(Min(remaining, cap), Max(0.0f, u));
 }
 
-[[gnu::always_inline]] inline Lane4 RiseOf(Lane4 remaining, Lane4 massAbove, Mask4 aboveConfined, Mask4 solidTwoAbove, float cap) {
-  const Lane4 total = massAbove + remaining;
-  const Lane4 stable = remaining - StableLowerShare(total);
-  const Lane4 even = remaining - EvenShare(total);
-  const Mask4 capped = (stable > 0.0f) & (total > 2.02f) & solidTwoAbove;
-  Lane4 u = aboveConfined ? even : (capped ? Min(stable, even) : stable);
+template <class V>
+[[gnu::always_inline]] inline typename V::Lane RiseOf(const typename V::Lane& remaining, const typename V::Lane& massAbove,
+                                                      const typename V::Mask& aboveConfined,
+                                                      const typename V::Mask& solidTwoAbove, float cap) {
+  using Lane = typename V::Lane;
+  const Lane total = massAbove + remaining;
+  const Lane stable = remaining - StableLowerShare(total);
+  const Lane even = remaining - EvenShare(total);
+  const typename V::Mask capped = (stable > 0.0f) & (total > 2.02f) & solidTwoAbove;
+  Lane u = aboveConfined ? even : (capped ? Min(stable, even) : stable);
   u = u > 0.01f ? 0.75f * u : u;
-  const Lane4 move = Min(Min(remaining, Splat4(cap)), Max(Splat4(0.0f), u));
-  return ((remaining > 1.0f) | aboveConfined) ? move : Splat4(0.0f);
+  const Lane move = Min(Min(remaining, V::Splat(cap)), Max(V::Splat(0.0f), u));
+  return ((remaining > 1.0f) | aboveConfined) ? move : V::Splat(0.0f);
 }
 
 // -1 in every lane whose flag byte is set (the same vector test as for solid cells).
@@ -219,8 +223,8 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
     if (AnyLane(rising)) {
       const Mask4 solidTwoAbove =
           block.kindTwoAbove ? SolidMask4(block.kindTwoAbove + x) : Mask4{0, 0, 0, 0};
-      Lane4 move = RiseOf(remaining, Load4(row.massAbove + x), NonZeroMask4(row.confinedAbove + x), solidTwoAbove,
-                          row.cap);
+      Lane4 move = RiseOf<Lanes4>(remaining, Load4(row.massAbove + x), NonZeroMask4(row.confinedAbove + x),
+                                  solidTwoAbove, row.cap);
       move = rising ? Min(move, Max(next, Splat4(0.0f))) : Splat4(0.0f);
       const Mask4 lifts = move > 0.0f;
       if (AnyLane(lifts)) {
@@ -236,6 +240,135 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
   Store4(row.next + x, next);
   UpdateFlags4(row.wetNext + x, flagged, next > kWetMass);
 }
+
+// The eight-lane cells below run only in CellBlockWide, compiled for AVX2; these two helpers use its
+// instructions (the generic eight-lane helpers build the same masks from two halves).
+#define TN_AVX2_INLINE [[gnu::always_inline, gnu::target("avx2")]] inline
+
+// Bit j set for every lane j whose mask is set.
+TN_AVX2_INLINE int Bits8(const Mask8& m) { return _mm256_movemask_ps(__m256(m)); }
+// -1 in every lane whose byte is not 0.
+TN_AVX2_INLINE Mask8 NonZero8(const uint8_t* bytes) {
+  const __m256i wide = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)));
+  return Mask8(_mm256_cmpgt_epi32(wide, _mm256_setzero_si256()));
+}
+
+// Every lane of each four-lane half of bits that has a lane set: where the four-lane form moves water
+// out of four cells, it also works the other three, and where none of the four moves it leaves them.
+TN_AVX2_INLINE Mask8 HalvesWithAny(int bits) {
+  return MaskFromBits8(((bits & 0x0f) != 0 ? 0x0f : 0) | ((bits & 0xf0) != 0 ? 0xf0 : 0));
+}
+
+// The largest move of a chunk, from a move of eight cells booked as two of four (Max is not
+// symmetric in signed zeros, so the halves go in the four-lane form's order).
+TN_AVX2_INLINE void BookLargest(CellBlock& block, const Lane8& move, bool low, bool high) {
+  if (low) block.largest = Max(block.largest, HorizontalMax(LowHalf(move)));
+  if (high) block.largest = Max(block.largest, HorizontalMax(HighHalf(move)));
+}
+
+// One water move of eight cells of row y into the same columns of another row, inside the chunk:
+// the sums and their exact errors as in MoveLanes, kept only in the halves in `working`.
+TN_AVX2_INLINE void MoveLanes8(const Lane8& move, const Mask8& moving, const Mask8& working, Lane8& next,
+                                              float* toNext, uint8_t* toWet, Lane8& nextError, Lane8& toError) {
+  const Lane8 zero = Splat8(0.0f);
+  Lane8 error;
+  const Lane8 moved = TwoSum(next, -move, error);
+  next = working ? moved : next;
+  nextError = working ? error : zero;
+  const Lane8 before = Load8(toNext);
+  const Lane8 to = TwoSum(before, move, error);
+  toError = working ? error : zero;
+  Store8(toNext, working ? to : before);
+  RaiseFlags8(toWet, moving & (to > kWetMass));
+}
+
+// The errors of the cells of one half (0 the first four, 1 the last four) of a move, as doubles.
+TN_AVX2_INLINE void AddErrors(Double4& rounding, const Lane8& ofNext, const Lane8& ofTo, int half) {
+  const __m128 next = half == 0 ? _mm256_castps256_ps128(__m256(ofNext)) : _mm256_extractf128_ps(__m256(ofNext), 1);
+  const __m128 to = half == 0 ? _mm256_castps256_ps128(__m256(ofTo)) : _mm256_extractf128_ps(__m256(ofTo), 1);
+  rounding += Double4(_mm256_cvtps_pd(next));
+  rounding += Double4(_mm256_cvtps_pd(to));
+}
+
+// CellLanes for eight cells of a row whose moves stay in the chunk, with the results of CellLanes on
+// its two halves in turn: `working` holds the halves that CellLanes would be called for. Every lane
+// of the rounding sums the same errors in the same order (a half that does not move adds +0, which
+// leaves a sum that starts at +0 as it is).
+TN_AVX2_INLINE void CellLanes8(const CellRowView& row, CellBlock& block, int x, const Mask8& working,
+                                              Double4& rounding) {
+  const Lane8 zero = Splat8(0.0f);
+  const Lane8 m = Load8(row.mass + x);
+  const Mask8 open = ~NonZero8(row.kind + x);
+  const Mask8 takesPart = open & (m >= kWetMass);
+  const Mask8 flagged = working & open & ((m >= kWetMass) | (m <= 0.0f));
+  const Lane8 right = Load8(row.flux + x);
+  const Lane8 left = x > 0 ? Load8(row.flux + x - 1)
+                           : Lane8{0.0f, row.flux[0], row.flux[1], row.flux[2], row.flux[3], row.flux[4], row.flux[5],
+                                   row.flux[6]};
+  Lane8 remaining = m - (right >= 0.0f ? right : zero);
+  remaining = remaining + (left < 0.0f ? left : zero);
+  Lane8 next = Load8(row.next + x);
+
+  const Lane8 v = takesPart ? Min(Load8(row.down + x), Max(next, zero)) : zero;
+  const Mask8 sinks = v > 0.0f;
+  const int sinkBits = Bits8(sinks);
+  Lane8 downError = zero, belowError = zero, upError = zero, aboveError = zero;
+  if (sinkBits != 0) {
+    const Mask8 sinking = HalvesWithAny(sinkBits);
+    MoveLanes8(v, sinks, sinking, next, row.nextBelow + x, row.wetNextBelow + x, downError, belowError);
+    remaining = sinking ? remaining - v : remaining;
+  }
+
+  Lane8 move = zero;
+  int liftBits = 0;
+  if (block.rises) {
+    const Mask8 rising = takesPart & ~NonZero8(row.kindAbove + x);
+    if (Bits8(rising) != 0) {
+      const Mask8 solidTwoAbove = block.kindTwoAbove ? NonZero8(block.kindTwoAbove + x) : Lanes8::None();
+      move = RiseOf<Lanes8>(remaining, Load8(row.massAbove + x), NonZero8(row.confinedAbove + x), solidTwoAbove,
+                            row.cap);
+      move = rising ? Min(move, Max(next, zero)) : zero;
+      const Mask8 lifts = move > 0.0f;
+      liftBits = Bits8(lifts);
+      if (liftBits != 0) {
+        const Mask8 lifting = HalvesWithAny(liftBits);
+        MoveLanes8(move, lifts, lifting, next, row.nextAbove + x, row.wetNextAbove + x, upError, aboveError);
+        if (block.dirt) {
+          float* up = block.dirt->flowUp[row.y % WaterCA::ChunkSize] + x % WaterCA::ChunkSize;
+          const Lane8 flowUp = Load8(up);
+          Store8(up, lifting ? flowUp + move : flowUp);
+        }
+      }
+    }
+  }
+  // Both halves' moves booked in the order of CellLanes: the first half's sinking and rising, then the second's.
+  if ((sinkBits | liftBits) != 0) {
+    BookLargest(block, v, (sinkBits & 0x0f) != 0, false);
+    BookLargest(block, move, (liftBits & 0x0f) != 0, false);
+    BookLargest(block, v, false, (sinkBits & 0xf0) != 0);
+    BookLargest(block, move, false, (liftBits & 0xf0) != 0);
+    for (int half = 0; half < 2; ++half) {
+      AddErrors(rounding, downError, belowError, half);
+      if (liftBits != 0) AddErrors(rounding, upError, aboveError, half);
+    }
+  }
+  Store8(row.next + x, next);
+  UpdateFlags8(row.wetNext + x, flagged, next > kWetMass);
+}
+
+// A chunk's sixteen cells of a row whose moves stay in the chunk and that holds no remnant, eight at
+// a time (AVX2). Four cells without water and with their wet flags clear are left as they are.
+__attribute__((target("avx2"))) void CellBlockWide(const CellRowView& row, CellBlock& block, int b, Double4& rounding) {
+  for (int x = b; x < b + WaterCA::ChunkSize; x += 8) {
+    const int holding = Bits8(Load8(row.mass + x) != 0.0f);
+    const uint64_t wet = LoadBytes8(row.wetNext + x);
+    const int halves = ((holding & 0x0f) != 0 || uint32_t(wet) != 0 ? 0x0f : 0) |
+                       ((holding & 0xf0) != 0 || (wet >> 32) != 0 ? 0xf0 : 0);
+    if (halves != 0) CellLanes8(row, block, x, MaskFromBits8(halves), rounding);
+  }
+}
+
+#undef TN_AVX2_INLINE
 
 }  // namespace
 
@@ -379,6 +512,7 @@ void WaterCA::cellRow(int y, int x0, int x1, int b0, int b1, CellRowSums& sums, 
   const bool firstRow = y % ChunkSize == 0;
   double rounding = sums.rounding;
   Double4 laneRounding = sums.lanes;
+  const bool wideLanes = !Boundary && WideLanes();
 
   for (int b = b0; b < b1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
@@ -398,9 +532,13 @@ void WaterCA::cellRow(int y, int x0, int x1, int b0, int b1, CellRowSums& sums, 
 
     // A block with a remnant to merge goes cell by cell, so that every merge happens in its place.
     if (bEnd - b == ChunkSize && !HasRemnant16(row.mass + b, row.kind + b)) {
-      for (int x = b; x < bEnd; x += 4) {
-        if (LaneBits(Load4(row.mass + x) != 0.0f) | LoadBytes4(row.wetNext + x))
-          CellLanes(*this, row, block, x, laneRounding);
+      if (wideLanes) {
+        CellBlockWide(row, block, b, laneRounding);
+      } else {
+        for (int x = b; x < bEnd; x += 4) {
+          if (LaneBits(Load4(row.mass + x) != 0.0f) | LoadBytes4(row.wetNext + x))
+            CellLanes(*this, row, block, x, laneRounding);
+        }
       }
     } else {
       for (int x = b; x < bEnd; ++x) {

@@ -1,0 +1,117 @@
+// The cells phase eight cells at a time (AVX2) against four at a time, on random rows: where only one
+// half of eight cells moves water, the other half must stay as the four-lane form leaves it (signed
+// zeros of the receiving cells and of the dirt's upward flow included), and the rounding and the
+// largest moves are booked in the same order.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "SimWorld.h"
+#include "world/dirt/DirtRecords.h"
+#include "world/flow/FlowLanes.h"
+
+namespace {
+
+using tn::test::SimWorld;
+
+constexpr int kTilesWide = 8;  // 64 x 32 cells, 4 x 2 chunks
+constexpr int kTilesHigh = 4;
+
+float Pick(std::mt19937& rng, std::initializer_list<float> values) {
+  std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
+  return values.begin()[pick(rng)];
+}
+
+// Every chunk simulated; cells solid, dry (+0 or -0), partly filled, full or compressed, a rare
+// remnant (its block goes cell by cell in both forms), with random fluxes, flags and what earlier
+// phases left in the next masses; dirt records in two chunks.
+void FillRandomRows(SimWorld& w, unsigned seed) {
+  WaterCA& ca = *w.ca;
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  std::fill(ca.chunkActive.begin(), ca.chunkActive.end(), uint8_t(1));
+  for (int y = 0; y < ca.height; ++y) {
+    for (int x = 0; x < ca.width; ++x) {
+      const uint8_t kind = u(rng) < 0.12f ? 1 : 0;
+      ca.cellKind[y][x] = ca.cellKindSnapshot[y][x] = kind;
+      float mass = Pick(rng, {0.0f, -0.0f, 1.0f, 0.2f + 0.8f * u(rng), 1.0f + 1.5f * u(rng), 0.6f});
+      if (u(rng) < 0.003f) mass = 0.5e-4f;
+      if (kind) mass = 0.0f;
+      ca.cellMass[y][x] = mass;
+      ca.cellMassNext[y][x] = mass > 0.0f ? mass + 0.1f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f, 0.3f * u(rng)});
+      // No downward flux out of the grid's last row (the flux phases give none there).
+      ca.verticalFlux[y][x] = y + 1 < ca.height ? Pick(rng, {0.0f, -0.0f, 0.3f * u(rng), 0.05f * u(rng), -0.01f * u(rng)}) : 0.0f;
+      ca.horizontalFlux[y][x] = x + 1 < ca.width ? Pick(rng, {0.0f, 0.05f * (u(rng) - 0.5f)}) : 0.0f;
+      ca.wetFlagsNext[y][x] = u(rng) < 0.5f ? 1 : 0;
+      ca.confinedFlags[y][x] = u(rng) < 0.2f ? 1 : 0;
+    }
+  }
+  for (const auto& [column, row] : {std::pair{20, 5}, std::pair{40, 20}}) {
+    DirtChunk& dirt = ca.dirtChunkAt(column, row);
+    for (auto& line : dirt.flowUp)
+      for (float& up : line) up = Pick(rng, {0.0f, -0.0f, u(rng)});
+  }
+}
+
+std::vector<uint32_t> Bits(const float* values, size_t n) {
+  std::vector<uint32_t> bits(n);
+  std::memcpy(bits.data(), values, n * sizeof(float));
+  return bits;
+}
+
+// What the cells phase writes: the next masses and wet flags, the chunks' books, the rounding, the
+// dirt's upward flow.
+struct CellsOutcome {
+  std::vector<uint32_t> next, maxFlux, edgeFlux, flowUp;
+  std::vector<uint8_t> wet;
+  uint64_t rounding = 0;
+  bool operator==(const CellsOutcome&) const = default;
+};
+
+CellsOutcome CellsPhaseOn(unsigned seed, bool wideLanes) {
+  SimWorld w(kTilesWide, kTilesHigh);
+  FillRandomRows(w, seed);
+  WaterCA& ca = *w.ca;
+  tn::SetWideLanes(wideLanes);
+  ca.cellsPhase();
+  CellsOutcome out;
+  for (int y = 0; y < ca.height; ++y) {
+    const std::vector<uint32_t> row = Bits(ca.cellMassNext[y], size_t(ca.width));
+    out.next.insert(out.next.end(), row.begin(), row.end());
+    out.wet.insert(out.wet.end(), ca.wetFlagsNext[y], ca.wetFlagsNext[y] + ca.width);
+  }
+  out.maxFlux = Bits(ca.chunkMaxFlux.data(), ca.chunkMaxFlux.size());
+  out.edgeFlux = Bits(ca.chunkEdgeFlux.data(), ca.chunkEdgeFlux.size());
+  for (const DirtChunk* dirt : ca.dirtChunks) {
+    if (dirt == nullptr) continue;
+    const std::vector<uint32_t> up = Bits(&dirt->flowUp[0][0], 256);
+    out.flowUp.insert(out.flowUp.end(), up.begin(), up.end());
+  }
+  out.rounding = std::bit_cast<uint64_t>(ca.pendingRounding);
+  return out;
+}
+
+TEST(CellLanes, EightLanesGiveWhatFourLanesGiveOnRandomRows) {
+  const bool wide = tn::WideLanes();
+  if (!tn::SetWideLanes(true)) GTEST_SKIP() << "no AVX2 on this machine";
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    const CellsOutcome four = CellsPhaseOn(seed, false);
+    const CellsOutcome eight = CellsPhaseOn(seed, true);
+    EXPECT_EQ(eight.next, four.next) << "seed " << seed;
+    EXPECT_EQ(eight.wet, four.wet) << "seed " << seed;
+    EXPECT_EQ(eight.maxFlux, four.maxFlux) << "seed " << seed;
+    EXPECT_EQ(eight.edgeFlux, four.edgeFlux) << "seed " << seed;
+    EXPECT_EQ(eight.flowUp, four.flowUp) << "seed " << seed;
+    EXPECT_EQ(eight.rounding, four.rounding) << "seed " << seed;
+    // The rows move water at all (the comparison is not between two untouched worlds).
+    SimWorld untouched(kTilesWide, kTilesHigh);
+    FillRandomRows(untouched, seed);
+    EXPECT_NE(Bits(untouched.ca->cellMassNext[10], 64), std::vector<uint32_t>(four.next.begin() + 640, four.next.begin() + 704));
+  }
+  tn::SetWideLanes(wide);
+}
+
+}  // namespace
