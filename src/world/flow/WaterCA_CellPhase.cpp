@@ -259,17 +259,26 @@ TN_AVX2_INLINE Mask8 HalvesWithAny(int bits) {
   return MaskFromBits8(((bits & 0x0f) != 0 ? 0x0f : 0) | ((bits & 0xf0) != 0 ? 0xf0 : 0));
 }
 
-// The largest move of a chunk, from a move of eight cells booked as two of four (Max is not
-// symmetric in signed zeros, so the halves go in the four-lane form's order).
-TN_AVX2_INLINE void BookLargest(CellBlock& block, const Lane8& move, bool low, bool high) {
-  if (low) block.largest = Max(block.largest, HorizontalMax(LowHalf(move)));
-  if (high) block.largest = Max(block.largest, HorizontalMax(HighHalf(move)));
+// The moves of one half (0 the first four cells, 1 the last four) of eight, booked as MoveLanes books
+// a move of four: inside the chunk only its largest size (Max is not symmetric in signed zeros, so the
+// halves and the directions keep the four-lane form's order), across the chunk's edge every moving cell.
+TN_AVX2_INLINE void BookHalf(WaterCA& ca, CellBlock& block, int y, int toY, const Lane8& move, int movingBits, int half,
+                             bool leavesChunk) {
+  const int bits = movingBits >> (4 * half) & 0x0f;
+  if (bits == 0) return;
+  if (!leavesChunk) {
+    block.largest = Max(block.largest, HorizontalMax(half == 0 ? LowHalf(move) : HighHalf(move)));
+    return;
+  }
+  for (int j = 0; j < 4; ++j) {
+    if (bits >> j & 1) BookCellMove(ca, block, y, toY, move[4 * half + j], true);
+  }
 }
 
-// One water move of eight cells of row y into the same columns of another row, inside the chunk:
-// the sums and their exact errors as in MoveLanes, kept only in the halves in `working`.
+// One water move of eight cells of row y into the same columns of another row: the sums and their
+// exact errors as in MoveLanes, kept only in the halves in `working` (BookHalf books the move).
 TN_AVX2_INLINE void MoveLanes8(const Lane8& move, const Mask8& moving, const Mask8& working, Lane8& next,
-                                              float* toNext, uint8_t* toWet, Lane8& nextError, Lane8& toError) {
+                               float* toNext, uint8_t* toWet, Lane8& nextError, Lane8& toError) {
   const Lane8 zero = Splat8(0.0f);
   Lane8 error;
   const Lane8 moved = TwoSum(next, -move, error);
@@ -290,12 +299,13 @@ TN_AVX2_INLINE void AddErrors(Double4& rounding, const Lane8& ofNext, const Lane
   rounding += Double4(_mm256_cvtps_pd(to));
 }
 
-// CellLanes for eight cells of a row whose moves stay in the chunk, with the results of CellLanes on
-// its two halves in turn: `working` holds the halves that CellLanes would be called for. Every lane
-// of the rounding sums the same errors in the same order (a half that does not move adds +0, which
-// leaves a sum that starts at +0 as it is).
-TN_AVX2_INLINE void CellLanes8(const CellRowView& row, CellBlock& block, int x, const Mask8& working,
-                                              Double4& rounding) {
+// CellLanes for eight cells of a row, with the results of CellLanes on its two halves in turn:
+// `working` holds the halves that CellLanes would be called for. Every lane of the rounding sums the
+// same errors in the same order (a half that does not move adds +0, which leaves a sum that starts at
+// +0 as it is).
+template <bool Boundary>
+TN_AVX2_INLINE void CellLanes8(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, const Mask8& working,
+                               Double4& rounding) {
   const Lane8 zero = Splat8(0.0f);
   const Lane8 m = Load8(row.mass + x);
   const Mask8 open = ~NonZero8(row.kind + x);
@@ -343,11 +353,9 @@ TN_AVX2_INLINE void CellLanes8(const CellRowView& row, CellBlock& block, int x, 
   }
   // Both halves' moves booked in the order of CellLanes: the first half's sinking and rising, then the second's.
   if ((sinkBits | liftBits) != 0) {
-    BookLargest(block, v, (sinkBits & 0x0f) != 0, false);
-    BookLargest(block, move, (liftBits & 0x0f) != 0, false);
-    BookLargest(block, v, false, (sinkBits & 0xf0) != 0);
-    BookLargest(block, move, false, (liftBits & 0xf0) != 0);
     for (int half = 0; half < 2; ++half) {
+      BookHalf(ca, block, row.y, row.y + 1, v, sinkBits, half, Boundary && block.downLeavesChunk);
+      BookHalf(ca, block, row.y, row.y - 1, move, liftBits, half, Boundary && block.upLeavesChunk);
       AddErrors(rounding, downError, belowError, half);
       if (liftBits != 0) AddErrors(rounding, upError, aboveError, half);
     }
@@ -356,15 +364,17 @@ TN_AVX2_INLINE void CellLanes8(const CellRowView& row, CellBlock& block, int x, 
   UpdateFlags8(row.wetNext + x, flagged, next > kWetMass);
 }
 
-// A chunk's sixteen cells of a row whose moves stay in the chunk and that holds no remnant, eight at
-// a time (AVX2). Four cells without water and with their wet flags clear are left as they are.
-__attribute__((target("avx2"))) void CellBlockWide(const CellRowView& row, CellBlock& block, int b, Double4& rounding) {
+// A chunk's sixteen cells of a row that holds no remnant, eight at a time (AVX2). Four cells without
+// water and with their wet flags clear are left as they are.
+template <bool Boundary>
+__attribute__((target("avx2"))) void CellBlockWide(WaterCA& ca, const CellRowView& row, CellBlock& block, int b,
+                                                   Double4& rounding) {
   for (int x = b; x < b + WaterCA::ChunkSize; x += 8) {
     const int holding = Bits8(Load8(row.mass + x) != 0.0f);
     const uint64_t wet = LoadBytes8(row.wetNext + x);
     const int halves = ((holding & 0x0f) != 0 || uint32_t(wet) != 0 ? 0x0f : 0) |
                        ((holding & 0xf0) != 0 || (wet >> 32) != 0 ? 0xf0 : 0);
-    if (halves != 0) CellLanes8(row, block, x, MaskFromBits8(halves), rounding);
+    if (halves != 0) CellLanes8<Boundary>(ca, row, block, x, MaskFromBits8(halves), rounding);
   }
 }
 
@@ -512,7 +522,7 @@ void WaterCA::cellRow(int y, int x0, int x1, int b0, int b1, CellRowSums& sums, 
   const bool firstRow = y % ChunkSize == 0;
   double rounding = sums.rounding;
   Double4 laneRounding = sums.lanes;
-  const bool wideLanes = !Boundary && WideLanes();
+  const bool wideLanes = WideLanes();
 
   for (int b = b0; b < b1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
@@ -533,7 +543,7 @@ void WaterCA::cellRow(int y, int x0, int x1, int b0, int b1, CellRowSums& sums, 
     // A block with a remnant to merge goes cell by cell, so that every merge happens in its place.
     if (bEnd - b == ChunkSize && !HasRemnant16(row.mass + b, row.kind + b)) {
       if (wideLanes) {
-        CellBlockWide(row, block, b, laneRounding);
+        CellBlockWide<Boundary>(*this, row, block, b, laneRounding);
       } else {
         for (int x = b; x < bEnd; x += 4) {
           if (LaneBits(Load4(row.mass + x) != 0.0f) | LoadBytes4(row.wetNext + x))
