@@ -62,6 +62,12 @@ inline uint32_t LoadBytes4(const uint8_t* p) {
   return bytes;
 }
 inline void StoreBytes4(uint8_t* p, uint32_t bytes) { std::memcpy(p, &bytes, sizeof bytes); }
+inline uint64_t LoadBytes8(const uint8_t* p) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes;
+}
+inline void StoreBytes8(uint8_t* p, uint64_t bytes) { std::memcpy(p, &bytes, sizeof bytes); }
 // Wet flags of four cells: set to `wet` where `update` is set, the others kept.
 inline void UpdateFlags4(uint8_t* flags, Mask4 update, Mask4 wet) {
   const uint32_t keep = LoadBytes4(flags) & ~ByteMask4(update);
@@ -162,25 +168,6 @@ typedef int32_t Mask8 __attribute__((vector_size(32)));
 // The first and the last four lanes of eight.
 [[gnu::always_inline]] inline Lane4 LowHalf(const Lane8& v) { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
 [[gnu::always_inline]] inline Lane4 HighHalf(const Lane8& v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7); }
-// Wet flags of eight cells, as UpdateFlags4 and RaiseFlags4 set them for four.
-[[gnu::always_inline]] inline uint64_t ByteMask8(const Mask8& m) {
-  const Mask4 low = __builtin_shufflevector(m, m, 0, 1, 2, 3);
-  const Mask4 high = __builtin_shufflevector(m, m, 4, 5, 6, 7);
-  return uint64_t(ByteMask4(low)) | uint64_t(ByteMask4(high)) << 32;
-}
-[[gnu::always_inline]] inline uint64_t LoadBytes8(const uint8_t* p) {
-  uint64_t bytes;
-  std::memcpy(&bytes, p, sizeof bytes);
-  return bytes;
-}
-[[gnu::always_inline]] inline void StoreBytes8(uint8_t* p, uint64_t bytes) { std::memcpy(p, &bytes, sizeof bytes); }
-[[gnu::always_inline]] inline void UpdateFlags8(uint8_t* flags, const Mask8& update, const Mask8& wet) {
-  const uint64_t keep = LoadBytes8(flags) & ~ByteMask8(update);
-  StoreBytes8(flags, keep | (ByteMask8(update & wet) & UINT64_C(0x0101010101010101)));
-}
-[[gnu::always_inline]] inline void RaiseFlags8(uint8_t* flags, const Mask8& wet) {
-  StoreBytes8(flags, LoadBytes8(flags) | (ByteMask8(wet) & UINT64_C(0x0101010101010101)));
-}
 
 // The lane width as a type, for kernels written once for both widths.
 struct Lanes4 {

@@ -253,6 +253,21 @@ TN_AVX2_INLINE Mask8 NonZero8(const uint8_t* bytes) {
   return Mask8(_mm256_cmpgt_epi32(wide, _mm256_setzero_si256()));
 }
 
+// Byte j is 1 where lane j of m is set, else 0.
+TN_AVX2_INLINE uint64_t FlagBytes8(const Mask8& m) {
+  const __m256i words = _mm256_packs_epi32(__m256i(m), __m256i(m));   // per half: lanes 0-3 twice
+  const __m256i bytes = _mm256_packs_epi16(words, words);             // per half: lanes 0-3 four times
+  const __m256i both = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
+  return uint64_t(_mm_cvtsi128_si64(_mm256_castsi256_si128(both))) & UINT64_C(0x0101010101010101);
+}
+// Wet flags of eight cells, as UpdateFlags4 and RaiseFlags4 set them for four.
+TN_AVX2_INLINE void UpdateFlags8(uint8_t* flags, const Mask8& update, const Mask8& wet) {
+  StoreBytes8(flags, (LoadBytes8(flags) & ~(FlagBytes8(update) * 0xff)) | FlagBytes8(update & wet));
+}
+TN_AVX2_INLINE void RaiseFlags8(uint8_t* flags, const Mask8& wet) {
+  StoreBytes8(flags, LoadBytes8(flags) | FlagBytes8(wet));
+}
+
 // Every lane of each four-lane half of bits that has a lane set: where the four-lane form moves water
 // out of four cells, it also works the other three, and where none of the four moves it leaves them.
 TN_AVX2_INLINE Mask8 HalvesWithAny(int bits) {
