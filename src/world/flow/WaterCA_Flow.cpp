@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "world/core/WaterCA.h"
 #include "world/flow/ChunkEdges.h"
 #include "world/flow/ChunkRuns.h"
@@ -25,6 +27,45 @@ float LargestFace(const float* flux, int n) {
   float largest = HorizontalMax(lanes);
   for (; f < n; ++f) largest = Max(largest, Abs(flux[f]));
   return largest > 0.0f ? largest : Abs(flux[n - 1]);
+}
+
+// The faces' water added to four cells' next masses in double and stored as float, the part lost to
+// the float booked; nothing changes where none of the cells' faces moves water.
+inline void ApplyFacesToFour(const float* flux, float* next, uint8_t* wetNext, double& rounding) {
+  const Lane4 left = Load4(flux - 1);
+  const Lane4 right = Load4(flux);
+  const Mask4 moved = (left != 0.0f) | (right != 0.0f);
+  if (!AnyLane(moved)) return;
+  const Double4 n = (__builtin_convertvector(Load4(next), Double4) + __builtin_convertvector(left, Double4)) -
+                    __builtin_convertvector(right, Double4);
+  const Lane4 stored = __builtin_convertvector(n, Lane4);
+  Store4(next, stored);
+  const Double4 lost = n - __builtin_convertvector(stored, Double4);
+  rounding += (lost[0] + lost[1]) + (lost[2] + lost[3]);
+  RaiseFlags4(wetNext, (stored > kWetMass) & moved);
+}
+
+// ApplyFacesToFour from cell x on while four cells are left, with AVX's four-double instructions
+// (GCC splits the Double4 sums above into halves, also when compiled for AVX2). Returns where it stopped.
+__attribute__((target("avx2"))) int ApplyFacesWide(const float* flux, float* next, uint8_t* wetNext, int x, int x1,
+                                                   double& rounding) {
+  for (; x + 4 <= x1; x += 4) {
+    const __m128 left = _mm_loadu_ps(flux + x - 1);
+    const __m128 right = _mm_loadu_ps(flux + x);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 moved = _mm_or_ps(_mm_cmpneq_ps(left, zero), _mm_cmpneq_ps(right, zero));
+    if (_mm_movemask_ps(moved) == 0) continue;
+    const __m256d sum = _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(next + x)), _mm256_cvtps_pd(left));
+    const __m256d n = _mm256_sub_pd(sum, _mm256_cvtps_pd(right));
+    const __m128 stored = _mm256_cvtpd_ps(n);
+    _mm_storeu_ps(next + x, stored);
+    const __m256d lost = _mm256_sub_pd(n, _mm256_cvtps_pd(stored));
+    // (lost 0 + lost 1) + (lost 2 + lost 3), as the four-lane form adds them.
+    const __m128d pairs = _mm_hadd_pd(_mm256_castpd256_pd128(lost), _mm256_extractf128_pd(lost, 1));
+    rounding += _mm_cvtsd_f64(pairs) + _mm_cvtsd_f64(_mm_unpackhi_pd(pairs, pairs));
+    RaiseFlags4(wetNext + x, Mask4(_mm_and_ps(_mm_cmpgt_ps(stored, _mm_set1_ps(kWetMass)), moved)));
+  }
+  return x;
 }
 
 }  // namespace
@@ -240,17 +281,10 @@ void WaterCA::applyHorizontalFluxes(int y, int x0, int x1, double& rounding) {
   }
   // A cell whose two faces carry nothing keeps its mass exactly, so whole lanes go through the
   // same arithmetic as long as any of their faces moved water.
-  for (; x + 4 <= x1; x += 4) {
-    const Lane4 left = Load4(flux + x - 1);
-    const Lane4 right = Load4(flux + x);
-    if (!AnyLane((left != 0.0f) | (right != 0.0f))) continue;
-    const Double4 n = (__builtin_convertvector(Load4(next + x), Double4) + __builtin_convertvector(left, Double4)) -
-                      __builtin_convertvector(right, Double4);
-    const Lane4 stored = __builtin_convertvector(n, Lane4);
-    Store4(next + x, stored);
-    const Double4 lost = n - __builtin_convertvector(stored, Double4);
-    rounding += (lost[0] + lost[1]) + (lost[2] + lost[3]);
-    RaiseFlags4(wetNext + x, (stored > kWetMass) & ((left != 0.0f) | (right != 0.0f)));
+  if (WideLanes()) {
+    x = ApplyFacesWide(flux, next, wetNext, x, x1, rounding);
+  } else {
+    for (; x + 4 <= x1; x += 4) ApplyFacesToFour(flux + x, next + x, wetNext + x, rounding);
   }
   for (; x < x1; ++x) {
     if (flux[x - 1] == 0.0f && flux[x] == 0.0f) continue;

@@ -1,9 +1,11 @@
-// The cells phase eight cells at a time (AVX2) against four at a time, on random rows: where only one
+// The flow's AVX2 forms against the four-lane ones, on random rows. The cells phase: where only one
 // half of eight cells moves water, the other half must stay as the four-lane form leaves it (signed
 // zeros of the receiving cells and of the dirt's upward flow included), and the rounding and the
-// largest moves are booked in the same order.
+// largest moves are booked in the same order. The faces' water added to the cells: the same sums,
+// flags and rounding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <random>
@@ -94,7 +96,7 @@ CellsOutcome CellsPhaseOn(unsigned seed, bool wideLanes) {
   return out;
 }
 
-TEST(CellLanes, EightLanesGiveWhatFourLanesGiveOnRandomRows) {
+TEST(LaneWidths, CellsPhaseInEightLanesGivesWhatFourLanesGive) {
   const bool wide = tn::WideLanes();
   if (!tn::SetWideLanes(true)) GTEST_SKIP() << "no AVX2 on this machine";
   for (unsigned seed = 1; seed <= 20; ++seed) {
@@ -110,6 +112,49 @@ TEST(CellLanes, EightLanesGiveWhatFourLanesGiveOnRandomRows) {
     SimWorld untouched(kTilesWide, kTilesHigh);
     FillRandomRows(untouched, seed);
     EXPECT_NE(Bits(untouched.ca->cellMassNext[10], 64), std::vector<uint32_t>(four.next.begin() + 640, four.next.begin() + 704));
+  }
+  tn::SetWideLanes(wide);
+}
+
+TEST(LaneWidths, FacesAddedWithAvxGiveWhatFourLanesGive) {
+  const bool wide = tn::WideLanes();
+  if (!tn::SetWideLanes(true)) GTEST_SKIP() << "no AVX2 on this machine";
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    SimWorld worlds[2] = {SimWorld(kTilesWide, kTilesHigh), SimWorld(kTilesWide, kTilesHigh)};
+    for (int y = 0; y < worlds[0].ca->height; ++y) {
+      for (int x = 0; x < worlds[0].ca->width; ++x) {
+        // Faces that carry nothing (either zero) in long stretches, so that whole fours are left out.
+        // Masses of very different sizes, whose float roundings differ as much (their sum shows the
+        // order they are added in).
+        const float flux = x + 1 < worlds[0].ca->width && u(rng) < 0.5f ? 0.2f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f});
+        const float next = Pick(rng, {0.0f, -0.0f, 1e-6f * u(rng), u(rng), 1.0f + u(rng), 1000.0f * u(rng)});
+        const uint8_t wet = u(rng) < 0.3f ? 1 : 0;
+        for (SimWorld& w : worlds) {
+          w.ca->horizontalFlux[y][x] = flux;
+          w.ca->cellMassNext[y][x] = next;
+          w.ca->wetFlagsNext[y][x] = wet;
+        }
+      }
+    }
+    double rounding[2][32];
+    for (int width = 0; width < 2; ++width) {
+      tn::SetWideLanes(width == 1);
+      WaterCA& ca = *worlds[width].ca;
+      for (int y = 0; y < ca.height; ++y) {
+        const int x0 = 16 * (y % 3);  // runs from the grid's first cell and from a chunk's
+        ca.applyHorizontalFluxes(y, x0, ca.width - y % 5, rounding[width][y]);
+      }
+    }
+    for (int y = 0; y < worlds[0].ca->height; ++y) {
+      const size_t n = size_t(worlds[0].ca->width);
+      ASSERT_EQ(Bits(worlds[1].ca->cellMassNext[y], n), Bits(worlds[0].ca->cellMassNext[y], n)) << seed << " row " << y;
+      ASSERT_TRUE(std::equal(worlds[0].ca->wetFlagsNext[y], worlds[0].ca->wetFlagsNext[y] + n, worlds[1].ca->wetFlagsNext[y]))
+          << seed << " row " << y;
+      ASSERT_EQ(std::bit_cast<uint64_t>(rounding[1][y]), std::bit_cast<uint64_t>(rounding[0][y])) << seed << " row " << y;
+    }
+    EXPECT_NE(rounding[0][7], 0.0) << seed;  // the rows lose some water to the float
   }
   tn::SetWideLanes(wide);
 }
