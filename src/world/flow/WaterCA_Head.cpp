@@ -18,24 +18,10 @@ int NonZeroByteBits(const uint8_t* bytes) { return ~EqualByteBits<16>(bytes, 0) 
 // Bit i set for every cell i of the 12 whose water makes it wet.
 int WetBits(const float* mass) { return int(LaneTestBits<12>(mass, [](Lane4 m) { return m >= kWetMass; })); }
 
-}  // namespace
-
-bool WaterCA::isWideSurface(int x, int y) const {
-  if (x < 5 || x + 11 > width) return isWideSurfaceNearEdge(x, y);
-  // Cells x - 5 .. x + 5 as bits 0 .. 10; the cell itself is bit 5.
-  const int base = x - 5;
-  const int wet = WetBits(cellMass[y] + base);
+// The wide-surface test of a cell from the cells x - 5 .. x + 5 of its row as bits 0 .. 10 (the cell
+// itself is bit 5; higher bits do not count): which of them are wet, which solid as the flow sees them.
+bool WideSurfaceOfWindow(int wet, int solid) {
   if ((wet & 0x1dc) == 0x1dc) return true;  // three wet cells on each side
-  // The kind the flow sees: the snapshot in marked chunks, the map's cell kind elsewhere.
-  const int snapshotBits = NonZeroByteBits(cellKindSnapshot[y] + base);
-  const int kindBits = NonZeroByteBits(cellKind[y] + base);
-  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
-  const int split = std::min(16, ChunkSize * (base / ChunkSize + 1) - base);  // first bit of the next chunk
-  const int firstPart = (1 << split) - 1;
-  const bool firstMarked = chunkActive[chunkRow + size_t(base / ChunkSize)] != 0;
-  const bool secondMarked = split < 11 && chunkActive[chunkRow + size_t(base / ChunkSize) + 1] != 0;
-  const int solid = ((firstMarked ? snapshotBits : kindBits) & firstPart) |
-                    ((secondMarked ? snapshotBits : kindBits) & ~firstPart);
   const int passable = wet & ~solid;
   // Walk left from bit 4 and right from bit 6 over open wet cells, at most five each: a solid cell
   // ends a walk with a result, a dry cell without one.
@@ -44,6 +30,65 @@ bool WaterCA::isWideSurface(int x, int y) const {
   const int rightRun = __builtin_ctz(~unsigned(passable >> 6) | 0x20u);
   if (rightRun >= 5 || (solid >> (6 + rightRun) & 1)) return true;
   return leftRun + rightRun + 1 >= 6;
+}
+
+// isWideSurface for the cells of one 16-cell block of a row, which the column pass asks about cell
+// by cell: the bits of the block and of five cells on either side are made once, at the first question.
+class WideSurfaceBlock {
+ public:
+  WideSurfaceBlock(const WaterCA& ca, int y, int b) : ca_(ca), y_(y), b_(b) {}
+
+  bool operator()(int x) {
+    if (!ready_) prepare();
+    if (!inside_) return ca_.isWideSurface(x, y_);
+    const int shift = x - b_;  // bit 0 of the block's masks is cell b - 5
+    return WideSurfaceOfWindow(int(wet_ >> shift) & 0x7ff, int(solid_ >> shift) & 0x7ff);
+  }
+
+ private:
+  void prepare() {
+    ready_ = true;
+    // Cells b - 5 .. b + 26 as bits 0 .. 31, in the chunk before the block's, the block's and the next.
+    inside_ = b_ >= WaterCA::ChunkSize && b_ + 2 * WaterCA::ChunkSize <= ca_.width;
+    if (!inside_) return;
+    const int base = b_ - 5;
+    wet_ = uint32_t(LaneTestBits<32>(ca_.cellMass[y_] + base, [](Lane4 m) { return m >= kWetMass; }));
+    const uint32_t snapshot = uint32_t(~EqualByteBits<16>(ca_.cellKindSnapshot[y_] + base, 0) & 0xffff) |
+                              uint32_t(~EqualByteBits<16>(ca_.cellKindSnapshot[y_] + base + 16, 0) & 0xffff) << 16;
+    const uint32_t kind = uint32_t(~EqualByteBits<16>(ca_.cellKind[y_] + base, 0) & 0xffff) |
+                          uint32_t(~EqualByteBits<16>(ca_.cellKind[y_] + base + 16, 0) & 0xffff) << 16;
+    // The kind the flow sees: the snapshot in marked chunks, the map's cell kind elsewhere.
+    const uint8_t* marked = ca_.chunkActive.data() + size_t(y_ / WaterCA::ChunkSize) * size_t(ca_.chunksPerRow) +
+                            size_t(b_ / WaterCA::ChunkSize);
+    const uint32_t parts[3] = {0x1fu, 0xffffu << 5, 0x7ffu << 21};
+    solid_ = 0;
+    for (int i = 0; i < 3; ++i) solid_ |= (marked[i - 1] ? snapshot : kind) & parts[i];
+  }
+
+  const WaterCA& ca_;
+  int y_, b_;
+  bool ready_ = false, inside_ = false;
+  uint32_t wet_ = 0, solid_ = 0;
+};
+
+}  // namespace
+
+bool WaterCA::isWideSurface(int x, int y) const {
+  if (x < 5 || x + 11 > width) return isWideSurfaceNearEdge(x, y);
+  // Cells x - 5 .. x + 5 as bits 0 .. 10; the cell itself is bit 5.
+  const int base = x - 5;
+  const int wet = WetBits(cellMass[y] + base);
+  if ((wet & 0x1dc) == 0x1dc) return true;  // without looking at the kinds
+  // The kind the flow sees: the snapshot in marked chunks, the map's cell kind elsewhere.
+  const int snapshotBits = NonZeroByteBits(cellKindSnapshot[y] + base);
+  const int kindBits = NonZeroByteBits(cellKind[y] + base);
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
+  const int split = std::min(16, ChunkSize * (base / ChunkSize + 1) - base);  // first bit of the next chunk
+  const int firstPart = (1 << split) - 1;
+  const bool firstMarked = chunkActive[chunkRow + size_t(base / ChunkSize)] != 0;
+  const bool secondMarked = split < 11 && chunkActive[chunkRow + size_t(base / ChunkSize) + 1] != 0;
+  return WideSurfaceOfWindow(wet, ((firstMarked ? snapshotBits : kindBits) & firstPart) |
+                                      ((secondMarked ? snapshotBits : kindBits) & ~firstPart));
 }
 
 bool WaterCA::isWideSurfaceNearEdge(int x, int y) const {
@@ -188,7 +233,7 @@ void WaterCA::headColumnRow(int y, int x0, int x1) {
     const int bEnd = std::min(b + ChunkSize, x1);
     const bool snapshotBelow = sameChunkRow || chunkActive[chunkRowBelow + size_t(b / ChunkSize)];
     const uint8_t* kindBelow = snapshotBelow ? cellKindSnapshot[y + 1] : cellKind[y + 1];
-    auto wide = [this, y](int x) { return isWideSurface(x, y); };
+    WideSurfaceBlock wide(*this, y, b);
     if (bEnd - b == ChunkSize && wideLanes) {
       HeadColumnBlock8(m + b, mb + b, countBelow + b, compressionBelowRow + b, kind + b, kindBelow + b, below + b,
                        compression + b, b, wide);

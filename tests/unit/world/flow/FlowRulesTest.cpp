@@ -195,4 +195,38 @@ TEST(HeadComputation, WideSurfaceTestsAgreeOnRandomRows) {
   }
 }
 
+// The column pass asks its wide-surface question block by block from bit masks made once a block: on
+// random rows it continues the same chains as the one-cell rule with the cell-by-cell walk.
+TEST(HeadComputation, ColumnPassContinuesChainsAsTheOneCellRuleOnRandomRows) {
+  FlowWorld w(16, 2);  // 128 x 16 cells, one chunk row: the row below is in the same chunk row
+  WaterCA& ca = *w.ca;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  int continued = 0;
+  for (int round = 0; round < 100; ++round) {
+    for (int y : {3, 4}) {
+      for (int x = 0; x < ca.width; ++x) {
+        const float r = u(rng);
+        ca.cellMass[y][x] = r < 0.2f ? 0.0f : r < 0.25f ? 0.00005f : r < 0.6f ? 1.0f : u(rng);
+        ca.cellKindSnapshot[y][x] = u(rng) < 0.1f ? 1 : 0;
+        w.map->cellKind[w.map->cellIndex(x, y)] = u(rng) < 0.1f ? 1 : 0;
+        ca.cellsBelow[y][x] = float(int(4.0f * u(rng)));
+        ca.compressionBelow[y][x] = 0.05f * u(rng);
+      }
+    }
+    for (size_t c = 0; c < ca.chunkActive.size(); ++c) ca.chunkActive[c] = u(rng) < 0.5f ? 1 : 0;
+    ca.headColumnRow(3, 0, ca.width);
+    for (int x = 0; x < ca.width; ++x) {
+      float count, compression;
+      HeadColumnCell(ca.cellMass[3][x], ca.cellMass[4][x], ca.cellsBelow[4][x], ca.compressionBelow[4][x],
+                     ca.cellKindSnapshot[3][x] != 0, ca.cellKindSnapshot[4][x] != 0, count, compression,
+                     [&] { return ca.isWideSurfaceNearEdge(x, 3); });
+      ASSERT_EQ(ca.cellsBelow[3][x], count) << "round " << round << " x " << x;
+      ASSERT_EQ(ca.compressionBelow[3][x], compression) << "round " << round << " x " << x;
+      continued += ca.cellMass[3][x] < 0.99f && count > 0.0f;
+    }
+  }
+  EXPECT_GT(continued, 500);  // partial cells continue chains, so the question was asked and answered yes
+}
+
 }  // namespace
