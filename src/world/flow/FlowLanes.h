@@ -1,7 +1,7 @@
 // Four-float lanes for the flow kernels, and the scalar forms that give bit-identical results.
 #pragma once
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -129,10 +129,12 @@ inline bool AllZeroBytes(const uint8_t* p, int n) {
   return any == 0;
 }
 
-// Eight-float lanes for the same kernels on machines with AVX2. These helpers use only generic
-// vector code and SSE2 and are always inlined, also in an unoptimised build: they become part of
-// the kernels' functions compiled for AVX2, the only places they run. Called out of line from
+// Eight-float lanes for the same kernels on machines with AVX2. Most of these helpers use only
+// generic vector code and SSE2 and are always inlined, also in an unoptimised build: they become part
+// of the kernels' functions compiled for AVX2, the only places they run. Called out of line from
 // there, a 32-byte vector would be passed in a register on one side and in memory on the other.
+// The mask helpers below that GCC would build from halves carry the AVX2 target themselves: called
+// out of line (unoptimised), both sides are then AVX2 functions and agree.
 // (The build passes -Wno-psabi: GCC's note on that convention concerns calls these helpers never make.)
 typedef float Lane8 __attribute__((vector_size(32)));
 typedef int32_t Mask8 __attribute__((vector_size(32)));
@@ -151,16 +153,14 @@ typedef int32_t Mask8 __attribute__((vector_size(32)));
 }
 [[gnu::always_inline]] inline Lane8 Min(const Lane8& a, const Lane8& b) { return a < b ? a : b; }
 [[gnu::always_inline]] inline Lane8 Max(const Lane8& a, const Lane8& b) { return a > b ? a : b; }
-[[gnu::always_inline]] inline Mask8 SolidMask8(const uint8_t* kind) {
-  const Mask4 low = SolidMask4(kind);
-  const Mask4 high = SolidMask4(kind + 4);
-  return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+// -1 in every lane whose byte is not 0 (a solid cell), else 0.
+[[gnu::target("avx2")]] inline Mask8 SolidMask8(const uint8_t* kind) {
+  const __m256i wide = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kind)));
+  return Mask8(_mm256_cmpgt_epi32(wide, _mm256_setzero_si256()));
 }
-[[gnu::always_inline]] inline int LaneBits(const Mask8& m) {
-  return LaneBits(Mask4(__builtin_shufflevector(m, m, 0, 1, 2, 3))) |
-         LaneBits(Mask4(__builtin_shufflevector(m, m, 4, 5, 6, 7))) << 4;
-}
-[[gnu::always_inline]] inline bool AnyLane(const Mask8& m) { return LaneBits(m) != 0; }
+// Bit j set for every lane j whose mask is set.
+[[gnu::target("avx2")]] inline int LaneBits(const Mask8& m) { return _mm256_movemask_ps(__m256(m)); }
+[[gnu::target("avx2")]] inline bool AnyLane(const Mask8& m) { return LaneBits(m) != 0; }
 [[gnu::always_inline]] inline Mask8 MaskFromBits8(int bits) {
   const Mask8 lanes = {1, 2, 4, 8, 16, 32, 64, 128};
   return (lanes & bits) == lanes;

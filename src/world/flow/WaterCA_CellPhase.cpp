@@ -241,17 +241,8 @@ void CellStep(WaterCA& ca, const CellRowView& row, CellBlock& block, int x, doub
   UpdateFlags4(row.wetNext + x, flagged, next > kWetMass);
 }
 
-// The eight-lane cells below run only in CellBlockWide, compiled for AVX2; these two helpers use its
-// instructions (the generic eight-lane helpers build the same masks from two halves).
+// The eight-lane cells below run only in CellBlockWide, compiled for AVX2, and use its instructions.
 #define TN_AVX2_INLINE [[gnu::always_inline, gnu::target("avx2")]] inline
-
-// Bit j set for every lane j whose mask is set.
-TN_AVX2_INLINE int Bits8(const Mask8& m) { return _mm256_movemask_ps(__m256(m)); }
-// -1 in every lane whose byte is not 0.
-TN_AVX2_INLINE Mask8 NonZero8(const uint8_t* bytes) {
-  const __m256i wide = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)));
-  return Mask8(_mm256_cmpgt_epi32(wide, _mm256_setzero_si256()));
-}
 
 // Byte j is 1 where lane j of m is set, else 0.
 TN_AVX2_INLINE uint64_t FlagBytes8(const Mask8& m) {
@@ -323,7 +314,7 @@ TN_AVX2_INLINE void CellLanes8(WaterCA& ca, const CellRowView& row, CellBlock& b
                                Double4& rounding) {
   const Lane8 zero = Splat8(0.0f);
   const Lane8 m = Load8(row.mass + x);
-  const Mask8 open = ~NonZero8(row.kind + x);
+  const Mask8 open = ~SolidMask8(row.kind + x);
   const Mask8 takesPart = open & (m >= kWetMass);
   const Mask8 flagged = working & open & ((m >= kWetMass) | (m <= 0.0f));
   const Lane8 right = Load8(row.flux + x);
@@ -336,7 +327,7 @@ TN_AVX2_INLINE void CellLanes8(WaterCA& ca, const CellRowView& row, CellBlock& b
 
   const Lane8 v = takesPart ? Min(Load8(row.down + x), Max(next, zero)) : zero;
   const Mask8 sinks = v > 0.0f;
-  const int sinkBits = Bits8(sinks);
+  const int sinkBits = LaneBits(sinks);
   Lane8 downError = zero, belowError = zero, upError = zero, aboveError = zero;
   if (sinkBits != 0) {
     const Mask8 sinking = HalvesWithAny(sinkBits);
@@ -347,14 +338,14 @@ TN_AVX2_INLINE void CellLanes8(WaterCA& ca, const CellRowView& row, CellBlock& b
   Lane8 move = zero;
   int liftBits = 0;
   if (block.rises) {
-    const Mask8 rising = takesPart & ~NonZero8(row.kindAbove + x);
-    if (Bits8(rising) != 0) {
-      const Mask8 solidTwoAbove = block.kindTwoAbove ? NonZero8(block.kindTwoAbove + x) : Lanes8::None();
-      move = RiseOf<Lanes8>(remaining, Load8(row.massAbove + x), NonZero8(row.confinedAbove + x), solidTwoAbove,
+    const Mask8 rising = takesPart & ~SolidMask8(row.kindAbove + x);
+    if (LaneBits(rising) != 0) {
+      const Mask8 solidTwoAbove = block.kindTwoAbove ? SolidMask8(block.kindTwoAbove + x) : Lanes8::None();
+      move = RiseOf<Lanes8>(remaining, Load8(row.massAbove + x), SolidMask8(row.confinedAbove + x), solidTwoAbove,
                             row.cap);
       move = rising ? Min(move, Max(next, zero)) : zero;
       const Mask8 lifts = move > 0.0f;
-      liftBits = Bits8(lifts);
+      liftBits = LaneBits(lifts);
       if (liftBits != 0) {
         const Mask8 lifting = HalvesWithAny(liftBits);
         MoveLanes8(move, lifts, lifting, next, row.nextAbove + x, row.wetNextAbove + x, upError, aboveError);
@@ -385,7 +376,7 @@ template <bool Boundary>
 __attribute__((target("avx2"))) void CellBlockWide(WaterCA& ca, const CellRowView& row, CellBlock& block, int b,
                                                    Double4& rounding) {
   for (int x = b; x < b + WaterCA::ChunkSize; x += 8) {
-    const int holding = Bits8(Load8(row.mass + x) != 0.0f);
+    const int holding = LaneBits(Load8(row.mass + x) != 0.0f);
     const uint64_t wet = LoadBytes8(row.wetNext + x);
     const int halves = ((holding & 0x0f) != 0 || uint32_t(wet) != 0 ? 0x0f : 0) |
                        ((holding & 0xf0) != 0 || (wet >> 32) != 0 ? 0xf0 : 0);
