@@ -85,12 +85,13 @@ template <class V>
 inline Mask4 NonZeroMask4(const uint8_t* bytes) { return SolidMask4(bytes); }
 
 // True when one of 16 open cells holds a remnant (some water, less than wet); one test for the block.
-bool HasRemnant16(const float* mass, const uint8_t* kind) {
-  Mask4 remnant = {0, 0, 0, 0};
+template <class V>
+[[gnu::always_inline]] inline bool HasRemnant16(const float* mass, const uint8_t* kind) {
+  typename V::Mask remnant = V::None();
   #pragma GCC unroll 4
-  for (int i = 0; i < 16; i += 4) {
-    const Lane4 m = Load4(mass + i);
-    remnant |= (m > 0.0f) & (m < kWetMass) & ~SolidMask4(kind + i);
+  for (int i = 0; i < 16; i += V::N) {
+    const typename V::Lane m = V::Load(mass + i);
+    remnant |= (m > 0.0f) & (m < kWetMass) & ~V::Solid(kind + i);
   }
   return AnyLane(remnant);
 }
@@ -281,6 +282,13 @@ TN_AVX2_INLINE void BookHalf(WaterCA& ca, CellBlock& block, int y, int toY, cons
   }
 }
 
+// The largest of eight lanes.
+TN_AVX2_INLINE float LargestLane(const Lane8& v) {
+  __m128 m = _mm_max_ps(_mm256_castps256_ps128(__m256(v)), _mm256_extractf128_ps(__m256(v), 1));
+  m = _mm_max_ps(m, _mm_movehl_ps(m, m));
+  return _mm_cvtss_f32(_mm_max_ss(m, _mm_shuffle_ps(m, m, 1)));
+}
+
 // One water move of eight cells of row y into the same columns of another row: the sums and their
 // exact errors as in MoveLanes, kept only in the halves in `working` (BookHalf books the move).
 TN_AVX2_INLINE void MoveLanes8(const Lane8& move, const Mask8& moving, const Mask8& working, Lane8& next,
@@ -357,11 +365,19 @@ TN_AVX2_INLINE void CellLanes8(WaterCA& ca, const CellRowView& row, CellBlock& b
       }
     }
   }
-  // Both halves' moves booked in the order of CellLanes: the first half's sinking and rising, then the second's.
   if ((sinkBits | liftBits) != 0) {
+    const bool leaves = Boundary && (block.downLeavesChunk || block.upLeavesChunk);
+    if (!leaves) {
+      // Inside the chunk only the largest move counts. Some lane moves more than 0, and no lane is
+      // NaN, so the largest of all sixteen is one positive value, whichever order Max takes them in.
+      block.largest = Max(block.largest, LargestLane(Max(v, move)));
+    }
+    // Both halves' moves booked in the order of CellLanes: the first half's sinking and rising, then the second's.
     for (int half = 0; half < 2; ++half) {
-      BookHalf(ca, block, row.y, row.y + 1, v, sinkBits, half, Boundary && block.downLeavesChunk);
-      BookHalf(ca, block, row.y, row.y - 1, move, liftBits, half, Boundary && block.upLeavesChunk);
+      if (leaves) {
+        BookHalf(ca, block, row.y, row.y + 1, v, sinkBits, half, block.downLeavesChunk);
+        BookHalf(ca, block, row.y, row.y - 1, move, liftBits, half, block.upLeavesChunk);
+      }
       AddErrors(rounding, downError, belowError, half);
       if (liftBits != 0) AddErrors(rounding, upError, aboveError, half);
     }
@@ -370,11 +386,12 @@ TN_AVX2_INLINE void CellLanes8(WaterCA& ca, const CellRowView& row, CellBlock& b
   UpdateFlags8(row.wetNext + x, flagged, next > kWetMass);
 }
 
-// A chunk's sixteen cells of a row that holds no remnant, eight at a time (AVX2). Four cells without
-// water and with their wet flags clear are left as they are.
+// A chunk's sixteen cells of a row, eight at a time (AVX2); false, with nothing done, where one holds a
+// remnant. Four cells without water and with their wet flags clear are left as they are.
 template <bool Boundary>
-__attribute__((target("avx2"))) void CellBlockWide(WaterCA& ca, const CellRowView& row, CellBlock& block, int b,
+__attribute__((target("avx2"))) bool CellBlockWide(WaterCA& ca, const CellRowView& row, CellBlock& block, int b,
                                                    Double4& rounding) {
+  if (HasRemnant16<Lanes8>(row.mass + b, row.kind + b)) return false;
   for (int x = b; x < b + WaterCA::ChunkSize; x += 8) {
     const int holding = LaneBits(Load8(row.mass + x) != 0.0f);
     const uint64_t wet = LoadBytes8(row.wetNext + x);
@@ -382,6 +399,7 @@ __attribute__((target("avx2"))) void CellBlockWide(WaterCA& ca, const CellRowVie
                        ((holding & 0xf0) != 0 || (wet >> 32) != 0 ? 0xf0 : 0);
     if (halves != 0) CellLanes8<Boundary>(ca, row, block, x, MaskFromBits8(halves), rounding);
   }
+  return true;
 }
 
 #undef TN_AVX2_INLINE
@@ -547,16 +565,17 @@ void WaterCA::cellRow(int y, int x0, int x1, int b0, int b1, CellRowSums& sums, 
     block.largest = chunkMaxFlux[block.chunk];
 
     // A block with a remnant to merge goes cell by cell, so that every merge happens in its place.
-    if (bEnd - b == ChunkSize && !HasRemnant16(row.mass + b, row.kind + b)) {
-      if (wideLanes) {
-        CellBlockWide<Boundary>(*this, row, block, b, laneRounding);
-      } else {
-        for (int x = b; x < bEnd; x += 4) {
-          if (LaneBits(Load4(row.mass + x) != 0.0f) | LoadBytes4(row.wetNext + x))
-            CellLanes(*this, row, block, x, laneRounding);
-        }
+    bool inLanes = false;
+    if (bEnd - b == ChunkSize && wideLanes) {
+      inLanes = CellBlockWide<Boundary>(*this, row, block, b, laneRounding);
+    } else if (bEnd - b == ChunkSize && !HasRemnant16<Lanes4>(row.mass + b, row.kind + b)) {
+      for (int x = b; x < bEnd; x += 4) {
+        if (LaneBits(Load4(row.mass + x) != 0.0f) | LoadBytes4(row.wetNext + x))
+          CellLanes(*this, row, block, x, laneRounding);
       }
-    } else {
+      inLanes = true;
+    }
+    if (!inLanes) {
       for (int x = b; x < bEnd; ++x) {
         if ((x & 7) == 0 && x + 8 <= bEnd && AllZero(row.mass + x, 8) && AllZeroBytes(row.wetNext + x, 8)) {
           x += 7;
