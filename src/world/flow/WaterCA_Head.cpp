@@ -15,8 +15,11 @@ namespace {
 // Bit i set for every byte i of the 16 that is not 0.
 int NonZeroByteBits(const uint8_t* bytes) { return ~EqualByteBits<16>(bytes, 0) & 0xffff; }
 
-// Bit i set for every cell i of the 12 whose water makes it wet.
-int WetBits(const float* mass) { return int(LaneTestBits<12>(mass, [](Lane4 m) { return m >= kWetMass; })); }
+// Bit i set for every cell i of the N whose water makes it wet.
+template <int N>
+uint32_t WetBits(const float* mass) {
+  return uint32_t(LaneTestBits<N>(mass, [](Lane4 m) { return m >= kWetMass; }));
+}
 
 // The wide-surface test of a cell from the cells x - 5 .. x + 5 of its row as bits 0 .. 10 (the cell
 // itself is bit 5; higher bits do not count): which of them are wet, which solid as the flow sees them.
@@ -46,17 +49,20 @@ class WideSurfaceBlock {
   }
 
  private:
-  void prepare() {
+  // Kept out of line: inlined into the column kernel's loop, it made that loop dearer than the masks
+  // it saves (GCC then compiled the whole kernel differently).
+  [[gnu::noinline]] void prepare() {
     ready_ = true;
     // Cells b - 5 .. b + 26 as bits 0 .. 31, in the chunk before the block's, the block's and the next.
     inside_ = b_ >= WaterCA::ChunkSize && b_ + 2 * WaterCA::ChunkSize <= ca_.width;
     if (!inside_) return;
     const int base = b_ - 5;
-    wet_ = uint32_t(LaneTestBits<32>(ca_.cellMass[y_] + base, [](Lane4 m) { return m >= kWetMass; }));
-    const uint32_t snapshot = uint32_t(~EqualByteBits<16>(ca_.cellKindSnapshot[y_] + base, 0) & 0xffff) |
-                              uint32_t(~EqualByteBits<16>(ca_.cellKindSnapshot[y_] + base + 16, 0) & 0xffff) << 16;
-    const uint32_t kind = uint32_t(~EqualByteBits<16>(ca_.cellKind[y_] + base, 0) & 0xffff) |
-                          uint32_t(~EqualByteBits<16>(ca_.cellKind[y_] + base + 16, 0) & 0xffff) << 16;
+    wet_ = WetBits<32>(ca_.cellMass[y_] + base);
+    auto nonZero32 = [base](const uint8_t* row) {
+      return uint32_t(NonZeroByteBits(row + base)) | uint32_t(NonZeroByteBits(row + base + 16)) << 16;
+    };
+    const uint32_t snapshot = nonZero32(ca_.cellKindSnapshot[y_]);
+    const uint32_t kind = nonZero32(ca_.cellKind[y_]);
     // The kind the flow sees: the snapshot in marked chunks, the map's cell kind elsewhere.
     const uint8_t* marked = ca_.chunkActive.data() + size_t(y_ / WaterCA::ChunkSize) * size_t(ca_.chunksPerRow) +
                             size_t(b_ / WaterCA::ChunkSize);
@@ -77,7 +83,7 @@ bool WaterCA::isWideSurface(int x, int y) const {
   if (x < 5 || x + 11 > width) return isWideSurfaceNearEdge(x, y);
   // Cells x - 5 .. x + 5 as bits 0 .. 10; the cell itself is bit 5.
   const int base = x - 5;
-  const int wet = WetBits(cellMass[y] + base);
+  const int wet = int(WetBits<12>(cellMass[y] + base));
   if ((wet & 0x1dc) == 0x1dc) return true;  // without looking at the kinds
   // The kind the flow sees: the snapshot in marked chunks, the map's cell kind elsewhere.
   const int snapshotBits = NonZeroByteBits(cellKindSnapshot[y] + base);
