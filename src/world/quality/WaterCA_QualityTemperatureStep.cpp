@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "world/core/WaterCA.h"
+#include "world/flow/FlowLanes.h"
 #include "world/quality/WaterTemperature.h"
 
 using namespace tn;
@@ -39,10 +40,32 @@ const float* TemperatureRow(const WaterCA& ca, int x, int y) {
   return record != nullptr ? record->temperature + (y % N) * N : nullptr;
 }
 
+// One cell of the window from the next state; returns whether it is open and wet. `temperatures` is the
+// record's row of the chunk holding the cell, or null.
+bool LoadCell(const uint8_t* kind, const float* mass, const float* temperatures, int x, Window& w, int r, int c) {
+  if (kind[x] != 0) {
+    w.solid[r][c] = kind[x];
+    w.mass[r][c] = 0.0f;
+    w.temp[r][c] = kUnsetTemperature;
+    return false;
+  }
+  w.solid[r][c] = 0;
+  w.mass[r][c] = mass[x];
+  if (!IsWet(mass[x])) {
+    w.temp[r][c] = kUnsetTemperature;
+    return false;
+  }
+  w.temp[r][c] = temperatures != nullptr ? temperatures[x % N] : kUnsetTemperature;
+  return true;
+}
+
 // Fills the window from the next state: kinds, water, and the stored temperature of wet open cells.
-// Row pointers and the three chunk records of a row are looked up once, not per cell. Returns
-// whether a cell of the chunk itself is wet.
+// Row pointers and the three chunk records of a row are looked up once, not per cell; the chunk's own
+// columns go four cells at a time where they lie in the grid. Returns whether a cell of the chunk
+// itself is wet.
 bool LoadWindow(const WaterCA& ca, int x0, int y0, Window& w) {
+  const bool wholeRows = x0 + N <= ca.width;
+  const Lane4 zero = Splat4(0.0f), unset = Splat4(kUnsetTemperature);
   bool anyWet = false;
   for (int r = 0; r < W; ++r) {
     const int y = y0 + r - 1;
@@ -54,28 +77,38 @@ bool LoadWindow(const WaterCA& ca, int x0, int y0, Window& w) {
     const float* mass = ca.cellMassNext[y];
     const float* temperatures[3] = {TemperatureRow(ca, x0 - 1, y), TemperatureRow(ca, x0, y),
                                     TemperatureRow(ca, x0 + N, y)};
-    for (int c = 0; c < W; ++c) {
+    bool wetInChunk = false;
+    for (int c : {0, W - 1}) {
       const int x = x0 + c - 1;
       if (x < 0 || x >= ca.width) {
         SetOutside(w, r, c);
-        continue;
+      } else {
+        LoadCell(kind, mass, temperatures[c == 0 ? 0 : 2], x, w, r, c);
       }
-      if (kind[x] != 0) {
-        w.solid[r][c] = kind[x];
-        w.mass[r][c] = 0.0f;
-        w.temp[r][c] = kUnsetTemperature;
-        continue;
-      }
-      w.solid[r][c] = 0;
-      w.mass[r][c] = mass[x];
-      if (!IsWet(mass[x])) {
-        w.temp[r][c] = kUnsetTemperature;
-        continue;
-      }
-      const float* row = temperatures[c == 0 ? 0 : (c <= N ? 1 : 2)];
-      w.temp[r][c] = row != nullptr ? row[x % N] : kUnsetTemperature;
-      if (r >= 1 && r <= N && c >= 1 && c <= N) anyWet = true;
     }
+    if (!wholeRows) {
+      for (int c = 1; c <= N; ++c) {
+        const int x = x0 + c - 1;
+        if (x < ca.width) {
+          wetInChunk |= LoadCell(kind, mass, temperatures[1], x, w, r, c);
+        } else {
+          SetOutside(w, r, c);
+        }
+      }
+    } else {
+      for (int c = 1; c <= N; c += 4) {
+        const int x = x0 + c - 1;
+        const Mask4 solid = SolidMask4(kind + x);
+        const Lane4 m = Load4(mass + x);
+        const Mask4 wet = ~solid & (m >= WaterCA::WetThreshold);
+        std::memcpy(&w.solid[r][c], kind + x, 4);
+        Store4(&w.mass[r][c], Select(solid, zero, m));
+        const Lane4 stored = temperatures[1] != nullptr ? Load4(temperatures[1] + c - 1) : unset;
+        Store4(&w.temp[r][c], Select(wet, stored, unset));
+        wetInChunk |= AnyLane(wet);
+      }
+    }
+    if (r >= 1 && r <= N && wetInChunk) anyWet = true;
   }
   return anyWet;
 }
@@ -83,6 +116,8 @@ bool LoadWindow(const WaterCA& ca, int x0, int y0, Window& w) {
 // Unset open wet cells take the mean of their set neighbours (including ones filled before), else the ground.
 void FillNewWater(Window& w, float groundTemperature) {
   for (int r = 1; r <= N; ++r) {
+    // Open wet cells are set once the window is loaded; only a row with an unset one is looked at.
+    if (LaneTestBits<N>(&w.temp[r][1], [](Lane4 t) { return t == kUnsetTemperature; }) == 0) continue;
     for (int c = 1; c <= N; ++c) {
       if (IsSetTemperature(w.temp[r][c]) || w.solid[r][c] != 0 || !IsWet(w.mass[r][c])) continue;
       double sum = 0.0;
@@ -121,8 +156,10 @@ void ComputeDepths(Window& w, const uint8_t* aboveDepth, uint8_t ownDepth[N]) {
 }
 
 void ComputeConductances(Window& w, const float* table) {
+  const Lane4 zero = Splat4(0.0f), one = Splat4(1.0f), unset = Splat4(kUnsetTemperature);
   for (int r = 0; r < W; ++r) {
-    for (int c = 0; c < W; ++c) w.mask[r][c] = IsSetTemperature(w.temp[r][c]) ? 1.0f : 0.0f;
+    for (int c = 0; c < N; c += 4) Store4(&w.mask[r][c], Load4(&w.temp[r][c]) != unset ? one : zero);
+    for (int c = N; c < W; ++c) w.mask[r][c] = IsSetTemperature(w.temp[r][c]) ? 1.0f : 0.0f;
   }
   for (int r = 1; r <= N; ++r) {
     for (int c = 1; c <= N; ++c) w.conductivity[r][c] = table[w.depth[r][c]];
@@ -133,11 +170,12 @@ void ComputeConductances(Window& w, const float* table) {
     w.conductivity[i][0] = w.conductivity[i][1];
     w.conductivity[i][W - 1] = w.conductivity[i][N];
   }
+  const Lane4 stable = Splat4(96.0f);
   for (int r = 0; r <= N; ++r) {
-    for (int c = 1; c <= N; ++c) {
-      w.verticalConductance[r][c] = IsStablyLayered(w.temp[r][c], w.temp[r + 1][c])
-                                        ? 96.0f
-                                        : w.conductivity[r][c] + w.conductivity[r + 1][c];
+    for (int c = 1; c <= N; c += 4) {
+      const Lane4 sum = Load4(&w.conductivity[r][c]) + Load4(&w.conductivity[r + 1][c]);
+      Store4(&w.verticalConductance[r][c],
+             IsStablyLayered(Load4(&w.temp[r][c]), Load4(&w.temp[r + 1][c])) ? stable : sum);
     }
   }
 }
@@ -162,56 +200,110 @@ void Diffuse(Window& w, float dt, int subSteps) {
   }
 }
 
+// Bit j set for each of the N kind bytes from p that is open (0), ice (2) or ground (any other).
+int OpenBits(const uint8_t* p) { return EqualByteBits<N>(p, 0); }
+int IceBits(const uint8_t* p) { return EqualByteBits<N>(p, 2); }
+int GroundBits(const uint8_t* p) { return ~(OpenBits(p) | IceBits(p)) & ((1 << N) - 1); }
+
+// Sun, air, ice and ground, a row of the chunk at a time and four cells at a time; every cell
+// computes what it would alone, in the same order of operations. A cell under open air, or under thin
+// exposed water, exchanges with the air; above the chunk the border row counts as exposed when it is
+// open and holds less than half a cell.
 void ExchangeHeat(Window& w, const TemperatureStepParams& p) {
-  // A cell under open air, or under thin exposed water, exchanges with the air; above the chunk the
-  // border row counts as exposed when it is open and holds less than half a cell.
-  bool exposed[W][W] = {};
-  for (int c = 1; c <= N; ++c) exposed[0][c] = w.solid[0][c] == 0 && w.mass[0][c] < 0.5f;
+  const auto lessThanHalf = [](Lane4 v) { return v < 0.5f; };
+  const auto wet = [](Lane4 v) { return v >= WaterCA::WetThreshold; };
+  int exposedAbove = OpenBits(&w.solid[0][1]) & int(LaneTestBits<N>(&w.mass[0][1], lessThanHalf));
+  const Lane4 air = Splat4(p.airTemperature), airFactor = Splat4(p.airFactor);
+  const Lane4 iceFactor = Splat4(p.iceFactor), groundFactor = Splat4(p.groundFactor);
+  const Lane4 zero = Splat4(0.0f), seven = Splat4(7.0f), hottest = Splat4(kMaxWaterTemperature);
   for (int r = 1; r <= N; ++r) {
-    for (int c = 1; c <= N; ++c) {
-      float t = w.temp[r][c];
-      if (!IsSetTemperature(t)) continue;
-      const float aboveMass = w.mass[r - 1][c];
-      exposed[r][c] = w.solid[r - 1][c] == 0 && (!IsWet(aboveMass) || (exposed[r - 1][c] && aboveMass < 0.5f));
-      bool ice = false;
-      bool ground = false;
-      for (uint8_t s : {w.solid[r][c - 1], w.solid[r][c + 1], w.solid[r - 1][c], w.solid[r + 1][c]}) {
-        if (s == 2) ice = true;
-        else if (s != 0) ground = true;
-      }
-      t = t + p.sunHeating[w.depth[r][c]];
-      if (exposed[r][c]) t = t + (p.airTemperature - t) * p.airFactor;
-      if (ice) t = t + (0.0f - t) * p.iceFactor;
-      if (ground) t = t + (7.0f - t) * p.groundFactor;
-      w.temp[r][c] = std::clamp(t, 0.0f, kMaxWaterTemperature);
+    const int set = int(LaneTestBits<N>(&w.temp[r][1], [](Lane4 t) { return t != kUnsetTemperature; }));
+    const int aboveThin = int(LaneTestBits<N>(&w.mass[r - 1][1], lessThanHalf));
+    const int aboveWet = int(LaneTestBits<N>(&w.mass[r - 1][1], wet));
+    const int exposed = set & OpenBits(&w.solid[r - 1][1]) & (~aboveWet | (exposedAbove & aboveThin));
+    exposedAbove = exposed;
+    if (set == 0) continue;
+    const uint8_t* sides[4] = {&w.solid[r][0], &w.solid[r][2], &w.solid[r - 1][1], &w.solid[r + 1][1]};
+    int ice = 0, ground = 0;
+    for (const uint8_t* side : sides) {
+      ice |= IceBits(side);
+      ground |= GroundBits(side);
+    }
+    for (int c = 1; c <= N; c += 4) {
+      const int lanes = (set >> (c - 1)) & 0xf;
+      if (lanes == 0) continue;
+      const uint8_t* depth = &w.depth[r][c];
+      Lane4 t = Load4(&w.temp[r][c]);
+      t = t + Lane4{p.sunHeating[depth[0]], p.sunHeating[depth[1]], p.sunHeating[depth[2]], p.sunHeating[depth[3]]};
+      t = Select(MaskFromBits((exposed >> (c - 1)) & 0xf), t + (air - t) * airFactor, t);
+      t = Select(MaskFromBits((ice >> (c - 1)) & 0xf), t + (zero - t) * iceFactor, t);
+      t = Select(MaskFromBits((ground >> (c - 1)) & 0xf), t + (seven - t) * groundFactor, t);
+      // std::clamp(t, 0, hottest): a NaN stays as it is.
+      t = Select(t < zero, zero, Select(hottest < t, hottest, t));
+      Store4(&w.temp[r][c], Select(MaskFromBits(lanes), t, Load4(&w.temp[r][c])));
     }
   }
 }
 
+// What a wet cell at f holding m becomes when in, jn and ln (at least 0, one of them more) flow in from
+// the left, the right and above at e, h and g.
+float Mixed(float f, float m, float in, float jn, float ln, float e, float h, float g) {
+  const double inflow = double(in) + jn + ln;
+  const double kept = std::max(double(m) - inflow, 0.0);
+  return float((kept * f + double(in) * e + double(jn) * h + double(ln) * g) / std::max(1e-9, kept + inflow));
+}
+
 // Cells of one chunk carry the temperature of the water that flowed in over the 20 ticks since the last step,
-// estimated from this tick's flow.
+// estimated from this tick's flow. Where the chunk's rows lie whole in the grid, four cells at a time
+// find out whether anything flows in; only those that take in water are mixed, one by one.
 void Advect(const WaterCA& ca, int chunk, int x0, int y0, Window& w) {
   const int chunkColumn = chunk % ca.chunksPerRow;
   const int chunkRow = chunk / ca.chunksPerRow;
   const bool leftMarked = chunkColumn > 0 && ca.chunkActive[size_t(chunk - 1)];
   const bool rightMarked = chunkColumn + 1 < ca.chunksPerRow && ca.chunkActive[size_t(chunk + 1)];
   const bool aboveMarked = chunkRow > 0 && ca.chunkActive[size_t(chunk - ca.chunksPerRow)];
+  const bool wholeRows = x0 + N <= ca.width;
+  const Lane4 zero = Splat4(0.0f), one = Splat4(1.0f), twenty = Splat4(20.0f), unset = Splat4(kUnsetTemperature);
   float next[W][W];
   for (int r = 1; r <= N; ++r) {
     const int y = y0 + r - 1;
     for (int c = 1; c <= N; ++c) next[r][c] = w.temp[r][c];
     if (y >= ca.height) continue;
+    const float* horizontal = ca.horizontalFlux[y];
+    const float* vertical = y > 0 && (r > 1 || aboveMarked) ? ca.verticalFlux[y - 1] : nullptr;
+    if (wholeRows) {
+      for (int c = 1; c <= N; c += 4) {
+        const int x = x0 + c - 1;
+        Lane4 leftFlow = x > 0 ? Load4(horizontal + x - 1) : Lane4{0.0f, horizontal[0], horizontal[1], horizontal[2]};
+        if (c == 1 && !leftMarked) leftFlow[0] = 0.0f;
+        Lane4 rightFlow = Load4(horizontal + x);
+        if (c + 3 == N && !rightMarked) rightFlow[3] = 0.0f;
+        const Lane4 downFlow = vertical != nullptr ? Load4(vertical + x) : zero;
+        const Lane4 f = Load4(&w.temp[r][c]), m = Load4(&w.mass[r][c]);
+        const Lane4 e = Load4(&w.temp[r][c - 1]), h = Load4(&w.temp[r][c + 1]), g = Load4(&w.temp[r - 1][c]);
+        const Lane4 in = (leftFlow > 0.0f) & (e != unset) ? twenty * leftFlow : zero;
+        const Lane4 jn = (rightFlow < 0.0f) & (h != unset) ? twenty * -rightFlow : zero;
+        const Lane4 ln = (downFlow > 0.0f) & ((Load4(&w.mass[r - 1][c]) < one) | (m < one)) & (g != unset)
+                             ? twenty * downFlow
+                             : zero;
+        int mixing = LaneBits(((in > 0.0f) | (jn > 0.0f) | (ln > 0.0f)) & (f != unset));
+        for (; mixing != 0; mixing &= mixing - 1) {
+          const int j = __builtin_ctz(unsigned(mixing));
+          next[r][c + j] = Mixed(f[j], m[j], in[j], jn[j], ln[j], e[j], h[j], g[j]);
+        }
+      }
+      continue;
+    }
     for (int c = 1; c <= N; ++c) {
       const int x = x0 + c - 1;
       if (x >= ca.width) break;
       const float f = w.temp[r][c];
       const float m = w.mass[r][c];
       float leftFlow = 0.0f;
-      if (x > 0 && (c > 1 || leftMarked)) leftFlow = ca.horizontalFlux[y][x - 1];
+      if (x > 0 && (c > 1 || leftMarked)) leftFlow = horizontal[x - 1];
       float rightFlow = 0.0f;
-      if (c < N || rightMarked) rightFlow = ca.horizontalFlux[y][x];
-      float downFlow = 0.0f;
-      if (y > 0 && (r > 1 || aboveMarked)) downFlow = ca.verticalFlux[y - 1][x];
+      if (c < N || rightMarked) rightFlow = horizontal[x];
+      const float downFlow = vertical != nullptr ? vertical[x] : 0.0f;
 
       const float e = w.temp[r][c - 1];
       const float h = w.temp[r][c + 1];
@@ -224,8 +316,7 @@ void Advect(const WaterCA& ca, int chunk, int x0, int y0, Window& w) {
       if (!IsSetTemperature(g)) ln = 0.0f;
       const double inflow = double(in) + jn + ln;
       if (!(inflow > 0.0) || !IsSetTemperature(f)) continue;
-      const double kept = std::max(double(m) - inflow, 0.0);
-      next[r][c] = float((kept * f + double(in) * e + double(jn) * h + double(ln) * g) / std::max(1e-9, kept + inflow));
+      next[r][c] = Mixed(f, m, in, jn, ln, e, h, g);
     }
   }
   for (int r = 1; r <= N; ++r) std::memcpy(&w.temp[r][1], &next[r][1], N * sizeof(float));

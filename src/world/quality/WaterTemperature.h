@@ -34,9 +34,11 @@ TemperatureStepParams MakeTemperatureStepParams(double timeStep, double airTempe
 inline double TemperatureStepDays(double timeStep) { return timeStep * kTemperatureStepSpacing / 120000.0; }
 
 // Water nearer to 4 degrees is denser: the pair is stably layered when the lower water is denser.
-inline bool IsStablyLayered(float upper, float lower) {
-  const float du = upper - 4.0f;
-  const float dl = lower - 4.0f;
+// For a float, or for vectors of floats lane by lane.
+template <class T>
+inline auto IsStablyLayered(T upper, T lower) {
+  const T du = upper - 4.0f;
+  const T dl = lower - 4.0f;
   return du * du - dl * dl > 0.01f;
 }
 

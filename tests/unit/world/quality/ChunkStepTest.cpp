@@ -156,6 +156,42 @@ TEST(ChunkStep, InflowFromTheLeftCarriesItsTemperatureOnlyInMarkedChunks) {
   }
 }
 
+TEST(ChunkStep, InflowAcrossTheChunkEdgeCountsOnlyFromAMarkedNeighbour) {
+  // Chunk 0 holds columns 0 to 15, chunk 1 columns 16 to 31; both edges, the neighbour marked or not.
+  struct Case {
+    int stepped, neighbour, from, to;
+    float flux;  // on the face between columns 15 and 16
+  };
+  for (const Case& edge : {Case{1, 0, 15, 16, 0.01f}, Case{0, 1, 16, 15, -0.01f}}) {
+    for (uint8_t marked : {0, 1}) {
+      QualityWorld w(4, 4);
+      QuietParams q;
+      w.waterRect(15, 5, 16, 5, 1.0f);
+      w.temperature(edge.from, 5, 30.0f);
+      w.temperature(edge.to, 5, 10.0f);
+      w.ca->horizontalFlux[5][15] = edge.flux;
+      w.ca->chunkActive[size_t(edge.stepped)] = 1;
+      w.ca->chunkActive[size_t(edge.neighbour)] = marked;
+      w.ca->temperatureChunkStep(edge.stepped, q.p);
+      EXPECT_FLOAT_EQ(w.temperatureAt(edge.to, 5), marked ? 14.0f : 10.0f) << edge.stepped << " " << int(marked);
+    }
+  }
+}
+
+TEST(ChunkStep, IceOnAnySideCoolsTheWaterTowardsZero) {
+  const int sides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (const auto& side : sides) {
+    QualityWorld w(4, 4);
+    QuietParams q;
+    q.p.iceFactor = 0.25f;
+    w.water(5, 5, 1.0f);
+    w.temperature(5, 5, 10.0f);
+    w.solid(5 + side[0], 5 + side[1], 2);
+    w.ca->temperatureChunkStep(0, q.p);
+    EXPECT_EQ(w.temperatureAt(5, 5), 7.5f) << side[0] << " " << side[1];
+  }
+}
+
 TEST(ChunkStep, InflowFromAboveCarriesItsTemperature) {
   QualityWorld w(4, 4);
   QuietParams q;
