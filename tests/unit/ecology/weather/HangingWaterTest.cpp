@@ -180,14 +180,16 @@ TEST(HangingWater, ADropletMixesTemperatureByAmountAndAStaleIndexEntryIsDropped)
 TEST(HangingWater, TheCandidateSearchStopsWhereTheCellTestDoes) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<float> values = {0.0f, -0.0f, 1e-5f, kDryBelowMass, 0.5f, -0.1f, nan};
-  std::vector<float> here(23), below(23);
+  std::vector<float> here(43), below(43);
   uint32_t state = 7;
   auto draw = [&] {
     state = state * 1664525u + 1013904223u;
     return values[(state >> 16) % values.size()];
   };
   for (int trial = 0; trial < 200; ++trial) {
-    for (size_t i = 0; i < here.size(); ++i) here[i] = draw(), below[i] = draw();
+    // Every other trial holds one candidate at most, so that long stretches are passed over.
+    for (size_t i = 0; i < here.size(); ++i) here[i] = draw(), below[i] = trial % 2 ? 0.5f : draw();
+    if (trial % 2) below[size_t(trial) % here.size()] = 0.0f;
     for (int end = 0; end <= int(here.size()); ++end) {
       for (int k = 0; k <= end; ++k) {
         int expected = k;
