@@ -138,17 +138,19 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
   // Solid, ice and open cells with water (+0, -0 and NaN among it), dirt in every layer (-0 and a
   // little below 0 among it) and deposit, in a chunk with a dirt record and in one without; the
   // search takes eight cells at a time where it can, and must find exactly the cells the rule for
-  // one cell finds, in the order of the row.
-  FlowWorld w(4, 2);  // 32 x 16 cells, two chunks
+  // one cell finds, in the order of the row; a chunk's row of open cells is passed over at once, and
+  // the last chunk is eight cells wide.
+  FlowWorld w(5, 2);  // 40 x 16 cells, three chunks
   WaterCA& ca = *w.ca;
-  ca.chunkActive[0] = ca.chunkActive[1] = 1;
+  ca.chunkActive[0] = ca.chunkActive[1] = ca.chunkActive[2] = 1;
   const float masses[] = {0.0f, -0.0f, 0.4f, 0.0f, std::nanf(""), 1e-30f, 0.0f};
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
   for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 32; ++x) {
+    for (int x = 0; x < 40; ++x) {
       const uint32_t r = next();
-      ca.cellKindSnapshot[y][x] = uint8_t(r % 3 == 0 ? 0 : r % 5 == 0 ? 2 : 1);
+      const bool openRow = y % 5 == 2 && x < 16;
+      ca.cellKindSnapshot[y][x] = uint8_t(r % 3 == 0 || openRow ? 0 : r % 5 == 0 ? 2 : 1);
       ca.cellMass[y][x] = masses[next() % 7];
       if (x >= 16) continue;  // the right chunk has no dirt record
       DirtChunk& dirt = ca.dirtChunkAt(x, y);
@@ -163,10 +165,10 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
   int found = 0;
   for (int y = 0; y < 16; ++y) {
     std::vector<FoundCell> cells;
-    ca.findCellsToDisplace(y, 0, 32, cells);
+    ca.findCellsToDisplace(y, 0, 40, cells);
     std::vector<int> columns, expected;
     for (const FoundCell& cell : cells) columns.push_back(cell.column);
-    for (int x = 0; x < 32; ++x) {
+    for (int x = 0; x < 40; ++x) {
       if (ca.cellKindSnapshot[y][x] && (ca.cellMass[y][x] > 0.0f || ca.cellHoldsDirt(x, y))) expected.push_back(x);
     }
     EXPECT_EQ(columns, expected) << "row " << y;
