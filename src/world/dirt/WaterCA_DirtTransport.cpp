@@ -424,25 +424,30 @@ class DirtTransportPass {
     });
   }
 
-  // 5e: dirt of dry cells (and, at the grid's edge, of every cell) moves cell by cell.
+  // 5e: dirt of dry cells (and, at the grid's edge, of every cell) moves cell by cell. Only cells that
+  // hold dirt in some layer move any, found 64 at a time (the chunk's own amounts stay as they are:
+  // what its cells hand on goes into inflows).
   void moveCellByCell(DirtChunk& c, bool interior) {
-    for (int i = 0; i < 256; ++i) {
-      double a[DirtLayerCount];
-      bool any = false;
-      for (int k = 0; k < DirtLayerCount; ++k) {
-        a[k] = c.amount[k][i] > 0.0f ? double(c.amount[k][i]) : 0.0;
-        any = any || a[k] != 0;
-      }
-      const int r = i / 16, col = i % 16;
-      const int column = column0_ + col, row = row0_ + r;
-      if (!any || !w_.cellInGrid(column, row) || !openHere(column, row)) continue;
-      const float mass = massAt(column, row);
-      const bool wet = mass >= WaterCA::WetThreshold;
-      if (wet) {
-        if (!interior) followWater(c, i, a, mass);
-      } else if (!toWetNeighbour(c, i, a, mass)) {
-        fall(c, i, a);
-      }
+    for (int quarter = 0; quarter < 256; quarter += 64) {
+      uint64_t holding = 0;
+      for (int k = 0; k < DirtLayerCount; ++k)
+        holding |= LaneTestBits<64>(c.amount[k] + quarter, [](Lane4 v) { return v > 0.0f; });
+      for (; holding != 0; holding &= holding - 1) moveCell(c, quarter + std::countr_zero(holding), interior);
+    }
+  }
+
+  void moveCell(DirtChunk& c, int i, bool interior) {
+    double a[DirtLayerCount];
+    for (int k = 0; k < DirtLayerCount; ++k) a[k] = c.amount[k][i] > 0.0f ? double(c.amount[k][i]) : 0.0;
+    const int r = i / 16, col = i % 16;
+    const int column = column0_ + col, row = row0_ + r;
+    if (!w_.cellInGrid(column, row) || !openHere(column, row)) return;
+    const float mass = massAt(column, row);
+    const bool wet = mass >= WaterCA::WetThreshold;
+    if (wet) {
+      if (!interior) followWater(c, i, a, mass);
+    } else if (!toWetNeighbour(c, i, a, mass)) {
+      fall(c, i, a);
     }
   }
 
