@@ -75,16 +75,14 @@ void WaterCA::displaceFromSolidCells() {
 void WaterCA::findCellsToDisplace(int y, int x0, int x1, std::vector<FoundCell>& found) const {
   const uint8_t* kind = cellKindSnapshot[y];
   const float* mass = cellMass[y];
-  const auto oneCell = [&](int x) {
-    if (kind[x] && (mass[x] > 0.0f || cellHoldsDirt(x, y))) found.push_back(FoundCell{x, y});
-  };
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     // Only solid cells give anything away: a chunk's row of open cells is passed over at once.
     if (bEnd - b == ChunkSize && EqualByteBits<ChunkSize>(kind + b, 0) == (1 << ChunkSize) - 1) continue;
     // Without a dirt record only water can be displaced, and solid ground holds none.
     const DirtChunk* dirt = dirtChunks[size_t(chunkIndexOfCell(b, y))];
-    // Eight cells of one chunk at once (b is a chunk's first column): the same test as oneCell, as bits.
+    // Eight cells of one chunk at once (b is a chunk's first column): the test of the cell by cell loop
+    // below, as bits.
     int x = b;
     for (; x + 8 <= bEnd; x += 8) {
       if (AllZeroBytes(kind + x, 8) || (!dirt && AllZero(mass + x, 8))) continue;
@@ -93,7 +91,9 @@ void WaterCA::findCellsToDisplace(int y, int x0, int x1, std::vector<FoundCell>&
       for (int bits = holds & ~EqualByteBits<8>(kind + x, 0); bits != 0; bits &= bits - 1)
         found.push_back(FoundCell{x + __builtin_ctz(unsigned(bits)), y});
     }
-    for (; x < bEnd; ++x) oneCell(x);
+    for (; x < bEnd; ++x) {
+      if (kind[x] && (mass[x] > 0.0f || cellHoldsDirt(x, y))) found.push_back(FoundCell{x, y});
+    }
   }
 }
 
