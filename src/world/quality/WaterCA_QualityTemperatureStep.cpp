@@ -113,11 +113,16 @@ bool LoadWindow(const WaterCA& ca, int x0, int y0, Window& w) {
   return anyWet;
 }
 
+// Bit j set for each of the N temperatures from t that is set.
+int SetBits(const float* t) {
+  return int(LaneTestBits<N>(t, [](Lane4 v) { return v != kUnsetTemperature; }));
+}
+
 // Unset open wet cells take the mean of their set neighbours (including ones filled before), else the ground.
 void FillNewWater(Window& w, float groundTemperature) {
   for (int r = 1; r <= N; ++r) {
-    // Open wet cells are set once the window is loaded; only a row with an unset one is looked at.
-    if (LaneTestBits<N>(&w.temp[r][1], [](Lane4 t) { return t == kUnsetTemperature; }) == 0) continue;
+    // Only unset cells are filled: a row without one is passed over.
+    if (SetBits(&w.temp[r][1]) == (1 << N) - 1) continue;
     for (int c = 1; c <= N; ++c) {
       if (IsSetTemperature(w.temp[r][c]) || w.solid[r][c] != 0 || !IsWet(w.mass[r][c])) continue;
       double sum = 0.0;
@@ -217,7 +222,7 @@ void ExchangeHeat(Window& w, const TemperatureStepParams& p) {
   const Lane4 iceFactor = Splat4(p.iceFactor), groundFactor = Splat4(p.groundFactor);
   const Lane4 zero = Splat4(0.0f), seven = Splat4(7.0f), hottest = Splat4(kMaxWaterTemperature);
   for (int r = 1; r <= N; ++r) {
-    const int set = int(LaneTestBits<N>(&w.temp[r][1], [](Lane4 t) { return t != kUnsetTemperature; }));
+    const int set = SetBits(&w.temp[r][1]);
     const int aboveThin = int(LaneTestBits<N>(&w.mass[r - 1][1], lessThanHalf));
     const int aboveWet = int(LaneTestBits<N>(&w.mass[r - 1][1], wet));
     const int exposed = set & OpenBits(&w.solid[r - 1][1]) & (~aboveWet | (exposedAbove & aboveThin));
