@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "ecology/weather/FormingDropletIndex.h"
 #include "ecology/weather/WeatherRecords.h"
 #include "world/core/CellAccess.h"
 #include "world/core/FoundCell.h"
@@ -34,7 +34,7 @@ constexpr float kDryBelowMass = 1e-4f;  // a cell below with less counts as dry
 // The drops and the forming-droplet index the scan works on, and the generator it draws from.
 struct HangingDrops {
   std::vector<FallingDrop>& drops;
-  std::unordered_map<int32_t, int32_t>& formingIndex;  // cell key row x width + column -> drop index
+  FormingDropletIndex& formingIndex;  // cell key row x width + column -> drop index
   XorShift32& random;
 };
 
@@ -100,7 +100,7 @@ int32_t NewDroplet(const World& world, HangingDrops& hang, int32_t key, int k, i
   drop.vy = (0.85 + 0.3 * hang.random.uniform()) * 3.5;
   drop.forming = 1;
   const int32_t index = int32_t(hang.drops.size() - 1);
-  hang.formingIndex[key] = index;
+  hang.formingIndex.set(key, index);
   return index;
 }
 
@@ -145,13 +145,12 @@ void DetachHangingCell(World& world, HangingDrops& hang, int k, int row) {
   const float mass = world.mass(k, row);
   const int32_t key = row * world.gridWidth() + k;
   int32_t droplet = -1;
-  if (const auto entry = hang.formingIndex.find(key); entry != hang.formingIndex.end()) {
-    const int32_t index = entry->second;
-    if (index >= 0 && size_t(index) < hang.drops.size() && hang.drops[size_t(index)].forming &&
-        hang.drops[size_t(index)].life != -1) {
+  if (const int32_t* entry = hang.formingIndex.find(key)) {
+    const int32_t index = *entry;
+    if (size_t(index) < hang.drops.size() && hang.drops[size_t(index)].forming && hang.drops[size_t(index)].life != -1) {
       droplet = index;
     } else {
-      hang.formingIndex.erase(entry);
+      hang.formingIndex.erase(key);
     }
   }
   if (droplet < 0 && double(mass) >= kDripMass) {

@@ -58,7 +58,7 @@ void WeatherState::rebuildFormingIndex(int gridWidth) {
     const FallingDrop& drop = drops[i];
     if (!drop.forming) continue;
     const int32_t key = int32_t(std::floor(drop.y)) * gridWidth + int32_t(std::floor(drop.x));
-    landingMap[key] = int32_t(i);
+    landingMap.set(key, int32_t(i));
   }
 }
 

@@ -5,10 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "ecology/weather/CloudLayer.h"
+#include "ecology/weather/FormingDropletIndex.h"
 #include "ecology/weather/WeatherRecords.h"
 #include "world/core/SimulationViews.h"
 #include "world/dirt/DirtRecords.h"
@@ -19,8 +19,6 @@ struct WaterStatistics;
 
 class WeatherState {
  public:
-  WeatherState() { landingMap.max_load_factor(1.0f); }
-
   // Sizes the sky and the vapour store to the map's tile columns; starts an empty sky.
   void resize(int tileColumns);
   void release();
@@ -60,7 +58,7 @@ class WeatherState {
   std::vector<SoundEmitter> soundEmitters;
   std::vector<SoundEmitter> pendingEmitters;  // of this tick's landings
   std::atomic<uint8_t> listenerFlag{0};  // set once the sound side asks for emitters
-  std::unordered_map<int32_t, int32_t> landingMap;  // forming droplets: cell key -> drop index
+  FormingDropletIndex landingMap;  // forming droplets: cell key -> drop index
   std::vector<DropLanding> landings;
   std::vector<DropLook> dropLooks;  // scratch of the tick's drop motion
   std::mutex dropMutex;

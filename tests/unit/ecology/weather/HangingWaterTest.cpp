@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "FakeCells.h"
@@ -18,7 +17,7 @@ static_assert(HangingWaterAccess<FakeCells>);
 struct HangWorld {
   FakeCells cells{16, 12};
   std::vector<FallingDrop> drops;
-  std::unordered_map<int32_t, int32_t> index;
+  FormingDropletIndex index;
   XorShift32 random{12345};
   HangingDrops hang{drops, index, random};
 
@@ -58,7 +57,7 @@ TEST(HangingWater, SmallWaterGathersInAFormingDropletUntilItLetsGo) {
   EXPECT_DOUBLE_EQ(drop.vy, vy);
   EXPECT_EQ(drop.temperature, 12.0f);
   EXPECT_DOUBLE_EQ(drop.dirt[0], 0.001);  // the first scan took the cell's dirt
-  EXPECT_TRUE(w.index.empty());
+  EXPECT_EQ(w.index.size(), 0u);
   EXPECT_EQ(w.random.state, expected.state);  // one draw to make, one to release
 }
 
@@ -139,7 +138,8 @@ TEST(HangingWater, ANewDropletLeansAwayFromTheSolidCellBelowItsSide) {
     ASSERT_EQ(w.drops.size(), 1u);
     EXPECT_EQ(w.drops[0].forming, 1);
     EXPECT_EQ(w.drops[0].x, kColumn + c.offset) << c.solidLeft << c.solidRight;
-    EXPECT_EQ((w.index.at(kRow * w.cells.width + kColumn)), 0);
+    ASSERT_NE(w.index.find(kRow * w.cells.width + kColumn), nullptr);
+    EXPECT_EQ(*w.index.find(kRow * w.cells.width + kColumn), 0);
   }
   HangWorld edge;  // beside the grid's edge nothing counts as solid
   edge.cells.masses[edge.cells.at(0, kRow)] = 0.01f;
@@ -158,7 +158,7 @@ TEST(HangingWater, ADropletMixesTemperatureByAmountAndAStaleIndexEntryIsDropped)
   forming.temperature = 4.0f;
   FallingDrop fallen;  // no longer forming
   w.drops = {forming, fallen};
-  w.index[key] = 0;
+  w.index.set(key, 0);
   w.cells.masses[w.cells.at(kColumn, kRow)] = 0.02f;
   w.cells.temperatures[w.cells.at(kColumn, kRow)] = 10.0f;
   w.scan(kRow);
@@ -166,13 +166,14 @@ TEST(HangingWater, ADropletMixesTemperatureByAmountAndAStaleIndexEntryIsDropped)
   EXPECT_EQ(w.drops[0].temperature, float((4.0 * 0.01 + 10.0 * double(0.02f)) / (double(0.02f) + 0.01)));
   EXPECT_EQ(w.drops[0].water, double(0.02f) + 0.01);
 
-  w.index[key] = 1;  // names a drop that is not forming: removed, and the cell makes a droplet of its own
+  w.index.set(key, 1);  // names a drop that is not forming: removed, and the cell makes a droplet of its own
   w.cells.masses[w.cells.at(kColumn, kRow)] = 0.02f;
   w.scan(kRow);
   ASSERT_EQ(w.drops.size(), 3u);
   EXPECT_EQ(w.drops[2].forming, 1);
   EXPECT_EQ(w.drops[2].water, double(0.02f));
-  EXPECT_EQ(w.index.at(key), 2);
+  ASSERT_NE(w.index.find(key), nullptr);
+  EXPECT_EQ(*w.index.find(key), 2);
 }
 
 // The four-cell search stops exactly where the one-cell test would, also on the boundary values, on
