@@ -26,6 +26,20 @@ constexpr double kLandscapeTimeLapse = 100.0;
 constexpr int kLandscapeWarmUpTicks = 2400;
 // Rain over the landscape is timed once the first drops have reached the ground.
 constexpr int kRainWarmUpTicks = 300;
+// A world in motion costs more or less as it goes on (the dam break's wave spreads), so its ticks are
+// timed over a fixed stretch: with a time limit instead, a faster build would run further into the
+// scenario and be timed on other ticks than a slower one. The idle world and the rested lake cost the
+// same every tick and run for the usual time.
+constexpr int kTimedTicks = 300;
+
+bool CostsTheSameEveryTick(tn::Scenario scenario) {
+  return scenario == tn::Scenario::Idle || scenario == tn::Scenario::Lake;
+}
+
+benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* bench, tn::Scenario scenario) {
+  bench->Unit(benchmark::kMillisecond);
+  return CostsTheSameEveryTick(scenario) ? bench : bench->Iterations(kTimedTicks);
+}
 
 void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool wideLanes, bool rainClouds) {
   auto map = std::make_unique<Map>();
@@ -86,17 +100,17 @@ const bool kRegistered = [] {
       if (c == ' ') c = '_';
     for (int t : {1, threads}) {
       const std::string full = name + "/threads:" + std::to_string(t);
-      benchmark::RegisterBenchmark(full.c_str(), BM_Tick, scenario, t, true, false)->Unit(benchmark::kMillisecond);
+      Timed(benchmark::RegisterBenchmark(full.c_str(), BM_Tick, scenario, t, true, false), scenario);
       if (scenario == tn::Scenario::Landscape) {
-        benchmark::RegisterBenchmark((name + "_rain/threads:" + std::to_string(t)).c_str(), BM_Tick, scenario, t, true,
-                                     true)
-            ->Unit(benchmark::kMillisecond);
+        Timed(benchmark::RegisterBenchmark((name + "_rain/threads:" + std::to_string(t)).c_str(), BM_Tick, scenario,
+                                           t, true, true),
+              scenario);
       }
       if (threads == 1) break;
     }
     if (scenario == tn::Scenario::DamBreak) {
-      benchmark::RegisterBenchmark((name + "/threads:1/lanes:4").c_str(), BM_Tick, scenario, 1, false, false)
-          ->Unit(benchmark::kMillisecond);
+      Timed(benchmark::RegisterBenchmark((name + "/threads:1/lanes:4").c_str(), BM_Tick, scenario, 1, false, false),
+            scenario);
     }
   }
   return true;
