@@ -146,9 +146,9 @@ void DetachHangingCell(World& world, HangingDrops& hang, int k, int row) {
   const int32_t key = row * world.gridWidth() + k;
   int32_t droplet = -1;
   if (const int32_t* entry = hang.formingIndex.find(key)) {
-    const int32_t index = *entry;
-    if (size_t(index) < hang.drops.size() && hang.drops[size_t(index)].forming && hang.drops[size_t(index)].life != -1) {
-      droplet = index;
+    const size_t index = size_t(*entry);
+    if (index < hang.drops.size() && hang.drops[index].forming && hang.drops[index].life != -1) {
+      droplet = int32_t(index);
     } else {
       hang.formingIndex.erase(key);
     }
