@@ -58,8 +58,8 @@ void FormingDropletIndex::clear() {
 }
 
 void FormingDropletIndex::grow() {
-  std::vector<Slot> old(slots_.empty() ? kFirstCapacity : 2 * slots_.size());
-  old.swap(slots_);
+  const std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? kFirstCapacity : 2 * old.size(), Slot{});
   shift_ = 32 - std::countr_zero(slots_.size());
   count_ = 0;
   for (const Slot& slot : old)
