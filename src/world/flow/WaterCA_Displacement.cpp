@@ -78,7 +78,7 @@ void WaterCA::findCellsToDisplace(int y, int x0, int x1, std::vector<FoundCell>&
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     // Only solid cells give anything away: a chunk's row of open cells is passed over at once.
-    if (bEnd - b == ChunkSize && EqualByteBits<ChunkSize>(kind + b, 0) == (1 << ChunkSize) - 1) continue;
+    if (AllZeroBytes(kind + b, bEnd - b)) continue;
     // Without a dirt record only water can be displaced, and solid ground holds none.
     const DirtChunk* dirt = dirtChunks[size_t(chunkIndexOfCell(b, y))];
     // Eight cells of one chunk at once (b is a chunk's first column): the test of the cell by cell loop
