@@ -2,8 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "animals/Animal.h"
 #include "animals/AnimalScene.h"
 #include "animals/walkers/PathSearchBuffers.h"
+#include "util/ScenePublisher.h"
 #include "world/core/CellGrid.h"
 #include "world/core/XorShift32.h"
 
@@ -51,12 +50,12 @@ class AnimalPopulation {
     return id != 0 ? id : 1;
   }
 
-  // Builds a scene of the live animals and publishes it (under sceneMutex); `water`, when given, marks
-  // the cells of each den's picture that stand under water. Simulation thread, under the simulation lock.
+  // Builds a scene of the live animals and publishes it; `water`, when given, marks the cells of each
+  // den's picture that stand under water. Simulation thread, under the simulation lock.
   void buildScene(int bucketSize, int32_t tick, const CellGrid<float>* water = nullptr);
   // The render side: takes the newest published scene and forgets the cached den bucket.
   void adoptPublishedScene();
-  // The picture of the first den of renderScene that paints a cell, 0 where none (render thread,
+  // The picture of the first den of the drawn scene that paints a cell, 0 where none (render thread,
   // through the vegetation colour). Uses and updates the cached bucket.
   uint32_t denPixelAt(int cellX, int cellY);
   // The same, with a quarter of the water's blue mixed in where the den's cell stood under half a cell of
@@ -86,9 +85,7 @@ class AnimalPopulation {
   uint8_t immigrationOn = 1;
   double arrivalClock = 0.0;
   XorShift32 rng{AnimalPopulationSeed};
-  std::mutex sceneMutex;
-  std::shared_ptr<const AnimalScene> publishedScene;
-  std::shared_ptr<const AnimalScene> renderScene;
+  tn::ScenePublisher<AnimalScene> scenes;
   int64_t denCacheKey = -1;
   uint64_t denCacheFirst = 0;
   uint64_t denCacheEnd = 0;

@@ -92,46 +92,39 @@ std::pair<size_t, size_t> AnimalScene::bucketRange(uint64_t key) const {
 }
 
 void AnimalPopulation::buildScene(int bucketSize, int32_t tick, const CellGrid<float>* water) {
-  auto scene = std::make_shared<AnimalScene>();
-  scene->bucketSize = bucketSize;
+  AnimalScene& scene = scenes.draft();
+  scene.draws.clear();
+  scene.dens.clear();
+  scene.buckets.clear();
+  scene.bucketSize = bucketSize;
   for (const Animal& a : animals) {
     if (a.dead) continue;
     const bool inDen = InsideDen(a);
-    if (!inDen) scene->draws.push_back(DrawRecord(a, tick));
+    if (!inDen) scene.draws.push_back(DrawRecord(a, tick));
     const bool drawsDen = a.kind == AnimalBird || a.kind == AnimalFish || LivesInDen(a.kind, a.variant);
     if (a.homeX < 0 || a.homeY < 0 || !drawsDen) continue;
-    const int32_t index = int32_t(scene->dens.size());
-    scene->dens.push_back({a.homeX, a.homeY, a.kind, a.variant, water ? WetCellsOfDen(a.homeX, a.homeY, *water) : 0});
+    const int32_t index = int32_t(scene.dens.size());
+    scene.dens.push_back({a.homeX, a.homeY, a.kind, a.variant, water ? WetCellsOfDen(a.homeX, a.homeY, *water) : 0});
     // The den picture spans dx -3..+6 and dy -2..+2 around the home cell.
     using tn::FloorDiv;
     for (int row = FloorDiv(a.homeY - 2, bucketSize); row <= FloorDiv(a.homeY + 2, bucketSize); ++row)
       for (int column = FloorDiv(a.homeX - 3, bucketSize); column <= FloorDiv(a.homeX + 6, bucketSize); ++column)
-        scene->buckets.push_back({(uint64_t(uint32_t(row)) << 32) | uint64_t(uint32_t(column)), ~index});
+        scene.buckets.push_back({(uint64_t(uint32_t(row)) << 32) | uint64_t(uint32_t(column)), ~index});
   }
-  std::sort(scene->buckets.begin(), scene->buckets.end(), [](const AnimalScene::Bucket& p, const AnimalScene::Bucket& q) {
+  std::sort(scene.buckets.begin(), scene.buckets.end(), [](const AnimalScene::Bucket& p, const AnimalScene::Bucket& q) {
     return p.key != q.key ? p.key < q.key : p.value < q.value;
   });
-  std::shared_ptr<const AnimalScene> old;
-  {
-    std::lock_guard<std::mutex> lock(sceneMutex);
-    old = std::move(publishedScene);
-    publishedScene = std::move(scene);
-  }
+  scenes.publish();
 }
 
 void AnimalPopulation::adoptPublishedScene() {
-  std::shared_ptr<const AnimalScene> old;
-  {
-    std::lock_guard<std::mutex> lock(sceneMutex);
-    old = std::move(renderScene);
-    renderScene = publishedScene;
-    denCacheKey = -1;
-  }
+  scenes.adopt();
+  denCacheKey = -1;
 }
 
 const AnimalScene::Den* AnimalPopulation::firstDenAt(int cellX, int cellY, uint32_t& pixel) {
   pixel = 0;
-  const AnimalScene* scene = renderScene.get();
+  const AnimalScene* scene = scenes.drawn();
   if (scene == nullptr || scene->dens.empty()) return nullptr;
   const uint64_t key = AnimalBucketKey(cellX, cellY, scene->bucketSize);
   if (denCacheKey == -1 || denCacheKey != int64_t(key)) {

@@ -19,8 +19,8 @@ uint32_t UnderWater(uint32_t pixel) {
 }  // namespace
 
 void WaterCA::paintSprites(uint32_t* pixels, int pixelsWide, int pixelsHigh, int originX, int originY) {
-  // Only the render thread replaces renderScene (slot 12), so it is read here without the mutex.
-  const AnimalScene* scene = animals.renderScene.get();
+  // Only the render thread adopts scenes (slot 12), so the drawn one is read here without the mutex.
+  const AnimalScene* scene = animals.scenes.drawn();
   if (!scene || scene->draws.empty() || !pixels) return;
   for (const AnimalScene::Draw& d : scene->draws) {
     const int kind = d.kind, variant = d.variant;

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <vector>
 
+#include "ecology/fungi/FungusScene.h"
+#include "util/ScenePublisher.h"
 #include "world/core/XorShift32.h"
 
 class BlobReader;
@@ -40,8 +40,6 @@ struct Spore {
   int32_t kind = 0;
 };
 
-struct FungusScene;
-
 // A fungus lives (0.7 + 0.6 u) x 4 days, u a hash of its seed; it wilts after 0.85 of that.
 double FungusLifetime(int32_t seed);
 
@@ -67,8 +65,8 @@ class FungusPopulation {
   std::vector<uint64_t> seedTiles;  // fungus seed tiles, packed (row << 32) | column
   std::vector<int32_t> candidateTiles;  // free soil tiles a fungus may spawn on
   XorShift32 generator{FungusPopulationSeed};
-  // The scene: built every third tick by the simulation, published under the mutex, adopted by the
-  // refresh thread, which alone uses the lookup cache (the entry range of one tile key).
+  // The scene: built every third tick by the simulation, published, adopted by the refresh thread,
+  // which alone uses the lookup cache (the entry range of one tile key).
   void buildScene(int cellSize);
   void adoptScene();
   // The range of the current scene's entries for the tile of the cell: false when there is none.
@@ -82,7 +80,5 @@ class FungusPopulation {
   int64_t sceneKey = -1;
   size_t sceneFirst = 0;
   size_t sceneEnd = 0;
-  std::mutex sceneMutex;
-  std::shared_ptr<const FungusScene> publishedScene;
-  std::shared_ptr<const FungusScene> renderScene;
+  tn::ScenePublisher<FungusScene> scenes;
 };

@@ -4,17 +4,18 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <memory>
-#include <utility>
 
 #include "ecology/fungi/FungusLife.h"
 #include "ecology/fungi/FungusPopulation.h"
 #include "world/core/PositionHash.h"
 
 void FungusPopulation::buildScene(int cellSize) {
-  auto scene = std::make_shared<FungusScene>();
+  FungusScene& scene = scenes.draft();
   const int32_t cs = cellSize;
-  scene->cellSize = cs;
+  scene.cellSize = cs;
+  scene.items.clear();
+  scene.sporePoints.clear();
+  scene.entries.clear();
   for (const Fungus& f : fungi) {
     if (f.waiting) continue;
     const uint32_t s = uint32_t(f.seed) * 374761393u;
@@ -33,37 +34,32 @@ void FungusPopulation::buildScene(int cellSize) {
     } else {
       item.x += int32_t(std::floor(3.0 * (hashUnit(s - 884851642u) - 0.5)));
     }
-    const int32_t index = int32_t(scene->items.size());
-    scene->items.push_back(item);
+    const int32_t index = int32_t(scene.items.size());
+    scene.items.push_back(item);
     for (int32_t row = tn::FloorDiv(item.y - 6, cs); row <= tn::FloorDiv(item.y, cs); ++row) {
       for (int32_t col = tn::FloorDiv(item.x - 5, cs); col <= tn::FloorDiv(item.x + 5, cs); ++col) {
-        scene->entries.push_back({tn::FungusTileKey(col, row), index});
+        scene.entries.push_back({tn::FungusTileKey(col, row), index});
       }
     }
   }
   for (const Spore& spore : spores) {
     const FungusScenePoint point{int32_t(std::floor(spore.x)), int32_t(std::floor(spore.y))};
-    const int32_t index = int32_t(scene->sporePoints.size());
-    scene->entries.push_back({tn::FungusTileKey(tn::FloorDiv(point.x, cs), tn::FloorDiv(point.y, cs)), ~index});
-    scene->sporePoints.push_back(point);
+    const int32_t index = int32_t(scene.sporePoints.size());
+    scene.entries.push_back({tn::FungusTileKey(tn::FloorDiv(point.x, cs), tn::FloorDiv(point.y, cs)), ~index});
+    scene.sporePoints.push_back(point);
   }
-  std::sort(scene->entries.begin(), scene->entries.end());
-  std::shared_ptr<const FungusScene> replaced;
-  {
-    std::lock_guard<std::mutex> guard(sceneMutex);
-    replaced = std::exchange(publishedScene, std::move(scene));
-  }
+  std::sort(scene.entries.begin(), scene.entries.end());
+  scenes.publish();
 }
 
 void FungusPopulation::adoptScene() {
-  std::lock_guard<std::mutex> guard(sceneMutex);
-  renderScene = publishedScene;
+  scenes.adopt();
   sceneKey = -1;
   sceneFirst = sceneEnd = 0;
 }
 
 bool FungusPopulation::entryRange(int32_t column, int32_t row, size_t& first, size_t& end) {
-  const FungusScene* scene = renderScene.get();
+  const FungusScene* scene = scenes.drawn();
   if (scene == nullptr || scene->entries.empty()) return false;
   const uint64_t key = tn::FungusTileKey(tn::FloorDiv(column, scene->cellSize), tn::FloorDiv(row, scene->cellSize));
   // Tile (-1, -1) has the key that means "none", so it is looked up afresh every time.
@@ -84,7 +80,7 @@ bool FungusPopulation::entryRange(int32_t column, int32_t row, size_t& first, si
 uint32_t FungusPopulation::pixelAtCell(int32_t column, int32_t row) {
   size_t first = 0, end = 0;
   if (!entryRange(column, row, first, end)) return 0;
-  const FungusScene& scene = *renderScene;
+  const FungusScene& scene = *scenes.drawn();
   for (size_t i = first; i < end; ++i) {
     const int32_t value = scene.entries[i].value;
     if (value < 0) {
@@ -101,7 +97,7 @@ int FungusPopulation::quartersAtCell(int32_t column, int32_t row, uint32_t out[4
   for (int q = 0; q < 4; ++q) out[q] = 0;
   size_t first = 0, end = 0;
   if (!entryRange(column, row, first, end)) return -1;
-  const FungusScene& scene = *renderScene;
+  const FungusScene& scene = *scenes.drawn();
   int count = 0;
   for (size_t i = first; i < end && count < 4; ++i) {
     const int32_t value = scene.entries[i].value;

@@ -39,7 +39,7 @@ bool TileRange(const PlantScene& scene, uint64_t key, int64_t& cacheKey, uint64_
 
 int PlantPopulation::pixelAt(int32_t cellX, int32_t cellY, uint32_t out[4]) {
   std::fill_n(out, 4, 0u);
-  const PlantScene* scene = renderScene.get();
+  const PlantScene* scene = scenes.drawn();
   if (scene == nullptr || scene->entries.empty()) return 0;
   const int cs = scene->cellSize;
   const int32_t tx = tn::FloorDiv(cellX, cs), ty = tn::FloorDiv(cellY, cs);
@@ -92,7 +92,7 @@ int PlantPopulation::pixelAt(int32_t cellX, int32_t cellY, uint32_t out[4]) {
 }
 
 uint32_t PlantPopulation::cellColour(int32_t cellX, int32_t cellY) {
-  const PlantScene* scene = renderScene.get();
+  const PlantScene* scene = scenes.drawn();
   if (scene == nullptr || scene->entries.empty()) return 0;
   const int cs = scene->cellSize;
   const int32_t tx = tn::FloorDiv(cellX, cs), ty = tn::FloorDiv(cellY, cs);

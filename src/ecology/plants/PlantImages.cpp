@@ -81,10 +81,7 @@ void PlantPopulation::imageStats(int& kept, int& built, int& waiting) {
 }
 
 void PlantPopulation::beginFrame() {
-  {
-    std::lock_guard<std::mutex> guard(sceneMutex);
-    renderScene = publishedScene;
-  }
+  scenes.adopt();
   vegetationCacheKey = -1;
   {
     std::lock_guard<std::mutex> guard(pictureJobMutex);
@@ -98,7 +95,7 @@ void PlantPopulation::beginFrame() {
     finishedImages.clear();
     imagesKept = int32_t(spriteCache.size());
   }
-  const size_t items = renderScene ? renderScene->items.size() : 0;
+  const size_t items = scenes.drawn() ? scenes.drawn()->items.size() : 0;
   itemLookedUp.assign(items, 0);
   itemImages.assign(items, nullptr);
   itemRowOffsets.resize(items);

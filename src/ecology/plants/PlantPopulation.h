@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "ecology/plants/PlantScene.h"
 #include "ecology/plants/PlantSeedTiles.h"
 #include "ecology/plants/PlantTileIndex.h"
+#include "util/ScenePublisher.h"
 #include "world/core/SimulationViews.h"
 #include "world/core/XorShift32.h"
 
@@ -145,10 +145,8 @@ class PlantPopulation {
   double yearFractionSnapshot = 0.2;
   int32_t yearClockSnapshot = 0;
   double windSnapshot = 0.005;
-  // Scene hand-over: the simulation replaces the pending scene, the refresh thread adopts it.
-  std::mutex sceneMutex;
-  std::shared_ptr<const PlantScene> publishedScene;
-  std::shared_ptr<const PlantScene> renderScene;
+  // Scene hand-over: the simulation publishes, the refresh thread adopts.
+  tn::ScenePublisher<PlantScene> scenes;
   // The refresh thread's own state, no lock: tile lookup, pictures, per item of the current scene.
   int64_t vegetationCacheKey = -1;
   uint64_t vegetationCacheFirst = 0;

@@ -1,5 +1,6 @@
 // The sky picture: painted a few columns a tick from the cover, swapped in whole, sampled by the renderer.
 #include <cmath>
+#include <functional>
 #include <mutex>
 
 #include "ecology/weather/CloudLayer.h"
@@ -144,7 +145,7 @@ void CloudLayer::renderColumns(const ForTasks& forTasks) {
     paintedInk[size_t(task)] = any ? 1 : 0;
   };
   if (forTasks && pixelColumns > 1) {
-    forTasks(pixelColumns, paint);
+    forTasks(pixelColumns, std::cref(paint));  // a reference: no copy of the lambda on the heap
   } else {
     for (int task = 0; task < pixelColumns; ++task) paint(task);
   }

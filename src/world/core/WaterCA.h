@@ -726,10 +726,16 @@ class WaterCA final : public CA {
   uint32_t overlayTickCounter = 0;
   VersionedList<DirtOverlayCell> dirtOverlay;
   std::vector<std::vector<DirtOverlayCell>> overlayParts;  // the overlay's cells, per part of the chunk list
+  std::vector<DirtOverlayCell> overlaySpare;               // the overlay list the next build fills
   uint8_t overlayEmpty = 1;
   double dirtSourceTotals[DirtSourceCount] = {};
-  OxygenMap oxygenMap;
-  OxygenDemandMap oxygenDemand;
+  // The oxygen pass's maps and its scratch draw on one pool that keeps what they give back.
+  std::pmr::unsynchronized_pool_resource oxygenPool;
+  OxygenMap oxygenMap{&oxygenPool};
+  OxygenDemandMap oxygenDemand{&oxygenPool};
+  std::pmr::unordered_map<int32_t, double> oxygenFishWeights{&oxygenPool};  // the pass's breathing, per chunk
+  std::vector<int32_t> oxygenCandidates;  // the pass's chunks
+  std::vector<double> oxygenWater;        // and their water
   std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks
   std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
   double temperatureTickMs = 0.0;

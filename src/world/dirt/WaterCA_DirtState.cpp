@@ -21,11 +21,13 @@ void WaterCA::buildDirtOverlay() {
   });
   size_t total = 0;
   for (const std::vector<DirtOverlayCell>& cells : overlayParts) total += cells.size();
-  std::vector<DirtOverlayCell> list;
+  // The list published before last comes back from publish() and is filled again, its capacity kept.
+  std::vector<DirtOverlayCell>& list = overlaySpare;
+  list.clear();
   list.reserve(total);
   for (const std::vector<DirtOverlayCell>& cells : overlayParts) list.insert(list.end(), cells.begin(), cells.end());
   overlayEmpty = list.empty() ? 1 : 0;
-  dirtOverlay.publish(list);  // the replaced list comes back in `list` and is freed outside the lock
+  dirtOverlay.publish(list);
 }
 
 void WaterCA::addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const {

@@ -28,7 +28,8 @@ double WaterCA::oxygenLevel(int x, int y) const {
 }
 
 void WaterCA::oxygenTick(double days) {
-  std::unordered_map<int32_t, double> fishWeights;
+  auto& fishWeights = oxygenFishWeights;
+  fishWeights.clear();
   for (const Animal& animal : animals.animals) {
     if (animal.kind != AnimalFish || animal.dead) continue;
     const double fx = std::floor(animal.x);
@@ -39,7 +40,8 @@ void WaterCA::oxygenTick(double days) {
   }
   if (fishWeights.empty() && oxygenMap.empty() && oxygenDemand.empty()) return;
 
-  std::vector<int32_t> candidates;
+  std::vector<int32_t>& candidates = oxygenCandidates;
+  candidates.clear();
   for (const auto& entry : oxygenDemand) candidates.push_back(entry.first);
   for (const auto& entry : oxygenMap) candidates.push_back(entry.first);
   for (const auto& entry : fishWeights) candidates.push_back(entry.first);
@@ -57,7 +59,8 @@ void WaterCA::oxygenTick(double days) {
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
   const double air = airTemperature();
-  std::vector<double> water(candidates.size(), 0.0);
+  std::vector<double>& water = oxygenWater;
+  water.assign(candidates.size(), 0.0);
   for (size_t i = 0; i < candidates.size(); ++i) {
     const int32_t c = candidates[i];
     const int x0 = (c % chunksPerRow) * ChunkSize;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 
 // Water temperature of one 16 x 16-cell chunk in degrees Celsius; -1000 = unset.
@@ -37,6 +38,7 @@ struct OxygenDemand {
   double algae = 0.0;    // algae present after the pass
 };
 
-// Chunk index -> value; a chunk without an entry reads its default.
-using OxygenMap = std::unordered_map<int32_t, double>;
-using OxygenDemandMap = std::unordered_map<int32_t, OxygenDemand>;
+// Chunk index -> value; a chunk without an entry reads its default. Entries come and go every tenth
+// tick, so the world's maps take their nodes from a pool of their own rather than from the heap.
+using OxygenMap = std::pmr::unordered_map<int32_t, double>;
+using OxygenDemandMap = std::pmr::unordered_map<int32_t, OxygenDemand>;

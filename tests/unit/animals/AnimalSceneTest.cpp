@@ -20,7 +20,7 @@ Animal At(int kind, int variant, double x, double y) {
 
 const AnimalScene& Built(AnimalPopulation& pop, int32_t tick = 0) {
   pop.buildScene(8, tick);
-  return *pop.publishedScene;
+  return *pop.scenes.published();
 }
 
 }  // namespace
@@ -125,6 +125,31 @@ TEST(AnimalScene, DensOfSleepersAndTheirBuckets) {
   EXPECT_EQ(pop.denPixelAt(9, 30), 0x6a4a2cffu);
   EXPECT_EQ(pop.denPixelAt(0, 31), 0x24160cffu);
   EXPECT_EQ(pop.denPixelAt(20, 31), 0u);
+}
+
+// Scenes are built again in the storage of older ones: a scene of fewer animals keeps nothing of a
+// bigger one built before it.
+TEST(AnimalScene, ASceneOfFewerAnimalsKeepsNothingOfAnEarlierOne) {
+  AnimalPopulation pop;
+  for (int n = 0; n < 4; ++n) {
+    Animal fox = At(AnimalFox, 0, 5.5 + 20 * n, 30.99);
+    fox.homeX = 5 + 20 * n, fox.homeY = 30;
+    pop.animals.push_back(fox);
+  }
+  for (int build = 0; build < 4; ++build) {
+    Built(pop);
+    pop.adoptPublishedScene();
+  }
+  pop.animals.resize(1);
+  for (int build = 0; build < 3; ++build) {
+    const AnimalScene& scene = Built(pop);
+    EXPECT_EQ(scene.draws.size(), 1u);
+    EXPECT_EQ(scene.dens.size(), 1u);
+    for (const AnimalScene::Bucket& bucket : scene.buckets) EXPECT_EQ(bucket.value, -1);
+  }
+  pop.adoptPublishedScene();
+  EXPECT_EQ(pop.denPixelAt(25, 31), 0u);  // the second fox's den is gone
+  EXPECT_NE(pop.denPixelAt(5, 31), 0u);
 }
 
 TEST(AnimalScene, ASwimmingWalkerSinksTheLongerItIsUnderWater) {

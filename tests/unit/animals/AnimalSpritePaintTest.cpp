@@ -25,7 +25,7 @@ class AnimalPainting : public ::testing::Test {
     world.ca->animals.animals.push_back(a);
     world.ca->animals.buildScene(8, 0);
     world.ca->publishScenes();
-    return world.ca->animals.renderScene->draws.back();
+    return world.ca->animals.scenes.drawn()->draws.back();
   }
   std::vector<uint32_t> paint(int w, int h, int originX = 0, int originY = 0) {
     std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0u);

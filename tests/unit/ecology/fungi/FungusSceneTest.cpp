@@ -135,7 +135,7 @@ TEST(FungusScene, WaitingFungiAreNotDrawnAndEntriesReachNeighbouringTilesWithMas
   population.spores.push_back(Spore{12.5, -0.5, 0, 0, 0, 0});
   population.buildScene(8);
   population.adoptScene();
-  const FungusScene& scene = *population.renderScene;
+  const FungusScene& scene = *population.scenes.drawn();
   ASSERT_EQ(scene.items.size(), 1u);
   EXPECT_EQ(scene.items[0].y, 31);
   EXPECT_GE(scene.items[0].x, 2);
@@ -161,7 +161,7 @@ TEST(FungusScene, TheRendererSeesANewSceneOnlyOnceItIsAdopted) {
   population.buildScene(8);
   const FungusDrawItem item = [&] {
     population.adoptScene();
-    return population.renderScene->items[0];
+    return population.scenes.drawn()->items[0];
   }();
   EXPECT_EQ(population.pixelAtCell(item.x, item.y), Rgba(217, 199, 160));
   population.fungi.clear();
@@ -169,6 +169,14 @@ TEST(FungusScene, TheRendererSeesANewSceneOnlyOnceItIsAdopted) {
   EXPECT_EQ(population.pixelAtCell(item.x, item.y), Rgba(217, 199, 160));  // still the adopted one
   population.adoptScene();
   EXPECT_EQ(population.pixelAtCell(item.x, item.y), 0u);
+  // Later scenes are built in the storage of the first one and keep nothing of it.
+  for (int build = 0; build < 3; ++build) {
+    population.buildScene(8);
+    population.adoptScene();
+    EXPECT_TRUE(population.scenes.drawn()->items.empty());
+    EXPECT_TRUE(population.scenes.drawn()->entries.empty());
+    EXPECT_EQ(population.pixelAtCell(item.x, item.y), 0u);
+  }
 }
 
 TEST(FungusScene, FungusQuartersStandInFrontOfThePlants) {

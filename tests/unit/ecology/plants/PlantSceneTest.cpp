@@ -22,7 +22,7 @@ struct SceneWorld {
     population.buildScene(kCs);
     population.beginFrame();
   }
-  const PlantScene& scene() const { return *population.renderScene; }
+  const PlantScene& scene() const { return *population.scenes.drawn(); }
   int waiting() {
     int kept = 0, built = 0, waiting = 0;
     population.imageStats(kept, built, waiting);
@@ -93,6 +93,28 @@ TEST(PlantScene, NoSceneOrAnEmptyTileIsTransparent) {
   w.publish();
   EXPECT_EQ(w.population.pixelAt(-300, -7, out), 0);
   EXPECT_EQ(w.population.cellColour(-300, -7), 0u);
+}
+
+// Scenes are built again in the storage of older ones: once the plants are gone, no scene keeps
+// their entries or appearances.
+TEST(PlantScene, AfterThePlantsAreGoneNoSceneKeepsThem) {
+  SceneWorld w;
+  w.add(GrownPlant(kSpeciesGenome[0], 10));
+  w.add(GrownPlant(kSpeciesGenome[1], 20));
+  for (int build = 0; build < 3; ++build) w.publish();
+  ASSERT_FALSE(w.scene().entries.empty());
+  w.population.plants.resize(1);
+  for (int build = 0; build < 3; ++build) {
+    w.publish();
+    EXPECT_EQ(w.scene().items.size(), 1u);
+    for (const PlantSceneEntry& e : w.scene().entries) EXPECT_EQ(e.index, 0);
+  }
+  w.population.plants.clear();
+  for (int build = 0; build < 3; ++build) {
+    w.publish();
+    EXPECT_TRUE(w.scene().items.empty());
+    EXPECT_TRUE(w.scene().entries.empty());
+  }
 }
 
 TEST(PlantScene, ASeedPaintsItsWholeCellInFrontOfThePlants) {
