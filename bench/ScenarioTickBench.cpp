@@ -68,7 +68,7 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   }
   double markedChunks = 0.0;
   double activeChunks = 0.0;
-  const uint64_t allocationsBefore = tn::bench::AllocationCount();
+  const uint64_t allocationsBefore = tn::test::AllocationCount();
   for (auto _ : state) {
     ca->step();
     markedChunks += ca->markedChunkCount;
@@ -76,7 +76,7 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   }
   const double ticks = double(state.iterations());
   // Chunk records come and go with the water; everything else should keep its storage.
-  state.counters["allocations"] = benchmark::Counter(double(tn::bench::AllocationCount() - allocationsBefore) / ticks);
+  state.counters["allocations"] = benchmark::Counter(double(tn::test::AllocationCount() - allocationsBefore) / ticks);
   state.counters["active_chunks"] = benchmark::Counter(activeChunks / ticks);
   state.counters["marked_chunks"] = benchmark::Counter(markedChunks / ticks);
   // The tick's own phase averages (ms), to see where the time goes.

@@ -1,4 +1,4 @@
-// The benchmark program's operator new and delete: malloc and free with a count, on every thread.
+// The program's operator new and delete: malloc and free with a count, on every thread.
 #include "AllocationCount.h"
 
 #include <atomic>
@@ -22,7 +22,7 @@ void* Allocate(std::size_t size, std::size_t alignment) {
 
 }  // namespace
 
-uint64_t tn::bench::AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+uint64_t tn::test::AllocationCount() { return allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) { return Allocate(size, alignof(std::max_align_t)); }
 void* operator new[](std::size_t size) { return Allocate(size, alignof(std::max_align_t)); }
