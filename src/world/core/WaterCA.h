@@ -200,8 +200,9 @@ class WaterCA final : public CA {
       for (const FoundCell cell : found) apply(cell.column, cell.row);
     }
   }
-  // Chunks a parallel tick hands out at once in inChunkBatches.
+  // Chunks a parallel tick hands out at once in inChunkBatches, and in its first batch.
   static constexpr size_t ChunkBatch = 128;
+  static constexpr size_t FirstChunkBatch = 16;
   // Hooks of inChunkBatches, called on this thread: launched(slot, index) for each slot of a batch
   // before its preparation starts, prepared(slot) for each once the batch is prepared.
   struct NoBatchHooks {
@@ -216,7 +217,8 @@ class WaterCA final : public CA {
   // tick the threads prepare the next batch while this thread finishes the one before (the slots are
   // two batches), so finish may touch no chunk of a later batch unless it first waits for that
   // chunk's preparation (as the dirt transport does through its hooks). The keys of a batch are read
-  // when it starts; finish may append to the list.
+  // when it starts; finish may append to the list. The first batch is small, so that this thread need
+  // not wait long before it finishes chunks; the batches double from there up to a whole one.
   template <class Slot, class Prepare, class Finish, class Hooks = NoBatchHooks>
   void inChunkBatches(const std::vector<int32_t>& chunks, std::vector<Slot>& slots, Prepare&& prepare,
                       Finish&& finish, Hooks&& hooks = {}) {
@@ -244,20 +246,22 @@ class WaterCA final : public CA {
       }
       pool.begin(int(count), task);
     };
+    size_t limit = FirstChunkBatch;
     size_t first = 0;
-    size_t count = std::min(batch, chunks.size());
+    size_t count = std::min(limit, chunks.size());
     if (count > 0) launch(first, count, 0);
     while (count > 0) {
+      limit = std::min(2 * limit, batch);
       pool.join();
       const size_t current = preparing;
       for (size_t j = 0; j < count; ++j) hooks.prepared(slots[current + j]);
       // The next batch is what the list holds now; chunks that join while this one is finished follow.
       const size_t next = first + count;
-      size_t nextCount = std::min(batch, chunks.size() - next);
+      size_t nextCount = std::min(limit, chunks.size() - next);
       if (nextCount > 0) launch(next, nextCount, batch - current);
       for (size_t j = 0; j < count; ++j) finish(slots[current + j]);
       if (nextCount == 0) {
-        nextCount = std::min(batch, chunks.size() - next);
+        nextCount = std::min(limit, chunks.size() - next);
         if (nextCount > 0) launch(next, nextCount, batch - current);
       }
       first = next;
