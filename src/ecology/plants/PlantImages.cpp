@@ -95,7 +95,8 @@ void PlantPopulation::beginFrame() {
     finishedImages.clear();
     imagesKept = int32_t(spriteCache.size());
   }
-  const size_t items = scenes.drawn() ? scenes.drawn()->items.size() : 0;
+  const PlantScene* scene = scenes.drawn();
+  const size_t items = scene ? scene->items.size() : 0;
   itemLookedUp.assign(items, 0);
   itemImages.assign(items, nullptr);
   itemRowOffsets.resize(items);

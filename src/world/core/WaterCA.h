@@ -737,7 +737,7 @@ class WaterCA final : public CA {
   std::pmr::unsynchronized_pool_resource oxygenPool;
   OxygenMap oxygenMap{&oxygenPool};
   OxygenDemandMap oxygenDemand{&oxygenPool};
-  std::pmr::unordered_map<int32_t, double> oxygenFishWeights{&oxygenPool};  // the pass's breathing, per chunk
+  OxygenMap oxygenFishWeights{&oxygenPool};  // the pass's breathing, per chunk
   std::vector<int32_t> oxygenCandidates;  // the pass's chunks
   std::vector<double> oxygenWater;        // and their water
   std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks
