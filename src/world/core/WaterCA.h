@@ -724,6 +724,7 @@ class WaterCA final : public CA {
   std::vector<int32_t> dirtChunkList;
   std::vector<int32_t> dirtRunList;
   std::vector<tn::DirtTransportPlan> dirtPlans;  // the transport pass's plans of two batches of chunks
+  std::vector<DirtInflowEntry> dirtInflowLog;  // what the chunks of a transport pass receive, in order
   std::array<std::atomic<uint8_t>, 2 * ChunkBatch> dirtPlanStates;  // per plan slot: waiting, taken, made
   int32_t dirtTickCounter = 0;
   DirtAccounts dirtAccounts;

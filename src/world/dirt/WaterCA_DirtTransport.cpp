@@ -61,22 +61,24 @@ void AddResidues(const DirtTransportPlan& plan, double residue[DirtLayerCount]) 
 // A chunk's turn has two halves. Its plan (the shares of each cell's dirt that leave it each way, what
 // every cell gains and loses by that, the mud that settles) reads only the chunk's own amounts and flow
 // sums and the grids, none of which the pass writes; so in a parallel tick the plans of a batch of chunks
-// are made on the threads. Applying a plan hands dirt to other chunks' inflow sums and deposits and books
-// rounding, whose sums depend on their order, so the plans are applied, and the deposits stirred and the
-// dry dirt moved, one chunk after the other in the run list's order, exactly as a walk of the list does.
-// The threads make the next batch's plans meanwhile; dirt for a chunk of that batch waits for its plan.
+// are made on the threads. Applying a plan hands dirt to other chunks and deposits and books rounding,
+// whose sums depend on their order, so the plans are applied, and the deposits stirred and the dry dirt
+// moved, one chunk after the other in the run list's order, exactly as a walk of the list does. The
+// threads make the next batch's plans meanwhile.
 //
-// The plan adds the chunk's own moves (the changes and the settling's sums inside the chunk) into its
-// inflow ahead of its turn, on the thread that made it, and keeps the inflow without them. Dirt handed
-// to such a chunk before its turn goes into that kept sum, and the cell's inflow is made again from the
-// kept sum and the plan (inflowAhead): the same double sums in the same order as at the chunk's turn.
-// The plan also notes whether the chunk holds deposit; dirt that falls onto it before its turn sets
-// that again.
+// What a chunk in the pass receives is not added up as it comes: each amount is written down in the
+// pass's log, chained to the chunk's earlier ones, and so is the chunk's turn, when the changes and the
+// settling's sums of its own plan come in. The fold adds each chunk's log up (on the threads), the same
+// double sums in the same order as a walk of the list that added them at once; the ticking thread thus
+// writes only its own log, never a line that a plan thread wrote. The plan also lists the cells whose
+// deposit the turn may stir: those that hold deposit, or gain some at the turn. Dirt that falls onto the
+// chunk before its turn lies on a dry cell, which nothing stirs, so the list holds for it too.
 class DirtTransportPass {
  public:
   DirtTransportPass(WaterCA& world, int32_t interval) : w_(world), n_(float(interval)) {}
 
   void run() {
+    w_.dirtInflowLog.clear();
     // A chunk's plan slot is claimed by whoever makes the plan: a tick thread, or this thread when it
     // must touch a chunk of the next batch before a thread has taken it (awaitPlanOf).
     struct Hooks {
@@ -92,7 +94,7 @@ class DirtTransportPass {
         [this](DirtTransportPlan& plan, int slot) {
           std::atomic<uint8_t>& state = w_.dirtPlanStates[size_t(slot)];
           if (state.exchange(PlanTaken, std::memory_order_acq_rel) != PlanWaiting) return;
-          makePlan(plan, slot);
+          makePlan(plan);
           state.store(PlanMade, std::memory_order_release);
         },
         [this](const DirtTransportPlan& plan) { applyPlan(plan); }, Hooks{*this});
@@ -102,8 +104,8 @@ class DirtTransportPass {
  private:
   enum PlanState : uint8_t { PlanWaiting, PlanTaken, PlanMade };
 
-  // Before this thread touches a chunk whose plan the threads may still be making: waits for the plan,
-  // or makes it here when no thread has taken it yet.
+  // Before this thread changes the deposit of a chunk whose plan the threads may still be making: waits
+  // for the plan, or makes it here when no thread has taken it yet.
   void awaitPlanOf(DirtChunk& c) {
     if (c.pendingPlan < 0) return;
     const size_t slot = size_t(c.pendingPlan);
@@ -111,7 +113,7 @@ class DirtTransportPass {
     std::atomic<uint8_t>& state = w_.dirtPlanStates[slot];
     uint8_t waiting = PlanWaiting;
     if (state.compare_exchange_strong(waiting, PlanTaken, std::memory_order_acq_rel)) {
-      makePlan(w_.dirtPlans[slot], int(slot));
+      makePlan(w_.dirtPlans[slot]);
       state.store(PlanMade, std::memory_order_relaxed);
       return;
     }
@@ -159,22 +161,23 @@ class DirtTransportPass {
     }
   }
 
-  // Adds to a cell's inflow what another chunk hands it, before the changes of its own plan when they
-  // are in already (see above).
+  // Writes down an amount for a cell of a chunk in the pass (see above).
   void addToInflow(DirtChunk& target, int layer, int i, double amount) {
-    awaitPlanOf(target);
-    if (target.aheadPlan >= 0) {
-      DirtTransportPlan& ahead = w_.dirtPlans[size_t(target.aheadPlan)];
-      if (ahead.layerMoves[layer]) {
-        ahead.before[layer][i] += amount;
-        target.inflow[layer][i] = ahead.inflowAhead(layer, i);
-        return;
-      }
+    writeDown(target, uint16_t(256 * layer + i), amount);
+  }
+  void writeDown(DirtChunk& target, uint16_t cell, double amount) {
+    std::vector<DirtInflowEntry>& entries = w_.dirtInflowLog;
+    const int32_t at = int32_t(entries.size());
+    entries.push_back({amount, -1, cell});
+    if (target.inflowLast >= 0) {
+      entries[size_t(target.inflowLast)].next = at;
+    } else {
+      target.inflowFirst = at;
     }
-    target.inflow[layer][i] += amount;
+    target.inflowLast = at;
   }
 
-  // ---- the plan: reads the chunk's record and the grids, writes the plan and the chunk's inflow ----
+  // ---- the plan: reads the chunk's record and the grids, writes the plan and the chunk's turn ----
 
   // The shares of a cell's dirt that leave it to the right, left, down and up, and whether the cell
   // is open and wet (only such cells send dirt with the water).
@@ -184,32 +187,31 @@ class DirtTransportPass {
 
   // The plan is vector work over the chunk's cells: where the processor has AVX2 (and the flow kernels
   // run eight lanes wide), the same code compiled for it makes the plan, with the same results.
-  void makePlan(DirtTransportPlan& plan, int slot) const {
+  void makePlan(DirtTransportPlan& plan) const {
     if (WideLanes()) {
-      makePlanWide(plan, slot);
+      makePlanWide(plan);
     } else {
-      makePlanHere<Lanes4>(plan, slot);
+      makePlanHere<Lanes4>(plan);
     }
   }
-  [[gnu::target("avx2")]] void makePlanWide(DirtTransportPlan& plan, int slot) const {
-    makePlanHere<Lanes8>(plan, slot);
-  }
+  [[gnu::target("avx2")]] void makePlanWide(DirtTransportPlan& plan) const { makePlanHere<Lanes8>(plan); }
 
   template <class V>
-  [[gnu::always_inline]] void makePlanHere(DirtTransportPlan& plan, int slot) const {
+  [[gnu::always_inline]] void makePlanHere(DirtTransportPlan& plan) const {
     DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
     const ChunkPlace at(w_, plan.key);
     plan.interior = at.column0 + 15 < w_.width && at.row0 + 15 < w_.height;
-    plan.anyDeposit = AnyNonZero(c.deposit, 256);
-    c.aheadPlan = int16_t(slot);
+    c.turnLayers = 0;
+    c.turnSettles = 0;
     if (!plan.interior) {
-      std::fill(std::begin(plan.layerMoves), std::end(plan.layerMoves), false);
+      plan.anyDeposit = AnyNonZero(c.deposit, 256);
       return;
     }
     Shares shares;
     plan.dryDirt = outflowShares<V>(c, at, shares);
     planTransfer(c, shares, plan);
     planSettling(c, at, shares, plan);
+    planStirring(c, at, plan);
   }
 
   // 5a: the share of each cell's dirt that leaves it in each direction, from the water that left it.
@@ -257,8 +259,8 @@ class DirtTransportPass {
     return LaneBits(dryDirt) != 0;
   }
 
-  // 5b: every cell sends its shares to its neighbours: the change of every cell, added into its inflow
-  // ahead, and what crosses the chunk's edges.
+  // 5b: every cell sends its shares to its neighbours: the change of every cell, and what crosses the
+  // chunk's edges.
   [[gnu::always_inline]] void planTransfer(DirtChunk& c, const Shares& s, DirtTransportPlan& plan) const {
     // The rightward and leftward shares of each row lie between two zeros, so that what a row's cells
     // receive from the left and from the right is read as the row one column aside: from values
@@ -267,8 +269,8 @@ class DirtTransportPass {
     for (int r = 0; r < 16; ++r) mR[r][0] = mR[r][17] = mL[r][0] = mL[r][17] = 0.0f;
     plan.edgeMoveCount = 0;
     for (int k = 0; k < DirtLayerCount; ++k) {
-      plan.layerMoves[k] = std::any_of(c.amount[k], c.amount[k] + 256, [](float v) { return v > 0.0f; });
-      if (!plan.layerMoves[k]) continue;
+      if (std::none_of(c.amount[k], c.amount[k] + 256, [](float v) { return v > 0.0f; })) continue;
+      c.turnLayers |= uint8_t(1 << k);
       for (int r = 0; r < 16; ++r) {
         for (int col = 0; col < 16; ++col) {
           const int i = 16 * r + col;
@@ -290,17 +292,13 @@ class DirtTransportPass {
         const float* fromBelow = r < 15 ? mU + row + 16 : kNone;
         const float* right = mR[r] + 1;
         const float* left = mL[r] + 1;
-        double* change = plan.change[k] + row;
-        double* before = plan.before[k] + row;
-        double* inflow = c.inflow[k] + row;
+        double* change = c.change[k] + row;
         for (int col = 0; col < 16; ++col) {
           const int i = row + col;
           const double in = (((0.0 + double(fromLeft[col])) + double(fromRight[col])) + double(fromAbove[col])) +
                             double(fromBelow[col]);
           const double out = double(right[col]) + double(left[col]) + double(mD[i]) + double(mU[i]);
           change[col] = in - out;
-          before[col] = inflow[col];
-          inflow[col] += change[col];
         }
       }
       auto leaves = [&plan, k](int column, int row, float amount) {
@@ -316,9 +314,11 @@ class DirtTransportPass {
   }
 
   // 5c: mud in calm water settles onto ground below as deposit, or sinks into wet water below.
+  // The settling's sums within the chunk come in at its turn, after the change; the mud that sinks out
+  // of the bottom row follows the edge moves, and the deposits that grow are listed for the turn.
   [[gnu::always_inline]] void planSettling(DirtChunk& c, const ChunkPlace& at, const Shares& s,
                                            DirtTransportPlan& plan) const {
-    plan.settlingCount = 0;
+    plan.gainCount = 0;
     const int lastRow = at.row0 + 15;
     // The bottom row settles only into a marked chunk below.
     const int rows = lastRow + 1 >= w_.height || !marked(at.column0, lastRow + 1) ? 15 : 16;
@@ -330,25 +330,58 @@ class DirtTransportPass {
     }
     for (int i = 0; i < 16 * rows; ++i) {
       if (settled[i] == 0.0f) continue;
+      if (!c.turnSettles) {
+        c.turnSettles = 1;
+        std::fill(std::begin(c.settlingOps), std::end(c.settlingOps), uint8_t(0));
+      }
       const int r = i / 16;
       const int column = at.column0 + i % 16, row = at.row0 + r;
       const bool openBelow = r < 15 ? kindRow(at, row + 1)[i % 16] == 0 : open(column, row + 1);
       const float solidBelow = openBelow ? 0.0f : 1.0f;
       const float wetBelow = massAt(column, row + 1) >= WaterCA::WetThreshold ? 1.0f : 0.0f;
-      plan.depositGain[i] = settled[i] * solidBelow;
-      plan.sink[i] = settled[i] * wetBelow * (1.0f - solidBelow);
-      plan.settling[plan.settlingCount++] = uint8_t(i);
+      c.depositGain[i] = settled[i] * solidBelow;
+      c.sink[i] = settled[i] * wetBelow * (1.0f - solidBelow);
+      c.settlingOps[i] |= DirtChunk::Settles;
+      if (c.sink[i] != 0.0f) {
+        if (r < 15) {
+          c.settlingOps[i + 16] |= DirtChunk::SinkFromAbove;
+        } else {
+          plan.edgeMoves[plan.edgeMoveCount++] = {int8_t(i % 16), 16, uint8_t(DirtMud), c.sink[i]};
+        }
+      }
+      if (c.depositGain[i] != 0.0f) plan.gains[plan.gainCount++] = {uint8_t(i), c.depositGain[i]};
     }
-    // The settling's sums within the chunk go into the mud inflow ahead as well.
-    std::fill(std::begin(plan.mudOps), std::end(plan.mudOps), uint8_t(0));
-    if (plan.settlingCount == 0) return;
-    for (int n = 0; n < plan.settlingCount; ++n) {
-      const int i = plan.settling[n];
-      plan.mudOps[i] |= DirtTransportPlan::Settles;
-      if (plan.sink[i] != 0.0f && i < 240) plan.mudOps[i + 16] |= DirtTransportPlan::SinkFromAbove;
+  }
+
+  // 5d ahead: the cells whose deposit the turn may stir, with what it does to them: the cells that hold
+  // deposit now and those where mud settles at the turn (see above for dirt that falls here).
+  void planStirring(const DirtChunk& c, const ChunkPlace& at, DirtTransportPlan& plan) const {
+    uint64_t candidates[4];
+    for (int quarter = 0; quarter < 4; ++quarter)
+      candidates[quarter] = LaneTestBits<64>(c.deposit + 64 * quarter, [](Lane4 v) { return v > 0.0f; });
+    for (int n = 0; n < plan.gainCount; ++n) candidates[plan.gains[n].cell / 64] |= uint64_t(1) << (plan.gains[n].cell % 64);
+    plan.stirCount = 0;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      for (uint64_t bits = candidates[quarter]; bits != 0; bits &= bits - 1) {
+        const int i = 64 * quarter + std::countr_zero(bits);
+        const StirWay way = stirWayAt(c, at, i);
+        if (way.way != StirWay::Stays) plan.stirs[plan.stirCount++] = {uint8_t(i), way.way, way.rate};
+      }
     }
-    for (int i = 0; i < 256; ++i)
-      if (plan.mudOps[i] != 0) c.inflow[DirtMud][i] = plan.inflowAhead(DirtMud, i);
+  }
+
+  // 5d: what the turn does to a cell's deposit: nothing, all of it falls into the open cell below, or
+  // the fast water over it stirs up a share of it. Reads only the grids and the chunk's flow sums.
+  using StirWay = DirtTransportPlan::Stir;
+  StirWay stirWayAt(const DirtChunk& c, const ChunkPlace& at, int i) const {
+    const int r = i / 16, col = i % 16;
+    const int column = at.column0 + col, row = at.row0 + r;
+    if (!w_.cellInGrid(column, row) || kindRow(at, row)[col] != 0) return {};
+    if (row + 1 < w_.height && open(column, row + 1)) return {uint8_t(i), StirWay::FallsApart};
+    if (massAt(column, row) < WaterCA::WetThreshold) return {};
+    const float shear = 0.5f * (std::fabs(c.flowRight[r][col]) + std::fabs(c.flowRight[r][col + 1])) / n_;
+    if (shear <= 0.005f) return {};
+    return {uint8_t(i), StirWay::Stirred, n_ * 0.02f * (shear - 0.005f) / 0.005f};
   }
 
   // ---- the chunk's turn: applies its plan and moves what depends on the pass so far ----
@@ -359,19 +392,20 @@ class DirtTransportPass {
     column0_ = at.column0;
     row0_ = at.row0;
     chunkMarked_ = at.marked;
-    c.aheadPlan = -1;
+    writeDown(c, DirtInflowEntry::Turn, 0.0);
     if (plan.interior) {
       transfer(plan);
-      const bool settled = settle(c, plan);
-      if (plan.anyDeposit || settled) stir(c);
+      settle(c, plan);
+      stirListed(c, plan);
       if (plan.dryDirt) moveCellByCell(c, true);
     } else {
-      if (plan.anyDeposit) stir(c);
+      if (plan.anyDeposit) stir(c, at);
       moveCellByCell(c, false);
     }
   }
 
-  // 5b: what crosses the chunk's edges is delivered (its changes are in its inflow already).
+  // 5b and 5c: what crosses the chunk's edges, and the mud that sinks out of its bottom row, is delivered
+  // (its changes came in with its turn).
   void transfer(const DirtTransportPlan& plan) {
     for (int n = 0; n < plan.edgeMoveCount; ++n) {
       const DirtTransportPlan::EdgeMove& move = plan.edgeMoves[n];
@@ -379,54 +413,50 @@ class DirtTransportPass {
     }
   }
 
-  // 5c: mud that sinks out of the chunk's bottom row is delivered and the deposits grow (the settling's
-  // sums inside the chunk are in its inflow already). Returns whether a deposit grew.
-  bool settle(DirtChunk& c, const DirtTransportPlan& plan) {
-    bool anyGain = false;
-    for (int n = 0; n < plan.settlingCount; ++n) {
-      const int i = plan.settling[n];
-      if (i >= 240 && plan.sink[i] != 0.0f) deliver(column0_ + i % 16, row0_ + 16, DirtMud, plan.sink[i]);
-      anyGain = anyGain || plan.depositGain[i] != 0.0f;
-    }
-    if (!anyGain) return false;
+  // 5c: the deposits grow (the settling's sums inside the chunk came in with its turn).
+  void settle(DirtChunk& c, const DirtTransportPlan& plan) {
+    if (plan.gainCount == 0) return;
     double residue = 0;
-    for (int n = 0; n < plan.settlingCount; ++n) {
-      const int i = plan.settling[n];
-      if (plan.depositGain[i] == 0.0f) continue;
-      const double x = double(c.deposit[i]) + double(plan.depositGain[i]);
+    for (int n = 0; n < plan.gainCount; ++n) {
+      const int i = plan.gains[n].cell;
+      const double x = double(c.deposit[i]) + double(plan.gains[n].amount);
       c.deposit[i] = float(x);
       residue += x - double(c.deposit[i]);
     }
     w_.dirtAccounts.rounding[DirtMud] += residue;
-    return true;
   }
 
-  // 5d: deposits over open cells fall apart; deposits under fast water are stirred up. Called for a
-  // chunk that may hold deposit; most of its cells hold none, and only those that do are looked at.
-  void stir(DirtChunk& c) {
+  // 5d: deposits over open cells fall apart; deposits under fast water are stirred up. Most cells hold
+  // no deposit, and only those that do are looked at: those the plan listed, or (in a chunk at the
+  // grid's edge, which has no list) every cell that holds deposit.
+  void stirListed(DirtChunk& c, const DirtTransportPlan& plan) {
+    for (int n = 0; n < plan.stirCount; ++n) {
+      const StirWay& way = plan.stirs[n];
+      if (c.deposit[way.cell] > 0.0f) stirCell(c, way);
+    }
+  }
+  void stir(DirtChunk& c, const ChunkPlace& at) {
     ForEachPositive(c.deposit, [&](int i) {
-      const float d = c.deposit[i];
-      const int r = i / 16, col = i % 16;
-      const int column = column0_ + col, row = row0_ + r;
-      if (!w_.cellInGrid(column, row) || !openHere(column, row)) return;
-      if (row + 1 < w_.height && open(column, row + 1)) {
-        c.inflow[DirtMud][i] += d;
-        c.deposit[i] = 0.0f;
-        return;
-      }
-      if (massAt(column, row) < WaterCA::WetThreshold) return;
-      const float shear = 0.5f * (std::fabs(c.flowRight[r][col]) + std::fabs(c.flowRight[r][col + 1])) / n_;
-      if (shear <= 0.005f) return;
-      const float rate = n_ * 0.02f * (shear - 0.005f) / 0.005f;
-      const float moved = rate >= 1.0f ? d : float(rate * d);
-      c.deposit[i] = d - moved;
-      c.inflow[DirtMud][i] += double(d) - double(c.deposit[i]);
+      const StirWay way = stirWayAt(c, at, i);
+      if (way.way != StirWay::Stays) stirCell(c, way);
     });
+  }
+  void stirCell(DirtChunk& c, const StirWay& way) {
+    const int i = way.cell;
+    const float d = c.deposit[i];
+    if (way.way == StirWay::FallsApart) {
+      addToInflow(c, DirtMud, i, d);
+      c.deposit[i] = 0.0f;
+      return;
+    }
+    const float moved = way.rate >= 1.0f ? d : float(way.rate * d);
+    c.deposit[i] = d - moved;
+    addToInflow(c, DirtMud, i, double(d) - double(c.deposit[i]));
   }
 
   // 5e: dirt of dry cells (and, at the grid's edge, of every cell) moves cell by cell. Only cells that
   // hold dirt in some layer move any, found 64 at a time (the chunk's own amounts stay as they are:
-  // what its cells hand on goes into inflows).
+  // what its cells hand on is written down).
   void moveCellByCell(DirtChunk& c, bool interior) {
     for (int quarter = 0; quarter < 256; quarter += 64) {
       uint64_t holding = 0;
@@ -454,7 +484,7 @@ class DirtTransportPass {
   void give(DirtChunk& c, int i, const double a[DirtLayerCount], int column, int row) {
     for (int k = 0; k < DirtLayerCount; ++k) {
       if (a[k] == 0) continue;
-      c.inflow[k][i] -= a[k];
+      addToInflow(c, k, i, -a[k]);
       deliver(column, row, k, a[k]);
     }
   }
@@ -479,7 +509,7 @@ class DirtTransportPass {
       for (int k = 0; k < DirtLayerCount; ++k) {
         const double m = a[k] * double(way.flux) * inv;
         if (m == 0) continue;
-        c.inflow[k][i] -= m;
+        addToInflow(c, k, i, -m);
         deliver(column + way.dx, row + way.dy, k, m);
       }
     }
@@ -520,11 +550,10 @@ class DirtTransportPass {
     if (target != row) give(c, i, a, column, target);
     if (!landed || !(a[DirtMud] > 0)) return;
     DirtChunk& ground = w_.dirtChunkAt(column, target);
-    awaitPlanOf(ground);
+    awaitPlanOf(ground);  // its plan reads the deposit
     const int g = WaterCA::dirtCellIndex(column, target);
     const double x = double(ground.deposit[g]) + a[DirtMud];
     ground.deposit[g] = float(x);
-    if (ground.aheadPlan >= 0) w_.dirtPlans[size_t(ground.aheadPlan)].anyDeposit = true;
     w_.dirtAccounts.rounding[DirtMud] += x - double(ground.deposit[g]);
     if (ground.inRunList)
       addToInflow(ground, DirtMud, g, -a[DirtMud]);
@@ -532,8 +561,9 @@ class DirtTransportPass {
       w_.dirtAccounts.rounding[DirtMud] += DirtStoreSum(ground.amount[DirtMud][g], -a[DirtMud]);
   }
 
-  // 7: the collected changes go into the floats once; chunks left empty are freed. Each chunk's floats
-  // are summed on its own (on the threads in a parallel tick); the residues are booked in list order.
+  // 7: the collected changes go into the floats once; chunks left empty are freed. Each chunk's log is
+  // added up and its floats summed on its own (on the threads in a parallel tick); the residues are
+  // booked in list order.
   void fold() {
     double residue[DirtLayerCount] = {};
     bool freed = false;
@@ -551,20 +581,29 @@ class DirtTransportPass {
   }
 
 
-  // Writes the chunk's inflow into its floats and clears its flow sums; the plan keeps the residues.
+  // Adds up the chunk's inflow from its log, writes it into its floats and clears its flow sums; the
+  // plan keeps the residues.
   void foldChunk(DirtTransportPlan& plan) const {
     DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
+    double inflow[DirtLayerCount][256] = {};
+    const std::vector<DirtInflowEntry>& entries = w_.dirtInflowLog;
+    for (int32_t e = c.inflowFirst; e >= 0; e = entries[size_t(e)].next) {
+      const DirtInflowEntry& entry = entries[size_t(e)];
+      if (entry.cell == DirtInflowEntry::Turn) {
+        addTurn(c, inflow);
+      } else {
+        inflow[entry.cell / 256][entry.cell % 256] += entry.amount;
+      }
+    }
+    c.inflowFirst = c.inflowLast = -1;
     for (int k = 0; k < DirtLayerCount; ++k) {
       int32_t count = 0;
       // Most cells receive nothing: eight at a time are passed over when none does.
       for (int block = 0; block < 256; block += 8) {
-        double* inflow = c.inflow[k] + block;
-        if (!AnyNonZero(inflow, 8)) continue;
-        for (int j = 0; j < 8; ++j) {
-          if (inflow[j] == 0) continue;
-          plan.residue[k][count++] = DirtStoreSum(c.amount[k][block + j], inflow[j]);
-          inflow[j] = 0;
-        }
+        const double* sums = inflow[k] + block;
+        if (!AnyNonZero(sums, 8)) continue;
+        for (int j = 0; j < 8; ++j)
+          if (sums[j] != 0) plan.residue[k][count++] = DirtStoreSum(c.amount[k][block + j], sums[j]);
       }
       plan.residueCount[k] = count;
     }
@@ -574,6 +613,22 @@ class DirtTransportPass {
     c.flowSeen = 0;
     plan.emptied = DirtChunkIsEmpty(c);
     if (!plan.emptied) c.inRunList = 0;
+  }
+
+  // The chunk's turn in its sums: the change of every cell, then the settling's sums of its mud (what
+  // sinks in from the cell above, then what leaves the cell).
+  static void addTurn(const DirtChunk& c, double inflow[DirtLayerCount][256]) {
+    for (int k = 0; k < DirtLayerCount; ++k) {
+      if (!(c.turnLayers & (1 << k))) continue;
+      for (int i = 0; i < 256; ++i) inflow[k][i] += c.change[k][i];
+    }
+    if (!c.turnSettles) return;
+    double* mud = inflow[DirtMud];
+    for (int i = 0; i < 256; ++i) {
+      const uint8_t ops = c.settlingOps[i];
+      if (ops & DirtChunk::SinkFromAbove) mud[i] += c.sink[i - 16];
+      if (ops & DirtChunk::Settles) mud[i] -= double(c.depositGain[i]) + double(c.sink[i]);
+    }
   }
 
   WaterCA& w_;
