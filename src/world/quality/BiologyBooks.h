@@ -10,6 +10,8 @@ namespace tn {
 
 // The pass's sums and the earth's nutrient are formed over all chunks in the order of the chunk list,
 // so each chunk writes its bookings down (on the tick threads) and they are added up in that order.
+// Every account is a sum of its own, so a chunk's bookings are kept account by account, each in the
+// order they were made: the same sums as one list in booking order, added up without a branch an entry.
 struct BiologyBooks {
   enum Account : uint8_t {
     Decayed,           // organic matter turned into nutrient
@@ -19,21 +21,26 @@ struct BiologyBooks {
     RoundingOrganic,   // what the floats could not hold, per layer
     RoundingNutrient,
     RoundingAlgae,
-    EarthNutrient,     // nutrient into the earth of a soil tile
+    AccountCount,
   };
-  struct Entry {
-    Account account;
-    int32_t tile;  // EarthNutrient only
+  struct EarthEntry {
+    int32_t tile;  // the soil tile whose earth takes the nutrient
     double amount;
   };
 
   int32_t key = 0;  // the chunk
-  std::vector<Entry> entries;
+  std::vector<double> amounts[AccountCount];
+  std::vector<EarthEntry> earthNutrient;  // nutrient into the earth of soil tiles
   OxygenDemand demand;  // the chunk's own
   bool demanded = false;
   bool emptied = false;  // the chunk holds no dirt any more and is not in a transport pass
 
-  void book(Account account, double amount, int32_t tile = -1) { entries.push_back(Entry{account, tile, amount}); }
+  void book(Account account, double amount) { amounts[account].push_back(amount); }
+  void bookEarthNutrient(int32_t tile, double amount) { earthNutrient.push_back(EarthEntry{tile, amount}); }
+  void clear() {
+    for (std::vector<double>& list : amounts) list.clear();
+    earthNutrient.clear();
+  }
 };
 
 }  // namespace tn

@@ -28,20 +28,16 @@ struct BiologySums {
   double toEarth = 0.0;      // settled mud sunk into the ground
   double rounding[DirtLayerCount] = {};
 
-  // Adds a chunk's bookings in their order; the earth's nutrient goes to the soil.
+  // Adds a chunk's bookings, each account's in their order; the earth's nutrient goes to the soil.
   void add(const BiologyBooks& books, SoilState& soil) {
-    for (const BiologyBooks::Entry& e : books.entries) {
-      switch (e.account) {
-        case BiologyBooks::Decayed: decayed += e.amount; break;
-        case BiologyBooks::AlgaeDied: algaeDied += e.amount; break;
-        case BiologyBooks::Used: used += e.amount; break;
-        case BiologyBooks::ToEarth: toEarth += e.amount; break;
-        case BiologyBooks::RoundingOrganic: rounding[DirtOrganic] += e.amount; break;
-        case BiologyBooks::RoundingNutrient: rounding[DirtNutrient] += e.amount; break;
-        case BiologyBooks::RoundingAlgae: rounding[DirtAlgae] += e.amount; break;
-        case BiologyBooks::EarthNutrient: soil.earthNutrient[size_t(e.tile)] += e.amount; break;
-      }
+    double* sums[BiologyBooks::AccountCount] = {&decayed, &algaeDied, &used, &toEarth, &rounding[DirtOrganic],
+                                                &rounding[DirtNutrient], &rounding[DirtAlgae]};
+    for (int account = 0; account < BiologyBooks::AccountCount; ++account) {
+      double sum = *sums[account];
+      for (const double amount : books.amounts[account]) sum += amount;
+      *sums[account] = sum;
     }
+    for (const BiologyBooks::EarthEntry& e : books.earthNutrient) soil.earthNutrient[size_t(e.tile)] += e.amount;
   }
 };
 
@@ -87,11 +83,11 @@ void DecayOrganic(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, float wat
         const float old = organic[i];
         organic[i] = Survivor(old, f.dryDecay);
         const double decayed = double(old) - double(organic[i]);
-        books.book(BiologyBooks::EarthNutrient, decayed, soilTile);
+        books.bookEarthNutrient(soilTile, decayed);
         books.book(BiologyBooks::Decayed, decayed);
       }
       if (nutrient[i] > 0.0f) {
-        books.book(BiologyBooks::EarthNutrient, nutrient[i], soilTile);
+        books.bookEarthNutrient(soilTile, nutrient[i]);
         nutrient[i] = 0.0f;
       }
       continue;
@@ -167,7 +163,7 @@ void ChunkBiology(const WaterCA& ca, const BiologyFactors& f, BiologyBooks& book
   DirtChunk& chunk = *ca.dirtChunks[size_t(books.key)];
   const int x0 = (books.key % ca.chunksPerRow) * kChunk;
   const int y0 = (books.key / ca.chunksPerRow) * kChunk;
-  books.entries.clear();
+  books.clear();
   books.demand = OxygenDemand{};
   books.demanded = false;
   const double t = ca.chunkMeanTemperature(books.key, f.air);
