@@ -444,9 +444,10 @@ class WaterCA final : public CA {
 
   // Biology every tenth tick, ending with the oxygen pass.
   void dirtBiologyTick();
+  // Spreads the nutrient between open wet neighbours, cell by cell through the chunk list (chunks it
+  // creates are not visited); returns the nutrient's rounding account.
   double diffuseNutrient(double rate);
-  void diffuseNutrientPair(float& nutrientA, float massA, int x, int y, DirtChunk* chunkB, double rate,
-                           double& rounding);
+  void spreadNutrientOnThreads(size_t listed, double rate, double& rounding);
   void regrowPlankton();
   void oxygenTick(double days);
   // Oxygen of the cell's chunk relative to saturation; 1 without an entry.
@@ -742,6 +743,9 @@ class WaterCA final : public CA {
   std::vector<int32_t> oxygenCandidates;  // the pass's chunks
   std::vector<double> oxygenWater;        // and their water
   std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks
+  std::vector<tn::NutrientSpreadBooks> nutrientSpreadBooks;  // the nutrient's spread: books of one batch
+  std::vector<int32_t> nutrientSpreadPlace;          // per chunk: its place in the spread's list, or -1
+  std::vector<std::atomic<uint8_t>> nutrientSpreadDone;  // per place in the list: the chunk has spread
   std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
   double temperatureTickMs = 0.0;
   float sunHeatingTable[256] = {};

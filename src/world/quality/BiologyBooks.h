@@ -43,4 +43,11 @@ struct BiologyBooks {
   }
 };
 
+// What the nutrient's spread books for one chunk when chunks spread on the tick threads: the rounding
+// of its moves, in their order.
+struct NutrientSpreadBooks {
+  int32_t key = 0;  // the chunk
+  std::vector<double> rounding;
+};
+
 }  // namespace tn

@@ -1,10 +1,9 @@
-// Water biology every tenth tick: decay, algae, nutrient spread and plankton regrowth, all booked.
+// Water biology every tenth tick: decay, algae and plankton regrowth, all booked.
 #include <algorithm>
 #include <cmath>
 
 #include "world/core/WaterCA.h"
 #include "world/dirt/DirtCell.h"
-#include "world/flow/FlowLanes.h"
 #include "world/quality/WaterBiology.h"
 
 using namespace tn;
@@ -12,13 +11,6 @@ using namespace tn;
 namespace {
 
 constexpr int kChunk = WaterCA::ChunkSize;
-
-// Bit c set for every cell c of a chunk's row of 16 that is open (its kind 0) and not drier than wet
-// (as `!(mass < WetThreshold)` asks, so a NaN takes part).
-int OpenWetBits(const uint8_t* kind, const float* mass) {
-  const auto wet = [](Lane4 m) { return ~(m < WaterCA::WetThreshold); };
-  return EqualByteBits<kChunk>(kind, 0) & int(LaneTestBits<kChunk>(mass, wet));
-}
 
 // What one biology pass books at its end, summed over all chunks.
 struct BiologySums {
@@ -223,65 +215,6 @@ void WaterCA::dirtBiologyTick() {
     if (!animals.fishGrazing.empty()) regrowPlankton();
   }
   oxygenTick(f.days);
-}
-
-double WaterCA::diffuseNutrient(double rate) {
-  if (!(rate > 0.0)) return dirtAccounts.rounding[DirtNutrient];
-  double rounding = 0.0;
-  // Chunks that the spread creates join the list but are not visited in this pass.
-  const size_t listed = dirtChunkList.size();
-  for (size_t n = 0; n < listed; ++n) {
-    const int32_t key = dirtChunkList[n];
-    DirtChunk* chunk = dirtChunks[size_t(key)];
-    if (chunk == nullptr) continue;
-    const int x0 = (key % chunksPerRow) * kChunk;
-    const int y0 = (key / chunksPerRow) * kChunk;
-    // Only open wet cells take part, and the spread changes no cell's water or kind: a row's cells are
-    // sorted out sixteen at a time (one at a time in a chunk that reaches over the grid's right edge).
-    // Within the chunk a neighbour's record is the chunk's own.
-    const bool wholeRows = x0 + kChunk <= width;
-    for (int r = 0; r < kChunk && y0 + r < height; ++r) {
-      const int y = y0 + r;
-      int cells = 0;
-      if (wholeRows) {
-        cells = OpenWetBits(cellKind[y] + x0, cellMass[y] + x0);
-      } else {
-        for (int c = 0; x0 + c < width; ++c)
-          cells |= (cellKind[y][x0 + c] == 0 && !(cellMass[y][x0 + c] < WetThreshold)) << c;
-      }
-      for (; cells != 0; cells &= cells - 1) {
-        const int c = __builtin_ctz(unsigned(cells));
-        const int x = x0 + c;
-        const float mass = cellMass[y][x];
-        float& nutrient = chunk->amount[DirtNutrient][kChunk * r + c];
-        auto recordOf = [this](int bx, int by) { return cellInGrid(bx, by) ? dirtChunkOf(bx, by) : nullptr; };
-        diffuseNutrientPair(nutrient, mass, x + 1, y, c + 1 < kChunk ? chunk : recordOf(x + 1, y), rate, rounding);
-        diffuseNutrientPair(nutrient, mass, x, y + 1, r + 1 < kChunk ? chunk : recordOf(x, y + 1), rate, rounding);
-        if (c == 0 && x > 0 && dirtChunkOf(x - 1, y) == nullptr)
-          diffuseNutrientPair(nutrient, mass, x - 1, y, nullptr, rate, rounding);
-        if (r == 0 && y > 0 && dirtChunkOf(x, y - 1) == nullptr)
-          diffuseNutrientPair(nutrient, mass, x, y - 1, nullptr, rate, rounding);
-      }
-    }
-  }
-  dirtAccounts.rounding[DirtNutrient] += rounding;
-  return dirtAccounts.rounding[DirtNutrient];
-}
-
-void WaterCA::diffuseNutrientPair(float& nutrientA, float massA, int x, int y, DirtChunk* chunkB, double rate,
-                                  double& rounding) {
-  if (!cellInGrid(x, y) || cellKind[y][x] != 0) return;
-  const float massB = cellMass[y][x];
-  if (massB < WetThreshold) return;
-  if (chunkB == nullptr) {
-    if (!(nutrientA > 0.0f)) return;
-    chunkB = &dirtChunkAt(x, y);
-  }
-  float& nutrientB = chunkB->amount[DirtNutrient][dirtCellIndex(x, y)];
-  if (!(nutrientA > 0.0f) && !(nutrientB > 0.0f)) return;
-  const double flow = (double(nutrientA) / massA - double(nutrientB) / massB) * rate * std::min(massA, massB) * 0.25;
-  if (flow > 0.0) rounding += MoveBetweenFields(nutrientA, nutrientB, flow);
-  else if (flow < 0.0) rounding += MoveBetweenFields(nutrientB, nutrientA, -flow);
 }
 
 void WaterCA::regrowPlankton() {
