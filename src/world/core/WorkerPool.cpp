@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int kMaxTickThreads = 8;
-// Spins of the caller waiting for the workers before it yields its core.
-constexpr int kSpinsBeforeYield = 4000;
 // Spins (about 2 ms) before an idle worker sleeps: a tick hands out its jobs with up to a
 // millisecond of serial work between them, and waking a sleeping thread costs more than that.
 constexpr int kWorkerSpinsBeforeSleep = 100000;
@@ -53,13 +51,7 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::open(int count, void* context, TaskFn call) {
   // A worker that woke late for the last job may still be on its way out: the job's fields are
   // written only while no worker is inside.
-  for (int spins = 0; busyWorkers_.load() != 0; ++spins) {
-    if (spins < kSpinsBeforeYield) {
-      _mm_pause();
-    } else {
-      std::this_thread::yield();
-    }
-  }
+  SpinUntil([this] { return busyWorkers_.load() == 0; });
   context_ = context;
   call_ = call;
   count_ = count;
@@ -74,13 +66,7 @@ void WorkerPool::open(int count, void* context, TaskFn call) {
 
 void WorkerPool::join() {
   runTasks();
-  for (int spins = 0; finished_.load() != count_; ++spins) {
-    if (spins < kSpinsBeforeYield) {
-      _mm_pause();
-    } else {
-      std::this_thread::yield();
-    }
-  }
+  SpinUntil([this] { return finished_.load() == count_; });
   jobOpen_.store(false);
 }
 

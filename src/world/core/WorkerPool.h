@@ -7,6 +7,23 @@
 #include <type_traits>
 #include <vector>
 
+#include <emmintrin.h>
+
+// Waits on a tick thread until ready() holds: spinning first, for a tick's waits are short (a wait of
+// up to about a millisecond stays on the core; giving the core away and getting it back costs a
+// system call, dear on a virtual machine), then yielding the core between looks.
+template <class Ready>
+void SpinUntil(Ready&& ready) {
+  constexpr int kSpinsBeforeYield = 40000;
+  for (int spins = 0; !ready(); ++spins) {
+    if (spins < kSpinsBeforeYield) {
+      _mm_pause();
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
 class WorkerPool {
  public:
   // threads counts the calling thread: 1 starts no worker and runs every task on the caller.

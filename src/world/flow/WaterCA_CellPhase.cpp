@@ -1,7 +1,6 @@
 // The cells phase: downward moves, rise of compressed water, and the merge of tiny remnants.
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include <immintrin.h>
 
@@ -485,13 +484,7 @@ void WaterCA::cellBand(int band) {
 }
 
 void WaterCA::awaitCellRow(int band, int y) const {
-  for (int spins = 0; cellBandBooks[band].done.load(std::memory_order_acquire) < y; ++spins) {
-    if (spins < 4000) {
-      _mm_pause();
-    } else {
-      std::this_thread::yield();
-    }
-  }
+  SpinUntil([&] { return cellBandBooks[band].done.load(std::memory_order_acquire) >= y; });
 }
 
 bool WaterCA::noRemnantBesideColumn(int column) const {

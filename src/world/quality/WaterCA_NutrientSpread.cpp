@@ -2,9 +2,6 @@
 // list, each cell evening out with its right and lower neighbour (and with a left or upper neighbour
 // whose chunk has no record). On the tick threads where the order of the list can be kept.
 #include <algorithm>
-#include <thread>
-
-#include <emmintrin.h>
 
 #include "world/core/WaterCA.h"
 #include "world/dirt/DirtCell.h"
@@ -155,13 +152,7 @@ void WaterCA::spreadNutrientOnThreads(size_t listed, double rate, double& roundi
     if (cx < 0 || cy < 0 || cx >= chunksPerRow || cy >= chunkRows) return;
     const int32_t before = nutrientSpreadPlace[size_t(cy * chunksPerRow + cx)];
     if (before < 0 || before >= place) return;
-    for (int spins = 0; !nutrientSpreadDone[size_t(before)].load(std::memory_order_acquire); ++spins) {
-      if (spins < 4000) {
-        _mm_pause();
-      } else {
-        std::this_thread::yield();
-      }
-    }
+    SpinUntil([&] { return nutrientSpreadDone[size_t(before)].load(std::memory_order_acquire) != 0; });
   };
   inChunkBatches(
       dirtChunkList, nutrientSpreadBooks,
