@@ -81,9 +81,7 @@ void LandDrops(World& world, Ground& ground, WeatherState& weather) {
       drops.push_back(splash);  // may move the list: the drop is not used after this
     }
   }
-  std::erase_if(drops, [](const FallingDrop& d) { return d.splash ? d.life <= 0 : d.life < 0; });
-  weather.rebuildFormingIndex(world.gridWidth());
-  weather.publish();
+  weather.keepAndPublishDrops(world.gridWidth());
 }
 
 }  // namespace tn

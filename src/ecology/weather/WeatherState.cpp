@@ -52,26 +52,16 @@ void WeatherState::saveVapour(BlobWriter& out) const { tn::WriteVapourSection(va
 
 bool WeatherState::loadVapour(BlobReader& in) { return tn::ReadVapourSection(in, vapour); }
 
-void WeatherState::rebuildFormingIndex(int gridWidth) {
+void WeatherState::keepAndPublishDrops(int gridWidth) {
   landingMap.clear();
+  draftDrops.resize(drops.size());
+  size_t kept = 0;
   for (size_t i = 0; i < drops.size(); ++i) {
-    const FallingDrop& drop = drops[i];
-    if (!drop.forming) continue;
-    const int32_t key = int32_t(std::floor(drop.y)) * gridWidth + int32_t(std::floor(drop.x));
-    landingMap.set(key, int32_t(i));
-  }
-}
-
-void WeatherState::publish() {
-  std::lock_guard<std::mutex> guard(dropMutex);
-  if (!pendingEmitters.empty()) {
-    if (soundEmitters.size() < 4096) soundEmitters.insert(soundEmitters.end(), pendingEmitters.begin(), pendingEmitters.end());
-    pendingEmitters.clear();
-  }
-  publishedDrops.resize(drops.size());
-  for (size_t i = 0; i < drops.size(); ++i) {
-    const FallingDrop& d = drops[i];
-    FallingDropView& v = publishedDrops[i];
+    if (drops[i].splash ? drops[i].life <= 0 : drops[i].life < 0) continue;
+    if (kept != i) drops[kept] = std::move(drops[i]);
+    const FallingDrop& d = drops[kept];
+    if (d.forming) landingMap.set(int32_t(std::floor(d.y)) * gridWidth + int32_t(std::floor(d.x)), int32_t(kept));
+    FallingDropView& v = draftDrops[kept];
     v.x = float(d.x);
     v.y = float(d.y);
     v.vx = float(d.vx);
@@ -81,7 +71,16 @@ void WeatherState::publish() {
     v.hanging = d.forming;
     v.snow = d.snow;
     v.startRow = float(d.originRow);
+    ++kept;
   }
+  drops.resize(kept);
+  draftDrops.resize(kept);
+  std::lock_guard<std::mutex> guard(dropMutex);
+  if (!pendingEmitters.empty()) {
+    if (soundEmitters.size() < 4096) soundEmitters.insert(soundEmitters.end(), pendingEmitters.begin(), pendingEmitters.end());
+    pendingEmitters.clear();
+  }
+  publishedDrops.swap(draftDrops);
 }
 
 void WeatherState::copyDrops(std::vector<FallingDropView>& list) {

@@ -46,11 +46,11 @@ class WeatherState {
   void copyDrops(std::vector<FallingDropView>& list);
   void takeSoundEmitters(std::vector<SoundEmitter>& list);
 
-  // The forming-droplet index from the drops that form now (cell key row x gridWidth + column).
-  void rebuildFormingIndex(int gridWidth);
-  // Under the drop mutex: the pending emitters join the published ones (while those hold fewer than
-  // 4096) and the drops are copied for drawing.
-  void publish();
+  // The end of a tick's drops, in one walk over the list: the drops that are gone leave it, the
+  // forming-droplet index is made from those that form now (cell key row x gridWidth + column), and
+  // the drops are copied for drawing; under the drop mutex the copies are handed over and the pending
+  // emitters join the published ones (while those hold fewer than 4096).
+  void keepAndPublishDrops(int gridWidth);
 
   CloudLayer cloudLayer;
   std::vector<double> vapour;  // per tile column
@@ -63,4 +63,5 @@ class WeatherState {
   std::vector<DropLook> dropLooks;  // scratch of the tick's drop motion
   std::mutex dropMutex;
   std::vector<FallingDropView> publishedDrops;
+  std::vector<FallingDropView> draftDrops;  // the next published drops, made outside the mutex
 };
