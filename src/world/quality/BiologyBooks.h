@@ -28,6 +28,12 @@ struct BiologyBooks {
     double amount;
   };
 
+  // A batch's slots take a different chunk each pass: starting with room for a busy chunk's bookings
+  // spares them growing step by step, slot after slot, in the first passes on the tick threads.
+  BiologyBooks() {
+    for (std::vector<double>& list : amounts) list.reserve(64);
+    earthNutrient.reserve(16);
+  }
   int32_t key = 0;  // the chunk
   std::vector<double> amounts[AccountCount];
   std::vector<EarthEntry> earthNutrient;  // nutrient into the earth of soil tiles
@@ -46,6 +52,7 @@ struct BiologyBooks {
 // What the nutrient's spread books for one chunk when chunks spread on the tick threads: the rounding
 // of its moves, in their order.
 struct NutrientSpreadBooks {
+  NutrientSpreadBooks() { rounding.reserve(128); }  // room for a busy chunk's moves, as above
   int32_t key = 0;  // the chunk
   std::vector<double> rounding;
 };
