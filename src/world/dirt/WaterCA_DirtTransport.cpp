@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include <emmintrin.h>
-
 #include "world/core/WaterCA.h"
 #include "world/dirt/DirtCell.h"
 #include "world/dirt/DirtInterval.h"
@@ -117,7 +115,7 @@ class DirtTransportPass {
       state.store(PlanMade, std::memory_order_relaxed);
       return;
     }
-    while (state.load(std::memory_order_acquire) != PlanMade) _mm_pause();
+    SpinUntil([&] { return state.load(std::memory_order_acquire) == PlanMade; });
   }
 
   // Where a chunk's cells start and whether its cells are simulated this tick; one per plan or turn.

@@ -120,16 +120,16 @@ bool SpreadMayMakeRecords(const WaterCA& ca, size_t listed) {
 double WaterCA::diffuseNutrient(double rate) {
   if (!(rate > 0.0)) return dirtAccounts.rounding[DirtNutrient];
   double rounding = 0.0;
-  RoundingSum sum{rounding};
   // Chunks that the spread creates join the list but are not visited in this pass.
   const size_t listed = dirtChunkList.size();
   if (!parallelTick() || SpreadMayMakeRecords(*this, listed)) {
+    RoundingSum sum{rounding};
     for (size_t n = 0; n < listed; ++n) {
       const int32_t key = dirtChunkList[n];
       if (DirtChunk* chunk = dirtChunks[size_t(key)]) SpreadInChunk(*this, key, *chunk, rate, sum);
     }
   } else {
-    spreadNutrientOnThreads(listed, rate, sum.sum);
+    spreadNutrientOnThreads(listed, rate, rounding);
   }
   dirtAccounts.rounding[DirtNutrient] += rounding;
   return dirtAccounts.rounding[DirtNutrient];
