@@ -177,27 +177,33 @@ class WaterCA final : public CA {
       for (int task = 0; task < count; ++task) fn(task);
     }
   }
-  // Calls fn(cy) for every chunk row, a chunk row a task; the threads take the rows with the most
-  // marked chunks first, so that no thread is left alone with a big one at the end. For work on the
-  // marked chunks whose result does not depend on the order of the rows.
+  // A piece of the marked chunks, a task for the tick threads: whole runs of one chunk row, whose
+  // marked chunks lie in the chunk columns [firstColumn, endColumn).
+  struct MarkedPiece {
+    int32_t chunkRow = 0, firstColumn = 0, endColumn = 0, chunks = 0;
+  };
+  // Calls fn(piece) for the index of every piece in markedPieces, a piece a task; the threads take
+  // the biggest pieces first, so that no thread is left alone with a big one at the end. For work on
+  // the marked chunks whose result does not depend on the order of the runs.
   template <class Fn>
-  void forChunkRowsBusiestFirst(Fn&& fn) {
-    forTasks(int(chunkRowsByWork.size()), [&](int task) { fn(int(chunkRowsByWork[size_t(task)])); });
+  void forMarkedPieces(Fn&& fn) {
+    forTasks(int(markedPiecesByWork.size()), [&](int task) { fn(int(markedPiecesByWork[size_t(task)])); });
   }
-  // Orders the chunk rows for forChunkRowsBusiestFirst (and counts the marked chunks) after a change
-  // of the marking; until then the rows keep the order they had.
-  void orderChunkRowsByWork();
-  // Searches the marked rows, a chunk row a task on the tick threads: find(y, x0, x1, found) appends
-  // the cells of row y's segment [x0, x1) that it finds (it may only read). Then calls apply(column,
-  // row) for each on this thread in the order of one scan (forEachMarkedRow's): for passes where
-  // acting on a cell never changes the search's verdict on a cell found after it.
+  // Cuts the marked chunks into pieces for forMarkedPieces (and counts them) after a change of the
+  // marking; until then the pieces stay as they were.
+  void planMarkedPieces();
+  // Searches the marked rows, a piece of them a task on the tick threads: find(y, x0, x1, found)
+  // appends the cells of row y's segment [x0, x1) that it finds (it may only read). Then calls
+  // apply(column, row) for each on this thread in the order of one scan (forEachMarkedRow's): for
+  // passes where acting on a cell never changes the search's verdict on a cell found after it.
   template <class Find, class Apply>
   void findThenApply(Find&& find, Apply&& apply) {
-    foundCells.resize(size_t(chunkRows));
-    for (std::vector<FoundCell>& found : foundCells) found.clear();
-    forEachMarkedRowOnThreads([&](int y, int x0, int x1) { find(y, x0, x1, foundCells[size_t(y / ChunkSize)]); });
-    for (const std::vector<FoundCell>& found : foundCells) {
-      for (const FoundCell cell : found) apply(cell.column, cell.row);
+    const size_t pieces = markedPieces.size();
+    if (foundCells.size() < pieces) foundCells.resize(pieces);  // never shrinks: the lists keep their room
+    for (size_t p = 0; p < pieces; ++p) foundCells[p].clear();
+    forEachMarkedRowOfPieces([&](int piece, int y, int x0, int x1) { find(y, x0, x1, foundCells[size_t(piece)]); });
+    for (size_t p = 0; p < pieces; ++p) {
+      for (const FoundCell cell : foundCells[p]) apply(cell.column, cell.row);
     }
   }
   // Chunks a parallel tick hands out at once in inChunkBatches, and in its first batch.
@@ -293,10 +299,10 @@ class WaterCA final : public CA {
   void keepConfinedCellsInsideBands(std::vector<int32_t>& bandStarts) const;
   bool mayBeConfinedInThisTick(int x) const;
   void horizontalPhase();
-  // The face fluxes of one chunk row; the rounding of its rows goes to slots.
-  void fluxChunkRow(int chunkRow, double* roundingSlots);
+  // The face fluxes of one piece of the marked chunks; the rounding of its rows goes to slots.
+  void fluxPiece(const MarkedPiece& piece, double* roundingSlots);
   void probeInactiveEdges();
-  void probeInactiveEdgesOfRow(int chunkRow);
+  void probeInactiveEdgesOf(const MarkedPiece& piece);
   // The cells phase over the marked runs, as a wavefront of column bands (see WaterCA_CellPhase.cpp).
   void cellsPhase();
   void cellBand(int band);
@@ -315,15 +321,23 @@ class WaterCA final : public CA {
       for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
     });
   }
-  // The same rows, a chunk row a task on the tick threads: for work on a row that touches only that row.
+  // The same rows, a piece of the marked chunks a task on the tick threads: for work on a row's
+  // segment that touches only that segment.
   template <class Fn>
   void forEachMarkedRowOnThreads(Fn&& fn) {
-    forChunkRowsBusiestFirst([&](int cy) {
-      tn::ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width,
-                          [&](int x0, int x1) {
-                            const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-                            for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
-                          });
+    forEachMarkedRowOfPieces([&](int, int y, int x0, int x1) { fn(y, x0, x1); });
+  }
+  // The same, with the index of the piece: fn(piece, y, x0, x1); within a piece in forEachMarkedRow's order.
+  template <class Fn>
+  void forEachMarkedRowOfPieces(Fn&& fn) {
+    forMarkedPieces([&](int p) {
+      const MarkedPiece& piece = markedPieces[size_t(p)];
+      const int cy = piece.chunkRow;
+      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+      tn::ForEachRunInColumns(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), piece.firstColumn,
+                              piece.endColumn, width, [&](int x0, int x1) {
+                                for (int y = ChunkSize * cy; y < yEnd; ++y) fn(p, y, x0, x1);
+                              });
     });
   }
   // Moves of the flow report here: chunk maxima, and edge fluxes when the move leaves its chunk.
@@ -653,13 +667,15 @@ class WaterCA final : public CA {
   std::unique_ptr<WorkerPool> workerPool;
   std::vector<int32_t> columnBands;       // chunk columns where the bands of the head start, and the end
   std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column
-  std::vector<int32_t> markedPerRow;      // marked chunks per chunk row
-  std::vector<int32_t> chunkRowsByWork;   // every chunk row, the most marked chunks first
+  // The marked chunks in pieces of about equal size: chunk rows from the top, runs from the left (so
+  // the pieces in this order list the runs as a walk of the marked chunks meets them).
+  std::vector<MarkedPiece> markedPieces;
+  std::vector<int32_t> markedPiecesByWork;  // indices into markedPieces, the biggest piece first
   std::vector<int32_t> temperatureBands;  // chunk columns where the bands of the temperature steps start, and the end
   std::vector<int32_t> temperatureStepsPerColumn;  // chunks stepped in this tick per chunk column
-  std::vector<std::vector<FoundCell>> foundCells;  // per chunk row: what findThenApply's search found
+  std::vector<std::vector<FoundCell>> foundCells;  // per marked piece: what findThenApply's search found
   std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
-  std::vector<int32_t> fluxRoundingStart;  // per chunk row: its first slot in fluxRounding
+  std::vector<int32_t> fluxRoundingStart;  // per marked piece: its first slot in fluxRounding
   std::vector<int32_t> cellBands;          // chunk columns where the bands of the cells phase start, and the end
   std::vector<tn::CellRowSums> cellRowCarry;  // per band boundary and cell row: the sums of a run that goes on into the next band
   // What one band of the cells phase writes while the others run, a cache line of its own each.

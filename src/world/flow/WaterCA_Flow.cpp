@@ -154,28 +154,29 @@ void WaterCA::settleConfinedCells(int y, int x0, int x1, float out[]) {
 }
 
 void WaterCA::horizontalPhase() {
-  // Every row of every run gets a rounding slot, in the order the rows are listed.
-  fluxRoundingStart.assign(size_t(chunkRows) + 1, 0);
+  // Every row of every run gets a rounding slot, in the order the rows are listed; the pieces list
+  // the runs in that order.
+  const size_t pieces = markedPieces.size();
+  fluxRoundingStart.resize(pieces + 1);
   int slots = 0;
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    fluxRoundingStart[size_t(cy)] = slots;
-    const int rows = std::min(height, ChunkSize * cy + ChunkSize) - ChunkSize * cy;
-    ForEachRunInRow(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), chunksPerRow, width,
-                    [&](int, int) { slots += rows; });
+  for (size_t p = 0; p < pieces; ++p) {
+    fluxRoundingStart[p] = slots;
+    const MarkedPiece& piece = markedPieces[p];
+    const int rows = std::min(height, ChunkSize * piece.chunkRow + ChunkSize) - ChunkSize * piece.chunkRow;
+    ForEachRunInColumns(chunkActive.data() + size_t(piece.chunkRow) * size_t(chunksPerRow), piece.firstColumn,
+                        piece.endColumn, width, [&](int, int) { slots += rows; });
   }
-  fluxRoundingStart[size_t(chunkRows)] = slots;
+  fluxRoundingStart[pieces] = slots;
   fluxRounding.assign(size_t(slots), 0.0);
 
-  forChunkRowsBusiestFirst([this](int cy) {
-    if (fluxRoundingStart[size_t(cy)] == fluxRoundingStart[size_t(cy) + 1]) return;
-    fluxChunkRow(cy, fluxRounding.data() + fluxRoundingStart[size_t(cy)]);
-  });
+  forMarkedPieces([this](int p) { fluxPiece(markedPieces[size_t(p)], fluxRounding.data() + fluxRoundingStart[size_t(p)]); });
   for (const double rounding : fluxRounding) pendingRounding += rounding;
 }
 
-void WaterCA::fluxChunkRow(int cy, double* roundingSlots) {
+void WaterCA::fluxPiece(const MarkedPiece& piece, double* roundingSlots) {
+  const int cy = piece.chunkRow;
   const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-  ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
+  ForEachRunInColumns(active, piece.firstColumn, piece.endColumn, width, [&](int x0, int x1) {
     const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
     for (int y = ChunkSize * cy; y < yEnd; ++y) horizontalRow(y, x0, x1, *roundingSlots++);
   });
@@ -341,14 +342,15 @@ void WaterCA::addDirtFlowSums(int y, int x0, int x1) {
 }
 
 void WaterCA::probeInactiveEdges() {
-  // A probe books only on its own marked chunk: a chunk row a task.
-  forChunkRowsBusiestFirst([this](int cy) { probeInactiveEdgesOfRow(cy); });
+  // A probe books only on its own marked chunk: a piece of the marked chunks a task.
+  forMarkedPieces([this](int p) { probeInactiveEdgesOf(markedPieces[size_t(p)]); });
 }
 
-void WaterCA::probeInactiveEdgesOfRow(int chunkRow) {
-  const int rowStart = chunkRow * chunksPerRow;
-  ForEachNonZero(chunkActive.data() + rowStart, chunksPerRow, [this, rowStart](int column) {
-    const int chunk = rowStart + column;
+void WaterCA::probeInactiveEdgesOf(const MarkedPiece& piece) {
+  const int rowStart = piece.chunkRow * chunksPerRow;
+  for (int chunk = NextNonZero(chunkActive.data(), rowStart + piece.firstColumn, rowStart + piece.endColumn);
+       chunk < rowStart + piece.endColumn;
+       chunk = NextNonZero(chunkActive.data(), chunk + 1, rowStart + piece.endColumn)) {
     const size_t c = size_t(chunk);
     const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, chunksPerRow, width, height);
     if (cx > 0 && !chunkActive[c - 1]) {
@@ -363,7 +365,7 @@ void WaterCA::probeInactiveEdgesOfRow(int chunkRow) {
     if (cy + 1 < chunkRows && !chunkActive[c + size_t(chunksPerRow)]) {
       for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexBottom, x, y1 - 1, y1);
     }
-  });
+  }
 }
 
 void WaterCA::recordProbe(int edge, int x, int y, float outflow) {

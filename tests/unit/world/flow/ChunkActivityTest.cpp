@@ -143,6 +143,7 @@ TEST(ChunkActivity, ChunkThatRunsDryLosesItsMomentum) {
   w.set(0, ChunkActive, EdgeAll);
   w.ca->chunkActive[0] = 1;
   w.ca->horizontalFlux[3][4] = 0.3f;
+  w.ca->planMarkedPieces();
   w.ca->updateChunkActivity();
   EXPECT_EQ(w.ca->horizontalFlux[3][4], 0.0f);
   EXPECT_EQ(w.ca->chunkState[0], ChunkIdle);
@@ -155,6 +156,7 @@ TEST(ChunkActivity, EdgeFlagsFollowTheWetCells) {
   w.ca->wetFlags[0][20] = 1;   // top row
   w.ca->wetFlags[7][31] = 1;   // right column
   w.ca->chunkMaxFlux[1] = 0.5f;
+  w.ca->planMarkedPieces();
   w.ca->updateChunkActivity();
   EXPECT_EQ(w.ca->chunkEdges[1], EdgeTop | EdgeRight);
   EXPECT_EQ(w.ca->chunkState[1], ChunkActive);
