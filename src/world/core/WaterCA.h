@@ -25,6 +25,7 @@
 #include "ecology/weather/WeatherState.h"
 #include "world/state/BlobStream.h"
 #include "world/core/CellGrid.h"
+#include "world/core/ColumnCosts.h"
 #include "world/core/FoundCell.h"
 #include "world/flow/ChunkRuns.h"
 #include "world/dirt/DirtRecords.h"
@@ -276,7 +277,12 @@ class WaterCA final : public CA {
   }
   // Splits the marked chunk columns into bands of about equal work: bandsPerThread for each thread,
   // each starting only at a column for which mayStart holds, when given.
-  void planColumnBands(std::vector<int32_t>& bands, int bandsPerThread, bool (WaterCA::*mayStart)(int) const = nullptr);
+  // With costs, the bands are of about equal recent time instead (see learnBandCosts).
+  void planColumnBands(std::vector<int32_t>& bands, int bandsPerThread, bool (WaterCA::*mayStart)(int) const = nullptr,
+                       tn::ColumnCosts* costs = nullptr);
+  // After a job over the bands of planColumnBands, each of which wrote its time into bandSeconds:
+  // what a chunk of each band's columns cost, for the next tick's bands.
+  void learnBandCosts(const std::vector<int32_t>& bands, tn::ColumnCosts& costs);
   // Appends to bandStarts (which holds 0) the starts of up to `bands` bands over the chunk columns:
   // a band closes once it holds its share of workPerColumn, and only before a column for which
   // mayStart(column) holds. The caller appends the end.
@@ -667,6 +673,10 @@ class WaterCA final : public CA {
   std::unique_ptr<WorkerPool> workerPool;
   std::vector<int32_t> columnBands;       // chunk columns where the bands of the head start, and the end
   std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column
+  std::vector<int32_t> columnWork;        // the work of each chunk column for the band cutting
+  std::vector<double> bandSeconds;        // per band of the last banded job: its time
+  tn::ColumnCosts headColumnCosts;        // what a marked chunk of each column recently cost the head
+  tn::ColumnCosts cellColumnCosts;        // the same for the cells phase
   // The marked chunks in pieces of about equal size: chunk rows from the top, runs from the left (so
   // the pieces in this order list the runs as a walk of the marked chunks meets them).
   std::vector<MarkedPiece> markedPieces;

@@ -1,5 +1,6 @@
 // The cells phase: downward moves, rise of compressed water, and the merge of tiny remnants.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <immintrin.h>
@@ -412,8 +413,9 @@ void WaterCA::cellsPhase() {
   // wait for each other. One band a thread, as a band may wait on its left neighbour.
   // A remnant beside a boundary could merge into the other band, where the order of the rows would
   // no longer be kept: no band starts there.
-  planColumnBands(cellBands, 1, &WaterCA::noRemnantBesideColumn);
+  planColumnBands(cellBands, 1, &WaterCA::noRemnantBesideColumn, &cellColumnCosts);
   const int bands = int(cellBands.size()) - 1;
+  bandSeconds.assign(size_t(bands), 0.0);
   // One carry a boundary and row: a band waits only where a run crosses into it, so the band after
   // it may reach a row while a band further left still reads there.
   cellRowCarry.resize(size_t(std::max(bands - 1, 0)) * size_t(height));
@@ -422,6 +424,7 @@ void WaterCA::cellsPhase() {
     cellBandBooks[k].done.store(-1);
   }
   forTasks(bands, [this](int band) { cellBand(band); });
+  learnBandCosts(cellBands, cellColumnCosts);
 
   // The rounding in the order a single pass would have booked it: chunk rows, runs, rows, then
   // the bands a run crosses from the left.
@@ -450,6 +453,9 @@ void WaterCA::cellBand(int band) {
   // The carries of the boundaries left and right of this band (only read where a run crosses them).
   const size_t carryFromLeft = size_t(std::max(band - 1, 0)) * size_t(height);
   const size_t carryToRight = size_t(band) * size_t(height);
+  // The band's own work, without its waits, is what it costs.
+  const auto start = std::chrono::steady_clock::now();
+  double waited = 0.0;
   for (int cy = 0; cy < chunkRows; ++cy) {
     const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
     const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
@@ -466,7 +472,11 @@ void WaterCA::cellBand(int band) {
       const int b1 = std::min(x1, bandX1);
       const bool continues = x1 > bandX1;
       // A run from the left goes on with the sums the band before has carried over.
-      if (x0 < bandX0) awaitCellRow(band - 1, yEnd - 1);
+      if (x0 < bandX0) {
+        const auto waitStart = std::chrono::steady_clock::now();
+        awaitCellRow(band - 1, yEnd - 1);
+        waited += SecondsSince(waitStart);
+      }
       for (int y = ChunkSize * cy; y < yEnd; ++y) {
         CellRowSums sums = x0 < bandX0 ? cellRowCarry[carryFromLeft + size_t(y)] : CellRowSums{};
         RoundingLog log{nullptr, &cellBandBooks[band].rounding, y, x0};
@@ -481,6 +491,7 @@ void WaterCA::cellBand(int band) {
     }
     cellBandBooks[band].done.store(yEnd - 1, std::memory_order_release);
   }
+  bandSeconds[size_t(band)] = SecondsSince(start) - waited;
 }
 
 void WaterCA::awaitCellRow(int band, int y) const {
