@@ -312,7 +312,7 @@ class WaterCA final : public CA {
   // The cells phase over the marked runs, as a wavefront of column bands (see WaterCA_CellPhase.cpp).
   void cellsPhase();
   void cellBand(int band);
-  // Waits until `band` has finished every cell row down to row y.
+  // Waits until `band` has handed on every cell row down to row y.
   void awaitCellRow(int band, int y) const;
   // Whether no remnant lies in a marked cell on either side of the start of chunk column `column`.
   bool noRemnantBesideColumn(int column) const;
@@ -691,7 +691,9 @@ class WaterCA final : public CA {
   // What one band of the cells phase writes while the others run, a cache line of its own each.
   struct alignas(64) CellBandBooks {
     std::vector<tn::RoundingEntry> rounding;  // the rounding of its rows, in their order
-    alignas(64) std::atomic<int32_t> done{-1};  // the last cell row it has finished (the next band spins on it)
+    std::vector<tn::RoundingEntry> goingOnRounding;  // that of the run going on into the next band, in one chunk row
+    // The last cell row whose sums it has carried over to the next band, which spins on it.
+    alignas(64) std::atomic<int32_t> done{-1};
   };
   CellBandBooks cellBandBooks[8];
   int32_t width = 4096;  // cells

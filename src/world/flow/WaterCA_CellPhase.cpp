@@ -408,9 +408,9 @@ __attribute__((target("avx2"))) bool CellBlockWide(WaterCA& ca, const CellRowVie
 
 void WaterCA::cellsPhase() {
   // A row's moves reach only the rows above and below it, in the same columns, and its float sums
-  // run along the row: where a run crosses from band k - 1 into band k, band k works that chunk row
-  // once band k - 1 has finished it (the run's sums go on from there); elsewhere the bands do not
-  // wait for each other. One band a thread, as a band may wait on its left neighbour.
+  // run along the row: where a run crosses from band k - 1 into band k, band k works its rows in that
+  // chunk row once band k - 1 has finished them (the run's sums go on from there); elsewhere the
+  // bands do not wait for each other. One band a thread, as a band may wait on its left neighbour.
   // A remnant beside a boundary could merge into the other band, where the order of the rows would
   // no longer be kept: no band starts there.
   planColumnBands(cellBands, 1, &WaterCA::noRemnantBesideColumn, &cellColumnCosts);
@@ -456,40 +456,63 @@ void WaterCA::cellBand(int band) {
   // The band's own work, without its waits, is what it costs.
   const auto start = std::chrono::steady_clock::now();
   double waited = 0.0;
+  // One run of the chunk row cy, the chunk columns [c0, c1), over the band's part of it.
+  auto workRun = [&](int cy, int c0, int c1, std::vector<RoundingEntry>& rounding) {
+    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+    const int x0 = ChunkSize * c0;
+    const int x1 = std::min(width, ChunkSize * c1);
+    const int b0 = std::max(x0, bandX0);
+    const int b1 = std::min(x1, bandX1);
+    const bool continues = x1 > bandX1;
+    // A run from the left goes on with the sums the band before has carried over.
+    if (x0 < bandX0) {
+      const auto waitStart = std::chrono::steady_clock::now();
+      awaitCellRow(band - 1, yEnd - 1);
+      waited += SecondsSince(waitStart);
+    }
+    for (int y = ChunkSize * cy; y < yEnd; ++y) {
+      CellRowSums sums = x0 < bandX0 ? cellRowCarry[carryFromLeft + size_t(y)] : CellRowSums{};
+      RoundingLog log{nullptr, &rounding, y, x0};
+      cellPhase(y, x0, x1, b0, b1, sums, log);
+      if (continues) {
+        cellRowCarry[carryToRight + size_t(y)] = sums;
+      } else {
+        log.add(sums.total());
+      }
+    }
+    // Handing on a chunk row at a time: row by row, the bands of a deep body of water spent more
+    // on handing on than they saved on waiting.
+    if (continues) cellBandBooks[band].done.store(yEnd - 1, std::memory_order_release);
+  };
+  auto runStart = [&](const uint8_t* active, int c) {
+    while (c > 0 && active[c - 1]) --c;
+    return c;
+  };
+  auto runEnd = [&](const uint8_t* active, int c) {
+    while (c < chunksPerRow && active[c]) ++c;
+    return c;
+  };
   for (int cy = 0; cy < chunkRows; ++cy) {
     const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-    // The runs of this chunk row that reach into the band, each with its whole extent.
-    int c = NextNonZero(active, first, end);
-    while (c < end) {
-      int c0 = c;
-      while (c0 > 0 && active[c0 - 1]) --c0;
-      int c1 = c;
-      while (c1 < chunksPerRow && active[c1]) ++c1;
-      const int x0 = ChunkSize * c0;
-      const int x1 = std::min(width, ChunkSize * c1);
-      const int b0 = std::max(x0, bandX0);
-      const int b1 = std::min(x1, bandX1);
-      const bool continues = x1 > bandX1;
-      // A run from the left goes on with the sums the band before has carried over.
-      if (x0 < bandX0) {
-        const auto waitStart = std::chrono::steady_clock::now();
-        awaitCellRow(band - 1, yEnd - 1);
-        waited += SecondsSince(waitStart);
-      }
-      for (int y = ChunkSize * cy; y < yEnd; ++y) {
-        CellRowSums sums = x0 < bandX0 ? cellRowCarry[carryFromLeft + size_t(y)] : CellRowSums{};
-        RoundingLog log{nullptr, &cellBandBooks[band].rounding, y, x0};
-        cellPhase(y, x0, x1, b0, b1, sums, log);
-        if (continues) {
-          cellRowCarry[carryToRight + size_t(y)] = sums;
-        } else {
-          log.add(sums.total());
-        }
-      }
-      c = NextNonZero(active, std::min(c1, end), end);
+    // The run that goes on into the next band first, so that the next band can start on the chunk
+    // row while this one works its other runs; its rounding is logged after theirs, as the runs lie
+    // from the left.
+    int othersEnd = end;
+    std::vector<RoundingEntry>& log = cellBandBooks[band].rounding;
+    std::vector<RoundingEntry>& goingOn = cellBandBooks[band].goingOnRounding;
+    goingOn.clear();
+    if (end < chunksPerRow && active[end - 1] && active[end]) {
+      const int c0 = runStart(active, end - 1);
+      workRun(cy, c0, runEnd(active, end), goingOn);
+      othersEnd = std::max(c0, first);
     }
-    cellBandBooks[band].done.store(yEnd - 1, std::memory_order_release);
+    // The other runs that reach into the band, each with its whole extent, from the left.
+    for (int c = NextNonZero(active, first, othersEnd); c < othersEnd;) {
+      const int c1 = runEnd(active, c);
+      workRun(cy, runStart(active, c), c1, log);
+      c = NextNonZero(active, std::min(c1, othersEnd), othersEnd);
+    }
+    log.insert(log.end(), goingOn.begin(), goingOn.end());
   }
   bandSeconds[size_t(band)] = SecondsSince(start) - waited;
 }
