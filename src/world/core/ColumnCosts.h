@@ -15,20 +15,20 @@ class ColumnCosts {
   // Every column starts at the same cost: bands of equal chunk counts.
   void resize(int columns) { costPerChunk_.assign(size_t(columns), 1.0f); }
 
-  // The work of each column: its marked chunks times what one of them recently cost (relative to the
-  // pass's mean, in integer steps for the band cutting).
+  // The work of each of the columns(): its marked chunks times what one of them recently cost
+  // (relative to the pass's mean, in integer steps for the band cutting).
   void weigh(const std::vector<int32_t>& markedPerColumn, std::vector<int32_t>& work) const {
-    work.resize(markedPerColumn.size());
-    for (size_t c = 0; c < markedPerColumn.size(); ++c)
-      work[c] = int32_t(std::lround(float(markedPerColumn[c]) * kScale * (c < costPerChunk_.size() ? costPerChunk_[c] : 1.0f)));
+    work.resize(costPerChunk_.size());
+    for (size_t c = 0; c < costPerChunk_.size(); ++c)
+      work[c] = int32_t(std::lround(float(markedPerColumn[c]) * kScale * costPerChunk_[c]));
   }
 
-  // The band [first, end) with `marked` chunks took `seconds`; `total` and `totalMarked` are the
-  // whole pass's, so the costs stay relative to the pass's mean.
+  // The band [first, end) of the columns() with `marked` chunks took `seconds`; `total` and
+  // `totalMarked` are the whole pass's, so the costs stay relative to the pass's mean.
   void learn(int first, int end, int32_t marked, double seconds, double total, int64_t totalMarked) {
     if (marked <= 0 || total <= 0.0 || totalMarked <= 0) return;
     const float relative = float((seconds / double(marked)) / (total / double(totalMarked)));
-    for (int c = first; c < end && size_t(c) < costPerChunk_.size(); ++c)
+    for (int c = first; c < end; ++c)
       costPerChunk_[size_t(c)] += kFollow * (relative - costPerChunk_[size_t(c)]);
   }
 

@@ -190,8 +190,17 @@ class WaterCA final : public CA {
   void forMarkedPieces(Fn&& fn) {
     forTasks(int(markedPiecesByWork.size()), [&](int task) { fn(int(markedPiecesByWork[size_t(task)])); });
   }
-  // Cuts the marked chunks into pieces for forMarkedPieces (and counts them) after a change of the
-  // marking; until then the pieces stay as they were.
+  // Calls fn(chunk) for every marked chunk of the piece, from the left.
+  template <class Fn>
+  void forEachChunkOf(const MarkedPiece& piece, Fn&& fn) const {
+    const int row = piece.chunkRow * chunksPerRow;
+    const int end = row + piece.endColumn;
+    for (int c = tn::NextNonZero(chunkActive.data(), row + piece.firstColumn, end); c < end;
+         c = tn::NextNonZero(chunkActive.data(), c + 1, end))
+      fn(c);
+  }
+  // Cuts the marked chunks into pieces for forMarkedPieces and counts them, in all and per column,
+  // after a change of the marking; until then the pieces and counts stay as they were.
   void planMarkedPieces();
   // Searches the marked rows, a piece of them a task on the tick threads: find(y, x0, x1, found)
   // appends the cells of row y's segment [x0, x1) that it finds (it may only read). Then calls
@@ -672,7 +681,7 @@ class WaterCA final : public CA {
   int32_t parallelFromChunks = 192;
   std::unique_ptr<WorkerPool> workerPool;
   std::vector<int32_t> columnBands;       // chunk columns where the bands of the head start, and the end
-  std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column
+  std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column (planMarkedPieces)
   std::vector<int32_t> columnWork;        // the work of each chunk column for the band cutting
   std::vector<double> bandSeconds;        // per band of the last banded job: its time
   tn::ColumnCosts headColumnCosts;        // what a marked chunk of each column recently cost the head

@@ -90,8 +90,12 @@ void WaterCA::rebuildChunkActivity() {
 }
 
 void WaterCA::planMarkedPieces() {
+  markedPerColumn.assign(size_t(chunksPerRow), 0);
   uint32_t marked = 0;
-  ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows, [&](int) { ++marked; });
+  ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows, [&](int chunk) {
+    ++markedPerColumn[size_t(chunk % chunksPerRow)];
+    ++marked;
+  });
   markedChunkCount = marked;
   // About four pieces a thread, so that the threads even out what the pieces cost; a piece closes
   // at the end of a run, so a long run is one piece.
@@ -141,13 +145,7 @@ bool WaterCA::chunkChangedSinceCalm(size_t c, int x0, int x1, int y0, int y1) co
 
 void WaterCA::updateChunkActivity() {
   // A chunk's update reads and writes only its own cells and records, so pieces go in parallel.
-  forMarkedPieces([this](int p) {
-    const MarkedPiece& piece = markedPieces[size_t(p)];
-    const int row = piece.chunkRow * chunksPerRow;
-    for (int c = NextNonZero(chunkActive.data(), row + piece.firstColumn, row + piece.endColumn);
-         c < row + piece.endColumn; c = NextNonZero(chunkActive.data(), c + 1, row + piece.endColumn))
-      updateChunk(c);
-  });
+  forMarkedPieces([this](int p) { forEachChunkOf(markedPieces[size_t(p)], [this](int chunk) { updateChunk(chunk); }); });
 }
 
 void WaterCA::updateChunk(int chunk) {

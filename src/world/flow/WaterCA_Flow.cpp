@@ -347,10 +347,7 @@ void WaterCA::probeInactiveEdges() {
 }
 
 void WaterCA::probeInactiveEdgesOf(const MarkedPiece& piece) {
-  const int rowStart = piece.chunkRow * chunksPerRow;
-  for (int chunk = NextNonZero(chunkActive.data(), rowStart + piece.firstColumn, rowStart + piece.endColumn);
-       chunk < rowStart + piece.endColumn;
-       chunk = NextNonZero(chunkActive.data(), chunk + 1, rowStart + piece.endColumn)) {
+  forEachChunkOf(piece, [this](int chunk) {
     const size_t c = size_t(chunk);
     const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, chunksPerRow, width, height);
     if (cx > 0 && !chunkActive[c - 1]) {
@@ -365,7 +362,7 @@ void WaterCA::probeInactiveEdgesOf(const MarkedPiece& piece) {
     if (cy + 1 < chunkRows && !chunkActive[c + size_t(chunksPerRow)]) {
       for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexBottom, x, y1 - 1, y1);
     }
-  }
+  });
 }
 
 void WaterCA::recordProbe(int edge, int x, int y, float outflow) {

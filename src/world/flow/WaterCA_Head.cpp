@@ -185,9 +185,6 @@ void WaterCA::planColumnBands(std::vector<int32_t>& bandStarts, int bandsPerThre
   bandStarts.push_back(0);
   if (parallelTick()) {
     const int threads = tickWorkers().threads();
-    markedPerColumn.assign(size_t(chunksPerRow), 0);
-    ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows,
-                   [this](int chunk) { ++markedPerColumn[size_t(chunk % chunksPerRow)]; });
     if (costs) {
       if (costs->columns() != chunksPerRow) costs->resize(chunksPerRow);
       costs->weigh(markedPerColumn, columnWork);
@@ -202,13 +199,11 @@ void WaterCA::learnBandCosts(const std::vector<int32_t>& bands, ColumnCosts& cos
   const size_t count = bands.size() - 1;
   if (count < 2 || bandSeconds.size() != count || costs.columns() != chunksPerRow) return;
   double total = 0.0;
-  int64_t totalMarked = 0;
   for (size_t b = 0; b < count; ++b) total += bandSeconds[b];
-  for (const int32_t marked : markedPerColumn) totalMarked += marked;
   for (size_t b = 0; b < count; ++b) {
     int32_t marked = 0;
     for (int c = bands[b]; c < bands[b + 1]; ++c) marked += markedPerColumn[size_t(c)];
-    costs.learn(bands[b], bands[b + 1], marked, bandSeconds[b], total, totalMarked);
+    costs.learn(bands[b], bands[b + 1], marked, bandSeconds[b], total, int64_t(markedChunkCount));
   }
 }
 
