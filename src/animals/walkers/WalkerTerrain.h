@@ -126,16 +126,21 @@ void FollowPath(const World& cells, Animal& a, double step) {
     a.thinkCountdown = 0;
     return;
   }
-  a.y += std::clamp(row + 0.99 - a.y, -1.0, 1.5);
+  // A climb starts at once; a descent waits until the body has entered the lower column, so the walker
+  // never steps down into the ground of its own column.
+  const double stand = row + 0.99;
+  if (stand < a.y || int(std::floor(a.x)) == col) a.y += std::clamp(stand - a.y, -1.0, 1.5);
   const double dx = col + 0.5 - a.x;
   if (step >= std::fabs(dx)) {
     a.x = col + 0.5;
-    a.y = row + 0.99;
+    a.y = stand;
     a.path.resize(a.path.size() - 2);
-  } else {
-    a.x += dx < 0.0 ? -step : step;
-    a.facingLeft = dx < 0.0 ? 1 : 0;
+    return;
   }
+  a.x += dx < 0.0 ? -step : step;
+  a.facingLeft = dx < 0.0 ? 1 : 0;
+  // A fast walker reaching the higher column before its climb is done steps onto it, not into it.
+  if (int(std::floor(a.x)) == col && a.y > stand) a.y = stand;
 }
 
 // Water cells from row r upwards in column a (open, at least 0.5 water), at most m and at most r + 1.

@@ -61,11 +61,11 @@ TEST(WalkerMeadow, GoldenRunPinsCountersAndTheGenerator) {
                                          c[CounterCaughtByFox], c[CounterFullLandBroods], c[CounterTreksToWater],
                                          c[CounterDiedOfThirst], c[CounterDiedOfHunger], c[CounterDrowned],
                                          c[CounterEaten]};
-  // Over five days: four born, 24 homes, 181 flights from the foxes, 32 pounces of which ten caught a
-  // mouse, two treks to water, one death each of thirst and hunger; eleven of 19 + 4 left.
-  EXPECT_EQ(counters, (std::vector<int32_t>{4, 0, 24, 0, 181, 32, 10, 0, 2, 1, 1, 0, 10}));
-  EXPECT_EQ(w.pop.rng.state, 0x0f2b9f02u);
-  EXPECT_EQ(w.pop.animals.size(), 11u);
+  // Over five days: 17 born, 35 homes, 209 flights from the foxes, 62 pounces of which 15 caught a
+  // mouse, 25 treks to water, two deaths of thirst and four of hunger; 15 of 19 + 4 + 17 left.
+  EXPECT_EQ(counters, (std::vector<int32_t>{17, 0, 35, 0, 209, 62, 15, 0, 25, 2, 4, 0, 15}));
+  EXPECT_EQ(w.pop.rng.state, 0xf7ec0e05u);
+  EXPECT_EQ(w.pop.animals.size(), 15u);
   EXPECT_NEAR(w.totalWater(), before, 1e-9);
 }
 

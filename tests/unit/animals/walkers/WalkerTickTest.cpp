@@ -2,6 +2,8 @@
 // the population limit, drinking, grazing amounts, and a walker whose tick ended doing nothing more.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "WalkerFixture.h"
@@ -41,6 +43,45 @@ TEST(WalkerTick, ABuriedWalkerIsLiftedUpTo32RowsElseCrushedAndDoesNothingMore) {
   EXPECT_EQ(deep.vapour[2], 0.0);             // breathed out nothing after death
   EXPECT_EQ(crushed.water, 0.0);              // its water went to the soil
   EXPECT_NEAR(deep.totalWater(), before, 1e-15);
+}
+
+// Walkers, slow and running, follow a found path down and up a step of four rows to its goal: at every
+// tick their cell is open, so they are never lifted and their path is never dropped on the way.
+TEST(WalkerTick, AWalkerFollowsItsPathDownAndUpAStepWithoutBeingLifted) {
+  struct Case {
+    int kind;
+    bool running;
+    int rise;  // rows the ground beyond column 30 lies higher (negative: lower)
+  } cases[] = {{AnimalHare, false, -4}, {AnimalHare, true, -4}, {AnimalDeer, false, -4}, {AnimalMouse, false, -4},
+               {AnimalHare, false, 4},  {AnimalHare, true, 4},  {AnimalDeer, true, 4},   {AnimalMouse, false, 4}};
+  for (const Case& c : cases) {
+    Field w;
+    for (int x = 30; x < w.cells.width; ++x) {
+      for (int i = 0; i < 4; ++i) {
+        if (c.rise < 0) w.open(x, 40 + i);
+        else w.solid(x, 36 + i);
+      }
+    }
+    const int standRow = 39 - c.rise;
+    Animal& a = w.walker(c.kind, 0, 26.5);
+    a.thinkCountdown = 1000;  // no decision on the way
+    auto ctx = w.context();
+    ASSERT_TRUE(ctx.findPath(a, 2, [](int x, int) { return x == 34; }, 0.3f));
+    ASSERT_EQ(a.path[1], standRow);
+    a.state = AnimalWalk;
+    a.nextState = AnimalForage;
+    a.running = c.running ? 1 : 0;
+    a.wadeLimit = 0.3f;
+    const std::string label = "kind " + std::to_string(c.kind) + (c.running ? " running" : "") + " rise " +
+                              std::to_string(c.rise);
+    for (int t = 0; t < 200 && !a.path.empty(); ++t) {
+      w.tick(0);
+      ASSERT_TRUE(w.cells.isOpen(int(std::floor(a.x)), int(std::floor(a.y)))) << label << " tick " << t;
+    }
+    EXPECT_EQ(a.state, AnimalWalk) << label;  // the next tick takes the next state
+    EXPECT_EQ(a.x, 34.5) << label;
+    EXPECT_EQ(a.y, standRow + 0.99) << label;
+  }
 }
 
 TEST(WalkerTick, AWalkerDeadOfThirstTakesNoStep) {
