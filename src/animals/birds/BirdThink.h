@@ -11,11 +11,31 @@
 
 namespace tn {
 
+namespace birds {
+inline constexpr double kThirstToDrink = 0.4;       // a bird by day looks for water above this thirst
+inline constexpr double kTooThirstyToBrood = 0.85;  // and leaves its eggs from this one
+}  // namespace birds
+
 template <BirdCellAccess World>
 void Birds<World>::leave(Animal& bird) const {
   const double width = cells_.gridWidth();
   flyTo(bird, bird.x < width / 2.0 ? -4.0 : width + 4.0, std::max(bird.y - 32.0, 4.0), AnimalRest);
   bird.state = AnimalLeave;
+}
+
+// A bird flies to drink when it finds a place; the kind of place is counted.
+template <BirdCellAccess World>
+bool Birds<World>::goDrink(Animal& bird) {
+  DrinkingPlace place;
+  if (!findDrinkingPlace(bird, place)) return false;
+  bird.drinkX = place.drinkX;
+  bird.drinkY = place.drinkY;
+  bird.drinkSnow = place.fromSnow ? 1 : 0;
+  ++s_.animals.counters[place.fromSnow                  ? CounterDrankSnow
+                        : place.drinkX == place.standX ? CounterDrankInAPuddle
+                                                        : CounterDrankAtTheBank];
+  flyTo(bird, place.standX + 0.5, place.standY + 0.99, AnimalDrink);
+  return true;
 }
 
 template <BirdCellAccess World>
@@ -151,22 +171,27 @@ void Birds<World>::birdThink(Animal& bird) {
       break;
     case AnimalForage:
       if (bird.food < 0.97 && bird.stateTime < 15000.0 && day) {
+        // Thirst comes first: a forager would not look at it again until full or hours later.
+        if (thirst > birds::kThirstToDrink && goDrink(bird)) return;
         if (!crownExhausted(bird)) return;
         ++s_.animals.counters[CounterLeftAnEmptyCrown];
       }
       break;
     case AnimalBrood:
-      if (thirst < 0.85 && bird.food > 0.15) return;
+      if (thirst < birds::kTooThirstyToBrood && bird.food > 0.15) return;
       break;
     default:
       break;
   }
 
-  // 2. A nest calls its bird home at night; a bird without one may roam far by day.
+  // 2. A nest calls its bird home at night; a bird without one may roam far by day. A bird too thirsty
+  // to brood is too thirsty to last the night at its nest or roost: it drinks first, the eggs wait.
   bool explore = false;
+  if (!day && thirst >= birds::kTooThirstyToBrood && goDrink(bird)) return;
   if (bird.homeX >= 0) {
     if (!day) {
-      flyTo(bird, bird.homeX + 0.5, bird.homeY - 0.01, AnimalBrood);
+      // A bird brooding at its nest stays there: flying to where it sits would only leave the eggs.
+      if (bird.state != AnimalBrood) flyTo(bird, bird.homeX + 0.5, bird.homeY - 0.01, AnimalBrood);
       return;
     }
   } else {
@@ -180,17 +205,7 @@ void Birds<World>::birdThink(Animal& bird) {
   }
 
   // 3. Thirst.
-  DrinkingPlace place;
-  if (thirst > 0.4 && findDrinkingPlace(bird, place)) {
-    bird.drinkX = place.drinkX;
-    bird.drinkY = place.drinkY;
-    bird.drinkSnow = place.fromSnow ? 1 : 0;
-    ++s_.animals.counters[place.fromSnow                  ? CounterDrankSnow
-                          : place.drinkX == place.standX ? CounterDrankInAPuddle
-                                                          : CounterDrankAtTheBank];
-    flyTo(bird, place.standX + 0.5, place.standY + 0.99, AnimalDrink);
-    return;
-  }
+  if (thirst > birds::kThirstToDrink && goDrink(bird)) return;
 
   // 4. Hunger.
   if (bird.food < 0.7) {

@@ -148,6 +148,7 @@ class Birds {
   void leave(Animal& bird) const;
   void thinkIdle(Animal& bird, bool explore, double leafCover);
   void thinkNight(Animal& bird);
+  bool goDrink(Animal& bird);
   bool thinkNest(Animal& bird, double yearFraction);
   bool forageOnGround(Animal& bird, double yearFraction);
   void forageWork(Animal& bird, const AnimalTickValues& values);

@@ -92,11 +92,11 @@ TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
   for (int s = 0; s < 12; ++s) census += std::to_string(states[s]) + " ";
   char rng[16];
   std::snprintf(rng, sizeof rng, "%08x", w.pop.rng.state);
-  // A brooding blackbird died of thirst far from the pond; puddle drinks outnumber the one at the bank; at
-  // the fourth dawn four birds sleep and one is on the wing.
-  EXPECT_EQ(counters, "5:1 13:4 35:1 36:8 ");
-  EXPECT_EQ(census, "0 1 0 0 4 0 0 0 0 0 0 0 ");
-  EXPECT_EQ(std::string(rng), "6fd122ba");
+  // No bird dies of thirst: the brooding blackbird drinks before its eggs, twelve times in a puddle of
+  // the pond; at the fourth dawn four birds sleep and two brood.
+  EXPECT_EQ(counters, "13:3 36:12 ");
+  EXPECT_EQ(census, "0 0 0 0 4 2 0 0 0 0 0 0 ");
+  EXPECT_EQ(std::string(rng), "0444e91e");
   EXPECT_EQ(maxBirds, 6);
   EXPECT_NEAR(w.water(), before, 1e-12);
 }

@@ -142,6 +142,50 @@ TEST(BirdThink, AThirstyBirdFliesToDrinkAndTheKindOfPlaceIsCounted) {
   EXPECT_NE(other.nextState, AnimalDrink);
 }
 
+// Thirst before the eggs, the night and a half-full stomach: a bird too thirsty to brood (thirst 0.85)
+// drinks first also at night, a brooding one without water in reach stays on its eggs instead of flying
+// to where it sits, and a forager by day drinks once its thirst passes 0.4.
+TEST(BirdThink, AThirstyBirdDrinksBeforeItBroodsSleepsOrForagesOn) {
+  struct Case {
+    const char* name;
+    int state;
+    bool nest, night, puddle;
+    double water;
+    int expectState, expectNext;  // expectNext -1: no flight decided
+  } cases[] = {
+      {"brooding, too thirsty, night", AnimalBrood, true, true, true, 0.029, AnimalFly, AnimalDrink},
+      {"brooding, too thirsty, night, no water", AnimalBrood, true, true, false, 0.029, AnimalBrood, -1},
+      {"brooding, thirsty, night", AnimalBrood, true, true, true, 0.031, AnimalBrood, -1},
+      {"away from the nest, night", AnimalRest, true, true, true, 0.031, AnimalFly, AnimalBrood},
+      {"asleep, too thirsty, night", AnimalSleep, false, true, true, 0.029, AnimalFly, AnimalDrink},
+      {"foraging, thirsty, day", AnimalForage, false, false, true, 0.119, AnimalFly, AnimalDrink},
+      {"foraging, thirsty, day, no water", AnimalForage, false, false, false, 0.119, AnimalForage, -1},
+      {"foraging, a little thirsty, day", AnimalForage, false, false, true, 0.121, AnimalForage, -1},
+  };
+  for (const Case& c : cases) {
+    Meadow w;
+    if (c.night) w.cells.clockTotal = kMidnight;
+    if (c.puddle) {
+      for (int x = 0; x < 160; ++x) w.cells.masses[w.cells.at(x, 119)] = 0.5f;
+    }
+    Animal& bird = w.bird(BirdBlackbird, 100.5, c.nest ? 99.99 : 119.99);
+    if (c.nest) bird.homeX = 100, bird.homeY = c.state == AnimalBrood ? 100 : 60;
+    bird.state = c.state, bird.stateTime = 100.0;
+    bird.water = c.water, bird.food = 0.5;
+    bird.goalX = 12.25;
+    w.birds().birdThink(bird);
+    EXPECT_EQ(bird.state, c.expectState) << c.name;
+    if (c.expectNext < 0) {
+      EXPECT_EQ(bird.goalX, 12.25) << c.name;
+    } else {
+      EXPECT_EQ(bird.nextState, c.expectNext) << c.name;
+    }
+    if (c.expectNext == AnimalDrink) {
+      EXPECT_EQ(bird.drinkY, 119) << c.name;
+    }
+  }
+}
+
 TEST(BirdThink, AHungryBirdPecksTheNearestSeedOrForagesInACrown) {
   Meadow w(0.8);  // bare trees in autumn: leaf cover below 0.3
   Plant& seed = w.plants.plants.emplace_back();
