@@ -30,14 +30,13 @@ struct AnimalTickValues {
 AnimalTickValues MakeAnimalTickValues(double totalTime, double yearClock, double dt, double airTemperature,
                                       int32_t year);
 
-// Where an animal's water goes besides the reservoir: the soil moisture per map tile (a tile holds soil
-// when its soil index is 0 or more) and the vapour store per tile column.
+// Where an animal's water goes besides the reservoir and the air: the soil moisture per map tile (a tile
+// holds soil when its soil index is 0 or more).
 struct AnimalGround {
   std::vector<double>& soilMoisture;
   const std::vector<int32_t>& soilIndex;
   int tilesPerRow = 0;
   int tileRows = 0;
-  std::vector<double>& vapour;
 
   bool hasSoil(int tx, int ty) const {
     if (tx < 0 || ty < 0 || tx >= tilesPerRow || ty >= tileRows) return false;
@@ -69,9 +68,10 @@ enum class BirdWorkNext { CountDown, DecideNow, Done };
 
 namespace tn {
 
-// Hooks: droppings(animal, dt), carcass(animal, cause) of the dirt; behave(animal) runs a kind's own
-// behaviour and returns true when it took over the rest of the animal's tick; think(animal) is a
-// bird's decision; birdWork(life, bird, values), when a hook has it, does the work of a bird's state.
+// Hooks: droppings(animal, dt), carcass(animal, cause) of the dirt; addVapour(tile column, water) of the
+// air, which turns a full vapour store into cloud; behave(animal) runs a kind's own behaviour and returns
+// true when it took over the rest of the animal's tick; think(animal) is a bird's decision;
+// birdWork(life, bird, values), when a hook has it, does the work of a bird's state.
 template <CellAccess World, class Hooks>
 class AnimalLife {
  public:
@@ -96,7 +96,8 @@ class AnimalLife {
     std::erase_if(pop_.animals, [](const Animal& a) { return a.dead != 0; });
   }
 
-  // Water use (breathed out into the vapour of the animal's tile column) and the thirst clock.
+  // Water use (breathed out into the vapour of the animal's tile column, the column of a bird just off
+  // the map's left edge rounding to 0) and the thirst clock.
   void useWater(Animal& a, const AnimalTickValues& values) {
     const AnimalKindParams& kind = KindParams(a.kind);
     const double need = a.waterNeed();
@@ -105,7 +106,7 @@ class AnimalLife {
     use = std::min(use, a.water);
     if (use > 0.0) {
       a.water -= use;
-      breatheOut(int(std::floor(a.x)) >> 3, use);
+      hooks_.addVapour(int(std::floor(a.x)) / 8, use);
     }
     if (a.water <= 0.02 * need) a.thirstTime += values.dt;
     else a.thirstTime = 0.0;
@@ -275,14 +276,6 @@ class AnimalLife {
 
   void countDown(Animal& a) {
     if (--a.thinkCountdown <= 0) decideNow(a);
-  }
-
-  void breatheOut(int column, double water) {
-    if (column < 0 || size_t(column) >= ground_.vapour.size()) {
-      cells_.toReservoir(water);
-      return;
-    }
-    cells_.toReservoir(water - AddToStore(ground_.vapour[size_t(column)], water));
   }
 
   void giveToSoil(int tx, int ty, double water) {

@@ -20,8 +20,7 @@ struct SimArrivalHooks {
 WalkerGround WalkerGroundOf(WaterCA& ca) {
   return WalkerGround{ca.animals,
                       ca.plants,
-                      AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.width / 8, ca.height / 8,
-                                   ca.weather.vapour},
+                      AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.width / 8, ca.height / 8},
                       ca.snowIce.snowCover,
                       ca.soil.soilTiles,
                       ca.soil.openToppedTiles};

@@ -19,6 +19,7 @@ struct SimAnimalHooks {
   WaterCA& ca;
   void droppings(const Animal& a, double dt) { ca.animalDroppings(a, dt); }
   void carcass(const Animal& a, int cause) { ca.animalCarcass(a, cause); }
+  void addVapour(int column, double water) { ca.addVapour(column, water); }
   bool behave(Animal& a, const AnimalTickValues& values) {
     if (a.kind == AnimalFish) {
       ca.fishTick(a, values);
@@ -38,7 +39,7 @@ struct SimAnimalHooks {
 };
 
 AnimalGround GroundOf(WaterCA& ca) {
-  return AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.width / 8, ca.height / 8, ca.weather.vapour};
+  return AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.width / 8, ca.height / 8};
 }
 
 }  // namespace

@@ -150,4 +150,11 @@ struct FakeCells {
 
 static_assert(CellAccess<FakeCells>);
 
+// The fakes' vapour store per tile column: breathed-out water goes into its column, off the map to the
+// reservoir (the store's turning into cloud is the simulation's and tested there).
+inline void AddFakeVapour(std::vector<double>& vapour, FakeCells& cells, int column, double water) {
+  if (column < 0 || size_t(column) >= vapour.size()) cells.toReservoir(water);
+  else vapour[size_t(column)] += water;
+}
+
 }  // namespace tn::test

@@ -23,8 +23,7 @@ struct SimBirds {
     return tn::BirdSurroundings{ca.animals,
                                 ca.plants,
                                 ca.snowIce.snowCover,
-                                AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.width / 8, ca.height / 8,
-                                             ca.weather.vapour},
+                                AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.width / 8, ca.height / 8},
                                 PathBuffers(),
                                 ca.yearCount};
   }

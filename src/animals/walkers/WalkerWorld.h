@@ -18,7 +18,7 @@
 struct WalkerGround {
   AnimalPopulation& pop;
   PlantPopulation& plants;
-  AnimalGround ground;  // soil moisture and index per map tile, vapour per tile column
+  AnimalGround ground;  // soil moisture and index per map tile
   SnowCover& snow;
   const std::vector<SoilTile>& soilTiles;
   const std::vector<int32_t>& surfaceTiles;  // soil tile list indices with an open cell on top
@@ -83,8 +83,8 @@ struct WalkerGround {
 
 namespace tn {
 
-// The walkers' view for one animal tick: cells, the rest of the world, the hooks (killAnimal) and the
-// tick's season values.
+// The walkers' view for one animal tick: cells, the rest of the world, the hooks (killAnimal, addVapour)
+// and the tick's season values.
 template <CellAccess World, class Hooks>
 struct WalkerContext {
   World& cells;
@@ -181,13 +181,7 @@ struct WalkerContext {
     else cells.toReservoir(water);
   }
   // Breathed-out water into the vapour above the tile column.
-  void addVapour(int column, double water) {
-    if (column < 0 || size_t(column) >= world.ground.vapour.size()) {
-      cells.toReservoir(water);
-      return;
-    }
-    cells.toReservoir(water - AddToStore(world.ground.vapour[size_t(column)], water));
-  }
+  void addVapour(int column, double water) { hooks.addVapour(column, water); }
 };
 
 }  // namespace tn

@@ -11,6 +11,7 @@ namespace {
 struct SimWalkerHooks {
   WaterCA& ca;
   void killAnimal(Animal& a, int cause) { ca.killAnimal(a, cause); }
+  void addVapour(int column, double water) { ca.addVapour(column, water); }
 };
 
 }  // namespace
@@ -20,7 +21,7 @@ void TickWalker(WaterCA& ca, Animal& animal, const AnimalTickValues& values) {
   SimWalkerHooks hooks{ca};
   WalkerGround world{ca.animals,
                      ca.plants,
-                     AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.width / 8, ca.height / 8, ca.weather.vapour},
+                     AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.width / 8, ca.height / 8},
                      ca.snowIce.snowCover,
                      ca.soil.soilTiles,
                      ca.soil.openToppedTiles};

@@ -15,8 +15,14 @@ struct RecordingHooks {
   std::vector<int> carcasses;
   int droppingCount = 0;
   int thoughts = 0;
+  std::vector<double> vapour = std::vector<double>(8, 0.0);  // per tile column of the 8 x 8 tiles
+  double vapourOffMap = 0.0;
   void droppings(const Animal&, double) { ++droppingCount; }
   void carcass(const Animal&, int cause) { carcasses.push_back(cause); }
+  void addVapour(int column, double water) {
+    if (column < 0 || column >= int(vapour.size())) vapourOffMap += water;
+    else vapour[size_t(column)] += water;
+  }
   bool behave(Animal&, const AnimalTickValues&) { return false; }
   void think(Animal&) { ++thoughts; }
 };
@@ -28,11 +34,10 @@ struct LifeWorld {
   PlantPopulation plants;
   std::vector<double> moisture = std::vector<double>(64, 0.0);
   std::vector<int32_t> soilIndex = std::vector<int32_t>(64, -1);
-  std::vector<double> vapour = std::vector<double>(8, 0.0);
   RecordingHooks hooks;
 
   tn::AnimalLife<FakeCells, RecordingHooks> life() {
-    return {cells, pop, AnimalGround{moisture, soilIndex, 8, 8, vapour}, plants, hooks};
+    return {cells, pop, AnimalGround{moisture, soilIndex, 8, 8}, plants, hooks};
   }
   void soilAt(int tx, int ty) { soilIndex[size_t(ty * 8 + tx)] = 0; }
   double& moistureAt(int tx, int ty) { return moisture[size_t(ty * 8 + tx)]; }
@@ -65,14 +70,26 @@ TEST(AnimalLife, WaterUsedIsBreathedOutIntoTheColumnsVapour) {
   const double birdUse = 0.2 / (1.5 * 120000.0) * 120.0;
   const double deerUse = 6.0 / (2.0 * 120000.0) * 120.0 * 0.6;
   EXPECT_DOUBLE_EQ(w.pop.animals[0].water, 0.2 - birdUse);
-  EXPECT_DOUBLE_EQ(w.vapour[2], birdUse);
+  EXPECT_DOUBLE_EQ(w.hooks.vapour[2], birdUse);
   EXPECT_DOUBLE_EQ(w.pop.animals[1].water, 6.0 - deerUse);
-  EXPECT_DOUBLE_EQ(w.vapour[6], deerUse);
-  // Every bit of water is somewhere: in the body, the vapour or (its rounding) the reservoir.
-  EXPECT_EQ(w.pop.animals[0].water + w.vapour[2] + w.cells.reservoir - 0.2 + w.pop.animals[1].water + w.vapour[6] - 6.0,
-            0.0);
+  EXPECT_DOUBLE_EQ(w.hooks.vapour[6], deerUse);
+  // Every bit of water is somewhere: in the body or the vapour.
+  EXPECT_EQ(w.pop.animals[0].water + w.hooks.vapour[2] - 0.2 + w.pop.animals[1].water + w.hooks.vapour[6] - 6.0, 0.0);
   EXPECT_EQ(w.pop.animals[0].age, 1e6 + 120.0);
   EXPECT_EQ(w.hooks.droppingCount, 2);
+}
+
+// The column is floor(x) / 8 rounded towards zero: a bird up to seven cells left of the map breathes into
+// the first column, one further out into no column (the air's owner sends that to the reservoir).
+TEST(AnimalLife, ABirdJustLeftOfTheMapBreathesIntoTheFirstColumn) {
+  LifeWorld w;
+  w.add(AnimalBird, -0.5, 10.99, 0.2).state = AnimalLeave;
+  w.add(AnimalBird, -6.5, 10.99, 0.2).state = AnimalLeave;
+  w.add(AnimalBird, -7.5, 10.99, 0.2).state = AnimalLeave;
+  w.life().tickAnimals(Values(120.0));
+  const double birdUse = 0.2 / (1.5 * 120000.0) * 120.0;
+  EXPECT_DOUBLE_EQ(w.hooks.vapour[0], 2.0 * birdUse);
+  EXPECT_DOUBLE_EQ(w.hooks.vapourOffMap, birdUse);
 }
 
 TEST(AnimalLife, ThirstAndHungerClocksRunAndKill) {

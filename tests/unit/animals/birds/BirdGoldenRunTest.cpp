@@ -15,8 +15,10 @@ using tn::test::kBirdTreeGenome;
 
 struct GoldenHooks {
   tn::Birds<FakeCells>& birds;
+  BirdWorld& world;
   void droppings(const Animal&, double) {}
   void carcass(const Animal&, int) {}
+  void addVapour(int column, double water) { tn::test::AddFakeVapour(world.vapour, world.cells, column, water); }
   bool behave(Animal&, const AnimalTickValues&) { return false; }
   void think(Animal& a) { birds.birdThink(a); }
   template <class Life>
@@ -67,7 +69,7 @@ struct TreeWorld : BirdWorld {
 TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
   TreeWorld w;
   tn::Birds<FakeCells> birds = w.birds();
-  GoldenHooks hooks{birds};
+  GoldenHooks hooks{birds, w};
   const double before = w.water();
   const double dt = 120.0;
   int maxBirds = 0;
@@ -76,7 +78,7 @@ TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
         MakeAnimalTickValues(w.cells.clockTotal, w.cells.clockYearFraction * 1200000.0, dt, 10.0, w.year);
     RegrowCrownInsects(w.plants, v);
     tn::AnimalLife<FakeCells, GoldenHooks> life(
-        w.cells, w.pop, AnimalGround{w.moisture, w.soilIndex, 30, 20, w.vapour}, w.plants, hooks);
+        w.cells, w.pop, AnimalGround{w.moisture, w.soilIndex, 30, 20}, w.plants, hooks);
     life.tickAnimals(v);
     w.cells.clockTotal += dt;
     w.cells.clockYearFraction += dt / 1200000.0;

@@ -14,9 +14,11 @@ using tn::test::kBirdTreeGenome;
 // The simulation's hooks on the fake: decisions and state work by the birds' passes.
 struct BirdHooks {
   tn::Birds<FakeCells>& birds;
+  BirdWorld& world;
   int thoughts = 0;
   void droppings(const Animal&, double) {}
   void carcass(const Animal&, int) {}
+  void addVapour(int column, double water) { tn::test::AddFakeVapour(world.vapour, world.cells, column, water); }
   bool behave(Animal&, const AnimalTickValues&) { return false; }
   void think(Animal& a) {
     ++thoughts;
@@ -30,14 +32,14 @@ struct BirdHooks {
 
 struct TickWorld : BirdWorld {
   tn::Birds<FakeCells> passes = birds();
-  BirdHooks hooks{passes};
+  BirdHooks hooks{passes, *this};
 
   TickWorld() {
     groundFrom(120);
     cells.clockTotal = 60000.0;  // noon
   }
   tn::AnimalLife<FakeCells, BirdHooks> life() {
-    return {cells, pop, AnimalGround{moisture, soilIndex, cells.width / 8, cells.height / 8, vapour}, plants, hooks};
+    return {cells, pop, AnimalGround{moisture, soilIndex, cells.width / 8, cells.height / 8}, plants, hooks};
   }
   AnimalTickValues values(double dt) const {
     AnimalTickValues v = MakeAnimalTickValues(cells.clockTotal, cells.clockYearFraction * 1200000.0, dt, 10.0, year);

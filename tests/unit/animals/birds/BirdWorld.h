@@ -34,7 +34,7 @@ struct BirdWorld {
   Birds<FakeCells> birds() {
     return Birds<FakeCells>(cells, BirdSurroundings{pop, plants, snow,
                                                     AnimalGround{moisture, soilIndex, cells.width / 8,
-                                                                 cells.height / 8, vapour},
+                                                                 cells.height / 8},
                                                     paths, year});
   }
   // Solid ground from that row down.

@@ -22,6 +22,7 @@ struct WalkerTestHooks {
   // The animal tick's hooks.
   void droppings(const Animal&, double) {}
   void carcass(const Animal&, int cause) { carcasses.push_back(cause); }
+  void addVapour(int column, double water);
   bool behave(Animal& a, const AnimalTickValues& values);
   void think(Animal&) {}
 };
@@ -87,12 +88,12 @@ struct WalkerWorld {
   }
 
   WalkerGround view() {
-    return WalkerGround{pop, plants, AnimalGround{moisture, soilIndex, tilesWide(), cells.height / 8, vapour}, snow,
+    return WalkerGround{pop, plants, AnimalGround{moisture, soilIndex, tilesWide(), cells.height / 8}, snow,
                         soilTiles, surfaceTiles};
   }
   WalkerContext<FakeCells, WalkerTestHooks> context() { return {cells, view(), hooks, values}; }
   AnimalLife<FakeCells, WalkerTestHooks> life() {
-    return {cells, pop, AnimalGround{moisture, soilIndex, tilesWide(), cells.height / 8, vapour}, plants, hooks};
+    return {cells, pop, AnimalGround{moisture, soilIndex, tilesWide(), cells.height / 8}, plants, hooks};
   }
 
   // Water of cells, bodies, newborns, soil, vapour, snow, plants and the reservoir.
@@ -128,6 +129,10 @@ inline void NextDrawsIn(AnimalPopulation& pop, std::initializer_list<std::pair<d
 }
 
 inline void WalkerTestHooks::killAnimal(Animal& a, int cause) { world->life().killAnimal(a, cause); }
+
+inline void WalkerTestHooks::addVapour(int column, double water) {
+  AddFakeVapour(world->vapour, world->cells, column, water);
+}
 
 inline bool WalkerTestHooks::behave(Animal& a, const AnimalTickValues& values) {
   if (!IsWalker(a.kind)) return false;

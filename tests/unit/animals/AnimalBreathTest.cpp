@@ -1,0 +1,40 @@
+// Breath on the simulation: what birds and walkers breathe out joins the vapour store of their tile
+// column like any other vapour, so a store that reaches a quarter of a cell becomes cloud.
+#include <gtest/gtest.h>
+
+#include "SimWorld.h"
+#include "animals/Animal.h"
+#include "animals/AnimalKinds.h"
+
+namespace {
+
+Animal Breather(int kind, double x, double y) {
+  Animal a;
+  a.kind = kind;
+  a.x = x, a.y = y;
+  a.age = 1e6;
+  a.water = Animal::waterNeed(kind, 0, a.age);
+  a.state = AnimalSleep;
+  a.thinkCountdown = 20;
+  return a;
+}
+
+}  // namespace
+
+TEST(AnimalBreath, ABirdsAndAWalkersBreathTurnAFullVapourStoreIntoCloud) {
+  tn::test::SimWorld world(8, 8);
+  WaterCA& ca = *world.ca;
+  ca.animals.animals.push_back(Breather(AnimalBird, 20.5, 10.5));   // tile column 2
+  ca.animals.animals.push_back(Breather(AnimalMouse, 44.5, 10.5));  // tile column 5
+  ca.weather.vapour[2] = 0.25 - 1e-9;
+  ca.weather.vapour[5] = 0.25 - 1e-9;
+  ASSERT_TRUE(ca.weather.cloudLayer.clouds.empty());
+  ca.animalTick();
+  EXPECT_EQ(ca.weather.vapour[2], 0.0);
+  EXPECT_EQ(ca.weather.vapour[5], 0.0);
+  // The bird's store starts a cloud over its column; the mouse's joins it, three columns away.
+  ASSERT_EQ(ca.weather.cloudLayer.clouds.size(), 1u);
+  EXPECT_EQ(ca.weather.cloudLayer.clouds[0].x, 2.5);
+  EXPECT_GT(ca.weather.cloudLayer.clouds[0].water, 0.5 - 2e-9);
+  EXPECT_LT(ca.weather.cloudLayer.clouds[0].water, 0.5 + 1e-5);
+}
