@@ -12,11 +12,9 @@ class SimWeatherGround {
  public:
   explicit SimWeatherGround(WaterCA& ca) : ca_(ca) {}
 
-  // The pile in the flake's cell, or -1; the column index of the snow cover belongs to the snow.
-  int32_t pileAt(int x, int y) const {
-    const int32_t key = y * ca_.width + x;
-    return ca_.snowIce.snowCover.piles.count(key) != 0 ? key : -1;
-  }
+  // The pile of the column whose drawn height reaches row y, or -1 (by the column index, rebuilt at the
+  // start of each precipitation pass).
+  int32_t pileAt(int x, int y) const { return ca_.snowPileAt(x, y); }
   double pileTop(int32_t key) const {
     return double(key / ca_.width) + 1.5 - 4.0 * ca_.snowIce.snowCover.piles.at(key);
   }

@@ -17,6 +17,7 @@ constexpr size_t kDropsPerPart = 256;
 }  // namespace
 
 void WaterCA::cloudPrecipitation() {
+  indexSnowColumns();
   tn::SimWeatherCells cells(*this);
   tn::SimWeatherGround ground(*this);
   tn::ChargeClouds(cells, weather.cloudLayer, weather.drops, airTemperature());

@@ -1,20 +1,25 @@
 // Clouds raining and snowing, and drops falling until they land.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 
 #include "WeatherFake.h"
+#include "ecology/snowice/SnowPass.h"
 #include "ecology/weather/PrecipitationPass.h"
 #include "world/core/XorShift32.h"
 
 namespace tn::test {
 namespace {
 
+// The snow cover with the simulation's column index, rebuilt before each pass as the simulation does.
 struct FakeSnow {
-  int width = 16;
-  std::map<int32_t, double> piles;
-  int32_t pileAt(int x, int y) const { return piles.count(y * width + x) ? y * width + x : -1; }
+  int width = 16, height = 64;
+  SnowCover cover;
+  std::map<int32_t, double>& piles = cover.piles;
+  void index() { IndexSnowColumns(cover, width, height); }
+  int32_t pileAt(int x, int y) const { return SnowPileAt(cover, width, x, y); }
   double pileTop(int32_t key) const { return key / width + 1.5 - 4.0 * piles.at(key); }
   void join(int32_t key, double water) { piles[key] += water; }
   void settle(int x, int y, double water) { piles[y * width + x] += water; }
@@ -27,7 +32,10 @@ struct SkyWorld {
   std::vector<FallingDrop> drops;
   std::vector<DropLanding> landings;
   SkyWorld() { sky.resize(2, 8); }
-  void move() { MoveDrops(cells, snow, sky, drops, landings); }
+  void move() {
+    snow.index();
+    MoveDrops(cells, snow, sky, drops, landings);
+  }
 };
 
 Cloud StaleCloud(double water) { return Cloud{1.0, water, 1.0, 0.0, 0, 5.0, 5.0}; }
@@ -268,6 +276,41 @@ TEST(SnowFlakes, AFlakeJoinsThePileInItsCell) {
   w.move();
   EXPECT_EQ(w.snow.piles[11 * 16 + 5], 0.6);
   EXPECT_EQ(w.drops[0].life, -1);
+}
+
+// A pile of 1.0 at (10, 23) is drawn four cells high, rows 20 to 23, its top 20.5 for flakes blown in from
+// the side. A flake falling in its column joins it where it is drawn; one blown into its column joins
+// at or above that top, and below it keeps its own column.
+TEST(SnowFlakes, AFlakeMeetsATallPileAtItsDrawnTop) {
+  struct Case {
+    const char* name;
+    double x, y;
+    int32_t driftCounter;
+    int ticks;
+    double pile;  // the pile's water after the ticks
+    int column;   // the flake's column after them (-1: it joined)
+  } cases[] = {
+      {"falling in its column", 10.5, 18.95, 6000, 3, 1.0, 10},  // wind 0.001: 0.024 cells a tick
+      {"falling in its column", 10.5, 18.95, 6000, 4, 1.1, -1},
+      {"blown in above the top", 9.95, 19.8, 2000, 1, 1.1, -1},  // wind 0.009: 0.216 cells a tick
+      {"blown in below the top", 9.95, 21.2, 2000, 1, 1.0, 9},
+  };
+  for (const Case& c : cases) {
+    SkyWorld w;
+    for (int x = 0; x < 16; ++x) w.cells.closed.insert({x, 24});
+    w.snow.piles[23 * 16 + 10] = 1.0;
+    w.sky.driftCounter = c.driftCounter;
+    w.drops = {Flake(c.x, c.y)};
+    for (int t = 0; t < c.ticks; ++t) w.move();
+    EXPECT_DOUBLE_EQ(w.snow.piles[23 * 16 + 10], c.pile) << c.name << ", " << c.ticks << " ticks";
+    EXPECT_EQ(w.snow.piles.size(), 1u) << c.name;
+    if (c.column < 0) {
+      EXPECT_EQ(w.drops[0].life, -1) << c.name;
+    } else {
+      EXPECT_EQ(int(std::floor(w.drops[0].x)), c.column) << c.name;
+      EXPECT_EQ(w.drops[0].life, 0) << c.name;
+    }
+  }
 }
 
 TEST(SnowFlakes, AFlakeBlownAgainstAWallBouncesBack) {
