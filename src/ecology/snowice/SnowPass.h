@@ -28,9 +28,11 @@ inline SnowCell SnowCellOf(int32_t key, int width) {
   return {x, y};
 }
 
-// A pile's melt in one tenth tick (ten ticks at once) at air temperature T and daylight D.
-inline double SnowMeltPerTenthTick(double air, double daylight) {
-  return air * 1.6666666666666667e-6 * (daylight + 1.0) * 10.0;
+// A pile's melt in one tenth tick (ten ticks at once) at air temperature T and daylight D, for ticks of
+// timeStep time units: the air warms by the simulated clock, so under time-lapse a tick melts as much
+// more as it spans (at x100 a summer has a hundredth of the ticks to melt a winter's snow).
+inline double SnowMeltPerTenthTick(double air, double daylight, double timeStep) {
+  return air * 1.6666666666666667e-6 * (daylight + 1.0) * 10.0 * timeStep;
 }
 
 // Rebuilds the column index: for each column its piles from the lowest upwards.
@@ -133,7 +135,7 @@ void SettleSnow(SnowIceState& state, World& world, Spawn&& spawn) {
 // The snow cover's tenth tick: support, melt requests, floating off, sliding, then the published list.
 // Piles outside the grid (none should exist) give their water to the reservoir.
 template <FrozenCellAccess World, SnowSpawn Spawn>
-void SnowTickPass(SnowIceState& state, World& world, double air, double daylight, Spawn&& spawn) {
+void SnowTickPass(SnowIceState& state, World& world, double air, double daylight, double timeStep, Spawn&& spawn) {
   SnowCover& cover = state.snowCover;
   const int width = world.gridWidth();
   const int height = world.gridHeight();
@@ -154,7 +156,7 @@ void SnowTickPass(SnowIceState& state, World& world, double air, double daylight
       continue;
     }
     if (air > 0.0) {
-      const double m = std::min(w, SnowMeltPerTenthTick(air, daylight));
+      const double m = std::min(w, SnowMeltPerTenthTick(air, daylight, timeStep));
       if (m > 0.0) {
         if (world.mass(x, y) >= 0.5f) {
           const double h = std::max(m, std::min(w, 0.001 * w));

@@ -12,7 +12,7 @@ void WaterCA::snowTick() {
   snowIce.snowCover.meltRequests.clear();
   if (!tenthTick) return;
   tn::SimCells cells(*this);
-  tn::SnowTickPass(snowIce, cells, airTemperature(), daylight(),
+  tn::SnowTickPass(snowIce, cells, airTemperature(), daylight(), timeStepUnits.load(),
                    [this](int column, double row, double water) { spawnSnowDrops(column, row, water); });
 }
 

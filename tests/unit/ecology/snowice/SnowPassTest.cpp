@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 
 #include "FakeCells.h"
 #include "ecology/snowice/SnowPass.h"
@@ -30,8 +31,8 @@ struct SnowWorld {
   }
   int32_t Key(int x, int y) const { return y * kSnowWide + x; }
   double& Pile(int x, int y) { return state.snowCover.piles[Key(x, y)]; }
-  void Tick(double air, double daylight) {
-    tn::SnowTickPass(state, cells, air, daylight,
+  void Tick(double air, double daylight, double timeStep = 1.0) {
+    tn::SnowTickPass(state, cells, air, daylight, timeStep,
                      [this](int column, double row, double water) { flakes.push_back({column, row, water}); });
   }
   double Total() const {
@@ -43,13 +44,13 @@ struct SnowWorld {
 };
 
 TEST(SnowMelt, TenDegreesAtNoonMeltsAThirdOfAThousandthEachTenthTick) {
-  EXPECT_NEAR(tn::SnowMeltPerTenthTick(10.0, 1.0), 0.000333, 5e-7);
+  EXPECT_NEAR(tn::SnowMeltPerTenthTick(10.0, 1.0, 1.0), 0.000333, 5e-7);
   SnowWorld w;
   w.Pile(5, 7) = 0.1;
   w.Tick(10.0, 1.0);
   ASSERT_EQ(w.state.snowCover.meltRequests.size(), 1u);
   EXPECT_EQ(w.state.snowCover.meltRequests[0].key, w.Key(5, 7));
-  EXPECT_EQ(w.state.snowCover.meltRequests[0].amount, tn::SnowMeltPerTenthTick(10.0, 1.0));
+  EXPECT_EQ(w.state.snowCover.meltRequests[0].amount, tn::SnowMeltPerTenthTick(10.0, 1.0, 1.0));
   EXPECT_EQ(w.cells.woken, (std::vector<std::pair<int, int>>{{5, 7}}));
   tn::ApplySnowMelt(w.state.snowCover, w.cells);
   const float poured = w.cells.mass(5, 7);
@@ -105,13 +106,32 @@ TEST(SnowSupport, APileWithoutGroundFallsAsFlakes) {
   EXPECT_EQ(std::tuple(w.flakes[1].column, w.flakes[1].row, w.flakes[1].water), std::tuple(7, 9.5, 0.1));
 }
 
+// Under time-lapse a tick spans more of the simulated clock and melts as much more: at x100 ten degrees
+// at noon melt 0.0333 a tenth tick, so a pile of 0.2 (too low to spread) is gone after 6 tenth ticks,
+// 6000 time units, as at x1 after 600 (and one more for the last trace the float cells' rounding left).
+TEST(SnowMelt, UnderTimeLapseATickMeltsAsMuchMoreAsItSpans) {
+  EXPECT_NEAR(tn::SnowMeltPerTenthTick(10.0, 1.0, 100.0), 0.0333, 5e-5);
+  for (const auto& [timeStep, expected] : {std::pair{100.0, 6}, std::pair{1.0, 601}}) {
+    SnowWorld w;
+    w.Pile(5, 7) = 0.2;
+    int tenthTicks = 0;
+    while (!w.state.snowCover.piles.empty() && tenthTicks < 1000) {
+      w.Tick(10.0, 1.0, timeStep);
+      tn::ApplySnowMelt(w.state.snowCover, w.cells);
+      w.cells.masses[w.cells.at(5, 7)] = 0.0f;  // the melt water runs off
+      ++tenthTicks;
+    }
+    EXPECT_EQ(tenthTicks, expected) << "time step " << timeStep;
+  }
+}
+
 TEST(SnowFloat, APileInWaterLosesAtLeastAThousandthFromItsTop) {
   SnowWorld w;
   w.Pile(5, 7) = 0.5;
   w.cells.masses[w.cells.at(5, 7)] = 0.6f;
   w.Tick(1.0, 0.0);
   ASSERT_FALSE(w.flakes.empty());
-  const double melt = tn::SnowMeltPerTenthTick(1.0, 0.0);
+  const double melt = tn::SnowMeltPerTenthTick(1.0, 0.0, 1.0);
   EXPECT_EQ(w.flakes[0].water, std::max(melt, 0.0005));
   EXPECT_EQ(w.flakes[0].row, 0.5 + 7 - 2.0);
   EXPECT_TRUE(w.state.snowCover.meltRequests.empty());
