@@ -58,6 +58,7 @@ struct Stretch {
   double outsideLow = 1e300, outsideHigh = -1e300;
   int lakeLow = 1 << 30, lakeHigh = -(1 << 30);
   double snowHigh = 0.0;
+  double snowInSummer = 0.0;  // set by the caller at the year's early summer
   std::array<int, kPlantKinds> plantsLow{}, plantsHigh{};
   std::array<int, kKinds> animalsLow{}, animalsHigh{};
   bool any = false;

@@ -142,9 +142,10 @@ void PrintYear(int year, const tn::soak::Stretch& stretch, const tn::soak::Snaps
                const std::array<int, tn::soak::kKinds>& born, const std::array<int, tn::soak::kKinds>& arrived,
                const std::array<std::array<int, tn::soak::kCauses>, tn::soak::kKinds>& deaths) {
   using namespace tn::soak;
-  std::printf("year %d: water outside the reservoir %.1f .. %.1f (spread %.2f %%), lake %+d .. %+d cells, snow peak %.1f\n",
+  std::printf("year %d: water outside the reservoir %.1f .. %.1f (spread %.2f %%), lake %+d .. %+d cells, snow peak %.1f,"
+              " %.1f in early summer\n",
               year, stretch.outsideLow, stretch.outsideHigh, stretch.outsideSpreadPercent(), stretch.lakeLow,
-              stretch.lakeHigh, stretch.snowHigh);
+              stretch.lakeHigh, stretch.snowHigh, stretch.snowInSummer);
   std::printf("  plants at its end: %s (lowest %s), %d dead wood\n", PlantCounts(end.plants).c_str(),
               PlantCounts(stretch.plantsLow).c_str(), end.deadWood);
   std::printf("  animals at its end: %s (lowest %s)\n", KindCounts(end.animals).c_str(),
@@ -192,8 +193,8 @@ int main(int argc, char** argv) {
   std::printf("soak: default landscape, time-lapse x%g, %d ticks a %s, %d %ss; %d plants, %d animals\n", run.timeLapse,
               run.ticksPerLine, run.hour ? "minute of real running at the default speed" : "simulated day", run.lines,
               unit, stats.plantCount, tn::AnimalsAlive(stats));
-  std::printf("%4s %7s %7s %10s %9s %6s %8s %7s %6s %5s %5s %6s %6s  %-23s %s\n", unit, "ticks", "wall s",
-              "water unex", "dirt unex", "RSS MB", "outside", "cells", "soil", "lake", "pump", "clouds", "snow",
+  std::printf("%4s %7s %7s %10s %9s %6s %8s %7s %6s %5s %5s %6s %6s %5s  %-23s %s\n", unit, "ticks", "wall s",
+              "water unex", "dirt unex", "RSS MB", "outside", "cells", "soil", "lake", "pump", "clouds", "snow", "ice",
               "plants b/c/bu/f", "animals b/f/m/h/d/fx (nests, young birds)");
   Arrivals arrivals;
   arrivals.seeAll(*ca);
@@ -222,6 +223,8 @@ int main(int argc, char** argv) {
     const Balances now = Take(*ca, stats);
     const Snapshot look = Look(*ca, stats);
     year.add(look);
+    // The third day of a year ends in early summer (year fraction 0.4), just past midsummer.
+    if (run.linesPerYear > 0 && line % run.linesPerYear == 3) year.snowInSummer = look.snow;
     if (line >= 5) afterFive.add(look);
     pumpRan = pumpRan || (stats.pumpsWithOpenEnd > 0 && stats.pumpFlowAverage > 0.0);
     worst.water = std::max(worst.water, std::fabs(now.water));
@@ -233,9 +236,9 @@ int main(int argc, char** argv) {
     std::snprintf(plants, sizeof plants, "%d/%d/%d/%d", look.plants[0], look.plants[1], look.plants[2], look.plants[3]);
     std::snprintf(animals, sizeof animals, "%d/%d/%d/%d/%d/%d (%d, %d)", look.animals[0], look.animals[1],
                   look.animals[2], look.animals[3], look.animals[4], look.animals[5], look.nests, look.youngBirds);
-    std::printf("%4d %7ld %7.1f %10.2e %9.2e %6.1f %8.1f %7.1f %6.1f %+5d %5.3f %6.1f %6.1f  %-23s %s\n", line, ticks,
-                Seconds(started), now.water, now.worstDirt(), mb, look.outside, look.cells, look.soil, look.lakeRise,
-                stats.pumpFlowAverage, look.air, look.snow, plants, animals);
+    std::printf("%4d %7ld %7.1f %10.2e %9.2e %6.1f %8.1f %7.1f %6.1f %+5d %5.3f %6.1f %6.1f %5.1f  %-23s %s\n", line,
+                ticks, Seconds(started), now.water, now.worstDirt(), mb, look.outside, look.cells, look.soil,
+                look.lakeRise, stats.pumpFlowAverage, look.air, look.snow, look.ice, plants, animals);
     std::fflush(stdout);
     if (run.linesPerYear > 0 && line % run.linesPerYear == 0) {
       auto deaths = Deaths(*ca);
