@@ -59,8 +59,9 @@ void LandDrops(World& world, Ground& ground, WeatherState& weather) {
       weather.pendingEmitters.push_back(emitter);
     }
     if (drop.water > kDropEmpty) {
+      // The rest falls again from the row above the landing cell, not onto the water it just filled.
       drop.vy = 0.5;
-      drop.y = lastRow - 0.5;
+      drop.y = y - 0.5;
     } else {
       world.toReservoir(drop.water);
       drop.water = 0.0;

@@ -68,7 +68,7 @@ TEST(Landing, ADropOverANearlyFullCellKeepsTheRestAndFallsAgain) {
   const FallingDrop& rest = w.weather.drops[0];
   EXPECT_EQ(rest.water, 0.3 - (1.0 - double(0.9f)));
   EXPECT_NEAR(rest.water, 0.2, 1e-7);
-  EXPECT_EQ(rest.y, 9.5);  // half a row above the last filled row
+  EXPECT_EQ(rest.y, 8.5);  // in the row above the landing cell, not in the full landing cell
   EXPECT_EQ(rest.vy, 0.5);
   ASSERT_EQ(w.ground.erosions.size(), 1u);
   EXPECT_EQ(w.ground.erosions[0][1], 10.0);

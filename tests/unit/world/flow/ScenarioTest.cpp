@@ -140,7 +140,7 @@ TEST(Determinism, SameScenarioAndTicksGiveTheSameCellMasses) {
 // The dam break after 600 ticks in every build (optimised, sanitizer): a change of this value
 // means the flow rules, the scenario or another tick pass changed what the water does.
 TEST(Determinism, DamBreakMatchesItsRecordedHash) {
-  EXPECT_EQ(HashAfter(Scenario::DamBreak, 600), UINT64_C(0xc490a893463abc1f));
+  EXPECT_EQ(HashAfter(Scenario::DamBreak, 600), UINT64_C(0xd68bfddce6dfe419));
 }
 
 // The worker threads change where the work is done, never the result: cells, reservoir and
@@ -148,7 +148,7 @@ TEST(Determinism, DamBreakMatchesItsRecordedHash) {
 // splits into as many bands as there are threads).
 TEST(Determinism, EveryThreadCountGivesTheSameWorld) {
   for (int threads : {2, 3, 5, 8}) {
-    EXPECT_EQ(HashAfter(Scenario::DamBreak, 600, threads), UINT64_C(0xc490a893463abc1f)) << threads;
+    EXPECT_EQ(HashAfter(Scenario::DamBreak, 600, threads), UINT64_C(0xd68bfddce6dfe419)) << threads;
   }
   for (Scenario scenario : {Scenario::DamBreak, Scenario::Fountain}) {
     const uint64_t single = SavedStateHashAfter(scenario, 500, 1);

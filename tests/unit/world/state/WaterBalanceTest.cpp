@@ -85,7 +85,7 @@ TEST(WaterBalance, MixedWorldSavesTheRecordedStateAfterAFixedRun) {
   for (int tick = 0; tick < 600; ++tick) ca.step();
   std::vector<uint8_t> blob;
   ca.saveState(blob);
-  EXPECT_EQ(BlobHash(blob), UINT64_C(0xe73f71c7f345d1e2)) << std::hex << BlobHash(blob);
+  EXPECT_EQ(BlobHash(blob), UINT64_C(0xcdc7d720e275582d)) << std::hex << BlobHash(blob);
 }
 
 }  // namespace
