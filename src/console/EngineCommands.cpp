@@ -5,6 +5,7 @@
 #include "engine/TarnvelEngine.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
+#include "console/FileAccess.h"
 #include "ui/Plugin.h"
 #include "ui/ScreenshotPath.h"
 #include "util/Canvas.h"
@@ -41,7 +42,13 @@ CommandResult CommandSound(CommandCall& call) {
 
 CommandResult CommandScreenshot(CommandCall& call) {
   if (!g_engine) return CommandResult::GoOn;
-  g_engine->screenshotPath = call.count() >= 2 ? call.words[1] : ScreenshotPath();
+  const std::string path = call.count() >= 2 ? call.words[1] : ScreenshotPath();
+  const std::string refused = tn::console::RefuseFileForParser(call.parser, path, tn::console::FileUse::Screenshot);
+  if (!refused.empty()) {
+    call.console().print("Can't take a screenshot into '%s': %s", path.c_str(), refused.c_str());
+    return CommandResult::GoOn;
+  }
+  g_engine->screenshotPath = path;
   call.console().print("Screenshot: %s (next frame)", g_engine->screenshotPath.c_str());
   return CommandResult::GoOn;
 }

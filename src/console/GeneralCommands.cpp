@@ -1,10 +1,17 @@
 // General console commands: dummy, help, shutdown, quit, disconnect, test, start, history.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "console/ConsoleCommands.h"
+#include "console/FileAccess.h"
+#include "console/LuaHook.h"
 
 namespace {
 
@@ -76,17 +83,61 @@ CommandResult CommandTest(CommandCall& call) {
 
 namespace {
 
-constexpr std::uintmax_t kLargestStartFile = 1u << 20;
+constexpr off_t kLargestStartFile = 1 << 20;
 
-// Why a file cannot be run line by line, or null: only regular files of bounded size are read, so a
-// device or a FIFO never blocks the program.
-const char* UnstartableReason(const std::string& name) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(name, error);
-  if (!std::filesystem::exists(status)) return "not found";
-  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
-  if (std::filesystem::file_size(name, error) > kLargestStartFile) return "larger than 1 MiB";
-  return nullptr;
+// Reads a file to run line by line; false with the reason when it is none. The descriptor is opened
+// without blocking and then checked, so a FIFO or a device never holds the program, also when it
+// replaces the file between a check and the open.
+bool ReadStartFile(const std::string& name, std::string& text, std::string& reason) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = errno == ENOENT ? "not found" : std::strerror(errno);
+    return false;
+  }
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    reason = "not a regular file";
+  } else if (info.st_size > kLargestStartFile) {
+    reason = "larger than 1 MiB";
+  } else {
+    text.resize(std::size_t(info.st_size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n <= 0) break;
+      got += std::size_t(n);
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  return reason.empty();
+}
+
+// The lines of a file, without their line ends (files written on Windows end them with CR LF).
+std::vector<std::string> SplitFileLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    begin = end + 1;
+  }
+  return lines;
+}
+
+// The number of the first line that is neither a command nor Lua, or 0: a file of console lines is run,
+// any other file (a text, a password file) is refused before a line of it runs or reaches a reply.
+std::size_t FirstForeignLine(const std::string& text, const std::vector<std::string>& lines) {
+  if (text.find('\0') != std::string::npos) return 1;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const CommandWords words = SplitCommandWords(lines[i]);
+    if (words.empty() || FindConsoleCommand(words)) continue;
+    if (!g_luaHook || !g_luaHook->compiles(lines[i])) return i + 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -95,15 +146,18 @@ CommandResult CommandStart(CommandCall& call) {
   if (call.count() != 2) return CommandResult::GoOn;
   const std::string& name = call.words[1];
   call.console().print("Starting '%s'", name.c_str());
-  if (const char* reason = UnstartableReason(name)) {
-    call.console().print("Can't start '%s': %s", name.c_str(), reason);
+  const std::string refused = tn::console::RefuseFileForParser(call.parser, name, tn::console::FileUse::Script);
+  std::string text, reason = refused;
+  if (!reason.empty() || !ReadStartFile(name, text, reason)) {
+    call.console().print("Can't start '%s': %s", name.c_str(), reason.c_str());
     return CommandResult::GoOn;
   }
-  std::ifstream file(name);
-  std::string line;
-  while (std::getline(file, line)) {
-    // Files written on Windows end their lines with CR LF; the CR is part of the line end.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::vector<std::string> lines = SplitFileLines(text);
+  if (const std::size_t foreign = FirstForeignLine(text, lines)) {
+    call.console().print("Can't start '%s': line %d is neither a command nor Lua", name.c_str(), int(foreign));
+    return CommandResult::GoOn;
+  }
+  for (const std::string& line : lines) {
     call.console().print("%s", line.c_str());
     call.parser.interpret(line, call.depth + 1);
   }

@@ -128,6 +128,12 @@ bool LuaHook::runChunk(const std::string& chunk, LuaSource source) {
   return ran;
 }
 
+bool LuaHook::compiles(const std::string& chunk) {
+  const bool loads = luaL_loadbufferx(state_, chunk.data(), chunk.size(), "=console", "t") == LUA_OK;
+  lua_pop(state_, 1);
+  return loads;
+}
+
 bool LuaHook::takeExitRequest() {
   const bool requested = exitRequested_;
   exitRequested_ = false;

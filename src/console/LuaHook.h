@@ -22,6 +22,8 @@ class LuaHook {
   // Runs one text chunk under a fresh 20000-line budget; true when it loaded and ran to its end
   // (or ended the program through os.exit).
   bool runChunk(const std::string& chunk, LuaSource source = LuaSource::Screen);
+  // True when the text loads as a Lua chunk; nothing of it runs.
+  bool compiles(const std::string& chunk);
   // Runs "script.lua" from the working directory without a line budget.
   void runScriptFile();
 

@@ -10,6 +10,7 @@
 #include "engine/TarnvelEngine.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
+#include "console/FileAccess.h"
 #include "world/map/SavedMaps.h"
 #include "world/map/TileKind.h"
 
@@ -204,6 +205,11 @@ CommandResult CommandLoad(CommandCall& call) {
     call.console().print("Invalid syntax: load [name]");
     return CommandResult::GoOn;
   }
+  const std::string refused = tn::console::RefuseFileForParser(call.parser, path, tn::console::FileUse::Map);
+  if (!refused.empty()) {
+    call.console().print("Can't load '%s': %s", path.c_str(), refused.c_str());
+    return CommandResult::GoOn;
+  }
   if (!PathExists(path)) {
     call.console().print("Map '%s' not found (see 'maps')", path.c_str());
     return CommandResult::GoOn;
@@ -217,6 +223,11 @@ CommandResult CommandSave(CommandCall& call) {
   const std::string path = TargetPath(call);
   if (call.count() >= 3) {
     call.console().print("Invalid syntax: save [name]");
+    return CommandResult::GoOn;
+  }
+  const std::string refused = tn::console::RefuseFileForParser(call.parser, path, tn::console::FileUse::Map);
+  if (!refused.empty()) {
+    call.console().print("Can't save '%s': %s", path.c_str(), refused.c_str());
     return CommandResult::GoOn;
   }
   if (!g_ca->saveMap(path)) {

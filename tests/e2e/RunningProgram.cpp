@@ -70,7 +70,12 @@ std::vector<std::string> RunningProgram::Arguments(const std::string& mapPath, c
 }
 
 Environment RunningProgram::WithDrivers(int port, const Environment& environment) {
-  Environment all{{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"TN_PORT", std::to_string(port)}};
+  // The tests keep their maps and pictures in temporary folders, outside the program's own; a test of
+  // the confinement sets TN_TCP_FILES to an empty value.
+  Environment all{{"SDL_VIDEODRIVER", "dummy"},
+                  {"SDL_AUDIODRIVER", "dummy"},
+                  {"TN_PORT", std::to_string(port)},
+                  {"TN_TCP_FILES", "any"}};
   all.insert(all.end(), environment.begin(), environment.end());
   return all;
 }

@@ -87,6 +87,16 @@ void SyncFolder(const fs::path& target) {
   ::close(fd);
 }
 
+// True when the file starts with the map tag; an empty file holds nothing a save could lose.
+bool HoldsMapOrNothing(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char tag[sizeof MapFileTag] = {};
+  const ssize_t got = ::read(fd, tag, sizeof tag);
+  ::close(fd);
+  return got == 0 || (got == ssize_t(sizeof tag) && std::memcmp(tag, MapFileTag, sizeof tag) == 0);
+}
+
 void putLittle16(uint8_t* out, uint16_t value) {
   out[0] = uint8_t(value);
   out[1] = uint8_t(value >> 8);
@@ -99,6 +109,13 @@ bool Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
   const fs::file_status status = fs::status(target, statusError);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     fileProblem = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
+    TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), fileProblem.c_str());
+    return false;
+  }
+  // A save replaces a map, never some other file that happens to have the name.
+  const bool replacing = fs::exists(status);
+  if (replacing && !HoldsMapOrNothing(target)) {
+    fileProblem = "it is not a map file";
     TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), fileProblem.c_str());
     return false;
   }
@@ -121,10 +138,13 @@ bool Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
     return good;
   };
   errno = 0;
+  // A replaced map keeps who may read it.
+  struct stat old{};
+  bool ok = !replacing || ::stat(target.c_str(), &old) != 0 || check(::fchmod(::fileno(file), old.st_mode & 07777) == 0);
   uint8_t header[MapFileHeaderSize] = {};
   std::memcpy(header, MapFileTag, sizeof MapFileTag);
   header[4] = MapFileVersion;
-  bool ok = check(std::fwrite(header, 1, sizeof header, file) == sizeof header);
+  ok = ok && check(std::fwrite(header, 1, sizeof header, file) == sizeof header);
 
   std::vector<uint8_t> row(size_t(width) * 2);
   for (const auto& layer : layers) {

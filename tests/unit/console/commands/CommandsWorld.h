@@ -15,6 +15,7 @@
 #include "WorkingDirectory.h"
 #include "world/core/WaterCA.h"
 #include "console/CmdParser.h"
+#include "ScopedEnv.h"
 #include "console/CommandQueue.h"
 #include "world/pumps/PumpIntake.h"
 #include "world/core/SimulationRates.h"
@@ -68,6 +69,8 @@ class CommandsWorld : public ::testing::Test {
   std::unique_ptr<TarnvelEngine> engine = std::make_unique<TarnvelEngine>();
   std::unique_ptr<Map> map = std::make_unique<Map>();
   std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
+  // The commands' tests work in temporary folders, where a TCP client's file commands may not reach.
+  tn::test::ScopedEnv tcpFiles{"TN_TCP_FILES", "any"};
   CmdParser parser{false};
 
  private:

@@ -197,6 +197,21 @@ TEST_F(MapFileSafety, ASaveGoesThroughASymlinkToItsTarget) {
   EXPECT_TRUE(fs::is_regular_file(dir + "/real/new.map"));
 }
 
+TEST_F(MapFileSafety, ASaveReplacesOnlyAMapAndKeepsItsMode) {
+  Write(path, "root:$y$j9T$hash:19000:0:99999:7:::\n");
+  ::chmod(path.c_str(), 0600);
+  const std::string before = Fingerprint(path);
+  EXPECT_FALSE(map.save(path, {}));
+  EXPECT_EQ(map.fileProblem, "it is not a map file");
+  EXPECT_EQ(Fingerprint(path), before);
+  EXPECT_EQ(map.currentPath, dir + "/before.map");
+
+  Write(path, GoodMapBytes());
+  ::chmod(path.c_str(), 0600);
+  ASSERT_TRUE(map.save(path, {7}));
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(MapFileSafety, TemporaryFilesOfKilledSavesOfThisMapAreRemovedAtItsNextSave) {
   // A process that has ended: its pid names no process now.
   const pid_t child = fork();
