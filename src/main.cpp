@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
   }
 
   int status = RunEngine(*engine);
+  if (status == kExitPassed && engine->exitSaveFailed) status = kExitFailed;
   engine.reset();
   g_engine = nullptr;
   CloseMediaSystems();

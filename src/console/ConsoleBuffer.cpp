@@ -9,6 +9,21 @@ std::array<std::string, kScrollbackLines> g_scrollback;
 std::function<void(const std::string& text)> g_consoleDisplay;
 ConsoleBuffer* g_console = nullptr;
 
+namespace {
+int g_displayHolds = 0;       // main thread only, like every console buffer on screen
+bool g_displayPending = false;  // a line arrived while held
+int g_pendingHeight = 10;
+std::string ScrollbackText(int height);
+}  // namespace
+
+ConsoleDisplayHold::ConsoleDisplayHold() { ++g_displayHolds; }
+
+ConsoleDisplayHold::~ConsoleDisplayHold() {
+  if (--g_displayHolds > 0 || !g_displayPending) return;
+  g_displayPending = false;
+  if (g_consoleDisplay) g_consoleDisplay(ScrollbackText(g_pendingHeight));
+}
+
 ConsoleBuffer::ConsoleBuffer(bool onScreen) : flags_(onScreen ? kOnScreenFlag : 0u) { clear(); }
 
 void ConsoleBuffer::clear() {
@@ -31,22 +46,38 @@ void ConsoleBuffer::print(const char* format, ...) {
 void ConsoleBuffer::printLine(const char* text) {
   output_ += text;
   output_ += '\n';
-  if (!onScreen()) return;
+  if (onScreen()) pushScrollback(text);
+}
+
+void ConsoleBuffer::printOnScreenOnly(const std::string& text) {
+  if (onScreen()) pushScrollback(text.substr(0, kLineCapacity - 2).c_str());
+}
+
+void ConsoleBuffer::pushScrollback(const char* text) {
   const int kept = std::min(height_, kScrollbackLines - 1);
   for (int i = kept - 1; i >= 0; --i) g_scrollback[i + 1] = g_scrollback[i];
   g_scrollback[0] = text;
+  if (g_displayHolds > 0) {
+    g_displayPending = true;
+    g_pendingHeight = height_;
+    return;
+  }
   if (g_consoleDisplay) g_consoleDisplay(visibleScrollback());
 }
 
-std::string ConsoleBuffer::visibleScrollback() const {
+namespace {
+std::string ScrollbackText(int height) {
   std::string text;
-  const int shown = std::clamp(height_, 1, kScrollbackLines);
+  const int shown = std::clamp(height, 1, kScrollbackLines);
   for (int i = shown - 1; i >= 0; --i) {
     text += g_scrollback[i];
     text += '\n';
   }
   return text;
 }
+}  // namespace
+
+std::string ConsoleBuffer::visibleScrollback() const { return ScrollbackText(height_); }
 
 void ConsoleBuffer::show() {
   const std::string text = visibleScrollback();

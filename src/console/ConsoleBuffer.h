@@ -29,6 +29,8 @@ class ConsoleBuffer {
   // Appends one formatted line (cut to 1022 characters) to the output; on-screen buffers also
   // push it into the scrollback and redraw.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Puts one line into the on-screen scrollback only: for output no reply carries (Lua from TCP).
+  void printOnScreenOnly(const std::string& text);
   // Draws the newest `height` scrollback lines; a buffer that is not on screen writes them to stdout.
   void show();
 
@@ -49,6 +51,7 @@ class ConsoleBuffer {
 
  private:
   void printLine(const char* text);
+  void pushScrollback(const char* text);
   std::string visibleScrollback() const;
 
   std::string output_;
@@ -56,6 +59,16 @@ class ConsoleBuffer {
   std::array<std::string, kHistoryLines> history_;
   int historyCursor_ = kHistoryLines - 1;
   int height_ = 10;
+};
+
+// While one lives, on-screen lines go into the scrollback without redrawing it each; the last one to
+// end redraws once when anything was printed. Many lines of one command cost one redraw.
+class ConsoleDisplayHold {
+ public:
+  ConsoleDisplayHold();
+  ~ConsoleDisplayHold();
+  ConsoleDisplayHold(const ConsoleDisplayHold&) = delete;
+  ConsoleDisplayHold& operator=(const ConsoleDisplayHold&) = delete;
 };
 
 // The on-screen console buffer; created and destroyed by the engine. Lua's print writes here.

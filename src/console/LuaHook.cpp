@@ -7,12 +7,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <memory>
 #include <sstream>
 
 #include "console/ConsoleBuffer.h"
 #include "console/LuaSandbox.h"
+#include "platform/TerminationSignals.h"
 
 LuaHook* g_luaHook = nullptr;
+
+// What print needs of the hook that runs the chunk: its limits and where the chunk came from.
+struct LuaPrintTarget {
+  tn::lua::Limits* limits;
+  const bool* fromNetwork;
+};
 
 namespace {
 
@@ -24,6 +33,12 @@ std::string FormatLuaNumber(lua_Number value) {
 }
 
 int LuaPrint(lua_State* state) {
+  auto& target = *static_cast<LuaPrintTarget*>(lua_touserdata(state, lua_upvalueindex(1)));
+  if (target.limits->budgeted && target.limits->printsLeft <= 0) {
+    ++target.limits->printsDropped;
+    return 0;
+  }
+  --target.limits->printsLeft;
   std::string text;
   const int count = lua_gettop(state);
   for (int i = 1; i <= count; ++i) {
@@ -41,9 +56,77 @@ int LuaPrint(lua_State* state) {
       text += "table: ";
     }
   }
-  // Lua output always goes to the screen, whichever console ran the chunk.
-  if (g_console) g_console->print("%s", text.c_str());
+  // Lua output always goes to the screen, whichever console ran the chunk. A TCP chunk's lines are
+  // no reply of the screen's, so they only join the scrollback and are not kept as output.
+  if (!g_console) return 0;
+  if (*target.fromNetwork) {
+    g_console->printOnScreenOnly(text);
+  } else {
+    g_console->print("%s", text.c_str());
+  }
   return 0;
+}
+
+// setmetatable without finalizers: a __gc function runs with every hook off, so neither the line
+// budget nor a termination signal could stop it. No console script needs one.
+int LuaSetMetatableWithoutFinalizer(lua_State* state) {
+  if (lua_istable(state, 2)) {
+    lua_pushliteral(state, "__gc");
+    lua_rawget(state, 2);
+    const bool finalizer = !lua_isnil(state, -1);
+    lua_pop(state, 1);
+    if (finalizer) return luaL_error(state, "finalizers (__gc) are not available in console Lua");
+  }
+  lua_pushvalue(state, lua_upvalueindex(1));
+  lua_insert(state, 1);
+  lua_call(state, lua_gettop(state) - 1, 1);
+  return 1;
+}
+
+int LuaRefuseDebugLibrary(lua_State* state) {
+  return luaL_error(state, "the debug library is not available in console Lua");
+}
+
+// The debug library would lift the line budget (debug.sethook): out of reach as a global, through
+// require and through loading native code; metatables of files hidden, so no finalizer can be set.
+void RemoveDebugLibrary(lua_State* state) {
+  lua_pushnil(state);
+  lua_setglobal(state, "debug");
+  lua_getglobal(state, "package");
+  lua_getfield(state, -1, "loaded");
+  lua_pushnil(state);
+  lua_setfield(state, -2, "debug");
+  lua_pop(state, 1);
+  lua_getfield(state, -1, "preload");
+  lua_pushcfunction(state, LuaRefuseDebugLibrary);
+  lua_setfield(state, -2, "debug");
+  lua_pop(state, 1);
+  // Only the preload and Lua-file searchers stay: native modules could open the library again.
+  lua_getfield(state, -1, "searchers");
+  lua_pushnil(state);
+  lua_rawseti(state, -2, 3);
+  lua_pushnil(state);
+  lua_rawseti(state, -2, 4);
+  lua_pop(state, 1);
+  lua_pushnil(state);
+  lua_setfield(state, -2, "loadlib");
+  lua_pop(state, 1);
+  luaL_getmetatable(state, LUA_FILEHANDLE);
+  if (lua_istable(state, -1)) {
+    lua_pushboolean(state, 0);
+    lua_setfield(state, -2, "__metatable");
+  }
+  lua_pop(state, 1);
+  lua_getglobal(state, "setmetatable");
+  lua_pushcclosure(state, LuaSetMetatableWithoutFinalizer, 1);
+  lua_setglobal(state, "setmetatable");
+}
+
+// The state whose chunk runs now, for the termination signal; null between chunks.
+std::atomic<lua_State*> g_chunkState{nullptr};
+
+void StopRunningChunk() {
+  if (lua_State* state = g_chunkState.load()) tn::lua::ArmTerminationStop(state);
 }
 
 // The shape functions are placeholders: they read their arguments and change nothing.
@@ -94,13 +177,15 @@ bool RunProtected(lua_State* state, const std::string& chunk, const char* name, 
 LuaHook::LuaHook(bool networkHasFullLua)
     : state_(tn::lua::NewLimitedState(limits_)), networkHasFullLua_(networkHasFullLua) {
   luaL_openlibs(state_);
-  lua_register(state_, "print", LuaPrint);
+  printTarget_ = std::make_unique<LuaPrintTarget>(LuaPrintTarget{&limits_, &chunkFromNetwork_});
+  lua_pushlightuserdata(state_, printTarget_.get());
+  lua_pushcclosure(state_, LuaPrint, 1);
+  lua_setglobal(state_, "print");
   lua_register(state_, "GetShapePosition", LuaGetShapePosition);
   lua_register(state_, "SetShapePosition", LuaSetShapePosition);
   lua_register(state_, "GetSelectedShape", LuaGetSelectedShape);
-  // debug.sethook would lift the line budget; no console chunk needs the debug library.
-  lua_pushnil(state_);
-  lua_setglobal(state_, "debug");
+  RemoveDebugLibrary(state_);
+  tn::SetTerminationCallback(StopRunningChunk);
   lua_getglobal(state_, "os");
   lua_pushlightuserdata(state_, &exitRequested_);
   lua_pushcclosure(state_, LuaExit, 1);
@@ -111,7 +196,10 @@ LuaHook::LuaHook(bool networkHasFullLua)
   tn::lua::InstallLineHook(state_);
 }
 
-LuaHook::~LuaHook() { lua_close(state_); }
+LuaHook::~LuaHook() {
+  g_chunkState = nullptr;
+  lua_close(state_);
+}
 
 bool LuaHook::NetworkLuaIsFullFromEnvironment() {
   const char* setting = std::getenv("TN_TCP_LUA");
@@ -120,9 +208,19 @@ bool LuaHook::NetworkLuaIsFullFromEnvironment() {
 
 bool LuaHook::runChunk(const std::string& chunk, LuaSource source) {
   const bool restricted = source == LuaSource::Network && !networkHasFullLua_;
+  chunkFromNetwork_ = source == LuaSource::Network;
+  const ConsoleDisplayHold oneRedraw;
+  tn::lua::RestoreLineHook(state_);
   tn::lua::StartLineBudget(limits_);
+  g_chunkState = state_;
+  // A signal that came just before the chunk started still stops it.
+  if (tn::TerminationRequested()) tn::lua::ArmTerminationStop(state_);
   const bool ran = RunProtected(state_, chunk, "=console", restricted);
+  g_chunkState = nullptr;
   tn::lua::StopLineBudget(limits_);
+  if (limits_.printsDropped > 0 && g_console) {
+    g_console->printOnScreenOnly("(" + std::to_string(limits_.printsDropped) + " more printed lines not shown)");
+  }
   if (exitRequested_) return true;
   if (!ran) std::fputs("*** Error in executing script!\n", stderr);
   return ran;

@@ -1,11 +1,13 @@
 // The one Lua 5.2 state that runs console lines which are no command.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "console/LuaLimits.h"
 
 struct lua_State;
+struct LuaPrintTarget;
 
 // Who sent a chunk: the on-screen console and screenplays are the user at the machine; a TCP client
 // is anyone who can reach the port, and runs without the libraries that reach the system.
@@ -37,6 +39,8 @@ class LuaHook {
   tn::lua::Limits limits_;
   lua_State* state_;
   bool networkHasFullLua_;
+  bool chunkFromNetwork_ = false;
+  std::unique_ptr<LuaPrintTarget> printTarget_;
   bool exitRequested_ = false;
 };
 

@@ -37,11 +37,15 @@ Limits* LimitsOf(lua_State* state) {
   return limits;
 }
 
-void BudgetHook(lua_State* state, lua_Debug*) {
+void BudgetHook(lua_State* state, lua_Debug* event) {
   if (TerminationRequested()) luaL_error(state, "Script stopped: the program is ending");
+  if (event->event == LUA_HOOKCOUNT) return;  // only armed for the termination check
   Limits* limits = LimitsOf(state);
   if (!limits || !limits->budgeted) return;
-  // Once spent, every further line fails, so a pcall around a loop cannot swallow the timeout.
+  // Once spent, every further line fails, so a pcall around a loop cannot swallow the timeout. The
+  // clock is read every 64 lines: a line may call library code that takes long.
+  const bool outOfTime = (limits->linesLeft & 63) == 0 && std::chrono::steady_clock::now() > limits->deadline;
+  if (outOfTime && limits->linesLeft >= 0) limits->linesLeft = 0;
   if (--limits->linesLeft >= 0) return;
   if (limits->linesLeft == -1 && g_console) g_console->print("Script timeout!");
   luaL_error(state, "Script timeout!");
@@ -77,9 +81,16 @@ lua_State* NewLimitedState(Limits& limits) {
 
 void InstallLineHook(lua_State* state) { lua_sethook(state, BudgetHook, LUA_MASKLINE, 0); }
 
+void RestoreLineHook(lua_State* state) { InstallLineHook(state); }
+
+void ArmTerminationStop(lua_State* state) { lua_sethook(state, BudgetHook, LUA_MASKLINE | LUA_MASKCOUNT, 1); }
+
 void StartLineBudget(Limits& limits) {
   limits.linesLeft = kLineBudget;
   limits.budgeted = true;
+  limits.deadline = std::chrono::steady_clock::now() + kTimeBudget;
+  limits.printsLeft = kPrintedLinesPerChunk;
+  limits.printsDropped = 0;
 }
 
 void StopLineBudget(Limits& limits) { limits.budgeted = false; }
@@ -107,10 +118,25 @@ int PatternRepetitions(std::string_view pattern) {
   return repetitions;
 }
 
+int PatternScans(std::string_view pattern) {
+  int scans = 0;
+  for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    const char next = pattern[i + 1];
+    if (next == 'b' || (next >= '1' && next <= '9')) ++scans;
+    ++i;  // the escaped character is no item of its own
+  }
+  return scans;
+}
+
 bool PatternTooCostly(std::string_view pattern, std::size_t subjectLength) {
-  const int repetitions = PatternRepetitions(pattern);
-  if (repetitions == 0 || subjectLength < 2) return false;
-  return std::pow(static_cast<double>(subjectLength), repetitions + 1) > kPatternStepLimit;
+  if (subjectLength < 2) return false;
+  const double length = static_cast<double>(subjectLength);
+  // Every start position of the subject is tried; at each, every repetition may back off over the
+  // rest of the subject and every balance or back-reference may scan it.
+  const int exponent = PatternRepetitions(pattern) + PatternScans(pattern);
+  if (exponent == 0) return length * static_cast<double>(pattern.size()) > kPatternStepLimit;
+  return std::pow(length, exponent + 1) > kPatternStepLimit;
 }
 
 void GuardStringPatterns(lua_State* state) {

@@ -289,6 +289,12 @@ class TarnvelEngine {
   void destroyScreenTextures();
   void printConsoleBanner();
   void saveAndReleaseBuffers();
+
+ public:
+  // The map of this run could not be written at the end: the program ends with status 1.
+  bool exitSaveFailed = false;
+
+ private:
   void playKeyClick() const;
   void printConsoleLine();
   // The key handling without Ctrl (also after a Ctrl combination); quit is set on the loop state.

@@ -71,8 +71,10 @@ void TarnvelEngine::saveAndReleaseBuffers() {
     // Saving now would replace what the file holds with the empty world the failed load left.
     TN_LOG(LogError, "Not saving '%s' on exit: %s", g_world->currentPath.c_str(),
            g_waterCA.lastStateLoadProblem().c_str());
-  } else {
-    g_waterCA.saveMap("");
+  } else if (!g_waterCA.saveMap("")) {
+    // The world of this run is lost: the exit status says so (the log names the reason).
+    exitSaveFailed = true;
+    TN_LOG(LogError, "The map could not be saved on exit to '%s'", g_world->currentPath.c_str());
   }
   SDL_SetWindowFullscreen(g_window, 0);
   CanvasFree(g_canvas);

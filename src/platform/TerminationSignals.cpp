@@ -1,5 +1,7 @@
-// Termination signals as a flag the frame loop and the Lua line hook read; the second signal is final.
+// Termination signals as a flag the frame loop and the Lua line hook read; a signal after an unheard first is final.
 #include "platform/TerminationSignals.h"
+
+#include <time.h>
 
 #include <atomic>
 #include <csignal>
@@ -9,10 +11,24 @@ namespace tn {
 namespace {
 
 std::atomic<int> g_signalsSeen{0};
+std::atomic<bool> g_acknowledged{false};
+std::atomic<long> g_firstSignalSecond{0};
+std::atomic<void (*)()> g_callback{nullptr};
+
+long MonotonicSecond() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return long(now.tv_sec);
+}
 
 extern "C" void OnTerminationSignal(int signal) {
-  if (g_signalsSeen.fetch_add(1) == 0) return;
-  // Still running after the first: the program hangs, so the default action ends it.
+  if (g_signalsSeen.fetch_add(1) == 0) {
+    g_firstSignalSecond = MonotonicSecond();
+    if (auto callback = g_callback.load()) callback();
+    return;
+  }
+  // Signals soon after the first, or while the program ends in order, would only cut its save short.
+  if (g_acknowledged.load() || MonotonicSecond() - g_firstSignalSecond.load() < kUnheardSeconds) return;
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -28,6 +44,13 @@ void InstallTerminationSignals() {
 
 bool TerminationRequested() { return g_signalsSeen.load() > 0; }
 
-void SetTerminationRequested(bool requested) { g_signalsSeen = requested ? 1 : 0; }
+void AcknowledgeTermination() { g_acknowledged = true; }
+
+void SetTerminationCallback(void (*callback)()) { g_callback = callback; }
+
+void SetTerminationRequested(bool requested) {
+  g_signalsSeen = requested ? 1 : 0;
+  g_acknowledged = false;
+}
 
 }  // namespace tn

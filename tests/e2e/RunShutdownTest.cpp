@@ -109,4 +109,45 @@ TEST_F(RunE2E, TerminationSignalsEndTheProgramLikeShutdownAndSaveTheMap) {
     EXPECT_NE(Bytes(map_), before) << signal;
   }
 }
+TEST_F(RunE2E, ASecondSignalSoonAfterTheFirstDoesNotCutTheSaveShort) {
+  const std::string before = Bytes(map_);
+  tn::test::RunningProgram program(map_.string(), {.workingDir = folder_.dir()});
+  tn::test::ConsoleClient client(program.port());
+  EXPECT_TRUE(drawReportAfter(client, 10).starts_with("Cell layer: "));
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  program.sendSignal(SIGINT);
+  const tn::test::ProcessResult result = program.finish(tn::test::kFinishSeconds);
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_NE(Bytes(map_), before);
+}
+
+TEST_F(RunE2E, ASignalWhileAConsoleChunkRunsStillSavesTheMap) {
+  const std::string before = Bytes(map_);
+  tn::test::RunningProgram program(map_.string(), {.workingDir = folder_.dir()});
+  tn::test::ConsoleClient client(program.port());
+  EXPECT_TRUE(drawReportAfter(client, 10).starts_with("Cell layer: "));
+  // A chunk of few lines that each take long; the signal comes while it runs.
+  client.send("for i = 1, 19000 do local s = string.rep('ab', 4e6) end\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  const tn::test::ProcessResult result = program.finish(tn::test::kFinishSeconds);
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_NE(Bytes(map_), before);
+}
+
+TEST_F(RunE2E, AnExitSaveThatFailsEndsWithStatusOne) {
+  tn::test::RunningProgram program(map_.string(), {.workingDir = folder_.dir()});
+  tn::test::ConsoleClient client(program.port());
+  EXPECT_EQ(client.command("test"), "64/32\n");
+  // The map's place becomes a folder: the save at the end cannot write there.
+  fs::remove(map_);
+  fs::create_directory(map_);
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  const tn::test::ProcessResult result = program.finish(tn::test::kFinishSeconds);
+  EXPECT_EQ(result.status, 1) << result.out << result.err;
+  EXPECT_NE(result.out.find("The map could not be saved on exit"), std::string::npos) << result.out;
+  EXPECT_TRUE(fs::is_directory(map_));
+}
+
 }  // namespace

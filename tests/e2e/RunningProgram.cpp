@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "FileText.h"
@@ -78,6 +79,12 @@ Environment RunningProgram::WithDrivers(int port, const Environment& environment
                   {"TN_TCP_FILES", "any"}};
   all.insert(all.end(), environment.begin(), environment.end());
   return all;
+}
+
+long RunningProgram::residentKiB() const {
+  const std::string status = ReadFileText("/proc/" + std::to_string(process_->pid()) + "/status");
+  const std::size_t at = status.find("VmRSS:");
+  return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
 }
 
 bool RunningProgram::waitForScene(const std::string& scenesFile, const std::string& scene, int seconds) {

@@ -41,6 +41,8 @@ class RunningProgram {
   // What the program wrote so far: standard output, then standard error.
   std::string output() const { return process_->out() + process_->err(); }
   bool sendSignal(int signal) { return process_->sendSignal(signal); }
+  // Resident memory in KiB from /proc, 0 once the program has ended.
+  long residentKiB() const;
   // Waits until the screenplay's scene file (GUI_DEMO_SCENES) names the scene; false when the program
   // ends first or the seconds pass.
   bool waitForScene(const std::string& scenesFile, const std::string& scene, int seconds = 120);

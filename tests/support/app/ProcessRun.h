@@ -41,6 +41,7 @@ class ChildProcess {
   ProcessResult finish(int seconds);
   // Sends the signal to a child that still runs; false when it has ended.
   bool sendSignal(int signal);
+  pid_t pid() const { return pid_; }
   std::string out() const;
   std::string err() const;
 

@@ -1,10 +1,12 @@
 // Command parser: word splitting, dispatch order and aliases, Lua fallback, recursion guard, help texts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "ScopedEnv.h"
 #include "TestPaths.h"
 #include "console/CmdParser.h"
 #include "console/ConsoleCommands.h"
@@ -145,7 +147,9 @@ TEST_F(CmdParserTest, UnknownLineWithoutLuaStateIsUnknown) {
 TEST_F(CmdParserTest, LuaOutputGoesToTheScreenNotToTheReply) {
   EXPECT_EQ(parser.interpret("print(6*7)", 0), CommandResult::GoOn);
   EXPECT_EQ(parser.console().output(), "");
-  EXPECT_EQ(screen.output(), "42\n");
+  EXPECT_EQ(g_scrollback[0], "42");
+  // No reply of the screen's carries it, so it is not kept there either.
+  EXPECT_EQ(screen.output(), "");
 }
 
 TEST_F(CmdParserTest, OsExitOnTheScreenEndsTheProgramLikeShutdown) {
@@ -219,17 +223,24 @@ TEST_F(CmdParserTest, FileThatStartsItselfStopsAtDepthEleven) {
 }
 
 TEST_F(CmdParserTest, StartRunsEveryLineAndRepliesWithTheLastOne) {
+  const tn::test::ScopedEnv anyFile("TN_TCP_FILES", "any");
   const std::string path = tn::test::MakeTempDir("console-start") + "/lines.txt";
   std::ofstream(path) << "test\r\nquit\nhelp zzz\n";
   EXPECT_EQ(parser.interpret("start " + path, 0), CommandResult::GoOn);
   EXPECT_EQ(parser.console().output(), "Help for 'zzz' not available.\n");
   const std::string big = tn::test::MakeTempDir("console-start") + "/big.txt";
   std::ofstream(big) << std::string((1 << 20) + 1, '\n');
+  const std::string fifo = tn::test::MakeTempDir("console-start") + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text = tn::test::MakeTempDir("console-start") + "/notes.txt";
+  std::ofstream(text) << "test\nroot:$y$hash:19000:0:99999:7:::\n";
   const std::pair<std::string, std::string> refused[] = {
       {"/nonexistent/file", "not found"},
       {"/dev/urandom", "not a regular file"},
       {tn::test::MakeTempDir("console-start"), "not a regular file"},
       {big, "larger than 1 MiB"},
+      {fifo, "not a regular file"},
+      {text, "line 2 is neither a command nor Lua"},
   };
   for (const auto& [name, reason] : refused) {
     EXPECT_EQ(parser.interpret("start " + name, 0), CommandResult::GoOn);

@@ -2,6 +2,7 @@
 // restricted environment of TCP chunks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -115,6 +116,11 @@ TEST_F(LuaHookTest, EndlessLoopsAreStoppedWhereverTheyRun) {
       "while true do pcall(function() while true do end end) end",
       "line_counter = 0 while true do line_counter = 0 end",
       "debug.sethook() while true do end",
+      "require('debug').sethook() while true do end",
+      "package.loaded.debug = nil require('debug').sethook() while true do end",
+      "package.loadlib('liblua5.2.so.0', 'luaopen_debug')().sethook() while true do end",
+      "setmetatable({}, {__gc = function() while true do end end}) collectgarbage() while true do end",
+      "getmetatable(io.stdout).__gc = function() while true do end end",
   };
   for (const char* chunk : chunks) {
     testing::internal::CaptureStderr();
@@ -129,6 +135,10 @@ TEST_F(LuaHookTest, CostlyPatternsAreRefusedAndCheapOnesRun) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(lua.runChunk("x = string.rep('a', 3000):find('.-.-.-.-.-b')"));
   EXPECT_FALSE(lua.runChunk("x = ('a'):rep(3000):match('(.-)(.-)(.-)b')"));
+  // Without a repetition sign: a long literal tried at every start, a balance that scans the rest.
+  EXPECT_FALSE(lua.runChunk("x = ('a'):rep(1e7):find(('a'):rep(200) .. 'b')"));
+  EXPECT_FALSE(lua.runChunk("x = ('('):rep(1e5):find('%b()')"));
+  EXPECT_FALSE(lua.runChunk("x = ('a'):rep(1e5):find('(a)%1%1%1b')"));
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(printed("print(string.rep('a', 3000):find('.-b'), ('k=v'):match('(%w+)=(%w+)'))"), "nilkv\n");
   EXPECT_EQ(printed("print(string.rep('a.', 3000):find('.-.-.-b', 1, true))"), "nil\n");
@@ -143,6 +153,34 @@ TEST_F(LuaHookTest, PatternRepetitionsSkipEscapesAndSets) {
   const Case cases[] = {{"abc", 0}, {"a*b+c-d?", 4}, {"%-%*", 0}, {"[%-*+]", 0}, {"[^]-]+", 1},
                         {"%b()-", 1}, {".-.-.-.-.-b", 5}};
   for (const Case& c : cases) EXPECT_EQ(tn::lua::PatternRepetitions(c.pattern), c.repetitions) << c.pattern;
+}
+
+TEST_F(LuaHookTest, AChunkWhoseLinesTakeLongIsStoppedByTheClock) {
+  // Few lines, each a costly library call: the line budget alone would let it run for minutes.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(lua.runChunk("for i = 1, 19000 do local s = string.rep('ab', 4e6) end"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(screen.output(), "Script timeout!\n");
+  EXPECT_EQ(printed("print('after')"), "after\n");
+}
+
+TEST_F(LuaHookTest, AChunkPrintsABoundedNumberOfLines) {
+  const std::string output = printed("for i = 1, 5000 do print(i) end");
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), tn::lua::kPrintedLinesPerChunk);
+  EXPECT_TRUE(output.ends_with("\n1000\n")) << output.substr(output.size() - 20);
+  EXPECT_EQ(g_scrollback[0], "(4000 more printed lines not shown)");
+  EXPECT_EQ(printed("print('next')"), "next\n");
+}
+
+TEST_F(LuaHookTest, ATerminationSignalStopsAChunkThroughItsOwnHook) {
+  // The signal handler's callback arms the state's hook on every instruction: a chunk stops even
+  // where no line event comes.
+  testing::internal::CaptureStderr();
+  tn::SetTerminationRequested(true);
+  EXPECT_FALSE(lua.runChunk("local x = 0 for i = 1, 10 do x = x + i end"));
+  tn::SetTerminationRequested(false);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed("print('after')"), "after\n");
 }
 
 TEST_F(LuaHookTest, MemoryIsCappedAndTheStateLivesOn) {
@@ -172,21 +210,20 @@ TEST_F(LuaHookTest, NetworkChunksReachNeitherFilesNorProcesses) {
   EXPECT_FALSE(lua.takeExitRequest());
   EXPECT_TRUE(lua.runChunk("print(string.upper('ab'), math.floor(2.5), os.time() > 0, #table.concat({1}))",
                            LuaSource::Network));
-  EXPECT_EQ(screen.output(), "AB2true1\n");
+  EXPECT_EQ(g_scrollback[0], "AB2true1");
 }
 
 TEST_F(LuaHookTest, NetworkGlobalsAndLibrariesAreApartFromTheScreens) {
   EXPECT_TRUE(lua.runChunk("x = 'net' string.upper = nil", LuaSource::Network));
   EXPECT_EQ(printed("print(x, string.upper('a'))"), "nilA\n");
-  screen.clearOutput();
   EXPECT_TRUE(lua.runChunk("print(x)", LuaSource::Network));
-  EXPECT_EQ(screen.output(), "net\n");
+  EXPECT_EQ(g_scrollback[0], "net");
 }
 
 TEST_F(LuaHookTest, FullNetworkLuaIsASetting) {
   LuaHook full(true);
   EXPECT_TRUE(full.runChunk("print(type(io.open))", LuaSource::Network));
-  EXPECT_EQ(screen.output(), "function\n");
+  EXPECT_EQ(g_scrollback[0], "function");
 }
 
 TEST_F(LuaHookTest, PrecompiledChunksAreRefused) {

@@ -1,0 +1,66 @@
+// Console Lua that would hang or flood the program, sent over TCP: each line is answered, the program
+// stays responsive, its memory comes back, and it still ends with status 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConsoleClient.h"
+#include "MapFolder.h"
+#include "RunningProgram.h"
+
+namespace tn::test {
+namespace {
+
+struct HangingLine {
+  const char* name;
+  const char* line;
+  bool fullLua;  // needs TN_TCP_LUA=full
+};
+
+const std::vector<HangingLine> kHangingLines = {
+    {"finalizer loop", "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()", false},
+    {"finalizer loop, kept", "kept = setmetatable({}, {__gc = function() while true do end end})", false},
+    {"debug through require", "require('debug').sethook() while true do end", true},
+    {"debug through loadlib", "package.loadlib('liblua5.2.so.0', 'luaopen_debug')().sethook() while true do end", true},
+    {"pattern without repetition", "x = ('a'):rep(1e7):find(('a'):rep(300) .. 'b')", false},
+    {"balance pattern", "x = ('('):rep(2e5):find('%b()')", false},
+    {"costly lines", "for i = 1, 19000 do local s = string.rep('ab', 4e6) end", false},
+};
+
+TEST(LuaLimitsTcpE2E, EveryHangingLineIsAnsweredAndTheProgramEndsInOrder) {
+  for (const bool fullLua : {false, true}) {
+    MapFolder folder("tn-luahang");
+    RunningProgram program(folder.map(), {.environment = {{"TN_TCP_LUA", fullLua ? "full" : ""}},
+                                          .workingDir = folder.dir()});
+    ConsoleClient client(program.port());
+    ASSERT_TRUE(client.connected()) << program.output();
+    for (const HangingLine& row : kHangingLines) {
+      if (row.fullLua && !fullLua) continue;
+      SCOPED_TRACE(row.name);
+      EXPECT_EQ(client.command(row.line), "Unknown command: " + std::string(row.line) + "\n");
+      EXPECT_EQ(client.command("test"), "64/32\n");
+    }
+    EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+    const ProcessResult result = program.finish(kFinishSeconds);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+  }
+}
+
+TEST(LuaLimitsTcpE2E, AFloodOfPrintsLeavesNoMemoryBehind) {
+  MapFolder folder("tn-luaprint");
+  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  ConsoleClient client(program.port());
+  ASSERT_TRUE(client.connected()) << program.output();
+  const std::string flood = "for i = 1, 19000 do print('line ' .. i .. string.rep('x', 900)) end";
+  EXPECT_EQ(client.command(flood), "");  // warms up what the program keeps anyway
+  const long before = program.residentKiB();
+  for (int repeat = 0; repeat < 5; ++repeat) EXPECT_EQ(client.command(flood), "");
+  const long after = program.residentKiB();
+  EXPECT_LT(after - before, 10 * 1024) << before << " KiB before, " << after << " KiB after";
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
+}
+
+}  // namespace
+}  // namespace tn::test
