@@ -71,6 +71,13 @@ const std::vector<BadMap> kBadMaps = {
        Write(p, b);
      },
      false},
+    {"version byte 0", [](const std::string& p, std::string b) { b[4] = 0; Write(p, b); }, false},
+    {"blob length 0",
+     [](const std::string& p, std::string b) {
+       std::memset(&b[kLengthOffset], 0, 8);
+       Write(p, b);
+     },
+     false},
     {"one blob double set to 1e30",
      [](const std::string& p, std::string b) {
        const double huge = 1e30;

@@ -46,7 +46,9 @@ void WeatherState::addDirt(DirtTotals& totals) const {
 
 void WeatherState::saveDrops(BlobWriter& out) const { tn::WriteDropSection(drops, out); }
 
-bool WeatherState::loadDrops(BlobReader& in) { return tn::ReadDropSection(in, drops); }
+bool WeatherState::loadDrops(BlobReader& in, int32_t width, int32_t height) {
+  return tn::ReadDropSection(in, drops, width, height);
+}
 
 void WeatherState::saveVapour(BlobWriter& out) const { tn::WriteVapourSection(vapour, out); }
 

@@ -37,7 +37,7 @@ class WeatherState {
   // Blob pieces: the drops and the vapour store. Readers fail on a short read or a value that is
   // no amount; the cloud layer reads and writes its own section.
   void saveDrops(BlobWriter& out) const;
-  bool loadDrops(BlobReader& in);
+  bool loadDrops(BlobReader& in, int32_t width, int32_t height);
   void saveVapour(BlobWriter& out) const;
   bool loadVapour(BlobReader& in);
 

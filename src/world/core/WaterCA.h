@@ -134,6 +134,8 @@ class WaterCA final : public CA {
   }
   // The clock advance of one tick.
   void advanceClocks();
+  // Counts whole years on, saturating at the counter's largest value.
+  void addYears(double years);
   // Time of day in [0, 1): 0 midnight, 0.5 noon.
   double timeOfDay() const;
   // The 16 x 16-cell chunk holding cell (x, y); the cell must lie in the grid.

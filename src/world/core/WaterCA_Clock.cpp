@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "world/core/WaterCA.h"
 
@@ -17,9 +18,14 @@ void WaterCA::advanceClocks() {
   totalTimeUnits += step;
   publishedTotalTime.store(totalTimeUnits);
   const double s = yearClock + step;
-  if (s >= YearUnits) yearCount += int32_t(std::trunc(s / YearUnits));
+  if (s >= YearUnits) addYears(std::trunc(s / YearUnits));
   publishedYear.store(yearCount);
   StoreRelaxed(yearClock, std::fmod(s, YearUnits));
+}
+
+void WaterCA::addYears(double years) {
+  // The year counter stops at its largest value instead of wrapping round to a negative year.
+  yearCount = int32_t(std::min(double(yearCount) + years, double(std::numeric_limits<int32_t>::max())));
 }
 
 double WaterCA::timeOfDay() const {
@@ -61,7 +67,7 @@ void WaterCA::setYearFraction(double fraction) {
   double f = fraction - std::floor(fraction);
   if (f >= 1.0) f = 0.0;  // a tiny negative fraction rounds up to 1
   const double newClock = f * YearUnits;
-  if (yearClock > newClock) ++yearCount;
+  if (yearClock > newClock) addYears(1.0);
   publishedYear.store(yearCount);
   StoreRelaxed(yearClock, newClock);
 }

@@ -261,7 +261,14 @@ bool Map::load(const std::string& path) {
   // Where a damaged file stops being whole; empty while it is.
   std::string damage = atEnd ? "cut short in its tile layers" : "";
   const bool hasBlob = version == 2 || version == 1;
-  if (version == 0 || version == 1) std::fseek(file, long(cellWidth) * long(cellHeight) * MapFileOldCellBytes, SEEK_CUR);
+  if ((version == 0 || version == 1) && damage.empty()) {
+    // The old cell part must be there whole: a file that stops short of it is no old map but a damaged
+    // one (a newer map whose version byte lost a bit reads as version 0 and would lose its water state).
+    const long oldCells = long(cellWidth) * long(cellHeight) * MapFileOldCellBytes;
+    const long here = std::ftell(file);
+    if (here < 0 || info.st_size - here < oldCells) damage = "cut short in its old cell layers (version " + std::to_string(version) + ")";
+    std::fseek(file, oldCells, SEEK_CUR);
+  }
   if (hasBlob && damage.empty()) {
     uint8_t lengthBytes[8];
     const long here = std::ftell(file);
@@ -273,8 +280,10 @@ bool Map::load(const std::string& path) {
     } else {
       uint64_t length = 0;
       for (int i = 0; i < 8; ++i) length |= uint64_t(lengthBytes[i]) << (8 * i);
-      // A length beyond the end of the file is a damaged file: no blob rather than a huge allocation.
-      if (length > bytesLeft - sizeof lengthBytes || length > MapFileMaxBlobLength) {
+      // A length beyond the end of the file is a damaged file: no blob rather than a huge allocation;
+      // so is a length of 0 with a water state after it, which would be dropped without a word.
+      const uint64_t after = bytesLeft - sizeof lengthBytes;
+      if (length > after || length > MapFileMaxBlobLength || (length == 0 && after > 0)) {
         damage = "its water state should hold " + std::to_string(length) + " bytes, the file has " +
                  std::to_string(bytesLeft - sizeof lengthBytes);
       } else if (length > 0) {

@@ -1,6 +1,7 @@
 // Writing and reading the water temperature section of the water-state blob.
 #include "world/quality/TemperatureSection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -8,7 +9,19 @@ namespace tn {
 
 namespace {
 constexpr size_t RecordBytes = sizeof(uint32_t) + 256 * sizeof(float);
+// Water that a sound world holds: from absolute zero to far above boiling. The mixing and the heat
+// flows multiply temperatures with masses and each other, which a float outside this range overflows.
+constexpr float kColdestWater = -273.15f;
+constexpr float kHottestWater = 1000.0f;
+
+bool SoundTemperature(float t) { return t == TemperatureChunk::Unset || (t >= kColdestWater && t <= kHottestWater); }
+
+// The writer keeps every temperature one the reader takes.
+float StorableTemperature(float t) {
+  if (SoundTemperature(t)) return t;
+  return std::isnan(t) ? TemperatureChunk::Unset : std::clamp(t, kColdestWater, kHottestWater);
 }
+}  // namespace
 
 void WriteTemperatureSection(BlobWriter& out, const std::vector<TemperatureChunk*>& records) {
   uint32_t count = 0;
@@ -17,7 +30,7 @@ void WriteTemperatureSection(BlobWriter& out, const std::vector<TemperatureChunk
   for (size_t i = 0; i < records.size(); ++i) {
     if (records[i] == nullptr) continue;
     out.put(uint32_t(i));
-    for (float t : records[i]->temperature) out.put(t);
+    for (float t : records[i]->temperature) out.put(StorableTemperature(t));
   }
 }
 
@@ -32,7 +45,7 @@ bool ReadTemperatureSection(BlobReader& in, std::vector<TemperatureChunk*>& reco
     records[size_t(index)] = record;
     for (float& t : record->temperature) {
       if (!in.get(t)) return false;
-      if (!std::isfinite(t)) {
+      if (!SoundTemperature(t)) {
         t = TemperatureChunk::Unset;
         return false;
       }

@@ -7,20 +7,45 @@
 #include <type_traits>
 #include <vector>
 
+// The largest magnitude of any number a sound world stores (times, amounts, positions, rates): far
+// beyond what a world reaches, far below where its arithmetic overflows or its conversions to integers
+// lose their meaning. The reader refuses more; the writer never writes more.
+inline constexpr double kLargestStoredMagnitude = 1e15;
+
+// True when a stored number may be read back: finite and within the magnitude.
+template <class T>
+bool IsStorableNumber(T value) {
+  return std::isfinite(value) && std::fabs(double(value)) <= kLargestStoredMagnitude;
+}
+
 class BlobWriter {
  public:
-  explicit BlobWriter(std::vector<uint8_t>& out) : out_(out) {}
+  // Storable: what the world writes. AsGiven: bytes made on purpose, damaged ones among them (tests).
+  enum class Numbers { Storable, AsGiven };
+  explicit BlobWriter(std::vector<uint8_t>& out, Numbers numbers = Numbers::Storable) : out_(out), numbers_(numbers) {}
 
+  // A number the reader would refuse (not finite, beyond the magnitude) is written as 0 and counted:
+  // one broken value must not make the whole saved world unloadable.
   template <class T>
   void put(T value) {
     static_assert(std::is_arithmetic_v<T>);
+    if constexpr (std::is_floating_point_v<T>) {
+      if (numbers_ == Numbers::Storable && !IsStorableNumber(value)) {
+        value = T(0);
+        ++replaced_;
+      }
+    }
     const size_t at = out_.size();
     out_.resize(at + sizeof(T));
     std::memcpy(out_.data() + at, &value, sizeof(T));
   }
 
+  int replaced() const { return replaced_; }
+
  private:
   std::vector<uint8_t>& out_;
+  Numbers numbers_;
+  int replaced_ = 0;
 };
 
 // Reads fail (and keep failing) once a value would run past the end.
@@ -41,10 +66,12 @@ class BlobReader {
     return true;
   }
 
-  // A double that must be a finite number.
-  bool getFinite(double& value) {
+  // A number a sound world can hold: finite and within the stored magnitude.
+  template <class T>
+  bool getFinite(T& value) {
+    static_assert(std::is_floating_point_v<T>);
     if (!get(value)) return false;
-    if (!std::isfinite(value)) failed_ = true;
+    if (!IsStorableNumber(value)) failed_ = true;
     return !failed_;
   }
 

@@ -47,6 +47,7 @@ bool readChunks(BlobReader& in, WaterCA& ca, int32_t count) {
       for (int x = x0; x < x1; ++x) {
         float mass = 0.0f, flux = 0.0f;
         if (!tn::ReadFinite(in, mass) || !tn::ReadFinite(in, flux)) return false;
+        if (!tn::SoundCellMass(mass) || !tn::SoundCellFlux(flux)) return false;
         ca.cellMass[y][x] = mass;
         ca.cellMassNext[y][x] = mass;
         ca.horizontalFlux[y][x] = flux;
@@ -94,7 +95,7 @@ bool readSections(BlobReader& in, WaterCA& ca, int version) {
   const int64_t grazingTiles = int64_t(ca.width / 8) * int64_t(ca.height / 8);
 
   if (!ca.weather.cloudLayer.load(in, version) || !ca.plants.load(in, version)) return false;
-  if (version >= tn::kVersionDrops && !ca.weather.loadDrops(in)) return false;
+  if (version >= tn::kVersionDrops && !ca.weather.loadDrops(in, ca.width, ca.height)) return false;
   if (version >= tn::kVersionYearClockAndHoses) {
     if (!readYearClock(in, ca, version) || !tn::ReadHoseSection(in, ca.hoseMap)) return false;
   }
@@ -139,8 +140,8 @@ std::optional<std::string> WaterCA::readState(const std::vector<uint8_t>& blob, 
   StateHeader header;
   if (!readHeader(in, *this, broken7, header)) return std::string(tn::kStateNotReadable);
 
-  const bool complete = std::isfinite(header.reservoir) && std::isfinite(header.compensation) &&
-                        std::isfinite(header.baseline) && readChunks(in, *this, header.chunkCount) &&
+  auto amount = [](double v) { return std::isfinite(v) && std::fabs(v) <= tn::kLargestAmount; };
+  const bool complete = amount(header.reservoir) && amount(header.compensation) && amount(header.baseline) && readChunks(in, *this, header.chunkCount) &&
                         readSections(in, *this, header.version) && storedRecordsInRange() && !in.failed() &&
                         in.atEnd();
   // Blobs of this program's version promise a closed balance; older programs booked their stores

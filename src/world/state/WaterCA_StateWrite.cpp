@@ -16,10 +16,10 @@ bool differsFromZero(T value) {
   return !(value == T(0));
 }
 
-// The reader refuses a non-finite cell value, so it is written as 0 and counted: one broken cell must
-// not make the whole saved world unloadable.
-float Loadable(float value, int& replaced) {
-  if (std::isfinite(value)) return value;
+// The reader refuses a cell value no sound world holds, so it is written as 0 and counted: one broken
+// cell must not make the whole saved world unloadable.
+float Loadable(float value, bool sound, int& replaced) {
+  if (sound) return value;
   ++replaced;
   return 0.0f;
 }
@@ -75,12 +75,11 @@ void WaterCA::writeState(std::vector<uint8_t>& out) {
     const int y1 = std::min(height, ChunkSize * cy + ChunkSize);
     for (int y = ChunkSize * cy; y < y1; ++y) {
       for (int x = ChunkSize * cx; x < x1; ++x) {
-        w.put<float>(Loadable(cellMass[y][x], replaced));
-        w.put<float>(Loadable(horizontalFlux[y][x], replaced));
+        w.put<float>(Loadable(cellMass[y][x], tn::SoundCellMass(cellMass[y][x]), replaced));
+        w.put<float>(Loadable(horizontalFlux[y][x], tn::SoundCellFlux(horizontalFlux[y][x]), replaced));
       }
     }
   }
-  if (replaced > 0) TN_LOG(LogWarn, "Water state: %d non-finite cell values written as 0", replaced);
 
   weather.cloudLayer.save(w);
   plants.save(w);
@@ -101,4 +100,7 @@ void WaterCA::writeState(std::vector<uint8_t>& out) {
   animals.saveGrazing(w, animals.mouseGrazing);
   saveDirtState(w);
   saveTemperatureState(w);
+  if (replaced + w.replaced() > 0) {
+    TN_LOG(LogWarn, "Water state: %d values that were no sound numbers written as 0", replaced + w.replaced());
+  }
 }

@@ -41,14 +41,27 @@ inline constexpr const char* kStateUnbalanced =
 inline constexpr const char* kStateBroken7Notice =
     "Water state in map read with the 16-byte reservoir of the broken version 7 (2026-10-01..03)";
 
-// A double that must be a number (not NaN, not infinite).
+// A double that must be a number (not NaN, not infinite) of a sound world's magnitude.
 inline bool ReadFinite(BlobReader& in, double& value) { return in.getFinite(value); }
 
-// A float that must be a number.
-inline bool ReadFinite(BlobReader& in, float& value) { return in.get(value) && std::isfinite(value); }
+// A float that must be a number of a sound world's magnitude.
+inline bool ReadFinite(BlobReader& in, float& value) { return in.getFinite(value); }
 
-// An amount of water (or dirt): a number, not negative.
-inline bool ReadAmount(BlobReader& in, double& value) { return in.getFinite(value) && value >= 0.0; }
+// The most water (or dirt) one store of a sound world holds: the whole world holds about a million
+// units, and the stores only pass it round.
+inline constexpr double kLargestAmount = 1e9;
+// A cell's mass and flux: water compresses only a little under the deepest column a grid holds.
+inline constexpr float kLargestCellValue = 1e4f;
+inline constexpr float kMostNegativeCellMass = -1.0f;
+
+// An amount of water (or dirt): a number, not negative, not beyond what a world holds.
+inline bool ReadAmount(BlobReader& in, double& value) {
+  return in.getFinite(value) && value >= 0.0 && value <= kLargestAmount;
+}
+
+// A cell value the reader takes.
+inline bool SoundCellMass(float mass) { return mass >= kMostNegativeCellMass && mass <= kLargestCellValue; }
+inline bool SoundCellFlux(float flux) { return flux >= -kLargestCellValue && flux <= kLargestCellValue; }
 
 // A byte read as a flag: any non-zero value is 1.
 inline bool ReadFlag(BlobReader& in, uint8_t& flag) {

@@ -1,12 +1,24 @@
 // Writing and reading the drop and vapour sections of the water-state blob.
 #include "world/state/WaterStateSections.h"
 
+#include <cmath>
+
 namespace tn {
 
 namespace {
 constexpr size_t kDropBytes = 41;
 constexpr uint8_t kDropDrip = 1;
 constexpr uint8_t kDropSnow = 2;
+// Cells a tick: a drop takes a sub-step per cell of its speed, and no weather flings one this fast.
+constexpr double kFastestDrop = 1000.0;
+
+// A drop of a sound world: about the grid (drops leave it and are lost within a tick) and not faster
+// than any weather throws one.
+bool SoundDrop(const FallingDrop& drop, int32_t width, int32_t height) {
+  const double w = width, h = height;
+  return drop.x >= -w && drop.x <= 2.0 * w && drop.y >= -h && drop.y <= 2.0 * h && std::fabs(drop.vx) <= kFastestDrop &&
+         std::fabs(drop.vy) <= kFastestDrop;
+}
 }  // namespace
 
 void WriteDropSection(const std::vector<FallingDrop>& drops, BlobWriter& out) {
@@ -24,7 +36,7 @@ void WriteDropSection(const std::vector<FallingDrop>& drops, BlobWriter& out) {
   }
 }
 
-bool ReadDropSection(BlobReader& in, std::vector<FallingDrop>& drops) {
+bool ReadDropSection(BlobReader& in, std::vector<FallingDrop>& drops, int32_t width, int32_t height) {
   int32_t count = 0;
   if (!in.getCount(count, kDropBytes)) return false;
   drops.reserve(drops.size() + size_t(count));
@@ -32,7 +44,7 @@ bool ReadDropSection(BlobReader& in, std::vector<FallingDrop>& drops) {
     FallingDrop drop;
     uint8_t flags = 0;
     if (!ReadFinite(in, drop.x) || !ReadFinite(in, drop.y) || !ReadFinite(in, drop.vx) || !ReadFinite(in, drop.vy) ||
-        !ReadAmount(in, drop.water) || !in.get(flags)) {
+        !ReadAmount(in, drop.water) || !in.get(flags) || !SoundDrop(drop, width, height)) {
       return false;
     }
     drop.life = 0;

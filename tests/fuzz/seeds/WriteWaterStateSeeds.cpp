@@ -47,6 +47,17 @@ int main(int argc, char** argv) {
       {"trailing-byte.blob", [](FixtureValues& f) { f.trailingBytes = 1; }},
       {"one-byte-short.blob", [](FixtureValues& f) { f.trailingBytes = -1; }},
       {"baseline-1e30.blob", [](FixtureValues& f) { f.baseline = 1e30; }},
+      {"drop-dirt-1e303.blob", [](FixtureValues& f) { f.dropMud = 1e303; }},
+      {"temperature-1e38.blob", [](FixtureValues& f) { f.temperature = 1e38f; }},
+      {"rain-charge-minus-1e45.blob", [](FixtureValues& f) { f.cloudRainCharge = -1e45; }},
+      {"rain-charge-minus-1e14.blob", [](FixtureValues& f) { f.cloudRainCharge = -1e14; }},
+      {"total-time-1e14.blob", [](FixtureValues& f) { f.totalTime = 1e14; }},
+      {"drop-x-1e14.blob", [](FixtureValues& f) { f.dropX = 1e14; }},
+      {"year-end.blob",
+       [](FixtureValues& f) {
+         f.year = 2147483647;
+         f.yearClock = 1199999.0;
+       }},
       {"temperature-twice.blob",
        [](FixtureValues& f) {
          f.temperatureCount = 2;

@@ -69,7 +69,7 @@ TEST(AnimalRecord, BlockLayoutIsSixteenBytesThenOneHundredNineAnimal) {
   a.homeX = 6, a.homeY = 7, a.breedTime = 8.0, a.breedPeriod = 9;
   pop.animals = {a, a};
   std::vector<uint8_t> bytes;
-  BlobWriter out(bytes);
+  BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   pop.save(out);
   ASSERT_EQ(bytes.size(), 16u + 2u * 109u);
   EXPECT_EQ(ReadAt<uint32_t>(bytes, 0), 0x01020304u);
@@ -99,7 +99,7 @@ TEST(AnimalRecord, LoadRefusesMoreThanTheLimitEvenWhenTheBytesAreThere) {
     AnimalPopulation source;
     source.animals.resize(size_t(count));
     std::vector<uint8_t> bytes;
-    BlobWriter out(bytes);
+    BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
     source.save(out);
     AnimalPopulation target;
     BlobReader in(bytes);

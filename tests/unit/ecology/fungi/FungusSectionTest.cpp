@@ -11,7 +11,7 @@ namespace {
 
 std::vector<uint8_t> Saved(const FungusPopulation& population) {
   std::vector<uint8_t> bytes;
-  BlobWriter out(bytes);
+  BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   population.save(out);
   return bytes;
 }

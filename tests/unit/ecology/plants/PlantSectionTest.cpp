@@ -27,7 +27,7 @@ TEST(PlantSection, RecordsTake402BytesAPlantAnd53ASeed) {
   population.generator.state = 0x01020304u;
 
   std::vector<uint8_t> bytes;
-  BlobWriter out(bytes);
+  BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   population.save(out);
   ASSERT_EQ(bytes.size(), 12u + 402u + 4u + 53u);
   EXPECT_EQ(At<uint32_t>(bytes, 0), 0x01020304u);
@@ -73,13 +73,13 @@ TEST(PlantSection, RecordsTake402BytesAPlantAnd53ASeed) {
 // A section of count plants (version 24, 36 shape values) with zero bytes for their records, and seeds.
 std::vector<uint8_t> Section(uint32_t generator, uint32_t plants, uint32_t seeds) {
   std::vector<uint8_t> bytes;
-  BlobWriter out(bytes);
+  BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   out.put<uint32_t>(generator);
   out.put<uint32_t>(plants);
   out.put<uint32_t>(36);
   bytes.resize(bytes.size() + 402 * size_t(plants));
   std::vector<uint8_t> rest;
-  BlobWriter tail(rest);
+  BlobWriter tail(rest, BlobWriter::Numbers::AsGiven);
   tail.put<uint32_t>(seeds);
   rest.resize(rest.size() + 53 * size_t(seeds));
   bytes.insert(bytes.end(), rest.begin(), rest.end());

@@ -12,7 +12,7 @@ namespace {
 // A cloud section of width 3 with the given clouds; version-3 records lack size and target size.
 std::vector<uint8_t> Section(int version, const std::vector<Cloud>& clouds) {
   std::vector<uint8_t> bytes;
-  BlobWriter w(bytes);
+  BlobWriter w(bytes, BlobWriter::Numbers::AsGiven);
   w.put<uint32_t>(3);
   w.put<int64_t>(17);
   w.put<double>(0.5);

@@ -154,7 +154,7 @@ TEST_F(MapDialog, SavingUnderANewNameSavesAtOnceSelectsItAndEmptiesTheField) {
 }
 
 TEST_F(MapDialog, AnExistingNameIsOverwrittenOnlyOnTheSecondRequest) {
-  std::ofstream("data/maps/Alt.map") << "old";
+  std::ofstream("data/maps/Alt.map") << "TNSM, an older map";
   engine_->refreshMapList();
   map_->setTile(3, 0, TileStone, 0);
   const std::string question = "\"Alt\" gibt es schon: noch einmal zum Überschreiben.";
@@ -162,7 +162,7 @@ TEST_F(MapDialog, AnExistingNameIsOverwrittenOnlyOnTheSecondRequest) {
   key(SDLK_KP_ENTER);
   EXPECT_EQ(engine_->mapDialogStatus, question);
   EXPECT_EQ(engine_->mapDialogConfirm, "data/maps/Alt.map");
-  EXPECT_EQ(ReadFileText("data/maps/Alt.map"), "old");
+  EXPECT_EQ(ReadFileText("data/maps/Alt.map"), "TNSM, an older map");
   // Up, Down, typing and Backspace each cancel the question, so the next Return asks again.
   for (int way = 0; way < 3; ++way) {
     if (way == 0) key(SDLK_DOWN);
@@ -171,7 +171,7 @@ TEST_F(MapDialog, AnExistingNameIsOverwrittenOnlyOnTheSecondRequest) {
     EXPECT_EQ(engine_->mapDialogConfirm, "");
     EXPECT_EQ(engine_->mapNameInput, "Alt");
     key(SDLK_RETURN);
-    EXPECT_EQ(ReadFileText("data/maps/Alt.map"), "old");
+    EXPECT_EQ(ReadFileText("data/maps/Alt.map"), "TNSM, an older map");
     EXPECT_EQ(engine_->mapDialogConfirm, "data/maps/Alt.map");
   }
   key(SDLK_RETURN);

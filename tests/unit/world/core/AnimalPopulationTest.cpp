@@ -43,7 +43,7 @@ std::vector<uint8_t> OneRecordBlock(int32_t kind, uint32_t id) {
   AnimalPopulation source;
   source.animals.push_back(Sample(0, 5));
   std::vector<uint8_t> bytes;
-  BlobWriter out(bytes);
+  BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   source.save(out);
   std::memcpy(bytes.data() + 16, &kind, 4);
   std::memcpy(bytes.data() + 24, &id, 4);
@@ -59,7 +59,7 @@ TEST(AnimalBlock, SaveThenLoadKeepsTheStoredFields) {
   source.animals.push_back(Sample(AnimalFox, 77));
   source.animals.push_back(Sample(AnimalFish, 78));
   std::vector<uint8_t> bytes;
-  BlobWriter out(bytes);
+  BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   source.save(out);
   EXPECT_EQ(bytes.size(), 4u + 8u + 4u + 2u * 109u);
 
@@ -106,7 +106,7 @@ TEST(AnimalBlock, EmptyListStillSetsClockAndGenerator) {
   source.rng.state = 99;
   source.arrivalClock = 5.0;
   std::vector<uint8_t> bytes;
-  BlobWriter out(bytes);
+  BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   source.save(out);
   AnimalPopulation target;
   target.animals.push_back(Animal{});

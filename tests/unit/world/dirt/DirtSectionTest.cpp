@@ -15,7 +15,7 @@ const DirtSectionLimits kLimits{/*chunkCount=*/20, /*dropCount=*/1, /*parcelCoun
 
 template <class T>
 void Put(std::vector<uint8_t>& bytes, T value) {
-  BlobWriter(bytes).put(value);
+  BlobWriter(bytes, BlobWriter::Numbers::AsGiven).put(value);
 }
 
 // A version-24 section with one chunk (key 7), one drop, two parcels, one oxygen entry and one soil tile.
@@ -30,7 +30,7 @@ std::vector<uint8_t> SampleSection(DirtAccounts& accounts, std::unique_ptr<DirtC
     for (int i = 0; i < 256; ++i) chunk->amount[k][i] = float(i) * 0.001f + float(k);
   for (int i = 0; i < 256; ++i) chunk->deposit[i] = float(i % 3) * 0.25f;
   std::vector<uint8_t> bytes;
-  BlobWriter out(bytes);
+  BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   WriteDirtSection(out, accounts, {7}, {chunk.get()}, {{0.1, 0.2, 0.3, 0.4}}, {{1, 2, 3, 4}, {0, 0, 0, 5}},
                    {{4, 0.75}}, {{12, 2.5}});
   return bytes;
@@ -186,7 +186,7 @@ TEST(DirtSection, RefusesDuplicateChunkAndTruncation) {
   DirtAccounts accounts{};
   auto a = std::make_unique<DirtChunk>();
   std::vector<uint8_t> bytes;
-  BlobWriter out(bytes);
+  BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   WriteDirtSection(out, accounts, {3, 3}, {a.get(), a.get()}, {{0, 0, 0, 0}}, {{0, 0, 0, 0}, {0, 0, 0, 0}}, {}, {});
   BlobReader twice(bytes);
   DirtSectionContent content;

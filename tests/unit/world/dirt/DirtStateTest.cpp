@@ -45,7 +45,7 @@ void FillWorld(DirtTestWorld& world) {
 
 std::vector<uint8_t> SectionOf(DirtTestWorld& world) {
   std::vector<uint8_t> blob;
-  BlobWriter out(blob);
+  BlobWriter out(blob, BlobWriter::Numbers::AsGiven);
   world.w().saveDirtState(out);
   return blob;
 }
@@ -109,7 +109,7 @@ TEST_F(DirtStateRoundTrip, RefusesSectionsThatDoNotFitTheWorld) {
 
 TEST(DirtState, HandBuiltVersion18Section) {
   std::vector<uint8_t> b;
-  BlobWriter out(b);
+  BlobWriter out(b, BlobWriter::Numbers::AsGiven);
   for (double v : {0.5, 0.0, 0.0, 0.0, 0.0, 0.25, 0.0, 0.0, 0.0, 0.0}) out.put(v);  // mud, then organic
   out.put(uint32_t(1));
   out.put(uint32_t(5));  // chunk column 1, row 1 of a 4-chunk-wide grid

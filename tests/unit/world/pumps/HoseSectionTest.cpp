@@ -11,7 +11,7 @@ namespace {
 
 std::vector<uint8_t> Written(const HoseMap& hoses) {
   std::vector<uint8_t> blob;
-  BlobWriter out(blob);
+  BlobWriter out(blob, BlobWriter::Numbers::AsGiven);
   tn::WriteHoseSection(hoses, out);
   return blob;
 }

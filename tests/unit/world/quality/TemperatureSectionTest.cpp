@@ -12,7 +12,7 @@ namespace {
 
 std::vector<uint8_t> Section(std::initializer_list<int32_t> indices, float fill = 12.5f) {
   std::vector<uint8_t> out;
-  BlobWriter writer(out);
+  BlobWriter writer(out, BlobWriter::Numbers::AsGiven);
   writer.put(uint32_t(indices.size()));
   for (int32_t index : indices) {
     writer.put(index);
@@ -27,7 +27,7 @@ TEST(TemperatureSection, RoundTripKeepsEveryRecordAndStartsDepthsAt255) {
   w.temperature(5, 30, 3.5f);
   w.ca->temperatureChunkAt(5, 30).depth[0] = 4;
   std::vector<uint8_t> blob;
-  BlobWriter writer(blob);
+  BlobWriter writer(blob, BlobWriter::Numbers::AsGiven);
   w.ca->saveTemperatureState(writer);
   EXPECT_EQ(blob.size(), 4u + 2 * (4 + 1024));
 

@@ -103,7 +103,7 @@ TEST(MapLoadProtection, FilesNotReadWholeAreNeverSavedOver) {
 TEST(MapLoadProtection, AnOutOfBalanceStateIsLoggedAsSuch) {
   ProtectedWorld w;
   std::string bytes = ReadFileText(w.good);
-  const double huge = 1e30;
+  const double huge = 1e8;  // an amount a world may hold, but not in this one's books
   std::memcpy(&bytes[kBlobStart + 20], &huge, sizeof huge);
   Write(w.good, bytes);
   LogCapture log;

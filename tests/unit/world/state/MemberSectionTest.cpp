@@ -11,7 +11,7 @@ namespace {
 // A plant section with one plant record of the given version and shape-value count.
 std::vector<uint8_t> PlantSection(int version, int32_t shapeCount, uint8_t seedTileByte = 1) {
   std::vector<uint8_t> bytes;
-  BlobWriter w(bytes);
+  BlobWriter w(bytes, BlobWriter::Numbers::AsGiven);
   w.put<uint32_t>(0x1111u);
   w.put<uint32_t>(1);
   w.put<int32_t>(shapeCount);
@@ -81,7 +81,7 @@ TEST(CloudSection, AnotherWidthFailsAndTheLayerKeepsItsClouds) {
   narrow.resize(4, 8);
   narrow.clouds.push_back(Cloud{1.0, 2.0, 1.0, 0.0, 0, 8.0, 8.0});
   std::vector<uint8_t> bytes;
-  BlobWriter w(bytes);
+  BlobWriter w(bytes, BlobWriter::Numbers::AsGiven);
   narrow.save(w);
 
   CloudLayer wide;

@@ -103,8 +103,10 @@ const std::vector<Damage> kDamages = {
     {"temperature not a number", [](FixtureValues& f) { f.temperature = float(kNaN); }, kStateIncomplete},
     {"one trailing byte", [](FixtureValues& f) { f.trailingBytes = 1; }, kStateIncomplete},
     {"one byte short", [](FixtureValues& f) { f.trailingBytes = -1; }, kStateIncomplete},
-    {"baseline set to 1e30", [](FixtureValues& f) { f.baseline = 1e30; }, kStateUnbalanced},
-    {"cloud water set to 1e30", [](FixtureValues& f) { f.cloudWater = 1e30; }, kStateUnbalanced},
+    {"baseline set to 1e8", [](FixtureValues& f) { f.baseline = 1e8; }, kStateUnbalanced},
+    {"baseline set to 1e30", [](FixtureValues& f) { f.baseline = 1e30; }, kStateIncomplete},
+    {"cloud water set to 1e8", [](FixtureValues& f) { f.cloudWater = 1e8; }, kStateUnbalanced},
+    {"cloud water set to 1e30", [](FixtureValues& f) { f.cloudWater = 1e30; }, kStateIncomplete},
     {"reservoir off by 2", [](FixtureValues& f) { f.reservoir += 2.0; }, kStateUnbalanced},
 };
 

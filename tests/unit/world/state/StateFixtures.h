@@ -24,7 +24,7 @@ struct FixtureValues {
   int32_t chunkX = 1, chunkY = 1;  // 16 x 8 cells in the 40 x 24 grid
   float mass = 0.5f, flux = 0.01f;
   uint32_t cloudWidth = 5;
-  double cloudX = 2.5, cloudWater = 4.0;
+  double cloudX = 2.5, cloudWater = 4.0, cloudRainCharge = 0.2;
   int32_t plantCount = 0;
   double dropX = 3.0, dropWater = 0.1;
   double yearClock = 15000.0;
@@ -48,7 +48,7 @@ struct FixtureValues {
   int32_t animalHomeX = 3;
   int32_t fishKey = 2, meadowKey = 3, mouseKey = 4;
   double fishLevel = 1.7, meadowLevel = -0.2, mouseLevel = 0.5;
-  double mudAdded = 0.75;
+  double mudAdded = 0.75, dropMud = 0.002;
   int32_t dirtDropCount = 1;
   int32_t temperatureCount = 1;
   int32_t temperatureIndex = 4, secondTemperatureIndex = -1;  // -1: one record only
@@ -61,7 +61,7 @@ inline int FixtureDirtLayers(int version) { return version <= 20 ? 2 : version =
 
 inline std::vector<uint8_t> BuildFixture(int version, const FixtureValues& f = FixtureValues()) {
   std::vector<uint8_t> blob;
-  BlobWriter w(blob);
+  BlobWriter w(blob, BlobWriter::Numbers::AsGiven);
   w.put<uint32_t>(f.tag);
   w.put<uint32_t>(uint32_t(version));
   w.put<uint32_t>(f.width);
@@ -90,7 +90,7 @@ inline std::vector<uint8_t> BuildFixture(int version, const FixtureValues& f = F
   w.put<double>(f.cloudX);
   w.put<double>(f.cloudWater);
   w.put<double>(1.05);
-  w.put<double>(0.2);
+  w.put<double>(f.cloudRainCharge);
   w.put<uint8_t>(7);
   if (version > 3) {
     w.put<double>(6.5);
@@ -182,7 +182,7 @@ inline std::vector<uint8_t> BuildFixture(int version, const FixtureValues& f = F
     w.put<uint32_t>(0);  // dirt chunks
     w.put<int32_t>(f.dirtDropCount);
     for (int d = 0; d < f.dirtDropCount; ++d) {
-      for (int k = 0; k < layers; ++k) w.put<double>(k == 0 ? 0.002 : 0.0);
+      for (int k = 0; k < layers; ++k) w.put<double>(k == 0 ? f.dropMud : 0.0);
     }
     w.put<uint32_t>(1);  // the hose parcel
     for (int k = 0; k < layers; ++k) w.put<double>(0.0);
