@@ -6,6 +6,7 @@
 
 #include <boost/asio.hpp>
 
+#include <poll.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -25,7 +26,20 @@ constexpr const char* kShutdownFarewell = "Tarnvel is shutting down. Bye!\n";
 constexpr const char* kDisconnectFarewell = "Disconnecting from tarnvel. Bye!\n";
 constexpr const char* kLineTooLong = "Line too long (limit 65536 bytes). Bye!\n";
 constexpr const char* kTooManySessions = "Too many connections (limit 64). Bye!\n";
+constexpr const char* kTooManyFromPeer = "Too many connections from your address (limit 8). Bye!\n";
+constexpr const char* kIdleFarewell = "Idle too long. Bye!\n";
 constexpr std::size_t kMaxSessions = 64;
+// Sessions one remote address may hold; every local user shares the loopback address, so it has none.
+constexpr std::size_t kMaxSessionsPerPeer = 8;
+// A session that has been quiet this long may give its place to a new connection when all are taken.
+constexpr std::chrono::seconds kYieldAfter{10};
+
+// True when the client is gone for good (reset, or closed and answered with a reset): its queued
+// lines are not worth running. A client that only shut down its sending side still gets replies.
+bool PeerGone(int fd) {
+  pollfd probe{fd, POLLIN, 0};
+  return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR)) != 0;
+}
 
 using BufferIterator = asio::buffers_iterator<asio::streambuf::const_buffers_type>;
 
@@ -37,14 +51,13 @@ std::pair<BufferIterator, bool> LineEndMatch(BufferIterator begin, BufferIterato
 }
 
 // A browser that a web page makes post to the console starts with a request line and sends headers;
-// the console speaks no HTTP, so such a session ends before any of its lines runs.
-bool LooksLikeHttp(const std::string& line, bool firstLine) {
+// the console speaks no HTTP, so such a session ends before any of its lines runs. Only the start of a
+// session is looked at (its first line): in a working session a line that begins with "Host:" is a line.
+bool StartsLikeHttp(const std::string& line) {
   static constexpr const char* kMethods[] = {"GET ", "POST ", "PUT ", "HEAD ", "OPTIONS ", "DELETE ",
                                              "PATCH ", "CONNECT ", "TRACE "};
-  if (firstLine) {
-    for (const char* method : kMethods) {
-      if (line.rfind(method, 0) == 0) return true;
-    }
+  for (const char* method : kMethods) {
+    if (line.rfind(method, 0) == 0) return true;
   }
   return line.size() >= 5 && strncasecmp(line.c_str(), "host:", 5) == 0;
 }
@@ -55,16 +68,20 @@ class ConsoleServer::Impl {
  public:
   class Session;
 
-  Impl(std::atomic<int32_t>& running, CommandQueue& queue)
-      : running_(running), queue_(queue), acceptor_(io_) {}
+  Impl(std::atomic<int32_t>& running, CommandQueue& queue, std::chrono::milliseconds idleTimeout)
+      : running_(running), queue_(queue), idleTimeout_(idleTimeout), acceptor_(io_) {}
 
   bool start(const std::string& bindAddress, int port);
   void doAccept();
+  // Makes room for a new session from the peer: null when there is room (after asking the quietest
+  // session that may yield to end, when there was none), else the line that refuses it.
+  const char* makeRoom(const asio::ip::address& peer);
   void acceptAgainLater();
   void closeAll();
 
   std::atomic<int32_t>& running_;
   CommandQueue& queue_;
+  std::chrono::milliseconds idleTimeout_;
   std::set<Session*> sessions_;  // open sessions; touched only by handlers on the network thread
   bool stopping_ = false;        // network thread only
   std::atomic<bool> listening_{false};
@@ -79,7 +96,9 @@ class ConsoleServer::Impl {
 class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Impl& server, tcp::socket socket)
-      : server_(server), socket_(std::move(socket)), buffer_(kMaxLineBytes + 1), parser_(false) {
+      : server_(server), socket_(std::move(socket)), buffer_(kMaxLineBytes + 1), parser_(false), idle_(server.io_) {
+    error_code error;
+    peer_ = socket_.remote_endpoint(error).address();
     server_.sessions_.insert(this);
   }
 
@@ -96,19 +115,41 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
 
   void close() {
     error_code ignored;
+    idle_.cancel();
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
   }
 
+  const asio::ip::address& peer() const { return peer_; }
+  // A session that never sent a line, or has been quiet a while, may give its place to a new one.
+  bool mayYield(std::chrono::steady_clock::time_point now) const {
+    return !waiting_ && !closing_ && (!saidAnything_ || now - lastLine_ >= kYieldAfter);
+  }
+  std::chrono::steady_clock::time_point lastLine() const { return lastLine_; }
+  bool closing() const { return closing_; }
+  // Ends the session to make room for another.
+  void yieldPlace() { sendThenClose(kIdleFarewell); }
+
  private:
   void doRead() {
+    armIdleTimer();
     asio::async_read_until(socket_, buffer_, &LineEndMatch,
                            [self = shared_from_this()](const error_code& error, std::size_t length) {
                              self->onRead(error, length);
                            });
   }
 
+  // A session that sends nothing for the idle timeout ends, so idle clients cannot hold every place.
+  void armIdleTimer() {
+    idle_.expires_after(server_.idleTimeout_);
+    idle_.async_wait([weak = weak_from_this()](const error_code& error) {
+      if (error) return;
+      if (auto self = weak.lock()) self->sendThenClose(kIdleFarewell);
+    });
+  }
+
   void onRead(const error_code& error, std::size_t length) {
+    idle_.cancel();
     if (error == asio::error::not_found) {
       // The buffer is full and holds no line end: more than the limit without a line end.
       sendThenEnd(kLineTooLong);
@@ -125,21 +166,32 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     buffer_.consume(length);
     line.pop_back();
     line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-    if (LooksLikeHttp(line, firstLine_)) {
+    if (firstLine_ && StartsLikeHttp(line)) {
       TN_LOG(LogWarn, "TCP console: a client sent an HTTP request; connection closed");
       close();
       return;
     }
-    firstLine_ = false;
     if (line.empty()) {
       readNextIfRunning();
+      return;
+    }
+    firstLine_ = false;
+    saidAnything_ = true;
+    lastLine_ = std::chrono::steady_clock::now();
+    // A client that reset its connection sees no reply: its queued lines would only hold up the others.
+    if (PeerGone(socket_.native_handle())) {
+      close();
       return;
     }
     parser_.console().addHistory(line);
     CommandResult code = CommandResult::GoOn;
     std::string reply;
     // Blocks this thread until the main thread has run the line, so lines of all connections run in turn.
-    if (!server_.queue_.submit(parser_, line, code, reply)) {
+    waiting_ = true;
+    const bool submitted = server_.queue_.submit(parser_, line, code, reply);
+    waiting_ = false;
+    lastLine_ = std::chrono::steady_clock::now();
+    if (!submitted) {
       sendThenEnd(kShutdownFarewell);
       return;
     }
@@ -147,10 +199,12 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     send(std::move(reply), code);
   }
 
-  void send(std::string text, CommandResult code) {
+  // closeAfter: a read is pending (an idle session), so the socket is closed to end it.
+  void send(std::string text, CommandResult code, bool closeAfter = false) {
     auto owned = std::make_shared<std::string>(std::move(text));
     asio::async_write(socket_, asio::buffer(*owned),
-                      [self = shared_from_this(), owned, code](const error_code& error, std::size_t) {
+                      [self = shared_from_this(), owned, code, closeAfter](const error_code& error, std::size_t) {
+                        if (closeAfter) self->close();
                         if (code == CommandResult::EndProgram) self->server_.running_ = 0;
                         // A client that no longer reads ends its session: lines it queued are dropped.
                         if (code == CommandResult::EndProgram || code == CommandResult::EndConnection || error) {
@@ -161,6 +215,11 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   }
 
   void sendThenEnd(const char* text) { send(text, CommandResult::EndConnection); }
+  void sendThenClose(const char* text) {
+    if (closing_) return;
+    closing_ = true;
+    send(text, CommandResult::EndConnection, true);
+  }
 
   void readNextIfRunning() {
     if (server_.running_ != 0 && !server_.stopping_) doRead();
@@ -170,7 +229,13 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   tcp::socket socket_;
   asio::streambuf buffer_;
   CmdParser parser_;
-  bool firstLine_ = true;
+  asio::steady_timer idle_;
+  asio::ip::address peer_;
+  bool firstLine_ = true;      // no command has come yet: the HTTP guard looks at this line
+  bool saidAnything_ = false;  // a line came
+  bool waiting_ = false;       // its line runs on the main thread now
+  bool closing_ = false;       // its farewell is on the way
+  std::chrono::steady_clock::time_point lastLine_{};
 };
 
 bool ConsoleServer::Impl::start(const std::string& bindAddress, int port) {
@@ -219,9 +284,12 @@ void ConsoleServer::Impl::doAccept() {
       return;
     }
     acceptDelay_ = std::chrono::milliseconds(0);
+    error_code peerError;
+    const asio::ip::address peer = socket.remote_endpoint(peerError).address();
+    const char* refusal = makeRoom(peer);
     auto session = std::make_shared<Session>(*this, std::move(socket));
-    if (sessions_.size() > kMaxSessions) {
-      session->refuse(kTooManySessions);
+    if (refusal) {
+      session->refuse(refusal);
     } else {
       session->start();
     }
@@ -233,6 +301,28 @@ void ConsoleServer::Impl::doAccept() {
       acceptor_.close(ignored);
     }
   });
+}
+
+const char* ConsoleServer::Impl::makeRoom(const asio::ip::address& peer) {
+  const auto now = std::chrono::steady_clock::now();
+  // Sessions that are on their way out no longer count.
+  std::size_t open = 0, fromPeer = 0;
+  for (Session* session : sessions_) {
+    if (session->closing()) continue;
+    ++open;
+    fromPeer += session->peer() == peer ? 1 : 0;
+  }
+  const bool peerFull = !peer.is_loopback() && fromPeer >= kMaxSessionsPerPeer;
+  if (open < kMaxSessions && !peerFull) return nullptr;
+  // The quietest session that may yield: the peer's own when the peer is at its limit.
+  Session* quietest = nullptr;
+  for (Session* session : sessions_) {
+    if ((peerFull && session->peer() != peer) || !session->mayYield(now)) continue;
+    if (!quietest || session->lastLine() < quietest->lastLine()) quietest = session;
+  }
+  if (!quietest) return peerFull ? kTooManyFromPeer : kTooManySessions;
+  quietest->yieldPlace();
+  return nullptr;
 }
 
 void ConsoleServer::Impl::acceptAgainLater() {
@@ -251,8 +341,8 @@ void ConsoleServer::Impl::closeAll() {
   for (Session* session : sessions_) session->close();
 }
 
-ConsoleServer::ConsoleServer(std::atomic<int32_t>& running, CommandQueue& queue)
-    : impl_(std::make_unique<Impl>(running, queue)) {}
+ConsoleServer::ConsoleServer(std::atomic<int32_t>& running, CommandQueue& queue, std::chrono::milliseconds idleTimeout)
+    : impl_(std::make_unique<Impl>(running, queue, idleTimeout)) {}
 
 ConsoleServer::~ConsoleServer() = default;
 

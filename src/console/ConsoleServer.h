@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,9 +17,13 @@ class ConsoleServer {
   // The longest line a client may send (without its line end); a longer one ends that connection.
   static constexpr std::size_t kMaxLineBytes = 65536;
 
+  // A session that sends no line for this long is closed.
+  static constexpr std::chrono::milliseconds kIdleTimeout{std::chrono::minutes(10)};
+
   // running is the program's flag: a session's "shutdown" clears it, and the server takes no
   // further connection once it is clear.
-  explicit ConsoleServer(std::atomic<int32_t>& running, CommandQueue& queue = g_commandQueue);
+  explicit ConsoleServer(std::atomic<int32_t>& running, CommandQueue& queue = g_commandQueue,
+                         std::chrono::milliseconds idleTimeout = kIdleTimeout);
   ~ConsoleServer();
   ConsoleServer(const ConsoleServer&) = delete;
   ConsoleServer& operator=(const ConsoleServer&) = delete;

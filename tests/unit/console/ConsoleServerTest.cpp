@@ -177,7 +177,10 @@ TEST_F(ConsoleServerTest, HttpRequestsAreClosedBeforeAnyLineRuns) {
       {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", ""},
       {"POST / HTTP/1.1\r\nContent-Type: text/plain\r\n\r\nshutdown\n", ""},
       {"OPTIONS * HTTP/1.1\r\n\r\nshutdown\n", ""},
-      {"test\nHost: 127.0.0.1\nshutdown\n", "64/32\n"},
+      {"Host: 127.0.0.1\nshutdown\n", ""},
+      {"\r\nhost: example.org\nshutdown\n", ""},
+      // In a working session such a line is only a line.
+      {"test\nHost: 127.0.0.1\ntest\nquit\n", "64/32\nUnknown command: Host: 127.0.0.1\n64/32\nDisconnecting from tarnvel. Bye!\n"},
   };
   for (const Case& c : cases) {
     Client client(server.port());
@@ -211,6 +214,38 @@ TEST_F(ConsoleServerTest, SessionsBeyondTheCapAreRefusedWithALine) {
     if (reply != "64/32\n") std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(reply, "64/32\n");
+}
+
+TEST_F(ConsoleServerTest, SilentSessionsGiveWayToANewClientWhenEveryPlaceIsTaken) {
+  std::vector<std::unique_ptr<Client>> silent;
+  for (int i = 0; i < 64; ++i) silent.push_back(std::make_unique<Client>(server.port()));
+  Client talking(server.port());
+  talking.send("test\n");
+  EXPECT_EQ(talking.readLine(), "64/32\n");
+  // One silent session gave way and was told why; the others still answer.
+  int toldIdle = 0, answered = 0;
+  for (auto& client : silent) {
+    client->send("test\n");
+    const std::string reply = client->readLine();
+    toldIdle += reply == "Idle too long. Bye!\n" ? 1 : 0;
+    answered += reply == "64/32\n" ? 1 : 0;
+  }
+  EXPECT_EQ(toldIdle, 1);
+  EXPECT_EQ(answered, 63);
+}
+
+TEST(ConsoleServerIdle, ASessionWithoutLinesEndsAfterTheIdleTimeout) {
+  std::atomic<int32_t> running{1};
+  CommandQueue queue;
+  ConsoleServer server(running, queue, std::chrono::milliseconds(200));
+  ASSERT_TRUE(server.start(kDefaultConsoleBind, 0));
+  std::thread network([&server] { server.run(); });
+  {
+    Client idle(server.port());
+    EXPECT_EQ(idle.readToEnd(), "Idle too long. Bye!\n");
+  }
+  server.stop();
+  network.join();
 }
 
 int OpenDescriptors() {
