@@ -1,17 +1,12 @@
 // General console commands: dummy, help, shutdown, quit, disconnect, test, start, history.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "console/ConsoleCommands.h"
 #include "console/FileAccess.h"
 #include "console/LuaHook.h"
+#include "util/RegularFile.h"
 
 namespace {
 
@@ -83,34 +78,14 @@ CommandResult CommandTest(CommandCall& call) {
 
 namespace {
 
-constexpr off_t kLargestStartFile = 1 << 20;
+constexpr std::size_t kLargestStartFile = 1 << 20;
 
-// Reads a file to run line by line; false with the reason when it is none. The descriptor is opened
-// without blocking and then checked, so a FIFO or a device never holds the program, also when it
-// replaces the file between a check and the open.
+// Reads a file to run line by line; false with the reason when it is none. A FIFO or a device never
+// holds the program, also when it replaces the file between a check and the open.
 bool ReadStartFile(const std::string& name, std::string& text, std::string& reason) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    reason = errno == ENOENT ? "not found" : std::strerror(errno);
-    return false;
-  }
-  struct stat info{};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    reason = "not a regular file";
-  } else if (info.st_size > kLargestStartFile) {
-    reason = "larger than 1 MiB";
-  } else {
-    text.resize(std::size_t(info.st_size));
-    std::size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n <= 0) break;
-      got += std::size_t(n);
-    }
-    text.resize(got);
-  }
-  ::close(fd);
-  return reason.empty();
+  if (tn::ReadRegularFile(name, kLargestStartFile, text, reason)) return true;
+  if (reason.starts_with("larger than")) reason = "larger than 1 MiB";
+  return false;
 }
 
 // The lines of a file, without their line ends (files written on Windows end them with CR LF).

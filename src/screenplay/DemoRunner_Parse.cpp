@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "screenplay/DemoRunner.h"
+#include "util/RegularFile.h"
 
 namespace {
 // The message for arguments that do not fit their step, or an empty text when they fit.
@@ -64,19 +65,15 @@ std::string CheckArguments(DemoStepKind kind, const std::vector<std::string>& ar
 }  // namespace
 
 bool DemoRunner::load(const std::string& path) {
-  // Only a regular file of sensible size is a screenplay: a folder, a FIFO or /dev/zero is not.
-  std::error_code error;
-  const bool readable = std::filesystem::is_regular_file(path, error) &&
-                        std::filesystem::file_size(path, error) <= kLargestScreenplayBytes && !error;
-  std::ifstream in(path, std::ios::binary);
-  if (!readable || !in) {
+  // Only a regular file of sensible size is a screenplay: a folder, a FIFO or /dev/zero is not, also
+  // when one takes the file's place while it is opened.
+  std::string text, reason;
+  if (!tn::ReadRegularFile(path, kLargestScreenplayBytes, text, reason)) {
     steps_.clear();
     errorText = "Drehbuch nicht lesbar: " + path;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str());
+  return parse(text);
 }
 
 bool DemoRunner::parse(const std::string& text) {

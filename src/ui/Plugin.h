@@ -31,6 +31,8 @@ extern std::shared_ptr<PluginApi> g_plugin;
 // Loads the library at the path and imports its object; the reference keeps the library loaded while any
 // copy of it lives. Empty with the loader's reason when the library or its object cannot be loaded.
 std::shared_ptr<PluginApi> ImportPlugin(const std::string& path, std::string& failure);
+// Why the file cannot be a plug-in (not a regular file, no 64-bit shared library, cut short), or empty.
+std::string PluginFileProblem(const std::string& path);
 
 // At start: when the plain plug-in's file exists, "Found plugin '<path>'" on standard output, then the
 // import into g_plugin and one attach with the callbacks. A plug-in that cannot be loaded is reported on

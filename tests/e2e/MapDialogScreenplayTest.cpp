@@ -11,6 +11,7 @@
 #include "ConsoleClient.h"
 #include "FileText.h"
 #include "RunningProgram.h"
+#include "RuntimeTree.h"
 #include "TestPaths.h"
 #include "TextMatch.h"
 
@@ -41,39 +42,31 @@ class MapDialogScreenplayE2E : public ::testing::Test {
  protected:
   // The program beside a copy of the runtime data without saved maps; two maps "Start" (older) and "Anders".
   void SetUp() override {
-    const fs::path runtime(RuntimeDir()), root(folder_.path());
-    std::error_code linked;
-    fs::create_hard_link(TN_EXECUTABLE, root / "tarnvel", linked);
-    if (linked) fs::copy_file(TN_EXECUTABLE, root / "tarnvel");
-    fs::copy(runtime / "data", root / "data", fs::copy_options::recursive);
-    fs::remove(root / "data/game.map");
-    fs::remove_all(root / "data/maps");
-    fs::create_directories(root / "data/maps");
     for (const char* name : {"Start", "Anders"}) fs::copy_file(PristineDefaultMap(), maps() / (std::string(name) + ".map"));
     age("Start", 2);
     age("Anders", 1);
-    screenplay_ = folder_.path() + "/dialog.demo";
+    screenplay_ = folder_.dir() + "/dialog.demo";
     std::ofstream(screenplay_) << kScreenplay;
   }
-  fs::path maps() const { return fs::path(folder_.path()) / "data/maps"; }
+  fs::path maps() const { return fs::path(folder_.dir()) / "data/maps"; }
   void age(const std::string& name, int hours) {
     fs::last_write_time(maps() / (name + ".map"), fs::file_time_type::clock::now() - std::chrono::hours(hours));
   }
   fs::file_time_type written(const std::string& name) const { return fs::last_write_time(maps() / (name + ".map")); }
 
-  TempFolder folder_{"tn-mapdialog-e2e"};
+  RuntimeTree folder_{"tn-mapdialog-e2e"};
   std::string screenplay_;
-  std::string scenes_ = folder_.path() + "/scenes.txt";
+  std::string scenes_ = folder_.dir() + "/scenes.txt";
 };
 
 TEST_F(MapDialogScreenplayE2E, SavesUnderANewNameAndLoadsAnotherMap) {
   const auto startWritten = written("Start"), otherWritten = written("Anders");
   // The screenplay waits for the gate until the test has seen the map it starts on.
-  const std::string gate = folder_.path() + "/gate";
+  const std::string gate = folder_.dir() + "/gate";
   std::ofstream(gate) << "wait";
   RunningProgram program("Start", {.arguments = {"--demo", screenplay_},
                                    .environment = {{"GUI_DEMO_SCENES", scenes_}, {"GUI_DEMO_START_GATE", gate}},
-                                   .executable = folder_.path() + "/tarnvel"});
+                                   .executable = folder_.dir() + "/tarnvel"});
   ConsoleClient console(program.port());
   ASSERT_TRUE(console.connected()) << program.output();
   EXPECT_TRUE(Contains(console.command("maps"), "Current map: Start\n"));

@@ -1,6 +1,7 @@
 // The plug-in: loading and its failures, one attach at start, attach then run per "plain", clipped drawing,
 // and the sample plug-in's picture.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <boost/dll/shared_library.hpp>
 
@@ -58,9 +59,18 @@ TEST(PluginLoading, LibrariesThatCannotBeLoadedAreReportedWithTheLoadersReason) 
     std::string path;
     const char* reason;
   };
+  // Cut short: the loader would map past the end of the file and die of SIGBUS.
+  const std::string whole = Bytes(TN_RECORDING_PLUGIN);
+  const std::string cut = folder.path() + "/cut.so";
+  std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  const std::string fifo = folder.path() + "/fifo.so";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
   const Case cases[] = {
-      {folder.path() + "/missing.so", "load() failed"},
-      {text, "load() failed"},
+      {folder.path() + "/missing.so", "No such file or directory"},
+      {text, "not a 64-bit shared library"},
+      {cut, "cut short"},
+      {fifo, "not a regular file"},
       {otherArchitecture, "load() failed"},
       {TN_NO_OBJECT_PLUGIN, "get() failed"},
   };
@@ -196,12 +206,12 @@ TEST_F(StartPlugin, ABrokenPluginIsReportedAndTheProgramStartsAllTheSame) {
     SCOPED_TRACE(broken);
     start(broken);
     EXPECT_EQ(out_, "Found plugin 'plugins/plugin_plain.so'\n");
-    EXPECT_EQ(err_.rfind("Plugin 'plugins/plugin_plain.so' not loaded: boost::dll::shared_library::", 0), 0u) << err_;
+    EXPECT_EQ(err_.rfind("Plugin 'plugins/plugin_plain.so' not loaded: ", 0), 0u) << err_;
     EXPECT_EQ(g_plugin, nullptr);
     EXPECT_NE(g_window, nullptr);
     EXPECT_NE(engine_->canvasTexture, nullptr);
     const std::string reply = plain();
-    EXPECT_EQ(reply.rfind("Plain: cannot load the plug-in 'plugins/plugin_plain.so': boost::dll::shared_library::", 0), 0u)
+    EXPECT_EQ(reply.rfind("Plain: cannot load the plug-in 'plugins/plugin_plain.so': ", 0), 0u)
         << reply;
     TearDown();
     fs::remove_all(folder_.path() + "/data");

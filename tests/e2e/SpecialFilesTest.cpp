@@ -1,0 +1,98 @@
+// FIFOs and a cut plug-in where the program expects files: as the screenplay, as start's file, as a
+// screenshot's target and as the plug-in. None holds the program; each is refused with a clear message.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ConsoleClient.h"
+#include "FileText.h"
+#include "MapFolder.h"
+#include "RunningProgram.h"
+#include "RuntimeTree.h"
+#include "TestPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace tn::test {
+namespace {
+
+TEST(SpecialFilesE2E, AFifoAsTheScreenplayIsRefusedBeforeAnyWindowOpens) {
+  MapFolder folder("tn-fifo-demo");
+  const std::string fifo = folder.path("play.demo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const ProcessResult result = RunProcess(TN_EXECUTABLE, {"--testmode", "--demo", fifo},
+                                          {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, folder.dir(),
+                                          kFinishSeconds);
+  EXPECT_EQ(result.status, 2) << result.out << result.err;
+  EXPECT_NE(result.err.find("Drehbuch nicht lesbar: " + fifo), std::string::npos) << result.err;
+}
+
+TEST(SpecialFilesE2E, FifosAsConsoleFilesAreRefusedAndTheProgramGoesOn) {
+  MapFolder folder("tn-fifo-console");
+  const std::string fifo = folder.path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  ConsoleClient client(program.port());
+  ASSERT_TRUE(client.connected()) << program.output();
+  EXPECT_EQ(client.command("start " + fifo), "Starting '" + fifo + "'\nCan't start '" + fifo + "': not a regular file\n");
+  EXPECT_EQ(client.command("screenshot " + fifo), "Screenshot: " + fifo + " (next frame)\n");
+  EXPECT_EQ(client.command("test"), "64/32\n");
+  EXPECT_EQ(client.command("load " + fifo), "Can't load '" + fifo + "': not a map file (not a regular file)\n");
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  const ProcessResult result = program.finish(kFinishSeconds);
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("Screenshot " + fifo + " refused: not a regular file"), std::string::npos) << result.out;
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+struct PluginCase {
+  const char* name;
+  void (*make)(const std::string& path);
+  const char* problem;
+};
+
+const PluginCase kPlugins[] = {
+    {"FIFO",
+     [](const std::string& p) {
+       fs::remove(p);
+       ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+     },
+     "not a regular file"},
+    {"cut in half",
+     [](const std::string& p) {
+       const std::string whole = ReadFileText(p);
+       fs::remove(p);
+       std::ofstream(p, std::ios::binary) << whole.substr(0, whole.size() / 2);
+     },
+     "cut short"},
+    {"a text file", [](const std::string& p) { std::ofstream(p, std::ios::trunc) << "not a library\n"; },
+     "not a 64-bit shared library"},
+};
+
+TEST(SpecialFilesE2E, APluginThatIsNoWholeLibraryIsLeftOutAtStartAndByPlain) {
+  for (const PluginCase& c : kPlugins) {
+    SCOPED_TRACE(c.name);
+    RuntimeTree tree("tn-plugin", true);
+    const std::string plugin = tree.path("plugins/plugin_plain.so");
+    c.make(plugin);
+    fs::copy_file(PristineDefaultMap(), tree.path("data/maps/world.map"));
+    RunningProgram program("world", {.executable = tree.executable()});
+    ConsoleClient client(program.port());
+    ASSERT_TRUE(client.connected()) << program.output();
+    const std::string plain = client.command("plain");
+    EXPECT_TRUE(plain.starts_with("Plain: cannot load the plug-in 'plugins/plugin_plain.so': " + std::string(c.problem)))
+        << plain;
+    EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+    const ProcessResult result = program.finish(kFinishSeconds);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.err.find("Plugin 'plugins/plugin_plain.so' not loaded: " + std::string(c.problem)),
+              std::string::npos)
+        << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace tn::test
