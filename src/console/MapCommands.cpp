@@ -121,10 +121,8 @@ bool PathExists(const std::string& path) {
 
 // Loads with the refresh painting paused: the load resizes and rewrites what the painter reads.
 bool LoadMapPaused(const std::string& path) {
-  g_refreshGate.close();
-  const bool loaded = g_ca->loadMap(path);
-  g_refreshGate.open();
-  return loaded;
+  const RefreshPaused paused;
+  return g_ca->loadMap(path);
 }
 
 // The reply to a load of something that exists at the path.
@@ -160,6 +158,8 @@ CommandResult CommandClear(CommandCall& call) {
   ConsoleBuffer& console = call.console();
   if (!g_world) return CommandResult::GoOn;
   Map& map = *g_world;
+  // Clearing rewrites the tiles, cell kinds and water the painter reads.
+  const RefreshPaused paused;
   if (words.size() == 2 && words[1] == "all") {
     for (auto& layer : map.layers) std::fill(layer.begin(), layer.end(), uint16_t(TileEmpty));
     std::fill(map.cellKind.begin(), map.cellKind.end(), uint8_t(0));

@@ -25,3 +25,13 @@ class PassGate {
 
 // The gate of the one refresh thread.
 extern PassGate g_refreshGate;
+
+// While one lives no refresh pass runs: every load of a map and every clear of the world rewrites what
+// the painter reads (the grid's size among it), so all of them go through this one paused path.
+class RefreshPaused {
+ public:
+  RefreshPaused() { g_refreshGate.close(); }
+  ~RefreshPaused() { g_refreshGate.open(); }
+  RefreshPaused(const RefreshPaused&) = delete;
+  RefreshPaused& operator=(const RefreshPaused&) = delete;
+};

@@ -3,16 +3,24 @@
 
 #include <algorithm>
 
+#include "engine/PassGate.h"
 #include "engine/TarnvelEngine.h"
 #include "ui/MapDialog.h"
 #include "world/core/CA.h"
+#include "world/core/WaterCA.h"
 #include "world/map/Map.h"
+#include "world/map/MapFile.h"
 
 using namespace map_dialog;
 
 namespace {
 std::string CurrentMapPath() { return g_world ? g_world->currentPath : std::string(); }
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// The world's water state was not read from its file, which is then never saved over.
+bool CurrentMapNotReadWhole() {
+  const auto* water = dynamic_cast<const WaterCA*>(g_ca);
+  return water && water->lastStateLoadFailed();
+}
 }  // namespace
 
 SDL_Rect TarnvelEngine::mapDialogRect(int32_t element) const { return MapDialogRect(element, g_windowWidth); }
@@ -151,13 +159,33 @@ void TarnvelEngine::mapDialogLoad() {
       mapDialogConfirm = entry.path;
       return;
     }
+  } else if (CurrentMapNotReadWhole()) {
+    // The current map was not read whole and is never saved over its file: loading another one
+    // discards it, so that takes a second request instead of being impossible.
+    if (entry.path != mapDialogConfirm) {
+      mapDialogStatus = "Die aktuelle Karte wurde nicht ganz gelesen und wird nicht gespeichert: noch einmal zum Laden.";
+      mapDialogConfirm = entry.path;
+      return;
+    }
   } else if (!g_ca->saveMap(std::string())) {
     mapDialogStatus = "Konnte die aktuelle Karte nicht speichern, nichts geladen.";
     return;
   }
   mapDialogConfirm.clear();
-  g_ca->loadMap(entry.path);
+  bool loaded = false;
+  {
+    const RefreshPaused paused;
+    loaded = g_ca->loadMap(entry.path);
+  }
+  if (g_world && g_world->loadStatus == MapFileStatus::Refused) {
+    // Nothing was taken from the file: the world runs on as it was, the dialog stays open.
+    mapDialogStatus = "Konnte " + Quoted(entry.displayName) + " nicht laden: " + g_world->fileProblem + ".";
+    return;
+  }
   updateWindowTitle();
-  mapDialogMessage = "Karte " + Quoted(entry.displayName) + " geladen";
+  mapDialogMessage = loaded ? "Karte " + Quoted(entry.displayName) + " geladen"
+                            : "Karte " + Quoted(entry.displayName) + " ohne Wasser geladen: ihr Wasserzustand war nicht lesbar";
+  mapList = ListSavedMaps();
+  mapListSelected = MapListIndexOf(mapList, CurrentMapPath());
   mapDialogOpen = false;
 }

@@ -14,6 +14,7 @@
 #include "TileShapes.h"
 #include "WorkingDirectory.h"
 #include "engine/TarnvelEngine.h"
+#include "ui/MapDialog.h"
 #include "world/core/WaterCA.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"
@@ -218,6 +219,46 @@ TEST_F(MapDialog, LoadingAnotherMapSavesTheCurrentOneFirstWithoutAsking) {
   EXPECT_EQ(map_->tileAt(7, 0, 0), TileEmpty);
   EXPECT_FALSE(engine_->mapDialogOpen);
   EXPECT_EQ(engine_->mapDialogMessage, "Karte \"There\" geladen");
+}
+
+TEST_F(MapDialog, ARefusedOrDamagedMapIsReportedAndAnotherCanBeLoadedAfterIt) {
+  const std::string good = makeMap("Good", 4, 3);
+  const std::string damaged = makeMap("Damaged", 6, 2);
+  std::string bytes = ReadFileText(damaged);
+  bytes.resize(bytes.size() - 10);  // cut in its water state
+  std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes;
+  age(damaged, 2);
+  std::ofstream("data/maps/Notes.map") << "not a map\n";
+  age("data/maps/Notes.map", 1);
+  ASSERT_TRUE(ca_->loadMap(good));
+  engine_->refreshMapList();
+  ASSERT_EQ(engine_->mapList[0].path, "data/maps/Notes.map");
+
+  // Refused: nothing is taken, the dialog stays open and says why.
+  click(kRowX, RowY(0), 2);
+  EXPECT_EQ(engine_->mapDialogStatus, "Konnte \"Notes\" nicht laden: not a map file (no map header).");
+  EXPECT_TRUE(engine_->mapDialogOpen);
+  EXPECT_EQ(map_->currentPath, good);
+  EXPECT_EQ(map_->tileAt(4, 0, 0), TileStone);
+
+  // Damaged: its tiles load, its water does not, and the message says so.
+  click(kRowX, RowY(1), 2);
+  EXPECT_EQ(map_->currentPath, damaged);
+  EXPECT_EQ(map_->tileAt(6, 0, 0), TileStone);
+  EXPECT_FALSE(engine_->mapDialogOpen);
+  EXPECT_EQ(engine_->mapDialogMessage, "Karte \"Damaged\" ohne Wasser geladen: ihr Wasserzustand war nicht lesbar");
+
+  // Another map after it: the damaged one is not saved over its file, so the dialog asks once.
+  engine_->refreshMapList();
+  const int32_t goodRow = MapListIndexOf(engine_->mapList, good);
+  click(kRowX, RowY(goodRow), 2);
+  EXPECT_EQ(engine_->mapDialogStatus,
+            "Die aktuelle Karte wurde nicht ganz gelesen und wird nicht gespeichert: noch einmal zum Laden.");
+  EXPECT_EQ(map_->currentPath, damaged);
+  click(kLoadX, kLoadY);
+  EXPECT_EQ(map_->currentPath, good);
+  EXPECT_EQ(engine_->mapDialogMessage, "Karte \"Good\" geladen");
+  EXPECT_EQ(ReadFileText(damaged), bytes);
 }
 
 TEST_F(MapDialog, SpeichernKeepsTheMarkOnTheMapTheUserSawMarked) {
