@@ -29,12 +29,12 @@ bool CommandQueue::submit(CmdParser& parser, const std::string& line, CommandRes
   return true;
 }
 
-void CommandQueue::drain() {
-  for (;;) {
+int CommandQueue::drain() {
+  for (int ran = 0;; ++ran) {
     CommandRequest* request = nullptr;
     {
       std::lock_guard lock(mutex_);
-      if (requests_.empty()) return;
+      if (requests_.empty()) return ran;
       request = requests_.front();
       requests_.pop_front();
       request->taken = true;
@@ -64,6 +64,6 @@ bool SubmitCommand(CmdParser& parser, const std::string& line, CommandResult& co
   return g_commandQueue.submit(parser, line, code, reply);
 }
 
-void DrainCommandQueue() { g_commandQueue.drain(); }
+int DrainCommandQueue() { return g_commandQueue.drain(); }
 
 void CloseCommandQueue() { g_commandQueue.close(); }

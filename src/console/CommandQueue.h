@@ -27,7 +27,8 @@ class CommandQueue {
   // is closed (before or while waiting); the line then never runs.
   bool submit(CmdParser& parser, const std::string& line, CommandResult& code, std::string& reply);
   // Main thread: runs every queued line, also those that arrive while draining.
-  void drain();
+  // Returns how many lines ran.
+  int drain();
   // Main thread at shutdown: refuses every further line and wakes every waiter. Never reopens.
   void close();
 
@@ -41,5 +42,6 @@ class CommandQueue {
 extern CommandQueue g_commandQueue;
 
 bool SubmitCommand(CmdParser& parser, const std::string& line, CommandResult& code, std::string& reply);
-void DrainCommandQueue();
+// The number of lines that ran.
+int DrainCommandQueue();
 void CloseCommandQueue();

@@ -38,4 +38,5 @@ struct FrameLoopState {
   std::vector<SeedTileEvent> seedTileEvents;
   FrameSignature drawn;       // of the last drawn frame
   uint64_t drawnAtMs = 0;     // when it was drawn (SDL_GetTicks64)
+  uint64_t repaintedEdits = 0;  // the map's edit counter the painter was last asked to show
 };

@@ -116,6 +116,9 @@ class TarnvelEngine {
   // False for a paused frame that would show what the last drawn one showed; eventHandled says
   // whether the frame took an input event.
   bool frameNeedsDrawing(bool eventHandled) const;
+  // While paused: asks the refresh thread to paint now when something that changes the picture may
+  // have happened in this frame.
+  void requestRepaintWhenPaused(bool somethingChanged);
   FrameSignature currentSignature() const;
   // The plug-in's canvas over the world: uploaded when it changed, copied when anything is on it.
   void drawCanvas(const SDL_Rect& drawn);

@@ -58,12 +58,13 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   const uint64_t frameStart = SDL_GetTicks64();
   loop.quit = running.load() == 0 || tn::TerminationRequested();
   if (tn::TerminationRequested()) tn::AcknowledgeTermination();
-  DrainCommandQueue();
+  const int commandsRan = DrainCommandQueue();
   clearTakenSeedTiles();
 
   SDL_Event event;
   const bool eventHandled = pollEvent(event);
   if (eventHandled) handleEvent(event);
+  requestRepaintWhenPaused(commandsRan > 0 || (eventHandled && event.type != SDL_MOUSEMOTION));
   // Motion that queued up meanwhile is stale; keys and buttons wait for the next frames.
   SDL_FlushEvent(SDL_MOUSEMOTION);
   // --- screenplay: the next steps of this frame; a finished or failed screenplay may end the program ---
@@ -122,6 +123,15 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   const uint64_t elapsed = SDL_GetTicks64() - frameStart;
   if (uint64_t(loop.frameDelay) > elapsed) SDL_Delay(uint32_t(uint64_t(loop.frameDelay) - elapsed));
   return loop.quit;
+}
+
+void TarnvelEngine::requestRepaintWhenPaused(bool somethingChanged) {
+  // A key, a click, a command or a screenplay step may place a tile or switch an overlay or the
+  // temperature view; the held painter shows it at once. A moving mouse alone changes nothing painted.
+  const uint64_t edits = g_world ? g_world->editCounter.load() : 0;
+  const bool playing = demoRunner && demoRunner->state == DemoState::Running;
+  if (paused.load() && (somethingChanged || playing || edits != loop.repaintedEdits)) RequestRepaint();
+  loop.repaintedEdits = edits;
 }
 
 FrameSignature TarnvelEngine::currentSignature() const {

@@ -72,22 +72,26 @@ int RefreshThread(void* data) {
   uint64_t deadline = SDL_GetTicks64();
   RenderView painted{-1, -1, 0, 0};
   uint64_t paintedAt = 0;
+  uint64_t paintedRequests = 0;
   g_refreshRunning = true;
   while (running.load() != 0) {
     const RenderView view = CurrentRenderView();
+    const uint64_t requests = RepaintRequests();
     const uint64_t now = SDL_GetTicks64();
-    // While the water is held nothing moves: a new view is painted at once, the same one seldom.
-    const bool due = !SimulationHeld() || !(view == painted) || now - paintedAt >= kHeldRepaintMs;
+    // While the water is held nothing moves: a new view or an edit is painted at once, the same seldom.
+    const bool due = RefreshPassDue(SimulationHeld(), !(view == painted), requests != paintedRequests, now - paintedAt,
+                                    kHeldRepaintMs);
     if (due && g_refreshGate.tryBegin()) {
       PaintAndPublish(painter, previousStart, view);
       g_refreshGate.end();
       painted = view;
       paintedAt = now;
+      paintedRequests = requests;
     }
     const RefreshPace pace = NextRefreshPace(deadline, SDL_GetTicks64());
     deadline = pace.deadline;
-    // A view the main thread publishes meanwhile is painted without waiting out the pace.
-    WaitForRenderViewChange(view, uint32_t(pace.sleepMs));
+    // A view or a repaint request the main thread publishes meanwhile is painted without waiting out the pace.
+    WaitForRenderViewChange(view, uint32_t(pace.sleepMs), paintedRequests);
   }
   g_refreshRunning = false;
   return 0;

@@ -31,3 +31,7 @@ int32_t RunningPassMean(int32_t old, double sample) {
   if (old == 0) return int32_t(sample);
   return int32_t(old * 0.9 + sample * 0.1);
 }
+
+bool RefreshPassDue(bool held, bool viewChanged, bool repaintRequested, uint64_t sincePaintedMs, uint64_t heldRepaintMs) {
+  return !held || viewChanged || repaintRequested || sincePaintedMs >= heldRepaintMs;
+}

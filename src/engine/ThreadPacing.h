@@ -21,6 +21,11 @@ struct RefreshPace {
 // After a refresh cycle: 16 ms from the last deadline, but never less than 3 ms of sleep.
 RefreshPace NextRefreshPace(uint64_t deadline, uint64_t nowMs);
 
+// While the water is held nothing moves, so the refresh thread paints only what asks for it: a view
+// other than the painted one, a repaint request it has not painted yet, or heldRepaintMs passing.
+// Running water is painted every cycle.
+bool RefreshPassDue(bool held, bool viewChanged, bool repaintRequested, uint64_t sincePaintedMs, uint64_t heldRepaintMs);
+
 // The running mean of a pass figure: 0.9 of the old value and 0.1 of the sample; the sample itself
 // while the figure is still 0.
 int32_t RunningPassMean(int32_t old, double sample);

@@ -17,6 +17,7 @@ std::atomic<bool> g_refreshRunning{false};
 namespace {
 std::mutex g_viewMutex;
 std::condition_variable g_viewChanged;
+uint64_t g_repaintRequests = 0;  // under g_viewMutex
 RenderView g_renderView;
 
 // Holds g_renderMutex for one scope.
@@ -86,9 +87,24 @@ void PublishRenderView(const RenderView& view) {
   g_viewChanged.notify_all();
 }
 
-void WaitForRenderViewChange(const RenderView& seen, uint32_t timeoutMs) {
+void WaitForRenderViewChange(const RenderView& seen, uint32_t timeoutMs, uint64_t seenRequests) {
   std::unique_lock lock(g_viewMutex);
-  g_viewChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&seen] { return !(g_renderView == seen); });
+  g_viewChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return !(g_renderView == seen) || g_repaintRequests != seenRequests;
+  });
+}
+
+void RequestRepaint() {
+  {
+    std::lock_guard lock(g_viewMutex);
+    ++g_repaintRequests;
+  }
+  g_viewChanged.notify_all();
+}
+
+uint64_t RepaintRequests() {
+  std::lock_guard lock(g_viewMutex);
+  return g_repaintRequests;
 }
 
 RenderView CurrentRenderView() {

@@ -54,8 +54,13 @@ bool SnapshotWaiting();
 
 void PublishRenderView(const RenderView& view);
 RenderView CurrentRenderView();
-// Refresh thread: sleeps up to timeoutMs, less when the main thread publishes a view other than seen.
-void WaitForRenderViewChange(const RenderView& seen, uint32_t timeoutMs);
+// Refresh thread: sleeps up to timeoutMs, less when the main thread publishes a view other than seen
+// or asks for a repaint after seenRequests.
+void WaitForRenderViewChange(const RenderView& seen, uint32_t timeoutMs, uint64_t seenRequests);
+// Main thread: what the painter shows changed (an edit, an overlay, a view mode) while the water is
+// held; the refresh thread paints it at once instead of at its next slow repaint.
+void RequestRepaint();
+uint64_t RepaintRequests();
 
 // Set while the refresh thread runs: only then is it worth waiting for a frame of a new view.
 extern std::atomic<bool> g_refreshRunning;

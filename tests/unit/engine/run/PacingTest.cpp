@@ -51,4 +51,23 @@ TEST(RefreshPacing, PassMeansStartWithTheSampleThenSmooth) {
   EXPECT_EQ(RunningPassMean(1000, 2000), 1100);
   EXPECT_EQ(RunningPassMean(1000, 0), 900);
 }
+
+TEST(RefreshPacing, AHeldViewIsPaintedAtOnceWhenItOrItsContentChanges) {
+  struct Case {
+    const char* name;
+    bool held, viewChanged, repaintRequested;
+    uint64_t sincePaintedMs;
+    bool due;
+  };
+  const Case cases[] = {
+      {"running water: every cycle", false, false, false, 0, true},
+      {"held, nothing new", true, false, false, 10, false},
+      {"held, a tile placed or an overlay switched", true, false, true, 10, true},
+      {"held, the view moved", true, true, false, 10, true},
+      {"held, the slow repaint", true, false, false, 250, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RefreshPassDue(c.held, c.viewChanged, c.repaintRequested, c.sincePaintedMs, 250), c.due) << c.name;
+  }
+}
 }  // namespace
