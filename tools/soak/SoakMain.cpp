@@ -28,8 +28,8 @@
 
 namespace {
 
-// Days after which the memory is taken as the reference it must stay near; a run of years takes the
-// end of its first year, when the stores and lists have seen a whole year's peaks.
+// Days after which the memory is taken as the reference it must stay near; a run longer than a year
+// takes the end of its first year, when the stores and lists have seen a whole year's peaks.
 constexpr int kSettlingDays = 2;
 // Rounding level: what the balances may show after a year (the tests' bounds hold per few thousand ticks).
 constexpr double kWaterLimit = 1e-6;
@@ -134,6 +134,9 @@ bool ParseRun(int argc, char** argv, Run& run) {
     run.settlingLines = kSettlingDays;
   } else {
     run.ticksPerLine = int(WaterCA::DayUnits / run.timeLapse);
+    // A run of more days than a year is measured like a run of years: its world keeps filling (more
+    // chunks carry water and dirt, each with its records) through the first winter and thaw.
+    if (run.lines > daysPerYear) run.settlingLines = daysPerYear;
   }
   return true;
 }
