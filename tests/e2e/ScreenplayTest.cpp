@@ -136,6 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailingStep{{"--testmode"}, "cmd \"speed 7\"", "Konsolenbefehl \"speed 7\": Invalid speed-level (valid: 0-2)"},
         FailingStep{{"--testmode"}, "cmd \"set console 101\"", "Konsolenbefehl \"set console 101\": value too high"},
         FailingStep{{"--testmode"}, "cmd nosuchcommand", "Konsolenbefehl \"nosuchcommand\": Unknown command: nosuchcommand"},
+        // The debug library is out of reach of a screenplay's Lua too: the line fails instead of freezing.
+        FailingStep{{"--testmode"}, "cmd \"require('debug').sethook() while true do end\"",
+                    "Konsolenbefehl \"require('debug').sethook() while true do end\": Unknown command: "
+                    "require('debug').sethook() while true do end"},
         FailingStep{{"--testmode"}, "move_tool Erde", "kein Eintrag \"Erde\" in der Werkzeugleiste"}));
 
 // How a test mode ends for screenplays that do not reach a finish step or cannot be read: every row
