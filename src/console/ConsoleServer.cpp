@@ -123,7 +123,7 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   const asio::ip::address& peer() const { return peer_; }
   // A session that never sent a line, or has been quiet a while, may give its place to a new one.
   bool mayYield(std::chrono::steady_clock::time_point now) const {
-    return !waiting_ && !closing_ && (!saidAnything_ || now - lastLine_ >= kYieldAfter);
+    return !writing_ && !closing_ && (!saidAnything_ || now - lastLine_ >= kYieldAfter);
   }
   std::chrono::steady_clock::time_point lastLine() const { return lastLine_; }
   bool closing() const { return closing_; }
@@ -187,9 +187,7 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     CommandResult code = CommandResult::GoOn;
     std::string reply;
     // Blocks this thread until the main thread has run the line, so lines of all connections run in turn.
-    waiting_ = true;
     const bool submitted = server_.queue_.submit(parser_, line, code, reply);
-    waiting_ = false;
     lastLine_ = std::chrono::steady_clock::now();
     if (!submitted) {
       sendThenEnd(kShutdownFarewell);
@@ -202,8 +200,10 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   // closeAfter: a read is pending (an idle session), so the socket is closed to end it.
   void send(std::string text, CommandResult code, bool closeAfter = false) {
     auto owned = std::make_shared<std::string>(std::move(text));
+    writing_ = true;
     asio::async_write(socket_, asio::buffer(*owned),
                       [self = shared_from_this(), owned, code, closeAfter](const error_code& error, std::size_t) {
+                        self->writing_ = false;
                         if (closeAfter) self->close();
                         if (code == CommandResult::EndProgram) self->server_.running_ = 0;
                         // A client that no longer reads ends its session: lines it queued are dropped.
@@ -233,7 +233,7 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   asio::ip::address peer_;
   bool firstLine_ = true;      // no command has come yet: the HTTP guard looks at this line
   bool saidAnything_ = false;  // a line came
-  bool waiting_ = false;       // its line runs on the main thread now
+  bool writing_ = false;       // a reply is on its way: a farewell must not write beside it
   bool closing_ = false;       // its farewell is on the way
   std::chrono::steady_clock::time_point lastLine_{};
 };
