@@ -51,7 +51,7 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
     return;
   }
   tn::BuildScenario(scenario, *map, *ca);
-  ca->setTickThreads(threads);
+  ca->scheduler.setThreads(threads);
   const bool wide = tn::WideLanes();
   tn::SetWideLanes(wideLanes);
   // The lake is timed once it has come to rest: what a settled lake costs per tick.
@@ -71,7 +71,7 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   const uint64_t allocationsBefore = tn::test::AllocationCount();
   for (auto _ : state) {
     ca->step();
-    markedChunks += ca->markedChunkCount;
+    markedChunks += ca->scheduler.markedChunks();
     activeChunks += ca->activeChunkCount;
   }
   const double ticks = double(state.iterations());

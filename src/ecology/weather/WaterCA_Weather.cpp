@@ -21,7 +21,7 @@ void WaterCA::cloudPrecipitation() {
   tn::SimWeatherCells cells(*this);
   tn::SimWeatherGround ground(*this);
   tn::ChargeClouds(cells, weather.cloudLayer, weather.drops, airTemperature());
-  if (!parallelTick()) {
+  if (!scheduler.parallelTick()) {
     tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings);
     return;
   }
@@ -29,9 +29,8 @@ void WaterCA::cloudPrecipitation() {
   // the drops' work); the rest of the ticks follow in the list's order.
   const size_t count = weather.drops.size();
   weather.dropLooks.resize(count);
-  const size_t mostParts = size_t(tickWorkers().threads()) * 4;
-  const int parts = int(std::clamp(count / kDropsPerPart, size_t(1), mostParts));
-  forTasks(parts, [this, &cells, count, parts](int part) {
+  const int parts = int(scheduler.listParts(count, kDropsPerPart));
+  scheduler.forTasks(parts, [this, &cells, count, parts](int part) {
     const size_t end = count * size_t(part + 1) / size_t(parts);
     for (size_t i = count * size_t(part) / size_t(parts); i < end; ++i)
       weather.dropLooks[i] = tn::LookAtDrop(cells, weather.drops[i]);
@@ -89,7 +88,7 @@ void WaterCA::landDrops() {
 void WaterCA::detachHangingWater() {
   tn::SimCells cells(*this);
   tn::HangingDrops hang{weather.drops, weather.landingMap, weather.cloudLayer.generator};
-  findThenApply(
+  scheduler.findThenApply(
       [&](int row, int x0, int x1, std::vector<FoundCell>& found) { tn::FindHangingWater(cells, row, x0, x1, found); },
       [&](int column, int row) { tn::DetachHangingCell(cells, hang, column, row); });
 }

@@ -25,9 +25,8 @@
 #include "ecology/weather/WeatherState.h"
 #include "world/state/BlobStream.h"
 #include "world/core/CellGrid.h"
-#include "world/core/ColumnCosts.h"
 #include "world/core/FoundCell.h"
-#include "world/flow/ChunkRuns.h"
+#include "world/core/ChunkRuns.h"
 #include "world/dirt/DirtRecords.h"
 #include "world/dirt/DirtTransportPlan.h"
 #include "world/flow/HeadKernels.h"
@@ -35,8 +34,8 @@
 #include "world/pumps/Pump.h"
 #include "world/core/SimulationLock.h"
 #include "world/core/SimulationViews.h"
+#include "world/core/TickScheduler.h"
 #include "world/core/VersionedList.h"
-#include "world/core/WorkerPool.h"
 #include "world/quality/BiologyBooks.h"
 #include "world/quality/WaterQualityRecords.h"
 
@@ -146,6 +145,9 @@ class WaterCA final : public CA {
   // Calls fn(chunkRow, x0, x1) for every run of consecutive active chunks, rows from the top.
   template <class Fn>
   void forEachActiveRun(Fn&& fn) const;
+  // The marked chunks as the scheduler sees them; it cuts them anew (scheduler.planMarkedPieces)
+  // after every change of chunkActive.
+  tn::ChunkMarking chunkMarking() const { return {chunkActive.data(), chunksPerRow, chunkRows, width, height}; }
 
   // Steps of the tick that belong to the tick itself.
   void feedSprings();
@@ -164,162 +166,16 @@ class WaterCA final : public CA {
   void updateChunkActivity();
   uint8_t isSolidForFlow(int x, int y) const;
   void computeHead();
-  // The threads of the tick (TN_THREADS at construction) and the marked chunks from which a tick
-  // uses them; tests set other values. The pool starts with the first tick that can use it.
-  void setTickThreads(int threads, int fromMarkedChunks = 192);
-  WorkerPool& tickWorkers();
-  // Whether this tick spreads its phases over the worker threads: only with enough marked chunks
-  // to pay for waking them (an idle or resting world never starts them).
-  bool parallelTick() const { return tickThreads > 1 && int64_t(markedChunkCount) >= parallelFromChunks; }
-  // Calls fn(task) for every task in [0, count): on the worker threads in a parallel tick, else in order.
-  template <class Fn>
-  void forTasks(int count, Fn&& fn) {
-    if (parallelTick()) {
-      tickWorkers().run(count, fn);
-    } else {
-      for (int task = 0; task < count; ++task) fn(task);
-    }
-  }
-  // A piece of the marked chunks, a task for the tick threads: whole runs of one chunk row, whose
-  // marked chunks lie in the chunk columns [firstColumn, endColumn).
-  struct MarkedPiece {
-    int32_t chunkRow = 0, firstColumn = 0, endColumn = 0, chunks = 0;
-  };
-  // Calls fn(piece) for the index of every piece in markedPieces, a piece a task; the threads take
-  // the biggest pieces first, so that no thread is left alone with a big one at the end. For work on
-  // the marked chunks whose result does not depend on the order of the runs.
-  template <class Fn>
-  void forMarkedPieces(Fn&& fn) {
-    forTasks(int(markedPiecesByWork.size()), [&](int task) { fn(int(markedPiecesByWork[size_t(task)])); });
-  }
-  // Calls fn(chunk) for every marked chunk of the piece, from the left.
-  template <class Fn>
-  void forEachChunkOf(const MarkedPiece& piece, Fn&& fn) const {
-    const int row = piece.chunkRow * chunksPerRow;
-    const int end = row + piece.endColumn;
-    for (int c = tn::NextNonZero(chunkActive.data(), row + piece.firstColumn, end); c < end;
-         c = tn::NextNonZero(chunkActive.data(), c + 1, end))
-      fn(c);
-  }
-  // Cuts the marked chunks into pieces for forMarkedPieces and counts them, in all and per column,
-  // after a change of the marking; until then the pieces and counts stay as they were.
-  void planMarkedPieces();
-  // Searches the marked rows, a piece of them a task on the tick threads: find(y, x0, x1, found)
-  // appends the cells of row y's segment [x0, x1) that it finds (it may only read). Then calls
-  // apply(column, row) for each on this thread in the order of one scan (forEachMarkedRow's): for
-  // passes where acting on a cell never changes the search's verdict on a cell found after it.
-  template <class Find, class Apply>
-  void findThenApply(Find&& find, Apply&& apply) {
-    const size_t pieces = markedPieces.size();
-    if (foundCells.size() < pieces) foundCells.resize(pieces);  // never shrinks: the lists keep their room
-    for (size_t p = 0; p < pieces; ++p) foundCells[p].clear();
-    forEachMarkedRowOfPieces([&](int piece, int y, int x0, int x1) { find(y, x0, x1, foundCells[size_t(piece)]); });
-    for (size_t p = 0; p < pieces; ++p) {
-      for (const FoundCell cell : foundCells[p]) apply(cell.column, cell.row);
-    }
-  }
-  // Chunks a parallel tick hands out at once in inChunkBatches, and in its first batch.
-  static constexpr size_t ChunkBatch = 128;
-  static constexpr size_t FirstChunkBatch = 16;
-  // Hooks of inChunkBatches, called on this thread: launched(slot, index) for each slot of a batch
-  // before its preparation starts, prepared(slot) for each once the batch is prepared.
-  struct NoBatchHooks {
-    template <class Slot>
-    void launched(Slot&, int) {}
-    template <class Slot>
-    void prepared(Slot&) {}
-  };
-  // Works through a list of chunks in batches: prepare(slot, index) for each chunk of a batch, with
-  // the slot's key set to the chunk (on the tick threads in a parallel tick, so it may touch only that
-  // chunk and its slot), then finish(slot) for each on this thread in the list's order. In a parallel
-  // tick the threads prepare the next batch while this thread finishes the one before (the slots are
-  // two batches), so finish may touch no chunk of a later batch unless it first waits for that
-  // chunk's preparation (as the dirt transport does through its hooks). The keys of a batch are read
-  // when it starts; finish may append to the list. The first batch is small, so that this thread need
-  // not wait long before it finishes chunks; the batches double from there up to a whole one.
-  template <class Slot, class Prepare, class Finish, class Hooks = NoBatchHooks>
-  void inChunkBatches(const std::vector<int32_t>& chunks, std::vector<Slot>& slots, Prepare&& prepare,
-                      Finish&& finish, Hooks&& hooks = {}) {
-    if (!parallelTick()) {
-      if (slots.empty()) slots.resize(1);
-      for (size_t n = 0; n < chunks.size(); ++n) {
-        slots[0].key = chunks[n];
-        hooks.launched(slots[0], 0);
-        prepare(slots[0], 0);
-        hooks.prepared(slots[0]);
-        finish(slots[0]);
-      }
-      return;
-    }
-    const size_t batch = ChunkBatch;
-    if (slots.size() < 2 * batch) slots.resize(2 * batch);
-    WorkerPool& pool = tickWorkers();
-    size_t preparing = 0;  // the first slot of the batch the threads prepare
-    auto task = [&](int j) { prepare(slots[preparing + size_t(j)], int(preparing + size_t(j))); };
-    auto launch = [&](size_t from, size_t count, size_t at) {
-      preparing = at;
-      for (size_t j = 0; j < count; ++j) {
-        slots[at + j].key = chunks[from + j];
-        hooks.launched(slots[at + j], int(at + j));
-      }
-      pool.begin(int(count), task);
-    };
-    size_t limit = FirstChunkBatch;
-    size_t first = 0;
-    size_t count = std::min(limit, chunks.size());
-    if (count > 0) launch(first, count, 0);
-    while (count > 0) {
-      limit = std::min(2 * limit, batch);
-      pool.join();
-      const size_t current = preparing;
-      for (size_t j = 0; j < count; ++j) hooks.prepared(slots[current + j]);
-      // The next batch is what the list holds now; chunks that join while this one is finished follow.
-      const size_t next = first + count;
-      size_t nextCount = std::min(limit, chunks.size() - next);
-      if (nextCount > 0) launch(next, nextCount, batch - current);
-      for (size_t j = 0; j < count; ++j) finish(slots[current + j]);
-      if (nextCount == 0) {
-        nextCount = std::min(limit, chunks.size() - next);
-        if (nextCount > 0) launch(next, nextCount, batch - current);
-      }
-      first = next;
-      count = nextCount;
-    }
-  }
-  // Splits the marked chunk columns into bands of about equal work: bandsPerThread for each thread,
-  // each starting only at a column for which mayStart holds, when given.
-  // With costs, the bands are of about equal recent time instead (see learnBandCosts).
-  void planColumnBands(std::vector<int32_t>& bands, int bandsPerThread, bool (WaterCA::*mayStart)(int) const = nullptr,
-                       tn::ColumnCosts* costs = nullptr);
-  // After a job over the bands of planColumnBands, each of which wrote its time into bandSeconds:
-  // what a chunk of each band's columns cost, for the next tick's bands.
-  void learnBandCosts(const std::vector<int32_t>& bands, tn::ColumnCosts& costs);
-  // Appends to bandStarts (which holds 0) the starts of up to `bands` bands over the chunk columns:
-  // a band closes once it holds its share of workPerColumn, and only before a column for which
-  // mayStart(column) holds. The caller appends the end.
-  template <class MayStart>
-  void closeBandsByShare(std::vector<int32_t>& bandStarts, const std::vector<int32_t>& workPerColumn, int64_t bands,
-                         MayStart&& mayStart) const {
-    int64_t work = 0;
-    for (const int32_t w : workPerColumn) work += w;
-    int64_t seen = 0;
-    for (int cx = 0; work > 0 && cx + 1 < chunksPerRow; ++cx) {
-      seen += workPerColumn[size_t(cx)];
-      const int64_t next = int64_t(bandStarts.size());
-      if (next < bands && seen * bands >= next * work && mayStart(cx + 1)) bandStarts.push_back(cx + 1);
-    }
-  }
   void headColumnBand(int firstColumn, int endColumn);
   void headRowBand(int firstColumn, int endColumn);
-  // Moves the band starts off chunk columns beside which a cell may be confined in this tick (a
-  // confined cell's relaxation reads its neighbours in the row), dropping those that find none.
-  void keepConfinedCellsInsideBands(std::vector<int32_t>& bandStarts) const;
+  // Whether a cell of column x may be confined in this tick (a confined cell's relaxation reads its
+  // neighbours in the row, so no band of the head starts beside one).
   bool mayBeConfinedInThisTick(int x) const;
   void horizontalPhase();
   // The face fluxes of one piece of the marked chunks; the rounding of its rows goes to slots.
-  void fluxPiece(const MarkedPiece& piece, double* roundingSlots);
+  void fluxPiece(const tn::MarkedPiece& piece, double* roundingSlots);
   void probeInactiveEdges();
-  void probeInactiveEdgesOf(const MarkedPiece& piece);
+  void probeInactiveEdgesOf(const tn::MarkedPiece& piece);
   // The cells phase over the marked runs, as a wavefront of column bands (see WaterCA_CellPhase.cpp).
   void cellsPhase();
   void cellBand(int band);
@@ -336,25 +192,6 @@ class WaterCA final : public CA {
     forEachActiveRun([&](int cy, int x0, int x1) {
       const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
       for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
-    });
-  }
-  // The same rows, a piece of the marked chunks a task on the tick threads: for work on a row's
-  // segment that touches only that segment.
-  template <class Fn>
-  void forEachMarkedRowOnThreads(Fn&& fn) {
-    forEachMarkedRowOfPieces([&](int, int y, int x0, int x1) { fn(y, x0, x1); });
-  }
-  // The same, with the index of the piece: fn(piece, y, x0, x1); within a piece in forEachMarkedRow's order.
-  template <class Fn>
-  void forEachMarkedRowOfPieces(Fn&& fn) {
-    forMarkedPieces([&](int p) {
-      const MarkedPiece& piece = markedPieces[size_t(p)];
-      const int cy = piece.chunkRow;
-      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-      tn::ForEachRunInColumns(chunkActive.data() + size_t(cy) * size_t(chunksPerRow), piece.firstColumn,
-                              piece.endColumn, width, [&](int x0, int x1) {
-                                for (int y = ChunkSize * cy; y < yEnd; ++y) fn(p, y, x0, x1);
-                              });
     });
   }
   // Moves of the flow report here: chunk maxima, and edge fluxes when the move leaves its chunk.
@@ -679,25 +516,14 @@ class WaterCA final : public CA {
   tn::CacheLineVector<float> rowWeightAbove[2];  // width each
   tn::CacheLineVector<float> rowCellsAbove[2];   // width each
   std::atomic<double> headTimeAverage{0.0};  // ms
-  int32_t tickThreads = TickThreadsSetting();
-  int32_t parallelFromChunks = 192;
-  std::unique_ptr<WorkerPool> workerPool;
-  std::vector<int32_t> columnBands;       // chunk columns where the bands of the head start, and the end
-  std::vector<int32_t> markedPerColumn;   // marked chunks per chunk column (planMarkedPieces)
-  std::vector<int32_t> columnWork;        // the work of each chunk column for the band cutting
-  std::vector<double> bandSeconds;        // per band of the last banded job: its time
-  tn::ColumnCosts headColumnCosts;        // what a marked chunk of each column recently cost the head
-  tn::ColumnCosts cellColumnCosts;        // the same for the cells phase
-  // The marked chunks in pieces of about equal size: chunk rows from the top, runs from the left (so
-  // the pieces in this order list the runs as a walk of the marked chunks meets them).
-  std::vector<MarkedPiece> markedPieces;
-  std::vector<int32_t> markedPiecesByWork;  // indices into markedPieces, the biggest piece first
+  // Which thread does which work in the tick: pieces of the marked chunks, batches, bands.
+  tn::TickScheduler scheduler;
+  tn::ColumnBands headBands;  // the head's bands of chunk columns
   std::vector<int32_t> temperatureBands;  // chunk columns where the bands of the temperature steps start, and the end
   std::vector<int32_t> temperatureStepsPerColumn;  // chunks stepped in this tick per chunk column
-  std::vector<std::vector<FoundCell>> foundCells;  // per marked piece: what findThenApply's search found
   std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
   std::vector<int32_t> fluxRoundingStart;  // per marked piece: its first slot in fluxRounding
-  std::vector<int32_t> cellBands;          // chunk columns where the bands of the cells phase start, and the end
+  tn::ColumnBands cellBands;               // the cells phase's bands of chunk columns
   std::vector<tn::CellRowSums> cellRowCarry;  // per band boundary and cell row: the sums of a run that goes on into the next band
   // What one band of the cells phase writes while the others run, a cache line of its own each.
   struct alignas(64) CellBandBooks {
@@ -765,7 +591,7 @@ class WaterCA final : public CA {
   std::vector<int32_t> dirtRunList;
   std::vector<tn::DirtTransportPlan> dirtPlans;  // the transport pass's plans of two batches of chunks
   std::vector<DirtInflowEntry> dirtInflowLog;  // what the chunks of a transport pass receive, in order
-  std::array<std::atomic<uint8_t>, 2 * ChunkBatch> dirtPlanStates;  // per plan slot: waiting, taken, made
+  std::array<std::atomic<uint8_t>, 2 * tn::TickScheduler::ChunkBatch> dirtPlanStates;  // per plan slot: waiting, taken, made
   int32_t dirtTickCounter = 0;
   DirtAccounts dirtAccounts;
   uint32_t overlayTickCounter = 0;

@@ -2,12 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
 #include "world/flow/ChunkEdges.h"
-#include "world/flow/ChunkRuns.h"
+#include "world/core/ChunkRuns.h"
 #include "world/flow/FlowLanes.h"
 
 using namespace tn;
@@ -82,48 +81,10 @@ void WaterCA::rebuildChunkActivity() {
   });
   activeChunkCount = active;
   sleepingChunkCount = sleeping;
-  planMarkedPieces();
+  scheduler.planMarkedPieces(chunkMarking());
 
-  forEachMarkedRowOnThreads([this](int y, int x0, int x1) {
+  scheduler.forEachMarkedRowOnThreads([this](int y, int x0, int x1) {
     std::memcpy(cellKindSnapshot[y] + x0, cellKind[y] + x0, size_t(x1 - x0));
-  });
-}
-
-void WaterCA::planMarkedPieces() {
-  markedPerColumn.assign(size_t(chunksPerRow), 0);
-  uint32_t marked = 0;
-  ForEachNonZero(chunkActive.data(), chunksPerRow * chunkRows, [&](int chunk) {
-    ++markedPerColumn[size_t(chunk % chunksPerRow)];
-    ++marked;
-  });
-  markedChunkCount = marked;
-  // About four pieces a thread, so that the threads even out what the pieces cost; a piece closes
-  // at the end of a run, so a long run is one piece.
-  const int32_t pieceChunks = std::max(int32_t(8), int32_t(marked) / (4 * std::max(1, tickThreads)));
-  markedPieces.clear();
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-    MarkedPiece piece;
-    piece.chunkRow = cy;
-    for (int c = NextNonZero(active, 0, chunksPerRow); c < chunksPerRow;) {
-      int end = c;
-      while (end < chunksPerRow && active[end]) ++end;
-      if (piece.chunks == 0) piece.firstColumn = c;
-      piece.endColumn = end;
-      piece.chunks += end - c;
-      if (piece.chunks >= pieceChunks) {
-        markedPieces.push_back(piece);
-        piece.chunks = 0;
-      }
-      c = NextNonZero(active, end, chunksPerRow);
-    }
-    if (piece.chunks > 0) markedPieces.push_back(piece);
-  }
-  markedPiecesByWork.resize(markedPieces.size());
-  std::iota(markedPiecesByWork.begin(), markedPiecesByWork.end(), 0);
-  std::sort(markedPiecesByWork.begin(), markedPiecesByWork.end(), [this](int32_t a, int32_t b) {
-    const int32_t workA = markedPieces[size_t(a)].chunks, workB = markedPieces[size_t(b)].chunks;
-    return workA != workB ? workA > workB : a < b;
   });
 }
 
@@ -145,7 +106,9 @@ bool WaterCA::chunkChangedSinceCalm(size_t c, int x0, int x1, int y0, int y1) co
 
 void WaterCA::updateChunkActivity() {
   // A chunk's update reads and writes only its own cells and records, so pieces go in parallel.
-  forMarkedPieces([this](int p) { forEachChunkOf(markedPieces[size_t(p)], [this](int chunk) { updateChunk(chunk); }); });
+  scheduler.forMarkedPieces([this](int p) {
+    scheduler.forEachChunkOf(scheduler.markedPieces()[size_t(p)], [this](int chunk) { updateChunk(chunk); });
+  });
 }
 
 void WaterCA::updateChunk(int chunk) {

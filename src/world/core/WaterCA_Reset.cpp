@@ -44,7 +44,7 @@ void WaterCA::allocate(Map& map) {
   chunkState.assign(chunkCount, 0);
   chunkEdges.assign(chunkCount, 0);
   chunkActive.assign(chunkCount, 0);
-  planMarkedPieces();
+  scheduler.planMarkedPieces(chunkMarking());
   chunkMaxFlux.assign(chunkCount, 0.0f);
   chunkCalmTicks.assign(chunkCount, 0);
   chunkEdgeFlux.assign(chunkCount * 4, 0.0f);
@@ -98,7 +98,7 @@ void WaterCA::resetAll() {
   std::fill(chunkState.begin(), chunkState.end(), 0);
   std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
   std::fill(chunkActive.begin(), chunkActive.end(), 0);
-  planMarkedPieces();
+  scheduler.planMarkedPieces(chunkMarking());
   std::fill(chunkMaxFlux.begin(), chunkMaxFlux.end(), 0.0f);
   std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);
   std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);

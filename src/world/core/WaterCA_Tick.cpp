@@ -39,7 +39,7 @@ void WaterCA::step() {
   syncMapTiles();
   advanceClocks();
   if (testPassHook) testPassHook();
-  weather.cloudLayer.drift([this](int count, const std::function<void(int)>& task) { forTasks(count, task); });
+  weather.cloudLayer.drift([this](int count, const std::function<void(int)>& task) { scheduler.forTasks(count, task); });
   cloudPrecipitation();
   ++tickCounter;
   tenthTick = (tickCounter % 10 == 0) ? 1 : 0;
@@ -159,20 +159,9 @@ void WaterCA::feedSprings() {
   }
 }
 
-void WaterCA::setTickThreads(int threads, int fromMarkedChunks) {
-  tickThreads = std::clamp(threads, 1, 8);
-  parallelFromChunks = std::max(0, fromMarkedChunks);
-  if (workerPool && workerPool->threads() != tickThreads) workerPool.reset();
-}
-
-WorkerPool& WaterCA::tickWorkers() {
-  if (!workerPool) workerPool = std::make_unique<WorkerPool>(tickThreads);
-  return *workerPool;
-}
-
 void WaterCA::copyActiveRuns() {
   // Rows copy their own cells: any order gives the same grids.
-  forEachMarkedRowOnThreads([this](int y, int x0, int x1) {
+  scheduler.forEachMarkedRowOnThreads([this](int y, int x0, int x1) {
     const size_t count = size_t(x1 - x0);
     std::memcpy(cellMass[y] + x0, cellMassNext[y] + x0, count * sizeof(float));
     std::memcpy(wetFlags[y] + x0, wetFlagsNext[y] + x0, count);

@@ -11,9 +11,9 @@ void WaterCA::buildDirtOverlay() {
   if (dirtChunkList.empty() && overlayEmpty) return;
   // The chunks are looked at in parts on the tick threads; the parts are joined in the list's order.
   const size_t chunks = dirtChunkList.size();
-  const size_t parts = parallelTick() ? std::clamp(chunks / 16, size_t(1), size_t(4 * tickWorkers().threads())) : 1;
+  const size_t parts = scheduler.listParts(chunks, 16);
   overlayParts.resize(parts);
-  forTasks(int(parts), [this, chunks, parts](int part) {
+  scheduler.forTasks(int(parts), [this, chunks, parts](int part) {
     std::vector<DirtOverlayCell>& cells = overlayParts[size_t(part)];
     cells.clear();
     const size_t end = chunks * size_t(part + 1) / parts;

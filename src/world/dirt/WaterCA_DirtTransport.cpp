@@ -87,7 +87,7 @@ class DirtTransportPass {
       }
       void prepared(DirtTransportPlan& plan) { pass.w_.dirtChunks[size_t(plan.key)]->pendingPlan = -1; }
     };
-    w_.inChunkBatches(
+    w_.scheduler.inChunkBatches(
         w_.dirtRunList, w_.dirtPlans,
         [this](DirtTransportPlan& plan, int slot) {
           std::atomic<uint8_t>& state = w_.dirtPlanStates[size_t(slot)];
@@ -565,7 +565,7 @@ class DirtTransportPass {
   void fold() {
     double residue[DirtLayerCount] = {};
     bool freed = false;
-    w_.inChunkBatches(
+    w_.scheduler.inChunkBatches(
         w_.dirtRunList, w_.dirtPlans, [this](DirtTransportPlan& plan, int) { foldChunk(plan); },
         [&](const DirtTransportPlan& plan) {
           AddResidues(plan, residue);

@@ -413,9 +413,8 @@ void WaterCA::cellsPhase() {
   // bands do not wait for each other. One band a thread, as a band may wait on its left neighbour.
   // A remnant beside a boundary could merge into the other band, where the order of the rows would
   // no longer be kept: no band starts there.
-  planColumnBands(cellBands, 1, &WaterCA::noRemnantBesideColumn, &cellColumnCosts);
-  const int bands = int(cellBands.size()) - 1;
-  bandSeconds.assign(size_t(bands), 0.0);
+  scheduler.planColumnBands(cellBands, 1, [this](int column) { return noRemnantBesideColumn(column); });
+  const int bands = cellBands.count();
   // One carry a boundary and row: a band waits only where a run crosses into it, so the band after
   // it may reach a row while a band further left still reads there.
   cellRowCarry.resize(size_t(std::max(bands - 1, 0)) * size_t(height));
@@ -423,8 +422,7 @@ void WaterCA::cellsPhase() {
     cellBandBooks[k].rounding.clear();
     cellBandBooks[k].done.store(-1);
   }
-  forTasks(bands, [this](int band) { cellBand(band); });
-  learnBandCosts(cellBands, cellColumnCosts);
+  scheduler.runBands(cellBands, [this](int band) { cellBand(band); });
 
   // The rounding in the order a single pass would have booked it: chunk rows, runs, rows, then
   // the bands a run crosses from the left.
@@ -435,7 +433,7 @@ void WaterCA::cellsPhase() {
       const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
       for (int y = ChunkSize * cy; y < yEnd; ++y) {
         for (int k = 0; k < bands; ++k) {
-          if (ChunkSize * cellBands[size_t(k) + 1] <= x0 || ChunkSize * cellBands[size_t(k)] >= x1) continue;
+          if (ChunkSize * cellBands.end(k) <= x0 || ChunkSize * cellBands.first(k) >= x1) continue;
           const std::vector<RoundingEntry>& log = cellBandBooks[k].rounding;
           while (cursor[k] < log.size() && log[cursor[k]].y == y && log[cursor[k]].runStart == x0)
             pendingRounding += log[cursor[k]++].amount;
@@ -446,15 +444,14 @@ void WaterCA::cellsPhase() {
 }
 
 void WaterCA::cellBand(int band) {
-  const int first = cellBands[size_t(band)];
-  const int end = cellBands[size_t(band) + 1];
+  const int first = cellBands.first(band);
+  const int end = cellBands.end(band);
   const int bandX0 = ChunkSize * first;
   const int bandX1 = std::min(width, ChunkSize * end);
   // The carries of the boundaries left and right of this band (only read where a run crosses them).
   const size_t carryFromLeft = size_t(std::max(band - 1, 0)) * size_t(height);
   const size_t carryToRight = size_t(band) * size_t(height);
-  // The band's own work, without its waits, is what it costs.
-  const auto start = std::chrono::steady_clock::now();
+  // The band's own work, without its waits for the band on its left, is what its columns cost.
   double waited = 0.0;
   // One run of the chunk row cy, the chunk columns [c0, c1), over the band's part of it.
   auto workRun = [&](int cy, int c0, int c1, std::vector<RoundingEntry>& rounding) {
@@ -514,7 +511,7 @@ void WaterCA::cellBand(int band) {
     }
     log.insert(log.end(), goingOn.begin(), goingOn.end());
   }
-  bandSeconds[size_t(band)] = SecondsSince(start) - waited;
+  cellBands.waited(band, waited);
 }
 
 void WaterCA::awaitCellRow(int band, int y) const {

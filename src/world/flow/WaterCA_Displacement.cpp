@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "world/core/WaterCA.h"
-#include "world/flow/ChunkRuns.h"
+#include "world/core/ChunkRuns.h"
 #include "world/flow/FlowLanes.h"
 
 using namespace tn;
@@ -67,7 +67,7 @@ bool WaterCA::cellHoldsDirt(int x, int y) const {
 void WaterCA::displaceFromSolidCells() {
   // A solid cell gives its water and dirt to open cells only, so emptying one never changes what
   // another solid cell holds: they are found on the tick threads and emptied in the order of a scan.
-  findThenApply(
+  scheduler.findThenApply(
       [this](int y, int x0, int x1, std::vector<FoundCell>& found) { findCellsToDisplace(y, x0, x1, found); },
       [this](int x, int y) { displaceCell(x, y); });
 }

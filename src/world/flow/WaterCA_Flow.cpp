@@ -7,7 +7,7 @@
 
 #include "world/core/WaterCA.h"
 #include "world/flow/ChunkEdges.h"
-#include "world/flow/ChunkRuns.h"
+#include "world/core/ChunkRuns.h"
 #include "world/flow/FlowLanes.h"
 #include "world/flow/FlowTuning.h"
 #include "world/flow/HorizontalFlowKernels.h"
@@ -156,12 +156,13 @@ void WaterCA::settleConfinedCells(int y, int x0, int x1, float out[]) {
 void WaterCA::horizontalPhase() {
   // Every row of every run gets a rounding slot, in the order the rows are listed; the pieces list
   // the runs in that order.
-  const size_t pieces = markedPieces.size();
+  const std::vector<MarkedPiece>& pieceList = scheduler.markedPieces();
+  const size_t pieces = pieceList.size();
   fluxRoundingStart.resize(pieces + 1);
   int slots = 0;
   for (size_t p = 0; p < pieces; ++p) {
     fluxRoundingStart[p] = slots;
-    const MarkedPiece& piece = markedPieces[p];
+    const MarkedPiece& piece = pieceList[p];
     const int rows = std::min(height, ChunkSize * piece.chunkRow + ChunkSize) - ChunkSize * piece.chunkRow;
     ForEachRunInColumns(chunkActive.data() + size_t(piece.chunkRow) * size_t(chunksPerRow), piece.firstColumn,
                         piece.endColumn, width, [&](int, int) { slots += rows; });
@@ -169,7 +170,9 @@ void WaterCA::horizontalPhase() {
   fluxRoundingStart[pieces] = slots;
   fluxRounding.assign(size_t(slots), 0.0);
 
-  forMarkedPieces([this](int p) { fluxPiece(markedPieces[size_t(p)], fluxRounding.data() + fluxRoundingStart[size_t(p)]); });
+  scheduler.forMarkedPieces([this](int p) {
+    fluxPiece(scheduler.markedPieces()[size_t(p)], fluxRounding.data() + fluxRoundingStart[size_t(p)]);
+  });
   for (const double rounding : fluxRounding) pendingRounding += rounding;
 }
 
@@ -343,11 +346,11 @@ void WaterCA::addDirtFlowSums(int y, int x0, int x1) {
 
 void WaterCA::probeInactiveEdges() {
   // A probe books only on its own marked chunk: a piece of the marked chunks a task.
-  forMarkedPieces([this](int p) { probeInactiveEdgesOf(markedPieces[size_t(p)]); });
+  scheduler.forMarkedPieces([this](int p) { probeInactiveEdgesOf(scheduler.markedPieces()[size_t(p)]); });
 }
 
 void WaterCA::probeInactiveEdgesOf(const MarkedPiece& piece) {
-  forEachChunkOf(piece, [this](int chunk) {
+  scheduler.forEachChunkOf(piece, [this](int chunk) {
     const size_t c = size_t(chunk);
     const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, chunksPerRow, width, height);
     if (cx > 0 && !chunkActive[c - 1]) {

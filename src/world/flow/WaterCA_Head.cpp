@@ -1,10 +1,9 @@
 // Head and conductance: the column pass from the bottom up, the row pass with its confined cells.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "world/core/WaterCA.h"
-#include "world/flow/ChunkRuns.h"
+#include "world/core/ChunkRuns.h"
 #include "world/flow/FlowLanes.h"
 #include "world/flow/FlowTuning.h"
 #include "world/flow/HeadKernels.h"
@@ -126,31 +125,14 @@ void WaterCA::computeHead() {
   // A cell's head depends only on its own column, except for a confined cell, whose relaxation
   // reads its neighbours in the row: with no confined cell beside a band boundary, each band of
   // columns does its column pass from the bottom up and then its row pass from the top down alone.
-  planColumnBands(columnBands, 2, nullptr, &headColumnCosts);
-  keepConfinedCellsInsideBands(columnBands);
-  const int bands = int(columnBands.size()) - 1;
-  bandSeconds.assign(size_t(bands), 0.0);
-  forTasks(bands, [this](int band) {
-    const auto start = std::chrono::steady_clock::now();
-    headColumnBand(columnBands[size_t(band)], columnBands[size_t(band) + 1]);
-    headRowBand(columnBands[size_t(band)], columnBands[size_t(band) + 1]);
-    bandSeconds[size_t(band)] = SecondsSince(start);
-  });
-  learnBandCosts(columnBands, headColumnCosts);
-}
-
-void WaterCA::keepConfinedCellsInsideBands(std::vector<int32_t>& bandStarts) const {
-  auto confinedBeside = [this](int column) {
+  scheduler.planColumnBands(headBands, 2);
+  headBands.moveStartsOff([this](int column) {
     return mayBeConfinedInThisTick(ChunkSize * column - 1) || mayBeConfinedInThisTick(ChunkSize * column);
-  };
-  size_t kept = 1;
-  for (size_t i = 1; i + 1 < bandStarts.size(); ++i) {
-    int cx = bandStarts[i];
-    while (cx < bandStarts[i + 1] && confinedBeside(cx)) ++cx;
-    if (cx < bandStarts[i + 1]) bandStarts[kept++] = cx;
-  }
-  bandStarts[kept++] = bandStarts.back();
-  bandStarts.resize(kept);
+  });
+  scheduler.runBands(headBands, [this](int band) {
+    headColumnBand(headBands.first(band), headBands.end(band));
+    headRowBand(headBands.first(band), headBands.end(band));
+  });
 }
 
 bool WaterCA::mayBeConfinedInThisTick(int x) const {
@@ -177,34 +159,6 @@ bool WaterCA::mayBeConfinedInThisTick(int x) const {
     }
   }
   return false;
-}
-
-void WaterCA::planColumnBands(std::vector<int32_t>& bandStarts, int bandsPerThread,
-                              bool (WaterCA::*mayStart)(int) const, ColumnCosts* costs) {
-  bandStarts.clear();
-  bandStarts.push_back(0);
-  if (parallelTick()) {
-    const int threads = tickWorkers().threads();
-    if (costs) {
-      if (costs->columns() != chunksPerRow) costs->resize(chunksPerRow);
-      costs->weigh(markedPerColumn, columnWork);
-    }
-    closeBandsByShare(bandStarts, costs ? columnWork : markedPerColumn, int64_t(bandsPerThread) * threads,
-                      [this, mayStart](int column) { return mayStart == nullptr || (this->*mayStart)(column); });
-  }
-  bandStarts.push_back(chunksPerRow);
-}
-
-void WaterCA::learnBandCosts(const std::vector<int32_t>& bands, ColumnCosts& costs) {
-  const size_t count = bands.size() - 1;
-  if (count < 2 || bandSeconds.size() != count || costs.columns() != chunksPerRow) return;
-  double total = 0.0;
-  for (size_t b = 0; b < count; ++b) total += bandSeconds[b];
-  for (size_t b = 0; b < count; ++b) {
-    int32_t marked = 0;
-    for (int c = bands[b]; c < bands[b + 1]; ++c) marked += markedPerColumn[size_t(c)];
-    costs.learn(bands[b], bands[b + 1], marked, bandSeconds[b], total, int64_t(markedChunkCount));
-  }
 }
 
 void WaterCA::headColumnBand(int firstColumn, int endColumn) {

@@ -122,7 +122,7 @@ double WaterCA::diffuseNutrient(double rate) {
   double rounding = 0.0;
   // Chunks that the spread creates join the list but are not visited in this pass.
   const size_t listed = dirtChunkList.size();
-  if (!parallelTick() || SpreadMayMakeRecords(*this, listed)) {
+  if (!scheduler.parallelTick() || SpreadMayMakeRecords(*this, listed)) {
     RoundingSum sum{rounding};
     for (size_t n = 0; n < listed; ++n) {
       const int32_t key = dirtChunkList[n];
@@ -154,7 +154,7 @@ void WaterCA::spreadNutrientOnThreads(size_t listed, double rate, double& roundi
     if (before < 0 || before >= place) return;
     SpinUntil([&] { return nutrientSpreadDone[size_t(before)].load(std::memory_order_acquire) != 0; });
   };
-  inChunkBatches(
+  scheduler.inChunkBatches(
       dirtChunkList, nutrientSpreadBooks,
       [&](NutrientSpreadBooks& books, int) {
         books.rounding.clear();

@@ -186,7 +186,7 @@ void WaterCA::dirtBiologyTick() {
     // tick threads in a parallel tick, a batch of chunks at a time; the books are added up in list order.
     BiologySums sums;
     bool anyFreed = false;
-    inChunkBatches(
+    scheduler.inChunkBatches(
         dirtChunkList, biologyBooks, [&](BiologyBooks& books, int) { ChunkBiology(*this, f, books); },
         [&](const BiologyBooks& books) {
           sums.add(books, soil);

@@ -62,18 +62,16 @@ void WaterCA::mixTemperature(int x, int y, double oldMass, double addedMass, dou
 }
 
 void WaterCA::planTemperatureBands(int firstStepped) {
-  temperatureBands.assign(1, 0);
-  if (parallelTick()) {
-    // Bands of about equal numbers of stepped chunks; a band starts only on a column that steps none.
+  // Bands of about equal numbers of stepped chunks; a band starts only on a column that steps none.
+  if (scheduler.parallelTick()) {
     temperatureStepsPerColumn.assign(size_t(chunksPerRow), 0);
     for (int c = firstStepped; c < chunksPerRow * chunkRows; c += kTemperatureStepSpacing) {
       if (chunkState[size_t(c)] != 0 || temperatureChunks[size_t(c)] != nullptr)
         ++temperatureStepsPerColumn[size_t(c % chunksPerRow)];
     }
-    closeBandsByShare(temperatureBands, temperatureStepsPerColumn, 2 * int64_t(tickWorkers().threads()),
-                      [this](int column) { return temperatureStepsPerColumn[size_t(column)] == 0; });
   }
-  temperatureBands.push_back(chunksPerRow);
+  scheduler.cutBands(temperatureBands, temperatureStepsPerColumn, 2,
+                     [this](int column) { return temperatureStepsPerColumn[size_t(column)] == 0; });
 }
 
 void WaterCA::freeTemperatureChunks() {
@@ -99,7 +97,7 @@ double WaterCA::temperatureTick() {
   // the order of the chunks.
   const int firstStepped = int(tickCounter % kTemperatureStepSpacing);
   planTemperatureBands(firstStepped);
-  forTasks(int(temperatureBands.size()) - 1, [&](int band) {
+  scheduler.forTasks(int(temperatureBands.size()) - 1, [&](int band) {
     const int first = temperatureBands[size_t(band)];
     const int end = temperatureBands[size_t(band) + 1];
     for (int cy = 0; cy < chunkRows; ++cy) {

@@ -99,7 +99,7 @@ bool WaterCA::statistics(WaterStatistics& out) {
   out.dirtTotals = dirtTotals();
   out.activeChunks = int32_t(activeChunkCount);
   out.sleepingChunks = int32_t(sleepingChunkCount);
-  out.simulatedChunks = int32_t(markedChunkCount);
+  out.simulatedChunks = int32_t(scheduler.markedChunks());
   out.totalChunks = chunksPerRow * chunkRows;
   return true;
 }

@@ -3,9 +3,6 @@
 
 #include <xmmintrin.h>
 
-#include <algorithm>
-#include <array>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -179,74 +176,13 @@ TEST(Tick, ActiveRunsAreCopiedIntoTheCurrentGrid) {
   ca.cellMassNext[3][47] = 0.25f;
   ca.cellMassNext[3][5] = 0.75f;   // inactive chunk: not copied
   ca.cellMassNext[20][20] = 0.5f;  // inactive chunk row: not copied
-  ca.planMarkedPieces();
+  ca.scheduler.planMarkedPieces(ca.chunkMarking());
   ca.copyActiveRuns();
   EXPECT_EQ(ca.cellMass[3][20], 0.5f);
   EXPECT_EQ(ca.wetFlags[3][20], 1);
   EXPECT_EQ(ca.cellMass[3][47], 0.25f);
   EXPECT_EQ(ca.cellMass[3][5], 0.0f);
   EXPECT_EQ(ca.cellMass[20][20], 0.0f);
-}
-
-TEST(Tick, MarkedPiecesHoldWholeRunsTheBiggestTakenFirstAndEveryRowSegmentOnce) {
-  CoreWorld w(80, 4);  // 640 x 32 cells, 40 x 2 chunks
-  WaterCA& ca = *w.ca;
-  auto mark = [&](int row, int first, int end) {
-    for (int c = first; c < end; ++c) ca.chunkActive[size_t(row * ca.chunksPerRow + c)] = 1;
-  };
-  // Row 0: runs of 5, 4 and 1 chunks; row 1: a run of 20 and one of 2. A piece closes at the end of
-  // the run that brings it to 8 chunks (the least a piece holds, with 32 marked chunks).
-  mark(0, 0, 5), mark(0, 6, 10), mark(0, 12, 13), mark(1, 0, 20), mark(1, 25, 27);
-  ca.setTickThreads(1, 1);
-  ca.planMarkedPieces();
-  EXPECT_EQ(ca.markedChunkCount, 32u);
-  std::vector<std::array<int, 4>> pieces;
-  for (const WaterCA::MarkedPiece& p : ca.markedPieces) pieces.push_back({p.chunkRow, p.firstColumn, p.endColumn, p.chunks});
-  EXPECT_EQ(pieces, (std::vector<std::array<int, 4>>{{0, 0, 10, 9}, {0, 12, 13, 1}, {1, 0, 20, 20}, {1, 25, 27, 2}}));
-  for (const int threads : {1, 3}) {
-    ca.setTickThreads(threads, 1);
-    std::vector<int> taken;
-    std::vector<std::array<int, 3>> segments;
-    std::mutex guard;
-    ca.forMarkedPieces([&](int piece) {
-      std::lock_guard lock(guard);
-      taken.push_back(piece);
-    });
-    ca.forEachMarkedRowOnThreads([&](int y, int x0, int x1) {
-      std::lock_guard lock(guard);
-      segments.push_back({y, x0, x1});
-    });
-    if (threads == 1) {
-      EXPECT_EQ(taken, (std::vector<int>{2, 0, 3, 1}));
-    }
-    std::sort(taken.begin(), taken.end());
-    EXPECT_EQ(taken, (std::vector<int>{0, 1, 2, 3})) << threads;
-    // Every row of every run once, whole: the runs as forEachMarkedRow lists them.
-    std::vector<std::array<int, 3>> expected;
-    ca.forEachMarkedRow([&](int y, int x0, int x1) { expected.push_back({y, x0, x1}); });
-    std::sort(segments.begin(), segments.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(segments, expected) << threads;
-    EXPECT_EQ(expected.size(), size_t(5 * 16));
-  }
-}
-
-TEST(Tick, FoundCellsAreAppliedInTheOrderOfOneScanWhateverThePieces) {
-  CoreWorld w(80, 4);
-  WaterCA& ca = *w.ca;
-  for (int c = 0; c < 40; c += 2) ca.chunkActive[size_t(c)] = 1;  // twenty runs of one chunk, cut into pieces
-  for (int c = 40; c < 80; ++c) ca.chunkActive[size_t(c)] = 1;    // one run: one piece
-  for (const int threads : {1, 4}) {
-    ca.setTickThreads(threads, 1);
-    ca.planMarkedPieces();
-    ASSERT_GE(ca.markedPieces.size(), 3u);
-    std::vector<std::pair<int, int>> applied, scanned;
-    // The first cell of every row segment, found on the threads.
-    ca.findThenApply([](int y, int x0, int, std::vector<FoundCell>& found) { found.push_back({x0, y}); },
-                     [&](int x, int y) { applied.emplace_back(x, y); });
-    ca.forEachMarkedRow([&](int y, int x0, int) { scanned.emplace_back(x0, y); });
-    EXPECT_EQ(applied, scanned) << threads;
-  }
 }
 
 TEST(Tick, PhaseTimesNameTheSevenPhases) {

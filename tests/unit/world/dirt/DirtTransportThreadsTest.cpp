@@ -63,7 +63,7 @@ TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorld) {
 TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorldWhenTheRunListHoldsSeveralBatches) {
   ExpectTheSameWorldOnEveryThreadCount(WideMuddyDamBreak, 60, 20, [](DirtTestWorld& single, int tick) {
     if (tick == 1) {
-      ASSERT_GT(single.w().dirtChunkList.size(), 2 * WaterCA::ChunkBatch);
+      ASSERT_GT(single.w().dirtChunkList.size(), 2 * tn::TickScheduler::ChunkBatch);
     }
   });
 }
@@ -86,8 +86,8 @@ TEST(DirtTransportThreads, FourAndEightLanePlansGiveTheSameWorld) {
 TEST(DirtTransportThreads, TheOverlayMadeInPartsListsTheCellsOfOneThreadInTheirOrder) {
   DirtTestWorld single = MuddyDamBreak();
   DirtTestWorld threaded = MuddyDamBreak();
-  single.w().setTickThreads(1);
-  threaded.w().setTickThreads(8, 0);
+  single.w().scheduler.setThreads(1);
+  threaded.w().scheduler.setThreads(8, 0);
   for (int tick = 0; tick < 30; ++tick) {  // the overlay is made every tenth tick
     single.w().step();
     threaded.w().step();

@@ -27,8 +27,8 @@ FlowWorld BasinsWorld() {
 TEST(CellBands, EveryThreadCountBooksTheSameRoundingBesideEmptyBands) {
   FlowWorld single = BasinsWorld();
   FlowWorld threaded = BasinsWorld();
-  single.ca->setTickThreads(1);
-  threaded.ca->setTickThreads(8, 0);  // eight bands on every tick, however few chunks are marked
+  single.ca->scheduler.setThreads(1);
+  threaded.ca->scheduler.setThreads(8, 0);  // eight bands on every tick, however few chunks are marked
   for (int tick = 1; tick <= 300; ++tick) {
     single.ca->step();
     threaded.ca->step();
@@ -68,12 +68,12 @@ FlowWorld PoolWithRemnants() {
 TEST(CellBands, NoBandStartsBesideARemnantAndTheWorldIsThatOfOneThread) {
   FlowWorld single = PoolWithRemnants();
   FlowWorld threaded = PoolWithRemnants();
-  single.ca->setTickThreads(1);
-  threaded.ca->setTickThreads(8, 0);
+  single.ca->scheduler.setThreads(1);
+  threaded.ca->scheduler.setThreads(8, 0);
   for (int tick = 1; tick <= 100; ++tick) {
     single.ca->step();
     threaded.ca->step();
-    const std::vector<int32_t>& starts = threaded.ca->cellBands;
+    const std::vector<int32_t>& starts = threaded.ca->cellBands.starts();
     ASSERT_GE(starts.size(), 4u) << "tick " << tick;  // the pool still splits into bands
     for (size_t k = 1; k + 1 < starts.size(); ++k)
       ASSERT_TRUE(std::ranges::count(kBandStartsLeftFree, starts[k])) << "band start " << starts[k] << ", tick " << tick;

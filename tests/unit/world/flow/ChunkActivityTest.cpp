@@ -33,7 +33,7 @@ TEST(ChunkActivity, StillBasinSleepsOnExactlyTheHundredthCalmTick) {
   EXPECT_EQ(w.ca->chunkState[c], ChunkSleeping);
   EXPECT_EQ(w.ca->activeChunkCount, 0u);
   EXPECT_EQ(w.ca->sleepingChunkCount, 1u);
-  EXPECT_EQ(w.ca->markedChunkCount, 0u);
+  EXPECT_EQ(w.ca->scheduler.markedChunks(), 0u);
 
   w.ca->wakeChunk(20, 28);
   EXPECT_EQ(w.ca->chunkState[c], ChunkActive);
@@ -101,7 +101,7 @@ TEST(ChunkActivity, WaterOnTheRightEdgeMarksTheIdleNeighbour) {
   EXPECT_EQ(w.ca->chunkActive[1], 1);
   EXPECT_EQ(w.ca->chunkActive[2], 0);
   EXPECT_EQ(w.ca->chunkState[1], ChunkIdle);  // marking leaves the state alone
-  EXPECT_EQ(w.ca->markedChunkCount, 2u);
+  EXPECT_EQ(w.ca->scheduler.markedChunks(), 2u);
   EXPECT_EQ(w.ca->activeChunkCount, 1u);
 }
 
@@ -143,7 +143,7 @@ TEST(ChunkActivity, ChunkThatRunsDryLosesItsMomentum) {
   w.set(0, ChunkActive, EdgeAll);
   w.ca->chunkActive[0] = 1;
   w.ca->horizontalFlux[3][4] = 0.3f;
-  w.ca->planMarkedPieces();
+  w.ca->scheduler.planMarkedPieces(w.ca->chunkMarking());
   w.ca->updateChunkActivity();
   EXPECT_EQ(w.ca->horizontalFlux[3][4], 0.0f);
   EXPECT_EQ(w.ca->chunkState[0], ChunkIdle);
@@ -156,7 +156,7 @@ TEST(ChunkActivity, EdgeFlagsFollowTheWetCells) {
   w.ca->wetFlags[0][20] = 1;   // top row
   w.ca->wetFlags[7][31] = 1;   // right column
   w.ca->chunkMaxFlux[1] = 0.5f;
-  w.ca->planMarkedPieces();
+  w.ca->scheduler.planMarkedPieces(w.ca->chunkMarking());
   w.ca->updateChunkActivity();
   EXPECT_EQ(w.ca->chunkEdges[1], EdgeTop | EdgeRight);
   EXPECT_EQ(w.ca->chunkState[1], ChunkActive);

@@ -83,7 +83,7 @@ TEST(Scenarios, LakeSleepsAndComesToRestAgainAfterADisturbance) {
   for (int t = 0; t < 150; ++t) ca.step();
   EXPECT_EQ(ca.activeChunkCount, 0u);
   EXPECT_GT(ca.sleepingChunkCount, 0u);
-  EXPECT_EQ(ca.markedChunkCount, 0u);
+  EXPECT_EQ(ca.scheduler.markedChunks(), 0u);
 
   // A bucket of water poured onto the middle of the lake.
   const int x = ca.width / 2;
@@ -113,19 +113,19 @@ TEST(Scenarios, IdleWorldHasTerrainAndNoWater) {
   EXPECT_EQ(w.map->tileAt(0, 149, 0), TileStone);
   EXPECT_EQ(w.map->tileAt(0, 0, 0), TileEmpty);
   w.ca->step();
-  EXPECT_EQ(w.ca->markedChunkCount, 0u);
+  EXPECT_EQ(w.ca->scheduler.markedChunks(), 0u);
 }
 
 uint64_t HashAfter(Scenario scenario, int ticks, int threads = 1) {
   ScenarioWorld w(scenario);
-  w.ca->setTickThreads(threads, 0);  // threads on every tick, however few chunks are marked
+  w.ca->scheduler.setThreads(threads, 0);  // threads on every tick, however few chunks are marked
   for (int t = 0; t < ticks; ++t) w.ca->step();
   return tn::CellMassHash(*w.ca);
 }
 
 uint64_t SavedStateHashAfter(Scenario scenario, int ticks, int threads) {
   ScenarioWorld w(scenario);
-  w.ca->setTickThreads(threads, 0);
+  w.ca->scheduler.setThreads(threads, 0);
   for (int t = 0; t < ticks; ++t) w.ca->step();
   return SavedStateHash(*w.ca);
 }

@@ -54,13 +54,13 @@ std::unique_ptr<QualityWorld> NutrientLake(const std::vector<int>& order) {
 // nutrient, the rounding and the chunk list.
 void ExpectTheSameSpreadOnEveryThreadCount(const std::vector<int>& order, size_t recordsMade) {
   auto single = NutrientLake(order);
-  single->ca->setTickThreads(1);
+  single->ca->scheduler.setThreads(1);
   const size_t records = single->ca->dirtChunkList.size();
   for (int pass = 0; pass < 5; ++pass) single->ca->diffuseNutrient(0.25);
   ASSERT_EQ(single->ca->dirtChunkList.size(), records + recordsMade);
   for (const int threads : {3, 8}) {
     auto threaded = NutrientLake(order);
-    threaded->ca->setTickThreads(threads, 0);
+    threaded->ca->scheduler.setThreads(threads, 0);
     for (int pass = 0; pass < 5; ++pass) threaded->ca->diffuseNutrient(0.25);
     const WaterCA& a = *single->ca;
     const WaterCA& b = *threaded->ca;
