@@ -141,6 +141,18 @@ bool ParseRun(int argc, char** argv, Run& run) {
   return true;
 }
 
+// The plants' counters over a stretch, in the order of the water report.
+void PrintPlantCounters(const int32_t* now, const int32_t* before) {
+  static const char* const words[WaterStatistics::PlantCounterCount] = {
+      "thrown", "edge", "floated", "landed", "refused: row", "no earth", "neighbour", "not open",
+      "shade", "full", "lying", "sprouted", "expired", "young drowned", "young dried", "not thrown"};
+  std::printf("  seeds and young plants:");
+  for (int i = 0; i < WaterStatistics::PlantCounterCount; ++i) {
+    std::printf("%s %d %s", i ? "," : "", now[i] - before[i], words[i]);
+  }
+  std::printf("\n");
+}
+
 void PrintYear(int year, const tn::soak::Stretch& stretch, const tn::soak::Snapshot& end,
                const std::array<int, tn::soak::kKinds>& born, const std::array<int, tn::soak::kKinds>& arrived,
                const std::array<std::array<int, tn::soak::kCauses>, tn::soak::kKinds>& deaths) {
@@ -205,6 +217,9 @@ int main(int argc, char** argv) {
   Stretch year, afterFive;  // afterFive: from the fifth line on (the minutes 5 to 60 of the hour)
   year.add(first);
   auto yearDeaths = Deaths(*ca);
+  int32_t yearEaten[3] = {ca->animals.counters[10], ca->animals.counters[24], ca->animals.counters[25]};
+  int32_t yearPlantCounters[WaterStatistics::PlantCounterCount];
+  std::copy(std::begin(stats.plantCounters), std::end(stats.plantCounters), yearPlantCounters);
   auto yearBorn = arrivals.born, yearArrived = arrivals.arrived;
   double settledMb = 0.0, peakAfterSettlingMb = 0.0;
   long ticks = 0;
@@ -253,6 +268,11 @@ int main(int argc, char** argv) {
         arrived[size_t(k)] = arrivals.arrived[size_t(k)] - yearArrived[size_t(k)];
       }
       PrintYear(line / run.linesPerYear, year, look, born, arrived, deaths);
+      PrintPlantCounters(stats.plantCounters, yearPlantCounters);
+      std::printf("  eaten by animals: %d seeds, %d browse bites, %d seedlings\n", ca->animals.counters[10] - yearEaten[0],
+                  ca->animals.counters[24] - yearEaten[1], ca->animals.counters[25] - yearEaten[2]);
+      for (int i = 0; i < 3; ++i) yearEaten[i] = ca->animals.counters[i == 0 ? 10 : 23 + i];
+      std::copy(std::begin(stats.plantCounters), std::end(stats.plantCounters), yearPlantCounters);
       std::fflush(stdout);
       yearDeaths = Deaths(*ca);
       yearBorn = arrivals.born, yearArrived = arrivals.arrived;
