@@ -1,5 +1,5 @@
-// The default landscape: a surface curve, ground columns, the stream's features, the lake, the ponds and
-// their water.
+// The default landscape: a surface curve, ground columns, the springs' basins, the stream's features, the
+// lake, the ponds with their outlets and the rock hills beyond.
 #include "world/scenarios/ScenariosLandscape.h"
 
 #include <algorithm>
@@ -15,9 +15,11 @@ namespace tn {
 
 namespace {
 using Layout = DefaultLandscapeLayout;
-constexpr int kEarthDepth = 6;
+// Three rows of earth: what the plants' roots and the burrows reach; deeper earth only stores water the
+// sun's rain keeps filling.
+constexpr int kEarthDepth = 3;
 constexpr int kStreamBed = Layout::StreamBedRow;
-constexpr int kLakeBottom = 37;
+constexpr int kLakeBottom = 45;
 constexpr int kRimRow = 27;
 constexpr int kHoseLayer = 1;
 
@@ -26,6 +28,31 @@ int RollingHills(int col) {
   const double x = col - 47;
   using std::numbers::pi;
   return int(std::lround(32 - 4 * std::sin(2 * pi * x / 61) + 2 * std::sin(2 * pi * x / 23) - 3 * std::exp(-x / 6)));
+}
+
+// Beyond the meadow, the middle column of each hollow of the hills (a run of equal rows with higher
+// ground on both sides) is a sinkhole: rain that gathers there leaves the world.
+bool IsSinkhole(int col) {
+  if (col <= Layout::MeadowLastColumn || col >= Layout::Width - 1) return false;
+  const int row = RollingHills(col);
+  int first = col, last = col;
+  while (first > Layout::MeadowLastColumn + 1 && RollingHills(first - 1) == row) --first;
+  while (last < Layout::Width - 2 && RollingHills(last + 1) == row) ++last;
+  return RollingHills(first - 1) < row && RollingHills(last + 1) < row && col == (first + last) / 2;
+}
+
+bool IsPondShaft(int col) {
+  for (const auto& pond : Layout::Ponds)
+    if (col == pond.shaftColumn()) return true;
+  return false;
+}
+
+// The lake's bowl is rock: the lake keeps its water instead of soaking the earth of its banks. The
+// ponds' earth soaks up what they hold and keeps the meadow about them moist.
+bool HoldsWater(int col) { return col >= Layout::LakeLeft && col <= Layout::LakeRight; }
+
+void RockColumn(Map& map, int col, int surface) {
+  for (int row = std::max(surface, 0); row < map.height; ++row) map.putTile(col, row, TileStone, 0);
 }
 
 void PlaceHose(Map& map, int col, int row) { map.placeTile(col, row, TileHoseFirst, kHoseLayer); }
@@ -42,12 +69,22 @@ int DefaultLandscapeSurface(int col) {
   if (col <= 10) return 22;                // its lower step
   if (col <= 15) return 22 + (col - 10);   // the slope down to the stream
   if (col < Layout::LakeLeft) return kStreamBed;
+  if (col == Layout::LakeLeft || col == Layout::LakeRight) return Layout::LakeLevelRow;  // the banks, level with the lip
   if (col <= Layout::LakeRight) {
     const double t = double(col - Layout::LakeLeft + 1) / double(Layout::LakeRight - Layout::LakeLeft + 2);
     return kRimRow + int(std::lround((kLakeBottom - kRimRow) * std::sin(std::numbers::pi * t)));
   }
-  if (col == Layout::OverflowColumn) return Layout::Height;  // the shaft: no ground down to the floor
+  if (col == Layout::OverflowColumn || IsPondShaft(col) || IsSinkhole(col)) return Layout::Height;
+  for (const auto& pond : Layout::Ponds) {
+    if (col >= pond.first && col <= pond.last) return pond.row + 1;  // the hollow's floor
+    if (col == pond.lipColumn()) return pond.row;
+  }
   if (col == Layout::OverflowColumn + 1) return std::min(RollingHills(col), Layout::OverflowWallTopRow);
+  if (col >= Layout::MeadowFirst && col <= Layout::MeadowLast) {
+    const double middle = 0.5 * (Layout::MeadowFirst + Layout::MeadowLast + 1);
+    const double t = (col - middle) / (0.5 * (Layout::MeadowLast - Layout::MeadowFirst));
+    return Layout::MeadowTopRow + int(std::lround(4.5 * t * t));
+  }
   return RollingHills(col);
 }
 
@@ -56,13 +93,23 @@ void BuildDefaultLandscape(Map& map, WaterCA& ca) {
   map.clear();
   ca.allocate(map);
   map.bulkLoading = true;
-  for (int col = 0; col < map.width; ++col) GroundColumn(map, col, DefaultLandscapeSurface(col));
+  for (int col = 0; col < map.width; ++col) {
+    const int surface = DefaultLandscapeSurface(col);
+    if (HoldsWater(col)) RockColumn(map, col, surface);
+    else GroundColumn(map, col, surface);
+  }
 
-  // The cliff: a spring hangs under a stone ledge at the edge of each step, open air below it.
+  // The cliff: a spring hangs under a stone ledge at the edge of each step and fills a rock basin below
+  // it, whose rim lies level with the spring's mouth. The basin overflows over that rim into the stream
+  // only as fast as the spring's mouth is uncovered, so the springs give what a low rim lets pass, not
+  // what they could pour into open air.
   for (int i = 0; i < 2; ++i) {
     const int col = Layout::SpringColumns[i], row = Layout::SpringRows[i];
     map.putTile(col, row - 1, TileStone, 0);
     map.putTile(col, row, TileSpring, 0);
+    map.putTile(col + 2, row + 1, TileStone, 0);  // the rim
+    map.putTile(col, row + 2, TileStone, 0);      // the floor
+    map.putTile(col + 1, row + 2, TileStone, 0);
   }
 
   // The embankment: earth over the stream bed with concrete shoulders; the stream runs on through
@@ -78,8 +125,8 @@ void BuildDefaultLandscape(Map& map, WaterCA& ca) {
   const struct {
     int col;
     TileKind kind;
-  } seeds[] = {{2, TileSeedDeciduous}, {48, TileSeedBush}, {53, TileSeedFlower}, {57, TileSeedConifer},
-               {60, TileSeed},          {62, TileFungusSeed}};
+  } seeds[] = {{2, TileSeedDeciduous}, {48, TileSeedBush}, {80, TileSeedFlower}, {79, TileSeedConifer},
+               {93, TileSeed},          {61, TileFungusSeed}};
   for (const auto& seed : seeds) map.putTile(seed.col, DefaultLandscapeSurface(seed.col) - 1, seed.kind, 0);
 
   map.putTile(Layout::PumpColumn, Layout::PumpRow, TilePump, 0);
@@ -95,8 +142,8 @@ void BuildDefaultLandscape(Map& map, WaterCA& ca) {
     for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x)
       if (ca.cellKind[y][x] == 0) PlaceWater(ca, x, y, 1.0f);
 
-  // Ponds in the hollows of the hills, where the animals of the meadow drink, still below their rims.
-  for (const auto& pond : Layout::Ponds) FillStillWater(ca, 8 * pond.first, 8 * (pond.last + 1), 8 * pond.row + 2);
+  // Ponds in the hollows of the meadow, where its animals drink, full to their outlets' lips.
+  for (const auto& pond : Layout::Ponds) FillStillWater(ca, 8 * pond.first, 8 * (pond.last + 1), 8 * pond.row);
 }
 
 }  // namespace tn

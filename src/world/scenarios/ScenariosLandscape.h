@@ -18,29 +18,43 @@ struct DefaultLandscapeLayout {
   static constexpr int LakeLevelRow = 28;              // water up to the top of this row: the lip of its outlet
   static constexpr int PumpColumn = 34, PumpRow = 35;
   static constexpr int HoseRow = 20;
-  static constexpr int HoseEndColumn = 12;  // the hose pours out left of this column
-  // A sun reaches the first water 9 tiles below it: the lake's surface, right of the hose.
-  static constexpr int SunColumn = 40, SunRow = 20;
+  static constexpr int HoseEndColumn = 13;  // the hose pours out left of this column, past the lower basin
+  // The sun reaches down to the lake's lip, not below it: it evaporates what the lake holds above its lip.
+  static constexpr int SunColumn = 40, SunRow = 19;
+  // A pond fills the open tiles of its row over the hollow's floor up to the top of that row, the lip of
+  // its outlet: the next column's ground, beyond which a shaft opens down to the world's floor. The two
+  // ponds lie at the meadow's ends, so that its animals roam the whole meadow between them (water is a
+  // wall to a walker, and so is a shaft).
   struct Pond {
-    int first, last, row;  // the hollow's columns and the row of open tiles it fills
+    int first, last, row;
+    int lipColumn() const { return last + 1; }
+    int shaftColumn() const { return last + 2; }
   };
-  static constexpr Pond Ponds[3] = {{51, 53, 30}, {77, 82, 33}, {94, 100, 36}};
+  static constexpr Pond Ponds[2] = {{51, 53, 30}, {126, 131, 30}};
+  // The meadow between the ponds: a low dome, highest in its middle, so that its rain runs to the ponds
+  // and no hollow without an outlet is left on it.
+  static constexpr int MeadowFirst = 56, MeadowLast = 125, MeadowTopRow = 25;
   // The lake's outlet: a shaft in its right bank, open down to the world's floor, and the shaft's far
   // wall, which stands above the lip so that what spills over falls down the shaft and not onto the hills.
   static constexpr int OverflowColumn = 46;
   static constexpr int OverflowWallTopRow = 26;
+  // The meadow, moist and watered by the rain of the sun's clouds, ends here; beyond lie dry hills whose
+  // hollows drain through sinkholes.
+  static constexpr int MeadowLastColumn = 134;
 };
 
 // Sizes map and simulation to 512 x 150 tiles and draws the default landscape into layers 0 and 1:
-// earth over stone, a cliff whose two springs feed a stream, an embankment the stream passes through
-// by a culvert, a lake filled from the reservoir with a pump on its floor and a hose back up to the
-// hill, an overflow shaft in the lake's right bank that carries the springs' surplus down to the
-// world's floor (where the border returns it to the reservoir), seed tiles on the surface, rolling
-// hills with ponds in their hollows beyond. The map's tile shapes must be installed;
-// the landscape lies in the view the program opens with (the top left 64 x 48 tiles).
+// earth over stone, a cliff whose two springs fill rock basins that overflow into a stream, an
+// embankment the stream passes through by a culvert, a rock-lined lake filled from the reservoir with a
+// pump on its floor and a hose back up to the hill, an overflow shaft in the lake's right bank that
+// carries the surplus down to the world's floor (where the border returns it to the reservoir), seed
+// tiles on the surface, a meadow between two rock-lined ponds, each with its own overflow shaft, and
+// rolling hills beyond whose hollows drain through sinkholes. The map's tile
+// shapes must be installed; the landscape lies in the view the program opens with (the top left
+// 64 x 48 tiles).
 void BuildDefaultLandscape(Map& map, WaterCA& ca);
 
-// After BuildDefaultLandscape: a sun tile over the lake, moist surface soil, and grown trees, bushes and
+// After BuildDefaultLandscape: a sun over the lake, moist surface soil, and grown trees, bushes and
 // flowers on the hills and the meadow; their water comes from the reservoir.
 void GrowDefaultLandscape(Map& map, WaterCA& ca);
 
@@ -48,10 +62,11 @@ void GrowDefaultLandscape(Map& map, WaterCA& ca);
 // the trees; their water comes from the reservoir.
 void PopulateDefaultLandscape(WaterCA& ca);
 
-// Fills a tile column from row `surface` to the bottom: six rows of earth over stone.
+// Fills a tile column from row `surface` to the bottom: three rows of earth over stone.
 void GroundColumn(Map& map, int col, int surface);
 
-// The surface row of a column: the first row of ground below the open sky.
+// The surface row of a column: the first row of ground below the open sky (the map's height for the
+// shafts and sinkholes, which are open down to the world's floor).
 int DefaultLandscapeSurface(int col);
 
 }  // namespace tn

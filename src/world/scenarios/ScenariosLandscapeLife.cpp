@@ -24,31 +24,44 @@ struct GrownPlant {
   double grown;
 };
 
-// Trees on the hill top and the slope, flowers by the stream; past the lake a grove of broadleaves and
-// conifers with berry bushes between them and flowers on the meadow.
+// Trees on the hill top and the cliff's lower step; on the middle step, watered by the upper spring's
+// basin, and along the stream and the slope the hose wets, flowers and bushes with their roots in running
+// water (under time-lapse they drink a hundred times as much a tick, more than the rain brings), whose
+// seeds the wind carries on along the stream. Past the lake a grove of broadleaves and conifers with
+// berry bushes on the meadow's west end, and the open meadow east of it, in full sun, with flowers and
+// bushes down to the east pond, whose earth keeps the meadow about it moist.
 constexpr GrownPlant kPlants[] = {
-    {0, PlantConifer, 1, 1.0},   {4, PlantBroadleaf, 3, 0.9}, {11, PlantBush, 1, 1.0},
-    {13, PlantBroadleaf, 1, 1.0}, {15, PlantFlowers, 2, 1.0}, {21, PlantFlowers, 4, 1.0},
-    {47, PlantBroadleaf, 2, 1.0}, {50, PlantFlowers, 1, 1.0}, {51, PlantBroadleaf, 4, 0.8},
-    {55, PlantBush, 2, 1.0},      {59, PlantConifer, 2, 1.0}, {61, PlantFlowers, 5, 1.0},
-    {64, PlantBroadleaf, 1, 1.0}, {66, PlantFlowers, 3, 1.0}, {68, PlantConifer, 3, 0.9},
-    {71, PlantBush, 1, 0.9},      {74, PlantBroadleaf, 3, 1.0}, {77, PlantFlowers, 6, 1.0},
-    {80, PlantConifer, 1, 1.0},   {84, PlantBroadleaf, 2, 1.0},
+    {0, PlantConifer, 1, 1.0},    {4, PlantBroadleaf, 3, 0.9},  {5, PlantBush, 1, 1.0},
+    {7, PlantFlowers, 3, 1.0},    {10, PlantBroadleaf, 2, 1.0}, {12, PlantBush, 2, 1.0},
+    {14, PlantFlowers, 5, 1.0},   {15, PlantFlowers, 6, 1.0},   {21, PlantFlowers, 1, 1.0},
+    {23, PlantBush, 1, 1.0},      {47, PlantBroadleaf, 2, 1.0}, {49, PlantBush, 2, 1.0},
+    {57, PlantConifer, 1, 1.0},   {59, PlantBroadleaf, 2, 1.0}, {62, PlantBush, 1, 0.9},
+    {64, PlantBroadleaf, 4, 1.0}, {67, PlantConifer, 3, 0.9},   {70, PlantBroadleaf, 3, 1.0},
+    {73, PlantBush, 2, 1.0},      {76, PlantConifer, 3, 1.0},   {84, PlantFlowers, 1, 1.0},
+    {90, PlantBush, 1, 1.0},      {96, PlantFlowers, 2, 1.0},   {103, PlantBush, 2, 1.0},
+    {108, PlantFlowers, 3, 1.0},  {112, PlantFlowers, 4, 1.0},  {115, PlantFlowers, 5, 1.0},
+    {118, PlantFlowers, 6, 1.0},  {121, PlantFlowers, 1, 1.0},  {123, PlantBush, 2, 1.0},
 };
+
+// The soil's moisture at the start: near what it keeps under the sun's rain (the soil of a meadow
+// running at time-lapse x100, whose plants drink a hundred times as much a tick, settles a little drier
+// within its first year).
+constexpr double kEarthMoisture = 4.0;
 
 // Fish in the lake (species codes 1..4: roach, perch, carp, stickleback), one pair each.
 constexpr int kFishColumns[] = {28, 31, 37, 40};
 
-// Walkers on the meadow past the lake: (tile column, kind, species code).
+// Walkers on the meadow past the lake, and a pair of mice by the stream: (tile column, kind, species code).
 struct Walkers {
   int col, kind, variantCode;
 };
-constexpr Walkers kWalkers[] = {{53, AnimalMouse, 1}, {63, AnimalHare, 1}, {70, AnimalMouse, 2},
-                                {76, AnimalHare, 2},  {86, AnimalDeer, 1}, {95, AnimalMouse, 3},
-                                {104, AnimalHare, 1}, {112, AnimalFox, 1}, {120, AnimalHare, 2}};
+constexpr Walkers kWalkers[] = {{21, AnimalMouse, 2},  {60, AnimalMouse, 1},  {66, AnimalHare, 1},
+                                {78, AnimalHare, 2},   {84, AnimalMouse, 2},  {92, AnimalDeer, 1},
+                                {98, AnimalHare, 1},   {104, AnimalFox, 1},   {108, AnimalMouse, 3},
+                                {112, AnimalHare, 2}};
 
 // Bird pairs (species codes 1..4) flying about the grove's trees.
-constexpr int kBirdTrees[] = {47, 64, 74, 84};
+constexpr int kBirdTrees[] = {57, 64, 70, 76};
 
 void PlantGrown(WaterCA& ca, const GrownPlant& grown, int layer) {
   const int row = DefaultLandscapeSurface(grown.col) - 1;
@@ -66,12 +79,24 @@ void PlantGrown(WaterCA& ca, const GrownPlant& grown, int layer) {
 
 // The open cell above the ground at the middle of a tile column.
 int GroundCell(int col) { return 8 * DefaultLandscapeSurface(col) - 1; }
+
+// Every tile of earth up to the meadow's end holds what a wet spell leaves in it, so the soil starts near
+// the moisture it keeps under the sun's rain instead of soaking up the first days' rain; the dry hills
+// beyond, which the clouds seldom reach, start dry. The water comes from the reservoir.
+void MoistenEarth(WaterCA& ca, double water) {
+  ca.rebuildSoil();
+  for (const SoilTile& tile : ca.soil.soilTiles) {
+    if (tile.tileX > Layout::MeadowLastColumn) continue;
+    ca.soil.soilMoisture[size_t(ca.soil.tileIndexOf(tile))] += water;
+    ca.addToReservoir(-water);
+  }
+}
 }  // namespace
 
 void GrowDefaultLandscape(Map& map, WaterCA& ca) {
   map.putTile(Layout::SunColumn, Layout::SunRow, TileSun, 0);
   map.rebuildCellMasks();
-  MoistenSurfaceSoil(ca, 1.0);
+  MoistenEarth(ca, kEarthMoisture);
   int layer = 0;
   for (const GrownPlant& grown : kPlants) PlantGrown(ca, grown, layer ^= 1);
   ca.plantScenePass();

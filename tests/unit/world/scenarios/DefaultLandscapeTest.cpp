@@ -7,6 +7,8 @@
 
 #include "SimWorld.h"
 #include "TileShapes.h"
+#include "ecology/plants/PlantLife.h"
+#include "world/core/SimCells.h"
 #include "world/scenarios/ScenariosLandscape.h"
 #include "world/state/WaterStatistics.h"
 
@@ -88,6 +90,52 @@ TEST(DefaultLandscape, TheLakeKeepsToItsBanksAndTheSurplusLeavesThroughTheShaft)
   WaterStatistics stats;
   ASSERT_TRUE(ca.statistics(stats));
   EXPECT_LT(std::fabs(Unexplained(stats)), 1e-6);
+}
+
+// Rain that falls anywhere runs downhill to a way out: every hollow of the surface (a run of columns lower
+// than the ground on both sides) is a shaft or sinkhole open to the world's floor, or holds the lake or a
+// pond, whose lip is the next column's ground and whose shaft follows it, or reaches the map's right edge,
+// where the border takes the water. So no hollow fills with rain.
+TEST(DefaultLandscape, EveryHollowDrainsThroughAShaft) {
+  const int width = Layout::Width;
+  int hollows = 0;
+  for (int first = 1; first < width - 1;) {
+    const int row = DefaultLandscapeSurface(first);
+    int last = first;
+    while (last + 1 < width && DefaultLandscapeSurface(last + 1) == row) ++last;
+    const bool hollow = DefaultLandscapeSurface(first - 1) < row && (last + 1 >= width || DefaultLandscapeSurface(last + 1) < row);
+    if (hollow) {
+      ++hollows;
+      bool drains = row == Layout::Height || last == width - 1 || (first >= Layout::LakeLeft && last <= Layout::LakeRight);
+      for (const auto& pond : Layout::Ponds) {
+        if (first == pond.first && last == pond.last) {
+          drains = DefaultLandscapeSurface(pond.lipColumn()) == pond.row &&
+                   DefaultLandscapeSurface(pond.shaftColumn()) == Layout::Height;
+        }
+      }
+      EXPECT_TRUE(drains) << "hollow over columns " << first << ".." << last << " at row " << row;
+    }
+    first = last + 1;
+  }
+  EXPECT_GT(hollows, 5);
+}
+
+// The grown landscape: no plant stands in the lake or a pond or is flooded, and every plant stands on
+// its column's ground.
+TEST(DefaultLandscape, NoPlantStartsInStandingWater) {
+  SimWorld w(1, 1, [](Map& map) { InstallGeneratedTileShapes(map); });
+  WaterCA& ca = *w.ca;
+  BuildDefaultLandscape(*w.map, ca);
+  GrowDefaultLandscape(*w.map, ca);
+  ASSERT_GT(ca.plants.plants.size(), 20u);
+  SimCells cells(ca);
+  for (const Plant& p : ca.plants.plants) {
+    EXPECT_FALSE(IsPlantFlooded(p, cells)) << p.tileX;
+    EXPECT_EQ(p.tileY + 1, DefaultLandscapeSurface(p.tileX)) << p.tileX;
+    EXPECT_FALSE(p.tileX >= Layout::LakeLeft && p.tileX <= Layout::LakeRight) << p.tileX;
+    for (const auto& pond : Layout::Ponds) EXPECT_FALSE(p.tileX >= pond.first && p.tileX <= pond.last) << p.tileX;
+    EXPECT_LT(ca.cellMass[p.tileY * 8 + 7][p.tileX * 8 + 4], 0.3f) << p.tileX;  // no standing water at the root
+  }
 }
 
 }  // namespace
