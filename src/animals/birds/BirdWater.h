@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "animals/AnimalDrinking.h"
 #include "animals/birds/BirdTrees.h"
 
 namespace tn {
@@ -80,27 +81,12 @@ bool Birds<World>::findDrinkingPlace(const Animal& bird, DrinkingPlace& place) {
 
 template <BirdCellAccess World>
 double Birds<World>::drinkFromCell(int column, int row, double amount) {
-  if (!inGrid(column, row) || !cells_.chunkMarked(column, row) || cells_.cellKind(column, row) == 2) return 0.0;
-  const float water = cells_.mass(column, row);
-  if (water <= 0.0f || amount <= 0.0) return 0.0;
-  // The rest stays in the cell; a rest of 1e-4 or less loses its wet flags.
-  return DrawFromCell(cells_, column, row, float(std::max(0.0, double(water) - amount)));
+  return DrinkFromCell(cells_, column, row, amount);
 }
 
 template <BirdCellAccess World>
 double Birds<World>::drinkFromSnow(int32_t key, double amount) {
-  const auto pile = s_.snow.piles.find(key);
-  if (pile == s_.snow.piles.end() || amount <= 0.0) return 0.0;
-  const double old = pile->second;
-  pile->second = old - std::min(old, amount);
-  // What the pile lost, exactly.
-  const double taken = old - pile->second;
-  if (pile->second <= 1e-9) {
-    cells_.toReservoir(pile->second);
-    s_.snow.piles.erase(pile);
-  }
-  s_.snow.changed = 1;
-  return taken;
+  return DrinkFromSnow(s_.snow, cells_, key, amount);
 }
 
 template <BirdCellAccess World>

@@ -8,17 +8,17 @@
 #include <concepts>
 #include <cstdint>
 
+#include "animals/AnimalDrinking.h"
 #include "animals/AnimalPopulation.h"
 #include "animals/fish/FishSpecies.h"
 #include "world/core/CellAccess.h"
 
 namespace tn {
 
-// The cell-access contract plus the cell kind (0 open, 2 frozen, else solid), which fish must tell apart.
+// The cell-access contract plus the cell kind (0 open, 2 frozen, else solid), which fish must tell apart,
+// and the chunks' marks of drinking.
 template <class World>
-concept FishCellAccess = CellAccess<World> && requires(const World& w, int x, int y) {
-  { w.cellKind(x, y) } -> std::convertible_to<uint8_t>;
-};
+concept FishCellAccess = DrinkCellAccess<World>;
 
 inline constexpr int FishChunkSize = 16;
 
@@ -104,12 +104,7 @@ class FishWater {
 
   // Takes up to amount from an awake, unfrozen cell; the cell keeps the rest and the drinker gets
   // exactly what the float cell gave.
-  double drinkFromCell(int x, int y, double amount) {
-    if (!cells_.isSimulatedOpen(x, y) || amount <= 0.0) return 0.0;
-    const float mass = cells_.mass(x, y);
-    if (mass <= 0.0f) return 0.0;
-    return DrawFromCell(cells_, x, y, float(std::max(0.0, double(mass) - amount)));
-  }
+  double drinkFromCell(int x, int y, double amount) { return DrinkFromCell(cells_, x, y, amount); }
 
   // One tick of steering toward the goal and the move, sliding along walls.
   void fishMove(Animal& fish) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "animals/AnimalDrinking.h"
 #include "animals/AnimalLife.h"
 #include "animals/AnimalPopulation.h"
 #include "animals/walkers/WalkerTerrain.h"
@@ -147,25 +148,9 @@ struct WalkerContext {
   }
 
   // Water taken from a cell of an awake chunk that is not frozen, exactly what the float cell gave.
-  double drinkFromCell(int x, int y, double amount) {
-    if (amount <= 0.0 || !cells.isOpen(x, y) || !cells.chunkMarked(x, y)) return 0.0;
-    const float old = cells.mass(x, y);
-    if (old <= 0.0f) return 0.0;
-    return DrawFromCell(cells, x, y, float(std::max(0.0, double(old) - amount)));
-  }
+  double drinkFromCell(int x, int y, double amount) { return DrinkFromCell(cells, x, y, amount); }
   // Water taken from a snow pile; a last trace goes to the reservoir and the pile is gone.
-  double drinkFromSnow(int32_t key, double amount) {
-    const auto pile = world.snow.piles.find(key);
-    if (pile == world.snow.piles.end() || amount <= 0.0) return 0.0;
-    const double taken = std::min(pile->second, amount);
-    pile->second -= taken;
-    if (pile->second <= 1e-9) {
-      cells.toReservoir(pile->second);
-      world.snow.piles.erase(pile);
-    }
-    world.snow.changed = 1;
-    return taken;
-  }
+  double drinkFromSnow(int32_t key, double amount) { return DrinkFromSnow(world.snow, cells, key, amount); }
   // Water into an animal's body; what the sum rounds away goes to the reservoir.
   void giveToBody(Animal& a, double water) { cells.toReservoir(water - AddToStore(a.water, water)); }
   // Water out of an animal's body, at most what it holds; returns exactly what the body lost.

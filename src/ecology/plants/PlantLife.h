@@ -181,7 +181,9 @@ void PlantLifeTick(PlantPopulation& population, World& world, Hooks& hooks, cons
     if (q.isSeed) {
       if (!q.seedTile && season.activity >= 0.02) {
         q.seedWait += a;
-        if (q.seedWait > 360000.0 && !q.removeMark) {
+        // A seed an animal already marked still expires and is counted: the counters tell what the
+        // plants went through, and a marked plant leaves at this tick's removal, so it counts once.
+        if (q.seedWait > 360000.0) {
           q.removeMark = 1;
           ++counters[12];  // expired
         }
@@ -210,9 +212,9 @@ void PlantLifeTick(PlantPopulation& population, World& world, Hooks& hooks, cons
       if (q.dryTime > 60000.0) {
         q.health = std::max(0.0, q.health - a / (0.6 * (species.droughtDays * kPlantDayUnits - 60000.0)));
       }
-      if (q.dryTime > species.droughtDays * kPlantDayUnits && !q.removeMark) {
+      if (q.dryTime > species.droughtDays * kPlantDayUnits) {
         q.removeMark = 1;
-        if (q.grown() < 0.999) ++counters[14];  // young dried
+        if (q.grown() < 0.999) ++counters[14];  // young dried, marked before or not
       }
     }
   }

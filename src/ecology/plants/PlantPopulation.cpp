@@ -17,6 +17,7 @@ void PlantPopulation::reset() {
   seeds.clear();
   seedTiles.clear();
   seedTileKinds.clear();
+  seedTilesWaiting = false;
   gridMapEdit = -1;
   sceneCounter = 0;
   std::lock_guard<std::mutex> guard(eventMutex);

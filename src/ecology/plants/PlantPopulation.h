@@ -177,6 +177,7 @@ class PlantPopulation {
   // Seed tiles of the map by kind, re-read after map edits, and the species chosen for them.
   std::vector<uint64_t> seedTiles;  // packed (row << 32) | column
   std::vector<uint16_t> seedTileKinds;
+  bool seedTilesWaiting = false;  // a seed tile waits for its plant at the plant limit
   SeedVariantMap seedVariants;
   std::mutex eventMutex;
   std::vector<SeedTileEvent> eventQueue;

@@ -274,6 +274,9 @@ void SeedFlight(PlantPopulation& population, World& world, Hooks& hooks, int32_t
     if (fate == Land) {
       ++counters[CountLanded];
       const double cx = std::floor(s.x), cy = std::floor(s.y);
+      // A floating seed the water pushed over the map's edge as it landed rests on no tile's row: it is
+      // refused as such, so that every landed seed is either a lying seed or a refusal.
+      if (!inGrid(cx, cy)) ++counters[CountRow];
       const bool sprouted = inGrid(cx, cy) && SproutSeed(population, world, hooks, s, int(cx), int(cy));
       if (!sprouted) world.toReservoir(s.water);
       continue;

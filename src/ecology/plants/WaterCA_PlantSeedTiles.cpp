@@ -51,6 +51,7 @@ void WaterCA::syncSeedTilePlants() {
   list.resize(kept);
 
   refreshPlantIndex();
+  plants.seedTilesWaiting = false;
   for (size_t i = 0; i < plants.seedTiles.size(); ++i) {
     const int32_t column = int32_t(uint32_t(plants.seedTiles[i]));
     const int32_t row = int32_t(uint32_t(plants.seedTiles[i] >> 32));
@@ -77,8 +78,12 @@ void WaterCA::syncSeedTilePlants() {
       }
       continue;
     }
-    // At the plant limit the tile waits for room, so no saved world holds more plants than load accepts.
-    if (list.size() >= size_t(PlantPopulation::PlantLimit)) continue;
+    // At the plant limit the tile waits for room, so no saved world holds more plants than load accepts;
+    // the removal of marked plants brings it its plant as soon as one leaves.
+    if (list.size() >= size_t(PlantPopulation::PlantLimit)) {
+      plants.seedTilesWaiting = true;
+      continue;
+    }
     Plant& p = list.emplace_back();
     p.tileX = column, p.tileY = row, p.genome = genome, p.isSeed = 1, p.seedTile = 1;
     plants.tileIndex.addPlant(p, 1);

@@ -65,6 +65,9 @@ void WaterCA::removeMarkedPlants() {
   tn::SimCells cells(*this);
   PlantHooks hooks{*this};
   tn::RemoveMarkedPlants(plants, cells, hooks);
+  // A seed tile that waited at the plant limit gets its plant now that there is room, not only at the
+  // next map edit, which may never come.
+  if (plants.seedTilesWaiting && plants.plants.size() < size_t(PlantPopulation::PlantLimit)) syncSeedTilePlants();
 }
 
 void WaterCA::releaseSeeds() {

@@ -220,6 +220,26 @@ TEST(PlantLife, SeedsGerminateOnTheirFirstWaterAndExpireWithout) {
   EXPECT_EQ(w.population.counters[12], 1);  // expired
 }
 
+// A plant an animal marked earlier (a seed a mouse ate, a seedling a hare browsed) still counts when it
+// expires or dries in the same tick as it leaves.
+TEST(PlantLife, AnAlreadyMarkedSeedOrYoungPlantIsCountedAsExpiredOrDried) {
+  LifeWorld w;
+  w.add(kBeech, 3, 2);
+  w.add(kBeech, 0, 2);
+  Plant& seed = w.population.plants[0];
+  seed.isSeed = 1;
+  seed.seedWait = 360000.0 - 500.0;
+  seed.removeMark = 1;
+  Plant& young = w.population.plants[1];
+  young.dryTime = 8 * 120000.0 - 500.0;
+  young.removeMark = 1;
+  w.tick(Summer(1000.0));
+  EXPECT_EQ(w.population.counters[12], 1);  // expired
+  EXPECT_EQ(w.population.counters[14], 1);  // young dried
+  EXPECT_EQ(w.population.plants[0].removeMark, 1);
+  EXPECT_EQ(w.population.plants[1].removeMark, 1);
+}
+
 TEST(PlantLife, DeadWoodRotsFasterWithFungiAndInWater) {
   LifeWorld w;
   Plant& wood = w.add(kBeech);

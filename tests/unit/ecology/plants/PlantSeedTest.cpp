@@ -180,6 +180,23 @@ TEST(PlantSeeds, LostSeedsGiveTheirWaterBack) {
   EXPECT_EQ(w.cells.reservoir, 1.0);
 }
 
+// A floating seed that the flow pushes over the map's right edge as it strands counts as landed and as
+// refused on its row, so the landed seeds add up to lying seeds and refusals; its water goes back.
+TEST(PlantSeeds, ASeedPushedOverTheEdgeAsItLandsIsARowRefusal) {
+  SeedWorld w;
+  for (int x = 0; x < 80; ++x) w.cells.masses[w.cells.at(x, 47)] = 0.32f;  // shallow water over the ground
+  w.flux = 0.3f;
+  w.population.seeds.push_back(Seed{79.9, 47.2, 0.0, 0.0, 0.5, kBeech, 0, 0.0, 0.0});
+  w.index();
+  tn::SeedFlight(w.population, w.cells, w, 0);
+  EXPECT_TRUE(w.population.seeds.empty());
+  EXPECT_TRUE(w.population.plants.empty());
+  EXPECT_EQ(w.population.counters[tn::CountLanded], 1);
+  EXPECT_EQ(w.population.counters[tn::CountRow], 1);
+  EXPECT_EQ(w.population.counters[tn::CountEdge], 0);
+  EXPECT_EQ(w.cells.reservoir, 0.5);
+}
+
 TEST(PlantSeeds, FloatingSeedsDriftAndStrandInShallowWater) {
   SeedWorld w;
   for (int x = 0; x < 80; ++x) w.cells.masses[w.cells.at(x, 47)] = 0.32f;  // shallow water over the ground

@@ -95,3 +95,27 @@ TEST(SeedTileGrowth, ASeedTileGrowsIntoATreeOverDays) {
 }
 
 }  // namespace
+
+// At the plant limit a new seed tile waits for its plant; once a plant leaves, the tile gets it in the same
+// tick, with no map edit to trigger it.
+TEST(SeedTileGrowth, ASeedTileAtThePlantLimitGetsItsPlantWhenRoomFreesUp) {
+  Garden g;
+  for (int i = 0; i < PlantPopulation::PlantLimit; ++i) {
+    Plant& p = g.ca.plants.plants.emplace_back();
+    p.tileX = 1 + i % 3, p.tileY = 5, p.isSeed = 1;  // lying seeds on the earth, left of the well
+  }
+  auto onTheTile = [&g] {
+    for (const Plant& p : g.ca.plants.plants)
+      if (p.tileX == 5 && p.tileY == 5) return true;
+    return false;
+  };
+  g.ca.step();
+  ASSERT_EQ(g.ca.plants.plants.size(), size_t(PlantPopulation::PlantLimit));
+  EXPECT_FALSE(onTheTile());
+  g.ca.step();
+  EXPECT_FALSE(onTheTile());
+  g.ca.plants.plants[0].removeMark = 1;  // a mouse ate a seed
+  g.ca.step();
+  EXPECT_TRUE(onTheTile());
+  EXPECT_EQ(g.ca.plants.plants.size(), size_t(PlantPopulation::PlantLimit));
+}
