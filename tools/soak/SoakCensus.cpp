@@ -105,24 +105,24 @@ double Stretch::outsideSpreadPercent() const {
   return any && outsideLow > 0.0 ? 100.0 * (outsideHigh - outsideLow) / outsideLow : 0.0;
 }
 
-std::string KindCounts(const std::array<int, kKinds>& counts) {
+namespace {
+
+// "n word, n word, ...".
+template <size_t N>
+std::string Counts(const std::array<int, N>& counts, const char* const (&words)[N]) {
   std::string text;
   char piece[48];
-  for (int k = 0; k < kKinds; ++k) {
-    std::snprintf(piece, sizeof piece, "%s%d %s", k ? ", " : "", counts[size_t(k)], kKindWords[k]);
+  for (size_t k = 0; k < N; ++k) {
+    std::snprintf(piece, sizeof piece, "%s%d %s", k ? ", " : "", counts[k], words[k]);
     text += piece;
   }
   return text;
 }
 
-std::string PlantCounts(const std::array<int, kPlantKinds>& counts) {
-  std::string text;
-  char piece[48];
-  for (int k = 0; k < kPlantKinds; ++k) {
-    std::snprintf(piece, sizeof piece, "%s%d %s", k ? ", " : "", counts[size_t(k)], kPlantKindWords[k]);
-    text += piece;
-  }
-  return text;
-}
+}  // namespace
+
+std::string KindCounts(const std::array<int, kKinds>& counts) { return Counts(counts, kKindWords); }
+
+std::string PlantCounts(const std::array<int, kPlantKinds>& counts) { return Counts(counts, kPlantKindWords); }
 
 }  // namespace tn::soak
