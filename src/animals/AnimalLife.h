@@ -13,7 +13,7 @@
 #include "animals/AnimalPopulation.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantSpecies.h"
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "world/core/CellAccess.h"
 
 // Values of one animal tick, computed once at its start.

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "world/core/PositionHash.h"
 #include "world/map/TileKind.h"
 

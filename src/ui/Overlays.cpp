@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "world/core/CA.h"
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "ui/MapScene.h"

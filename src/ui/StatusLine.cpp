@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "world/map/Map.h"
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "world/map/TileKind.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "animals/birds/BirdFlight.h"
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 
 namespace tn {
 

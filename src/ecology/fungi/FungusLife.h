@@ -20,7 +20,7 @@
 
 #include "ecology/fungi/FungusPopulation.h"
 #include "ecology/plants/PlantPopulation.h"
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "world/core/CellAccess.h"
 #include "util/IntegerDivision.h"
 #include "world/core/PositionHash.h"

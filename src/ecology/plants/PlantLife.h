@@ -15,7 +15,7 @@
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantShapes.h"
 #include "ecology/plants/PlantSpecies.h"
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "world/core/CellAccess.h"
 
 namespace tn {

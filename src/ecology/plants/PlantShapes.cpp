@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "ecology/plants/PlantSpecies.h"
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "world/core/PositionHash.h"
 
 const PlantShapeList PlantShapeTable[9 * PlantSizeClassCount] = {

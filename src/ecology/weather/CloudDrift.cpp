@@ -1,7 +1,7 @@
 // The cloud layer's tick: wind, motion, merging and cover; and water given to the sky.
 #include <cmath>
 
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "ecology/weather/CloudLayer.h"
 
 namespace {

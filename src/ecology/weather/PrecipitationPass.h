@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "ecology/weather/CloudLayer.h"
 #include "ecology/weather/WeatherCells.h"
 #include "ecology/weather/WeatherRecords.h"

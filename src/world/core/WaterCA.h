@@ -19,7 +19,7 @@
 #include "animals/AnimalPopulation.h"
 #include "ecology/fungi/FungusPopulation.h"
 #include "ecology/plants/PlantPopulation.h"
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "ecology/snowice/SnowIceState.h"
 #include "ecology/soil/SoilState.h"
 #include "ecology/weather/WeatherState.h"
@@ -298,7 +298,7 @@ class WaterCA final : public CA {
 
 
   // ---- water quality and temperature -----------------------------------------------------------------
-  // Season and day curves at the present clocks (see ecology/Seasons.h).
+  // Season and day curves at the present clocks (see world/core/Seasons.h).
   double yearFractionNow() const { return Seasons::yearFraction(yearClock); }
   double airTemperature() const { return Seasons::airTemperature(totalTimeUnits, yearClock); }
   double daylight() const { return Seasons::daylight(Seasons::timeOfDay(totalTimeUnits)); }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "WeatherFake.h"
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 #include "ecology/weather/SunPass.h"
 
 namespace tn::test {

@@ -1,30 +1,30 @@
 // The season and day curves at their landmarks.
 #include <gtest/gtest.h>
 
-#include "ecology/seasons/Seasons.h"
+#include "world/core/Seasons.h"
 
 namespace {
-constexpr double Day = Seasons::TimeUnitsPerDay;
-constexpr double Year = Seasons::TimeUnitsPerYear;
-constexpr double Hour = Day / 24.0;
+constexpr double kDay = Seasons::TimeUnitsPerDay;
+constexpr double kYear = Seasons::TimeUnitsPerYear;
+constexpr double kHour = kDay / 24.0;
 
 TEST(Seasons, AirTemperatureExtremes) {
-  EXPECT_NEAR(Seasons::airTemperature(15 * Hour, 0.375 * Year), 24.0, 1e-12);
-  EXPECT_NEAR(Seasons::airTemperature(3 * Hour, 0.875 * Year), -10.0, 1e-12);
+  EXPECT_NEAR(Seasons::airTemperature(15 * kHour, 0.375 * kYear), 24.0, 1e-12);
+  EXPECT_NEAR(Seasons::airTemperature(3 * kHour, 0.875 * kYear), -10.0, 1e-12);
 }
 
 TEST(Seasons, DaylightIsExactlyZeroAtNightAndItsBounds) {
   struct Case { double hour; double expected; };
   for (Case c : {Case{0, 0.0}, Case{6, 0.0}, Case{18, 0.0}, Case{23, 0.0}, Case{12, 1.0}}) {
-    double h = Seasons::timeOfDay(c.hour * Hour);
+    double h = Seasons::timeOfDay(c.hour * kHour);
     EXPECT_EQ(Seasons::daylight(h), c.expected) << "hour " << c.hour;
   }
-  EXPECT_EQ(Seasons::daylight(Seasons::timeOfDay(5 * Day)), 0.0);
+  EXPECT_EQ(Seasons::daylight(Seasons::timeOfDay(5 * kDay)), 0.0);
   EXPECT_NEAR(Seasons::sunStrength(0.5), Seasons::Pi, 1e-15);
 }
 
 TEST(Seasons, TimeOfDayOfNegativeTotalTimeStaysInRange) {
-  double h = Seasons::timeOfDay(-0.25 * Day);
+  double h = Seasons::timeOfDay(-0.25 * kDay);
   EXPECT_GE(h, 0.0);
   EXPECT_LT(h, 1.0);
   EXPECT_NEAR(h, 0.75, 1e-12);
