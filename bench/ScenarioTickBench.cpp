@@ -16,7 +16,7 @@
 #include "world/core/WorkerPool.h"
 #include "world/flow/FlowLanes.h"
 #include "world/map/TileAtlas.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "world/dirt/DirtRecords.h"
 #include "world/map/TileKind.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 
 namespace tn::test {
 namespace {

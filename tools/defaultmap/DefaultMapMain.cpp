@@ -7,7 +7,7 @@
 
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
-#include "world/scenarios/ScenariosLandscape.h"
+#include "simulation/scenarios/ScenariosLandscape.h"
 #include "world/map/TileAtlas.h"
 
 namespace {

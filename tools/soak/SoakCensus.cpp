@@ -7,7 +7,7 @@
 #include "animals/Animal.h"
 #include "animals/AnimalKinds.h"
 #include "world/core/WaterCA.h"
-#include "world/scenarios/ScenariosLandscape.h"
+#include "simulation/scenarios/ScenariosLandscape.h"
 #include "world/state/WaterStatistics.h"
 
 namespace tn::soak {

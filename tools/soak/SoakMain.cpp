@@ -23,7 +23,7 @@
 #include "world/dirt/DirtBalance.h"
 #include "world/map/Map.h"
 #include "world/map/TileAtlas.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
 
 namespace {

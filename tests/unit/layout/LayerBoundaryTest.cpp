@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSimulationFolders[] = {"util", "platform", "world", "ecology", "animals"};
+const char* const kSimulationFolders[] = {"util", "platform", "world", "ecology", "animals", "simulation"};
 const char* const kApplicationFolders[] = {"engine", "ui", "console", "screenplay"};
 // Libraries the application links and the simulation must not need.
 const std::regex kApplicationLibraries(R"(^(SDL_ttf\.h|SDL_mixer\.h|lua.*|lauxlib\.h|lualib\.h|boost/asio.*|boost/dll.*)$)");

@@ -7,7 +7,7 @@
 #include "SimWorld.h"
 #include "ecology/plants/PlantShapes.h"
 #include "world/map/TileKind.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
 
 namespace {

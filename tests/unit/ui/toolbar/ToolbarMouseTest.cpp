@@ -5,7 +5,7 @@
 #include "../../engine/run/EngineFixture.h"
 #include "RecordingSimulation.h"
 #include "world/core/WaterCA.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 #include "ui/ToolbarTable.h"
 #include "world/map/TileKind.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "DirtTestWorld.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 
 namespace {
 

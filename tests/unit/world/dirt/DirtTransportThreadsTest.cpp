@@ -10,7 +10,7 @@
 #include "DirtTestWorld.h"
 #include "EveryThreadCount.h"
 #include "world/flow/FlowLanes.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 
 using namespace tn::test;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "SimWorld.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 
 // tilesWide x tilesHigh tiles of open cells.
 struct FlowWorld : tn::test::SimWorld {

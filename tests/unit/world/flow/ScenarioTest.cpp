@@ -10,7 +10,7 @@
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
 #include "world/flow/FlowLanes.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "world/flow/ChunkEdges.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/pumps/PumpIntake.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
 
 namespace {

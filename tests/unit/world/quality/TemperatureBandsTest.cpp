@@ -4,7 +4,7 @@
 
 #include "EveryThreadCount.h"
 #include "QualityWorld.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "StateTestSupport.h"
 #include "TileShapes.h"
 #include "world/dirt/DirtBalance.h"
-#include "world/scenarios/Scenarios.h"
-#include "world/scenarios/ScenariosLandscape.h"
+#include "simulation/scenarios/Scenarios.h"
+#include "simulation/scenarios/ScenariosLandscape.h"
 
 namespace tn::test {
 namespace {

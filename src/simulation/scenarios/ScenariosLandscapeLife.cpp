@@ -8,8 +8,8 @@
 #include "world/core/WaterCA.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"
-#include "world/scenarios/Scenarios.h"
-#include "world/scenarios/ScenariosLandscape.h"
+#include "simulation/scenarios/Scenarios.h"
+#include "simulation/scenarios/ScenariosLandscape.h"
 
 namespace tn {
 

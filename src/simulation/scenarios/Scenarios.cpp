@@ -1,5 +1,5 @@
 // The scenario worlds: landscapes drawn from smooth curves, water placed from the reservoir.
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
 #include "world/map/TileKind.h"
-#include "world/scenarios/ScenariosLandscape.h"
+#include "simulation/scenarios/ScenariosLandscape.h"
 #include "world/state/WaterStatistics.h"
 
 namespace tn {

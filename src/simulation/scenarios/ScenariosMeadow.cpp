@@ -2,7 +2,7 @@
 // pair of foxes.
 #include "animals/Animal.h"
 #include "world/core/WaterCA.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 
 namespace tn {
 

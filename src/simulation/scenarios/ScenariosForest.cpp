@@ -4,7 +4,7 @@
 #include "ecology/plants/PlantSpecies.h"
 #include "world/core/WaterCA.h"
 #include "world/map/Map.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 
 namespace tn {
 

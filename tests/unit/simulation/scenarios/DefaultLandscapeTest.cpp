@@ -9,7 +9,7 @@
 #include "TileShapes.h"
 #include "ecology/plants/PlantLife.h"
 #include "world/core/SimCells.h"
-#include "world/scenarios/ScenariosLandscape.h"
+#include "simulation/scenarios/ScenariosLandscape.h"
 #include "world/state/WaterStatistics.h"
 
 namespace tn::test {

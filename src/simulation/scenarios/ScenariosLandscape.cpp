@@ -1,6 +1,6 @@
 // The default landscape: a surface curve, ground columns, the springs' basins, the stream's features, the
 // lake, the ponds with their outlets and the rock hills beyond.
-#include "world/scenarios/ScenariosLandscape.h"
+#include "simulation/scenarios/ScenariosLandscape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
-#include "world/scenarios/Scenarios.h"
+#include "simulation/scenarios/Scenarios.h"
 #include "world/map/TileKind.h"
 
 namespace tn {
