@@ -2,9 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/core/WaterCA.h"
 #include "animals/AnimalKinds.h"
+#include "animals/AnimalPopulation.h"
 #include "world/core/CellInfoLine.h"
+#include "world/core/Seasons.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool LivesInBurrow(const Animal& a) {
 
 double WaterPercent(const Animal& a) {
   const AnimalKindParams& kind = KindParams(a.kind);
-  const double adultAge = kind.adultAgeDays * WaterCA::DayUnits;
+  const double adultAge = kind.adultAgeDays * Seasons::TimeUnitsPerDay;
   double need = kind.waterNeed;
   if (a.age < adultAge) need *= 0.75 * a.age / adultAge + 0.25;
   if (need <= 0.0) return 100.0;
@@ -60,18 +61,18 @@ double WaterPercent(const Animal& a) {
 
 // Hours until a running timer reaches its limit in days.
 double HoursLeft(double limitDays, double elapsed) {
-  return std::max(limitDays * WaterCA::DayUnits - elapsed, 0.0) / kHourUnits;
+  return std::max(limitDays * Seasons::TimeUnitsPerDay - elapsed, 0.0) / kHourUnits;
 }
 
-void AppendOneAnimal(const WaterCA& ca, const Animal& a, std::string& out) {
+void AppendOneAnimal(const AnimalInfoSurroundings& around, const Animal& a, std::string& out) {
   const AnimalKindParams& kind = KindParams(a.kind);
   tn::AppendInfoLine(out, "%s (%s%s): %s, Alter %.1f von %.1f Tagen", AnimalName(a), a.female ? "Weibchen" : "Männchen",
-                     a.age < kind.adultAgeDays * WaterCA::DayUnits ? ", jung" : "", StateWord(a),
-                     a.age / WaterCA::DayUnits, a.lifespan() / WaterCA::DayUnits);
+                     a.age < kind.adultAgeDays * Seasons::TimeUnitsPerDay ? ", jung" : "", StateWord(a),
+                     a.age / Seasons::TimeUnitsPerDay, a.lifespan() / Seasons::TimeUnitsPerDay);
   const bool walker = a.kind >= AnimalMouse && a.kind <= AnimalFox;
   if (a.kind == AnimalFish) {
     tn::AppendInfoLine(out, "  Futter %.0f %%, Plankton hier %.0f %%%s", 100.0 * a.food,
-                       100.0 * ca.fishGrazingLevel(int(std::floor(a.x)), int(std::floor(a.y))),
+                       100.0 * around.plankton(int(std::floor(a.x)), int(std::floor(a.y))),
                        HasHome(a) ? ", hat gelaicht" : "");
     if (HasHome(a)) tn::AppendInfoLine(out, "  Junge schlüpfen in %.1f Stunden", HoursLeft(kind.breedingDays, a.breedTime));
     if (a.thirstTime > 0.0) {
@@ -81,7 +82,7 @@ void AppendOneAnimal(const WaterCA& ca, const Animal& a, std::string& out) {
     const bool mouse = a.kind == AnimalMouse;
     const char* home = LivesInBurrow(a) ? (HasHome(a) ? "hat einen Bau" : "ohne Bau")
                                         : (HasHome(a) ? "hat ein Lager" : "ohne Lager");
-    const double grazing = ca.grazingLevel(int(std::floor(a.x)) / 8, (int(std::floor(a.y)) + 1) / 8, mouse);
+    const double grazing = around.grazing(int(std::floor(a.x)) / 8, (int(std::floor(a.y)) + 1) / 8, mouse);
     const char* doing = a.browsing ? ", verbeißt eine junge Pflanze" : (a.running && a.kind != AnimalFox ? ", flieht" : "");
     tn::AppendInfoLine(out, "  Wasser %.0f %%, Futter %.0f %%, %s, %s hier %.0f %%%s", WaterPercent(a), 100.0 * a.food,
                        home, mouse ? "Samen und Insekten" : "Kräuter", 100.0 * grazing, doing);
@@ -102,16 +103,12 @@ void AppendOneAnimal(const WaterCA& ca, const Animal& a, std::string& out) {
 
 }  // namespace
 
-namespace tn {
-
-void AppendAnimalInfo(const WaterCA& ca, int x, int y, std::string& out) {
+void AnimalPopulation::appendInfo(int x, int y, const AnimalInfoSurroundings& around, std::string& out) const {
   const double centreX = x + 0.5;
   const double centreY = y + 0.5;
-  for (const Animal& a : ca.animals.animals) {
+  for (const Animal& a : animals) {
     // Birds and walkers stand on a cell's floor; their body is looked for two cells higher.
     const double bodyY = a.kind == AnimalFish ? a.y : a.y - 2.0;
-    if (std::fabs(a.x - centreX) <= kNearCells && std::fabs(bodyY - centreY) <= kNearCells) AppendOneAnimal(ca, a, out);
+    if (std::fabs(a.x - centreX) <= kNearCells && std::fabs(bodyY - centreY) <= kNearCells) AppendOneAnimal(around, a, out);
   }
 }
-
-}  // namespace tn

@@ -79,11 +79,23 @@ double AnimalPopulation::totalWater() const {
 
 void AnimalPopulation::addWater(WaterStatistics& stats) const { stats.animalWater += totalWater(); }
 
+void AnimalPopulation::addCounts(WaterStatistics& stats) const {
+  for (const Animal& a : animals) {
+    ++stats.animalsByKind[std::clamp<int32_t>(a.kind, 0, WaterStatistics::AnimalKindSlots - 1)];
+  }
+  std::copy(counters, counters + WaterStatistics::AnimalCounterCount, stats.animalCounters);
+}
+
 void AnimalPopulation::reset() {
   removeAll();
   fishGrazing.clear();
   meadowGrazing.clear();
   mouseGrazing.clear();
+}
+
+void AnimalPopulation::drain(double& water) {
+  water += totalWater();
+  reset();
 }
 
 void AnimalPopulation::saveGrazing(BlobWriter& out, const GrazingMap& grazing) const {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,6 +21,13 @@ struct WaterStatistics;
 
 // Level of a grazed place (1 = untouched) by chunk or tile key; an absent key reads 1.
 using GrazingMap = std::unordered_map<int32_t, double>;
+
+// What the animal lines of the cell info show of an animal's surroundings: the plankton level of a
+// cell's chunk and the grazing level of a tile (the mice's or the meadow's).
+struct AnimalInfoSurroundings {
+  std::function<double(int x, int y)> plankton;
+  std::function<double(int tileX, int tileY, bool mice)> grazing;
+};
 
 class AnimalPopulation {
  public:
@@ -73,8 +82,15 @@ class AnimalPopulation {
   // Water held by the animals: body water and carried seeds.
   double totalWater() const;
   void addWater(WaterStatistics& stats) const;
+  // Animals by kind and the counters, into the statistics.
+  void addCounts(WaterStatistics& stats) const;
   // The world reset: no animals (removeAll) and untouched grazing.
   void reset();
+  // The partial reset of everything: the animals' water is added to `water`, then they are gone and
+  // the grazing of fish, meadow and mice is untouched again.
+  void drain(double& water);
+  // The cell info lines of the animals within 4 cells of cell (x, y).
+  void appendInfo(int x, int y, const AnimalInfoSurroundings& around, std::string& out) const;
 
   // Blob pieces: the grazing maps, (key, level) pairs; levels are clamped to 0..1.
   void saveGrazing(BlobWriter& out, const GrazingMap& grazing) const;

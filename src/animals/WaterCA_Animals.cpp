@@ -1,8 +1,11 @@
-// The animals inside the simulation: their tick, placing and removing, report, and the queries on water.
+// The animals inside the simulation: their tick, placing and removing, report, the queries on water, and
+// the dirt of their droppings and carcasses, and the fish's breathing and grazing that the water biology
+// is handed.
 #include <cmath>
 
 #include "world/core/WaterCA.h"
 #include "world/core/SimCells.h"
+#include "world/dirt/DirtRecords.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalLife.h"
 #include "animals/AnimalPlacing.h"
@@ -12,6 +15,9 @@
 namespace {
 
 constexpr int kSceneBucketSize = 8;
+// Deaths that leave no carcass in the water (the counter indices of their causes).
+constexpr int kDeathEmigrated = 2;
+constexpr int kDeathEaten = 28;
 
 // The simulation's side of the animal tick: the dirt of droppings and carcasses. The kinds' own
 // behaviours and the birds' decisions join here as they are built.
@@ -115,4 +121,61 @@ void WaterCA::wakeDrinkingCells() {
     if (a.kind != AnimalFish || a.dead || a.water >= a.waterNeed()) continue;
     if (a.x >= 0.0 && a.y >= 0.0 && a.x < double(width) && a.y < double(height)) rearmChunk(int(a.x), int(a.y));
   }
+}
+
+bool WaterCA::droppingsCell(const Animal& animal, int& column, int& row) const {
+  if (animal.state == AnimalDrink && !animal.drinkSnow && cellInGrid(animal.drinkX, animal.drinkY) &&
+      cellMass[animal.drinkY][animal.drinkX] >= WetThreshold) {
+    column = animal.drinkX;
+    row = animal.drinkY;
+    return true;
+  }
+  if (!std::isfinite(animal.x) || !std::isfinite(animal.y)) return false;
+  const double fx = std::floor(animal.x), fy = std::floor(animal.y);
+  if (fx < 0 || fy < 0 || fx >= width || fy >= height) return false;
+  const int x = int(fx);
+  for (int y = int(fy); y >= int(fy) - 1 && y >= 0; --y) {
+    if (cellKind[y][x] == 0 && cellMass[y][x] >= WetThreshold) {
+      column = x;
+      row = y;
+      return true;
+    }
+  }
+  return false;
+}
+
+void WaterCA::animalDroppings(const Animal& animal, double dt) {
+  int column = 0, row = 0;
+  if (droppingsCell(animal, column, row))
+    addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.2 * dt / DayUnits, DirtFromDung);
+}
+
+void WaterCA::animalCarcass(const Animal& animal, int cause) {
+  if (cause == kDeathEmigrated || cause == kDeathEaten) return;
+  int column = 0, row = 0;
+  if (droppingsCell(animal, column, row))
+    addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.4, DirtFromCarcasses);
+}
+
+void WaterCA::listFishBreaths(std::vector<FishBreath>& out) const {
+  out.clear();
+  for (const Animal& animal : animals.animals) {
+    if (animal.kind != AnimalFish || animal.dead) continue;
+    const double fx = std::floor(animal.x);
+    const double fy = std::floor(animal.y);
+    if (!(fx >= 0 && fy >= 0 && fx < width && fy < height)) continue;
+    // A fish breathes in proportion to its body: its water need at its age.
+    out.push_back(FishBreath{chunkIndexOfCell(int(fx), int(fy)), animal.waterNeed()});
+  }
+}
+
+void WaterCA::dirtBiologyTick() {
+  if (!tenthTick) return;
+  listFishBreaths(fishBreaths);
+  dirtBiologyTick(BiologySurroundings{soil.soilIndex, soil.earthNutrient, animals.fishGrazing, fishBreaths});
+}
+
+void WaterCA::oxygenTick(double days) {
+  listFishBreaths(fishBreaths);
+  oxygenTick(days, fishBreaths);
 }

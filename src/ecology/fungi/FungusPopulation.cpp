@@ -1,7 +1,11 @@
-// Sums over the fungus population and its reset.
+// Sums and counts over the fungus population, its resets and its cell info lines.
 #include "ecology/fungi/FungusPopulation.h"
 
+#include <algorithm>
+
+#include "world/core/CellInfoLine.h"
 #include "world/core/PositionHash.h"
+#include "world/core/Seasons.h"
 #include "world/state/WaterStatistics.h"
 
 double FungusLifetime(int32_t seed) {
@@ -16,8 +20,37 @@ double FungusPopulation::totalWater() const {
 
 void FungusPopulation::addWater(WaterStatistics& stats) const { stats.fungusWater += totalWater(); }
 
+void FungusPopulation::addCounts(WaterStatistics& stats) const {
+  stats.fungusCount = int32_t(fungi.size());
+  for (const Fungus& f : fungi) stats.treeFungi += f.kind == FungusTree ? 1 : 0;
+  stats.sporeCount = int32_t(spores.size());
+}
+
 void FungusPopulation::reset() {
   fungi.clear();
   spores.clear();
   seedTiles.clear();
+}
+
+void FungusPopulation::drain(double& water) {
+  water += totalWater();
+  fungi.clear();
+  spores.clear();
+}
+
+void FungusPopulation::appendInfo(int tx, int ty, std::string& out) const {
+  constexpr const char* kFungusNames[] = {"Fliegenpilz", "Steinpilz", "Hutpilze", "Baumpilz"};
+  constexpr double kDay = Seasons::TimeUnitsPerDay;
+  for (const Fungus& fungus : fungi) {
+    if (fungus.tileX != tx || fungus.tileY != ty) continue;
+    const char* name = kFungusNames[std::clamp(fungus.kind, 0, 3)];
+    if (fungus.waiting) {
+      tn::AppendInfoLine(out, "Pilz: %s, wartet auf feuchte Erde", name);
+      continue;
+    }
+    const double lifetime = FungusLifetime(fungus.seed);
+    tn::AppendInfoLine(out, "Pilz: %s, Größe %.0f %%, Alter %.1f von %.1f Tagen%s", name,
+                       100.0 * std::clamp(fungus.size, 0.0, 1.0), fungus.age / kDay, lifetime / kDay,
+                       fungus.age > 0.85 * lifetime ? ", welkt" : "");
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ecology/fungi/FungusScene.h"
@@ -51,8 +52,14 @@ class FungusPopulation {
   // Water held by the fungi (their size).
   double totalWater() const;
   void addWater(WaterStatistics& stats) const;
+  // Fungi, tree fungi and spores, into the statistics.
+  void addCounts(WaterStatistics& stats) const;
   // The world reset: no fungi, spores or fungus seed tiles.
   void reset();
+  // The partial reset of everything: the fungi's water is added to `water`, then fungi and spores are gone.
+  void drain(double& water);
+  // The cell info lines of the fungi on tile (tx, ty).
+  void appendInfo(int tx, int ty, std::string& out) const;
 
   // The fungus section of the water-state blob.
   void save(BlobWriter& out) const;

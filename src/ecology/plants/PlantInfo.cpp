@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "ecology/plants/PlantLife.h"
+#include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantShapes.h"
 #include "ecology/plants/PlantSpecies.h"
 #include "world/core/CellInfoLine.h"
-#include "world/core/WaterCA.h"
+#include "world/core/Seasons.h"
 
 namespace tn {
 namespace {
@@ -17,8 +18,8 @@ const char* const kSizeWords[3] = {"klein", "mittel", "groß"};
 
 // The first plant of the layer based on the tile or with a shape cell there (want 2), or beside its
 // shape (want 1).
-const Plant* FindPlant(const WaterCA& ca, int tx, int ty, int layer, uint8_t want) {
-  for (const Plant& p : ca.plants.plants) {
+const Plant* FindPlant(const std::vector<Plant>& plants, int tx, int ty, int layer, uint8_t want) {
+  for (const Plant& p : plants) {
     if (p.layer != layer) continue;
     const int dx = tx - p.tileX + 4, dy = ty - p.tileY + 11;
     if (dx < 0 || dx >= Plant::GridColumns || dy < 0 || dy >= Plant::GridRows) continue;
@@ -37,22 +38,7 @@ double LeafOut(double yearFraction) {
   return 0.0;
 }
 
-// The largest moisture of the soil tiles below the root, -1 when none is soil.
-double SoilBelow(const WaterCA& ca, const Plant& p) {
-  double best = -1.0;
-  const int columns = ca.width / 8, rows = ca.height / 8;
-  for (int ty = p.tileY + 1; ty <= p.tileY + 2; ++ty) {
-    for (int tx = p.tileX - 1; tx <= p.tileX + 1; ++tx) {
-      if (tx < 0 || ty < 0 || tx >= columns || ty >= rows) continue;
-      const size_t tile = size_t(ty) * size_t(columns) + size_t(tx);
-      if (tile >= ca.soil.soilIndex.size() || ca.soil.soilIndex[tile] < 0) continue;
-      best = std::max(best, tile < ca.soil.soilMoisture.size() ? ca.soil.soilMoisture[tile] : 0.0);
-    }
-  }
-  return best;
-}
-
-void AppendPlantLines(const WaterCA& ca, const Plant& p, const char* note, std::string& out) {
+void AppendPlantLines(const PlantInfoSurroundings& around, const Plant& p, const char* note, std::string& out) {
   const int speciesIndex = p.species();
   const PlantSpecies& species = PlantSpeciesTable[speciesIndex];
   const char* layerWord = p.isSeed ? "Ebene noch offen" : p.layer == 1 ? "hinten" : "vorne";
@@ -78,9 +64,9 @@ void AppendPlantLines(const WaterCA& ca, const Plant& p, const char* note, std::
   }
   if (species.group != PlantFlowers) {
     AppendInfoLine(out, "  Insekten in der Krone: %.0f %% (Futter für %.1f Vogeltage)", 100.0 * p.insects,
-                   p.insects * ca.treeFruitCapacity(p) * 1.2);
+                   p.insects * TreeFruitCapacity(p) * 1.2);
   }
-  const double year = ca.yearFractionNow();
+  const double year = around.yearFraction;
   const double g = FoliageFactor(species.group, year);
   if (g < 0.02) {
     AppendInfoLine(out, "  Winterruhe (kahl): trinkt nicht, verdunstet nicht, Durst zählt nicht");
@@ -91,8 +77,8 @@ void AppendPlantLines(const WaterCA& ca, const Plant& p, const char* note, std::
   }
   if (g >= 0.02 && Seasons::isColdSeason(year)) AppendInfoLine(out, "  Boden gefroren: kann nicht trinken");
   const int rx = RootColumn(p), ry = RootRow(p);
-  const double root = ca.cellInGrid(rx, ry) ? double(ca.cellMass[ry][rx]) : 0.0;
-  const double earth = SoilBelow(ca, p);
+  const double root = around.rootWater(rx, ry);
+  const double earth = around.earthBelow(p);
   char earthText[48];
   if (earth >= 0.0) {
     std::snprintf(earthText, sizeof earthText, "Erde bis %.2f", earth);
@@ -121,14 +107,14 @@ void AppendPlantLines(const WaterCA& ca, const Plant& p, const char* note, std::
 
 }  // namespace
 
-void AppendPlantInfo(const WaterCA& ca, int tx, int ty, std::string& out) {
+}  // namespace tn
+
+void PlantPopulation::appendInfo(int tx, int ty, const PlantInfoSurroundings& around, std::string& out) const {
   for (int layer = 0; layer < 2; ++layer) {
-    if (const Plant* p = FindPlant(ca, tx, ty, layer, 2)) {
-      AppendPlantLines(ca, *p, "", out);
-    } else if (const Plant* q = FindPlant(ca, tx, ty, layer, 1)) {
-      AppendPlantLines(ca, *q, ", nur Laub", out);
+    if (const Plant* p = tn::FindPlant(plants, tx, ty, layer, 2)) {
+      tn::AppendPlantLines(around, *p, "", out);
+    } else if (const Plant* q = tn::FindPlant(plants, tx, ty, layer, 1)) {
+      tn::AppendPlantLines(around, *q, ", nur Laub", out);
     }
   }
 }
-
-}  // namespace tn

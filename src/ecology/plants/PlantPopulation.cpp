@@ -1,5 +1,7 @@
-// Sums over the plant population, its reset and the hand-overs to other threads.
+// Sums and counts over the plant population, its resets and the hand-overs to other threads.
 #include "ecology/plants/PlantPopulation.h"
+
+#include <algorithm>
 
 #include "world/state/WaterStatistics.h"
 
@@ -11,6 +13,29 @@ double PlantPopulation::totalWater() const {
 }
 
 void PlantPopulation::addWater(WaterStatistics& stats) const { stats.plantWater += totalWater(); }
+
+void PlantPopulation::addCounts(WaterStatistics& stats) const {
+  stats.plantCount = int32_t(plants.size());
+  for (const Plant& p : plants) {
+    if (p.deadWood) ++stats.deadWoodPlants;
+    if (p.isSeed || p.deadWood) continue;
+    if (p.layer == 1) ++stats.backLayerPlants;
+    if (p.canFlower()) ++stats.floweringPlants;
+    ++stats.plantsBySpecies[p.species()];
+  }
+  stats.seedCount = int32_t(seeds.size());
+  std::copy(std::begin(counters), std::end(counters), stats.plantCounters);
+}
+
+void PlantPopulation::drain(double& water) {
+  water += totalWater();
+  plants.clear();
+  seeds.clear();
+  seedTiles.clear();
+  seedTileKinds.clear();
+  std::lock_guard<std::mutex> guard(eventMutex);
+  eventQueue.clear();
+}
 
 void PlantPopulation::reset() {
   plants.clear();

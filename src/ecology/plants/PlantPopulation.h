@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -91,6 +93,13 @@ struct Seed {
   double drift = 0.0;  // offset of the horizontal drift target; not saved
 };
 
+// What the plant lines of the cell info show of a plant's surroundings.
+struct PlantInfoSurroundings {
+  double yearFraction = 0.0;
+  std::function<double(int column, int row)> rootWater;  // a cell's water, 0 outside the grid
+  std::function<double(const Plant&)> earthBelow;  // the wettest soil below the root, -1 without soil
+};
+
 class PlantPopulation {
  public:
   PlantPopulation() { spriteCache.max_load_factor(1.0f); }
@@ -105,8 +114,15 @@ class PlantPopulation {
   // Water held by plants (absorbed and reserve) and by seeds.
   double totalWater() const;
   void addWater(WaterStatistics& stats) const;
+  // Plants by kind and state, seeds and the event counters, into the statistics.
+  void addCounts(WaterStatistics& stats) const;
   // The world reset: no plants, seeds, seed tiles or seed-tile events.
   void reset();
+  // The partial reset of everything: the water of plants and seeds is added to `water`, then the
+  // plants, seeds, seed tiles and seed-tile events are gone.
+  void drain(double& water);
+  // The cell info lines of the plant based on or covering tile (tx, ty), in each layer.
+  void appendInfo(int tx, int ty, const PlantInfoSurroundings& around, std::string& out) const;
   // Hands the used-up seed tiles to the main thread (slot 46) and the minimap marks (slot 34).
   void takeEvents(std::vector<SeedTileEvent>& list);
   void copyMarks(std::vector<PlantMarkView>& list);

@@ -1,5 +1,7 @@
 // Plants and seeds in the tick: the thin entry points that hand the plant passes the cells, the soil, the
-// air and the fungi they need; seed tiles, flooding, shade and the crown's food for other subsystems.
+// air and the fungi they need; seed tiles, flooding, shade and the crown's food for other subsystems; the
+// dirt plants give the water (dead wood, autumn leaves).
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -8,9 +10,12 @@
 #include "ecology/plants/PlantLife.h"
 #include "ecology/plants/PlantSeedTiles.h"
 #include "ecology/plants/PlantSeeds.h"
+#include "ecology/plants/PlantShapes.h"
+#include "ecology/plants/PlantSpecies.h"
 #include "world/core/SimCells.h"
 #include "world/core/SimulationRates.h"
 #include "world/core/WaterCA.h"
+#include "world/dirt/DirtRecords.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"
 
@@ -178,4 +183,52 @@ void WaterCA::publishScenes() {
   plants.beginFrame();
   fungi.adoptScene();
   animals.adoptPublishedScene();
+}
+
+void WaterCA::plantLitter() {
+  if (!tenthTick) return;
+  const double dt = timeStepUnits.load() * 10.0;
+  const double year = yearFractionNow();
+  const bool leafFall = year >= 0.6 && year < 0.68;
+  for (const Plant& plant : plants.plants) {
+    if (plant.isSeed) continue;
+    if (plant.deadWood) {
+      const int column = 8 * plant.tileX + 4, row = 8 * plant.tileY + 7;
+      if (!cellInGrid(column, row) || cellKind[row][column] != 0 || cellMass[row][column] < WetThreshold) continue;
+      const double wood = (1.0 - plant.decay) * plant.wood;
+      addDirtFromSource(column, row, DirtOrganic, 0.05 * std::max(wood, 0.2) * dt / DayUnits, DirtFromDeadWood);
+    } else if (leafFall && !plant.removeMark) {
+      dropLeaves(plant, dt);
+    }
+  }
+
+}
+
+void WaterCA::dropLeaves(const Plant& plant, double dt) {
+  if (PlantSpeciesTable[plant.species()].group == PlantConifer) return;
+  const PlantShapeList& shape = plant.shape();
+  int leaves = 0;
+  for (int j = 0; j < shape.count; ++j) leaves += shape.cells[j].part == PlantFoliage && plant.shapeCells[j] > 0.0;
+  if (leaves == 0) return;
+  // One leaf from the n-th grown foliage cell falls to the water below that cell's tile.
+  int n = int(weather.cloudLayer.generator.uniform() * leaves);
+  int cell = 0;
+  for (int j = 0; j < shape.count; ++j) {
+    if (shape.cells[j].part != PlantFoliage || plant.shapeCells[j] <= 0.0) continue;
+    if (n-- == 0) {
+      cell = j;
+      break;
+    }
+  }
+  const double u = weather.cloudLayer.generator.uniform();
+  const int column = (plant.tileX + shape.cells[cell].dx) * 8 + int(8.0 * u);
+  const int start = (plant.tileY + shape.cells[cell].dy + 1) * 8;
+  if (column < 0 || column >= width || start - 1 < 0) return;
+  for (int row = start; row < start + 64 && row < height; ++row) {
+    if (cellKind[row][column] != 0) return;  // the leaf meets rock before water
+    if (cellMass[row][column] >= WetThreshold) {
+      addDirtFromSource(column, row, DirtOrganic, 0.05 * leaves * dt / 96000.0, DirtFromLeaves);
+      return;
+    }
+  }
 }

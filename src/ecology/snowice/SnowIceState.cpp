@@ -1,6 +1,8 @@
-// Snow and ice state: resets, totals and the (key, water) pieces of the water-state blob.
+// Snow and ice state: resets, totals and counts, cell info lines and the (key, water) pieces of the
+// water-state blob.
 #include "ecology/snowice/SnowIceState.h"
 
+#include "world/core/CellInfoLine.h"
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
 
@@ -20,6 +22,13 @@ void SnowIceState::resetIce(const std::function<void(int32_t key)>& thaw) {
   iceCover.shallowSinkRequests.clear();
 }
 
+void SnowIceState::drain(double& water, const std::function<void(int32_t key)>& thaw) {
+  for (const auto& pile : snowCover.piles) water += pile.second;
+  for (const auto& ice : iceCover.ice) water += ice.second;
+  resetIce(thaw);
+  resetSnow();
+}
+
 void SnowIceState::settleFlake(int32_t key, double water) {
   snowCover.piles[key] += water;
   snowCover.changed = 1;
@@ -28,6 +37,29 @@ void SnowIceState::settleFlake(int32_t key, double water) {
 void SnowIceState::addWater(WaterStatistics& stats) const {
   for (const auto& pile : snowCover.piles) stats.snowWater += pile.second;
   for (const auto& ice : iceCover.ice) stats.iceWater += ice.second;
+}
+
+void SnowIceState::addCounts(WaterStatistics& stats) const {
+  stats.snowCells = int32_t(snowCover.piles.size());
+  stats.iceCells = int32_t(iceCover.ice.size());
+}
+
+bool SnowIceState::appendIceInfo(int x, int y, int gridWidth, std::string& out) const {
+  const auto ice = iceCover.ice.find(y * gridWidth + x);
+  if (ice == iceCover.ice.end()) return false;
+  tn::AppendInfoLine(out, "Zelle: Eis (%.3f Wasser)", ice->second);
+  return true;
+}
+
+void SnowIceState::appendSnowInfo(int x, int y, int gridWidth, std::string& out) const {
+  for (const auto& [key, water] : snowCover.piles) {
+    if (key % gridWidth != x) continue;
+    const int row = key / gridWidth;
+    if (y <= row + 1 && double(y) > double(row) - 4.0 * water - 1.0) {
+      tn::AppendInfoLine(out, "Schnee: %.3f Wasser, %.1f Zellen hoch", water, 4.0 * water);
+      return;
+    }
+  }
 }
 
 void SnowIceState::saveSnow(BlobWriter& out) const { tn::WritePairs<int32_t>(snowCover.piles, out); }

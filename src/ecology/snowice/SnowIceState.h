@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ecology/weather/WeatherRecords.h"
@@ -32,8 +33,18 @@ class SnowIceState {
   // A snowflake lies down on the pile of cell key (made when absent).
   void settleFlake(int32_t key, double water);
 
-  // Water of the snow piles and of the ice, into the statistics.
+  // Water of the snow piles and of the ice, into the statistics, and their cells.
   void addWater(WaterStatistics& stats) const;
+  void addCounts(WaterStatistics& stats) const;
+  // The partial reset of the water: the water of the snow piles, then of the ice, is added to `water`;
+  // frozen cells thaw (thaw(key)) and both covers are emptied.
+  void drain(double& water, const std::function<void(int32_t key)>& thaw);
+
+  // Cell info lines of the cell (x, y) of a grid gridWidth cells wide: "Zelle: Eis" when the cell is
+  // frozen and holds ice (false when it holds none), and the first pile of the cell's column whose
+  // drawn height covers the cell or lies right above it.
+  bool appendIceInfo(int x, int y, int gridWidth, std::string& out) const;
+  void appendSnowInfo(int x, int y, int gridWidth, std::string& out) const;
 
   // Blob pieces: (cell key, water) pairs of the snow piles and of the ice. Keys lie in 0..cells - 1;
   // freeze(key) is called for every stored ice cell so the grid marks it frozen.

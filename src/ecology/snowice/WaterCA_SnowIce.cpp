@@ -68,13 +68,5 @@ void WaterCA::applyFreezing() {
 }
 
 void WaterCA::clearIce() {
-  snowIce.resetIce([this](int32_t key) {
-    if (width <= 0) return;
-    const int y = key / width;
-    const int x = key % width;
-    if (cellInGrid(x, y) && cellKind[y][x] == 2) {
-      cellKind[y][x] = 0;
-      if (!cellKindSnapshot.empty()) cellKindSnapshot[y][x] = 0;
-    }
-  });
+  snowIce.resetIce([this](int32_t key) { thawCell(key); });
 }

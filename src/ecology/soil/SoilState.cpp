@@ -1,8 +1,10 @@
-// The soil's state: sizing, reset, totals and the moisture piece of the water-state blob.
+// The soil's state: sizing, resets, totals and counts, its cell info line and the moisture piece of the
+// water-state blob.
 #include "ecology/soil/SoilState.h"
 
 #include <algorithm>
 
+#include "world/core/CellInfoLine.h"
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
 
@@ -31,6 +33,56 @@ void SoilState::addWater(WaterStatistics& stats) const {
 
 void SoilState::addDirt(DirtTotals& totals) const {
   for (double nutrient : earthNutrient) totals.inEarth[DirtNutrient] += nutrient;
+}
+
+void SoilState::addCounts(WaterStatistics& stats) const {
+  constexpr double kMoistSoil = 0.25;
+  constexpr double kDrainingSoil = 2.51;
+  stats.soilTiles = int32_t(soilTiles.size());
+  for (const SoilTile& tile : soilTiles) {
+    const size_t index = size_t(tile.tileY) * size_t(tilesWide) + size_t(tile.tileX);
+    const double moisture = index < soilMoisture.size() ? soilMoisture[index] : 0.0;
+    if (moisture > kMoistSoil) ++stats.moistSoilTiles;
+    if (moisture > kDrainingSoil) ++stats.drainingSoilTiles;
+  }
+}
+
+void SoilState::drainMoisture(double& water) {
+  for (double m : soilMoisture) water += m;
+  std::fill(soilMoisture.begin(), soilMoisture.end(), 0.0);
+}
+
+void SoilState::clearEarthNutrient() { std::fill(earthNutrient.begin(), earthNutrient.end(), 0.0); }
+
+void SoilState::collectEarthNutrient(std::vector<std::pair<int32_t, double>>& out) const {
+  for (size_t tile = 0; tile < earthNutrient.size(); ++tile)
+    if (earthNutrient[tile] != 0.0) out.emplace_back(int32_t(tile), earthNutrient[tile]);
+}
+
+void SoilState::restoreEarthNutrient(const std::vector<std::pair<int32_t, double>>& pairs) {
+  for (const auto& [tile, nutrient] : pairs) earthNutrient[size_t(tile)] = nutrient;
+}
+
+void SoilState::appendInfo(int tx, int ty, std::string& out) const {
+  const size_t tile = size_t(ty) * size_t(tilesWide) + size_t(tx);
+  if (tile >= soilIndex.size() || soilIndex[tile] < 0) return;
+  const double moisture = tile < soilMoisture.size() ? soilMoisture[tile] : 0.0;
+  const double nutrient = tile < earthNutrient.size() ? earthNutrient[tile] : 0.0;
+  tn::AppendInfoLine(out, "Erde: Feuchte %.2f (hält bis %.1f, voll %.0f)%s, Nährstoff %.4f", moisture, 2.5, 4.0,
+                     moisture > 2.51 ? ", läuft über" : "", nutrient);
+}
+
+double SoilState::wettestBelow(int tileX, int tileY) const {
+  double best = -1.0;
+  for (int ty = tileY + 1; ty <= tileY + 2; ++ty) {
+    for (int tx = tileX - 1; tx <= tileX + 1; ++tx) {
+      if (tx < 0 || ty < 0 || tx >= tilesWide || ty >= tilesHigh) continue;
+      const size_t tile = size_t(ty) * size_t(tilesWide) + size_t(tx);
+      if (tile >= soilIndex.size() || soilIndex[tile] < 0) continue;
+      best = std::max(best, tile < soilMoisture.size() ? soilMoisture[tile] : 0.0);
+    }
+  }
+  return best;
 }
 
 void SoilState::saveMoisture(BlobWriter& out) const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ecology/soil/SoilRecords.h"
@@ -24,6 +26,21 @@ class SoilState {
   // Soil water, into the statistics; nutrient held by the earth, into the dirt totals.
   void addWater(WaterStatistics& stats) const;
   void addDirt(DirtTotals& totals) const;
+  // Soil tiles, moist and draining ones, into the statistics.
+  void addCounts(WaterStatistics& stats) const;
+  // The partial reset of everything: the soil's water is added to `water` and the soil dries.
+  void drainMoisture(double& water);
+  // The nutrient of the earth is gone (booked by the caller).
+  void clearEarthNutrient();
+  // The earth's nutrient as the dirt section of the water-state blob keeps it: (tile, nutrient) of every
+  // tile whose nutrient is not 0, in tile order; restored from such pairs (tiles checked by the reader).
+  void collectEarthNutrient(std::vector<std::pair<int32_t, double>>& out) const;
+  void restoreEarthNutrient(const std::vector<std::pair<int32_t, double>>& pairs);
+  // The cell info line of the soil of tile (tx, ty), when it is soil.
+  void appendInfo(int tx, int ty, std::string& out) const;
+  // The largest moisture of the soil tiles below a root on tile (tx, ty): the three tiles of the next
+  // two rows down; -1 when none of them is soil.
+  double wettestBelow(int tileX, int tileY) const;
 
   // Blob piece: (tile, moisture) pairs of every tile whose moisture is not 0.
   void saveMoisture(BlobWriter& out) const;

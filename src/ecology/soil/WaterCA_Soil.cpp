@@ -1,10 +1,14 @@
-// Soil entry points of the tick: waking the cells that touch soil, the exchange, dripping and the soil view.
+// Soil entry points of the tick: waking the cells that touch soil, the exchange, dripping, the soil view,
+// and the mud that rain and flowing water wash off the soil.
 #include <algorithm>
+#include <cmath>
 
 #include "ecology/soil/SoilPass.h"
 #include "ecology/soil/SoilRebuild.h"
 #include "world/core/SimCells.h"
+#include "world/core/Seasons.h"
 #include "world/core/WaterCA.h"
+#include "world/dirt/DirtRecords.h"
 
 void WaterCA::rebuildSoil() {
   if (world == nullptr) return;
@@ -72,5 +76,50 @@ void WaterCA::fungusWaterToSoil(const Fungus& fungus) {
     if (rounding != 0.0) addToReservoir(rounding);
   } else {
     addToReservoir(fungus.size);
+  }
+}
+
+double WaterCA::erosionExposure(int tileX, int tileY) const {
+  if (Seasons::isColdSeason(yearFractionNow())) return 0;
+  return 1.0 - 0.8 * grazingLevel(tileX, tileY, false);
+}
+
+void WaterCA::rainErosion(int column, int row, double water, bool drip, double speed) {
+  if (row < 0 || row + 1 >= height || column < 0 || column >= width) return;
+  const uint8_t ground = cellKind[row + 1][column];
+  if (ground == 0 || ground == 2) return;
+  const size_t tile = size_t((row + 1) / 8) * size_t(width / 8) + size_t(column / 8);
+  if (tile >= soil.soilIndex.size() || soil.soilIndex[tile] < 0) return;
+  if (snowIce.snowCover.piles.count(row * width + column) != 0) return;
+  if (Seasons::isColdSeason(yearFractionNow())) return;
+  const double exposure = 1.0 - 0.8 * grazingLevel(column / 8, (row + 1) / 8, false);
+  if (exposure <= 0) return;
+  double mud = 0.02 * water * exposure;
+  if (drip) mud *= speed;
+  addDirtFromSource(column, row, DirtMud, mud, drip ? DirtFromErosion : DirtFromSplash);
+}
+
+void WaterCA::soilErosion() {
+  if (!tenthTick || Seasons::isColdSeason(yearFractionNow())) return;
+  for (const SoilTile& tile : soil.soilTiles) {
+    double exposure = -1;  // computed at the tile's first top contact
+    for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soil.soilContacts.size()); ++n) {
+      const SoilContact& contact = soil.soilContacts[size_t(n)];
+      const int x = contact.x, y = contact.y;
+      if (contact.side == 2 || !cellInGrid(x, y) || !chunkActive[size_t(chunkIndexOfCell(x, y))] ||
+          cellKindSnapshot[y][x] != 0 || cellMass[y][x] < WetThreshold)
+        continue;
+      const float sideways =
+          0.5f * (std::fabs(horizontalFlux[y][x]) + (x > 0 ? std::fabs(horizontalFlux[y][x - 1]) : 0.0f));
+      const float flow = std::max(verticalFlux[y][x], sideways);
+      if (flow <= 0.02f) continue;
+      if (snowIce.snowCover.piles.count(y * width + x) != 0) continue;
+      double factor = 1.0;
+      if (contact.side == 0) {
+        if (exposure < 0) exposure = 1.0 - 0.8 * grazingLevel(tile.tileX, tile.tileY, false);
+        factor = exposure;
+      }
+      addDirtFromSource(x, y, DirtMud, (flow - 0.02f) * 0.002 * 10 * factor, DirtFromErosion);
+    }
   }
 }

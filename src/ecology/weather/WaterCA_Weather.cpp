@@ -8,6 +8,7 @@
 #include "ecology/weather/SunPass.h"
 #include "world/core/SimulationRates.h"
 #include "world/core/WaterCA.h"
+#include "world/quality/WaterTemperature.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ void WaterCA::sunEvaporation() {
   const float rate = float(seasonalSunFactor() * double(g_heatRate) * sunStrength());
   tn::SimWeatherCells cells(*this);
   tn::SunEvaporation(cells, weather.cloudLayer, sunTiles, rate);
+}
+
+float WaterCA::cloudRainTemperature(const FallingDrop& drop) const {
+  return tn::RainTemperature(drop.snow != 0, drop.temperature, airTemperature());
 }
 
 void WaterCA::addVapour(int column, double amount) {

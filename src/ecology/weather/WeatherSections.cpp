@@ -1,7 +1,9 @@
 // Writing and reading the drop and vapour sections of the water-state blob.
-#include "world/state/WaterStateSections.h"
+#include "ecology/weather/WeatherSections.h"
 
 #include <cmath>
+
+#include "world/state/WaterStateFormat.h"
 
 namespace tn {
 

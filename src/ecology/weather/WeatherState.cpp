@@ -1,10 +1,10 @@
-// The weather's state: sizing, reset, totals, blob pieces and the published drops.
+// The weather's state: sizing, resets, totals and counts, blob pieces and the published drops.
 #include "ecology/weather/WeatherState.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "world/state/WaterStateSections.h"
+#include "ecology/weather/WeatherSections.h"
 #include "world/state/WaterStatistics.h"
 
 void WeatherState::resize(int tileColumns) {
@@ -23,6 +23,22 @@ void WeatherState::reset() {
   std::fill(vapour.begin(), vapour.end(), 0.0);
 }
 
+void WeatherState::takeFallingWater(std::vector<tn::FallingWater>& outbox) {
+  for (const tn::FallingWater& water : outbox) {
+    FallingDrop& drop = drops.emplace_back();
+    drop.x = water.x;
+    drop.y = water.y;
+    drop.vx = 0.0;
+    drop.vy = 0.5;
+    drop.water = water.water;
+    drop.life = 0;
+    drop.originRow = -1e9;
+    std::copy(std::begin(water.dirt), std::end(water.dirt), drop.dirt);
+    drop.temperature = water.temperature;
+  }
+  outbox.clear();
+}
+
 bool WeatherState::addVapour(int column, double amount) {
   if (column < 0 || size_t(column) >= vapour.size()) return false;
   double& store = vapour[size_t(column)];
@@ -39,9 +55,52 @@ void WeatherState::addWater(WaterStatistics& stats) const {
   for (const FallingDrop& drop : drops) stats.dropWater += drop.water;
 }
 
+void WeatherState::addCounts(WaterStatistics& stats) const {
+  for (const FallingDrop& drop : drops) {
+    if (!drop.splash && !drop.drip && !drop.snow) ++stats.rainDrops;
+    if (drop.drip && !drop.splash) ++stats.drips;
+    if (drop.snow) ++stats.snowflakes;
+  }
+}
+
+void WeatherState::drainDrops(double& water) {
+  for (const FallingDrop& drop : drops) water += drop.water;
+  drops.clear();
+  landingMap.clear();
+}
+
+void WeatherState::drainAir(double& water) {
+  water += cloudLayer.totalWater();
+  for (double v : vapour) water += v;
+  cloudLayer.resetContents();
+  std::fill(vapour.begin(), vapour.end(), 0.0);
+}
+
 void WeatherState::addDirt(DirtTotals& totals) const {
   for (const FallingDrop& drop : drops)
     for (int k = 0; k < DirtLayerCount; ++k) totals.inAir[k] += drop.dirt[k];
+}
+
+void WeatherState::collectDropDirt(std::vector<tn::DirtValues>& out) const {
+  for (const FallingDrop& drop : drops)
+    if (!drop.splash) out.push_back({drop.dirt[0], drop.dirt[1], drop.dirt[2], drop.dirt[3]});
+}
+
+int32_t WeatherState::storedDropCount() const {
+  return int32_t(std::count_if(drops.begin(), drops.end(), [](const FallingDrop& d) { return !d.splash; }));
+}
+
+void WeatherState::restoreDropDirt(const std::vector<tn::DirtValues>& dirt) {
+  auto next = dirt.begin();
+  for (FallingDrop& drop : drops) {
+    if (drop.splash) continue;
+    std::copy(next->begin(), next->end(), drop.dirt);
+    ++next;
+  }
+}
+
+void WeatherState::clearDropDirt() {
+  for (FallingDrop& drop : drops) std::fill(std::begin(drop.dirt), std::end(drop.dirt), 0.0);
 }
 
 void WeatherState::saveDrops(BlobWriter& out) const { tn::WriteDropSection(drops, out); }

@@ -12,6 +12,8 @@
 #include "ecology/weather/WeatherRecords.h"
 #include "world/core/SimulationViews.h"
 #include "world/dirt/DirtRecords.h"
+#include "world/dirt/DirtSection.h"
+#include "world/flow/FallingWater.h"
 
 class BlobReader;
 class BlobWriter;
@@ -25,14 +27,31 @@ class WeatherState {
   // The world reset: no clouds, drops, landings or vapour. The generator stays.
   void reset();
 
+  // The water the displacement let fall from solid cells starts falling as drops, in the outbox's
+  // order; the outbox is emptied.
+  void takeFallingWater(std::vector<tn::FallingWater>& outbox);
+
   // Water given to the air above tile column k: kept in the column's store until it holds a quarter
   // cell, then given to the sky. False for a column outside the store (the caller keeps the water).
   bool addVapour(int column, double amount);
 
   // Water of the clouds and the vapour store (the air) and of the drops, into the statistics.
   void addWater(WaterStatistics& stats) const;
+  // Rain drops, drips and snowflakes in the air, into the statistics.
+  void addCounts(WaterStatistics& stats) const;
   // Dirt carried by drops ("in the air").
   void addDirt(DirtTotals& totals) const;
+  // The drops' dirt as the dirt section of the water-state blob keeps it: per drop that is no splash
+  // particle, in the list's order; and without any dirt (console "dirt clear").
+  void collectDropDirt(std::vector<tn::DirtValues>& out) const;
+  int32_t storedDropCount() const;
+  void restoreDropDirt(const std::vector<tn::DirtValues>& dirt);
+  void clearDropDirt();
+  // The partial resets: the drops' water is added to `water` and they are gone (with the forming
+  // droplets they land in); the water of the clouds, then of the vapour store, is added to `water`
+  // and the air is empty.
+  void drainDrops(double& water);
+  void drainAir(double& water);
 
   // Blob pieces: the drops and the vapour store. Readers fail on a short read or a value that is
   // no amount; the cloud layer reads and writes its own section.

@@ -28,7 +28,10 @@
 #include "world/core/FoundCell.h"
 #include "world/core/ChunkRuns.h"
 #include "world/dirt/DirtRecords.h"
+#include "world/dirt/DirtCommand.h"
+#include "world/dirt/DirtSection.h"
 #include "world/dirt/DirtTransportPlan.h"
+#include "world/flow/FallingWater.h"
 #include "world/flow/HeadKernels.h"
 #include "world/flow/RoundingLog.h"
 #include "world/pumps/Pump.h"
@@ -122,6 +125,14 @@ class WaterCA final : public CA {
   void resetAll();
   // Mass, next mass, momentum and both wet flags of every cell to 0.
   void clearCellWater();
+  // The partial reset's parts of the core: the dirt that goes (booked as removed; the dirt and
+  // temperature records are freed), and the water of the cells and of the hoses added to `water`
+  // before they are emptied (the chunks fall idle).
+  void removeDirtOfReset(const DirtTotals& present, bool everything);
+  void drainCells(double& water);
+  void drainHoses(double& water);
+  // A frozen cell (key row x width + column) open again in both cell-kind grids.
+  void thawCell(int32_t key);
   // Adds x to the reservoir by the two-sum rule; the exact reservoir is reservoir + compensation.
   void addToReservoir(double x) { compensatedAdd(reservoir, reservoirCompensation, x); }
   double reservoirTotal() const { return reservoir + reservoirCompensation; }
@@ -161,6 +172,10 @@ class WaterCA final : public CA {
   // ---- flow: chunks, head, flow, cell phase, displacement ---------------------------------------
   void wakeChunk(int x, int y);
   void rearmChunk(int x, int y);
+  // Wakes the chunks of the tiles the map changed (listed in changedTiles) or, when it changed them all,
+  // every sleeping chunk; true in that case.
+  bool wakeEditedChunks();
+  // The same, handing the changed tiles to the animals (whose ground they change).
   void wakeChangedTiles();
   void rebuildChunkActivity();
   void updateChunkActivity();
@@ -231,6 +246,7 @@ class WaterCA final : public CA {
   bool isDisplacementTarget(int x, int y) const;
   int findDisplacementTargets(int x, int y, int targets[][2]) const;
   bool cellHoldsDirt(int x, int y) const;
+  // The cell's water and dirt fall as a drop (into the outbox fallingWater).
   void dropFromCell(int x, int y);
 
 
@@ -242,16 +258,13 @@ class WaterCA final : public CA {
   // Frees one chunk's dirt record; its key stays in the chunk list until forgetFreedDirtChunks.
   void freeDirtChunk(int32_t key);
   void forgetFreedDirtChunks();
+  // The world's dirt totals: the core's (its books, the cells and the hoses), the drops' and the earth's.
   DirtTotals dirtTotals() const;
+  void countDirt(DirtTotals& totals) const;
   void dirtTransportTick();
-  void plantLitter();
-  // Autumn: one leaf of the plant falls into the water below its crown.
-  void dropLeaves(const Plant& plant, double dt);
   void buildDirtOverlay();
   // Appends the overlay cells of one dirt chunk.
   void addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const;
-  void animalDroppings(const Animal& animal, double dt);
-  void animalCarcass(const Animal& animal, int cause);
   // The chunk record of the cell, allocated on first use. Records never move once allocated, but a new
   // one is appended to dirtChunkList: a walk over that list that may allocate must go by index.
   DirtChunk& dirtChunkAt(int column, int row);
@@ -266,15 +279,31 @@ class WaterCA final : public CA {
   void moveDirtDown(int column, int row);
   void addDirtFromSource(int column, int row, int layer, double amount, int source);
   double takeNutrient(int column, int row, double fraction);
-  int soilTileBelow(int column, int row) const;
+  // The map tile below the cell when it is solid and soil (soilIndex: per map tile, -1 no soil), else -1.
+  int soilTileBelow(int column, int row, const std::vector<int32_t>& soilIndex) const;
+  // All dirt gone (console "dirt clear"): the core books what the world held as removed and frees its
+  // records and the hoses' dirt; the drops and the earth empty their own.
   void clearDirt();
-  bool droppingsCell(const Animal& animal, int& column, int& row) const;
+  // The parts of the console's "dirt" answers: the report of these totals, the chunk statistics, adding
+  // dirt to a tile, and an area's dirt with the nutrient of its earth (per map tile).
+  std::string dirtReport(const DirtTotals& totals) const;
+  std::string dirtChunkReport() const;
+  std::string addDirtToTile(const tn::DirtCommandRequest& request);
+  std::string dirtAreaText(const tn::DirtCommandRequest& request, const std::vector<double>& earthNutrient) const;
+  void removeAllDirt(const DirtTotals& present);
+  // A root takes that fraction of the cell's organic matter and nutrient (booked to the plants); returns
+  // the nutrient.
   double plantUptake(int column, int row, double fraction);
-  void rainErosion(int column, int row, double water, bool drip, double speed);
-  double erosionExposure(int tileX, int tileY) const;
   // The dirt section of the water-state blob: version 24 written, 18..24 read (false: blob incomplete).
+  // It also holds the dirt of the drops that are no splash (in their order) and the earth's nutrient
+  // ((tile, nutrient) pairs); the reader checks them against the drops and tiles there are and leaves
+  // them in `content` for their owners, applying only the core's own parts.
   void saveDirtState(BlobWriter& out) const;
   bool loadDirtState(BlobReader& in, int version);
+  void saveDirtState(BlobWriter& out, const std::vector<tn::DirtValues>& dropDirt,
+                     const std::vector<std::pair<int32_t, double>>& earthNutrient) const;
+  bool loadDirtState(BlobReader& in, int version, int32_t dropCount, int32_t tileCount,
+                     tn::DirtSectionContent& content);
   // Transport interval: TN_DIRTTICKS read once (default 2, at most 500 so settling never takes more than
   // a cell holds).
   static int32_t dirtTransportInterval();
@@ -285,6 +314,13 @@ class WaterCA final : public CA {
 
 
   // ---- sources, pumps and hoses -------------------------------------------------------------------
+  // After a map edit: the tile lists anew (springs, suns, pumps and their hoses' cells; the seed tiles
+  // of plants and fungi into the lists given), then the hoses fitted to the pumps; false when the map
+  // has not changed since the last read.
+  bool readMapTiles(std::vector<uint64_t>& plantSeedTiles, std::vector<uint16_t>& plantSeedTileKinds,
+                    std::vector<uint64_t>& fungusSeedTiles);
+  void fitHosesToPumps();
+  // Both, with the plants, fungi and soil brought in line with the map between them.
   void syncMapTiles();
   void wakeSourceChunks();
   void wakePumpsAndHoses();
@@ -310,14 +346,14 @@ class WaterCA final : public CA {
   double fungusSeason() const { return Seasons::fungusSeason(yearFractionNow()); }
   double groundTemperature() const { return Seasons::groundTemperature(yearFractionNow()); }
 
-  // Biology every tenth tick, ending with the oxygen pass.
-  void dirtBiologyTick();
+  // Biology every tenth tick, ending with the oxygen pass; the land and the fish are handed in.
+  void dirtBiologyTick(const BiologySurroundings& around);
   // Spreads the nutrient between open wet neighbours, cell by cell through the chunk list (chunks it
   // creates are not visited); returns the nutrient's rounding account.
   double diffuseNutrient(double rate);
   void spreadNutrientOnThreads(size_t listed, double rate, double& rounding);
-  void regrowPlankton();
-  void oxygenTick(double days);
+  void regrowPlankton(PlanktonLevels& plankton);
+  void oxygenTick(double days, const std::vector<FishBreath>& fish);
   // Oxygen of the cell's chunk relative to saturation; 1 without an entry.
   double oxygenLevel(int x, int y) const;
 
@@ -327,7 +363,6 @@ class WaterCA final : public CA {
   // The cell's temperature; unset (-1000) outside the grid or without a record.
   float cellTemperature(int x, int y) const;
   double chunkMeanTemperature(int chunk, double fallback) const;
-  float cloudRainTemperature(const FallingDrop& drop) const;
   float clampedAirTemperature() const;
   bool isTooColdForFish(int x, int y) const;
   void mixTemperature(int x, int y, double oldMass, double addedMass, double addedTemperature);
@@ -363,6 +398,15 @@ class WaterCA final : public CA {
   // Checks what the section readers leave to the blob reader: records pointing at tiles or cells of
   // the map, and amounts of water that cannot be negative.
   bool storedRecordsInRange() const;
+  // The core's part of the statistics: the water of the cells, the reservoir and the hoses; the cells'
+  // counts, the pumps, the air temperature, the chunks and the balance's books.
+  void addWater(WaterStatistics& stats) const;
+  void addCounts(WaterStatistics& stats) const;
+  // The cell info lines of the water: the cell (its water, chunk, oxygen and temperature), the dirt it
+  // holds, and the pumps on tile (tx, ty).
+  void appendCellInfo(int x, int y, std::string& out) const;
+  void appendDirtInfo(int x, int y, std::string& out) const;
+  void appendPumpInfo(int tx, int ty, std::string& out) const;
   std::atomic<bool> stateLoadFailed{false};
   std::string stateLoadProblem;  // main thread, under the lock
 
@@ -380,6 +424,8 @@ class WaterCA final : public CA {
   void detachHangingWater();
   // Snow of a pile at cell column and row turned into falling flakes (snow sliding off).
   void spawnSnowDrops(int column, double row, double amount);
+  // The temperature a drop's water arrives with: 0 for snow, its own, else the clamped air's.
+  float cloudRainTemperature(const FallingDrop& drop) const;
 
 
 
@@ -414,6 +460,11 @@ class WaterCA final : public CA {
   double drawSoilWater(int tileX, int tileY, double wanted, double* nutrient);
   // The water of a dying fungus goes into the soil below it, or to the reservoir without soil there.
   void fungusWaterToSoil(const Fungus& fungus);
+  // Mud that rain splashing or dripping onto soil washes into the water, and what water flowing along
+  // the soil takes every tenth tick; grazed land gives more, frozen or snowed-over land none.
+  void rainErosion(int column, int row, double water, bool drip, double speed);
+  double erosionExposure(int tileX, int tileY) const;
+  void soilErosion();
 
 
 
@@ -436,6 +487,9 @@ class WaterCA final : public CA {
   bool isShadedByCrown(int tileX, int tileY) const;
   // Insect food of the crown in full bird stomachs.
   double treeFruitCapacity(const Plant& plant) const;
+  // Every tenth tick: dead wood in water rots into it, and in autumn leaves fall into the water below.
+  void plantLitter();
+  void dropLeaves(const Plant& plant, double dt);
   // Placement on the plants' tile index, which refreshPlantIndex brings up to date with the population.
   void refreshPlantIndex();
   bool plantCellFree(int tileX, int tileY, size_t skip, int layer) const;
@@ -495,6 +549,14 @@ class WaterCA final : public CA {
   bool isSwimmable(int x, int y) const;
   double grazingLevel(int tx, int ty, bool mice) const;
   double fishGrazingLevel(int x, int y) const;
+  // The water biology with the soil, the earth's nutrient, the plankton and the fish's breathing.
+  void dirtBiologyTick();
+  void oxygenTick(double days);
+  void listFishBreaths(std::vector<FishBreath>& out) const;
+  // Droppings and carcasses go into the water the animal stands in or drinks from.
+  bool droppingsCell(const Animal& animal, int& column, int& row) const;
+  void animalDroppings(const Animal& animal, double dt);
+  void animalCarcass(const Animal& animal, int cause);
 
 
 
@@ -564,6 +626,7 @@ class WaterCA final : public CA {
   double pendingRounding = 0.0;
   double bookedRounding = 0.0;
   std::vector<std::pair<int32_t, int32_t>> changedTiles;  // work list of the tile wake-up
+  std::vector<tn::FallingWater> fallingWater;  // the displacement's drops, until the weather takes them
   std::vector<uint64_t> sourceTiles;  // packed (row << 32) | column
   std::vector<uint64_t> sunTiles;
   std::vector<float> sourceLevels;  // two per source tile
@@ -605,6 +668,7 @@ class WaterCA final : public CA {
   OxygenMap oxygenMap{&oxygenPool};
   OxygenDemandMap oxygenDemand{&oxygenPool};
   OxygenMap oxygenFishWeights{&oxygenPool};  // the pass's breathing, per chunk
+  std::vector<FishBreath> fishBreaths;        // the fish handed to the oxygen pass
   std::vector<int32_t> oxygenCandidates;  // the pass's chunks
   std::vector<double> oxygenWater;        // and their water
   std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks

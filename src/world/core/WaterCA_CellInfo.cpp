@@ -1,10 +1,10 @@
-// The German info text of one cell (slot 18): the cell, its dirt, snow, soil, plants, fungi, animals, pumps, weather.
+// The German info text of one cell (slot 18): the cell and its dirt and the pumps here; snow, soil, plants,
+// fungi and animals write their own lines.
 #include <algorithm>
 #include <cmath>
 
 #include "world/core/WaterCA.h"
 #include "world/core/CellInfoLine.h"
-#include "world/core/PositionHash.h"
 #include "world/quality/WaterTemperature.h"
 
 using tn::AppendInfoLine;
@@ -21,11 +21,6 @@ const char* ChunkStateWord(uint8_t state) {
 
 void AppendCellLines(const WaterCA& ca, int x, int y, std::string& out) {
   const uint8_t kind = ca.cellKind[y][x];
-  const auto ice = ca.snowIce.iceCover.ice.find(y * ca.width + x);
-  if (ice != ca.snowIce.iceCover.ice.end() && kind == 2) {
-    AppendInfoLine(out, "Zelle: Eis (%.3f Wasser)", ice->second);
-    return;
-  }
   if (kind != 0) {
     AppendInfoLine(out, "Zelle: fest (Tile)");
     return;
@@ -79,49 +74,6 @@ void AppendDirtLines(const WaterCA& ca, int x, int y, std::string& out) {
   if (algae > 0.0) AppendStoreLine(out, "Algen", algae, frozen, dry, "", w);
 }
 
-// The first pile of the cell's column whose drawn height covers the cell or lies right above it.
-void AppendSnowLine(const WaterCA& ca, int x, int y, std::string& out) {
-  for (const auto& [key, water] : ca.snowIce.snowCover.piles) {
-    if (key % ca.width != x) continue;
-    const int row = key / ca.width;
-    if (y <= row + 1 && double(y) > double(row) - 4.0 * water - 1.0) {
-      AppendInfoLine(out, "Schnee: %.3f Wasser, %.1f Zellen hoch", water, 4.0 * water);
-      return;
-    }
-  }
-}
-
-void AppendSoilLine(const WaterCA& ca, int tx, int ty, std::string& out) {
-  const size_t tile = size_t(ty) * size_t(ca.width / kCellsPerTile) + size_t(tx);
-  if (tile >= ca.soil.soilIndex.size() || ca.soil.soilIndex[tile] < 0) return;
-  const double moisture = tile < ca.soil.soilMoisture.size() ? ca.soil.soilMoisture[tile] : 0.0;
-  const double nutrient = tile < ca.soil.earthNutrient.size() ? ca.soil.earthNutrient[tile] : 0.0;
-  AppendInfoLine(out, "Erde: Feuchte %.2f (hält bis %.1f, voll %.0f)%s, Nährstoff %.4f", moisture, 2.5, 4.0,
-                 moisture > 2.51 ? ", läuft über" : "", nutrient);
-}
-
-// A fungus lives (0.6 u + 0.7) x 4 days, u a hash of its seed in 0..1.
-double FungusLifetime(int32_t seed) {
-  const double u = hashFraction(hashSalted(uint32_t(seed), 1497240932u));
-  return (0.6 * u + 0.7) * 480000.0;
-}
-
-void AppendFungusLines(const WaterCA& ca, int tx, int ty, std::string& out) {
-  constexpr const char* kFungusNames[] = {"Fliegenpilz", "Steinpilz", "Hutpilze", "Baumpilz"};
-  for (const Fungus& fungus : ca.fungi.fungi) {
-    if (fungus.tileX != tx || fungus.tileY != ty) continue;
-    const char* name = kFungusNames[std::clamp(fungus.kind, 0, 3)];
-    if (fungus.waiting) {
-      AppendInfoLine(out, "Pilz: %s, wartet auf feuchte Erde", name);
-      continue;
-    }
-    const double lifetime = FungusLifetime(fungus.seed);
-    AppendInfoLine(out, "Pilz: %s, Größe %.0f %%, Alter %.1f von %.1f Tagen%s", name,
-                   100.0 * std::clamp(fungus.size, 0.0, 1.0), fungus.age / WaterCA::DayUnits,
-                   lifetime / WaterCA::DayUnits, fungus.age > 0.85 * lifetime ? ", welkt" : "");
-  }
-}
-
 void AppendPumpLines(const WaterCA& ca, int tx, int ty, std::string& out) {
   for (const Pump& pump : ca.pumpList) {
     if (pump.column != tx || pump.row != ty) continue;
@@ -137,20 +89,34 @@ void AppendPumpLines(const WaterCA& ca, int tx, int ty, std::string& out) {
 
 }  // namespace
 
+void WaterCA::appendCellInfo(int x, int y, std::string& out) const { AppendCellLines(*this, x, y, out); }
+
+void WaterCA::appendDirtInfo(int x, int y, std::string& out) const { AppendDirtLines(*this, x, y, out); }
+
+void WaterCA::appendPumpInfo(int tx, int ty, std::string& out) const { AppendPumpLines(*this, tx, ty, out); }
+
 bool WaterCA::cellInfo(int x, int y, std::string& text) {
   SimulationLockGuard guard(simLock);
   if (cellMass.empty() || !cellInGrid(x, y)) return false;
   text.clear();
   const int tx = x / kCellsPerTile;
   const int ty = y / kCellsPerTile;
-  AppendCellLines(*this, x, y, text);
-  AppendDirtLines(*this, x, y, text);
-  AppendSnowLine(*this, x, y, text);
-  AppendSoilLine(*this, tx, ty, text);
-  tn::AppendPlantInfo(*this, tx, ty, text);
-  AppendFungusLines(*this, tx, ty, text);
-  tn::AppendAnimalInfo(*this, x, y, text);
-  AppendPumpLines(*this, tx, ty, text);
+  // A frozen cell that holds ice shows the ice in place of its water.
+  if (cellKind[y][x] != 2 || !snowIce.appendIceInfo(x, y, width, text)) appendCellInfo(x, y, text);
+  appendDirtInfo(x, y, text);
+  snowIce.appendSnowInfo(x, y, width, text);
+  soil.appendInfo(tx, ty, text);
+  const PlantInfoSurroundings plantSurroundings{
+      yearFractionNow(),
+      [this](int column, int row) { return cellInGrid(column, row) ? double(cellMass[row][column]) : 0.0; },
+      [this](const Plant& plant) { return soil.wettestBelow(plant.tileX, plant.tileY); }};
+  plants.appendInfo(tx, ty, plantSurroundings, text);
+  fungi.appendInfo(tx, ty, text);
+  const AnimalInfoSurroundings animalSurroundings{
+      [this](int column, int row) { return fishGrazingLevel(column, row); },
+      [this](int tileX, int tileY, bool mice) { return grazingLevel(tileX, tileY, mice); }};
+  animals.appendInfo(x, y, animalSurroundings, text);
+  appendPumpInfo(tx, ty, text);
   AppendInfoLine(text, "Wetter: %.1f °C Lufttemperatur", airTemperature());
   return true;
 }

@@ -30,7 +30,7 @@ uint8_t WaterCA::isSolidForFlow(int x, int y) const {
   return marked ? cellKindSnapshot[y][x] : cellKind[y][x];
 }
 
-void WaterCA::wakeChangedTiles() {
+bool WaterCA::wakeEditedChunks() {
   bool allChanged = false;
   changedTiles.clear();
   if (world) world->takeChangedTiles(changedTiles, allChanged);
@@ -47,7 +47,7 @@ void WaterCA::wakeChangedTiles() {
     const int y = 8 * ty;
     if (cellInGrid(x, y)) wakeChunk(x, y);
   }
-  if (!allChanged) animals.changedTiles.insert(animals.changedTiles.end(), changedTiles.begin(), changedTiles.end());
+  return allChanged;
 }
 
 void WaterCA::rebuildChunkActivity() {

@@ -140,7 +140,29 @@ void WaterCA::resetAll() {
 void WaterCA::resetWater(bool everything) {
   SimulationLockGuard guard(simLock);
 
-  const DirtTotals present = dirtTotals();
+  removeDirtOfReset(dirtTotals(), everything);
+  if (everything) soil.clearEarthNutrient();
+
+  // Every store adds what it held, in this order, before the sum goes to the reservoir at once.
+  double water = 0.0;
+  drainCells(water);
+  weather.drainDrops(water);
+  snowIce.drain(water, [this](int32_t key) { thawCell(key); });
+  if (everything) {
+    weather.drainAir(water);
+    soil.drainMoisture(water);
+    drainHoses(water);
+    plants.drain(water);
+    fungi.drain(water);
+    animals.drain(water);
+    oxygenMap.clear();
+  }
+
+  lastMapEdit = -1;
+  addToReservoir(water);
+}
+
+void WaterCA::removeDirtOfReset(const DirtTotals& present, bool everything) {
   for (int k = 0; k < DirtLayerCount; ++k) {
     double gone = present.inCells[k] + present.inAir[k];
     if (everything) gone += present.inHoses[k] + present.inEarth[k];
@@ -148,53 +170,28 @@ void WaterCA::resetWater(bool everything) {
   }
   freeDirtChunks();
   freeTemperatureChunks();
-  if (everything) std::fill(soil.earthNutrient.begin(), soil.earthNutrient.end(), 0.0);
+}
 
-  double water = 0.0;
+void WaterCA::drainCells(double& water) {
   for (size_t i = 0; i < cellMass.size(); ++i) water += cellMass.data()[i];
   clearCellWater();
   std::fill(chunkState.begin(), chunkState.end(), 0);
   std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
   std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);
   std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);
+}
 
-  for (const FallingDrop& drop : weather.drops) water += drop.water;
-  weather.drops.clear();
-  weather.landingMap.clear();
+void WaterCA::drainHoses(double& water) {
+  water += hoseWater();
+  hoseMap.clear();
+}
 
-  for (const auto& pile : snowIce.snowCover.piles) water += pile.second;
-  for (const auto& ice : snowIce.iceCover.ice) water += ice.second;
-  clearIce();
-  snowIce.resetSnow();
-
-  if (everything) {
-    water += weather.cloudLayer.totalWater();
-    for (double v : weather.vapour) water += v;
-    for (double m : soil.soilMoisture) water += m;
-    water += hoseWater();
-    water += plants.totalWater();
-    water += fungi.totalWater();
-    water += animals.totalWater();
-
-    fungi.fungi.clear();
-    fungi.spores.clear();
-    animals.removeAll();
-    animals.fishGrazing.clear();
-    oxygenMap.clear();
-    animals.meadowGrazing.clear();
-    animals.mouseGrazing.clear();
-    weather.cloudLayer.resetContents();
-    std::fill(weather.vapour.begin(), weather.vapour.end(), 0.0);
-    std::fill(soil.soilMoisture.begin(), soil.soilMoisture.end(), 0.0);
-    hoseMap.clear();
-    plants.plants.clear();
-    plants.seeds.clear();
-    plants.seedTiles.clear();
-    plants.seedTileKinds.clear();
-    std::lock_guard<std::mutex> events(plants.eventMutex);
-    plants.eventQueue.clear();
+void WaterCA::thawCell(int32_t key) {
+  if (width <= 0) return;
+  const int y = key / width;
+  const int x = key % width;
+  if (cellInGrid(x, y) && cellKind[y][x] == 2) {
+    cellKind[y][x] = 0;
+    if (!cellKindSnapshot.empty()) cellKindSnapshot[y][x] = 0;
   }
-
-  lastMapEdit = -1;
-  addToReservoir(water);
 }

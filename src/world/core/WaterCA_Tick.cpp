@@ -95,6 +95,7 @@ void WaterCA::step() {
   // Phase 5: dirt and temperature.
   dirtTransportTick();
   plantLitter();
+  soilErosion();
   dirtBiologyTick();
   temperatureTick();
   const int64_t t5 = NowNs();
@@ -112,6 +113,18 @@ void WaterCA::step() {
   const int64_t t7 = NowNs();
   Feed(phaseAverage[PhaseBorder], Ms(t7 - t6));
   Feed(tickAverage, Ms(t7 - start));
+}
+
+void WaterCA::syncMapTiles() {
+  if (!readMapTiles(plants.seedTiles, plants.seedTileKinds, fungi.seedTiles)) return;
+  syncSeedTilePlants();
+  syncFungusSeedTiles();
+  fitHosesToPumps();
+  rebuildSoil();
+}
+
+void WaterCA::wakeChangedTiles() {
+  if (!wakeEditedChunks()) animals.changedTiles.insert(animals.changedTiles.end(), changedTiles.begin(), changedTiles.end());
 }
 
 void WaterCA::feedSprings() {

@@ -84,19 +84,27 @@ void WaterCA::flushDirtAtBorder(int x, int y) {
   if (chunk != nullptr) DirtFlushCell(*chunk, dirtCellIndex(x, y), dirtAccounts.out);
 }
 
-int WaterCA::soilTileBelow(int column, int row) const {
+double WaterCA::plantUptake(int column, int row, double fraction) {
+  DirtChunk* chunk = dirtChunkOf(column, row);
+  if (chunk == nullptr || fraction <= 0) return 0;
+  const int i = dirtCellIndex(column, row);
+  dirtAccounts.plants[DirtOrganic] += DirtTakeFraction(chunk->amount[DirtOrganic][i], fraction);
+  const double nutrient = DirtTakeFraction(chunk->amount[DirtNutrient][i], fraction);
+  dirtAccounts.plants[DirtNutrient] += nutrient;
+  return nutrient;
+}
+
+int WaterCA::soilTileBelow(int column, int row, const std::vector<int32_t>& soilIndex) const {
   if (row + 1 >= height) return -1;
   const uint8_t below = cellKind[row + 1][column];
   if (below == 0 || below == 2) return -1;
   const int64_t tile = int64_t((row + 1) / 8) * (width / 8) + column / 8;
-  if (tile < 0 || tile >= int64_t(soil.soilIndex.size()) || soil.soilIndex[size_t(tile)] < 0) return -1;
+  if (tile < 0 || tile >= int64_t(soilIndex.size()) || soilIndex[size_t(tile)] < 0) return -1;
   return int(tile);
 }
 
-DirtTotals WaterCA::dirtTotals() const {
-  DirtTotals t;
+void WaterCA::countDirt(DirtTotals& t) const {
   CopyDirtAccounts(dirtAccounts, t);
-  soil.addDirt(t);
   t.chunkCount = int32_t(dirtChunkList.size());
   for (int32_t key : dirtChunkList) {
     const DirtChunk& chunk = *dirtChunks[size_t(key)];
@@ -113,21 +121,16 @@ DirtTotals WaterCA::dirtTotals() const {
         ++t.dryCellsWithDirt;
     }
   }
-  weather.addDirt(t);
   for (const auto& [pump, parcels] : hoseMap)
     for (const HoseParcel& parcel : parcels)
       for (int k = 0; k < DirtLayerCount; ++k) t.inHoses[k] += parcel.dirt[k];
-  return t;
 }
 
-void WaterCA::clearDirt() {
-  const DirtTotals present = dirtTotals();
+void WaterCA::removeAllDirt(const DirtTotals& present) {
   for (int k = 0; k < DirtLayerCount; ++k)
     dirtAccounts.removed[k] += present.inCells[k] + present.inAir[k] + present.inHoses[k];
   freeDirtChunks();
-  for (FallingDrop& drop : weather.drops) std::fill(std::begin(drop.dirt), std::end(drop.dirt), 0.0);
   for (auto& [pump, parcels] : hoseMap)
     for (HoseParcel& parcel : parcels) std::fill(std::begin(parcel.dirt), std::end(parcel.dirt), 0.0);
   dirtAccounts.removed[DirtNutrient] += present.inEarth[DirtNutrient];
-  std::fill(soil.earthNutrient.begin(), soil.earthNutrient.end(), 0.0);
 }

@@ -10,11 +10,15 @@ using namespace tn;
 
 namespace {
 
-std::string DirtReport(const WaterCA& w) {
+}  // namespace
+
+std::string WaterCA::dirtReport(const DirtTotals& totals) const {
   double lowest = 1.0;
-  for (const auto& [key, level] : w.oxygenMap) lowest = std::min(lowest, level);
-  return FormatDirtReport(w.dirtTotals(), w.dirtSourceTotals, w.oxygenMap.size(), lowest);
+  for (const auto& [key, level] : oxygenMap) lowest = std::min(lowest, level);
+  return FormatDirtReport(totals, dirtSourceTotals, oxygenMap.size(), lowest);
 }
+
+namespace {
 
 std::string DirtChunkReport(const WaterCA& w) {
   DirtChunkStats s;
@@ -84,7 +88,7 @@ std::string AddDirtToTile(WaterCA& w, const DirtCommandRequest& request) {
   return FormatDirtAdded(added, request.layer, int(targets.size()), request.tx, request.ty);
 }
 
-std::string DirtAreaText(const WaterCA& w, const DirtCommandRequest& request) {
+std::string DirtAreaText(const WaterCA& w, const DirtCommandRequest& request, const std::vector<double>& earthNutrient) {
   DirtAreaReport a;
   a.tx0 = request.tx;
   a.ty0 = request.ty;
@@ -126,30 +130,38 @@ std::string DirtAreaText(const WaterCA& w, const DirtCommandRequest& request) {
   for (int64_t ty = std::max<int64_t>(request.ty, 0); ty <= request.ty1 && ty < tilesHigh; ++ty)
     for (int64_t tx = std::max<int64_t>(request.tx, 0); tx <= request.tx1 && tx < tilesWide; ++tx) {
       const size_t tile = size_t(ty * tilesWide + tx);
-      if (tile < w.soil.earthNutrient.size()) a.soilNutrient += w.soil.earthNutrient[tile];
+      if (tile < earthNutrient.size()) a.soilNutrient += earthNutrient[tile];
     }
   return FormatDirtArea(a);
 }
 
 }  // namespace
 
+std::string WaterCA::dirtChunkReport() const { return DirtChunkReport(*this); }
+
+std::string WaterCA::addDirtToTile(const DirtCommandRequest& request) { return AddDirtToTile(*this, request); }
+
+std::string WaterCA::dirtAreaText(const DirtCommandRequest& request, const std::vector<double>& earthNutrient) const {
+  return DirtAreaText(*this, request, earthNutrient);
+}
+
 std::string WaterCA::dirtCommand(const Words& words) {
   SimulationLockGuard guard(simLock);
   const DirtCommandRequest request = ParseDirtCommand(words, width, height);
   switch (request.form) {
     case DirtCommandForm::Report:
-      return DirtReport(*this);
+      return dirtReport(dirtTotals());
     case DirtCommandForm::Chunks:
-      return DirtChunkReport(*this);
+      return dirtChunkReport();
     case DirtCommandForm::Clear:
       clearDirt();
       return kDirtCleared;
     case DirtCommandForm::Add:
-      return AddDirtToTile(*this, request);
+      return addDirtToTile(request);
     case DirtCommandForm::AddUsage:
       return kDirtAddUsage;
     case DirtCommandForm::Area:
-      return DirtAreaText(*this, request);
+      return dirtAreaText(request, soil.earthNutrient);
     case DirtCommandForm::Usage:
       break;
   }

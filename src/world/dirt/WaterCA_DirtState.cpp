@@ -44,14 +44,12 @@ void WaterCA::addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) 
   }
 }
 
-void WaterCA::saveDirtState(BlobWriter& out) const {
+void WaterCA::saveDirtState(BlobWriter& out, const std::vector<DirtValues>& dropDirt,
+                            const std::vector<std::pair<int32_t, double>>& earthNutrient) const {
   std::vector<const DirtChunk*> records;
   records.reserve(dirtChunkList.size());
   for (int32_t key : dirtChunkList) records.push_back(dirtChunks[size_t(key)]);
 
-  std::vector<DirtValues> dropDirt;
-  for (const FallingDrop& drop : weather.drops)
-    if (!drop.splash) dropDirt.push_back({drop.dirt[0], drop.dirt[1], drop.dirt[2], drop.dirt[3]});
   std::vector<DirtValues> parcelDirt;
   for (const auto& [pump, parcels] : hoseMap)
     for (const HoseParcel& parcel : parcels)
@@ -60,21 +58,18 @@ void WaterCA::saveDirtState(BlobWriter& out) const {
   // Sorted, so that equal worlds give equal blobs.
   std::vector<std::pair<int32_t, double>> oxygen(oxygenMap.begin(), oxygenMap.end());
   std::sort(oxygen.begin(), oxygen.end());
-  std::vector<std::pair<int32_t, double>> earth;
-  for (size_t tile = 0; tile < soil.earthNutrient.size(); ++tile)
-    if (soil.earthNutrient[tile] != 0.0) earth.emplace_back(int32_t(tile), soil.earthNutrient[tile]);
 
-  WriteDirtSection(out, dirtAccounts, dirtChunkList, records, dropDirt, parcelDirt, oxygen, earth);
+  WriteDirtSection(out, dirtAccounts, dirtChunkList, records, dropDirt, parcelDirt, oxygen, earthNutrient);
 }
 
-bool WaterCA::loadDirtState(BlobReader& in, int version) {
+bool WaterCA::loadDirtState(BlobReader& in, int version, int32_t dropCount, int32_t tileCount,
+                            DirtSectionContent& content) {
   DirtSectionLimits limits;
   limits.chunkCount = chunksPerRow * chunkRows;
-  limits.dropCount = int32_t(std::count_if(weather.drops.begin(), weather.drops.end(), [](const FallingDrop& d) { return !d.splash; }));
+  limits.dropCount = dropCount;
   for (const auto& [pump, parcels] : hoseMap) limits.parcelCount += int32_t(parcels.size());
-  limits.tileCount = int32_t(soil.earthNutrient.size());
+  limits.tileCount = tileCount;
 
-  DirtSectionContent content;
   if (!ReadDirtSection(in, version, limits, content)) return false;
   for (const auto& [key, record] : content.chunks)
     if (dirtChunks[size_t(key)] != nullptr) return false;
@@ -84,12 +79,6 @@ bool WaterCA::loadDirtState(BlobReader& in, int version) {
     dirtChunks[size_t(key)] = record.release();
     dirtChunkList.push_back(key);
   }
-  auto nextDrop = content.dropDirt.begin();
-  for (FallingDrop& drop : weather.drops) {
-    if (drop.splash) continue;
-    std::copy(nextDrop->begin(), nextDrop->end(), drop.dirt);
-    ++nextDrop;
-  }
   auto nextParcel = content.parcelDirt.begin();
   for (auto& [pump, parcels] : hoseMap) {
     for (HoseParcel& parcel : parcels) {
@@ -98,6 +87,5 @@ bool WaterCA::loadDirtState(BlobReader& in, int version) {
     }
   }
   for (const auto& [key, level] : content.oxygen) oxygenMap[key] = level;
-  for (const auto& [tile, nutrient] : content.soilNutrient) soil.earthNutrient[size_t(tile)] = nutrient;
   return true;
 }

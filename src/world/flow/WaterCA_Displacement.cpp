@@ -70,6 +70,7 @@ void WaterCA::displaceFromSolidCells() {
   scheduler.findThenApply(
       [this](int y, int x0, int x1, std::vector<FoundCell>& found) { findCellsToDisplace(y, x0, x1, found); },
       [this](int x, int y) { displaceCell(x, y); });
+  weather.takeFallingWater(fallingWater);
 }
 
 void WaterCA::findCellsToDisplace(int y, int x0, int x1, std::vector<FoundCell>& found) const {
@@ -144,14 +145,10 @@ void WaterCA::displaceCell(int x, int y) {
 
 void WaterCA::dropFromCell(int x, int y) {
   const float a = cellMass[y][x];
-  FallingDrop drop;
+  tn::FallingWater& drop = fallingWater.emplace_back();
   drop.x = x + 0.5;
   drop.y = y + 0.5;
-  drop.vx = 0.0;
-  drop.vy = 0.5;
   drop.water = a;
-  drop.life = 0;
-  drop.originRow = -1e9;
   takeDirt(x, y, 1.0, drop.dirt);
   if (DirtChunk* dirt = dirtChunks[size_t(chunkIndexOfCell(x, y))]) {
     float& deposit = dirt->deposit[(y % ChunkSize) * ChunkSize + x % ChunkSize];
@@ -159,7 +156,6 @@ void WaterCA::dropFromCell(int x, int y) {
     deposit = 0.0f;
   }
   drop.temperature = cellTemperature(x, y);
-  weather.drops.push_back(drop);
   cellMass[y][x] = 0.0f;
   cellMassNext[y][x] = 0.0f;
   wetFlags[y][x] = 0;

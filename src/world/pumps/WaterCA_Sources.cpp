@@ -22,10 +22,11 @@ int TileRow(uint64_t packed) { return int(uint32_t(packed >> 32)); }
 
 }  // namespace
 
-void WaterCA::syncMapTiles() {
-  if (world == nullptr) return;
+bool WaterCA::readMapTiles(std::vector<uint64_t>& plantSeedTiles, std::vector<uint16_t>& plantSeedTileKinds,
+                           std::vector<uint64_t>& fungusSeedTiles) {
+  if (world == nullptr) return false;
   const int32_t edit = world->editCounter.load();
-  if (edit == lastMapEdit) return;
+  if (edit == lastMapEdit) return false;
   lastMapEdit = edit;
 
   // One pass over the map sorts every tile into the list of its kind. Each list comes out in the
@@ -36,11 +37,11 @@ void WaterCA::syncMapTiles() {
   std::vector<uint64_t> pumpTiles;
   sourceTiles.clear();
   sunTiles.clear();
-  fungi.seedTiles.clear();
+  fungusSeedTiles.clear();
   std::vector<uint64_t>* listOfKind[TileKindCount] = {};
   listOfKind[TileSpring] = &sourceTiles;
   listOfKind[TileSun] = &sunTiles;
-  listOfKind[TileFungusSeed] = &fungi.seedTiles;
+  listOfKind[TileFungusSeed] = &fungusSeedTiles;
   listOfKind[TilePump] = &pumpTiles;
   for (size_t k = 0; k < kSeedKinds; ++k) listOfKind[kSeedTileKinds[k]] = &seedsOfKind[k];
   for (const std::vector<uint16_t>& layer : world->layers) {
@@ -53,14 +54,12 @@ void WaterCA::syncMapTiles() {
       }
     }
   }
-  plants.seedTiles.clear();
-  plants.seedTileKinds.clear();
+  plantSeedTiles.clear();
+  plantSeedTileKinds.clear();
   for (size_t k = 0; k < kSeedKinds; ++k) {
-    plants.seedTiles.insert(plants.seedTiles.end(), seedsOfKind[k].begin(), seedsOfKind[k].end());
-    plants.seedTileKinds.resize(plants.seedTiles.size(), kSeedTileKinds[k]);
+    plantSeedTiles.insert(plantSeedTiles.end(), seedsOfKind[k].begin(), seedsOfKind[k].end());
+    plantSeedTileKinds.resize(plantSeedTiles.size(), kSeedTileKinds[k]);
   }
-  syncSeedTilePlants();
-  syncFungusSeedTiles();
 
   pumpList.clear();
   pumpList.reserve(pumpTiles.size());
@@ -72,10 +71,12 @@ void WaterCA::syncMapTiles() {
     pump.hasHose = pump.openEnds.empty() ? 0 : 1;
   }
   pumpViewChanged = 1;
+  return true;
+}
 
+void WaterCA::fitHosesToPumps() {
   tn::SimCells pumpWorld(*this);
   tn::FitHosesToPumps(pumpList, hoseMap, pumpWorld);
-  rebuildSoil();
 }
 
 void WaterCA::wakeSourceChunks() {

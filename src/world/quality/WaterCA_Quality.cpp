@@ -21,7 +21,7 @@ struct BiologySums {
   double rounding[DirtLayerCount] = {};
 
   // Adds a chunk's bookings, each account's in their order; the earth's nutrient goes to the soil.
-  void add(const BiologyBooks& books, SoilState& soil) {
+  void add(const BiologyBooks& books, std::vector<double>& earthNutrient) {
     double* sums[BiologyBooks::AccountCount] = {&decayed, &algaeDied, &used, &toEarth, &rounding[DirtOrganic],
                                                 &rounding[DirtNutrient], &rounding[DirtAlgae]};
     for (int account = 0; account < BiologyBooks::AccountCount; ++account) {
@@ -29,7 +29,7 @@ struct BiologySums {
       for (const double amount : books.amounts[account]) sum += amount;
       *sums[account] = sum;
     }
-    for (const BiologyBooks::EarthEntry& e : books.earthNutrient) soil.earthNutrient[size_t(e.tile)] += e.amount;
+    for (const BiologyBooks::EarthEntry& e : books.earthNutrient) earthNutrient[size_t(e.tile)] += e.amount;
   }
 };
 
@@ -42,6 +42,7 @@ struct BiologyFactors {
   double daylight = 0.0;
   float algaeSurvival = 1.0f;
   float depositSurvival = 1.0f;
+  const std::vector<int32_t>* soilIndex = nullptr;  // per map tile: its soil tile, or -1
 };
 
 // Mud that has settled on soil sinks into the earth outside the cold season.
@@ -51,7 +52,7 @@ void SinkDeposits(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, const Bio
     if (!(d > 0.0f)) continue;
     const int x = x0 + i % kChunk;
     const int y = y0 + i / kChunk;
-    if (!ca.cellInGrid(x, y) || ca.soilTileBelow(x, y) < 0) continue;
+    if (!ca.cellInGrid(x, y) || ca.soilTileBelow(x, y, *f.soilIndex) < 0) continue;
     const float kept = Survivor(d, f.depositSurvival);
     chunk.deposit[i] = kept;
     books.book(BiologyBooks::ToEarth, double(d) - double(kept));
@@ -69,7 +70,7 @@ void DecayOrganic(const WaterCA& ca, DirtChunk& chunk, int x0, int y0, float wat
     if (!ca.cellInGrid(x, y) || ca.cellKind[y][x] != 0) continue;
     if (!(organic[i] > 0.0f) && !(nutrient[i] > 0.0f)) continue;
     const bool wet = ca.cellMass[y][x] >= WaterCA::WetThreshold;
-    const int soilTile = wet ? -1 : ca.soilTileBelow(x, y);
+    const int soilTile = wet ? -1 : ca.soilTileBelow(x, y, *f.soilIndex);
     if (soilTile >= 0) {
       if (organic[i] > 0.0f) {
         const float old = organic[i];
@@ -168,10 +169,11 @@ void ChunkBiology(const WaterCA& ca, const BiologyFactors& f, BiologyBooks& book
 
 }  // namespace
 
-void WaterCA::dirtBiologyTick() {
+void WaterCA::dirtBiologyTick(const BiologySurroundings& around) {
   if (!tenthTick) return;
   BiologyFactors f;
   f.days = timeStepUnits.load() * 10.0 / DayUnits;
+  f.soilIndex = &around.soilIndex;
   if (!dirtChunkList.empty()) {
     f.air = airTemperature();
     f.dryDecay = float(std::exp(-3.0 * OrganicDecayRate(f.air) * f.days));
@@ -189,7 +191,7 @@ void WaterCA::dirtBiologyTick() {
     scheduler.inChunkBatches(
         dirtChunkList, biologyBooks, [&](BiologyBooks& books, int) { ChunkBiology(*this, f, books); },
         [&](const BiologyBooks& books) {
-          sums.add(books, soil);
+          sums.add(books, around.earthNutrient);
           if (books.demanded) {
             OxygenDemand& total = oxygenDemand[books.key];
             total.decayed += books.demand.decayed;
@@ -212,16 +214,16 @@ void WaterCA::dirtBiologyTick() {
     for (int k : {DirtOrganic, DirtNutrient, DirtAlgae}) dirtAccounts.rounding[k] += sums.rounding[k];
 
     if (anyFreed) forgetFreedDirtChunks();
-    if (!animals.fishGrazing.empty()) regrowPlankton();
+    if (!around.plankton.empty()) regrowPlankton(around.plankton);
   }
-  oxygenTick(f.days);
+  oxygenTick(f.days, around.fish);
 }
 
-void WaterCA::regrowPlankton() {
+void WaterCA::regrowPlankton(PlanktonLevels& plankton) {
   const double regrowth = PlanktonRegrowthRate(timeStepUnits.load(), vegetationActivity());
   const int32_t chunkCount = int32_t(dirtChunks.size());
   double eaten = 0.0;
-  for (auto entry = animals.fishGrazing.begin(); entry != animals.fishGrazing.end();) {
+  for (auto entry = plankton.begin(); entry != plankton.end();) {
     const int32_t key = entry->first;
     DirtChunk* chunk = key >= 0 && key < chunkCount ? dirtChunks[size_t(key)] : nullptr;
     if (chunk == nullptr) {
@@ -264,7 +266,7 @@ void WaterCA::regrowPlankton() {
       }
       level += rise;
     }
-    if (level >= 1.0) entry = animals.fishGrazing.erase(entry);
+    if (level >= 1.0) entry = plankton.erase(entry);
     else ++entry;
   }
   dirtAccounts.plankton[DirtNutrient] += eaten;

@@ -27,17 +27,10 @@ double WaterCA::oxygenLevel(int x, int y) const {
   return LevelOf(oxygenMap, chunkIndexOfCell(x, y));
 }
 
-void WaterCA::oxygenTick(double days) {
+void WaterCA::oxygenTick(double days, const std::vector<FishBreath>& fish) {
   auto& fishWeights = oxygenFishWeights;
   fishWeights.clear();
-  for (const Animal& animal : animals.animals) {
-    if (animal.kind != AnimalFish || animal.dead) continue;
-    const double fx = std::floor(animal.x);
-    const double fy = std::floor(animal.y);
-    if (!(fx >= 0 && fy >= 0 && fx < width && fy < height)) continue;
-    // A fish breathes in proportion to its body: its water need at its age.
-    fishWeights[chunkIndexOfCell(int(fx), int(fy))] += animal.waterNeed();
-  }
+  for (const FishBreath& breath : fish) fishWeights[breath.chunk] += breath.weight;
   if (fishWeights.empty() && oxygenMap.empty() && oxygenDemand.empty()) return;
 
   std::vector<int32_t>& candidates = oxygenCandidates;

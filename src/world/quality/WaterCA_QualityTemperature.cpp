@@ -38,10 +38,6 @@ double WaterCA::chunkMeanTemperature(int chunk, double fallback) const {
   return count > 0 ? sum / count : fallback;
 }
 
-float WaterCA::cloudRainTemperature(const FallingDrop& drop) const {
-  return RainTemperature(drop.snow != 0, drop.temperature, airTemperature());
-}
-
 float WaterCA::clampedAirTemperature() const { return ClampedAirTemperature(airTemperature()); }
 
 bool WaterCA::isTooColdForFish(int x, int y) const {

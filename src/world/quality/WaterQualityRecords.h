@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory_resource>
 #include <unordered_map>
+#include <vector>
 
 // Water temperature of one 16 x 16-cell chunk in degrees Celsius; -1000 = unset.
 struct TemperatureChunk {
@@ -42,3 +43,20 @@ struct OxygenDemand {
 // tick, so the world's maps take their nodes from a pool of their own rather than from the heap.
 using OxygenMap = std::pmr::unordered_map<int32_t, double>;
 using OxygenDemandMap = std::pmr::unordered_map<int32_t, OxygenDemand>;
+
+// The plankton the fish left per chunk (1 = untouched; an absent chunk reads 1), owned by the animals.
+using PlanktonLevels = std::unordered_map<int32_t, double>;
+
+// A live fish as the oxygen pass sees it: the chunk it swims in and how much it breathes (its water need).
+struct FishBreath {
+  int32_t chunk = 0;
+  double weight = 0.0;
+};
+
+// What the water biology needs of the land and the fish, handed in for each pass.
+struct BiologySurroundings {
+  const std::vector<int32_t>& soilIndex;  // per map tile: its soil tile, or -1 without soil
+  std::vector<double>& earthNutrient;     // per map tile: the nutrient the earth holds
+  PlanktonLevels& plankton;               // regrows from the nutrient the water holds
+  const std::vector<FishBreath>& fish;    // in the animals' order
+};

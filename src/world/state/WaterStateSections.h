@@ -1,4 +1,4 @@
-// The small sections of the water-state blob that the blob writer and reader handle themselves.
+// Key-value sections of the water-state blob, written and read the same way by every store that keeps one.
 #pragma once
 
 #include <algorithm>
@@ -8,22 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "ecology/weather/WeatherRecords.h"
 #include "world/state/BlobStream.h"
 #include "world/state/WaterStateFormat.h"
 
 namespace tn {
-
-// u32 n, then per drop that is no splash particle: f64 x, y, vx, vy, water, u8 flags (1 drip, 2 snow).
-void WriteDropSection(const std::vector<FallingDrop>& drops, BlobWriter& out);
-// Appends the stored drops as fresh falling drops. Fails on a short read, a value that is no number,
-// a negative water, a drop far outside the grid of width x height cells or faster than 1000 cells a tick.
-bool ReadDropSection(BlobReader& in, std::vector<FallingDrop>& drops, int32_t width, int32_t height);
-
-// u32 n (the number of columns), n f64.
-void WriteVapourSection(const std::vector<double>& vapour, BlobWriter& out);
-// The count must equal the number of columns; every value an amount.
-bool ReadVapourSection(BlobReader& in, std::vector<double>& vapour);
 
 // Key-value sections: u32 n, then n pairs of a 32-bit key and an f64, in the order of the keys. A hash
 // map's own order depends on how it was filled, so without the sort a world saved, loaded and saved

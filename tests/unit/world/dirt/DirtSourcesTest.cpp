@@ -143,6 +143,7 @@ TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
   w.horizontalFlux[24][15] = 0.07f;
   w.horizontalFlux[24][14] = -0.07f;
   w.plantLitter();
+  w.soilErosion();
   EXPECT_NEAR(world.amount(17, 23, DirtMud), (0.05 - 0.02) * 0.002 * 10 * 1.0, 1e-9);
   EXPECT_EQ(world.amount(18, 23, DirtMud), 0.0f);
   EXPECT_NEAR(world.amount(15, 24, DirtMud), (0.07 - 0.02) * 0.002 * 10, 1e-9);
