@@ -72,15 +72,16 @@ std::string CommandLineOptions::optionOr(const std::string& name, const std::str
 }
 
 const char* const kUsageText =
-    "Usage: app --log <logfile> --testmode --window --load <map>\n"
-    "           [--window-size WIDTHxHEIGHT|fullscreen] [--demo <file> [--demo-speed F]]\n"
+    "Usage: tarnvel [--window] [--window-size WIDTHxHEIGHT|fullscreen] [--load <map>]\n"
+    "               [--log <file>] [--testmode] [--demo <file> [--demo-speed F]] [--help]\n"
     "  --load <map>  start with this map and save it there on exit;\n"
     "                a bare name is data/maps/<map>.map, a name with a\n"
     "                directory or .map is a path (default data/game.map),\n"
     "                a missing map starts as an empty world\n"
-    "  --window-size start in a window of this size (1 to 8192) or in\n"
-    "                fullscreen (default fullscreen, --window: 1024x768)\n"
-    "  --demo <file> play a screenplay (see src/DemoRunner), the map is\n"
+    "  --window      start in a window of 1024x768 instead of fullscreen\n"
+    "  --window-size start in a window of this size (1 to 8192 each) or\n"
+    "                in fullscreen; overrides --window\n"
+    "  --demo <file> play a screenplay (README: Screenplays), the map is\n"
     "                not saved on exit; exit status 1 if it fails, 2 if the\n"
     "                file is invalid; --demo-speed divides its durations\n"
     "  --log <file>  stdout, stderr and SDL_Log (with time stamps) into file\n"

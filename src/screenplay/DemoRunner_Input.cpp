@@ -92,7 +92,7 @@ void DemoRunner::pushMouseButton(uint8_t button, bool down) {
 void DemoRunner::pushKey(const std::string& word) {
   SDL_Keycode key = SDLK_UNKNOWN;
   uint16_t modifiers = 0;
-  if (!ParseKeySpec(word, &key, &modifiers)) return;
+  if (!ParseKeyName(word, &key, &modifiers)) return;
   for (const bool down : {true, false}) {
     SDL_Event event = newEvent(down ? SDL_KEYDOWN : SDL_KEYUP);
     event.key.windowID = host_->windowId();

@@ -46,7 +46,7 @@ std::string CheckArguments(DemoStepKind kind, const std::vector<std::string>& ar
     case DemoStepKind::Key: {
       SDL_Keycode key = SDLK_UNKNOWN;
       uint16_t modifiers = 0;
-      if (!ParseKeySpec(args[0], &key, &modifiers)) return "unbekannte Taste " + args[0];
+      if (!ParseKeyName(args[0], &key, &modifiers)) return "unbekannte Taste " + args[0];
       break;
     }
     case DemoStepKind::Type:
@@ -124,12 +124,12 @@ bool DemoRunner::parseLine(const std::string& line, int lineNumber) {
     return true;
   }
 
-  const DemoStepSpec* spec = FindDemoStepSpec(word);
-  if (!spec) return lineError("unbekannter Befehl " + word);
+  const DemoStepEntry* entry = FindDemoStepEntry(word);
+  if (!entry) return lineError("unbekannter Befehl " + word);
   const int32_t count = static_cast<int32_t>(args.size());
-  if (count < spec->minArgs || count > spec->maxArgs) return lineError("falsche Anzahl Argumente für " + word);
-  std::string problem = CheckArguments(spec->kind, args);
+  if (count < entry->minArgs || count > entry->maxArgs) return lineError("falsche Anzahl Argumente für " + word);
+  std::string problem = CheckArguments(entry->kind, args);
   if (!problem.empty()) return lineError(problem);
-  steps_.push_back(DemoStep{spec->kind, std::move(args), lineNumber});
+  steps_.push_back(DemoStep{entry->kind, std::move(args), lineNumber});
   return true;
 }

@@ -11,7 +11,7 @@
 #include <locale>
 #include <sstream>
 
-const DemoStepSpec kDemoStepTable[17] = {
+const DemoStepEntry kDemoStepTable[17] = {
     {"scene", DemoStepKind::Scene, 1, 1},          {"wait", DemoStepKind::Wait, 1, 1},
     {"move", DemoStepKind::Move, 2, 3},            {"move_tile", DemoStepKind::MoveTile, 2, 3},
     {"move_tool", DemoStepKind::MoveTool, 1, 2},   {"move_menu", DemoStepKind::MoveMenu, 1, 2},
@@ -23,9 +23,9 @@ const DemoStepSpec kDemoStepTable[17] = {
     {"finish", DemoStepKind::Finish, 0, 0},
 };
 
-const DemoStepSpec* FindDemoStepSpec(const std::string& word) {
-  for (const DemoStepSpec& spec : kDemoStepTable)
-    if (word == spec.word) return &spec;
+const DemoStepEntry* FindDemoStepEntry(const std::string& word) {
+  for (const DemoStepEntry& entry : kDemoStepTable)
+    if (word == entry.word) return &entry;
   return nullptr;
 }
 
@@ -70,7 +70,7 @@ bool ParseMouseButton(const std::vector<std::string>& args, uint8_t* button) {
   return true;
 }
 
-bool ParseKeySpec(const std::string& word, SDL_Keycode* key, uint16_t* modifiers) {
+bool ParseKeyName(const std::string& word, SDL_Keycode* key, uint16_t* modifiers) {
   uint16_t mods = KMOD_NONE;
   std::string rest = word;
   for (;;) {

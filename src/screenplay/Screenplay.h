@@ -44,7 +44,7 @@ enum class DemoStepKind : int32_t {
   Finish = 16,
 };
 
-struct DemoStepSpec {
+struct DemoStepEntry {
   const char* word;
   DemoStepKind kind;
   int32_t minArgs;
@@ -52,7 +52,7 @@ struct DemoStepSpec {
 };
 
 // The 17 step words in the order of DemoStepKind.
-extern const DemoStepSpec kDemoStepTable[17];
+extern const DemoStepEntry kDemoStepTable[17];
 
 struct DemoStep {
   DemoStepKind kind = DemoStepKind::Scene;
@@ -61,7 +61,7 @@ struct DemoStep {
 };
 
 // The table row of a lower-case step word, or null.
-const DemoStepSpec* FindDemoStepSpec(const std::string& word);
+const DemoStepEntry* FindDemoStepEntry(const std::string& word);
 // The step word of a kind.
 const char* DemoStepWord(DemoStepKind kind);
 // The step word, then each argument after one blank (how traces name a step).
@@ -74,7 +74,7 @@ bool ParseDemoInteger(const std::string& word, int32_t* value);
 // "left" 1, "middle" 2, "right" 3 from the first argument; no argument is left.
 bool ParseMouseButton(const std::vector<std::string>& args, uint8_t* button);
 // Modifier prefixes "ctrl+", "shift+", "alt+", then an SDL key name (works before SDL_Init).
-bool ParseKeySpec(const std::string& word, SDL_Keycode* key, uint16_t* modifiers);
+bool ParseKeyName(const std::string& word, SDL_Keycode* key, uint16_t* modifiers);
 
 // The words of one screenplay line: blanks are space, tab and carriage return; a word that begins
 // with a double quote runs to the next unescaped double quote. Null when a quote is not closed.

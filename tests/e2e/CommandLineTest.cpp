@@ -62,7 +62,7 @@ fs::path ProgramCopy() {
 }
 }  // namespace
 
-TEST(CommandLineE2E, HelpPrintsTheFifteenUsageLinesAndExitsZero) {
+TEST(CommandLineE2E, HelpPrintsTheUsageLinesAndExitsZero) {
   for (const std::vector<std::string>& words : {std::vector<std::string>{"--help"},
                                                 {"--log", "/no/such/dir/x.log", "--window-size", "bad", "--help"}}) {
     tn::test::ProcessResult result = RunTarnvel(words);
@@ -70,8 +70,8 @@ TEST(CommandLineE2E, HelpPrintsTheFifteenUsageLinesAndExitsZero) {
     EXPECT_EQ(result.err, "");
     ASSERT_FALSE(result.out.empty());
     EXPECT_EQ(result.out.back(), '\n');
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 15);
-    EXPECT_EQ(result.out.rfind("Usage: app --log <logfile> --testmode --window --load <map>\n", 0), 0u);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 16);
+    EXPECT_EQ(result.out.rfind("Usage: tarnvel [--window] ", 0), 0u);
     EXPECT_NE(result.out.find("                2 = invalid call or screenplay\n"), std::string::npos);
   }
 }

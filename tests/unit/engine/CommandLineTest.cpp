@@ -57,17 +57,20 @@ TEST(CommandLineOptions, LastValueWinsAndAValueTurnsAFlagIntoAnOption) {
   EXPECT_FALSE(Parse({"--Window"}).hasFlag("window"));  // names are case-sensitive
 }
 
-TEST(CommandLine, UsageTextHasItsFifteenLines) {
+TEST(CommandLine, UsageTextNamesTheProgramAndEveryOption) {
   std::string text = kUsageText;
   ASSERT_EQ(text.back(), '\n');
   std::vector<std::string> lines;
   for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
     lines.push_back(text.substr(start, end - start));
-  ASSERT_EQ(lines.size(), 15u);
-  EXPECT_EQ(lines[0], "Usage: app --log <logfile> --testmode --window --load <map>");
-  EXPECT_EQ(lines[1], "           [--window-size WIDTHxHEIGHT|fullscreen] [--demo <file> [--demo-speed F]]");
-  EXPECT_EQ(lines[11], "  --log <file>  stdout, stderr and SDL_Log (with time stamps) into file");
-  EXPECT_EQ(lines[14], "                2 = invalid call or screenplay");
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[0], "Usage: tarnvel [--window] [--window-size WIDTHxHEIGHT|fullscreen] [--load <map>]");
+  EXPECT_EQ(lines[1], "               [--log <file>] [--testmode] [--demo <file> [--demo-speed F]] [--help]");
+  EXPECT_EQ(lines[6], "  --window      start in a window of 1024x768 instead of fullscreen");
+  for (const char* option : {"--load", "--window", "--window-size", "--demo", "--log", "--testmode"})
+    EXPECT_NE(text.find(std::string("  ") + option), std::string::npos) << option;
+  EXPECT_EQ(lines[12], "  --log <file>  stdout, stderr and SDL_Log (with time stamps) into file");
+  EXPECT_EQ(lines[15], "                2 = invalid call or screenplay");
 }
 
 TEST(CommandLine, HelpAsFlagWinsButHelpWithAValueStartsNormally) {

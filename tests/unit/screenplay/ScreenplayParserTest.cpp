@@ -105,14 +105,14 @@ TEST(ScreenplayKeys, ModifierPrefixesAndSdlKeyNames) {
   for (const Case& c : good) {
     SDL_Keycode key = SDLK_UNKNOWN;
     uint16_t modifiers = 0xffff;
-    EXPECT_TRUE(ParseKeySpec(c.word, &key, &modifiers)) << c.word;
+    EXPECT_TRUE(ParseKeyName(c.word, &key, &modifiers)) << c.word;
     EXPECT_EQ(key, c.key) << c.word;
     EXPECT_EQ(modifiers, c.modifiers) << c.word;
   }
   for (const char* word : {"Ctrl+s", "a+", "meta+a", "NoSuchKey", "", "ctrl+"}) {
     SDL_Keycode key = SDLK_UNKNOWN;
     uint16_t modifiers = 0;
-    EXPECT_FALSE(ParseKeySpec(word, &key, &modifiers)) << word;
+    EXPECT_FALSE(ParseKeyName(word, &key, &modifiers)) << word;
   }
 }
 
