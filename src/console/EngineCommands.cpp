@@ -6,8 +6,8 @@
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
 #include "console/FileAccess.h"
-#include "ui/Plugin.h"
-#include "ui/ScreenshotPath.h"
+#include "ui/plugin/Plugin.h"
+#include "ui/window/ScreenshotPath.h"
 #include "util/Canvas.h"
 
 CommandResult CommandPlain(CommandCall& call) {

@@ -8,11 +8,11 @@
 #include "engine/TarnvelEngine.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
-#include "ui/RenderSnapshot.h"
+#include "ui/paint/RenderSnapshot.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/state/WaterStatistics.h"
 #include "world/state/WaterStatisticsWatchdog.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 

@@ -3,16 +3,15 @@
 
 #include <cstdint>
 
+#include "ui/paint/RenderTarget.h"
+
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_mutex;
 struct Mix_Chunk;
 class TarnvelEngine;
 class TextLabel;
 
 extern TarnvelEngine* g_engine;  // created by the program entry
 extern SDL_Window* g_window;     // set by TarnvelEngine::init; lives until the process ends
-extern SDL_Renderer* g_renderer;
 
 extern int32_t g_windowWidth;  // window size in pixels (1024 x 768 unless the command line says otherwise)
 extern int32_t g_windowHeight;
@@ -25,7 +24,6 @@ extern bool g_showMonitor;      // the monitor window is drawn (F3)
 extern bool g_singleLayerView;  // only g_currentLayer is drawn
 extern int32_t g_currentLayer;  // layer 0..3 that tools and keys act on
 
-extern SDL_mutex* g_renderMutex;  // guards the render snapshot hand-over
 extern Mix_Chunk* g_clickSound;   // the built-in key click; null without sound
 extern TextLabel* g_consoleLabel; // the console scrollback label
 

@@ -18,10 +18,10 @@
 #include "engine/PassGate.h"
 #include "engine/RendererChoice.h"
 #include "platform/TerminationSignals.h"
-#include "ui/AnimalSpriteSource.h"
-#include "ui/MapScene.h"
-#include "ui/Plugin.h"
-#include "ui/TileSet.h"
+#include "ui/paint/AnimalSpriteSource.h"
+#include "ui/paint/MapScene.h"
+#include "ui/plugin/Plugin.h"
+#include "ui/paint/TileSet.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
 
@@ -113,7 +113,7 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
     if (g_consoleLabel) g_consoleLabel->printf("%s", text.c_str());
   };
 
-  loadTiles();
+  LoadTileSet(g_renderer, *g_world, g_mapScene, tileSizes);
   g_canvasCallbacks = {CanvasSetPixel, CanvasClear};
   InstallAnimalSprites();
   setUpSound();

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "ui/AmbientWaterSound.h"
+#include "ui/sound/AmbientWaterSound.h"
 #include "engine/EngineGlobals.h"
 #include "engine/FrameLoopState.h"
-#include "ui/ImageTexture.h"
-#include "ui/TextLabel.h"
-#include "ui/TileDrawBlocks.h"
-#include "ui/TileDrawList.h"
+#include "ui/hud/Overlays.h"
+#include "ui/paint/ImageTexture.h"
+#include "ui/text/TextLabel.h"
+#include "ui/paint/TileDrawBlocks.h"
+#include "ui/paint/TileDrawList.h"
 #include "world/map/SavedMaps.h"
 #include "world/map/TileAtlas.h"
 
@@ -64,8 +65,6 @@ class TarnvelEngine {
   bool adoptOutputSize();
   // Screen buffers and labels for a new window size, with the refresh thread held off meanwhile.
   void rebuildForWindowSize();
-  // The tile set: atlas pictures and shapes, the procedural ground pictures; 1 when installed.
-  int loadTiles();
   // Places the console labels and the monitor for the current window size.
   void layoutLabels();
 
@@ -279,10 +278,7 @@ class TarnvelEngine {
   FrameLoopState loop;               // the frame loop's own state, reset by run
 
   // --- lists the overlays and the minimap keep between frames, with the version last received ---
-  std::vector<SoilTileView> soilView;
-  int soilViewVersion = 0;
-  std::vector<HosePieceView> hosePieces;
-  int hosePiecesVersion = 0;
+  OverlayLists overlayLists;
   std::vector<PlantMarkView> plantMarks;
 
  private:

@@ -7,10 +7,10 @@
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "console/ConsoleBuffer.h"
-#include "ui/RenderSnapshot.h"
+#include "ui/paint/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 int32_t ScreenBufferSide(int32_t windowSide, int32_t maxTextureSide) {
   int32_t side = (int32_t(2.0 * windowSide) + 4) & ~1;

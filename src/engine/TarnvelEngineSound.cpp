@@ -3,7 +3,7 @@
 #include <SDL_mixer.h>
 
 #include "engine/TarnvelEngine.h"
-#include "ui/KeyClick.h"
+#include "ui/sound/KeyClick.h"
 
 namespace {
 bool SoundFileLoads(const char* path) {

@@ -9,14 +9,14 @@
 #include "engine/TarnvelEngine.h"
 #include "console/CommandQueue.h"
 #include "platform/TerminationSignals.h"
-#include "ui/LabelText.h"
-#include "ui/MapDrawing.h"
-#include "ui/Overlays.h"
-#include "ui/RenderSnapshot.h"
-#include "ui/SaveScreenshot.h"
+#include "ui/text/LabelText.h"
+#include "ui/paint/MapDrawing.h"
+#include "ui/hud/Overlays.h"
+#include "ui/paint/RenderSnapshot.h"
+#include "ui/window/SaveScreenshot.h"
 #include "util/Canvas.h"
 #include "world/map/TileKind.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 constexpr SDL_Color kSky{147, 187, 236, 255};
@@ -195,17 +195,17 @@ void TarnvelEngine::drawWorld() {
     ambientSound.update(g_ca, g_mapScene.viewX / 2, g_mapScene.viewY / 2, g_drawWidth / 2, g_drawHeight / 2);
   const MapDrawArea area{g_drawWidth, g_drawHeight};
   drawTiles(drawn);
-  DrawSoilMoisture(*this);
+  DrawSoilMoisture(*g_ca, *g_world, overlayLists, area);
   drawSnapshot();
   DrawPumpsAndHoses(g_renderer, *g_world, g_mapScene, area);
-  DrawHoseFlow(*this);
+  DrawHoseFlow(*g_ca, overlayLists, area);
   drawCanvas(drawn);
   // --- overlays and the active tool's preview ---
-  DrawDaylight(*this);
-  if (showGrid) DrawTileGrid(*this);
-  if (showCellGrid) DrawCellGrid(*this);
-  if (showLayerOverlay) DrawMapMask(*this);
-  if (showSpriteMask) DrawSpriteMask(*this);
+  DrawDaylight(*g_ca, area);
+  if (showGrid) DrawTileGrid(area);
+  if (showCellGrid) DrawCellGrid(area);
+  if (showLayerOverlay) DrawMapMask(*g_world, g_currentLayer, area);
+  if (showSpriteMask) DrawSpriteMask(*g_world, area);
   if (infoMode) drawInfoHighlight();
   else if (showToolPreview && placingAnimalGroup >= 0) drawAnimalPreview();
   else if (showToolPreview) drawTileCursor();

@@ -4,11 +4,11 @@
 #include "world/core/CA.h"
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
-#include "ui/LabelText.h"
-#include "ui/Minimap.h"
-#include "ui/Monitor.h"
-#include "ui/StatusLine.h"
-#include "ui/MapScene.h"
+#include "ui/text/LabelText.h"
+#include "ui/view/Minimap.h"
+#include "ui/hud/Monitor.h"
+#include "ui/hud/StatusLine.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 constexpr uint32_t kMinimapInterval = 500;  // ms

@@ -11,10 +11,10 @@
 #include "console/CommandQueue.h"
 #include "console/ConsoleBuffer.h"
 #include "engine/ConsoleLine.h"
-#include "ui/ScreenshotPath.h"
+#include "ui/window/ScreenshotPath.h"
 #include "engine/TimeLapse.h"
 #include "util/Canvas.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 constexpr int kClickChannel = 1;

@@ -5,7 +5,7 @@
 
 #include "engine/PassGate.h"
 #include "engine/TarnvelEngine.h"
-#include "ui/MapDialog.h"
+#include "ui/mapdialog/MapDialog.h"
 #include "world/core/CA.h"
 #include "world/core/WaterCA.h"
 #include "world/map/Map.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/TarnvelEngine.h"
-#include "ui/MapDialog.h"
+#include "ui/mapdialog/MapDialog.h"
 #include "world/map/Map.h"
 
 using namespace map_dialog;

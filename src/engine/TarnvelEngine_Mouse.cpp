@@ -8,7 +8,7 @@
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "world/map/TileKind.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 constexpr int kDragThreshold = 3;

@@ -11,7 +11,7 @@
 #include "console/ConsoleServer.h"
 #include "console/ConsoleSettings.h"
 #include "engine/EngineThreads.h"
-#include "ui/RenderSnapshot.h"
+#include "ui/paint/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
 

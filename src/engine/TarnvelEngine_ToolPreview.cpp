@@ -7,8 +7,8 @@
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "animals/Animal.h"
-#include "ui/AnimalSpriteSource.h"
-#include "ui/MapScene.h"
+#include "ui/paint/AnimalSpriteSource.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 constexpr uint8_t kPreviewAlpha = 208;

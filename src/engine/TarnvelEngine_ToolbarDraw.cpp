@@ -7,12 +7,12 @@
 #include "world/core/CA.h"
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
-#include "ui/AnimalSpriteSource.h"
-#include "ui/LabelText.h"
-#include "ui/ToolbarCaption.h"
-#include "ui/ToolbarTable.h"
+#include "ui/paint/AnimalSpriteSource.h"
+#include "ui/text/LabelText.h"
+#include "ui/toolbar/ToolbarCaption.h"
+#include "ui/toolbar/ToolbarTable.h"
 #include "world/map/TileKind.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 constexpr int kMaxMenuEntries = 8;

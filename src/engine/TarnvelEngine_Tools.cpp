@@ -6,11 +6,11 @@
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "animals/AnimalKinds.h"
-#include "ui/LabelText.h"
-#include "ui/PointInRect.h"
+#include "ui/text/LabelText.h"
+#include "ui/window/PointInRect.h"
 #include "engine/TimeLapse.h"
-#include "ui/ToolLine.h"
-#include "ui/ToolbarTable.h"
+#include "ui/toolbar/ToolLine.h"
+#include "ui/toolbar/ToolbarTable.h"
 #include "world/map/TileKind.h"
 
 namespace {

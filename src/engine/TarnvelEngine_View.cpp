@@ -6,8 +6,8 @@
 
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
-#include "ui/RenderSnapshot.h"
-#include "ui/MapScene.h"
+#include "ui/paint/RenderSnapshot.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 constexpr int kMinimapMargin = 10;

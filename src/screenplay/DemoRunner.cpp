@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "engine/EngineGlobals.h"
-#include "ui/NativeWindow.h"
+#include "ui/window/NativeWindow.h"
 
 namespace {
 std::string EnvironmentValue(const char* name) {

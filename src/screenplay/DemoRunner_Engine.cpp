@@ -4,7 +4,7 @@
 #include "screenplay/DemoRunner.h"
 #include "engine/TarnvelEngine.h"
 #include "console/CommandQueue.h"
-#include "ui/ToolbarTable.h"
+#include "ui/toolbar/ToolbarTable.h"
 
 namespace {
 class EngineDemoHost final : public DemoHost {

@@ -6,7 +6,7 @@
 
 #include "screenplay/DemoRunner.h"
 #include "engine/EngineGlobals.h"
-#include "ui/PointInRect.h"
+#include "ui/window/PointInRect.h"
 
 namespace {
 float Distance(DemoPoint a, DemoPoint b) { return float(std::hypot(double(b.x) - a.x, double(b.y) - a.y)); }

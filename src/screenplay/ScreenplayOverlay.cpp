@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/LabelText.h"
+#include "ui/text/LabelText.h"
 
 namespace {
 constexpr SDL_Color kOutline{7, 12, 15, 255};

@@ -2,7 +2,7 @@
 #include <climits>
 #include <string>
 
-#include "ui/Plugin.h"
+#include "ui/plugin/Plugin.h"
 #include "util/Canvas.h"
 
 namespace {

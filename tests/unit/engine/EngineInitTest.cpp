@@ -16,9 +16,9 @@
 #include "console/CmdParser.h"
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
-#include "ui/GroundPainter.h"
+#include "ui/paint/GroundPainter.h"
 #include "util/Canvas.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace fs = std::filesystem;
 

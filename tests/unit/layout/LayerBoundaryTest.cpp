@@ -1,5 +1,6 @@
-// The line between the windowless simulation and the application: no file of the simulation's folders
-// includes an engine, UI, console or screenplay header, nor a library only the application links.
+// The lines between the layers: no file of the windowless simulation's folders includes an engine, UI,
+// console or screenplay header, nor a library only the application links; no UI file includes an
+// engine header (the engine holds the window's parts, not the other way round).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,29 +26,52 @@ bool IsUnder(const fs::path& path, const fs::path& folder) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-// "file:line: include" for every include of a simulation file that reaches the application.
-std::vector<std::string> FindUpwardIncludes(const fs::path& sourceRoot) {
+// A layer rule: files under these folders include nothing under those, nor a library the pattern matches.
+struct LayerRule {
+  std::vector<std::string> folders;
+  std::vector<std::string> forbiddenFolders;
+  const std::regex* forbiddenLibraries;
+};
+
+const std::vector<LayerRule>& LayerRules() {
+  static const std::vector<LayerRule> rules = {
+      {{std::begin(kSimulationFolders), std::end(kSimulationFolders)},
+       {std::begin(kApplicationFolders), std::end(kApplicationFolders)},
+       &kApplicationLibraries},
+      {{"ui"}, {"engine"}, nullptr},
+  };
+  return rules;
+}
+
+// Adds "file:line: include" for every include of the file that crosses the rule upwards.
+void FindUpwardIncludesOf(const fs::path& file, const LayerRule& rule, const fs::path& sourceRoot,
+                          std::vector<std::string>& findings) {
   static const std::regex includeLine(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::ifstream in(file);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::smatch match;
+    if (!std::regex_search(line, match, includeLine)) continue;
+    const std::string target = match[2];
+    bool upward = match[1] == "<" && rule.forbiddenLibraries && std::regex_match(target, *rule.forbiddenLibraries);
+    for (const fs::path& candidate : {file.parent_path() / target, sourceRoot / target}) {
+      for (const std::string& above : rule.forbiddenFolders) upward = upward || IsUnder(candidate, sourceRoot / above);
+    }
+    if (upward) {
+      findings.push_back(fs::relative(file, sourceRoot).string() + ":" + std::to_string(number) + ": " + target);
+    }
+  }
+}
+
+// "file:line: include" for every include that crosses a layer rule upwards.
+std::vector<std::string> FindUpwardIncludes(const fs::path& sourceRoot) {
   std::vector<std::string> findings;
-  for (const char* top : kSimulationFolders) {
-    const fs::path folder = sourceRoot / top;
-    if (!fs::is_directory(folder)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path());
-      std::string line;
-      for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch match;
-        if (!std::regex_search(line, match, includeLine)) continue;
-        const std::string target = match[2];
-        bool upward = match[1] == "<" && std::regex_match(target, kApplicationLibraries);
-        for (const fs::path& candidate : {entry.path().parent_path() / target, sourceRoot / target}) {
-          for (const char* app : kApplicationFolders) upward = upward || IsUnder(candidate, sourceRoot / app);
-        }
-        if (upward) {
-          findings.push_back(fs::relative(entry.path(), sourceRoot).string() + ":" + std::to_string(number) +
-                             ": " + target);
-        }
+  for (const LayerRule& rule : LayerRules()) {
+    for (const std::string& top : rule.folders) {
+      const fs::path folder = sourceRoot / top;
+      if (!fs::is_directory(folder)) continue;
+      for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) FindUpwardIncludesOf(entry.path(), rule, sourceRoot, findings);
       }
     }
   }
@@ -59,11 +83,11 @@ void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
-TEST(LayerBoundary, NoSimulationFileIncludesTheApplication) {
+TEST(LayerBoundary, NoFileIncludesALayerAboveIt) {
   const std::vector<std::string> findings = FindUpwardIncludes(fs::path(tn::test::SourceDir()) / "src");
   std::string list;
   for (const std::string& finding : findings) list += finding + "\n";
-  EXPECT_TRUE(findings.empty()) << "simulation files reaching the application:\n" << list;
+  EXPECT_TRUE(findings.empty()) << "files reaching a layer above them:\n" << list;
 }
 
 TEST(LayerBoundary, PlantedUpwardIncludesAreFound) {
@@ -76,11 +100,17 @@ TEST(LayerBoundary, PlantedUpwardIncludesAreFound) {
   WriteFile(root / "ecology/plants/Relative.cpp", "#include \"../../ui/Toolbar.h\"\n");
   WriteFile(root / "animals/Mixer.cpp", "#include <SDL_mixer.h>\n");
   WriteFile(root / "ui/Allowed.cpp", "#include \"world/core/Fine.h\"\n");
+  WriteFile(root / "engine/Engine.h", "#pragma once\n");
+  WriteFile(root / "ui/paint/Painter.cpp", "#include <SDL_mixer.h>\n#include \"ui/Toolbar.h\"\n#include \"engine/Engine.h\"\n");
+  WriteFile(root / "ui/hud/Relative.h", "#include \"../../engine/Engine.h\"\n");
+  WriteFile(root / "engine/UsesUi.cpp", "#include \"ui/Toolbar.h\"\n");
 
   std::vector<std::string> findings = FindUpwardIncludes(root);
   std::sort(findings.begin(), findings.end());
   EXPECT_EQ(findings, (std::vector<std::string>{"animals/Mixer.cpp:1: SDL_mixer.h",
                                                 "ecology/plants/Relative.cpp:1: ../../ui/Toolbar.h",
+                                                "ui/hud/Relative.h:1: ../../engine/Engine.h",
+                                                "ui/paint/Painter.cpp:3: engine/Engine.h",
                                                 "world/flow/ByRoot.cpp:2: ui/Toolbar.h"}));
 }
 

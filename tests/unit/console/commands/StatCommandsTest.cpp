@@ -2,10 +2,10 @@
 #include <sstream>
 
 #include "CommandsWorld.h"
-#include "ui/RenderSnapshot.h"
+#include "ui/paint/RenderSnapshot.h"
 #include "world/state/WaterStatistics.h"
 #include "world/state/WaterStatisticsWatchdog.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace tn::test {
 namespace {

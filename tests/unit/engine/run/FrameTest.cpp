@@ -7,12 +7,12 @@
 #include <mutex>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "app/EngineFixture.h"
 #include "world/core/WaterCA.h"
-#include "ui/RenderSnapshot.h"
+#include "ui/paint/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "world/map/TileKind.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 class Frames : public tn::test::RunningEngine {

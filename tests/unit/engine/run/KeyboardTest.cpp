@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "world/core/CA.h"
-#include "EngineFixture.h"
+#include "app/EngineFixture.h"
 #include "console/ConsoleBuffer.h"
 #include "screenplay/DemoRunner.h"
-#include "ui/ScreenshotPath.h"
+#include "ui/window/ScreenshotPath.h"
 #include "util/Canvas.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 class Keyboard : public tn::test::RunningEngine {

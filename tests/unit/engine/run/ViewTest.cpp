@@ -2,11 +2,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
-#include "ui/RenderSnapshot.h"
+#include "app/EngineFixture.h"
+#include "ui/paint/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "world/map/TileKind.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 using View = tn::test::RunningEngine;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/run/EngineFixture.h"
-#include "ui/MapDialog.h"
-#include "ui/ToolbarTable.h"
+#include "app/EngineFixture.h"
+#include "ui/mapdialog/MapDialog.h"
+#include "ui/toolbar/ToolbarTable.h"
 
 namespace tn::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "ui/MapDialog.h"
+#include "ui/mapdialog/MapDialog.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "TileShapes.h"
 #include "WorkingDirectory.h"
 #include "engine/TarnvelEngine.h"
-#include "ui/MapDialog.h"
+#include "ui/mapdialog/MapDialog.h"
 #include "world/core/WaterCA.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"

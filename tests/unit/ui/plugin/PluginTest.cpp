@@ -17,7 +17,7 @@
 #include "console/CmdParser.h"
 #include "console/CommandQueue.h"
 #include "engine/TarnvelEngine.h"
-#include "ui/Plugin.h"
+#include "ui/plugin/Plugin.h"
 #include "util/Canvas.h"
 
 namespace fs = std::filesystem;

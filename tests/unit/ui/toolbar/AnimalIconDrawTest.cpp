@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "../../engine/run/EngineFixture.h"
+#include "app/EngineFixture.h"
 #include "animals/Animal.h"
 #include "animals/AnimalSprites.h"
-#include "ui/AnimalSpriteSource.h"
-#include "ui/ToolbarTable.h"
+#include "ui/paint/AnimalSpriteSource.h"
+#include "ui/toolbar/ToolbarTable.h"
 
 namespace {
 

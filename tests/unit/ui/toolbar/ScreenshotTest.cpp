@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "../../engine/run/EngineFixture.h"
-#include "ui/ScreenshotPath.h"
+#include "app/EngineFixture.h"
+#include "ui/window/ScreenshotPath.h"
 
 namespace {
 using tn::test::ScopedEnv;

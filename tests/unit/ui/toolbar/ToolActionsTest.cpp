@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "RecordingSimulation.h"
-#include "ui/ToolLine.h"
-#include "ui/ToolbarTable.h"
+#include "app/RecordingSimulation.h"
+#include "ui/toolbar/ToolLine.h"
+#include "ui/toolbar/ToolbarTable.h"
 #include "world/map/TileKind.h"
 
 namespace {

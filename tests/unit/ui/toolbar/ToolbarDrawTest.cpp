@@ -2,11 +2,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "../../engine/run/EngineFixture.h"
-#include "ui/Overlays.h"
-#include "ui/ToolbarTable.h"
+#include "app/EngineFixture.h"
+#include "ui/hud/Overlays.h"
+#include "ui/toolbar/ToolbarTable.h"
 #include "world/map/TileKind.h"
-#include "ui/MapScene.h"
+#include "ui/paint/MapScene.h"
 
 namespace {
 struct Rgb {
@@ -149,12 +149,12 @@ TEST_F(ToolbarDrawing, GridsAndTheMapMaskDrawWhiteLines) {
   g_mapScene.viewX = 16;
   g_mapScene.viewY = 0;
   g_world->putTile(3, 2, TileStone, 0);
-  DrawTileGrid(*engine_);
+  DrawTileGrid({g_drawWidth, g_drawHeight});
   EXPECT_EQ(pixel(0, 5), kWhite);  // world x 16
   EXPECT_EQ(pixel(16, 5), kWhite);
   EXPECT_EQ(pixel(8, 5), kBlack);
   clear();
-  DrawMapMask(*engine_);
+  DrawMapMask(*g_world, g_currentLayer, {g_drawWidth, g_drawHeight});
   EXPECT_EQ(pixel(32, 32), kWhite);  // top-left corner of tile (3, 2) less the origin
   EXPECT_EQ(pixel(40, 40), kWhite);
   EXPECT_EQ(pixel(34, 40), kBlack);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/TarnvelEngine.h"
-#include "ui/ToolbarTable.h"
+#include "ui/toolbar/ToolbarTable.h"
 
 namespace {
 bool operator==(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }

@@ -2,11 +2,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "../../engine/run/EngineFixture.h"
-#include "RecordingSimulation.h"
+#include "app/EngineFixture.h"
+#include "app/RecordingSimulation.h"
 #include "world/core/WaterCA.h"
 #include "simulation/scenarios/Scenarios.h"
-#include "ui/ToolbarTable.h"
+#include "ui/toolbar/ToolbarTable.h"
 #include "world/map/TileKind.h"
 
 namespace {
