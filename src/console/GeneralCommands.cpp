@@ -6,19 +6,10 @@
 #include "console/ConsoleCommands.h"
 #include "console/FileAccess.h"
 #include "console/LuaHook.h"
+#include "engine/KeyTable.h"
 #include "util/RegularFile.h"
 
 namespace {
-
-constexpr const char* kKeyHelp[] = {
-    "F1..Help         F2..Toolbar       F3..Monitor   F4..Sprite-Mask  F5..CallDebug  F6..Raster  F7..Map-Mask",
-    "F8..Layer-focus  F9..Minimap  F10..Tile-Cursor  F11..Fullscreen  F12..Screenshot  ^ (left of 1)..Console  "
-    "PAUSE..Pause",
-    "PgUp/PgDn..FPS (10-70)  simulation speed: console command \"speed <0-2>\"",
-    "Ctrl +/Ctrl -..time-lapse faster/slower (1-1000)  Ctrl End..time-lapse off",
-    "Mouse wheel..zoom (50-400%)  Ctrl 0..zoom 100%  middle button: drag..scroll, click..pick tile",
-    "Ctrl 1-3..layer (Shift F1..layer 0)",
-};
 
 constexpr const char* kCommandHelp[] = {
     "set, clear, quit, reload, save, load, maps, stat, speed, source, heat, plant, pump, screenshot, animal, "
@@ -46,7 +37,8 @@ CommandResult CommandHelp(CommandCall& call) {
     console.print("%s", "");
     console.print("help (key|cmd)");
   } else if (words.size() == 2 && MatchesAlias(words[1], {"key", "k"})) {
-    PrintBlock(console, kKeyHelp);
+    console.print("%s", "");
+    for (const std::string& line : KeyHelpLines(ProgramKeyTable())) console.print("%s", line.c_str());
   } else if (words.size() == 2 && MatchesAlias(words[1], {"cmd", "c"})) {
     PrintBlock(console, kCommandHelp);
   } else if (words.size() == 2) {

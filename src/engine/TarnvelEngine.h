@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct SDL_Texture;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 class DemoRunner;
+struct KeyBinding;
 
 struct ViewPoint {
   double x = 0.0, y = 0.0;
@@ -101,7 +103,9 @@ class TarnvelEngine {
   // The next input event, the screenplay's first; false when none is left.
   bool pollEvent(SDL_Event& event);
   void handleEvent(const SDL_Event& event);
+  // The key table's Ctrl row, then its plain row for the key (engine/KeyTable.h).
   void handleKeyDown(const SDL_KeyboardEvent& key);
+  static std::span<const KeyBinding> keyTable();
   void handleTextInput(const char* text);
   // Runs the console line (Return): echo, execute, history, empty line.
   void runConsoleLine();
@@ -296,10 +300,10 @@ class TarnvelEngine {
  private:
   void playKeyClick() const;
   void printConsoleLine();
-  // The key handling without Ctrl (also after a Ctrl combination); quit is set on the loop state.
-  void handlePlainKey(const SDL_KeyboardEvent& key);
-  // The Ctrl combinations; false for Ctrl + Q, whose handling ends there.
-  bool handleCtrlKey(const SDL_KeyboardEvent& key);
+  // PgUp / PgDn: the frame rate one up or down within its range, with a message.
+  void stepFrameRate(int step);
+  // Up / Down in the shown console: the older or newer history line into the console line.
+  void showHistoryLine(bool older);
   void showTimeLapse(double factor);
   void clearTakenSeedTiles();
   void hoverUpdate(int x, int y);

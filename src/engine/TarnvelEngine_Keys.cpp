@@ -1,4 +1,4 @@
-// Keyboard of the frame loop: Ctrl combinations, the plain key table, text input and the console line.
+// Keyboard of the frame loop: the key table, text input and the console line.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -11,6 +11,7 @@
 #include "console/CommandQueue.h"
 #include "console/ConsoleBuffer.h"
 #include "engine/ConsoleLine.h"
+#include "engine/KeyTable.h"
 #include "ui/window/ScreenshotPath.h"
 #include "engine/TimeLapse.h"
 #include "util/Canvas.h"
@@ -21,9 +22,6 @@ constexpr int kClickChannel = 1;
 constexpr SDL_Scancode kConsoleKey = SDL_SCANCODE_GRAVE;  // scancode 53, the key left of 1
 constexpr uint32_t kMarkGreen = 0x00FF00FFu;
 constexpr uint32_t kMarkWhite = 0xFFFFFFFFu;
-
-// The event's own modifiers: a screenplay's synthetic key carries Shift there, not in the live keyboard.
-bool LeftShiftHeld(const SDL_KeyboardEvent& key) { return (key.keysym.mod & KMOD_LSHIFT) != 0; }
 
 // The four corners of the overlay canvas, for checking where the plug-in canvas lands on screen.
 void MarkCanvasCorners(bool asBlocks) {
@@ -36,6 +34,13 @@ void MarkCanvasCorners(bool asBlocks) {
   const int right = g_drawWidth - 1, bottom = g_drawHeight - 1;
   for (SDL_Point pixel : {SDL_Point{0, 0}, SDL_Point{right, 0}, SDL_Point{right, bottom}, SDL_Point{0, bottom}})
     CanvasSetPixel(pixel.x, pixel.y, kMarkWhite);
+}
+
+void PrintCurrentLayer() { g_console->print("Current layer is %d", g_currentLayer); }
+
+void SetLayerFromDigit(const SDL_KeyboardEvent& key) {
+  g_currentLayer = int32_t(key.keysym.sym - SDLK_0);
+  PrintCurrentLayer();
 }
 }  // namespace
 
@@ -60,128 +65,155 @@ void TarnvelEngine::showTimeLapse(double factor) {
   else showMessage(3, "Zeitraffer aus\n");
 }
 
+namespace {
+using Key = const SDL_KeyboardEvent&;
+}  // namespace
+
+std::span<const KeyBinding> ProgramKeyTable() { return TarnvelEngine::keyTable(); }
+
+// In the order of "help key"; rows without help act without being listed there.
+std::span<const KeyBinding> TarnvelEngine::keyTable() {
+  static const KeyBinding table[] = {
+      {SDLK_F1, KeyPlain, [](TarnvelEngine& e, Key) { e.playKeyClick(); }, "F1..Help         "},
+      {SDLK_F2, KeyPlain,
+       [](TarnvelEngine& e, Key) {
+         e.playKeyClick();
+         e.showToolbar = !e.showToolbar;
+         if (!e.showToolbar) e.hoveredTool = -1;
+       },
+       "F2..Toolbar       "},
+      {SDLK_F3, KeyPlain, [](TarnvelEngine& e, Key) {
+         e.playKeyClick();
+         g_showMonitor = !g_showMonitor;
+       }, "F3..Monitor   "},
+      {SDLK_F4, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showSpriteMask, "Sprite-Mask"); },
+       "F4..Sprite-Mask  "},
+      {SDLK_F5, KeyPlain,
+       [](TarnvelEngine& e, Key) {
+         e.playKeyClick();
+         g_ca->setTemperatureView(!g_ca->temperatureViewOn());
+         if (g_ca->temperatureViewOn())
+           g_console->print("Wassertemperatur an (blau 0, tuerkis 4, gruen 10, gelb 16, orange 22, rot 28 Grad)");
+         else
+           g_console->print("Wassertemperatur aus");
+       },
+       "F5..CallDebug  "},
+      {SDLK_F6, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showGrid, "Raster"); }, "F6..Raster  "},
+      {SDLK_F6, KeyLeftShift, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showCellGrid, "CRaster"); }},
+      {SDLK_F7, KeyPlain,
+       [](TarnvelEngine& e, Key) {
+         e.playKeyClick();
+         e.showLayerOverlay = !e.showLayerOverlay.load();
+       },
+       "F7..Map-Mask\n"},
+      {SDLK_F8, KeyPlain, [](TarnvelEngine& e, Key) {
+         e.playKeyClick();
+         g_singleLayerView = !g_singleLayerView;
+       }, "F8..Layer-focus  "},
+      {SDLK_F9, KeyPlain,
+       [](TarnvelEngine& e, Key) {
+         g_console->toggleSwitch(e.showMinimap, "Minimap");
+         e.layoutLabels();
+       },
+       "F9..Minimap  "},
+      {SDLK_F10, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showToolPreview, nullptr); },
+       "F10..Tile-Cursor  "},
+      {SDLK_F11, KeyPlain, [](TarnvelEngine& e, Key) { e.toggleFullscreen(); }, "F11..Fullscreen  "},
+      {SDLK_F12, KeyPlain, [](TarnvelEngine& e, Key) { e.screenshotPath = ScreenshotPath(); }, "F12..Screenshot  "},
+      {KeyAtPlace(kConsoleKey), KeyPlain,
+       [](TarnvelEngine& e, Key) {
+         e.playKeyClick();
+         e.loop.consoleShown = !e.loop.consoleShown;
+         SDL_StopTextInput();
+         SDL_StartTextInput();
+         e.loop.dropCaret = true;
+       },
+       "^ (left of 1)..Console  "},
+      {SDLK_PAUSE, KeyPlain,
+       [](TarnvelEngine& e, Key) {
+         e.playKeyClick();
+         e.paused = !e.paused.load();
+         g_console->print("Pause %s", e.paused.load() ? "on" : "off");
+       },
+       "PAUSE..Pause\n"},
+      {SDLK_PAGEUP, KeyPlain, [](TarnvelEngine& e, Key) { e.stepFrameRate(1); }, "PgUp/PgDn..FPS (10-70)  "},
+      {SDLK_PAGEDOWN, KeyPlain, [](TarnvelEngine& e, Key) { e.stepFrameRate(-1); }},
+      {SDLK_UNKNOWN, KeyPlain, nullptr, "simulation speed: console command \"speed <0-2>\"\n"},
+      {SDLK_PLUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(1)); },
+       "Ctrl +/Ctrl -..time-lapse faster/slower (1-1000)  "},
+      {SDLK_KP_PLUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(1)); }},
+      {SDLK_EQUALS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(1)); }},
+      {SDLK_MINUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(-1)); }},
+      {SDLK_KP_MINUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(-1)); }},
+      {SDLK_END, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(0)); },
+       "Ctrl End..time-lapse off\n"},
+      {SDLK_UNKNOWN, KeyPlain, nullptr, "Mouse wheel..zoom (50-400%)  "},
+      {SDLK_0, KeyCtrl,
+       [](TarnvelEngine& e, Key) {
+         e.setZoom(4, g_windowWidth / 2, g_windowHeight / 2);
+         e.showMessage(2, "Zoom 100%%\n");
+       },
+       "Ctrl 0..zoom 100%  "},
+      {SDLK_UNKNOWN, KeyPlain, nullptr, "middle button: drag..scroll, click..pick tile\n"},
+      {SDLK_1, KeyCtrl, [](TarnvelEngine&, Key key) { SetLayerFromDigit(key); }, "Ctrl 1-3..layer "},
+      {SDLK_2, KeyCtrl, [](TarnvelEngine&, Key key) { SetLayerFromDigit(key); }},
+      {SDLK_3, KeyCtrl, [](TarnvelEngine&, Key key) { SetLayerFromDigit(key); }},
+      {SDLK_F1, KeyLeftShift,
+       [](TarnvelEngine& e, Key) {
+         e.playKeyClick();
+         g_currentLayer = 0;
+         PrintCurrentLayer();
+       },
+       "(Shift F1..layer 0)\n"},
+      {SDLK_r, KeyCtrl, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showGrid, "Raster"); }},
+      {SDLK_q, KeyCtrl, [](TarnvelEngine& e, Key) { e.loop.quit = true; }, "", true},
+      {SDLK_ESCAPE, KeyPlain, [](TarnvelEngine& e, Key) { e.loop.quit = true; }},
+      {SDLK_RETURN, KeyPlain, [](TarnvelEngine& e, Key) { e.runConsoleLine(); }},
+      {SDLK_BACKSPACE, KeyPlain,
+       [](TarnvelEngine& e, Key) {
+         if (e.loop.consoleLine.empty()) return;
+         RemoveLastCharacter(e.loop.consoleLine);
+         e.consoleLineLabel->printf("> %s_\n", e.loop.consoleLine.c_str());
+       }},
+      {SDLK_PRINTSCREEN, KeyPlain, [](TarnvelEngine&, Key) { MarkCanvasCorners(false); }},
+      {SDLK_PRINTSCREEN, KeyLeftShift, [](TarnvelEngine&, Key) { MarkCanvasCorners(true); }},
+      {SDLK_SCROLLLOCK, KeyPlain, [](TarnvelEngine&, Key) { g_ca->clear(); }},
+      {SDLK_HOME, KeyPlain,
+       [](TarnvelEngine&, Key) {
+         g_mapScene.viewX = 0;
+         g_mapScene.viewY = 0;
+       }},
+      {SDLK_UP, KeyPlain, [](TarnvelEngine& e, Key) { e.showHistoryLine(true); }},
+      {SDLK_DOWN, KeyPlain, [](TarnvelEngine& e, Key) { e.showHistoryLine(false); }},
+  };
+  return table;
+}
+
 void TarnvelEngine::handleKeyDown(const SDL_KeyboardEvent& key) {
+  const std::span<const KeyBinding> table = keyTable();
   if (key.keysym.mod & KMOD_CTRL) {
-    if (!handleCtrlKey(key)) return;
+    if (const KeyBinding* row = FindKeyBinding(table, key.keysym, true)) {
+      row->action(*this, key);
+      if (row->stops) return;
+    }
     loop.suppressText = true;
   } else {
     loop.suppressText = (key.keysym.mod & KMOD_LALT) != 0;
   }
-  handlePlainKey(key);
+  // Plain rows act also after a Ctrl row: Ctrl + F2 still toggles the toolbar.
+  if (const KeyBinding* row = FindKeyBinding(table, key.keysym, false)) row->action(*this, key);
 }
 
-bool TarnvelEngine::handleCtrlKey(const SDL_KeyboardEvent& key) {
-  switch (key.keysym.sym) {
-    case SDLK_PLUS:
-    case SDLK_KP_PLUS:
-    case SDLK_EQUALS: showTimeLapse(StepTimeLapse(1)); break;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: showTimeLapse(StepTimeLapse(-1)); break;
-    case SDLK_END: showTimeLapse(StepTimeLapse(0)); break;
-    case SDLK_r: g_console->toggleSwitch(showGrid, "Raster"); break;
-    case SDLK_q: loop.quit = true; return false;
-    case SDLK_0:
-      setZoom(4, g_windowWidth / 2, g_windowHeight / 2);
-      showMessage(2, "Zoom 100%%\n");
-      break;
-    case SDLK_1:
-    case SDLK_2:
-    case SDLK_3:
-      g_currentLayer = int32_t(key.keysym.sym - SDLK_0);
-      g_console->print("Current layer is %d", g_currentLayer);
-      break;
-    default: break;
-  }
-  return true;
+void TarnvelEngine::stepFrameRate(int step) {
+  loop.fps = std::clamp(loop.fps + step, FrameLoopState::MinFps, FrameLoopState::MaxFps);
+  loop.frameDelay = 1000 / loop.fps;
+  showMessage(3, "Setting fps to %d\n", loop.fps);
 }
 
-void TarnvelEngine::handlePlainKey(const SDL_KeyboardEvent& key) {
-  if (key.keysym.scancode == kConsoleKey) {
-    playKeyClick();
-    loop.consoleShown = !loop.consoleShown;
-    SDL_StopTextInput();
-    SDL_StartTextInput();
-    loop.dropCaret = true;
-    return;
-  }
-  switch (key.keysym.sym) {
-    case SDLK_RETURN: runConsoleLine(); break;
-    case SDLK_BACKSPACE:
-      if (loop.consoleLine.empty()) break;
-      RemoveLastCharacter(loop.consoleLine);
-      consoleLineLabel->printf("> %s_\n", loop.consoleLine.c_str());
-      break;
-    case SDLK_ESCAPE: loop.quit = true; break;
-    case SDLK_F1:
-      playKeyClick();
-      if (LeftShiftHeld(key)) {
-        g_currentLayer = 0;
-        g_console->print("Current layer is %d", g_currentLayer);
-      }
-      break;
-    case SDLK_F2:
-      playKeyClick();
-      showToolbar = !showToolbar;
-      if (!showToolbar) hoveredTool = -1;
-      break;
-    case SDLK_F3:
-      playKeyClick();
-      g_showMonitor = !g_showMonitor;
-      break;
-    case SDLK_F4: g_console->toggleSwitch(showSpriteMask, "Sprite-Mask"); break;
-    case SDLK_F5:
-      playKeyClick();
-      g_ca->setTemperatureView(!g_ca->temperatureViewOn());
-      if (g_ca->temperatureViewOn())
-        g_console->print("Wassertemperatur an (blau 0, tuerkis 4, gruen 10, gelb 16, orange 22, rot 28 Grad)");
-      else
-        g_console->print("Wassertemperatur aus");
-      break;
-    case SDLK_F6:
-      if (LeftShiftHeld(key)) g_console->toggleSwitch(showCellGrid, "CRaster");
-      else g_console->toggleSwitch(showGrid, "Raster");
-      break;
-    case SDLK_F7:
-      playKeyClick();
-      showLayerOverlay = !showLayerOverlay.load();
-      break;
-    case SDLK_F8:
-      playKeyClick();
-      g_singleLayerView = !g_singleLayerView;
-      break;
-    case SDLK_F9:
-      g_console->toggleSwitch(showMinimap, "Minimap");
-      layoutLabels();
-      break;
-    case SDLK_F10: g_console->toggleSwitch(showToolPreview, nullptr); break;
-    case SDLK_F11: toggleFullscreen(); break;
-    case SDLK_F12: screenshotPath = ScreenshotPath(); break;
-    case SDLK_PRINTSCREEN: MarkCanvasCorners(LeftShiftHeld(key)); break;
-    case SDLK_SCROLLLOCK: g_ca->clear(); break;
-    case SDLK_PAUSE:
-      playKeyClick();
-      paused = !paused.load();
-      g_console->print("Pause %s", paused.load() ? "on" : "off");
-      break;
-    case SDLK_HOME:
-      g_mapScene.viewX = 0;
-      g_mapScene.viewY = 0;
-      break;
-    case SDLK_PAGEUP:
-    case SDLK_PAGEDOWN:
-      loop.fps = std::clamp(loop.fps + (key.keysym.sym == SDLK_PAGEUP ? 1 : -1), FrameLoopState::MinFps,
-                            FrameLoopState::MaxFps);
-      loop.frameDelay = 1000 / loop.fps;
-      showMessage(3, "Setting fps to %d\n", loop.fps);
-      break;
-    case SDLK_UP:
-    case SDLK_DOWN:
-      if (!loop.consoleShown) break;
-      loop.consoleLine = key.keysym.sym == SDLK_UP ? g_console->historyUp() : g_console->historyDown();
-      printConsoleLine();
-      break;
-    default: break;
-  }
+void TarnvelEngine::showHistoryLine(bool older) {
+  if (!loop.consoleShown) return;
+  loop.consoleLine = older ? g_console->historyUp() : g_console->historyDown();
+  printConsoleLine();
 }
 
 void TarnvelEngine::handleTextInput(const char* text) {
