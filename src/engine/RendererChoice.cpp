@@ -53,6 +53,9 @@ SDL_Renderer* CreateChosenRenderer(SDL_Window* window) {
   const RendererChoice choice = ChooseRenderer(facts);
   if (choice.useSoftware) {
     SDL_DestroyRenderer(renderer);
+    // Else SDL shows the software renderer's pictures through a texture of the first accelerated
+    // renderer, the same GL without a graphics card: its threads would copy every frame to the screen.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
       TN_LOG(LogWarn, "Renderer: the software renderer cannot be made (%s); back to '%s'", SDL_GetError(),

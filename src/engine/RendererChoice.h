@@ -24,5 +24,6 @@ struct RendererChoice {
 RendererChoice ChooseRenderer(const RendererFacts& facts);
 
 // Creates the window's renderer as ChooseRenderer decides; logs which one draws and why when it
-// replaced SDL's pick or the user named one. Null when none can be made.
+// replaced SDL's pick or the user named one. The software renderer it puts in puts its pictures on the
+// screen without GL too (unless SDL_FRAMEBUFFER_ACCELERATION is set). Null when none can be made.
 SDL_Renderer* CreateChosenRenderer(SDL_Window* window);
