@@ -250,6 +250,7 @@ class TarnvelEngine {
   bool tileTextureValid = false;
   SDL_Texture* snapshotTexture = nullptr;
   SDL_Rect snapshotRect{0, 0, 0, 0};
+  std::vector<SDL_Rect> snapshotParts;  // of the uploaded frame: what shows of it (SnapshotParts.h)
   int32_t currentTool = 0;
   SDL_Point hoverTilePixel{0, 0};
   SDL_Point toolTileSize{0, 0};

@@ -55,6 +55,7 @@ bool TarnvelEngine::createScreenBuffers() {
   g_canvas = CanvasCreate(uint32_t(g_bufferWidth), uint32_t(g_bufferHeight));
   const bool snapshotMade = AllocateSnapshotBuffers(g_bufferWidth, g_bufferHeight);
   snapshotRect = {0, 0, 0, 0};
+  snapshotParts.clear();
 
   destroyScreenTextures();
   canvasTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, true);

@@ -147,7 +147,7 @@ bool TarnvelEngine::frameNeedsDrawing(bool eventHandled) const {
 }
 
 void TarnvelEngine::drawSnapshot() {
-  UploadSnapshot(snapshotTexture, snapshotRect);
+  UploadSnapshot(snapshotTexture, snapshotRect, snapshotParts);
   // The refresh thread paints the view as published, its size cut to the buffers and made even.
   const SDL_Rect wanted{g_mapScene.viewX, g_mapScene.viewY, std::min(g_drawWidth, g_bufferWidth) & ~1,
                         std::min(g_drawHeight, g_bufferHeight) & ~1};
@@ -156,11 +156,11 @@ void TarnvelEngine::drawSnapshot() {
   const uint64_t giveUp = SDL_GetTicks64() + kSnapshotWaitMs;
   while (!SDL_RectEquals(&snapshotRect, &wanted) && g_refreshRunning.load() && SDL_GetTicks64() < giveUp) {
     SDL_Delay(1);
-    UploadSnapshot(snapshotTexture, snapshotRect);
+    UploadSnapshot(snapshotTexture, snapshotRect, snapshotParts);
   }
   if (!SDL_RectEquals(&snapshotRect, &wanted) || snapshotRect.w <= 0 || snapshotRect.h <= 0) return;
-  const SDL_Rect area{0, 0, snapshotRect.w, snapshotRect.h};
-  SDL_RenderCopy(g_renderer, snapshotTexture, &area, &area);
+  // Most of a frame is transparent (dry ground, clear sky): only the parts that show are blended.
+  for (const SDL_Rect& part : snapshotParts) SDL_RenderCopy(g_renderer, snapshotTexture, &part, &part);
 }
 
 void TarnvelEngine::drawCanvas(const SDL_Rect& drawn) {

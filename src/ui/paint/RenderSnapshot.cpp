@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ui/paint/RenderTarget.h"
+#include "ui/paint/SnapshotParts.h"
 #include "util/Canvas.h"
 
 RefreshStats g_refreshStats;
@@ -36,6 +37,8 @@ void FreeSnapshotBuffers() {
   CanvasFree(g_renderSnapshot.front);
   g_renderSnapshot.back = nullptr;
   g_renderSnapshot.front = nullptr;
+  g_renderSnapshot.backParts.clear();
+  g_renderSnapshot.frontParts.clear();
   g_renderSnapshot.ready = false;
 }
 
@@ -55,21 +58,25 @@ bool AllocateSnapshotBuffers(int32_t width, int32_t height) {
 }
 
 void PublishSnapshot(int32_t originX, int32_t originY) {
+  if (g_renderSnapshot.back) FindShownParts(*g_renderSnapshot.back, g_renderSnapshot.backParts);
   RenderLock lock;
   g_renderSnapshot.ready = true;
   std::swap(g_renderSnapshot.back, g_renderSnapshot.front);
+  std::swap(g_renderSnapshot.backParts, g_renderSnapshot.frontParts);
   g_renderSnapshot.paintedX = originX;
   g_renderSnapshot.paintedY = originY;
 }
 
-bool UploadSnapshot(SDL_Texture* texture, SDL_Rect& rect) {
+bool UploadSnapshot(SDL_Texture* texture, SDL_Rect& rect, std::vector<SDL_Rect>& parts) {
   RenderLock lock;
   const Canvas* front = g_renderSnapshot.front;
   if (!g_renderSnapshot.ready || !front || !texture) return false;
-  const SDL_Rect area{0, 0, int(front->width), int(front->height)};
-  if (area.w > 0 && area.h > 0) SDL_UpdateTexture(texture, &area, front->pixels, area.w * 4);
+  const size_t pitch = front->width;
+  for (const SDL_Rect& part : g_renderSnapshot.frontParts)
+    SDL_UpdateTexture(texture, &part, front->pixels + size_t(part.y) * pitch + size_t(part.x), int(pitch * 4));
+  parts = g_renderSnapshot.frontParts;
   g_renderSnapshot.ready = false;
-  rect = {g_renderSnapshot.paintedX, g_renderSnapshot.paintedY, area.w, area.h};
+  rect = {g_renderSnapshot.paintedX, g_renderSnapshot.paintedY, int(front->width), int(front->height)};
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 struct Canvas;
 struct SDL_Texture;
@@ -29,11 +30,13 @@ struct RefreshStats {
 };
 extern RefreshStats g_refreshStats;
 
-// The double buffer. back is painted by the refresh thread alone; front, ready and the painted origin
-// change only under g_renderMutex.
+// The double buffer. back and backParts belong to the refresh thread alone; front, frontParts, ready and
+// the painted origin change only under g_renderMutex.
 struct RenderSnapshot {
   Canvas* back = nullptr;
   Canvas* front = nullptr;
+  std::vector<SDL_Rect> backParts;   // what shows of back (FindShownParts), found when it is published
+  std::vector<SDL_Rect> frontParts;  // the same of front
   bool ready = false;  // a finished frame waits in front
   int32_t paintedX = 0;
   int32_t paintedY = 0;
@@ -44,11 +47,13 @@ extern RenderSnapshot g_renderSnapshot;
 // refresh thread must be held off (PassGate) while this runs.
 bool AllocateSnapshotBuffers(int32_t width, int32_t height);
 void FreeSnapshotBuffers();
-// Refresh thread: the back buffer holds a finished frame painted for (originX, originY); swap it in.
+// Refresh thread: the back buffer holds a finished frame painted for (originX, originY); finds the
+// parts of it that show and swaps it in.
 void PublishSnapshot(int32_t originX, int32_t originY);
-// Main thread: when a new frame is ready, uploads it into the texture at (0, 0) and sets rect to its
-// painted origin and size. Returns whether it uploaded.
-bool UploadSnapshot(SDL_Texture* texture, SDL_Rect& rect);
+// Main thread: when a new frame is ready, uploads the parts of it that show into the texture at the
+// same places, sets rect to its painted origin and size and parts to those parts (the rest of the frame
+// is transparent: drawing these parts draws the frame). Returns whether it uploaded.
+bool UploadSnapshot(SDL_Texture* texture, SDL_Rect& rect, std::vector<SDL_Rect>& parts);
 // Main thread: whether a finished frame waits for the upload.
 bool SnapshotWaiting();
 

@@ -10,6 +10,7 @@
 #include "app/EngineFixture.h"
 #include "world/core/WaterCA.h"
 #include "ui/paint/RenderSnapshot.h"
+#include "ui/paint/SnapshotParts.h"
 #include "util/Canvas.h"
 #include "world/map/TileKind.h"
 #include "ui/paint/MapScene.h"
@@ -114,6 +115,45 @@ TEST_F(Frames, OnlyTheSnapshotOfTheViewIsDrawn) {
   PublishFilledSnapshot(98, 50, g_drawWidth - 2, g_drawHeight, kRed);
   engine_->drawWorld();
   EXPECT_EQ(worldPixels(16, 8)[0], kSkyPixel);
+}
+
+// A frame of faint colour without alpha everywhere and pixels of every kind of alpha sprinkled over it.
+void PublishSprinkledSnapshot(int originX, int originY, uint32_t seed, bool drawWhole) {
+  Canvas* back = g_renderSnapshot.back;
+  ASSERT_NE(back, nullptr);
+  back->width = uint32_t(g_drawWidth);
+  back->height = uint32_t(g_drawHeight);
+  const size_t count = size_t(g_drawWidth) * size_t(g_drawHeight);
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (size_t i = 0; i < count; ++i) back->pixels[i] = next() & 0xFFFFFF00u;
+  const uint32_t alphas[] = {1, 64, 128, 200, 254, 255};
+  for (int i = 0; i < 120; ++i) back->pixels[next() % count] = (next() & 0xFFFFFF00u) | alphas[i % 6];
+  PublishSnapshot(originX, originY);
+  if (drawWhole) g_renderSnapshot.frontParts = {{0, 0, g_drawWidth, g_drawHeight}};
+}
+
+// Only the parts of a frame that show are uploaded and blended: the world looks as it does with the
+// whole frame blended, also where the texture still holds an earlier frame's pixels.
+TEST_F(Frames, DrawingTheShownPartsGivesThePictureOfTheWholeFrame) {
+  g_mapScene.viewX = 96;
+  g_mapScene.viewY = 50;
+  auto world = [&] { return worldPixels(g_drawWidth, g_drawHeight); };
+  PublishFilledSnapshot(96, 50, g_drawWidth, g_drawHeight, 0u);
+  engine_->drawWorld();
+  const std::vector<uint32_t> withoutWater = world();
+
+  PublishSprinkledSnapshot(96, 50, 7, true);
+  engine_->drawWorld();
+  PublishSprinkledSnapshot(96, 50, 11, false);
+  engine_->drawWorld();
+  const std::vector<uint32_t> parts = world();
+  EXPECT_LT(g_renderSnapshot.frontParts.size() * kSnapshotPartSide * kSnapshotPartSide,
+            size_t(g_drawWidth) * size_t(g_drawHeight) / 4);
+  PublishSprinkledSnapshot(96, 50, 11, true);
+  engine_->drawWorld();
+  const std::vector<uint32_t> whole = world();
+  EXPECT_NE(whole, withoutWater);
+  EXPECT_TRUE(parts == whole);
 }
 
 // The canvas is uploaded again only when something drew on it, and a frame shows each change.
