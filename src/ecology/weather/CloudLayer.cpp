@@ -1,6 +1,7 @@
 // Sizing, resetting and releasing the cloud layer's arrays.
 #include "ecology/weather/CloudLayer.h"
 
+#include <algorithm>
 #include <mutex>
 
 void CloudLayer::resize(int newWidth, int newPixelSize) {
@@ -23,6 +24,11 @@ void CloudLayer::resize(int newWidth, int newPixelSize) {
   clearContents();
 }
 
+void CloudLayer::updateCloudRows() {
+  const bool empty = std::all_of(frontEmpty.begin(), frontEmpty.end(), [](uint8_t e) { return e != 0; });
+  cloudRows.store(width > 0 && !empty ? SkyRowsPerPixelSize * pixelSize : 0, std::memory_order_relaxed);
+}
+
 void CloudLayer::resetContents() {
   std::lock_guard<std::mutex> guard(frontMutex);
   clearContents();
@@ -41,6 +47,7 @@ void CloudLayer::clearContents() {
   for (uint32_t& p : backImage) p = 0;
   for (uint8_t& e : frontEmpty) e = 1;
   for (uint8_t& e : backEmpty) e = 1;
+  updateCloudRows();
   painting = 0;
   skyClear = 1;
   frontPixelScroll = 0;
@@ -68,6 +75,7 @@ void CloudLayer::release() {
   std::vector<uint8_t>().swap(backEmpty);
   clouds.clear();
   width = 0;
+  updateCloudRows();
 }
 
 double CloudLayer::totalWater() const {

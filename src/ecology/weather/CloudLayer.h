@@ -116,8 +116,14 @@ class CloudLayer {
 
  private:
   void clearContents();
+  // Sets cloudRows from the sizes and the front picture; with frontMutex held.
+  void updateCloudRows();
 
   // Guards the front picture (image, empty flags, speeds) and the arrays' sizes between the tick's swap,
   // resize and release and the renderer's sampling.
   std::mutex frontMutex;
+  // The sky rows that can hold a cloud pixel of the front picture (0 without a width or while the front
+  // picture is empty), set under frontMutex: the renderer asks about every open cell, most of them
+  // below the clouds or under a clear sky, and those need no lock.
+  std::atomic<int32_t> cloudRows{0};
 };

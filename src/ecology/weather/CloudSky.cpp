@@ -164,6 +164,7 @@ void CloudLayer::renderColumns(const ForTasks& forTasks) {
     frontSpeed = snapshotSpeed;
     frontPixelScroll = cyclePixelScroll;
     frontScroll = cycleScroll;
+    updateCloudRows();
   }
   painting = 0;
   skyClear = clear ? 1 : 0;
@@ -171,6 +172,7 @@ void CloudLayer::renderColumns(const ForTasks& forTasks) {
 
 bool CloudLayer::sample(int x, int y, uint32_t out[4]) {
   for (int i = 0; i < 4; ++i) out[i] = 0;
+  if (y >= cloudRows.load(std::memory_order_relaxed)) return false;
   std::lock_guard<std::mutex> guard(frontMutex);
   const int W = width, d = pixelSize;
   if (y < 0 || W == 0 || y >= SkyRowsPerPixelSize * d || x < 0 || x >= W * d) return false;
