@@ -19,6 +19,8 @@ constexpr int kTemperatureChunk = 16;
 constexpr int kChunkBytes = kTemperatureChunk * kTemperatureChunk;
 constexpr uint8_t kOpenCell = 0;
 constexpr uint8_t kIceCell = 2;
+// The cells a side of the tiles the homes, fungi and plants are looked up by.
+constexpr int32_t kVegetationTile = 8;
 
 // The cell layers are read while the water thread ticks; a pass may mix values of two ticks. The
 // reads live in these two functions so that the thread checker can be told about them by name.
@@ -132,56 +134,62 @@ void RefreshPainter::paintCells(CA& ca, const Map& map, Canvas& buffer, bool sol
   const int32_t cellWidth = map.cellWidth, cellHeight = map.cellHeight;
   auto kindAt = [&](int32_t x, int32_t y) { return LiveCellKind(kinds, size_t(y) * size_t(cellWidth) + size_t(x)); };
 
-  for (int32_t y = y1_; y >= y0_; --y) {
-    if (y - y0_ >= halfH) continue;
-    for (int32_t x = x0_; x <= x1_ && x - x0_ < halfW; ++x) {
-      uint32_t* topLeft = buffer.pixels + size_t(2 * (y - y0_)) * pitch + size_t(2 * (x - x0_));
-      uint32_t* pixels[4] = {topLeft, topLeft + 1, topLeft + pitch, topLeft + pitch + 1};
+  // Strips of a vegetation tile's width: the homes, fungi and plants find a tile's entries once for its
+  // 64 cells instead of once a row. Every cell paints only its own four pixels, so the order shows nowhere.
+  const int32_t xEnd = std::min(x1_, x0_ + halfW - 1), yEnd = std::min(y1_, y0_ + halfH - 1);
+  const int32_t firstStrip = x0_ - ((x0_ % kVegetationTile) + kVegetationTile) % kVegetationTile;
+  for (int32_t strip = firstStrip; strip <= xEnd; strip += kVegetationTile) {
+    const int32_t fromX = std::max(strip, x0_), toX = std::min(strip + kVegetationTile - 1, xEnd);
+    for (int32_t y = yEnd; y >= y0_; --y) {
+      for (int32_t x = fromX; x <= toX; ++x) {
+        uint32_t* topLeft = buffer.pixels + size_t(2 * (y - y0_)) * pitch + size_t(2 * (x - x0_));
+        uint32_t* pixels[4] = {topLeft, topLeft + 1, topLeft + pitch, topLeft + pitch + 1};
 
-      uint32_t vegetation[4] = {0, 0, 0, 0};
-      const int vegetationCount = ca.vegetationColorAtPixel(x, y, vegetation);
-      if (vegetationCount == 4) {
-        for (int i = 0; i < 4; ++i) *pixels[i] = vegetation[i];
-        continue;
-      }
-      const size_t index = gridIndex(x, y);
-      const uint8_t kind = kindAt(x, y);
-      const bool ice = kind == kIceCell;
-      bool clouds = false;
-      uint32_t cloud[4] = {0, 0, 0, 0};
-      uint32_t colour = 0;
-      IceCellPlace place;
-      if (ice) {
-        while (place.depth < 4 && y - place.depth - 1 >= 0 && kindAt(x, y - place.depth - 1) == kIceCell) ++place.depth;
-        place.openAbove = y == 0 || kindAt(x, y - 1) == kOpenCell;
-        place.openBelow = y + 1 < cellHeight && kindAt(x, y + 1) == kOpenCell;
-      } else if (kind != kOpenCell && solidOverlay) {
-        colour = kSolidOverlay;
-      } else if (LiveWetFlag(wet, size_t(y) * size_t(cellWidth) + size_t(x))) {
-        colour = WaterFillColour(ca.mass(x, y), 2.0);
-        const uint32_t dirt = dirtMarks_[index];
-        if (dirt != 0 && !DirtMarkIsDry(dirt)) colour = ApplyMudTint(ApplyAlgaeTint(colour, dirt), dirt);
-        if (temperatureOn_) colour = ApplyTemperatureColour(colour, temperatureMarks_[index]);
-      } else if (snowMarks_[index] != 0) {
-        colour = SnowColour(x, y, snowMarks_[index]);
-      } else if (dirtMarks_[index] != 0 && DirtMarkIsDry(dirtMarks_[index])) {
-        colour = DryDirtColour(dirtMarks_[index]);
-      } else if (trailStamps_[index] == passCounter_ || trailStamps_[index] == passCounter_ - 1) {
-        colour = kStreamTrail;
-      } else {
-        clouds = ca.sampleCloudLayer(x, y, cloud);
-      }
+        uint32_t vegetation[4] = {0, 0, 0, 0};
+        const int vegetationCount = ca.vegetationColorAtPixel(x, y, vegetation);
+        if (vegetationCount == 4) {
+          for (int i = 0; i < 4; ++i) *pixels[i] = vegetation[i];
+          continue;
+        }
+        const size_t index = gridIndex(x, y);
+        const uint8_t kind = kindAt(x, y);
+        const bool ice = kind == kIceCell;
+        bool clouds = false;
+        uint32_t cloud[4] = {0, 0, 0, 0};
+        uint32_t colour = 0;
+        IceCellPlace place;
+        if (ice) {
+          while (place.depth < 4 && y - place.depth - 1 >= 0 && kindAt(x, y - place.depth - 1) == kIceCell) ++place.depth;
+          place.openAbove = y == 0 || kindAt(x, y - 1) == kOpenCell;
+          place.openBelow = y + 1 < cellHeight && kindAt(x, y + 1) == kOpenCell;
+        } else if (kind != kOpenCell && solidOverlay) {
+          colour = kSolidOverlay;
+        } else if (LiveWetFlag(wet, size_t(y) * size_t(cellWidth) + size_t(x))) {
+          colour = WaterFillColour(ca.mass(x, y), 2.0);
+          const uint32_t dirt = dirtMarks_[index];
+          if (dirt != 0 && !DirtMarkIsDry(dirt)) colour = ApplyMudTint(ApplyAlgaeTint(colour, dirt), dirt);
+          if (temperatureOn_) colour = ApplyTemperatureColour(colour, temperatureMarks_[index]);
+        } else if (snowMarks_[index] != 0) {
+          colour = SnowColour(x, y, snowMarks_[index]);
+        } else if (dirtMarks_[index] != 0 && DirtMarkIsDry(dirtMarks_[index])) {
+          colour = DryDirtColour(dirtMarks_[index]);
+        } else if (trailStamps_[index] == passCounter_ || trailStamps_[index] == passCounter_ - 1) {
+          colour = kStreamTrail;
+        } else {
+          clouds = ca.sampleCloudLayer(x, y, cloud);
+        }
 
-      if (vegetationCount == 0 && !ice && !clouds) {
-        for (uint32_t* pixel : pixels) *pixel = colour;
-        continue;
-      }
-      for (int i = 0; i < 4; ++i) {
-        uint32_t value = colour;
-        if (vegetation[i] != 0) value = vegetation[i];
-        else if (clouds) value = cloud[i];
-        else if (ice) value = IcePixel(2 * x + (i & 1), 2 * y + (i >> 1), i >= 2, place);
-        *pixels[i] = value;
+        if (vegetationCount == 0 && !ice && !clouds) {
+          for (uint32_t* pixel : pixels) *pixel = colour;
+          continue;
+        }
+        for (int i = 0; i < 4; ++i) {
+          uint32_t value = colour;
+          if (vegetation[i] != 0) value = vegetation[i];
+          else if (clouds) value = cloud[i];
+          else if (ice) value = IcePixel(2 * x + (i & 1), 2 * y + (i >> 1), i >= 2, place);
+          *pixels[i] = value;
+        }
       }
     }
   }

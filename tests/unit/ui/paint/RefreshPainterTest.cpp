@@ -1,4 +1,4 @@
-// One refresh pass on a small world: water, solid overlay, ice, snow, dry dirt, stream trails, drops, view.
+// One refresh pass on a small world: water, solid overlay, ice, snow, dry dirt, stream trails, drops, views.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -146,6 +146,24 @@ TEST_F(RefreshPass, TheViewOriginPlacesTheFirstCellAtTheCorner) {
   EXPECT_EQ(painter_.y0(), 5);
   EXPECT_EQ(painter_.x1(), 42);
   EXPECT_EQ(painter_.y1(), 29);
+}
+
+TEST_F(RefreshPass, EveryCellOfAViewOffTheTileGridIsPaintedInItsPlace) {
+  // The pass walks the cells in strips of a tile's width: a view that starts and ends inside tiles
+  // still gets each of its cells once, at its own four pixels.
+  auto massAt = [](int x, int y) { return (x * 7 + y * 3) % 4 == 0 ? 0.5f + float((x + y) % 5) : 0.0f; };
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (massAt(x, y) > 0) wet(x, y, massAt(x, y));
+  constexpr int kX0 = 11, kY0 = 5, kCellsWide = 45, kCellsHigh = 30;
+  paint({2 * kX0, 2 * kY0, 2 * kCellsWide, 2 * kCellsHigh});
+  for (int y = 0; y < kCellsHigh; ++y) {
+    for (int x = 0; x < kCellsWide; ++x) {
+      const float mass = massAt(kX0 + x, kY0 + y);
+      const uint32_t expected = mass > 0 ? WaterFillColour(mass, 2.0) : 0u;
+      for (int i = 0; i < 4; ++i) ASSERT_EQ(pixel(2 * x + (i & 1), 2 * y + (i >> 1)), expected) << x << "," << y;
+    }
+  }
 }
 
 TEST_F(RefreshPass, ANewSizeRewritesTheHeaderAndClearsTheBuffer) {
