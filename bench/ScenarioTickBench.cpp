@@ -2,15 +2,20 @@
 // thread and on the default number of tick threads (TN_THREADS), with the kernels as wide as the machine
 // allows; the dam break also with the four-lane kernels; the forest at the limit of 750 plants; the meadow
 // with hundreds of walkers and a fox pair; the living default landscape with everything running, and the
-// same under a sky full of rain clouds.
+// same under a sky full of rain clouds. The dam break and the rain also while one spinning process a core
+// keeps the machine busy (BM_TickUnderLoad), as on a desktop that runs a build beside the program.
 // Counters: chunks in state active, chunks simulated (marked), and marked cells processed a second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AllocationCount.h"
+#include "BusyMachine.h"
 #include "world/map/Map.h"
 #include "world/core/WaterCA.h"
 #include "world/core/WorkerPool.h"
@@ -42,7 +47,8 @@ benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* bench, tn:
   return CostsTheSameEveryTick(scenario) ? bench : bench->Iterations(kTimedTicks);
 }
 
-void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool wideLanes, bool rainClouds) {
+void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool wideLanes, bool rainClouds,
+             bool underLoad) {
   auto map = std::make_unique<Map>();
   auto ca = std::make_unique<WaterCA>();
   // The landscape's culverts, pump and hose need the atlas's shapes.
@@ -68,13 +74,29 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   }
   double markedChunks = 0.0;
   double activeChunks = 0.0;
+  // Each tick's time, for the median: on a busy machine a few ticks wait long for a core.
+  std::vector<double> tickMs;
+  if (state.max_iterations <= kTimedTicks) tickMs.reserve(size_t(state.max_iterations));
+  // The machine's load from other work, before the spinners start.
+  const double load = MachineLoad();
+  std::optional<BusyMachine> busy;
+  if (underLoad) busy.emplace();
   const uint64_t allocationsBefore = tn::test::AllocationCount();
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     ca->step();
+    if (tickMs.capacity() > tickMs.size())
+      tickMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     markedChunks += ca->scheduler.markedChunks();
     activeChunks += ca->activeChunkCount;
   }
+  busy.reset();
   const double ticks = double(state.iterations());
+  if (!tickMs.empty()) {
+    std::nth_element(tickMs.begin(), tickMs.begin() + std::ptrdiff_t(tickMs.size() / 2), tickMs.end());
+    state.counters["median_ms"] = tickMs[tickMs.size() / 2];
+  }
+  state.counters["load"] = load;
   // Chunk records come and go with the water; everything else should keep its storage.
   state.counters["allocations"] = benchmark::Counter(double(tn::test::AllocationCount() - allocationsBefore) / ticks);
   state.counters["active_chunks"] = benchmark::Counter(activeChunks / ticks);
@@ -104,17 +126,31 @@ const bool kRegistered = [] {
       if (c == ' ') c = '_';
     for (int t : {1, threads}) {
       const std::string full = name + "/threads:" + std::to_string(t);
-      Timed(benchmark::RegisterBenchmark(full.c_str(), BM_Tick, scenario, t, true, false), scenario);
+      Timed(benchmark::RegisterBenchmark(full.c_str(), BM_Tick, scenario, t, true, false, false), scenario);
       if (scenario == tn::Scenario::Landscape) {
         Timed(benchmark::RegisterBenchmark((name + "_rain/threads:" + std::to_string(t)).c_str(), BM_Tick, scenario,
-                                           t, true, true),
+                                           t, true, true, false),
               scenario);
       }
       if (threads == 1) break;
     }
     if (scenario == tn::Scenario::DamBreak) {
-      Timed(benchmark::RegisterBenchmark((name + "/threads:1/lanes:4").c_str(), BM_Tick, scenario, 1, false, false),
+      Timed(benchmark::RegisterBenchmark((name + "/threads:1/lanes:4").c_str(), BM_Tick, scenario, 1, false, false,
+                                         false),
             scenario);
+    }
+  }
+  // Under load, the two kinds side by side: one thread against the default.
+  for (const bool rain : {false, true}) {
+    const tn::Scenario scenario = rain ? tn::Scenario::Landscape : tn::Scenario::DamBreak;
+    std::string name = std::string("BM_TickUnderLoad/") + tn::ScenarioName(scenario) + (rain ? "_rain" : "");
+    for (char& c : name)
+      if (c == ' ') c = '_';
+    for (int t : {1, threads}) {
+      Timed(benchmark::RegisterBenchmark((name + "/threads:" + std::to_string(t)).c_str(), BM_Tick, scenario, t, true,
+                                         rain, true),
+            scenario);
+      if (threads == 1) break;
     }
   }
   return true;
