@@ -74,6 +74,7 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   }
   double markedChunks = 0.0;
   double activeChunks = 0.0;
+  double threadsInUse = 0.0;
   // Each tick's time, for the median: on a busy machine a few ticks wait long for a core.
   std::vector<double> tickMs;
   if (state.max_iterations <= kTimedTicks) tickMs.reserve(size_t(state.max_iterations));
@@ -89,6 +90,7 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
       tickMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     markedChunks += ca->scheduler.markedChunks();
     activeChunks += ca->activeChunkCount;
+    threadsInUse += ca->scheduler.threadsInUse();
   }
   busy.reset();
   const double ticks = double(state.iterations());
@@ -109,6 +111,8 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   // Every cell of a marked chunk goes through the flow phases.
   state.counters["cells_per_second"] = benchmark::Counter(markedChunks * 256.0, benchmark::Counter::kIsRate);
   state.counters["threads"] = threads;
+  // The threads the tick's jobs were offered to, on average: fewer while the workers came late.
+  state.counters["in_use"] = threadsInUse / ticks;
   tn::SetWideLanes(wide);
 }
 

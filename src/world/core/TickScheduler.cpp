@@ -8,6 +8,7 @@ namespace tn {
 void TickScheduler::setThreads(int threads, int fromMarkedChunks) {
   threads_ = std::clamp(threads, 1, 8);
   parallelFrom_ = std::max(0, fromMarkedChunks);
+  workersLate_ = false;
   if (pool_ && pool_->threads() != threads_) pool_.reset();
 }
 
@@ -26,6 +27,13 @@ void TickScheduler::planMarkedPieces(const ChunkMarking& marking) {
     ++marked;
   });
   markedChunks_ = marked;
+  // A tick the pool would offer to no worker goes to one thread; the pool still counts it towards
+  // trying more threads again.
+  workersLate_ = false;
+  if (pool_ && parallelTick() && pool_->width() == 1) {
+    workersLate_ = true;
+    pool_->passOver();
+  }
   // About four pieces a thread, so that the threads even out what the pieces cost; a piece closes at
   // the end of a run, so a long run is one piece.
   const int32_t pieceChunks = std::max(int32_t(8), int32_t(marked) / (4 * std::max(1, threads_)));

@@ -83,9 +83,15 @@ class TickScheduler {
   // them; tests set other values. The pool starts with the first tick that can use it.
   void setThreads(int threads, int fromMarkedChunks = 192);
   int threads() const { return threads_; }
+  // The threads this tick's jobs are offered to: 1 in a serial tick; in a parallel one fewer than
+  // threads() while the workers come late (the machine is busy with other work). The jobs and their
+  // results stay those of threads().
+  int threadsInUse() const { return parallelTick() ? (pool_ ? pool_->width() : threads_) : 1; }
   // Whether this tick spreads its phases over the worker threads: only with enough marked chunks to
-  // pay for waking them (an idle or resting world never starts them).
-  bool parallelTick() const { return threads_ > 1 && int64_t(markedChunks_) >= parallelFrom_; }
+  // pay for waking them (an idle or resting world never starts them), and not while the workers come
+  // too late to be of use (the machine is busy): such a tick takes the single-thread path, which has
+  // none of the parallel passes' bookkeeping. Decided with the marked pieces, once a tick.
+  bool parallelTick() const { return threads_ > 1 && int64_t(markedChunks_) >= parallelFrom_ && !workersLate_; }
   // Calls fn(task) for every task in [0, count): on the worker threads in a parallel tick, else in order.
   template <class Fn>
   void forTasks(int count, Fn&& fn) {
@@ -244,6 +250,7 @@ class TickScheduler {
   int32_t threads_ = TickThreadsSetting();
   int32_t parallelFrom_ = 192;
   std::unique_ptr<WorkerPool> pool_;
+  bool workersLate_ = false;          // this tick goes to one thread: the pool offers its jobs to none
   ChunkMarking marking_;              // the marking the pieces were cut from
   uint32_t markedChunks_ = 0;
   std::vector<int32_t> markedPerColumn_;  // marked chunks per chunk column

@@ -1,5 +1,5 @@
-// The tick's worker pool: every task once, tasks that wait on each other, a job begun while the caller
-// works on, the caller's FP mode, TN_THREADS.
+// The tick's worker pool: every task once, tasks that wait on lower ones, the width learnt from late
+// workers, a job begun while the caller works on, the caller's FP mode, TN_THREADS.
 #include <gtest/gtest.h>
 
 #include <xmmintrin.h>
@@ -26,27 +26,68 @@ TEST(WorkerPool, RunsEveryTaskOnceForAnyCountAndThreads) {
   }
 }
 
-TEST(WorkerPool, TasksMayWaitOnLowerAndHigherTasksUpToOneAThread) {
-  // The cells phase's pattern: task k waits for task k - 1 to pass a step and for k + 1 to pass the
-  // step before; every task must be running at the same time for this to end.
+TEST(WorkerPool, TasksMayWaitOnLowerTasks) {
+  // The cells phase's pattern: task k waits for task k - 1 to pass each step. Lower tasks have been
+  // taken by some thread, so this ends however few threads come.
   constexpr int kSteps = 20;
   for (int threads : {2, 3, 8}) {
     WorkerPool pool(threads);
-    for (int job = 0; job < 3; ++job) {
-      std::vector<std::atomic<int>> done(static_cast<size_t>(threads));
+    for (int count : {threads, 3 * threads}) {
+      std::vector<std::atomic<int>> done(static_cast<size_t>(count));
       for (auto& d : done) d.store(-1);
-      pool.run(threads, [&](int task) {
+      pool.run(count, [&](int task) {
         for (int step = 0; step < kSteps; ++step) {
-          while ((task > 0 && done[size_t(task) - 1].load() < step) ||
-                 (task + 1 < threads && done[size_t(task) + 1].load() < step - 1)) {
-            std::this_thread::yield();
-          }
+          if (task > 0) SpinUntil([&] { return done[size_t(task) - 1].load() >= step; });
           done[size_t(task)].store(step);
         }
       });
       for (auto& d : done) EXPECT_EQ(d.load(), kSteps - 1);
     }
   }
+}
+
+TEST(PoolWidth, ShrinksWhileWorkersComeLateAndTriesMoreThreadsLessOftenAfterEachFailure) {
+  constexpr int kWindow = PoolWidth::JudgedJobs, kGrow = PoolWidth::GrowAfterJobs;
+  PoolWidth width(7);
+  auto jobs = [&width](int count, bool called, bool late) {
+    for (int i = 0; i < count; ++i) width.afterJob(called, late);
+  };
+  jobs(10 * kWindow, true, false);
+  EXPECT_EQ(width.width(), 7) << "workers in time";
+  jobs(kWindow - PoolWidth::LateJobsToShrink, true, false);
+  jobs(PoolWidth::LateJobsToShrink, true, true);
+  EXPECT_EQ(width.width(), 3) << "a window with late jobs halves the width";
+  jobs(kWindow, true, true);
+  EXPECT_EQ(width.width(), 1);
+  jobs(kGrow - 1, false, false);
+  EXPECT_EQ(width.width(), 1) << "no worker is called at width 1";
+  jobs(1, false, false);
+  EXPECT_EQ(width.width(), 2) << "one more thread tried";
+  jobs(kWindow, true, true);
+  EXPECT_EQ(width.width(), 1) << "a failed try goes straight back";
+  jobs(2 * kGrow - 1, false, false);
+  EXPECT_EQ(width.width(), 1) << "the next try waits twice as long";
+  jobs(1, false, false);
+  EXPECT_EQ(width.width(), 2);
+  jobs(kWindow, true, false);
+  EXPECT_EQ(width.width(), 2) << "a try in time is kept";
+  jobs(kGrow, true, false);
+  EXPECT_EQ(width.width(), 3) << "and the width grows on after the usual wait";
+  jobs(5 * (kGrow + kWindow), true, false);
+  EXPECT_EQ(width.width(), 7) << "up to all threads once the machine is free";
+  // A machine busy for good: late at every width above one. The tries of a second thread come ever
+  // further apart, a window of jobs each.
+  auto busy = [&width](int count) {
+    int wide = 0;
+    for (int i = 0; i < count; ++i) {
+      wide += width.width() > 1 ? 1 : 0;
+      width.afterJob(width.width() > 1, true);
+    }
+    return wide;
+  };
+  busy(100000);
+  EXPECT_EQ(width.width(), 1);
+  EXPECT_LE(busy(4 * PoolWidth::MostGrowAfterJobs), 4 * kWindow);
 }
 
 TEST(WorkerPool, ABegunJobRunsOnTheWorkersWhileTheCallerWorksAndJoinFinishesIt) {
