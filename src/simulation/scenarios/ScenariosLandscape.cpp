@@ -1,5 +1,5 @@
 // The default landscape: a surface curve, ground columns, the springs' basins, the stream's features, the
-// lake, the ponds with their outlets and the rock hills beyond.
+// lake, the ponds with their outlets and the thinly earthed hills beyond.
 #include "simulation/scenarios/ScenariosLandscape.h"
 
 #include <algorithm>
@@ -51,17 +51,25 @@ bool IsPondShaft(int col) {
 // ponds' earth soaks up what they hold and keeps the meadow about them moist.
 bool HoldsWater(int col) { return col >= Layout::LakeLeft && col <= Layout::LakeRight; }
 
+// The hills beyond the meadow carry one row of earth over their rock. Deeper earth there, with no
+// plants to drink it and below the sun-dried top, soaked up every shower and never gave it back, so the
+// world's water kept growing for hours of real running; one row takes a shower and dries in the sun.
+constexpr int kHillEarthDepth = 1;
+bool IsHillBeyondTheMeadow(int col) { return col > Layout::MeadowLastColumn; }
+
 void RockColumn(Map& map, int col, int surface) {
   for (int row = std::max(surface, 0); row < map.height; ++row) map.putTile(col, row, TileStone, 0);
+}
+
+void EarthOverRock(Map& map, int col, int surface, int depth) {
+  for (int row = std::max(surface, 0); row < map.height; ++row)
+    map.putTile(col, row, row < surface + depth ? TileEarth : TileStone, 0);
 }
 
 void PlaceHose(Map& map, int col, int row) { map.placeTile(col, row, TileHoseFirst, kHoseLayer); }
 }  // namespace
 
-void GroundColumn(Map& map, int col, int surface) {
-  for (int row = std::max(surface, 0); row < map.height; ++row)
-    map.putTile(col, row, row < surface + kEarthDepth ? TileEarth : TileStone, 0);
-}
+void GroundColumn(Map& map, int col, int surface) { EarthOverRock(map, col, surface, kEarthDepth); }
 
 int DefaultLandscapeSurface(int col) {
   if (col <= 4) return 12;                 // the hill top above the cliff
@@ -96,6 +104,7 @@ void BuildDefaultLandscape(Map& map, WaterCA& ca) {
   for (int col = 0; col < map.width; ++col) {
     const int surface = DefaultLandscapeSurface(col);
     if (HoldsWater(col)) RockColumn(map, col, surface);
+    else if (IsHillBeyondTheMeadow(col)) EarthOverRock(map, col, surface, kHillEarthDepth);
     else GroundColumn(map, col, surface);
   }
 

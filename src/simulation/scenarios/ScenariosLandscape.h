@@ -38,8 +38,8 @@ struct DefaultLandscapeLayout {
   // wall, which stands above the lip so that what spills over falls down the shaft and not onto the hills.
   static constexpr int OverflowColumn = 46;
   static constexpr int OverflowWallTopRow = 26;
-  // The meadow, moist and watered by the rain of the sun's clouds, ends here; beyond lie dry hills whose
-  // hollows drain through sinkholes.
+  // The meadow, moist and watered by the rain of the sun's clouds, ends here; beyond lie hills with one row
+  // of earth over their rock, whose hollows drain through sinkholes.
   static constexpr int MeadowLastColumn = 134;
 };
 
@@ -49,7 +49,7 @@ struct DefaultLandscapeLayout {
 // pump on its floor and a hose back up to the hill, an overflow shaft in the lake's right bank that
 // carries the surplus down to the world's floor (where the border returns it to the reservoir), seed
 // tiles on the surface, a meadow between two rock-lined ponds, each with its own overflow shaft, and
-// rolling hills beyond whose hollows drain through sinkholes. The map's tile
+// rolling hills beyond, one row of earth over rock, whose hollows drain through sinkholes. The map's tile
 // shapes must be installed; the landscape lies in the view the program opens with (the top left
 // 64 x 48 tiles).
 void BuildDefaultLandscape(Map& map, WaterCA& ca);

@@ -81,8 +81,8 @@ void PlantGrown(WaterCA& ca, const GrownPlant& grown, int layer) {
 int GroundCell(int col) { return 8 * DefaultLandscapeSurface(col) - 1; }
 
 // Every tile of earth up to the meadow's end holds what a wet spell leaves in it, so the soil starts near
-// the moisture it keeps under the sun's rain instead of soaking up the first days' rain; the dry hills
-// beyond, which the clouds seldom reach, start dry. The water comes from the reservoir.
+// the moisture it keeps under the sun's rain instead of soaking up the first days' rain; the thin earth of
+// the hills beyond starts dry. The water comes from the reservoir.
 void MoistenEarth(WaterCA& ca, double water) {
   ca.rebuildSoil();
   for (const SoilTile& tile : ca.soil.soilTiles) {

@@ -138,5 +138,26 @@ TEST(DefaultLandscape, NoPlantStartsInStandingWater) {
   }
 }
 
+// The hills beyond the meadow hold one row of earth, which dries in the sun between showers, over rock
+// that soaks up nothing; the meadow keeps its three rows, where roots and burrows reach.
+TEST(DefaultLandscape, TheHillsBeyondTheMeadowHaveOneRowOfEarth) {
+  SimWorld w(1, 1, [](Map& map) { InstallGeneratedTileShapes(map); });
+  WaterCA& ca = *w.ca;
+  BuildDefaultLandscape(*w.map, ca);
+  ca.rebuildSoil();
+  int hillTiles = 0, hillColumns = 0, meadowTiles = 0;
+  for (const SoilTile& tile : ca.soil.soilTiles) {
+    if (tile.tileX > Layout::MeadowLastColumn) {
+      ++hillTiles;
+      EXPECT_EQ(tile.tileY, DefaultLandscapeSurface(tile.tileX)) << tile.tileX;  // the top row only
+    }
+    if (tile.tileX >= Layout::MeadowFirst && tile.tileX <= Layout::MeadowLast) ++meadowTiles;
+  }
+  for (int col = Layout::MeadowLastColumn + 1; col < Layout::Width; ++col)
+    hillColumns += DefaultLandscapeSurface(col) < Layout::Height ? 1 : 0;
+  EXPECT_EQ(hillTiles, hillColumns);
+  EXPECT_EQ(meadowTiles, 3 * (Layout::MeadowLast - Layout::MeadowFirst + 1));
+}
+
 }  // namespace
 }  // namespace tn::test
