@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "world/core/CA.h"
 #include "world/map/Map.h"
 #include "console/CmdParser.h"
 #include "console/ConsoleBuffer.h"
@@ -51,7 +52,12 @@ int DisplayUnderMouse() {
 }
 }  // namespace
 
-TarnvelEngine::TarnvelEngine() {
+TarnvelEngine::TarnvelEngine()
+    : mapDialog({[](CA& ca, const std::string& path) {
+                   const RefreshPaused paused;
+                   return ca.loadMap(path);
+                 },
+                 [this] { updateWindowTitle(); }}) {
   const int32_t w = g_windowWidth, h = g_windowHeight;
   // A new engine starts at the world's top left, like a new map.
   g_mapScene.viewX = 0;

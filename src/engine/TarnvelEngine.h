@@ -16,6 +16,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/FrameLoopState.h"
 #include "ui/hud/Overlays.h"
+#include "ui/mapdialog/MapDialogPanel.h"
 #include "ui/paint/ImageTexture.h"
 #include "ui/text/TextLabel.h"
 #include "ui/paint/TileDrawBlocks.h"
@@ -170,21 +171,6 @@ class TarnvelEngine {
   void drawStatusLine();
   void drawMonitor();
 
-  // --- map dialog "Karten speichern und laden" ---
-  // Opens the dialog with a fresh list of the saved maps, the current map selected.
-  void refreshMapList();
-  void drawMapDialog();
-  // Offers an event to the open dialog; true when the dialog took it.
-  bool mapDialogClick(const SDL_Event& event);
-  // "Speichern unter" with the typed name, and "Laden" of the selected entry.
-  void mapDialogSave();
-  void mapDialogLoad();
-  SDL_Rect mapDialogRect(int32_t element) const;
-  int32_t mapDialogHitTest(int32_t x, int32_t y) const;
-  // Text through the numbered slot's label, rendered again only when text or place changed.
-  void drawDialogText(size_t slot, const SDL_Rect& rect, const std::string& text);
-  void drawDialogButton(int32_t element, const char* text, bool enabled);
-
   // --- members in the order of the design ---
   bool soundAvailable = false;
   std::atomic<bool> resizing{false};
@@ -218,19 +204,7 @@ class TarnvelEngine {
   int32_t openToolRow = -1;
   int32_t hoveredSubChoice = -1;
   std::array<std::unique_ptr<TextLabel>, 8> subChoiceLabels;  // made on first use
-  bool mapDialogOpen = false;
-  std::string mapNameInput;
-  std::vector<SavedMapEntry> mapList;
-  int32_t mapListSelected = -1;
-  int32_t mapListHovered = -1;
-  int32_t mapListTop = 0;
-  std::string mapDialogStatus;
-  std::string mapDialogConfirm;
-  std::string mapDialogMessage;
-  std::vector<std::unique_ptr<TextLabel>> dialogLabels;
-  std::vector<std::string> dialogLabelTexts;
-  std::vector<SDL_Rect> dialogLabelRects;
-  size_t dialogTextSlot = 0;  // the next text slot of the frame's dialog drawing
+  MapDialogPanel mapDialog;  // "Karten speichern und laden"
   bool middleDrag = false;
   bool middleDragMoved = false;
   SDL_Point dragStartMouse{0, 0};
@@ -309,8 +283,6 @@ class TarnvelEngine {
   void clearTakenSeedTiles();
   void hoverUpdate(int x, int y);
   void startMiddleDrag(int x, int y);
-  // Button "Speichern": the map under its current path.
-  void mapDialogSaveCurrent();
 };
 
 // The reason to refuse the start when the video driver SDL chose shows nothing (offscreen, dummy) and

@@ -97,7 +97,7 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   drawToolbar();
   drawStatusLine();
   if (g_showMonitor) drawMonitor();
-  drawMapDialog();
+  mapDialog.draw(*g_world, g_windowWidth);
   // --- end panels ---
   // The picture holds the world and the panels, not the console or the message line.
   if (!screenshotPath.empty()) {
@@ -261,10 +261,11 @@ void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
 
 void TarnvelEngine::handleEvent(const SDL_Event& event) {
   // The open map dialog takes the input first; what it takes goes no further.
-  if (mapDialogOpen && mapDialogClick(event)) {
-    if (!mapDialogMessage.empty()) {
-      showMessage(3, "%s\n", Utf8ToLatin1(mapDialogMessage).c_str());
-      mapDialogMessage.clear();
+  if (mapDialog.shown && mapDialog.handleEvent(event, *g_ca, *g_world, g_windowWidth)) {
+    if (event.type == SDL_MOUSEMOTION) mousePos = {event.motion.x, event.motion.y};
+    if (!mapDialog.message.empty()) {
+      showMessage(3, "%s\n", Utf8ToLatin1(mapDialog.message).c_str());
+      mapDialog.message.clear();
     }
     return;
   }

@@ -111,7 +111,7 @@ void TarnvelEngine::drawToolbar() {
     bool selected = false;
     switch (tool.code) {
       case ToolInfo: selected = infoMode; break;
-      case ToolMaps: selected = mapDialogOpen; break;
+      case ToolMaps: selected = mapDialog.shown; break;
       case ToolAnimals: selected = placingAnimalGroup >= 0; break;
       default:
         selected = !infoMode && placingAnimalGroup < 0 &&
@@ -129,7 +129,7 @@ void TarnvelEngine::drawToolbar() {
     if (selected) Outline(r, {255, 255, 255, 255});
   }
 
-  if (hoveredTool >= 0 && hoveredTool < ToolbarRowCount && openToolRow < 0 && !mapDialogOpen) {
+  if (hoveredTool >= 0 && hoveredTool < ToolbarRowCount && openToolRow < 0 && !mapDialog.shown) {
     const ToolbarTool& tool = tools[size_t(hoveredTool)];
     std::string caption = tool.caption ? tool.caption : "";
     if (tool.code == ToolAnimals) {

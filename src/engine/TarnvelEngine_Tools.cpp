@@ -150,7 +150,8 @@ void TarnvelEngine::toolbarClick(int row) {
   if (!tool || tool->code == ToolSeparator) return;
   // The maps entry opens the map dialog; nothing else changes.
   if (tool->code == ToolMaps) {
-    refreshMapList();
+    mapDialog.open(*g_world);
+    openToolRow = -1;
     return;
   }
   if (tool->code == ToolInfo) {

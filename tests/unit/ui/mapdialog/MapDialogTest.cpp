@@ -13,8 +13,8 @@
 #include "FileText.h"
 #include "TileShapes.h"
 #include "WorkingDirectory.h"
-#include "engine/TarnvelEngine.h"
 #include "ui/mapdialog/MapDialog.h"
+#include "ui/mapdialog/MapDialogPanel.h"
 #include "world/core/WaterCA.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"
@@ -25,6 +25,7 @@ namespace tn::test {
 namespace {
 
 // Row r of the list, and the buttons, in the default 1024-pixel window.
+constexpr int kWindowWidth = 1024;
 constexpr int kRowX = 300;
 int RowY(int row) { return 250 + 24 * row + 5; }
 constexpr int kSaveX = 300, kSaveY = 160;   // "Speichern"
@@ -38,15 +39,7 @@ class MapDialog : public ::testing::Test {
     map_->resize(Map::DefaultWidth, Map::DefaultHeight);
     InstallFullCellShapes(*map_);
     ca_->allocate(*map_);
-    savedCa_ = g_ca;
-    g_ca = ca_.get();
-    g_world = map_.get();
     fs::create_directories("data/maps");
-  }
-  void TearDown() override {
-    g_world = nullptr;  // the engine's destructor deletes g_world
-    engine_.reset();
-    g_ca = savedCa_;
   }
 
   // A saved map with a stone at (col, 0), `hoursAgo` old; the world is left as it was.
@@ -72,7 +65,7 @@ class MapDialog : public ::testing::Test {
     return columns;
   }
 
-  bool send(const SDL_Event& event) { return engine_->mapDialogClick(event); }
+  bool send(const SDL_Event& event) { return dialog_.handleEvent(event, *ca_, *map_, kWindowWidth); }
   bool key(SDL_Keycode sym) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
@@ -104,81 +97,78 @@ class MapDialog : public ::testing::Test {
   ScopedWorkingDirectory folder_{"tn-mapdialog"};
   std::unique_ptr<Map> map_ = std::make_unique<Map>();
   std::unique_ptr<WaterCA> ca_ = std::make_unique<WaterCA>();
-  std::unique_ptr<TarnvelEngine> engine_ = std::make_unique<TarnvelEngine>();
-  CA* savedCa_ = nullptr;
+  MapDialogPanel dialog_;
 };
 
 TEST_F(MapDialog, OpensFreshWithTheCurrentMapSelectedAndShown) {
   for (int i = 0; i < 12; ++i) makeMap("m" + std::to_string(i), 0, i + 1);
   map_->currentPath = "data/maps/m11.map";
-  engine_->openToolRow = 4;
-  engine_->mapNameInput = "old";
-  engine_->mapDialogStatus = "old";
-  engine_->mapDialogConfirm = "old";
-  engine_->mapListHovered = 3;
-  engine_->refreshMapList();
-  EXPECT_TRUE(engine_->mapDialogOpen);
-  ASSERT_EQ(engine_->mapList.size(), 12u);
-  EXPECT_EQ(engine_->mapList[0].displayName, "m0");  // newest first
-  EXPECT_EQ(engine_->mapListSelected, 11);
-  EXPECT_EQ(engine_->mapListTop, 2);
-  EXPECT_EQ(engine_->openToolRow, -1);
-  EXPECT_EQ(engine_->mapListHovered, -1);
-  EXPECT_EQ(engine_->mapNameInput, "");
-  EXPECT_EQ(engine_->mapDialogStatus, "");
-  EXPECT_EQ(engine_->mapDialogConfirm, "");
+  dialog_.nameInput = "old";
+  dialog_.status = "old";
+  dialog_.confirm = "old";
+  dialog_.hovered = 3;
+  dialog_.open(*map_);
+  EXPECT_TRUE(dialog_.shown);
+  ASSERT_EQ(dialog_.list.size(), 12u);
+  EXPECT_EQ(dialog_.list[0].displayName, "m0");  // newest first
+  EXPECT_EQ(dialog_.selected, 11);
+  EXPECT_EQ(dialog_.top, 2);
+  EXPECT_EQ(dialog_.hovered, -1);
+  EXPECT_EQ(dialog_.nameInput, "");
+  EXPECT_EQ(dialog_.status, "");
+  EXPECT_EQ(dialog_.confirm, "");
 
   map_->currentPath = "elsewhere/world.map";
-  engine_->refreshMapList();
-  EXPECT_EQ(engine_->mapListSelected, -1);
-  EXPECT_EQ(engine_->mapListTop, 0);
+  dialog_.open(*map_);
+  EXPECT_EQ(dialog_.selected, -1);
+  EXPECT_EQ(dialog_.top, 0);
 }
 
 TEST_F(MapDialog, SavingUnderANewNameSavesAtOnceSelectsItAndEmptiesTheField) {
   makeMap("Alt", 1, 2);
-  engine_->refreshMapList();
+  dialog_.open(*map_);
   map_->setTile(5, 0, TileStone, 0);
   for (const char* typed : {"W", "a", "l", "d", " ", "2", "!"}) text(typed);
-  EXPECT_EQ(engine_->mapNameInput, "Wald2");
+  EXPECT_EQ(dialog_.nameInput, "Wald2");
   EXPECT_TRUE(key(SDLK_RETURN));
   EXPECT_EQ(stonesIn("data/maps/Wald2.map"), "5");
   EXPECT_EQ(map_->currentPath, "data/maps/Wald2.map");
-  ASSERT_EQ(engine_->mapList.size(), 2u);
-  EXPECT_EQ(engine_->mapListSelected, 0);
-  EXPECT_EQ(engine_->mapList[0].path, "data/maps/Wald2.map");
-  EXPECT_EQ(engine_->mapDialogStatus, "Gespeichert als \"Wald2\".");
-  EXPECT_EQ(engine_->mapNameInput, "");
-  EXPECT_TRUE(engine_->mapDialogOpen);
+  ASSERT_EQ(dialog_.list.size(), 2u);
+  EXPECT_EQ(dialog_.selected, 0);
+  EXPECT_EQ(dialog_.list[0].path, "data/maps/Wald2.map");
+  EXPECT_EQ(dialog_.status, "Gespeichert als \"Wald2\".");
+  EXPECT_EQ(dialog_.nameInput, "");
+  EXPECT_TRUE(dialog_.shown);
   // Return with nothing typed asks to discard the changes of the map just saved.
   key(SDLK_RETURN);
-  EXPECT_EQ(engine_->mapDialogStatus, "Noch einmal: Änderungen seit dem letzten Speichern verwerfen.");
+  EXPECT_EQ(dialog_.status, "Noch einmal: Änderungen seit dem letzten Speichern verwerfen.");
 }
 
 TEST_F(MapDialog, AnExistingNameIsOverwrittenOnlyOnTheSecondRequest) {
   std::ofstream("data/maps/Alt.map") << "TNSM, an older map";
-  engine_->refreshMapList();
+  dialog_.open(*map_);
   map_->setTile(3, 0, TileStone, 0);
   const std::string question = "\"Alt\" gibt es schon: noch einmal zum Überschreiben.";
   text("Alt");
   key(SDLK_KP_ENTER);
-  EXPECT_EQ(engine_->mapDialogStatus, question);
-  EXPECT_EQ(engine_->mapDialogConfirm, "data/maps/Alt.map");
+  EXPECT_EQ(dialog_.status, question);
+  EXPECT_EQ(dialog_.confirm, "data/maps/Alt.map");
   EXPECT_EQ(ReadFileText("data/maps/Alt.map"), "TNSM, an older map");
   // Up, Down, typing and Backspace each cancel the question, so the next Return asks again.
   for (int way = 0; way < 3; ++way) {
     if (way == 0) key(SDLK_DOWN);
     if (way == 1) key(SDLK_UP);
     if (way == 2) text("x"), key(SDLK_BACKSPACE);
-    EXPECT_EQ(engine_->mapDialogConfirm, "");
-    EXPECT_EQ(engine_->mapNameInput, "Alt");
+    EXPECT_EQ(dialog_.confirm, "");
+    EXPECT_EQ(dialog_.nameInput, "Alt");
     key(SDLK_RETURN);
     EXPECT_EQ(ReadFileText("data/maps/Alt.map"), "TNSM, an older map");
-    EXPECT_EQ(engine_->mapDialogConfirm, "data/maps/Alt.map");
+    EXPECT_EQ(dialog_.confirm, "data/maps/Alt.map");
   }
   key(SDLK_RETURN);
   EXPECT_EQ(stonesIn("data/maps/Alt.map"), "3");
-  EXPECT_EQ(engine_->mapDialogStatus, "Gespeichert als \"Alt\".");
-  EXPECT_EQ(engine_->mapDialogConfirm, "");
+  EXPECT_EQ(dialog_.status, "Gespeichert als \"Alt\".");
+  EXPECT_EQ(dialog_.confirm, "");
   // Under its own name the current map is saved without a question.
   map_->setTile(4, 0, TileStone, 0);
   text("Alt");
@@ -189,20 +179,20 @@ TEST_F(MapDialog, AnExistingNameIsOverwrittenOnlyOnTheSecondRequest) {
 TEST_F(MapDialog, LoadingTheCurrentMapAsksBeforeItDiscardsTheChanges) {
   const std::string here = makeMap("Here", 2, 1);
   ASSERT_TRUE(ca_->loadMap(here));
-  engine_->refreshMapList();
-  ASSERT_EQ(engine_->mapListSelected, 0);
+  dialog_.open(*map_);
+  ASSERT_EQ(dialog_.selected, 0);
   map_->setTile(6, 0, TileStone, 0);
   key(SDLK_RETURN);
-  EXPECT_EQ(engine_->mapDialogStatus, "Noch einmal: Änderungen seit dem letzten Speichern verwerfen.");
-  EXPECT_TRUE(engine_->mapDialogOpen);
+  EXPECT_EQ(dialog_.status, "Noch einmal: Änderungen seit dem letzten Speichern verwerfen.");
+  EXPECT_TRUE(dialog_.shown);
   EXPECT_EQ(map_->tileAt(6, 0, 0), TileStone);
   click(kLoadX, kLoadY);
   EXPECT_EQ(map_->tileAt(6, 0, 0), TileEmpty);
   EXPECT_EQ(map_->tileAt(2, 0, 0), TileStone);
   EXPECT_EQ(stonesIn(here), "2");
-  EXPECT_FALSE(engine_->mapDialogOpen);
-  EXPECT_EQ(engine_->mapDialogMessage, "Karte \"Here\" geladen");
-  EXPECT_EQ(engine_->mapDialogConfirm, "");
+  EXPECT_FALSE(dialog_.shown);
+  EXPECT_EQ(dialog_.message, "Karte \"Here\" geladen");
+  EXPECT_EQ(dialog_.confirm, "");
 }
 
 TEST_F(MapDialog, LoadingAnotherMapSavesTheCurrentOneFirstWithoutAsking) {
@@ -210,15 +200,15 @@ TEST_F(MapDialog, LoadingAnotherMapSavesTheCurrentOneFirstWithoutAsking) {
   const std::string there = makeMap("There", 5, 1);
   ASSERT_TRUE(ca_->loadMap(here));
   map_->setTile(7, 0, TileStone, 0);
-  engine_->refreshMapList();
-  ASSERT_EQ(engine_->mapList[0].path, there);
+  dialog_.open(*map_);
+  ASSERT_EQ(dialog_.list[0].path, there);
   click(kRowX, RowY(0), 2);  // a double click loads
   EXPECT_EQ(stonesIn(here), "27");
   EXPECT_EQ(map_->currentPath, there);
   EXPECT_EQ(map_->tileAt(5, 0, 0), TileStone);
   EXPECT_EQ(map_->tileAt(7, 0, 0), TileEmpty);
-  EXPECT_FALSE(engine_->mapDialogOpen);
-  EXPECT_EQ(engine_->mapDialogMessage, "Karte \"There\" geladen");
+  EXPECT_FALSE(dialog_.shown);
+  EXPECT_EQ(dialog_.message, "Karte \"There\" geladen");
 }
 
 TEST_F(MapDialog, ARefusedOrDamagedMapIsReportedAndAnotherCanBeLoadedAfterIt) {
@@ -231,13 +221,13 @@ TEST_F(MapDialog, ARefusedOrDamagedMapIsReportedAndAnotherCanBeLoadedAfterIt) {
   std::ofstream("data/maps/Notes.map") << "not a map\n";
   age("data/maps/Notes.map", 1);
   ASSERT_TRUE(ca_->loadMap(good));
-  engine_->refreshMapList();
-  ASSERT_EQ(engine_->mapList[0].path, "data/maps/Notes.map");
+  dialog_.open(*map_);
+  ASSERT_EQ(dialog_.list[0].path, "data/maps/Notes.map");
 
   // Refused: nothing is taken, the dialog stays open and says why.
   click(kRowX, RowY(0), 2);
-  EXPECT_EQ(engine_->mapDialogStatus, "Konnte \"Notes\" nicht laden: not a map file (no map header).");
-  EXPECT_TRUE(engine_->mapDialogOpen);
+  EXPECT_EQ(dialog_.status, "Konnte \"Notes\" nicht laden: not a map file (no map header).");
+  EXPECT_TRUE(dialog_.shown);
   EXPECT_EQ(map_->currentPath, good);
   EXPECT_EQ(map_->tileAt(4, 0, 0), TileStone);
 
@@ -245,32 +235,32 @@ TEST_F(MapDialog, ARefusedOrDamagedMapIsReportedAndAnotherCanBeLoadedAfterIt) {
   click(kRowX, RowY(1), 2);
   EXPECT_EQ(map_->currentPath, damaged);
   EXPECT_EQ(map_->tileAt(6, 0, 0), TileStone);
-  EXPECT_FALSE(engine_->mapDialogOpen);
-  EXPECT_EQ(engine_->mapDialogMessage, "Karte \"Damaged\" ohne Wasser geladen: ihr Wasserzustand war nicht lesbar");
+  EXPECT_FALSE(dialog_.shown);
+  EXPECT_EQ(dialog_.message, "Karte \"Damaged\" ohne Wasser geladen: ihr Wasserzustand war nicht lesbar");
 
   // Another map after it: the damaged one is not saved over its file, so the dialog asks once.
-  engine_->refreshMapList();
-  const int32_t goodRow = MapListIndexOf(engine_->mapList, good);
+  dialog_.open(*map_);
+  const int32_t goodRow = MapListIndexOf(dialog_.list, good);
   click(kRowX, RowY(goodRow), 2);
-  EXPECT_EQ(engine_->mapDialogStatus,
+  EXPECT_EQ(dialog_.status,
             "Die aktuelle Karte wurde nicht ganz gelesen und wird nicht gespeichert: noch einmal zum Laden.");
   EXPECT_EQ(map_->currentPath, damaged);
   click(kLoadX, kLoadY);
   EXPECT_EQ(map_->currentPath, good);
-  EXPECT_EQ(engine_->mapDialogMessage, "Karte \"Good\" geladen");
+  EXPECT_EQ(dialog_.message, "Karte \"Good\" geladen");
   EXPECT_EQ(ReadFileText(damaged), bytes);
 }
 
 TEST_F(MapDialog, SpeichernKeepsTheMarkOnTheMapTheUserSawMarked) {
   const std::string a = makeMap("A", 1, 1), b = makeMap("B", 2, 2), c = makeMap("C", 3, 3);
   ASSERT_TRUE(ca_->loadMap(c));
-  engine_->refreshMapList();
-  ASSERT_EQ(engine_->mapListSelected, 2);
+  dialog_.open(*map_);
+  ASSERT_EQ(dialog_.selected, 2);
   click(kRowX, RowY(1));  // mark B
   click(kSaveX, kSaveY);  // C becomes the newest: C, A, B
-  EXPECT_EQ(engine_->mapDialogStatus, "Gespeichert als \"C\".");
-  ASSERT_EQ(engine_->mapList[0].path, c);
-  EXPECT_EQ(engine_->mapListSelected, 2);
+  EXPECT_EQ(dialog_.status, "Gespeichert als \"C\".");
+  ASSERT_EQ(dialog_.list[0].path, c);
+  EXPECT_EQ(dialog_.selected, 2);
   click(kLoadX, kLoadY);
   EXPECT_EQ(map_->currentPath, b);
   EXPECT_EQ(map_->tileAt(2, 0, 0), TileStone);
@@ -280,95 +270,94 @@ TEST_F(MapDialog, FailuresAreReportedInTheStatusLineAndChangeNothing) {
   const std::string there = makeMap("There", 5, 1);
   std::ofstream("blocker") << "a file where a folder should be";
   map_->currentPath = "blocker/world.map";
-  engine_->refreshMapList();
+  dialog_.open(*map_);
   click(kSaveX, kSaveY);
-  EXPECT_EQ(engine_->mapDialogStatus, "Konnte \"blocker/world.map\" nicht speichern.");
+  EXPECT_EQ(dialog_.status, "Konnte \"blocker/world.map\" nicht speichern.");
   click(kRowX, RowY(0));
   click(kLoadX, kLoadY);
-  EXPECT_EQ(engine_->mapDialogStatus, "Konnte die aktuelle Karte nicht speichern, nichts geladen.");
+  EXPECT_EQ(dialog_.status, "Konnte die aktuelle Karte nicht speichern, nichts geladen.");
   EXPECT_EQ(map_->currentPath, "blocker/world.map");
-  EXPECT_TRUE(engine_->mapDialogOpen);
+  EXPECT_TRUE(dialog_.shown);
 
   // A folder in the place of the file cannot be saved over.
   fs::create_directory("data/maps/Dir.map");
   text("Dir");
   key(SDLK_RETURN);
-  EXPECT_EQ(engine_->mapDialogStatus, "Konnte \"data/maps/Dir.map\" nicht speichern.");
+  EXPECT_EQ(dialog_.status, "Konnte \"data/maps/Dir.map\" nicht speichern.");
   EXPECT_EQ(map_->currentPath, "blocker/world.map");
 
   // A map whose file vanished meanwhile.
   fs::remove(there);
   click(kRowX, RowY(0));
   click(kLoadX, kLoadY);
-  EXPECT_EQ(engine_->mapDialogStatus, "\"There\" gibt es nicht mehr.");
-  EXPECT_TRUE(engine_->mapList.empty());
-  EXPECT_EQ(engine_->mapListSelected, -1);
+  EXPECT_EQ(dialog_.status, "\"There\" gibt es nicht mehr.");
+  EXPECT_TRUE(dialog_.list.empty());
+  EXPECT_EQ(dialog_.selected, -1);
 }
 
 TEST_F(MapDialog, TheMouseSelectsClosesAndScrolls) {
   for (int i = 0; i < 25; ++i) makeMap("m" + std::to_string(i), 0, i + 1);
   map_->currentPath = "elsewhere.map";
-  engine_->refreshMapList();
+  dialog_.open(*map_);
 
-  // Motion remembers the pointer and what is under it; button-up events are left to the frame loop.
+  // Motion remembers what is under the pointer; button-up events are left to the frame loop.
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.x = kRowX;
   motion.motion.y = RowY(3);
   EXPECT_TRUE(send(motion));
-  EXPECT_EQ(engine_->mapListHovered, 103);
-  EXPECT_EQ(engine_->mousePos.x, kRowX);
+  EXPECT_EQ(dialog_.hovered, 103);
   EXPECT_FALSE(click(kRowX, RowY(3), 1, SDL_BUTTON_LEFT, SDL_MOUSEBUTTONUP));
   EXPECT_TRUE(click(kRowX, RowY(3), 1, SDL_BUTTON_RIGHT));
-  EXPECT_EQ(engine_->mapListSelected, -1);
+  EXPECT_EQ(dialog_.selected, -1);
 
   EXPECT_TRUE(click(kRowX, RowY(3)));
-  EXPECT_EQ(engine_->mapListSelected, 3);
+  EXPECT_EQ(dialog_.selected, 3);
   // A click on the same row keeps a pending question, another row cancels it.
-  engine_->mapDialogConfirm = "pending";
+  dialog_.confirm = "pending";
   click(kRowX, RowY(3));
-  EXPECT_EQ(engine_->mapDialogConfirm, "pending");
+  EXPECT_EQ(dialog_.confirm, "pending");
   click(kRowX, RowY(4));
-  EXPECT_EQ(engine_->mapDialogConfirm, "");
+  EXPECT_EQ(dialog_.confirm, "");
 
   for (int i = 0; i < 20; ++i) EXPECT_TRUE(wheel(-1));
-  EXPECT_EQ(engine_->mapListTop, 15);
+  EXPECT_EQ(dialog_.top, 15);
   click(kRowX, RowY(9));
-  EXPECT_EQ(engine_->mapListSelected, 24);
+  EXPECT_EQ(dialog_.selected, 24);
   key(SDLK_DOWN);  // Down on the last entry keeps it
-  EXPECT_EQ(engine_->mapListSelected, 24);
+  EXPECT_EQ(dialog_.selected, 24);
   for (int i = 0; i < 11; ++i) key(SDLK_UP);
-  EXPECT_EQ(engine_->mapListSelected, 13);
-  EXPECT_EQ(engine_->mapListTop, 13);
+  EXPECT_EQ(dialog_.selected, 13);
+  EXPECT_EQ(dialog_.top, 13);
   wheel(1);
-  EXPECT_EQ(engine_->mapListTop, 12);
+  EXPECT_EQ(dialog_.top, 12);
   EXPECT_TRUE(key(SDLK_a));  // other keys are taken and do nothing
-  EXPECT_TRUE(engine_->mapDialogOpen);
+  EXPECT_TRUE(dialog_.shown);
 
   click(kCloseX, kCloseY);
-  EXPECT_FALSE(engine_->mapDialogOpen);
-  engine_->refreshMapList();
+  EXPECT_FALSE(dialog_.shown);
+  dialog_.open(*map_);
   click(100, 100);  // outside
-  EXPECT_FALSE(engine_->mapDialogOpen);
-  engine_->refreshMapList();
+  EXPECT_FALSE(dialog_.shown);
+  dialog_.open(*map_);
   key(SDLK_ESCAPE);
-  EXPECT_FALSE(engine_->mapDialogOpen);
+  EXPECT_FALSE(dialog_.shown);
 }
 
 TEST_F(MapDialog, AClickBelowTheEntriesAndAnEmptyReturnDoNothing) {
   makeMap("Only", 1, 1);
   map_->currentPath = "elsewhere.map";
-  engine_->refreshMapList();
+  dialog_.open(*map_);
   key(SDLK_RETURN);
-  EXPECT_EQ(engine_->mapDialogStatus, "");
-  EXPECT_TRUE(engine_->mapDialogOpen);
+  EXPECT_EQ(dialog_.status, "");
+  EXPECT_TRUE(dialog_.shown);
   click(kRowX, RowY(1));  // no entry there: the dialog's background
-  EXPECT_EQ(engine_->mapListSelected, -1);
-  EXPECT_TRUE(engine_->mapDialogOpen);
+  EXPECT_EQ(dialog_.selected, -1);
+  EXPECT_TRUE(dialog_.shown);
   click(kRowX, 200);  // the name field
-  EXPECT_TRUE(engine_->mapDialogOpen);
+  EXPECT_TRUE(dialog_.shown);
   click(620, 195);  // "Speichern unter" without a name
-  EXPECT_EQ(engine_->mapDialogStatus, "Bitte einen Namen eingeben.");
+  EXPECT_EQ(dialog_.status, "Bitte einen Namen eingeben.");
   EXPECT_EQ(map_->currentPath, "elsewhere.map");
 }
 
