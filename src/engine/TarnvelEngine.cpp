@@ -57,16 +57,14 @@ TarnvelEngine::TarnvelEngine()
                    const RefreshPaused paused;
                    return ca.loadMap(path);
                  },
-                 [this] { updateWindowTitle(); }}) {
+                 [this] { updateWindowTitle(); }}),
+      hud(g_windowWidth) {
   const int32_t w = g_windowWidth, h = g_windowHeight;
   // A new engine starts at the world's top left, like a new map.
   g_mapScene.viewX = 0;
   g_mapScene.viewY = 0;
   speedLabel = MakeLabel(0, 0, 48, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 96});
   captionLabel = MakeLabel(0, 0, 110, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 160});
-  statusLabel = MakeLabel(0, 0, 400, 100, TextLabel::BuiltInFont, 14, {0, 0, 0, 160});
-  monitorLabel = MakeLabel(w - 250, 93, 240, 190, TextLabel::BuiltInFont, 14, {0, 0, 100, 128});
-  clockLabel = MakeLabel(10, 10, 340, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 96});
   consoleLineLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
   messageLabel = MakeLabel(10, 40, 300, 45, TextLabel::BuiltInFont, 16, {0, 0, 0, 34});
   consoleTextLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
@@ -199,7 +197,6 @@ TarnvelEngine::~TarnvelEngine() {
   g_console = nullptr;
   g_consoleDisplay = nullptr;
   g_consoleLabel = nullptr;
-  if (minimapTexture) SDL_DestroyTexture(minimapTexture);
   destroyScreenTextures();
   ReleaseImage(backgroundPicture);
   if (g_clickSound) Mix_FreeChunk(g_clickSound);

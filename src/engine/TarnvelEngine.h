@@ -15,7 +15,7 @@
 #include "ui/sound/AmbientWaterSound.h"
 #include "engine/EngineGlobals.h"
 #include "engine/FrameLoopState.h"
-#include "ui/hud/Overlays.h"
+#include "ui/hud/Hud.h"
 #include "ui/mapdialog/MapDialogPanel.h"
 #include "ui/paint/ImageTexture.h"
 #include "ui/text/TextLabel.h"
@@ -165,11 +165,6 @@ class TarnvelEngine {
   void drawAnimalPreview();
   void drawInfoHighlight();
   void drawTileCursor();
-  void drawMinimap();
-  void rebuildMinimap();
-  void drawClock();
-  void drawStatusLine();
-  void drawMonitor();
 
   // --- members in the order of the design ---
   bool soundAvailable = false;
@@ -198,13 +193,12 @@ class TarnvelEngine {
   std::array<std::unique_ptr<TextLabel>, 8> speciesLabels;  // made on first use
   std::string screenshotPath;
   SDL_Point infoCell{-1, -1};
-  uint32_t infoRefreshTime = 0;
-  std::unique_ptr<TextLabel> statusLabel;
   std::array<int32_t, 32> subChoice{};
   int32_t openToolRow = -1;
   int32_t hoveredSubChoice = -1;
   std::array<std::unique_ptr<TextLabel>, 8> subChoiceLabels;  // made on first use
   MapDialogPanel mapDialog;  // "Karten speichern und laden"
+  Hud hud;                   // minimap, clock line, Info panel, monitor
   bool middleDrag = false;
   bool middleDragMoved = false;
   SDL_Point dragStartMouse{0, 0};
@@ -232,17 +226,9 @@ class TarnvelEngine {
   SDL_Point hoverTile{0, 0};
   SDL_Point mousePos{0, 0};
   SDL_Point lastPaintedTile{-1, -1};
-  std::unique_ptr<TextLabel> monitorLabel;
-  std::unique_ptr<TextLabel> clockLabel;
-  int64_t clockKey = -1;
   std::unique_ptr<TextLabel> consoleLineLabel;
   std::unique_ptr<TextLabel> messageLabel;
   std::unique_ptr<TextLabel> consoleTextLabel;
-  SDL_Texture* minimapTexture = nullptr;
-  std::vector<uint32_t> minimapPixels;
-  int32_t minimapWidth = 250;
-  int32_t minimapHeight = 73;
-  uint32_t minimapUpdateTime = 0;
   ImageTexture backgroundPicture{};
   SDL_Texture* canvasTexture = nullptr;
   bool canvasUploaded = false;  // canvasTexture holds the canvas as it was at canvasUploadedEdits
@@ -257,8 +243,6 @@ class TarnvelEngine {
   FrameLoopState loop;               // the frame loop's own state, reset by run
 
   // --- lists the overlays and the minimap keep between frames, with the version last received ---
-  OverlayLists overlayLists;
-  std::vector<PlantMarkView> plantMarks;
 
  private:
   void placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags);

@@ -76,7 +76,7 @@ void TarnvelEngine::layoutLabels() {
   int consoleHeight = g_console ? g_console->height() : 0;
   consoleLineLabel->place(0, height - 22, width, 22);
   consoleTextLabel->place(0, height - 22 - (consoleHeight + 1) * 14, width, (consoleHeight + 1) * 14);
-  monitorLabel->place(width - 270, showMinimap ? 93 : 10, 260, 300);
+  hud.placeMonitor(width, showMinimap);
 }
 
 double TarnvelEngine::viewX() const {

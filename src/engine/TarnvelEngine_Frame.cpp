@@ -91,12 +91,16 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   loop.drawnAtMs = SDL_GetTicks64();
   drawWorld();
   // --- panels ---
-  if (showMinimap) drawMinimap();
-  drawClock();
+  const SDL_Point viewOrigin{g_mapScene.viewX, g_mapScene.viewY}, drawSize{g_drawWidth, g_drawHeight};
+  if (showMinimap) hud.drawMinimap(*g_ca, *g_world, g_windowWidth, viewOrigin, drawSize);
+  hud.drawClock(*g_ca);
   drawSpeedBar();
   drawToolbar();
-  drawStatusLine();
-  if (g_showMonitor) drawMonitor();
+  if (infoMode) hud.drawInfoPanel(*g_ca, *g_world, infoCell, showToolbar);
+  if (g_showMonitor) {
+    const SDL_Point world{worldXAt(mousePos.x), worldYAt(mousePos.y)};
+    hud.drawMonitor(*g_world, {mousePos, world, viewOrigin, drawSize, {g_windowWidth, g_windowHeight}});
+  }
   mapDialog.draw(*g_world, g_windowWidth);
   // --- end panels ---
   // The picture holds the world and the panels, not the console or the message line.
@@ -195,10 +199,10 @@ void TarnvelEngine::drawWorld() {
     ambientSound.update(g_ca, g_mapScene.viewX / 2, g_mapScene.viewY / 2, g_drawWidth / 2, g_drawHeight / 2);
   const MapDrawArea area{g_drawWidth, g_drawHeight};
   drawTiles(drawn);
-  DrawSoilMoisture(*g_ca, *g_world, overlayLists, area);
+  DrawSoilMoisture(*g_ca, *g_world, hud.overlays, area);
   drawSnapshot();
   DrawPumpsAndHoses(g_renderer, *g_world, g_mapScene, area);
-  DrawHoseFlow(*g_ca, overlayLists, area);
+  DrawHoseFlow(*g_ca, hud.overlays, area);
   drawCanvas(drawn);
   // --- overlays and the active tool's preview ---
   DrawDaylight(*g_ca, area);

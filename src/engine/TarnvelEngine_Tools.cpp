@@ -135,7 +135,7 @@ void TarnvelEngine::setInfoCell(int x, int y) {
   const int wx = worldXAt(x), wy = worldYAt(y);
   if (wx < -1 || wy < -1 || wx / 2 >= g_world->cellWidth || wy / 2 >= g_world->cellHeight) return;
   infoCell = {wx / 2, wy / 2};
-  infoRefreshTime = 0;
+  hud.refreshInfoSoon();
 }
 
 void TarnvelEngine::closeToolMenus() {

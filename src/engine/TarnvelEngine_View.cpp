@@ -8,10 +8,8 @@
 #include "engine/TarnvelEngine.h"
 #include "ui/paint/RenderSnapshot.h"
 #include "ui/paint/MapScene.h"
+#include "ui/view/Minimap.h"
 
-namespace {
-constexpr int kMinimapMargin = 10;
-}
 
 int ZoomIndexForFactor(double factor) {
   int best = 0;
@@ -61,15 +59,13 @@ void TarnvelEngine::nudgePointerByKeys() {
   }
 }
 
-SDL_Rect TarnvelEngine::minimapRect() const {
-  return {g_windowWidth - minimapWidth - kMinimapMargin, kMinimapMargin, minimapWidth, minimapHeight};
-}
+SDL_Rect TarnvelEngine::minimapRect() const { return MinimapRect(g_windowWidth); }
 
 bool TarnvelEngine::minimapJump(int x, int y) {
   const SDL_Rect area = minimapRect();
   if (!showMinimap || !g_world || x < area.x || x >= area.x + area.w || y < area.y || y >= area.y + area.h) return false;
-  g_mapScene.viewX = ((x - area.x) * g_world->width * 16) / minimapWidth - g_drawWidth / 2;
-  g_mapScene.viewY = ((y - area.y) * g_world->height * 16) / minimapHeight - g_drawHeight / 2;
+  g_mapScene.viewX = ((x - area.x) * g_world->width * 16) / MinimapWidth - g_drawWidth / 2;
+  g_mapScene.viewY = ((y - area.y) * g_world->height * 16) / MinimapHeight - g_drawHeight / 2;
   clampMapOrigin();
   g_mapScene.viewX &= ~1;
   g_mapScene.viewY &= ~1;

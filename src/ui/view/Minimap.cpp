@@ -60,3 +60,8 @@ SDL_Rect MinimapViewRect(const Map& map, SDL_Rect minimap, SDL_Point origin, SDL
   return {minimap.x + dx, minimap.y + dy, std::min(minimap.w - dx, std::max(3, minimap.w * drawn.x / worldW)),
           std::min(minimap.h - dy, std::max(3, minimap.h * drawn.y / worldH))};
 }
+
+SDL_Rect MinimapRect(int32_t windowWidth) {
+  constexpr int32_t margin = 10;
+  return {windowWidth - MinimapWidth - margin, margin, MinimapWidth, MinimapHeight};
+}

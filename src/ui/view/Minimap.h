@@ -19,6 +19,11 @@ inline constexpr uint32_t MinimapEmpty = 0x000000A0u;   // translucent black
 inline constexpr uint32_t MinimapPlant = 0x3CAA3CFFu;   // (60, 170, 60)
 inline constexpr uint32_t MinimapDeadPlant = 0x8A7A64FFu;  // (138, 122, 100)
 
+// The minimap's size in pixels and its place: the window's top right corner, 10 pixels in.
+inline constexpr int32_t MinimapWidth = 250;
+inline constexpr int32_t MinimapHeight = 73;
+SDL_Rect MinimapRect(int32_t windowWidth);
+
 // Fills width x height pixels, each standing for a block of tiles: springs before sun tiles before any
 // solid tile, else water in one of nine sampled cells, else translucent black; plants as vertical lines.
 void BuildMinimapPixels(const Map& map, const std::vector<PlantMarkView>& plants, int width, int height,

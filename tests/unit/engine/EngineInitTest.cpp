@@ -256,11 +256,11 @@ TEST(EngineStart, ScreenBuffersStayWithinTheRenderersLargestTexture) {
 TEST(EngineStart, ConstructorMakesTheLabelsWithoutSdl) {
   TarnvelEngine engine;
   EXPECT_EQ(g_consoleLabel, engine.consoleTextLabel.get());
-  EXPECT_EQ(engine.monitorLabel->x(), 1024 - 250);
+  EXPECT_EQ(engine.hud.monitorLabel->x(), 1024 - 250);
   EXPECT_EQ(engine.consoleLineLabel->y(), 768 - 30);
   EXPECT_EQ(engine.consoleLineLabel->width(), 1004);
   EXPECT_EQ(engine.messageLabel->fontSize(), 16);
-  EXPECT_EQ(engine.monitorLabel->texture(), nullptr);
+  EXPECT_EQ(engine.hud.monitorLabel->texture(), nullptr);
   EXPECT_EQ(engine.mapPath, "data/game.map");
   EXPECT_TRUE(engine.fullscreenWanted);
   EXPECT_EQ(engine.zoomIndex, 4);

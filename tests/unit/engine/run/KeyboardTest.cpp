@@ -163,7 +163,7 @@ TEST_F(Keyboard, SwitchKeysToggleAndReportInTheConsole) {
   EXPECT_TRUE(g_singleLayerView);
   key(SDLK_F9);
   EXPECT_EQ(g_scrollback[0], "Minimap switched off");
-  EXPECT_EQ(engine_->monitorLabel->y(), 10);
+  EXPECT_EQ(engine_->hud.monitorLabel->y(), 10);
   key(SDLK_F10);
   EXPECT_FALSE(engine_->showToolPreview);
   EXPECT_EQ(g_scrollback[0], "Minimap switched off");

@@ -156,11 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{{0, 3}, {0, 0}, {{0, 3}, {0, 2}, {0, 1}, {0, 0}}}));
 
 TEST_F(ToolActions, InfoCellIsTheCellUnderTheMouseInsideTheMap) {
-  engine_->infoRefreshTime = 99;
+  engine_->hud.infoRefreshTime = 99;
   engine_->setInfoCell(11, 21);
   EXPECT_EQ(engine_->infoCell.x, 5);
   EXPECT_EQ(engine_->infoCell.y, 10);
-  EXPECT_EQ(engine_->infoRefreshTime, 0u);
+  EXPECT_EQ(engine_->hud.infoRefreshTime, 0u);
   engine_->setInfoCell(64 * 16 + 1, 3);  // beyond the map's 512 cells
   EXPECT_EQ(engine_->infoCell.x, 5);
 }

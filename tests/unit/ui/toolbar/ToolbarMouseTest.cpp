@@ -134,11 +134,11 @@ TEST_F(ToolbarMouse, TheInfoPanelShowsTheCellText) {
   clickTool("Info (Pfeil)");
   g_world->putTile(6, 3, TileEarth, 0);
   click({101, 61});
-  engine_->drawStatusLine();
-  EXPECT_EQ(engine_->statusLabel->text(),
+  engine_->hud.drawInfoPanel(*g_ca, *g_world, engine_->infoCell, engine_->showToolbar);
+  EXPECT_EQ(engine_->hud.statusLabel->text(),
             " Feld 6:3   Zelle 50:30   Pixel 100:60\n Tiles: Ebene 0: Erde (25)\n Wasser: 1.00\n Boden: nass\n");
-  EXPECT_EQ(engine_->statusLabel->x(), 60);
-  EXPECT_EQ(engine_->statusLabel->height(), 17 * 4 + 8);
+  EXPECT_EQ(engine_->hud.statusLabel->x(), 60);
+  EXPECT_EQ(engine_->hud.statusLabel->height(), 17 * 4 + 8);
 }
 TEST_F(ToolbarMouse, TheInfoPanelShowsTheSimulationsGermanCellText) {
   g_world->resize(64, 32);  // a small world for a simulation of its own
@@ -148,9 +148,9 @@ TEST_F(ToolbarMouse, TheInfoPanelShowsTheSimulationsGermanCellText) {
   g_ca = simulation.get();
   clickTool("Info (Pfeil)");
   click({101, 61});
-  engine_->drawStatusLine();
+  engine_->hud.drawInfoPanel(*g_ca, *g_world, engine_->infoCell, engine_->showToolbar);
   g_ca = &simulation_;
-  const std::string text = engine_->statusLabel->text();
+  const std::string text = engine_->hud.statusLabel->text();
   EXPECT_EQ(text.rfind(" Feld 6:3   Zelle 50:30   Pixel 100:60\n Tiles: keine\n Zelle: Wasser 1.0000, Chunk ", 0), 0u) << text;
 }
 }  // namespace
