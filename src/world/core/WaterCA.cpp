@@ -4,8 +4,6 @@
 #include <atomic>
 #include <functional>
 
-float g_sourceRate = 0.25f;
-
 WaterCA g_waterCA;
 CA* g_ca = &g_waterCA;
 

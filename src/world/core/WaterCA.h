@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "world/core/SimulationRates.h"
 #include "world/core/CA.h"
 #include "animals/AnimalPopulation.h"
 #include "ecology/fungi/FungusPopulation.h"
@@ -47,9 +48,6 @@ class BlobReader;
 class BlobWriter;
 struct AnimalTickValues;
 enum class BirdWorkNext;
-
-// The water spring nozzles get per tick (console "source"); 0 switches springs off.
-extern float g_sourceRate;
 
 class WaterCA final : public CA {
  public:

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-float g_pumpRate = 0.5f;
-
 namespace tn {
 
 double PumpEndWeight(int32_t pumpRow, int32_t endRow) {

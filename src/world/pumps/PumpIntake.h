@@ -6,8 +6,7 @@
 #include <span>
 #include <vector>
 
-// The most water one pump moves per tick, scaled by its ends' weights (console "pump", 0.01 to 5).
-extern float g_pumpRate;
+#include "world/core/SimulationRates.h"  // g_pumpRate
 
 namespace tn {
 
