@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 
 namespace {
 
@@ -15,23 +15,23 @@ struct MuddyLake {
     ca->allocate(map);
     for (int y = 256; y < 512; ++y)
       for (int x = 0; x < 1024; ++x) {
-        ca->cellMass[y][x] = 1.0f;
-        ca->addDirtFromSource(x, y, DirtMud, 0.01, DirtFromConsole);
-        ca->addDirtFromSource(x, y, DirtOrganic, 0.002, DirtFromConsole);
+        ca->core.cellMass[y][x] = 1.0f;
+        ca->core.addDirtFromSource(x, y, DirtMud, 0.01, DirtFromConsole);
+        ca->core.addDirtFromSource(x, y, DirtOrganic, 0.002, DirtFromConsole);
       }
     for (int y = 256; y < 512; y += 16)
-      for (int x = 0; x < 1024; x += 16) ca->chunkActive[size_t(ca->chunkIndexOfCell(x, y))] = 1;
+      for (int x = 0; x < 1024; x += 16) ca->core.chunkActive[size_t(ca->core.chunkIndexOfCell(x, y))] = 1;
   }
   void recordFlow() {
-    for (int32_t key : ca->dirtChunkList) {
-      DirtChunk& chunk = *ca->dirtChunks[size_t(key)];
+    for (int32_t key : ca->core.dirtChunkList) {
+      DirtChunk& chunk = *ca->core.dirtChunks[size_t(key)];
       for (auto& row : chunk.flowRight)
         for (float& edge : row) edge = 0.04f;
       chunk.flowSeen = 1;
     }
   }
   Map map;
-  std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
+  std::unique_ptr<Simulation> ca = std::make_unique<Simulation>();
 };
 
 void BM_DirtTransportPassOverLake(benchmark::State& state) {
@@ -39,17 +39,17 @@ void BM_DirtTransportPassOverLake(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     lake.recordFlow();
-    lake.ca->dirtTickCounter = WaterCA::dirtTransportInterval() - 1;
+    lake.ca->core.dirtTickCounter = WaterCore::dirtTransportInterval() - 1;
     state.ResumeTiming();
-    lake.ca->dirtTransportTick();
+    lake.ca->core.dirtTransportTick();
   }
-  state.counters["chunks"] = double(lake.ca->dirtChunkList.size());
+  state.counters["chunks"] = double(lake.ca->core.dirtChunkList.size());
 }
 BENCHMARK(BM_DirtTransportPassOverLake)->Unit(benchmark::kMillisecond);
 
 void BM_DirtOverlayOverLake(benchmark::State& state) {
   MuddyLake lake;
-  for (auto _ : state) lake.ca->buildDirtOverlay();
+  for (auto _ : state) lake.ca->core.buildDirtOverlay();
 }
 BENCHMARK(BM_DirtOverlayOverLake)->Unit(benchmark::kMillisecond);
 

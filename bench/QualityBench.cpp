@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 
 namespace {
 
@@ -14,44 +14,44 @@ struct WarmLake {
   WarmLake() {
     map.resize(Map::DefaultWidth, Map::DefaultHeight);
     ca->allocate(map);
-    ca->yearClock = 0.375 * WaterCA::YearUnits;
-    ca->totalTimeUnits = 10.5 * WaterCA::DayUnits;
+    ca->core.yearClock = 0.375 * WaterCore::YearUnits;
+    ca->core.totalTimeUnits = 10.5 * WaterCore::DayUnits;
     for (int y = 256; y < 512; ++y) {
       for (int x = 0; x < 1024; ++x) {
-        ca->cellMass[y][x] = 1.0f;
-        ca->cellMassNext[y][x] = 1.0f;
-        ca->temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = 22.0f - float(y - 256) / 16.0f;
-        ca->addDirtFromSource(x, y, DirtOrganic, 0.002, DirtFromConsole);
-        ca->addDirtFromSource(x, y, DirtNutrient, 0.001, DirtFromConsole);
-        ca->addDirtFromSource(x, y, DirtAlgae, 0.0005, DirtFromConsole);
+        ca->core.cellMass[y][x] = 1.0f;
+        ca->core.cellMassNext[y][x] = 1.0f;
+        ca->core.temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = 22.0f - float(y - 256) / 16.0f;
+        ca->core.addDirtFromSource(x, y, DirtOrganic, 0.002, DirtFromConsole);
+        ca->core.addDirtFromSource(x, y, DirtNutrient, 0.001, DirtFromConsole);
+        ca->core.addDirtFromSource(x, y, DirtAlgae, 0.0005, DirtFromConsole);
       }
     }
     for (int y = 256; y < 512; y += 16)
-      for (int x = 0; x < 1024; x += 16) ca->chunkState[size_t(ca->chunkIndexOfCell(x, y))] = 1;
+      for (int x = 0; x < 1024; x += 16) ca->core.chunkState[size_t(ca->core.chunkIndexOfCell(x, y))] = 1;
   }
   Map map;
-  std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
+  std::unique_ptr<Simulation> ca = std::make_unique<Simulation>();
 };
 
 void BM_TemperaturePassOverLake(benchmark::State& state) {
   WarmLake lake;
   for (auto _ : state) {
-    ++lake.ca->tickCounter;
-    lake.ca->temperatureTick();
+    ++lake.ca->core.tickCounter;
+    lake.ca->core.temperatureTick();
   }
 }
 BENCHMARK(BM_TemperaturePassOverLake);
 
 void BM_BiologyPassOverLake(benchmark::State& state) {
   WarmLake lake;
-  lake.ca->tenthTick = 1;
+  lake.ca->core.tenthTick = 1;
   for (auto _ : state) lake.ca->dirtBiologyTick();
 }
 BENCHMARK(BM_BiologyPassOverLake);
 
 void BM_TemperatureViewOverLake(benchmark::State& state) {
   WarmLake lake;
-  for (auto _ : state) lake.ca->buildTemperatureView();
+  for (auto _ : state) lake.ca->core.buildTemperatureView();
 }
 BENCHMARK(BM_TemperatureViewOverLake);
 

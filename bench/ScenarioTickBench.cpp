@@ -17,7 +17,7 @@
 #include "AllocationCount.h"
 #include "BusyMachine.h"
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/core/WorkerPool.h"
 #include "world/flow/FlowLanes.h"
 #include "world/map/TileAtlas.h"
@@ -50,19 +50,19 @@ benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* bench, tn:
 void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool wideLanes, bool rainClouds,
              bool underLoad) {
   auto map = std::make_unique<Map>();
-  auto ca = std::make_unique<WaterCA>();
+  auto ca = std::make_unique<Simulation>();
   // The landscape's culverts, pump and hose need the atlas's shapes.
   if (scenario == tn::Scenario::Landscape && InstallTileAtlasShapes(*map, TN_BENCH_RUNTIME_DIR "/data/tiles.png") <= 0) {
     state.SkipWithError("no tile atlas in the build tree");
     return;
   }
   tn::BuildScenario(scenario, *map, *ca);
-  ca->scheduler.setThreads(threads);
+  ca->core.scheduler.setThreads(threads);
   const bool wide = tn::WideLanes();
   tn::SetWideLanes(wideLanes);
   // The lake is timed once it has come to rest: what a settled lake costs per tick.
   if (scenario == tn::Scenario::Lake) {
-    for (int t = 0; t < 1000 && (t == 0 || ca->activeChunkCount > 0); ++t) ca->step();
+    for (int t = 0; t < 1000 && (t == 0 || ca->core.activeChunkCount > 0); ++t) ca->step();
   }
   if (scenario == tn::Scenario::Landscape) {
     ca->setTimeStep(kLandscapeTimeLapse);
@@ -88,9 +88,9 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
     ca->step();
     if (tickMs.capacity() > tickMs.size())
       tickMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    markedChunks += ca->scheduler.markedChunks();
-    activeChunks += ca->activeChunkCount;
-    threadsInUse += ca->scheduler.threadsInUse();
+    markedChunks += ca->core.scheduler.markedChunks();
+    activeChunks += ca->core.activeChunkCount;
+    threadsInUse += ca->core.scheduler.threadsInUse();
   }
   busy.reset();
   const double ticks = double(state.iterations());
@@ -107,7 +107,7 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   PhaseTimes times;
   ca->phaseTimes(times);
   for (int i = 0; i < PhaseTimes::PhaseCount; ++i) state.counters[times.names[i]] = times.times[i];
-  state.counters["head"] = ca->headTimeAverage.load();
+  state.counters["head"] = ca->core.headTimeAverage.load();
   // Every cell of a marked chunk goes through the flow phases.
   state.counters["cells_per_second"] = benchmark::Counter(markedChunks * 256.0, benchmark::Counter::kIsRate);
   state.counters["threads"] = threads;

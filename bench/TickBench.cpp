@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ struct FullWorld {
     ca->allocate(map);
   }
   Map map;
-  std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
+  std::unique_ptr<Simulation> ca = std::make_unique<Simulation>();
 };
 
 void BM_TickOnQuietWorld(benchmark::State& state) {
@@ -26,9 +26,9 @@ BENCHMARK(BM_TickOnQuietWorld);
 void BM_CopyAndBorderWithAllChunksMarked(benchmark::State& state) {
   FullWorld world;
   for (auto _ : state) {
-    std::fill(world.ca->chunkActive.begin(), world.ca->chunkActive.end(), 1);
-    world.ca->copyActiveRuns();
-    world.ca->borderPhase();
+    std::fill(world.ca->core.chunkActive.begin(), world.ca->core.chunkActive.end(), 1);
+    world.ca->core.copyActiveRuns();
+    world.ca->core.borderPhase();
   }
 }
 BENCHMARK(BM_CopyAndBorderWithAllChunksMarked);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "world/core/CA.h"
-#include "world/core/WaterCA.h"
+#include "world/core/WaterCore.h"
 #include "world/map/Map.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"

@@ -5,7 +5,7 @@
 
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "console/CommandQueue.h"
 #include "console/ConsoleBuffer.h"
 #include "console/ConsoleServer.h"
@@ -34,8 +34,8 @@ void TarnvelEngine::run() {
   SDL_PollEvent(&dropped);
   currentTool = 0;
   // The map, the grid sized for it and its water state; a file that is no map is left untouched.
-  g_waterCA.allocate();
-  g_waterCA.loadMap(mapPath);
+  g_simulation.allocate();
+  g_simulation.loadMap(mapPath);
   updateWindowTitle();
   fullscreen = false;
   clickTile = hoverTile = mousePos = {0, 0};
@@ -67,11 +67,11 @@ void TarnvelEngine::run() {
 void TarnvelEngine::saveAndReleaseBuffers() {
   if (demoRunner) {
     TN_LOG(LogInfo, "A screenplay ran: '%s' is not saved", g_world->currentPath.c_str());
-  } else if (g_waterCA.lastStateLoadFailed()) {
+  } else if (g_simulation.lastStateLoadFailed()) {
     // Saving now would replace what the file holds with the empty world the failed load left.
     TN_LOG(LogError, "Not saving '%s' on exit: %s", g_world->currentPath.c_str(),
-           g_waterCA.lastStateLoadProblem().c_str());
-  } else if (!g_waterCA.saveMap("")) {
+           g_simulation.lastStateLoadProblem().c_str());
+  } else if (!g_simulation.saveMap("")) {
     // The world of this run is lost: the exit status says so (the log names the reason).
     exitSaveFailed = true;
     TN_LOG(LogError, "The map could not be saved on exit to '%s'", g_world->currentPath.c_str());

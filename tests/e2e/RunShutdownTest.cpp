@@ -17,7 +17,7 @@
 #include "RunningProgram.h"
 #include "TestPaths.h"
 #include "TileShapes.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/state/WaterStatistics.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +73,7 @@ TEST_F(RunE2E, TheDefaultMapRunsEndsWithStatusZeroAndIsSavedWithItsWater) {
 
   auto map = std::make_unique<Map>();
   ASSERT_EQ(tn::test::InstallGeneratedTileShapes(*map), 42);
-  auto ca = std::make_unique<WaterCA>();
+  auto ca = std::make_unique<Simulation>();
   ca->allocate(*map);
   ASSERT_TRUE(ca->loadMap(map_.string()));
   EXPECT_FALSE(ca->lastStateLoadFailed());

@@ -1,4 +1,4 @@
-// Fuzz target for a whole map file read through WaterCA::loadMap: any bytes must load or fail cleanly.
+// Fuzz target for a whole map file read through Simulation::loadMap: any bytes must load or fail cleanly.
 // Slower than the blob target: every input is written to a file and read into a full-size world.
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct MapWorld {
   }
   ~MapWorld() { std::remove(path.c_str()); }
   Map map;
-  WaterCA ca;
+  Simulation ca;
   std::string path;
 };
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ struct SmallWorld {
     ca.allocate(map);
   }
   Map map;
-  WaterCA ca;
+  Simulation ca;
 };
 
 }  // namespace

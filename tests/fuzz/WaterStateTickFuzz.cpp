@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/state/WaterStatistics.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct TickWorld {
     ca.allocate(map);
   }
   Map map;
-  WaterCA ca;
+  Simulation ca;
 };
 
 constexpr int kTicks = 100;

@@ -14,11 +14,11 @@
 template <class Make, class AfterTick>
 void ExpectTheSameWorldOnEveryThreadCount(Make make, int ticks, int compareEvery, AfterTick afterTick) {
   auto single = make();
-  single.ca->scheduler.setThreads(1);
+  single.ca->core.scheduler.setThreads(1);
   std::vector<decltype(make())> threaded;
   for (const int threads : {3, 8}) {
     threaded.push_back(make());
-    threaded.back().ca->scheduler.setThreads(threads, 0);
+    threaded.back().ca->core.scheduler.setThreads(threads, 0);
   }
   for (int tick = 1; tick <= ticks; ++tick) {
     single.ca->step();
@@ -28,7 +28,7 @@ void ExpectTheSameWorldOnEveryThreadCount(Make make, int ticks, int compareEvery
     if (tick % compareEvery != 0) continue;
     for (auto& world : threaded) {
       ASSERT_EQ(SavedStateHash(*world.ca), SavedStateHash(*single.ca))
-          << "tick " << tick << ", " << world.ca->scheduler.threads() << " threads";
+          << "tick " << tick << ", " << world.ca->core.scheduler.threads() << " threads";
     }
   }
 }

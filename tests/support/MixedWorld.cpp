@@ -9,50 +9,50 @@ namespace tn::test {
 namespace {
 
 // A 480-cell-wide basin released into a valley.
-void AddDamBreak(Map& map, WaterCA& ca) {
+void AddDamBreak(Map& map, Simulation& ca) {
   BuildScenario(Scenario::DamBreak, map, ca, kMixedTilesWide, kMixedTilesHigh);
 }
 
-void AddSprings(Map& map, WaterCA&) {
+void AddSprings(Map& map, Simulation&) {
   map.placeTile(30, kMixedValleyFloor - 8, TileSpring, 0);
   map.placeTile(34, kMixedValleyFloor - 6, TileSpring, 0);
 }
 
-void AddPumpAndHose(Map& map, WaterCA&) {
+void AddPumpAndHose(Map& map, Simulation&) {
   map.placeTile(22, kMixedValleyFloor - 1, TilePump, 0);
   for (int col = 23; col < 27; ++col) map.placeTile(col, kMixedValleyFloor - 1, TileHoseFirst, 0);
 }
 
 // Muddy and organic water in the basin.
-void AddDirt(Map&, WaterCA& ca) {
-  for (int x = 10; x < 30; x += 3) ca.addDirtFromSource(x, 8 * (kMixedValleyFloor - 4), DirtMud, 0.01, DirtFromErosion);
-  ca.addDirtFromSource(12, 8 * (kMixedValleyFloor - 3), DirtOrganic, 0.02, DirtFromConsole);
+void AddDirt(Map&, Simulation& ca) {
+  for (int x = 10; x < 30; x += 3) ca.core.addDirtFromSource(x, 8 * (kMixedValleyFloor - 4), DirtMud, 0.01, DirtFromErosion);
+  ca.core.addDirtFromSource(12, 8 * (kMixedValleyFloor - 3), DirtOrganic, 0.02, DirtFromConsole);
 }
 
 // A sun over the basin and rain clouds over the whole valley.
-void AddRainAndSun(Map& map, WaterCA& ca) {
+void AddRainAndSun(Map& map, Simulation& ca) {
   map.placeTile(8, kMixedValleyFloor - 10, TileSun, 0);
   CoverSkyWithClouds(ca, 120.0);
 }
 
 // Midwinter frost: a still lake behind a stone wall at the valley's far end, and snow on the valley floor.
-void AddWinter(Map& map, WaterCA& ca) {
+void AddWinter(Map& map, Simulation& ca) {
   ca.setYearFraction(0.875);
   for (int row = kMixedValleyFloor - 3; row < kMixedValleyFloor; ++row) map.placeTile(35, row, TileStone, 0);
   for (int x = 8 * 36; x < 8 * (kMixedTilesWide - 1); ++x) {
     float above = 0.0f;  // water at rest: each cell 1 + 0.02 x the one above
-    for (int y = 8 * (kMixedValleyFloor - 3) + 4; ca.cellKind[y][x] == 0; ++y) {
+    for (int y = 8 * (kMixedValleyFloor - 3) + 4; ca.core.cellKind[y][x] == 0; ++y) {
       above = above == 0.0f ? 1.0f : 1.0f + 0.02f * above;
       PlaceWater(ca, x, y, above);
     }
   }
   const int groundRow = 8 * kMixedValleyFloor - 1;
-  for (int x = 8 * 18; x < 8 * 18 + 12; x += 3) ca.snowIce.snowCover.piles[groundRow * ca.width + x] = 0.3;
+  for (int x = 8 * 18; x < 8 * 18 + 12; x += 3) ca.snowIce.snowCover.piles[groundRow * ca.core.width + x] = 0.3;
 }
 
 // Seed tiles on the valley floor (one with a chosen species), a grown tree, dead wood where the flood
 // passes, and seeds in the air: plants drink, grow, transpire, rot and sprout.
-void AddPlants(Map& map, WaterCA& ca) {
+void AddPlants(Map& map, Simulation& ca) {
   const int row = kMixedValleyFloor - 1;
   map.placeTile(14, row, TileSeedDeciduous, 0);
   map.placeTile(17, row, TileSeed, 0);
@@ -70,7 +70,7 @@ void AddPlants(Map& map, WaterCA& ca) {
 
 // A pair of every kind in the air above the valley and fish in the basin; a bird at the end of its
 // life that carries a seed, a brooding bird whose eggs hatch, a deer that dies of thirst.
-void AddAnimals(Map&, WaterCA& ca) {
+void AddAnimals(Map&, Simulation& ca) {
   const int row = 8 * (kMixedValleyFloor - 6);
   for (int kind = 0; kind < AnimalKindCount; ++kind) {
     if (kind != AnimalFish) ca.placeAnimals(kind, 0, 60 + 24 * kind, row, 2);
@@ -81,20 +81,20 @@ void AddAnimals(Map&, WaterCA& ca) {
   oldBird.age = oldBird.lifespan() - 300.0;
   oldBird.seedAmount = 0.3;
   oldBird.seedTimer = 200.0;
-  ca.addToReservoir(-0.3);
+  ca.core.addToReservoir(-0.3);
   Animal& brooding = animals[1];
   brooding.homeX = 62, brooding.homeY = row;
   brooding.state = AnimalBrood;
   brooding.breedTime = 2.0 * 120000.0 - 100.0;
   Animal& thirstyDeer = animals[6];
-  ca.addToReservoir(thirstyDeer.water);
+  ca.core.addToReservoir(thirstyDeer.water);
   thirstyDeer.water = 0.0;
   thirstyDeer.thirstTime = 1.5 * 120000.0 - 20.0;  // before it lands where it could drink
 }
 
 // Walkers on the valley floor under the springs: a hungry fox beside a mouse, so it pounces at its first
 // decision, and a rabbit at its burrow.
-void AddWalkers(Map&, WaterCA& ca) {
+void AddWalkers(Map&, Simulation& ca) {
   const int row = 8 * kMixedValleyFloor - 1;
   ca.placeAnimals(AnimalFox, 1, 8 * 31 + 2, row, 1);
   ca.placeAnimals(AnimalMouse, 1, 8 * 31 + 14, row, 1);
@@ -109,7 +109,7 @@ void AddWalkers(Map&, WaterCA& ca) {
 
 // Fungi in the winter: a seed tile waiting for its season, an old fungus about to die and give its water
 // to the soil, one drowning where the flood passes, a tree fungus on the dead wood and spores in the air.
-void AddFungi(Map& map, WaterCA& ca) {
+void AddFungi(Map& map, Simulation& ca) {
   const int row = kMixedValleyFloor - 1;
   map.placeTile(24, row, TileFungusSeed, 0);
   Fungus old;
@@ -121,7 +121,7 @@ void AddFungi(Map& map, WaterCA& ca) {
   Fungus tree;
   tree.tileX = 11, tree.tileY = row, tree.kind = FungusTree, tree.seed = 9, tree.size = 0.5;
   ca.fungi.fungi = {old, drowning, tree};
-  ca.addToReservoir(-(0.7 + 0.45 + 0.5));
+  ca.core.addToReservoir(-(0.7 + 0.45 + 0.5));
   ca.fungi.spores.push_back(Spore{8.0 * 30 + 2.5, 8.0 * 15, 0.05, -0.05, 0.0, FungusCaps});
   ca.fungi.spores.push_back(Spore{8.0 * 11 + 1.5, 8.0 * row + 2, 0.0, 0.02, 0.0, FungusTree});
 }
@@ -142,7 +142,7 @@ const MixedIngredient kMixedIngredients[] = {
 };
 const int kMixedIngredientCount = int(sizeof kMixedIngredients / sizeof kMixedIngredients[0]);
 
-void BuildMixedWorld(Map& map, WaterCA& ca) {
+void BuildMixedWorld(Map& map, Simulation& ca) {
   for (const MixedIngredient& ingredient : kMixedIngredients) ingredient.add(map, ca);
   ca.resetWaterBaseline();
 }

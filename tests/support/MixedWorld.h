@@ -3,14 +3,14 @@
 // ingredient to kMixedIngredients; the golden hash of the saved state then changes once, on purpose.
 #pragma once
 
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/map/Map.h"
 
 namespace tn::test {
 
 struct MixedIngredient {
   const char* name;
-  void (*add)(Map& map, WaterCA& ca);
+  void (*add)(Map& map, Simulation& ca);
 };
 
 // Tile size of the mixed world and the row its valley floor lies on.
@@ -23,6 +23,6 @@ extern const MixedIngredient kMixedIngredients[];
 extern const int kMixedIngredientCount;
 
 // Builds the world from every ingredient and starts the balances from it.
-void BuildMixedWorld(Map& map, WaterCA& ca);
+void BuildMixedWorld(Map& map, Simulation& ca);
 
 }  // namespace tn::test

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 
 namespace tn::test {
 
@@ -20,13 +20,13 @@ struct SimWorld {
   }
 
   std::unique_ptr<Map> map = std::make_unique<Map>();
-  std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
+  std::unique_ptr<Simulation> ca = std::make_unique<Simulation>();
 };
 
 }  // namespace tn::test
 
 // FNV-1a over the saved water state: reservoir, rounding books, chunks and every record.
-inline uint64_t SavedStateHash(WaterCA& ca) {
+inline uint64_t SavedStateHash(Simulation& ca) {
   std::vector<uint8_t> blob;
   ca.saveState(blob);
   uint64_t hash = 1469598103934665603ull;

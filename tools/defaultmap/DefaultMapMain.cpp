@@ -6,7 +6,7 @@
 #include <string>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "simulation/scenarios/ScenariosLandscape.h"
 #include "world/map/TileAtlas.h"
 
@@ -30,12 +30,12 @@ int main(int argc, char** argv) {
   auto map = std::make_unique<Map>();
   // The real tile shapes: water is placed only where the program will find open cells.
   if (InstallTileAtlasShapes(*map, atlas) <= 0) return Fail("cannot read the tile shapes of", atlas);
-  auto ca = std::make_unique<WaterCA>();
+  auto ca = std::make_unique<Simulation>();
   tn::BuildDefaultLandscape(*map, *ca);
   tn::GrowDefaultLandscape(*map, *ca);
   if (!withoutAnimals) tn::PopulateDefaultLandscape(*ca);
   for (int tick = 0; tick < kWarmUpTicks; ++tick) ca->step();
-  if (ca->pumpList.size() != 1 || ca->pumpList.front().openEnds.empty()) return Fail("the pump has no hose end in", output);
+  if (ca->core.pumpList.size() != 1 || ca->core.pumpList.front().openEnds.empty()) return Fail("the pump has no hose end in", output);
   if (!ca->saveMap(output)) return Fail("cannot write", output);
   return 0;
 }

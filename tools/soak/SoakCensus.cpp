@@ -6,7 +6,7 @@
 
 #include "animals/Animal.h"
 #include "animals/AnimalKinds.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "simulation/scenarios/ScenariosLandscape.h"
 #include "world/state/WaterStatistics.h"
 
@@ -22,19 +22,19 @@ using Layout = DefaultLandscapeLayout;
 
 // The lake's surface: the first cell from the hose's row down that holds half a cell of water, in a
 // column of the lake away from the pump's hose.
-int LakeRise(const WaterCA& ca) {
+int LakeRise(const Simulation& ca) {
   const int column = 8 * ((Layout::LakeLeft + Layout::PumpColumn) / 2) + 4;
   const int lip = 8 * Layout::LakeLevelRow;
-  if (column >= ca.width) return 0;
-  for (int y = 8 * Layout::HoseRow + 8; y < std::min(ca.height, lip + 80); ++y) {
-    if (ca.cellKind[y][column] == 0 && ca.cellMass[y][column] >= 0.5f) return lip - y;
+  if (column >= ca.core.width) return 0;
+  for (int y = 8 * Layout::HoseRow + 8; y < std::min(ca.core.height, lip + 80); ++y) {
+    if (ca.core.cellKind[y][column] == 0 && ca.core.cellMass[y][column] >= 0.5f) return lip - y;
   }
-  return lip - std::min(ca.height, lip + 80);
+  return lip - std::min(ca.core.height, lip + 80);
 }
 
 }  // namespace
 
-Snapshot Look(const WaterCA& ca, const WaterStatistics& stats) {
+Snapshot Look(const Simulation& ca, const WaterStatistics& stats) {
   Snapshot s;
   s.outside = TotalWater(stats) - stats.reservoirWater;
   s.cells = stats.cellWater;
@@ -59,11 +59,11 @@ Snapshot Look(const WaterCA& ca, const WaterStatistics& stats) {
   return s;
 }
 
-void Arrivals::seeAll(const WaterCA& ca) {
+void Arrivals::seeAll(const Simulation& ca) {
   for (const Animal& a : ca.animals.animals) seen_.insert(a.id);
 }
 
-void Arrivals::afterTick(const WaterCA& ca) {
+void Arrivals::afterTick(const Simulation& ca) {
   for (const Animal& a : ca.animals.animals) {
     if (a.dead || a.kind < 0 || a.kind >= kKinds || !seen_.insert(a.id).second) continue;
     // Newborns join the list at the end of the tick that made them, still of age 0.
@@ -72,7 +72,7 @@ void Arrivals::afterTick(const WaterCA& ca) {
   }
 }
 
-std::array<std::array<int, kCauses>, kKinds> Deaths(const WaterCA& ca) {
+std::array<std::array<int, kCauses>, kKinds> Deaths(const Simulation& ca) {
   std::array<std::array<int, kCauses>, kKinds> deaths{};
   for (int k = 0; k < kKinds; ++k) {
     for (int c = 0; c < kCauses; ++c) deaths[size_t(k)][size_t(c)] = ca.animals.counters[CounterKindDeaths + 6 * k + c];

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_set>
 
-class WaterCA;
+class Simulation;
 struct WaterStatistics;
 
 namespace tn::soak {
@@ -36,13 +36,13 @@ struct Snapshot {
   int youngBirds = 0;  // birds younger than grown
 };
 
-Snapshot Look(const WaterCA& ca, const WaterStatistics& stats);
+Snapshot Look(const Simulation& ca, const WaterStatistics& stats);
 
 // Births and arrivals by kind, told apart by the age an animal has when it is first seen after a tick.
 class Arrivals {
  public:
-  void seeAll(const WaterCA& ca);  // the animals already there count as neither
-  void afterTick(const WaterCA& ca);
+  void seeAll(const Simulation& ca);  // the animals already there count as neither
+  void afterTick(const Simulation& ca);
   std::array<int, kKinds> born{};
   std::array<int, kKinds> arrived{};
 
@@ -51,7 +51,7 @@ class Arrivals {
 };
 
 // Deaths by kind and cause, read from the population's counters.
-std::array<std::array<int, kCauses>, kKinds> Deaths(const WaterCA& ca);
+std::array<std::array<int, kCauses>, kKinds> Deaths(const Simulation& ca);
 
 // Figures of one stretch of the run (a simulated year, or the minutes of real running).
 struct Stretch {

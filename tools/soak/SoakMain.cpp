@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "SoakCensus.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/map/Map.h"
 #include "world/map/TileAtlas.h"
@@ -62,7 +62,7 @@ struct Balances {
 };
 
 // The statistics add into what they are given, so they start from zero each time.
-Balances Take(WaterCA& ca, WaterStatistics& stats) {
+Balances Take(Simulation& ca, WaterStatistics& stats) {
   stats = WaterStatistics{};
   ca.statistics(stats);
   Balances b;
@@ -100,7 +100,7 @@ bool ParseCount(const char* text, long low, long high, long& value) {
 }
 
 bool ParseRun(int argc, char** argv, Run& run) {
-  const int daysPerYear = int(WaterCA::YearUnits / WaterCA::DayUnits);
+  const int daysPerYear = int(WaterCore::YearUnits / WaterCore::DayUnits);
   run.lines = daysPerYear;
   long value = 0;
   for (int i = 2; i < argc; ++i) {
@@ -133,7 +133,7 @@ bool ParseRun(int argc, char** argv, Run& run) {
     run.linesPerYear = 0;
     run.settlingLines = kSettlingDays;
   } else {
-    run.ticksPerLine = int(WaterCA::DayUnits / run.timeLapse);
+    run.ticksPerLine = int(WaterCore::DayUnits / run.timeLapse);
     // A run of more days than a year is measured like a run of years: its world keeps filling (more
     // chunks carry water and dirt, each with its records) through the first winter and thaw.
     if (run.lines > daysPerYear) run.settlingLines = daysPerYear;
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "soak: cannot read the tile shapes of %s\n", argv[1]);
     return 1;
   }
-  auto ca = std::make_unique<WaterCA>();
+  auto ca = std::make_unique<Simulation>();
   tn::BuildScenario(tn::Scenario::Landscape, *map, *ca);
   ca->setTimeStep(run.timeLapse);
   const int saveLine = run.lines / 2;

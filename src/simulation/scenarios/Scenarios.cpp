@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/map/TileKind.h"
 #include "simulation/scenarios/ScenariosLandscape.h"
 #include "world/state/WaterStatistics.h"
@@ -23,18 +23,18 @@ void FillTiles(Map& map, int col0, int col1, int row0, int row1, uint16_t kind) 
 }
 
 // Water in the open cells of a block of cells, 1.0 each.
-void FillWater(WaterCA& ca, int x0, int x1, int y0, int y1) {
-  for (int y = std::max(y0, 0); y < std::min(y1, ca.height); ++y)
-    for (int x = std::max(x0, 0); x < std::min(x1, ca.width); ++x)
-      if (ca.cellKind[y][x] == 0) PlaceWater(ca, x, y, 1.0f);
+void FillWater(Simulation& ca, int x0, int x1, int y0, int y1) {
+  for (int y = std::max(y0, 0); y < std::min(y1, ca.core.height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, ca.core.width); ++x)
+      if (ca.core.cellKind[y][x] == 0) PlaceWater(ca, x, y, 1.0f);
 }
 
 }  // namespace
 
-void FillStillWater(WaterCA& ca, int x0, int x1, int level) {
-  for (int x = std::max(x0, 0); x < std::min(x1, ca.width); ++x) {
+void FillStillWater(Simulation& ca, int x0, int x1, int level) {
+  for (int x = std::max(x0, 0); x < std::min(x1, ca.core.width); ++x) {
     float above = 0.0f;
-    for (int y = std::max(level, 0); y < ca.height && ca.cellKind[y][x] == 0; ++y) {
+    for (int y = std::max(level, 0); y < ca.core.height && ca.core.cellKind[y][x] == 0; ++y) {
       const float mass = above == 0.0f ? 1.0f : 1.0f + 0.02f * above;
       PlaceWater(ca, x, y, mass);
       above = mass;
@@ -68,14 +68,14 @@ void DigMeadowPonds(Map& map) {
   }
 }
 
-void FillMeadowPonds(const Map& map, WaterCA& ca) {
+void FillMeadowPonds(const Map& map, Simulation& ca) {
   for (int left = 20; left + 5 < map.width; left += 40) {
     FillStillWater(ca, 8 * left, 8 * (left + 4), 8 * RollingSurface(left, map.height) + 2);
   }
 }
 
 // A basin of stone on the left, full to its rim and open towards a valley at the moment of the start.
-void BuildDamBreak(Map& map, WaterCA& ca) {
+void BuildDamBreak(Map& map, Simulation& ca) {
   const int w = map.width, h = map.height;
   const int valleyFloor = h - std::max(2, h / 15);
   const int basinFloor = valleyFloor - std::max(1, h / 15);
@@ -90,7 +90,7 @@ void BuildDamBreak(Map& map, WaterCA& ca) {
 }
 
 // A wide bowl between two hills, filled with still water to a level below its rims.
-void BuildLake(Map& map, WaterCA& ca) {
+void BuildLake(Map& map, Simulation& ca) {
   const int w = map.width, h = map.height;
   const int rim = h / 2;
   const int bottom = std::min(h - 2, rim + std::max(2, h / 10));
@@ -109,7 +109,7 @@ void BuildLake(Map& map, WaterCA& ca) {
 }
 
 // Four springs hang above a stone basin on open land; their water fills it and runs over.
-void BuildFountain(Map& map, WaterCA& ca) {
+void BuildFountain(Map& map, Simulation& ca) {
   const int w = map.width, h = map.height;
   const int ground = h - std::max(3, h / 8);
   for (int col = 0; col < w; ++col) GroundColumn(map, col, ground);
@@ -123,10 +123,10 @@ void BuildFountain(Map& map, WaterCA& ca) {
   }
   map.bulkLoading = false;
   map.rebuildCellMasks();
-  ca.sourceTiles.clear();
-  map.findTiles(TileSpring, ca.sourceTiles);
+  ca.core.sourceTiles.clear();
+  map.findTiles(TileSpring, ca.core.sourceTiles);
   // The springs' chunks start awake, as after placing the tiles by hand.
-  for (uint64_t packed : ca.sourceTiles) ca.wakeChunk(8 * int(uint32_t(packed)) + 3, 8 * int(uint32_t(packed >> 32)) + 7);
+  for (uint64_t packed : ca.core.sourceTiles) ca.core.wakeChunk(8 * int(uint32_t(packed)) + 3, 8 * int(uint32_t(packed >> 32)) + 7);
 }
 
 }  // namespace
@@ -152,7 +152,7 @@ void InstallBlockShapes(Map& map) {
   map.rebuildCellMasks();
 }
 
-void BuildScenario(Scenario scenario, Map& map, WaterCA& ca, int tilesWide, int tilesHigh) {
+void BuildScenario(Scenario scenario, Map& map, Simulation& ca, int tilesWide, int tilesHigh) {
   if (scenario == Scenario::Landscape) {
     if (map.kindCount == 0) InstallBlockShapes(map);
     BuildDefaultLandscape(map, ca);
@@ -198,32 +198,32 @@ void BuildScenario(Scenario scenario, Map& map, WaterCA& ca, int tilesWide, int 
   map.bulkLoading = false;
 }
 
-void PlaceWater(WaterCA& ca, int x, int y, float amount) {
-  const float before = ca.cellMass[y][x];
+void PlaceWater(Simulation& ca, int x, int y, float amount) {
+  const float before = ca.core.cellMass[y][x];
   const float after = before + amount;
-  ca.cellMass[y][x] = after;
-  ca.cellMassNext[y][x] = after;
-  ca.addToReservoir(-(double(after) - double(before)));
-  if (after > WaterCA::WetThreshold) {
-    ca.wetFlags[y][x] = 1;
-    ca.wetFlagsNext[y][x] = 1;
+  ca.core.cellMass[y][x] = after;
+  ca.core.cellMassNext[y][x] = after;
+  ca.core.addToReservoir(-(double(after) - double(before)));
+  if (after > WaterCore::WetThreshold) {
+    ca.core.wetFlags[y][x] = 1;
+    ca.core.wetFlagsNext[y][x] = 1;
   }
-  ca.wakeChunk(x, y);
+  ca.core.wakeChunk(x, y);
 }
 
-void CoverSkyWithClouds(WaterCA& ca, double water) {
+void CoverSkyWithClouds(Simulation& ca, double water) {
   CloudLayer& sky = ca.weather.cloudLayer;
   for (int column = 2; column < sky.width; column += 6) {
     sky.clouds.push_back(Cloud{column + 0.5, water, 1.0, 0.0, 1, 8.0, 8.0});
-    ca.addToReservoir(-water);
+    ca.core.addToReservoir(-water);
   }
 }
 
-double WaterInWorld(const WaterCA& ca) {
-  double total = ca.reservoirTotal();
-  for (int y = 0; y < ca.height; ++y) {
-    const float* row = ca.cellMass[y];
-    for (int x = 0; x < ca.width; ++x) total += row[x];
+double WaterInWorld(const Simulation& ca) {
+  double total = ca.core.reservoirTotal();
+  for (int y = 0; y < ca.core.height; ++y) {
+    const float* row = ca.core.cellMass[y];
+    for (int x = 0; x < ca.core.width; ++x) total += row[x];
   }
   for (const FallingDrop& drop : ca.weather.drops) total += drop.water;
   total += ca.weather.cloudLayer.totalWater();
@@ -234,7 +234,7 @@ double WaterInWorld(const WaterCA& ca) {
   return total;
 }
 
-bool RainFalling(const WaterCA& ca) {
+bool RainFalling(const Simulation& ca) {
   for (const FallingDrop& drop : ca.weather.drops) {
     if (!drop.splash && !drop.drip && !drop.snow) return true;
   }
@@ -247,11 +247,11 @@ int AnimalsAlive(const WaterStatistics& stats) {
   return alive;
 }
 
-uint64_t CellMassHash(const WaterCA& ca) {
+uint64_t CellMassHash(const Simulation& ca) {
   uint64_t hash = 1469598103934665603ull;
-  for (int y = 0; y < ca.height; ++y) {
-    const float* row = ca.cellMass[y];
-    for (int x = 0; x < ca.width; ++x) {
+  for (int y = 0; y < ca.core.height; ++y) {
+    const float* row = ca.core.cellMass[y];
+    for (int x = 0; x < ca.core.width; ++x) {
       uint32_t bits;
       std::memcpy(&bits, row + x, sizeof bits);
       for (int i = 0; i < 4; ++i) {

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "ecology/plants/PlantSpecies.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/map/Map.h"
 #include "simulation/scenarios/Scenarios.h"
 
@@ -20,7 +20,7 @@ int StandingRow(const Map& map, int col) {
 
 }  // namespace
 
-void PlantForest(Map& map, WaterCA& ca) {
+void PlantForest(Map& map, Simulation& ca) {
   std::vector<Plant>& plants = ca.plants.plants;
   const size_t limit = size_t(PlantPopulation::PlantLimit);
   // Trees on every column, the layers alternating; then dead wood in the other layer of odd columns.
@@ -40,7 +40,7 @@ void PlantForest(Map& map, WaterCA& ca) {
         p.wood = 0.8;
         p.health = 0.0;
       }
-      ca.addToReservoir(-(p.absorbedWater + p.reserve));
+      ca.core.addToReservoir(-(p.absorbedWater + p.reserve));
     }
   }
   ca.plantScenePass();  // the crowns as far as they find room

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "simulation/scenarios/Scenarios.h"
 #include "world/map/TileKind.h"
 
@@ -96,7 +96,7 @@ int DefaultLandscapeSurface(int col) {
   return RollingHills(col);
 }
 
-void BuildDefaultLandscape(Map& map, WaterCA& ca) {
+void BuildDefaultLandscape(Map& map, Simulation& ca) {
   map.resize(Layout::Width, Layout::Height);
   map.clear();
   ca.allocate(map);
@@ -149,7 +149,7 @@ void BuildDefaultLandscape(Map& map, WaterCA& ca) {
   // The lake, full up to its level; every open cell holds one unit from the reservoir.
   for (int y = 8 * Layout::LakeLevelRow; y < 8 * kLakeBottom + 8; ++y)
     for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x)
-      if (ca.cellKind[y][x] == 0) PlaceWater(ca, x, y, 1.0f);
+      if (ca.core.cellKind[y][x] == 0) PlaceWater(ca, x, y, 1.0f);
 
   // Ponds in the hollows of the meadow, where its animals drink, full to their outlets' lips.
   for (const auto& pond : Layout::Ponds) FillStillWater(ca, 8 * pond.first, 8 * (pond.last + 1), 8 * pond.row);

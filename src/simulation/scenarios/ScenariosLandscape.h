@@ -2,7 +2,7 @@
 #pragma once
 
 class Map;
-class WaterCA;
+class Simulation;
 
 namespace tn {
 
@@ -52,15 +52,15 @@ struct DefaultLandscapeLayout {
 // rolling hills beyond, one row of earth over rock, whose hollows drain through sinkholes. The map's tile
 // shapes must be installed; the landscape lies in the view the program opens with (the top left
 // 64 x 48 tiles).
-void BuildDefaultLandscape(Map& map, WaterCA& ca);
+void BuildDefaultLandscape(Map& map, Simulation& ca);
 
 // After BuildDefaultLandscape: a sun over the lake, moist surface soil, and grown trees, bushes and
 // flowers on the hills and the meadow; their water comes from the reservoir.
-void GrowDefaultLandscape(Map& map, WaterCA& ca);
+void GrowDefaultLandscape(Map& map, Simulation& ca);
 
 // Pairs of fish in the lake, of mice, hares, rabbits, deer and foxes on the meadow and of birds about
 // the trees; their water comes from the reservoir.
-void PopulateDefaultLandscape(WaterCA& ca);
+void PopulateDefaultLandscape(Simulation& ca);
 
 // Fills a tile column from row `surface` to the bottom: three rows of earth over stone.
 void GroundColumn(Map& map, int col, int surface);

@@ -5,7 +5,7 @@
 #include "animals/Animal.h"
 #include "ecology/plants/PlantSeedTiles.h"
 #include "ecology/plants/PlantSpecies.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"
 #include "simulation/scenarios/Scenarios.h"
@@ -63,7 +63,7 @@ constexpr Walkers kWalkers[] = {{21, AnimalMouse, 2},  {60, AnimalMouse, 1},  {6
 // Bird pairs (species codes 1..4) flying about the grove's trees.
 constexpr int kBirdTrees[] = {57, 64, 70, 76};
 
-void PlantGrown(WaterCA& ca, const GrownPlant& grown, int layer) {
+void PlantGrown(Simulation& ca, const GrownPlant& grown, int layer) {
   const int row = DefaultLandscapeSurface(grown.col) - 1;
   Plant& p = ca.plants.plants.emplace_back();
   p.tileX = grown.col, p.tileY = row, p.layer = layer;
@@ -74,7 +74,7 @@ void PlantGrown(WaterCA& ca, const GrownPlant& grown, int layer) {
   p.health = 1.0;
   p.thirsty = 0;
   p.age = 0.2 * p.lifetime();
-  ca.addToReservoir(-(p.absorbedWater + p.reserve));
+  ca.core.addToReservoir(-(p.absorbedWater + p.reserve));
 }
 
 // The open cell above the ground at the middle of a tile column.
@@ -83,17 +83,17 @@ int GroundCell(int col) { return 8 * DefaultLandscapeSurface(col) - 1; }
 // Every tile of earth up to the meadow's end holds what a wet spell leaves in it, so the soil starts near
 // the moisture it keeps under the sun's rain instead of soaking up the first days' rain; the thin earth of
 // the hills beyond starts dry. The water comes from the reservoir.
-void MoistenEarth(WaterCA& ca, double water) {
+void MoistenEarth(Simulation& ca, double water) {
   ca.rebuildSoil();
   for (const SoilTile& tile : ca.soil.soilTiles) {
     if (tile.tileX > Layout::MeadowLastColumn) continue;
     ca.soil.soilMoisture[size_t(ca.soil.tileIndexOf(tile))] += water;
-    ca.addToReservoir(-water);
+    ca.core.addToReservoir(-water);
   }
 }
 }  // namespace
 
-void GrowDefaultLandscape(Map& map, WaterCA& ca) {
+void GrowDefaultLandscape(Map& map, Simulation& ca) {
   map.putTile(Layout::SunColumn, Layout::SunRow, TileSun, 0);
   map.rebuildCellMasks();
   MoistenEarth(ca, kEarthMoisture);
@@ -102,7 +102,7 @@ void GrowDefaultLandscape(Map& map, WaterCA& ca) {
   ca.plantScenePass();
 }
 
-void PopulateDefaultLandscape(WaterCA& ca) {
+void PopulateDefaultLandscape(Simulation& ca) {
   int species = 0;
   for (int col : kFishColumns) ca.placeAnimals(AnimalFish, ++species, 8 * col + 4, 8 * Layout::LakeLevelRow + 20, 2);
   for (const Walkers& w : kWalkers) ca.placeAnimals(w.kind, w.variantCode, 8 * w.col + 4, GroundCell(w.col), 2);

@@ -6,7 +6,7 @@
 #include "ui/mapdialog/MapDialogPanel.h"
 #include "ui/mapdialog/MapDialog.h"
 #include "world/core/CA.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/map/Map.h"
 #include "world/map/MapFile.h"
 
@@ -17,7 +17,7 @@ std::string CurrentMapPath(const Map& map) { return map.currentPath; }
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // The world's water state was not read from its file, which is then never saved over.
 bool CurrentMapNotReadWhole(const CA& ca) {
-  const auto* water = dynamic_cast<const WaterCA*>(&ca);
+  const auto* water = dynamic_cast<const Simulation*>(&ca);
   return water && water->lastStateLoadFailed();
 }
 }  // namespace

@@ -84,5 +84,5 @@ inline bool CA::totalTime(double&) { return false; }
 inline bool CA::timeStep(double&) { return false; }
 inline bool CA::statistics(WaterStatistics&) { return false; }
 
-// The simulation every thread talks to; points at g_waterCA from the start.
+// The simulation every thread talks to; points at g_simulation from the start.
 extern CA* g_ca;

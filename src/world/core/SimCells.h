@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "world/core/CellAccess.h"
-#include "world/core/WaterCA.h"
+#include "world/core/WaterCore.h"
 
 namespace tn {
 
 class SimCells {
  public:
-  explicit SimCells(WaterCA& ca) : ca_(ca) {}
+  explicit SimCells(WaterCore& ca) : ca_(ca) {}
 
   int gridWidth() const { return ca_.width; }
   int gridHeight() const { return ca_.height; }
@@ -25,7 +25,7 @@ class SimCells {
   void storePouredMass(int x, int y, float m) {
     ca_.cellMass[y][x] = m;
     ca_.cellMassNext[y][x] = m;
-    if (m > WaterCA::WetThreshold) {
+    if (m > WaterCore::WetThreshold) {
       ca_.wetFlags[y][x] = 1;
       ca_.wetFlagsNext[y][x] = 1;
     }
@@ -33,7 +33,7 @@ class SimCells {
   void storeDrawnMass(int x, int y, float m) {
     ca_.cellMass[y][x] = m;
     ca_.cellMassNext[y][x] = m;
-    if (m <= WaterCA::WetThreshold) {
+    if (m <= WaterCore::WetThreshold) {
       ca_.wetFlags[y][x] = 0;
       ca_.wetFlagsNext[y][x] = 0;
     }
@@ -85,7 +85,7 @@ class SimCells {
   double yearFraction() const { return ca_.yearFractionNow(); }
 
  private:
-  WaterCA& ca_;
+  WaterCore& ca_;
 };
 
 static_assert(CellAccess<SimCells>);

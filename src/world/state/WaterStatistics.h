@@ -69,6 +69,3 @@ double Unexplained(const WaterStatistics& stats);
 // damaged store or a lost flow gives. A loaded state beyond it is refused, a running one is warned of.
 inline constexpr double kWaterBalanceTolerance = 1.0;
 
-class WaterCA;
-// TotalWater of the world's stores as they are now; the caller holds the simulation lock.
-double WorldWaterTotal(const WaterCA& ca);

@@ -11,7 +11,7 @@
 #include "world/core/CA.h"
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 
 namespace tn::test {
 
@@ -100,7 +100,7 @@ class RecordingSimulation : public CA {
   void resetWaterBaseline() override { real().resetWaterBaseline(); }
 
  private:
-  static CA& real() { return g_waterCA; }
+  static CA& real() { return g_simulation; }
 };
 
 // An engine without a window over a 64 x 32 tile map; the simulation records the tool calls.
@@ -114,7 +114,7 @@ class BareToolEngine : public ::testing::Test {
   }
   void TearDown() override {
     engine_.reset();
-    g_ca = &g_waterCA;
+    g_ca = &g_simulation;
   }
 
   std::unique_ptr<RecordingSimulation> simulation_ = std::make_unique<RecordingSimulation>();

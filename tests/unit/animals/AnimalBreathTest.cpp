@@ -23,7 +23,7 @@ Animal Breather(int kind, double x, double y) {
 
 TEST(AnimalBreath, ABirdsAndAWalkersBreathTurnAFullVapourStoreIntoCloud) {
   tn::test::SimWorld world(8, 8);
-  WaterCA& ca = *world.ca;
+  Simulation& ca = *world.ca;
   ca.animals.animals.push_back(Breather(AnimalBird, 20.5, 10.5));   // tile column 2
   ca.animals.animals.push_back(Breather(AnimalMouse, 44.5, 10.5));  // tile column 5
   ca.weather.vapour[2] = 0.25 - 1e-9;

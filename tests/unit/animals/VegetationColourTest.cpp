@@ -16,9 +16,9 @@ struct DenWorld {
     fox.homeX = 5, fox.homeY = 30, fox.state = AnimalSleep;
     ca().animals.animals.push_back(fox);
   }
-  WaterCA& ca() { return *world.ca; }
+  Simulation& ca() { return *world.ca; }
   void publish() {
-    ca().animals.buildScene(8, 0, &ca().cellMass);
+    ca().animals.buildScene(8, 0, &ca().core.cellMass);
     ca().publishScenes();
   }
   tn::test::SimWorld world{4, 8};
@@ -49,14 +49,14 @@ TEST(VegetationColour, ADenUnderWaterIsTintedByTheWaterOfItsScene) {
   };
   for (const Case& c : cases) {
     DenWorld w;
-    w.ca().cellMass[31][5] = c.mass;
+    w.ca().core.cellMass[31][5] = c.mass;
     w.publish();
     EXPECT_EQ(w.ca().vegetationColorAtCell(5, 31), c.colour) << c.mass;
     uint32_t quarters[4] = {};
     EXPECT_EQ(w.ca().vegetationColorAtPixel(5, 31, quarters), 4);
     EXPECT_EQ(quarters[3], c.colour) << c.mass;
     // Water that comes or goes after the scene was built shows with the next scene only.
-    w.ca().cellMass[31][5] = c.mass < 0.5f ? 0.5f : 0.0f;
+    w.ca().core.cellMass[31][5] = c.mass < 0.5f ? 0.5f : 0.0f;
     EXPECT_EQ(w.ca().vegetationColorAtCell(5, 31), c.colour) << c.mass;
   }
 }

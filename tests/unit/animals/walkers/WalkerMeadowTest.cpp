@@ -8,7 +8,7 @@
 #include "WalkerFixture.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
 
@@ -71,7 +71,7 @@ TEST(WalkerMeadow, GoldenRunPinsCountersAndTheGenerator) {
 
 TEST(WalkerMeadow, HaresAndFoxesLiveForDaysWithTheBalancesClosed) {
   auto map = std::make_unique<Map>();
-  auto ca = std::make_unique<WaterCA>();
+  auto ca = std::make_unique<Simulation>();
   tn::BuildScenario(tn::Scenario::Meadow, *map, *ca, 96, 30);
   ca->resetWaterBaseline();
   ASSERT_GE(ca->animals.animals.size(), 40u);

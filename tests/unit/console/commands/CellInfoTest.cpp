@@ -18,11 +18,11 @@ class CellInfo : public CommandsWorld {
   }
   std::string weather() {
     char line[64];
-    std::snprintf(line, sizeof line, "Wetter: %.1f °C Lufttemperatur\n", ca->airTemperature());
+    std::snprintf(line, sizeof line, "Wetter: %.1f °C Lufttemperatur\n", ca->core.airTemperature());
     return line;
   }
-  DirtChunk& dirt(int x, int y) { return ca->dirtChunkAt(x, y); }
-  float& dirtAmount(int x, int y, int layer) { return dirt(x, y).amount[layer][WaterCA::dirtCellIndex(x, y)]; }
+  DirtChunk& dirt(int x, int y) { return ca->core.dirtChunkAt(x, y); }
+  float& dirtAmount(int x, int y, int layer) { return dirt(x, y).amount[layer][WaterCore::dirtCellIndex(x, y)]; }
 };
 
 TEST_F(CellInfo, CellsOutsideTheGridHaveNoText) {
@@ -37,27 +37,27 @@ TEST_F(CellInfo, OpenSolidAndFrozenCells) {
   EXPECT_EQ(info(3, 4), "Zelle: Wasser 0.0000, Chunk trocken\n" + weather());
 
   setMass(3, 4, 0.5f);
-  ca->chunkState[size_t(ca->chunkIndexOfCell(3, 4))] = 1;
-  ca->temperatureChunkAt(3, 4).temperature[4 * 16 + 3] = 12.25f;
+  ca->core.chunkState[size_t(ca->core.chunkIndexOfCell(3, 4))] = 1;
+  ca->core.temperatureChunkAt(3, 4).temperature[4 * 16 + 3] = 12.25f;
   EXPECT_EQ(info(3, 4),
             "Zelle: Wasser 0.5000, Chunk aktiv\n"
             "Sauerstoff: 100 % der Sättigung\n"
             "Wassertemperatur: 12.2 °C\n" +
                 weather());
 
-  ca->oxygenMap[ca->chunkIndexOfCell(3, 4)] = 0.39;
+  ca->core.oxygenMap[ca->core.chunkIndexOfCell(3, 4)] = 0.39;
   const std::string lowOxygen = info(3, 4);
   EXPECT_NE(lowOxygen.find("Sauerstoff: 39 % der Sättigung (zu wenig für Fische)\n"), std::string::npos) << lowOxygen;
 
-  ca->chunkState[size_t(ca->chunkIndexOfCell(3, 4))] = 2;
+  ca->core.chunkState[size_t(ca->core.chunkIndexOfCell(3, 4))] = 2;
   EXPECT_EQ(info(3, 4).rfind("Zelle: Wasser 0.5000, Chunk schläft\n", 0), 0u);
 
   map->setTile(2, 2, TileStone, 0);
   EXPECT_EQ(info(17, 17), "Zelle: fest (Tile)\n" + weather());
 
-  ca->cellKind[40][9] = 2;
+  ca->core.cellKind[40][9] = 2;
   EXPECT_EQ(info(9, 40), "Zelle: fest (Tile)\n" + weather()) << "kind 2 without an ice entry";
-  ca->snowIce.iceCover.ice[40 * ca->width + 9] = 0.375;
+  ca->snowIce.iceCover.ice[40 * ca->core.width + 9] = 0.375;
   EXPECT_EQ(info(9, 40), "Zelle: Eis (0.375 Wasser)\n" + weather());
 }
 
@@ -66,7 +66,7 @@ TEST_F(CellInfo, DirtLinesDependOnTheWaterOfTheCell) {
   dirtAmount(5, 6, DirtOrganic) = 0.02f;
   dirtAmount(5, 6, DirtNutrient) = 0.005f;
   dirtAmount(5, 6, DirtAlgae) = 0.001f;
-  dirt(5, 6).deposit[WaterCA::dirtCellIndex(5, 6)] = 0.25f;
+  dirt(5, 6).deposit[WaterCore::dirtCellIndex(5, 6)] = 0.25f;
   EXPECT_EQ(info(5, 6),
             "Zelle: Wasser 0.0000, Chunk trocken\n"
             "Schmutz: Ablagerung, Schlamm 0.0100, organisch 0.0200\n"
@@ -85,7 +85,7 @@ TEST_F(CellInfo, DirtLinesDependOnTheWaterOfTheCell) {
             "Algen: 0.0010 (0.20 % des Wassers)\n" +
                 weather());
 
-  ca->cellKind[6][5] = 1;
+  ca->core.cellKind[6][5] = 1;
   EXPECT_EQ(info(5, 6),
             "Zelle: fest (Tile)\n"
             "Schmutz: Schlamm 0.0100, organisch 0.0200 (eingefroren)\n"
@@ -97,7 +97,7 @@ TEST_F(CellInfo, DirtLinesDependOnTheWaterOfTheCell) {
 
 TEST_F(CellInfo, SnowCoversTheCellsOfItsPileAndTheCellBelow) {
   // A pile of 0.5 water at row 30 is drawn 2 cells high: rows 28..30 and the cell below show it.
-  ca->snowIce.snowCover.piles[30 * ca->width + 7] = 0.5;
+  ca->snowIce.snowCover.piles[30 * ca->core.width + 7] = 0.5;
   const std::string line = "Schnee: 0.500 Wasser, 2.0 Zellen hoch\n";
   for (int y : {28, 29, 30, 31}) EXPECT_NE(info(7, y).find(line), std::string::npos) << y;
   for (int y : {27, 32}) EXPECT_EQ(info(7, y).find("Schnee"), std::string::npos) << y;
@@ -158,13 +158,13 @@ TEST_F(CellInfo, PumpsOnTheTile) {
   pump.row = 2;
   pump.hasHose = 1;
   pump.openEnds.resize(2);
-  ca->pumpList.push_back(pump);
-  ca->hoseMap[{1, 2}].push_back(HoseParcel{0.25});
-  ca->hoseMap[{1, 2}].push_back(HoseParcel{0.5});
+  ca->core.pumpList.push_back(pump);
+  ca->core.hoseMap[{1, 2}].push_back(HoseParcel{0.25});
+  ca->core.hoseMap[{1, 2}].push_back(HoseParcel{0.5});
   pump.column = 3;
   pump.hasHose = 0;
   pump.openEnds.clear();
-  ca->pumpList.push_back(pump);
+  ca->core.pumpList.push_back(pump);
   EXPECT_NE(info(8, 16).find("Pumpe: angeschlossen, 2 offene Enden, 0.75 im Schlauch\n"), std::string::npos);
   EXPECT_NE(info(24, 16).find("Pumpe: ohne offenes Ende, 0 offene Enden, 0.00 im Schlauch\n"), std::string::npos);
 }

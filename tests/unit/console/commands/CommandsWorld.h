@@ -13,7 +13,7 @@
 #include "TestPaths.h"
 #include "TileShapes.h"
 #include "WorkingDirectory.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "console/CmdParser.h"
 #include "ScopedEnv.h"
 #include "console/CommandQueue.h"
@@ -62,13 +62,13 @@ class CommandsWorld : public ::testing::Test {
   }
 
   void setMass(int x, int y, float m) {
-    ca->cellMass[y][x] = m;
-    ca->cellMassNext[y][x] = m;
+    ca->core.cellMass[y][x] = m;
+    ca->core.cellMassNext[y][x] = m;
   }
 
   std::unique_ptr<TarnvelEngine> engine = std::make_unique<TarnvelEngine>();
   std::unique_ptr<Map> map = std::make_unique<Map>();
-  std::unique_ptr<WaterCA> ca = std::make_unique<WaterCA>();
+  std::unique_ptr<Simulation> ca = std::make_unique<Simulation>();
   // The commands' tests work in temporary folders, where a TCP client's file commands may not reach.
   tn::test::ScopedEnv tcpFiles{"TN_TCP_FILES", "any"};
   CmdParser parser{false};

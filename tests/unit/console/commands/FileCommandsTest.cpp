@@ -17,13 +17,13 @@ class FileCommands : public CommandsWorld {
   // Stone on one tile and water taken from the reservoir into one cell.
   void buildWorld() {
     map->setTile(10, 100, TileStone, 0);
-    ca->addToReservoir(-0.75);
+    ca->core.addToReservoir(-0.75);
     setMass(300, 700, 0.75f);
-    ca->wetFlags[700][300] = 1;
-    ca->wetFlagsNext[700][300] = 1;
-    ca->chunkState[size_t(ca->chunkIndexOfCell(300, 700))] = 1;
+    ca->core.wetFlags[700][300] = 1;
+    ca->core.wetFlagsNext[700][300] = 1;
+    ca->core.chunkState[size_t(ca->core.chunkIndexOfCell(300, 700))] = 1;
   }
-  bool worldIsBack() { return map->tileAt(10, 100, 0) == TileStone && ca->cellMass[700][300] == 0.75f; }
+  bool worldIsBack() { return map->tileAt(10, 100, 0) == TileStone && ca->core.cellMass[700][300] == 0.75f; }
 
   ScopedWorkingDirectory dir_{"tn-files"};
 };
@@ -39,7 +39,7 @@ TEST_F(FileCommands, SaveLoadAndReloadRoundTripAWorldWithWater) {
   EXPECT_FALSE(worldIsBack());
   EXPECT_EQ(run("reload"), "'first' reloaded\n");
   EXPECT_TRUE(worldIsBack());
-  EXPECT_DOUBLE_EQ(ca->reservoirTotal(), WaterCA::StartReservoir - 0.75);
+  EXPECT_DOUBLE_EQ(ca->core.reservoirTotal(), WaterCore::StartReservoir - 0.75);
 
   EXPECT_EQ(run("save second"), "'second' saved\n");
   run("clear all");
@@ -69,7 +69,7 @@ TEST_F(FileCommands, AMapWhoseWaterStateCannotBeReadSaysSo) {
   EXPECT_EQ(run("load broken"),
             "'broken' loaded, but its water state could not be read: the water world starts empty (see the log)\n");
   EXPECT_EQ(map->tileAt(10, 100, 0), TileStone);
-  EXPECT_EQ(ca->cellMass[700][300], 0.0f);
+  EXPECT_EQ(ca->core.cellMass[700][300], 0.0f);
   EXPECT_EQ(run("reload"),
             "'broken' reloaded, but its water state could not be read: the water world starts empty (see the log)\n");
 }

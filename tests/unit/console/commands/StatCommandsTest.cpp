@@ -21,7 +21,7 @@ using StatCommands = CommandsWorld;
 
 TEST_F(StatCommands, WaterReportOfAWorldWithWaterInCellsAndReservoir) {
   ca->resetWaterBaseline();
-  ca->addToReservoir(-1.25);
+  ca->core.addToReservoir(-1.25);
   setMass(10, 20, 0.75f);
   setMass(11, 20, 0.5f);
   ca->setYearFraction(0.5);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
 
@@ -15,7 +15,7 @@ TEST(Forest, PlantsLiveWithTheBalanceClosedAndRepeatExactly) {
   std::vector<uint8_t> blobs[2];
   for (std::vector<uint8_t>& blob : blobs) {
     auto map = std::make_unique<Map>();
-    auto ca = std::make_unique<WaterCA>();
+    auto ca = std::make_unique<Simulation>();
     tn::BuildScenario(tn::Scenario::Forest, *map, *ca, 48, 24);
     ca->resetWaterBaseline();
     EXPECT_EQ(ca->plants.plants.size(), 48u + 24u);

@@ -15,7 +15,7 @@ namespace {
 // 12 x 8 tiles: earth in rows 6 and 7, a stone well around tile (5, 5) with a broadleaf seed tile in it.
 struct Garden {
   tn::test::SimWorld w{12, 8, tn::InstallBlockShapes};
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
 
   Garden() {
     for (int tx = 0; tx < 12; ++tx) {
@@ -34,12 +34,12 @@ struct Garden {
   void water() {
     for (int y = 46; y < 48; ++y) {
       for (int x = 40; x < 48; ++x) {
-        const float old = ca.cellMass[y][x];
+        const float old = ca.core.cellMass[y][x];
         if (old >= 1.0f) continue;
-        ca.cellMass[y][x] = ca.cellMassNext[y][x] = 1.0f;
-        ca.wetFlags[y][x] = ca.wetFlagsNext[y][x] = 1;
-        ca.addToReservoir(-(1.0 - double(old)));
-        ca.wakeChunk(x, y);
+        ca.core.cellMass[y][x] = ca.core.cellMassNext[y][x] = 1.0f;
+        ca.core.wetFlags[y][x] = ca.core.wetFlagsNext[y][x] = 1;
+        ca.core.addToReservoir(-(1.0 - double(old)));
+        ca.core.wakeChunk(x, y);
       }
     }
   }

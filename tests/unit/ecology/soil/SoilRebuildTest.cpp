@@ -24,11 +24,11 @@ TEST(SoilRebuild, EarthAndPassagesHoldSoilStoneDoesNot) {
   w.Sync();
   const SoilState& soil = w.ca->soil;
   ASSERT_EQ(soil.soilTiles.size(), 2u);
-  EXPECT_EQ(w.ca->soilTileAt(1, 2), w.Tile(1, 2));
-  EXPECT_EQ(w.ca->soilTileAt(3, 2), w.Tile(3, 2));
-  EXPECT_EQ(w.ca->soilTileAt(5, 2), -1);
-  EXPECT_EQ(w.ca->soilTileAt(-1, 2), -1);
-  EXPECT_EQ(w.ca->soilTileAt(6, 2), -1);
+  EXPECT_EQ(w.ca->soil.soilTileAt(1, 2), w.Tile(1, 2));
+  EXPECT_EQ(w.ca->soil.soilTileAt(3, 2), w.Tile(3, 2));
+  EXPECT_EQ(w.ca->soil.soilTileAt(5, 2), -1);
+  EXPECT_EQ(w.ca->soil.soilTileAt(-1, 2), -1);
+  EXPECT_EQ(w.ca->soil.soilTileAt(6, 2), -1);
   // A lone full tile: eight cells above (side 0), eight on each side (1), eight below (2), in bit order.
   const SoilTile& tile = soil.soilTiles[0];
   ASSERT_EQ(tile.endContact - tile.firstContact, 32);
@@ -58,13 +58,13 @@ TEST(SoilRebuild, BuriedSoilHasNoContactsAndLostSoilGoesBack) {
 
   w.ca->soil.soilMoisture[size_t(w.Tile(2, 1))] = 1.5;
   w.ca->soil.earthNutrient[size_t(w.Tile(2, 1))] = 0.25;
-  const double reservoir = w.ca->reservoirTotal();
+  const double reservoir = w.ca->core.reservoirTotal();
   w.map->placeTile(2, 1, TileStone, 0);
   w.Sync();
-  EXPECT_EQ(w.ca->soilTileAt(2, 1), -1);
+  EXPECT_EQ(w.ca->soil.soilTileAt(2, 1), -1);
   EXPECT_EQ(w.ca->soil.soilMoisture[size_t(w.Tile(2, 1))], 0.0);
-  EXPECT_EQ(w.ca->reservoirTotal(), reservoir + 1.5);
-  EXPECT_EQ(w.ca->dirtAccounts.removed[DirtNutrient], 0.25);
+  EXPECT_EQ(w.ca->core.reservoirTotal(), reservoir + 1.5);
+  EXPECT_EQ(w.ca->core.dirtAccounts.removed[DirtNutrient], 0.25);
   EXPECT_EQ(w.ca->soil.soilTiles.size(), 8u);
   EXPECT_EQ(w.ca->soil.soilMoistureDelta.size(), 8u);
 }
@@ -83,7 +83,7 @@ TEST(SoilRoots, DrawFromTheWettestTileBelowWithItsNutrient) {
   EXPECT_EQ(w.ca->drawSoilWater(2, 2, 0.2, &nutrient), 0.2);
   EXPECT_DOUBLE_EQ(soil.soilMoisture[size_t(w.Tile(1, 3))], 0.3);
   EXPECT_DOUBLE_EQ(nutrient, 0.04);
-  EXPECT_DOUBLE_EQ(w.ca->dirtAccounts.plants[DirtNutrient], 0.04);
+  EXPECT_DOUBLE_EQ(w.ca->core.dirtAccounts.plants[DirtNutrient], 0.04);
   // Now the tile to the right is the wettest; it gives all it has when asked for more.
   EXPECT_EQ(w.ca->drawSoilWater(2, 2, 1.0, nullptr), 0.5);
   EXPECT_EQ(soil.soilMoisture[size_t(w.Tile(3, 3))], 0.0);
@@ -120,10 +120,10 @@ TEST(SoilFungus, WaterGoesIntoTheSoilBelowOrTheReservoir) {
   fungus.size = 0.75;
   w.ca->fungusWaterToSoil(fungus);
   EXPECT_EQ(w.ca->soil.soilMoisture[size_t(w.Tile(2, 4))], 0.75);
-  const double reservoir = w.ca->reservoirTotal();
+  const double reservoir = w.ca->core.reservoirTotal();
   fungus.tileY = 5;
   w.ca->fungusWaterToSoil(fungus);
-  EXPECT_EQ(w.ca->reservoirTotal(), reservoir + 0.75);
+  EXPECT_EQ(w.ca->core.reservoirTotal(), reservoir + 0.75);
 }
 
 TEST(SoilView, PublishedEveryFiftiethTickAndFetchedOncePerVersion) {
@@ -132,13 +132,13 @@ TEST(SoilView, PublishedEveryFiftiethTickAndFetchedOncePerVersion) {
   w.map->placeTile(2, 5, TileEarth, 0);
   w.Sync();
   w.ca->soil.soilMoisture[size_t(w.Tile(1, 5))] = 1.0;
-  w.ca->tickCounter = 49;
+  w.ca->core.tickCounter = 49;
   w.ca->publishSoilView();
   std::vector<SoilTileView> list;
   int version = 0;
   EXPECT_TRUE(w.ca->fetchSoilView(list, version));
   EXPECT_TRUE(list.empty());
-  w.ca->tickCounter = 50;
+  w.ca->core.tickCounter = 50;
   w.ca->publishSoilView();
   EXPECT_TRUE(w.ca->fetchSoilView(list, version));
   ASSERT_EQ(list.size(), 1u);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/EngineFixture.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "ui/paint/RenderSnapshot.h"
 #include "ui/paint/SnapshotParts.h"
 #include "util/Canvas.h"
@@ -65,8 +65,8 @@ TEST_F(Frames, SeedTilesTheSimulationUsedUpAreCleared) {
   g_world->putTile(5, 6, TileSeed, 2);
   g_world->putTile(7, 6, TileSeedFlower, 0);
   {
-    std::lock_guard lock(g_waterCA.plants.eventMutex);
-    g_waterCA.plants.eventQueue = {{5, 6}, {600, 6}};
+    std::lock_guard lock(g_simulation.plants.eventMutex);
+    g_simulation.plants.eventQueue = {{5, 6}, {600, 6}};
   }
   engine_->frame(running_);
   EXPECT_EQ(g_world->tileAt(5, 6, 0), 0);

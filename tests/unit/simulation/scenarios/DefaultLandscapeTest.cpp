@@ -18,37 +18,37 @@ namespace {
 using Layout = DefaultLandscapeLayout;
 
 // Water in the open cells right of the shaft's far wall, where the hills with their ponds begin.
-double WaterBeyondTheOutlet(const WaterCA& ca) {
+double WaterBeyondTheOutlet(const Simulation& ca) {
   double water = 0.0;
-  for (int y = 0; y < ca.height; ++y)
-    for (int x = 8 * (Layout::OverflowColumn + 2); x < ca.width; ++x)
-      if (ca.cellKind[y][x] == 0) water += ca.cellMass[y][x];
+  for (int y = 0; y < ca.core.height; ++y)
+    for (int x = 8 * (Layout::OverflowColumn + 2); x < ca.core.width; ++x)
+      if (ca.core.cellKind[y][x] == 0) water += ca.core.cellMass[y][x];
   return water;
 }
 
 // Water in the lake's columns at or above its lip (the top of the outlet's row).
-double LakeWaterAboveTheLip(const WaterCA& ca) {
+double LakeWaterAboveTheLip(const Simulation& ca) {
   double water = 0.0;
   for (int y = 0; y < 8 * Layout::LakeLevelRow; ++y)
-    for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x) water += ca.cellMass[y][x];
+    for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x) water += ca.core.cellMass[y][x];
   return water;
 }
 
 // Water on its way down the shaft, below the lake's floor: in its cells and in drops falling through it.
-double WaterInTheShaft(const WaterCA& ca) {
+double WaterInTheShaft(const Simulation& ca) {
   const int top = 8 * 40, left = 8 * Layout::OverflowColumn, right = left + 8;
   double water = 0.0;
-  for (int y = top; y < ca.height; ++y)
-    for (int x = left; x < right; ++x) water += ca.cellMass[y][x];
+  for (int y = top; y < ca.core.height; ++y)
+    for (int x = left; x < right; ++x) water += ca.core.cellMass[y][x];
   for (const FallingDrop& drop : ca.weather.drops)
     if (drop.life >= 0 && drop.y >= top && drop.x >= left && drop.x < right) water += drop.water;
   return water;
 }
 
-double LakeWater(const WaterCA& ca) {
+double LakeWater(const Simulation& ca) {
   double water = 0.0;
-  for (int y = 8 * Layout::LakeLevelRow; y < ca.height; ++y)
-    for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x) water += ca.cellMass[y][x];
+  for (int y = 8 * Layout::LakeLevelRow; y < ca.core.height; ++y)
+    for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x) water += ca.core.cellMass[y][x];
   return water;
 }
 
@@ -67,7 +67,7 @@ constexpr int kSpillCheckTicks = 16;
 
 TEST(DefaultLandscape, TheLakeKeepsToItsBanksAndTheSurplusLeavesThroughTheShaft) {
   SimWorld w(1, 1, [](Map& map) { InstallGeneratedTileShapes(map); });
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   BuildDefaultLandscape(*w.map, ca);
   ca.resetWaterBaseline();
 
@@ -124,17 +124,17 @@ TEST(DefaultLandscape, EveryHollowDrainsThroughAShaft) {
 // its column's ground.
 TEST(DefaultLandscape, NoPlantStartsInStandingWater) {
   SimWorld w(1, 1, [](Map& map) { InstallGeneratedTileShapes(map); });
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   BuildDefaultLandscape(*w.map, ca);
   GrowDefaultLandscape(*w.map, ca);
   ASSERT_GT(ca.plants.plants.size(), 20u);
-  SimCells cells(ca);
+  SimCells cells(ca.core);
   for (const Plant& p : ca.plants.plants) {
     EXPECT_FALSE(IsPlantFlooded(p, cells)) << p.tileX;
     EXPECT_EQ(p.tileY + 1, DefaultLandscapeSurface(p.tileX)) << p.tileX;
     EXPECT_FALSE(p.tileX >= Layout::LakeLeft && p.tileX <= Layout::LakeRight) << p.tileX;
     for (const auto& pond : Layout::Ponds) EXPECT_FALSE(p.tileX >= pond.first && p.tileX <= pond.last) << p.tileX;
-    EXPECT_LT(ca.cellMass[p.tileY * 8 + 7][p.tileX * 8 + 4], 0.3f) << p.tileX;  // no standing water at the root
+    EXPECT_LT(ca.core.cellMass[p.tileY * 8 + 7][p.tileX * 8 + 4], 0.3f) << p.tileX;  // no standing water at the root
   }
 }
 
@@ -142,7 +142,7 @@ TEST(DefaultLandscape, NoPlantStartsInStandingWater) {
 // that soaks up nothing; the meadow keeps its three rows, where roots and burrows reach.
 TEST(DefaultLandscape, TheHillsBeyondTheMeadowHaveOneRowOfEarth) {
   SimWorld w(1, 1, [](Map& map) { InstallGeneratedTileShapes(map); });
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   BuildDefaultLandscape(*w.map, ca);
   ca.rebuildSoil();
   int hillTiles = 0, hillColumns = 0, meadowTiles = 0;

@@ -10,7 +10,7 @@
 #include "world/map/TileKind.h"
 
 namespace {
-constexpr double kDay = WaterCA::DayUnits;
+constexpr double kDay = WaterCore::DayUnits;
 
 TEST(ClockLine, ShowsDayTimeSeasonYearAndTemperatureInLatin1) {
   // Day 3, 07:05, a year fraction in spring.

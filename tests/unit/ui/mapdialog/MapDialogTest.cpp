@@ -15,7 +15,7 @@
 #include "WorkingDirectory.h"
 #include "ui/mapdialog/MapDialog.h"
 #include "ui/mapdialog/MapDialogPanel.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"
 
@@ -96,7 +96,7 @@ class MapDialog : public ::testing::Test {
 
   ScopedWorkingDirectory folder_{"tn-mapdialog"};
   std::unique_ptr<Map> map_ = std::make_unique<Map>();
-  std::unique_ptr<WaterCA> ca_ = std::make_unique<WaterCA>();
+  std::unique_ptr<Simulation> ca_ = std::make_unique<Simulation>();
   MapDialogPanel dialog_;
 };
 

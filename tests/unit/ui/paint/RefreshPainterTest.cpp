@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "ui/paint/RefreshColours.h"
 #include "ui/paint/RefreshPainter.h"
 #include "util/Canvas.h"
@@ -17,7 +17,7 @@ constexpr int kTilesWide = 8, kTilesHigh = 6;  // 64 x 48 cells, 128 x 96 pixels
 
 class RefreshPass : public ::testing::Test {
  protected:
-  RefreshPass() : map_(std::make_unique<Map>()), ca_(std::make_unique<WaterCA>()) {
+  RefreshPass() : map_(std::make_unique<Map>()), ca_(std::make_unique<Simulation>()) {
     map_->resize(kTilesWide, kTilesHigh);
     std::vector<uint64_t> masks(TileKindCount, 0);
     masks[TileStone] = ~0ull;
@@ -28,7 +28,7 @@ class RefreshPass : public ::testing::Test {
 
   void wet(int x, int y, float mass) {
     map_->wetFlags[map_->cellIndex(x, y)] = 1;
-    ca_->cellMass[y][x] = mass;
+    ca_->core.cellMass[y][x] = mass;
   }
   void setDrops(std::vector<FallingDropView> drops) {
     std::lock_guard lock(ca_->weather.dropMutex);
@@ -44,7 +44,7 @@ class RefreshPass : public ::testing::Test {
   }
 
   std::unique_ptr<Map> map_;
-  std::unique_ptr<WaterCA> ca_;
+  std::unique_ptr<Simulation> ca_;
   tn::test::CanvasPtr buffer_{CanvasCreate(256, 192)};
   RefreshPainter painter_;
 };
@@ -90,7 +90,7 @@ TEST_F(RefreshPass, DryDirtShowsAndWetDirtTintsTheWater) {
   const DirtOverlayCell dry{12, 40, 0, 200, 0, 1, 0};
   const DirtOverlayCell muddy{13, 40, 255, 0, 0, 0, 0};
   std::vector<DirtOverlayCell> dirt{dry, muddy};
-  ca_->dirtOverlay.publish(dirt);
+  ca_->core.dirtOverlay.publish(dirt);
   wet(13, 40, 2.0f);
   paint();
   expectCell(12, 40, DryDirtColour(PackDirtMark(dry)));

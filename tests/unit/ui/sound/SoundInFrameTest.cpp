@@ -26,7 +26,7 @@ class SoundInFrame : public RunningEngine {
     g_ca = &simulation_;
   }
   void TearDown() override {
-    g_ca = &g_waterCA;
+    g_ca = &g_simulation;
     RunningEngine::TearDown();
   }
   RecordingMixer mixer_;

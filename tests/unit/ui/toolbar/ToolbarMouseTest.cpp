@@ -4,7 +4,7 @@
 
 #include "app/EngineFixture.h"
 #include "app/RecordingSimulation.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "simulation/scenarios/Scenarios.h"
 #include "ui/toolbar/ToolbarTable.h"
 #include "world/map/TileKind.h"
@@ -21,7 +21,7 @@ class ToolbarMouse : public tn::test::RunningEngine {
     g_ca = &simulation_;
   }
   void TearDown() override {
-    g_ca = &g_waterCA;
+    g_ca = &g_simulation;
     RunningEngine::TearDown();
   }
   void click(SDL_Point at, uint8_t which = SDL_BUTTON_LEFT) {
@@ -142,7 +142,7 @@ TEST_F(ToolbarMouse, TheInfoPanelShowsTheCellText) {
 }
 TEST_F(ToolbarMouse, TheInfoPanelShowsTheSimulationsGermanCellText) {
   g_world->resize(64, 32);  // a small world for a simulation of its own
-  auto simulation = std::make_unique<WaterCA>();
+  auto simulation = std::make_unique<Simulation>();
   simulation->allocate(*g_world);
   tn::PlaceWater(*simulation, 50, 30, 1.0f);
   g_ca = simulation.get();

@@ -11,7 +11,7 @@ namespace {
 
 TEST(TickAllocations, AGrownWorldAllocatesInFewerThanATenthOfItsTicks) {
   Map map;
-  WaterCA ca;
+  Simulation ca;
   BuildMixedWorld(map, ca);
   for (int tick = 0; tick < 600; ++tick) ca.step();
   // Everything of the world ticks here: the flood, springs, pump and hose, rain and sun, snow and ice,

@@ -174,21 +174,21 @@ TEST(AnimalBlock, BadBlocksAreRefusedAndTheListStays) {
 
 TEST(AnimalQueries, SwimmableCells) {
   CoreWorld w(2, 2);
-  WaterCA& ca = *w.ca;
-  ca.cellMass[4][4] = 0.5f;
-  ca.cellMass[4][5] = 0.49f;
-  ca.cellMass[4][6] = 1.0f;
-  ca.cellKind[4][6] = 2;
-  EXPECT_TRUE(ca.isSwimmable(4, 4));
-  EXPECT_FALSE(ca.isSwimmable(5, 4));
-  EXPECT_FALSE(ca.isSwimmable(6, 4));
-  EXPECT_FALSE(ca.isSwimmable(-1, 4));
-  EXPECT_FALSE(ca.isSwimmable(4, 16));
+  Simulation& ca = *w.ca;
+  ca.core.cellMass[4][4] = 0.5f;
+  ca.core.cellMass[4][5] = 0.49f;
+  ca.core.cellMass[4][6] = 1.0f;
+  ca.core.cellKind[4][6] = 2;
+  EXPECT_TRUE(ca.core.isSwimmable(4, 4));
+  EXPECT_FALSE(ca.core.isSwimmable(5, 4));
+  EXPECT_FALSE(ca.core.isSwimmable(6, 4));
+  EXPECT_FALSE(ca.core.isSwimmable(-1, 4));
+  EXPECT_FALSE(ca.core.isSwimmable(4, 16));
 }
 
 TEST(AnimalQueries, GrazingLevels) {
   CoreWorld w(4, 4);  // 32 x 32 cells, 4 tiles a row, 2 x 2 chunks
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   ca.animals.meadowGrazing[1 + 2 * 4] = 0.25;
   ca.animals.mouseGrazing[1 + 2 * 4] = 0.75;
   ca.animals.fishGrazing[3] = 0.5;
@@ -256,8 +256,8 @@ TEST(AnimalNeeds, LifespanDependsOnKindAndIdOnly) {
 
 TEST(AnimalQueries, DrinkingAnimalsAndThirstyFishRearmTheirSleepingChunks) {
   CoreWorld w(6, 2);  // 48 x 16 cells: chunks 0, 1, 2 in one row
-  WaterCA& ca = *w.ca;
-  ca.chunkState.assign(3, 2);  // all asleep
+  Simulation& ca = *w.ca;
+  ca.core.chunkState.assign(3, 2);  // all asleep
   Animal drinker = Sample(AnimalDeer, 1);
   drinker.state = AnimalDrink;
   drinker.drinkX = 3;
@@ -273,7 +273,7 @@ TEST(AnimalQueries, DrinkingAnimalsAndThirstyFishRearmTheirSleepingChunks) {
   satedFish.x = 20.5;
   ca.animals.animals = {drinker, thirstyFish, satedFish};
   ca.wakeDrinkingCells();
-  EXPECT_EQ(ca.chunkState[0], 1);
-  EXPECT_EQ(ca.chunkState[1], 2);
-  EXPECT_EQ(ca.chunkState[2], 1);
+  EXPECT_EQ(ca.core.chunkState[0], 1);
+  EXPECT_EQ(ca.core.chunkState[1], 2);
+  EXPECT_EQ(ca.core.chunkState[2], 1);
 }

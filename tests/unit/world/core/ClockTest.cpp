@@ -7,19 +7,19 @@
 
 namespace {
 
-double TotalTime(WaterCA& ca) {
+double TotalTime(Simulation& ca) {
   double t = 0;
   EXPECT_TRUE(ca.totalTime(t));
   return t;
 }
 
-int Year(WaterCA& ca) {
+int Year(Simulation& ca) {
   int y = 0;
   EXPECT_TRUE(ca.year(y));
   return y;
 }
 
-double YearFraction(WaterCA& ca) {
+double YearFraction(Simulation& ca) {
   double f = 0;
   EXPECT_TRUE(ca.yearFraction(f));
   return f;
@@ -28,14 +28,14 @@ double YearFraction(WaterCA& ca) {
 }  // namespace
 
 TEST(Clock, StartValuesAreEightOClockOfDayOneInYearOne) {
-  WaterCA ca;
+  Simulation ca;
   EXPECT_EQ(TotalTime(ca), 40000.0);
   EXPECT_EQ(Year(ca), 1);
   EXPECT_EQ(YearFraction(ca), 0.1);
   double step = 0;
   EXPECT_TRUE(ca.timeStep(step));
   EXPECT_EQ(step, 1.0);
-  EXPECT_DOUBLE_EQ(ca.timeOfDay(), 1.0 / 3.0);
+  EXPECT_DOUBLE_EQ(ca.core.timeOfDay(), 1.0 / 3.0);
 }
 
 TEST(Clock, TickAdvancesBothClocksByTheStep) {
@@ -44,28 +44,28 @@ TEST(Clock, TickAdvancesBothClocksByTheStep) {
   w.ca->step();
   w.ca->step();
   EXPECT_EQ(TotalTime(*w.ca), 40040.0);
-  EXPECT_EQ(w.ca->yearClock, 120040.0);
+  EXPECT_EQ(w.ca->core.yearClock, 120040.0);
   EXPECT_EQ(Year(*w.ca), 1);
 }
 
 TEST(Clock, AdvanceOverTheYearBoundary) {
   CoreWorld w(2, 2);
   w.ca->setTimeStep(1000);
-  w.ca->yearClock = 1200000.0 - 500.0;
+  w.ca->core.yearClock = 1200000.0 - 500.0;
   w.ca->step();
   EXPECT_EQ(Year(*w.ca), 2);
-  EXPECT_EQ(w.ca->yearClock, 500.0);
-  EXPECT_EQ(w.ca->yearCount, 2);
+  EXPECT_EQ(w.ca->core.yearClock, 500.0);
+  EXPECT_EQ(w.ca->core.yearCount, 2);
   EXPECT_EQ(TotalTime(*w.ca), 41000.0);
 }
 
 TEST(Clock, AdvanceExactlyOntoTheBoundaryStartsTheNextYearAtZero) {
   CoreWorld w(2, 2);
   w.ca->setTimeStep(1000);
-  w.ca->yearClock = 1199000.0;
+  w.ca->core.yearClock = 1199000.0;
   w.ca->step();
   EXPECT_EQ(Year(*w.ca), 2);
-  EXPECT_EQ(w.ca->yearClock, 0.0);
+  EXPECT_EQ(w.ca->core.yearClock, 0.0);
 }
 
 TEST(Clock, SetYearFraction) {
@@ -83,10 +83,10 @@ TEST(Clock, SetYearFraction) {
       {600000, 2.5, 600000, 0},   // same place
   };
   for (const Case& c : cases) {
-    WaterCA ca;
-    ca.yearClock = c.clockBefore;
+    Simulation ca;
+    ca.core.yearClock = c.clockBefore;
     ca.setYearFraction(c.fraction);
-    EXPECT_EQ(ca.yearClock, c.clockAfter) << c.clockBefore << " " << c.fraction;
+    EXPECT_EQ(ca.core.yearClock, c.clockAfter) << c.clockBefore << " " << c.fraction;
     EXPECT_EQ(Year(ca), 1 + c.yearsAdded) << c.clockBefore << " " << c.fraction;
     EXPECT_EQ(TotalTime(ca), 40000.0);
   }
@@ -107,12 +107,12 @@ TEST(Clock, SetTimeOfDay) {
       {0, 0.75, 18 * hour},
   };
   for (const Case& c : cases) {
-    WaterCA ca;
-    ca.totalTimeUnits = c.totalBefore;
+    Simulation ca;
+    ca.core.totalTimeUnits = c.totalBefore;
     ca.setTimeOfDay(c.fraction);
-    EXPECT_NEAR(ca.totalTimeUnits, c.totalAfter, 1e-6) << c.totalBefore << " " << c.fraction;
-    EXPECT_EQ(TotalTime(ca), ca.totalTimeUnits);
-    EXPECT_EQ(ca.yearClock, 120000.0);
+    EXPECT_NEAR(ca.core.totalTimeUnits, c.totalAfter, 1e-6) << c.totalBefore << " " << c.fraction;
+    EXPECT_EQ(TotalTime(ca), ca.core.totalTimeUnits);
+    EXPECT_EQ(ca.core.yearClock, 120000.0);
   }
 }
 
@@ -120,10 +120,10 @@ TEST(Clock, SetTimeOfDayToThePresentTimeNeverJumpsADay) {
   // Times of day whose fraction does not come out exactly: reading the present time of day and
   // asking for it again must not move the clock by a whole day through a rounding error.
   for (double total : {40000.0, 123456.789, 987654321.123, 3.3e11 + 0.1}) {
-    WaterCA ca;
-    ca.totalTimeUnits = total;
-    ca.setTimeOfDay(ca.timeOfDay());
-    EXPECT_LT(std::fabs(ca.totalTimeUnits - total), 1.0) << total;
+    Simulation ca;
+    ca.core.totalTimeUnits = total;
+    ca.setTimeOfDay(ca.core.timeOfDay());
+    EXPECT_LT(std::fabs(ca.core.totalTimeUnits - total), 1.0) << total;
   }
 }
 
@@ -133,7 +133,7 @@ TEST(Clock, SetTimeStepClamps) {
     double stored;
   } cases[] = {{0, 1}, {-5, 1}, {0.5, 1}, {1, 1}, {100, 100}, {1000, 1000}, {5000, 1000}, {NAN, 1}};
   for (const Case& c : cases) {
-    WaterCA ca;
+    Simulation ca;
     ca.setTimeStep(c.asked);
     double step = 0;
     ca.timeStep(step);
@@ -151,7 +151,7 @@ TEST(Clock, WorldResetRestartsTheClocksAndKeepsTheTimeStep) {
   w.ca->timeStep(step);
   EXPECT_EQ(step, 100.0);
   EXPECT_EQ(TotalTime(*w.ca), 40000.0);
-  EXPECT_EQ(w.ca->yearClock, 120000.0);
+  EXPECT_EQ(w.ca->core.yearClock, 120000.0);
   EXPECT_EQ(Year(*w.ca), 1);
-  EXPECT_EQ(w.ca->tickCounter, 0u);
+  EXPECT_EQ(w.ca->core.tickCounter, 0u);
 }

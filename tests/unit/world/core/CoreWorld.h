@@ -8,10 +8,10 @@
 using CoreWorld = tn::test::SimWorld;
 
 // Whether another thread could take the simulation mutex right now.
-inline bool SimulationLockIsFree(WaterCA& ca) {
+inline bool SimulationLockIsFree(Simulation& ca) {
   return std::async(std::launch::async, [&ca] {
-           if (!ca.simLock.mutex.try_lock()) return false;
-           ca.simLock.mutex.unlock();
+           if (!ca.core.simLock.mutex.try_lock()) return false;
+           ca.core.simLock.mutex.unlock();
            return true;
          }).get();
 }

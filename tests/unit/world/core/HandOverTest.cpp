@@ -23,7 +23,7 @@ TEST(VersionedList, CopiesOnlyWhenTheVersionChanged) {
 }
 
 TEST(VersionedList, ReadersStartingFromZeroGetTheFirstPublication) {
-  WaterCA ca;
+  Simulation ca;
   std::vector<SoilTileView> soil;
   int version = 0;
   EXPECT_TRUE(ca.fetchSoilView(soil, version));
@@ -33,8 +33,8 @@ TEST(VersionedList, ReadersStartingFromZeroGetTheFirstPublication) {
 }
 
 TEST(VersionedList, TemperatureViewHandsOverBothLists) {
-  WaterCA ca;
-  ca.temperatureView.update([](std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes) {
+  Simulation ca;
+  ca.core.temperatureView.update([](std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes) {
     chunks.push_back(5);
     bytes.assign(256, 42);
   });
@@ -49,7 +49,7 @@ TEST(VersionedList, TemperatureViewHandsOverBothLists) {
 }
 
 TEST(HandOver, EventsAreTakenOutWhole) {
-  WaterCA ca;
+  Simulation ca;
   ca.plants.eventQueue = {{1, 2}, {3, 4}};
   std::vector<SeedTileEvent> events;
   ca.takeEvents(events);
@@ -60,7 +60,7 @@ TEST(HandOver, EventsAreTakenOutWhole) {
 }
 
 TEST(HandOver, SoundEmittersAreTakenOutWholeAndMarkAListener) {
-  WaterCA ca;
+  Simulation ca;
   EXPECT_EQ(ca.weather.listenerFlag.load(), 0);
   ca.weather.soundEmitters.resize(3);
   std::vector<SoundEmitter> list(1);
@@ -71,7 +71,7 @@ TEST(HandOver, SoundEmittersAreTakenOutWholeAndMarkAListener) {
 }
 
 TEST(HandOver, TemperatureViewSwitch) {
-  WaterCA ca;
+  Simulation ca;
   EXPECT_FALSE(ca.temperatureViewOn());
   ca.setTemperatureView(true);
   EXPECT_TRUE(ca.temperatureViewOn());
@@ -80,12 +80,12 @@ TEST(HandOver, TemperatureViewSwitch) {
 }
 
 TEST(HandOver, CloudLayerValueIsZeroBeforeAllocateAndOutsideTheImage) {
-  WaterCA unsized;
+  Simulation unsized;
   for (int y : {-1, 0, 50, 96}) {
     for (int x : {-1, 0, 10, 5000}) EXPECT_EQ(unsized.cloudLayerValue(x, y), 0u);
   }
   CoreWorld w(3, 2);
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   const int imageWidth = 3 * 8;
   ca.weather.cloudLayer.frontImage[size_t(95) * imageWidth + 23] = 0x11223344u;
   EXPECT_EQ(ca.cloudLayerValue(23, 95), 0x11223344u);
@@ -96,29 +96,29 @@ TEST(HandOver, CloudLayerValueIsZeroBeforeAllocateAndOutsideTheImage) {
 
 TEST(HandOver, MassReadsTheCurrentGrid) {
   CoreWorld w(2, 2);
-  w.ca->cellMass[9][4] = 0.375f;
+  w.ca->core.cellMass[9][4] = 0.375f;
   EXPECT_EQ(w.ca->mass(4, 9), 0.375f);
 }
 
 TEST(Grid, TileIsOpenUpToTheGridEdge) {
   CoreWorld w(2, 2);
-  WaterCA& ca = *w.ca;
-  EXPECT_TRUE(ca.tileIsOpen(1, 1));  // its right and bottom edges are the grid's
-  EXPECT_FALSE(ca.tileIsOpen(2, 0));
-  EXPECT_FALSE(ca.tileIsOpen(0, 2));
-  ca.cellKind[15][15] = 2;  // ice counts as not open
-  EXPECT_FALSE(ca.tileIsOpen(1, 1));
-  EXPECT_TRUE(ca.tileIsOpen(0, 0));
+  Simulation& ca = *w.ca;
+  EXPECT_TRUE(ca.core.tileIsOpen(1, 1));  // its right and bottom edges are the grid's
+  EXPECT_FALSE(ca.core.tileIsOpen(2, 0));
+  EXPECT_FALSE(ca.core.tileIsOpen(0, 2));
+  ca.core.cellKind[15][15] = 2;  // ice counts as not open
+  EXPECT_FALSE(ca.core.tileIsOpen(1, 1));
+  EXPECT_TRUE(ca.core.tileIsOpen(0, 0));
 }
 
 TEST(Grid, FlowSeesTheSnapshotOnlyInMarkedChunks) {
   CoreWorld w(4, 2);
-  WaterCA& ca = *w.ca;
-  ca.cellKind[3][3] = 1;
-  ca.cellKindSnapshot[3][3] = 0;
-  ca.cellKind[3][20] = 0;
-  ca.cellKindSnapshot[3][20] = 2;
-  ca.chunkActive[1] = 1;
-  EXPECT_EQ(ca.isSolidForFlow(3, 3), 1);
-  EXPECT_EQ(ca.isSolidForFlow(20, 3), 2);
+  Simulation& ca = *w.ca;
+  ca.core.cellKind[3][3] = 1;
+  ca.core.cellKindSnapshot[3][3] = 0;
+  ca.core.cellKind[3][20] = 0;
+  ca.core.cellKindSnapshot[3][20] = 2;
+  ca.core.chunkActive[1] = 1;
+  EXPECT_EQ(ca.core.isSolidForFlow(3, 3), 1);
+  EXPECT_EQ(ca.core.isSolidForFlow(20, 3), 2);
 }

@@ -18,7 +18,7 @@ TEST(SimulationLock, ExecuteRunsTheCommandUnderTheLock) {
 
 TEST(SimulationLock, ACommandMayCallLockedOperationsWithoutDeadlock) {
   CoreWorld w(2, 2);
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   std::atomic<bool> running{true};
   std::thread water([&] {
     while (running) ca.step();
@@ -35,16 +35,16 @@ TEST(SimulationLock, ACommandMayCallLockedOperationsWithoutDeadlock) {
   running = false;
   water.join();
   EXPECT_EQ(ca.animals.immigrationOn, 0);
-  EXPECT_EQ(ca.simLock.waiters.load(), 0);
+  EXPECT_EQ(ca.core.simLock.waiters.load(), 0);
 }
 
 TEST(SimulationLock, EmptyCommandThrowsAndTheLockStaysUsable) {
   CoreWorld w(2, 2);
   EXPECT_THROW(w.ca->execute(CA::Command()), std::bad_function_call);
   EXPECT_TRUE(SimulationLockIsFree(*w.ca));
-  EXPECT_EQ(w.ca->simLock.waiters.load(), 0);
+  EXPECT_EQ(w.ca->core.simLock.waiters.load(), 0);
   w.ca->step();
-  EXPECT_EQ(w.ca->tickCounter, 1u);
+  EXPECT_EQ(w.ca->core.tickCounter, 1u);
 }
 
 TEST(SimulationLock, ACommandThatThrowsReleasesTheLock) {
@@ -55,8 +55,8 @@ TEST(SimulationLock, ACommandThatThrowsReleasesTheLock) {
 
 TEST(SimulationLock, TheTickWaitsWhileACommandIsAnnounced) {
   CoreWorld w(2, 2);
-  WaterCA& ca = *w.ca;
-  ca.simLock.waiters.fetch_add(1);
+  Simulation& ca = *w.ca;
+  ca.core.simLock.waiters.fetch_add(1);
   std::atomic<bool> ticked{false};
   std::thread water([&] {
     ca.step();
@@ -65,10 +65,10 @@ TEST(SimulationLock, TheTickWaitsWhileACommandIsAnnounced) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(ticked.load());
   EXPECT_TRUE(SimulationLockIsFree(ca));  // the tick has not taken the mutex
-  ca.simLock.waiters.fetch_sub(1);
+  ca.core.simLock.waiters.fetch_sub(1);
   water.join();
   EXPECT_TRUE(ticked.load());
-  EXPECT_EQ(ca.tickCounter, 1u);
+  EXPECT_EQ(ca.core.tickCounter, 1u);
 }
 
 TEST(SimulationLock, TheDefaultInterfaceRunsCommandsDirectlyAndOffersNoClock) {
@@ -130,4 +130,4 @@ TEST(SimulationLock, TheDefaultInterfaceRunsCommandsDirectlyAndOffersNoClock) {
   EXPECT_FALSE(ca.timeStep(value));
 }
 
-TEST(SimulationLock, GlobalInterfacePointsAtTheOneObject) { EXPECT_EQ(g_ca, static_cast<CA*>(&g_waterCA)); }
+TEST(SimulationLock, GlobalInterfacePointsAtTheOneObject) { EXPECT_EQ(g_ca, static_cast<CA*>(&g_simulation)); }

@@ -1,7 +1,7 @@
 // The xorshift generators and the position hashes.
 #include <gtest/gtest.h>
 
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/core/PositionHash.h"
 #include "world/core/XorShift32.h"
 
@@ -29,7 +29,7 @@ TEST(XorShift32, UniformStaysBelowOne) {
 }
 
 TEST(XorShift32, SavedStateZeroRestartsFromTheSeedForAllFourGenerators) {
-  WaterCA ca;
+  Simulation ca;
   struct Case {
     XorShift32* generator;
     uint32_t seed;

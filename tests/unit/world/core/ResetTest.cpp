@@ -5,49 +5,49 @@
 
 TEST(Allocate, DefaultMapGivesTheFullGrid) {
   CoreWorld w(512, 150);
-  WaterCA& ca = *w.ca;
-  EXPECT_EQ(ca.width, 4096);
-  EXPECT_EQ(ca.height, 1200);
-  EXPECT_EQ(ca.chunksPerRow, 256);
-  EXPECT_EQ(ca.chunkRows, 75);
-  EXPECT_EQ(ca.chunkState.size(), 256u * 75u);
-  EXPECT_EQ(ca.chunkEdgeFlux.size(), 4u * 256u * 75u);
-  EXPECT_EQ(ca.dirtChunks.size(), 256u * 75u);
-  EXPECT_EQ(ca.cellMass.size(), 4096u * 1200u);
-  EXPECT_EQ(ca.cellHead.size(), 4096u * 1200u);
-  EXPECT_EQ(ca.cellConductance.size(), 4096u * 1200u);
+  Simulation& ca = *w.ca;
+  EXPECT_EQ(ca.core.width, 4096);
+  EXPECT_EQ(ca.core.height, 1200);
+  EXPECT_EQ(ca.core.chunksPerRow, 256);
+  EXPECT_EQ(ca.core.chunkRows, 75);
+  EXPECT_EQ(ca.core.chunkState.size(), 256u * 75u);
+  EXPECT_EQ(ca.core.chunkEdgeFlux.size(), 4u * 256u * 75u);
+  EXPECT_EQ(ca.core.dirtChunks.size(), 256u * 75u);
+  EXPECT_EQ(ca.core.cellMass.size(), 4096u * 1200u);
+  EXPECT_EQ(ca.core.cellHead.size(), 4096u * 1200u);
+  EXPECT_EQ(ca.core.cellConductance.size(), 4096u * 1200u);
   EXPECT_EQ(ca.weather.cloudLayer.width, 512);
   EXPECT_EQ(ca.weather.cloudLayer.frontImage.size(), 512u * 8u * 96u);
   EXPECT_EQ(ca.weather.vapour.size(), 512u);
   EXPECT_EQ(ca.soil.soilIndex.size(), 512u * 150u);
   EXPECT_EQ(ca.soil.soilIndex.front(), -1);
-  EXPECT_EQ(ca.totalTimeUnits, 40000.0);
-  EXPECT_EQ(ca.yearClock, 120000.0);
-  EXPECT_EQ(ca.yearCount, 1);
-  EXPECT_EQ(ca.reservoir, 500000.0);
-  EXPECT_EQ(ca.balanceBaseline, 500000.0);
+  EXPECT_EQ(ca.core.totalTimeUnits, 40000.0);
+  EXPECT_EQ(ca.core.yearClock, 120000.0);
+  EXPECT_EQ(ca.core.yearCount, 1);
+  EXPECT_EQ(ca.core.reservoir, 500000.0);
+  EXPECT_EQ(ca.core.balanceBaseline, 500000.0);
   // Rows of one grid lie one after another in a single block.
-  EXPECT_EQ(ca.cellMass[1], ca.cellMass[0] + 4096);
-  EXPECT_EQ(ca.cellKind[1199], w.map->cellKind.data() + 1199 * 4096);
+  EXPECT_EQ(ca.core.cellMass[1], ca.core.cellMass[0] + 4096);
+  EXPECT_EQ(ca.core.cellKind[1199], w.map->cellKind.data() + 1199 * 4096);
 }
 
 TEST(Allocate, OneTileGivesEightByEightCellsAndOneChunk) {
   CoreWorld w(1, 1);
-  EXPECT_EQ(w.ca->width, 8);
-  EXPECT_EQ(w.ca->height, 8);
-  EXPECT_EQ(w.ca->chunksPerRow, 1);
-  EXPECT_EQ(w.ca->chunkRows, 1);
-  EXPECT_EQ(w.ca->chunkState.size(), 1u);
+  EXPECT_EQ(w.ca->core.width, 8);
+  EXPECT_EQ(w.ca->core.height, 8);
+  EXPECT_EQ(w.ca->core.chunksPerRow, 1);
+  EXPECT_EQ(w.ca->core.chunkRows, 1);
+  EXPECT_EQ(w.ca->core.chunkState.size(), 1u);
   w.ca->step();  // a tick on the smallest world runs through
-  EXPECT_EQ(w.ca->tickCounter, 1u);
+  EXPECT_EQ(w.ca->core.tickCounter, 1u);
 }
 
 TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   CoreWorld w(4, 4);
-  WaterCA& ca = *w.ca;
-  ca.cellMass[3][3] = 0.7f;
-  ca.wetFlags[3][3] = 1;
-  ca.reservoir = 12.0;
+  Simulation& ca = *w.ca;
+  ca.core.cellMass[3][3] = 0.7f;
+  ca.core.wetFlags[3][3] = 1;
+  ca.core.reservoir = 12.0;
   ca.plants.plants.push_back(Plant{});
   ca.animals.animals.push_back(Animal{});
   ca.animals.counters[0] = 5;
@@ -56,11 +56,11 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   ca.snowIce.snowCover.piles[10] = 0.2;
   ca.snowIce.snowCover.changed = 0;
   ca.plants.eventQueue.push_back({1, 2});
-  ca.tickCounter = 77;
+  ca.core.tickCounter = 77;
   ca.clear();
-  EXPECT_EQ(ca.cellMass[3][3], 0.0f);
-  EXPECT_EQ(ca.wetFlags[3][3], 0);
-  EXPECT_EQ(ca.reservoir, 500000.0);
+  EXPECT_EQ(ca.core.cellMass[3][3], 0.0f);
+  EXPECT_EQ(ca.core.wetFlags[3][3], 0);
+  EXPECT_EQ(ca.core.reservoir, 500000.0);
   EXPECT_TRUE(ca.plants.plants.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
   EXPECT_EQ(ca.animals.counters[0], 5);  // counters survive
@@ -69,34 +69,34 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   EXPECT_TRUE(ca.snowIce.snowCover.piles.empty());
   EXPECT_EQ(ca.snowIce.snowCover.changed, 1);
   EXPECT_TRUE(ca.plants.eventQueue.empty());
-  EXPECT_EQ(ca.tickCounter, 0u);
-  EXPECT_EQ(ca.lastMapEdit, -1);
+  EXPECT_EQ(ca.core.tickCounter, 0u);
+  EXPECT_EQ(ca.core.lastMapEdit, -1);
 }
 
 TEST(Allocate, WorldResetSetsIceCellsBackToOpen) {
   CoreWorld w(2, 2);
-  WaterCA& ca = *w.ca;
-  ca.cellKind[5][6] = 2;
-  ca.snowIce.iceCover.ice[5 * ca.width + 6] = 0.9;
+  Simulation& ca = *w.ca;
+  ca.core.cellKind[5][6] = 2;
+  ca.snowIce.iceCover.ice[5 * ca.core.width + 6] = 0.9;
   ca.snowIce.iceCover.freezeRequests.push_back(7);
   ca.clear();
-  EXPECT_EQ(ca.cellKind[5][6], 0);
+  EXPECT_EQ(ca.core.cellKind[5][6], 0);
   EXPECT_TRUE(ca.snowIce.iceCover.ice.empty());
   EXPECT_TRUE(ca.snowIce.iceCover.freezeRequests.empty());
 }
 
 TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   CoreWorld w(4, 4);
-  WaterCA& ca = *w.ca;
-  ca.cellMass[2][2] = 0.25f;
-  ca.cellMass[20][9] = 1.0f;
-  ca.cellMassNext[2][2] = 0.25f;
-  ca.wetFlags[2][2] = 1;
-  ca.wetFlagsNext[2][2] = 1;
-  ca.horizontalFlux[2][2] = 0.1f;
+  Simulation& ca = *w.ca;
+  ca.core.cellMass[2][2] = 0.25f;
+  ca.core.cellMass[20][9] = 1.0f;
+  ca.core.cellMassNext[2][2] = 0.25f;
+  ca.core.wetFlags[2][2] = 1;
+  ca.core.wetFlagsNext[2][2] = 1;
+  ca.core.horizontalFlux[2][2] = 0.1f;
   ca.snowIce.snowCover.piles[100] = 0.5;
   ca.snowIce.iceCover.ice[7] = 0.125;
-  ca.cellKind[0][7] = 2;
+  ca.core.cellKind[0][7] = 2;
   FallingDrop drop;
   drop.water = 0.0625;
   ca.weather.drops.push_back(drop);
@@ -104,33 +104,33 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   cloud.water = 3.0;
   ca.weather.cloudLayer.clouds.push_back(cloud);
   ca.soil.soilMoisture[1] = 2.0;
-  ca.chunkActive[0] = 1;
-  ca.chunkState[0] = 1;
-  const double before = ca.reservoirTotal();
+  ca.core.chunkActive[0] = 1;
+  ca.core.chunkState[0] = 1;
+  const double before = ca.core.reservoirTotal();
 
   ca.resetWater(false);
 
-  EXPECT_EQ(ca.reservoirTotal() - before, 0.25 + 1.0 + 0.5 + 0.125 + 0.0625);
-  EXPECT_EQ(ca.cellMass[2][2], 0.0f);
-  EXPECT_EQ(ca.cellMassNext[2][2], 0.0f);
-  EXPECT_EQ(ca.horizontalFlux[2][2], 0.0f);
-  EXPECT_EQ(ca.wetFlags[2][2], 0);
-  EXPECT_EQ(ca.wetFlagsNext[2][2], 0);
+  EXPECT_EQ(ca.core.reservoirTotal() - before, 0.25 + 1.0 + 0.5 + 0.125 + 0.0625);
+  EXPECT_EQ(ca.core.cellMass[2][2], 0.0f);
+  EXPECT_EQ(ca.core.cellMassNext[2][2], 0.0f);
+  EXPECT_EQ(ca.core.horizontalFlux[2][2], 0.0f);
+  EXPECT_EQ(ca.core.wetFlags[2][2], 0);
+  EXPECT_EQ(ca.core.wetFlagsNext[2][2], 0);
   EXPECT_TRUE(ca.weather.drops.empty());
   EXPECT_TRUE(ca.snowIce.snowCover.piles.empty());
   EXPECT_TRUE(ca.snowIce.iceCover.ice.empty());
-  EXPECT_EQ(ca.cellKind[0][7], 0);
+  EXPECT_EQ(ca.core.cellKind[0][7], 0);
   EXPECT_EQ(ca.weather.cloudLayer.clouds.size(), 1u);  // clouds and soil keep theirs
   EXPECT_EQ(ca.soil.soilMoisture[1], 2.0);
-  EXPECT_EQ(ca.chunkState[0], 0);
-  EXPECT_EQ(ca.chunkActive[0], 1);  // the marks of this tick stay
-  EXPECT_EQ(ca.lastMapEdit, -1);
+  EXPECT_EQ(ca.core.chunkState[0], 0);
+  EXPECT_EQ(ca.core.chunkActive[0], 1);  // the marks of this tick stay
+  EXPECT_EQ(ca.core.lastMapEdit, -1);
 }
 
 TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   CoreWorld w(4, 4);
-  WaterCA& ca = *w.ca;
-  ca.cellMass[1][1] = 0.3f;
+  Simulation& ca = *w.ca;
+  ca.core.cellMass[1][1] = 0.3f;
   ca.snowIce.snowCover.piles[3] = 0.4;
   ca.snowIce.iceCover.ice[4] = 0.2;
   FallingDrop drop;
@@ -143,7 +143,7 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   ca.soil.soilMoisture[5] = 2.5;
   HoseParcel parcel;
   parcel.amount = 0.75;
-  ca.hoseMap[{1, 1}].push_back(parcel);
+  ca.core.hoseMap[{1, 1}].push_back(parcel);
   Plant plant;
   plant.absorbedWater = 4.0;
   plant.reserve = 0.5;
@@ -167,18 +167,18 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
 
   double stores = 0.0;
   for (double v : {double(0.3f), 0.4, 0.2, 0.05, 7.5, 1.25, 2.5, 0.75, 4.0, 0.5, 0.01, 0.6, 1.0, 0.02}) stores += v;
-  const double before = ca.reservoirTotal();
+  const double before = ca.core.reservoirTotal();
 
   ca.resetWater(true);
 
-  EXPECT_NEAR(ca.reservoirTotal(), before + stores, 1e-9);
+  EXPECT_NEAR(ca.core.reservoirTotal(), before + stores, 1e-9);
   EXPECT_TRUE(ca.plants.plants.empty());
   EXPECT_TRUE(ca.plants.seeds.empty());
   EXPECT_TRUE(ca.fungi.fungi.empty());
   EXPECT_TRUE(ca.fungi.spores.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
   EXPECT_TRUE(ca.weather.cloudLayer.clouds.empty());
-  EXPECT_TRUE(ca.hoseMap.empty());
+  EXPECT_TRUE(ca.core.hoseMap.empty());
   EXPECT_TRUE(ca.animals.fishGrazing.empty());
   EXPECT_TRUE(ca.plants.seedTiles.empty());
   EXPECT_TRUE(ca.plants.eventQueue.empty());
@@ -190,17 +190,17 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
 TEST(Reservoir, TwoSumKeepsWhatTheDoubleCannotHold) {
   double sum = 9007199254740992.0;  // 2^53
   double compensation = 0.0;
-  WaterCA::compensatedAdd(sum, compensation, 1.0);
+  WaterCore::compensatedAdd(sum, compensation, 1.0);
   EXPECT_EQ(sum, 9007199254740992.0);  // 2^53 + 1 is not representable
   EXPECT_EQ(compensation, 1.0);
-  WaterCA::compensatedAdd(sum, compensation, 1.0);
+  WaterCore::compensatedAdd(sum, compensation, 1.0);
   EXPECT_EQ(sum + compensation, 9007199254740994.0);
 }
 
 TEST(Reservoir, ManySmallAmountsAreNotLost) {
-  WaterCA ca;
-  ca.reservoir = 500000.0;
-  for (int i = 0; i < 1000000; ++i) ca.addToReservoir(1e-7);
-  for (int i = 0; i < 1000000; ++i) ca.addToReservoir(-1e-7);
-  EXPECT_NEAR(ca.reservoirTotal(), 500000.0, 1e-15);
+  Simulation ca;
+  ca.core.reservoir = 500000.0;
+  for (int i = 0; i < 1000000; ++i) ca.core.addToReservoir(1e-7);
+  for (int i = 0; i < 1000000; ++i) ca.core.addToReservoir(-1e-7);
+  EXPECT_NEAR(ca.core.reservoirTotal(), 500000.0, 1e-15);
 }

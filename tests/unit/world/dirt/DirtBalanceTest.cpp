@@ -10,7 +10,7 @@ using namespace tn::test;
 
 namespace {
 
-double PresentDirt(WaterCA& w) {
+double PresentDirt(Simulation& w) {
   const DirtTotals t = w.dirtTotals();
   return t.inCells[0] + t.inCells[1] + t.inCells[2] + t.inCells[3];
 }
@@ -19,7 +19,7 @@ double PresentDirt(WaterCA& w) {
 
 TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
   DirtTestWorld world(5, 5);  // 40 x 40 cells: interior chunk 0 and cut chunks beside and below it
-  WaterCA& w = world.w();
+  Simulation& w = world.w();
   for (int tx = 0; tx < 5; ++tx) world.stone(tx, 4);
   world.stone(2, 2);
   std::mt19937 random(12345);
@@ -27,19 +27,19 @@ TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
 
   for (int pass = 0; pass < 300; ++pass) {
     // The flow's picture of this interval: some chunks marked, masses, and fluxes summed over the ticks.
-    for (size_t c = 0; c < w.chunkActive.size(); ++c) w.chunkActive[c] = unit(random) < 0.8f;
-    for (int y = 0; y < w.height; ++y)
-      for (int x = 0; x < w.width; ++x) {
-        w.cellKindSnapshot[y][x] = w.cellKind[y][x];
+    for (size_t c = 0; c < w.core.chunkActive.size(); ++c) w.core.chunkActive[c] = unit(random) < 0.8f;
+    for (int y = 0; y < w.core.height; ++y)
+      for (int x = 0; x < w.core.width; ++x) {
+        w.core.cellKindSnapshot[y][x] = w.core.cellKind[y][x];
         const float u = unit(random);
         world.setMass(x, y, u < 0.2f ? 0.0f : u < 0.25f ? 5e-5f : 1.5f * u);
       }
     for (int n = 0; n < 6; ++n) {
       const int x = int(unit(random) * 40), y = int(unit(random) * 32);
-      w.addDirtFromSource(x, y, int(unit(random) * 4), 0.5 * unit(random), DirtFromConsole);
+      w.core.addDirtFromSource(x, y, int(unit(random) * 4), 0.5 * unit(random), DirtFromConsole);
     }
-    for (int32_t key : w.dirtChunkList) {
-      DirtChunk& c = *w.dirtChunks[size_t(key)];
+    for (int32_t key : w.core.dirtChunkList) {
+      DirtChunk& c = *w.core.dirtChunks[size_t(key)];
       const bool fast = pass % 7 == 0;  // now and then water that stirs up deposits
       for (int r = 0; r < 16; ++r) {
         for (int e = 0; e < 17; ++e) c.flowRight[r][e] = (unit(random) - 0.5f) * (fast ? 1.0f : 0.1f);
@@ -50,11 +50,11 @@ TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
       }
       c.flowSeen = 1;
     }
-    w.dirtTickCounter = 1;
-    w.dirtTransportTick();
-    ASSERT_EQ(w.dirtTickCounter, 0);
+    w.core.dirtTickCounter = 1;
+    w.core.dirtTransportTick();
+    ASSERT_EQ(w.core.dirtTickCounter, 0);
     if (pass % 5 == 0)
-      for (int y = 0; y < w.height; ++y) w.flushDirtAtBorder(0, y);
+      for (int y = 0; y < w.core.height; ++y) w.core.flushDirtAtBorder(0, y);
     ASSERT_TRUE(DirtAllNonNegative(w)) << "after pass " << pass;
     ASSERT_LT(world.worstUnexplained(), 1e-9) << "after pass " << pass;
   }

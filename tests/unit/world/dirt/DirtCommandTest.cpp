@@ -19,7 +19,7 @@ const char* const kAddUsage =
 class DirtCommand : public ::testing::Test {
  protected:
   DirtTestWorld world{8, 6};  // 64 x 48 cells, 4 x 3 chunks
-  WaterCA& w = world.w();
+  Simulation& w = world.w();
   std::string run(const std::string& line) {
     std::istringstream in(line);
     CA::Words words;
@@ -53,8 +53,8 @@ TEST_F(DirtCommand, ReportOfACleanWorld) {
       "0.000e+00, algae 0.000e+00\n"
       "Oxygen: 0 chunks off saturation, lowest 1.000";
   EXPECT_EQ(run("dirt"), expected);
-  w.oxygenMap[3] = 0.42;
-  w.oxygenMap[5] = 1.5;
+  w.core.oxygenMap[3] = 0.42;
+  w.core.oxygenMap[5] = 1.5;
   EXPECT_NE(run("dirt").find("\nOxygen: 2 chunks off saturation, lowest 0.420"), std::string::npos);
 }
 
@@ -73,8 +73,8 @@ TEST_F(DirtCommand, AddSpreadsOverWetCellsByTheirWater) {
   char expected[128];
   std::snprintf(expected, sizeof expected, "Added %.6f mud to 32 cells of tile 2:1", sum);
   EXPECT_EQ(reply, expected);
-  EXPECT_EQ(w.dirtAccounts.added[DirtMud], sum);
-  EXPECT_EQ(w.dirtSourceTotals[DirtFromConsole], sum);
+  EXPECT_EQ(w.core.dirtAccounts.added[DirtMud], sum);
+  EXPECT_EQ(w.core.dirtSourceTotals[DirtFromConsole], sum);
   EXPECT_LT(world.worstUnexplained(), 1e-15);
 }
 
@@ -83,7 +83,7 @@ TEST_F(DirtCommand, AddOnDryOrSolidTiles) {
   EXPECT_EQ(world.amount(40, 40, DirtOrganic), 1.0f / 64);
   world.stone(3, 3);
   EXPECT_EQ(run("dirt add organic 3 3 1"), "dirt add: the tile has no open cell");
-  EXPECT_EQ(w.dirtChunkOf(24, 24), nullptr);
+  EXPECT_EQ(w.core.dirtChunkOf(24, 24), nullptr);
 }
 
 TEST_F(DirtCommand, AddRefusals) {
@@ -92,17 +92,17 @@ TEST_F(DirtCommand, AddRefusals) {
         "dirt add mud 0 6 1", "dirt add mud 4294967297 1 1", "dirt add mud 1 536870912 1",
         "dirt add mud 1 1 nan", "dirt add mud 1 1 inf", "dirt add mud 1 1 -inf", "dirt add mud 1 1 1e300"})
     EXPECT_EQ(run(line), kAddUsage) << line;
-  EXPECT_TRUE(w.dirtChunkList.empty());
-  EXPECT_EQ(w.dirtAccounts.added[DirtMud], 0.0);
+  EXPECT_TRUE(w.core.dirtChunkList.empty());
+  EXPECT_EQ(w.core.dirtAccounts.added[DirtMud], 0.0);
   EXPECT_EQ(run("dirt add mud 7 5 2"), "Added 2.000000 mud to 64 cells of tile 7:5") << "the last full tile";
 }
 
 TEST_F(DirtCommand, ClearRemovesAndBooks) {
   run("dirt add nutrient 1 1 0.5");
   w.soil.earthNutrient[3] = 0.25;
-  w.dirtAccounts.added[DirtNutrient] += 0.25;
+  w.core.dirtAccounts.added[DirtNutrient] += 0.25;
   EXPECT_EQ(run("dirt clear"), "All dirt removed");
-  EXPECT_TRUE(w.dirtChunkList.empty());
+  EXPECT_TRUE(w.core.dirtChunkList.empty());
   EXPECT_EQ(w.soil.earthNutrient[3], 0.0);
   const std::string report = run("dirt");
   EXPECT_NE(report.find("nutrient 0.000000 in cells, 0.000000 in the air, 0.000000 in hoses, 0.000000 in the earth; "
@@ -115,13 +115,13 @@ TEST_F(DirtCommand, ClearRemovesAndBooks) {
 
 TEST_F(DirtCommand, AreaReports) {
   world.setMass(3, 4, 0.5f);
-  w.addDirtFromSource(3, 4, DirtMud, 0.25, DirtFromConsole);
-  w.addDirtFromSource(3, 4, DirtAlgae, 0.125, DirtFromConsole);
-  w.addDirtFromSource(6, 6, DirtOrganic, 0.5, DirtFromConsole);  // dry: a deposit cell
-  w.dirtChunkAt(6, 6).deposit[WaterCA::dirtCellIndex(6, 6)] = 0.0625f;
+  w.core.addDirtFromSource(3, 4, DirtMud, 0.25, DirtFromConsole);
+  w.core.addDirtFromSource(3, 4, DirtAlgae, 0.125, DirtFromConsole);
+  w.core.addDirtFromSource(6, 6, DirtOrganic, 0.5, DirtFromConsole);  // dry: a deposit cell
+  w.core.dirtChunkAt(6, 6).deposit[WaterCore::dirtCellIndex(6, 6)] = 0.0625f;
   w.soil.earthNutrient[0] = 2.0;
   w.soil.earthNutrient[1] = 4.0;
-  w.oxygenMap[0] = 0.8;
+  w.core.oxygenMap[0] = 0.8;
   EXPECT_EQ(run("dirt area 0 0 0 0"),
             "Area 0:0-0:0: mud 0.312500, organic 0.500000, nutrient 0.000000, algae 0.125000 in 2 cells, water 0.500, "
             "deposits 1 (0.562500), frozen 0, sediment 0.062500, nutrient in the earth 2.000000, oxygen 0.800");
@@ -140,11 +140,11 @@ TEST_F(DirtCommand, AreaReports) {
 }
 
 TEST_F(DirtCommand, ChunkStatistics) {
-  w.addDirtFromSource(1, 1, DirtMud, 3.0, DirtFromConsole);
-  w.addDirtFromSource(17, 1, DirtMud, 0.5, DirtFromConsole);
-  w.addDirtFromSource(33, 1, DirtMud, 1e-13, DirtFromConsole);
-  w.addDirtFromSource(34, 1, DirtNutrient, 1e-14, DirtFromConsole);
-  w.chunkActive[1] = 1;
+  w.core.addDirtFromSource(1, 1, DirtMud, 3.0, DirtFromConsole);
+  w.core.addDirtFromSource(17, 1, DirtMud, 0.5, DirtFromConsole);
+  w.core.addDirtFromSource(33, 1, DirtMud, 1e-13, DirtFromConsole);
+  w.core.addDirtFromSource(34, 1, DirtNutrient, 1e-14, DirtFromConsole);
+  w.core.chunkActive[1] = 1;
   EXPECT_EQ(run("dirt chunks"),
             "Dirt chunks: 3 (simulated now 1 of them)\n"
             "  total >= 1e0: 1 chunks, 0 simulated\n"

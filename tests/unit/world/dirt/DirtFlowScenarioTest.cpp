@@ -10,20 +10,20 @@
 
 namespace {
 
-double ValleyDeposit(const WaterCA& ca) {
+double ValleyDeposit(const Simulation& ca) {
   double sum = 0;
   for (int x = 40; x < 80; ++x) {
-    const DirtChunk* chunk = ca.dirtChunkOf(x, 111);
-    if (chunk) sum += chunk->deposit[WaterCA::dirtCellIndex(x, 111)];
+    const DirtChunk* chunk = ca.core.dirtChunkOf(x, 111);
+    if (chunk) sum += chunk->deposit[WaterCore::dirtCellIndex(x, 111)];
   }
   return sum;
 }
 
-double MudBeyond(const WaterCA& ca, int column) {
+double MudBeyond(const Simulation& ca, int column) {
   double sum = 0;
-  for (int32_t key : ca.dirtChunkList) {
-    if ((key % ca.chunksPerRow) * WaterCA::ChunkSize < column) continue;
-    for (float v : ca.dirtChunks[size_t(key)]->amount[DirtMud]) sum += v;
+  for (int32_t key : ca.core.dirtChunkList) {
+    if ((key % ca.core.chunksPerRow) * WaterCore::ChunkSize < column) continue;
+    for (float v : ca.core.dirtChunks[size_t(key)]->amount[DirtMud]) sum += v;
   }
   return sum;
 }
@@ -32,19 +32,19 @@ double MudBeyond(const WaterCA& ca, int column) {
 
 TEST(DirtFlowScenario, DamBreakCarriesSettlesStirsAndBalances) {
   Map map;
-  auto ca = std::make_unique<WaterCA>();
+  auto ca = std::make_unique<Simulation>();
   tn::BuildScenario(tn::Scenario::DamBreak, map, *ca, 32, 16);
   // Muddy water in the basin (columns 8..31, rows 72..103), old deposits on the valley floor (row 111).
   for (int y = 72; y < 104; ++y)
     for (int x = 8; x < 32; ++x) {
-      ca->addDirtFromSource(x, y, DirtMud, 0.01, DirtFromErosion);
-      ca->addDirtFromSource(x, y, DirtOrganic, 0.004, DirtFromLeaves);
-      ca->addDirtFromSource(x, y, DirtNutrient, 0.002, DirtFromDung);
-      ca->addDirtFromSource(x, y, DirtAlgae, 0.0005, DirtFromConsole);
+      ca->core.addDirtFromSource(x, y, DirtMud, 0.01, DirtFromErosion);
+      ca->core.addDirtFromSource(x, y, DirtOrganic, 0.004, DirtFromLeaves);
+      ca->core.addDirtFromSource(x, y, DirtNutrient, 0.002, DirtFromDung);
+      ca->core.addDirtFromSource(x, y, DirtAlgae, 0.0005, DirtFromConsole);
     }
   for (int x = 40; x < 80; ++x) {
-    ca->dirtChunkAt(x, 111).deposit[WaterCA::dirtCellIndex(x, 111)] = 0.5f;
-    ca->dirtAccounts.added[DirtMud] += 0.5;
+    ca->core.dirtChunkAt(x, 111).deposit[WaterCore::dirtCellIndex(x, 111)] = 0.5f;
+    ca->core.dirtAccounts.added[DirtMud] += 0.5;
   }
   const double startDeposit = ValleyDeposit(*ca);
   double lowestDeposit = startDeposit;

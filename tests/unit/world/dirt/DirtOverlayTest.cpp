@@ -46,20 +46,20 @@ TEST(DirtOverlay, CellsAsTheRendererSeesThem) {
 
 TEST(DirtOverlayPublication, PublishesOnChangeAndOneEmptyListAfterTheLastDirt) {
   tn::test::DirtTestWorld world(4, 4);
-  WaterCA& w = world.w();
+  Simulation& w = world.w();
   std::vector<DirtOverlayCell> list;
   int version = 0;
   ASSERT_TRUE(w.fetchDirtOverlay(list, version));
   const int start = version;
-  w.buildDirtOverlay();
+  w.core.buildDirtOverlay();
   EXPECT_FALSE(w.fetchDirtOverlay(list, version)) << "no dirt, nothing published";
 
   world.setMass(3, 4, 1.0f);
-  w.addDirtFromSource(3, 4, DirtMud, 0.25, DirtFromConsole);
-  w.addDirtFromSource(9, 9, DirtNutrient, 1.0, DirtFromConsole);  // nutrient is not shown
+  w.core.addDirtFromSource(3, 4, DirtMud, 0.25, DirtFromConsole);
+  w.core.addDirtFromSource(9, 9, DirtNutrient, 1.0, DirtFromConsole);  // nutrient is not shown
   world.stone(2, 2);
-  w.addDirtFromSource(20, 20, DirtMud, 1.0, DirtFromConsole);  // solid: refused anyway
-  w.buildDirtOverlay();
+  w.core.addDirtFromSource(20, 20, DirtMud, 1.0, DirtFromConsole);  // solid: refused anyway
+  w.core.buildDirtOverlay();
   ASSERT_TRUE(w.fetchDirtOverlay(list, version));
   EXPECT_EQ(version, start + 1);
   ASSERT_EQ(list.size(), 1u);
@@ -69,9 +69,9 @@ TEST(DirtOverlayPublication, PublishesOnChangeAndOneEmptyListAfterTheLastDirt) {
   EXPECT_EQ(list[0].dry, 0);
 
   w.clearDirt();
-  w.buildDirtOverlay();
+  w.core.buildDirtOverlay();
   ASSERT_TRUE(w.fetchDirtOverlay(list, version));
   EXPECT_TRUE(list.empty());
-  w.buildDirtOverlay();
+  w.core.buildDirtOverlay();
   EXPECT_FALSE(w.fetchDirtOverlay(list, version));
 }

@@ -11,7 +11,7 @@ namespace {
 class DirtSources : public ::testing::Test {
  protected:
   DirtTestWorld world{8, 6};
-  WaterCA& w = world.w();
+  Simulation& w = world.w();
   void SetUp() override {
     for (int y = 16; y < 24; ++y)
       for (int x = 0; x < 64; ++x) world.setMass(x, y, 1.0f);
@@ -43,9 +43,9 @@ TEST_F(DirtSources, DroppingsScaleWithKindAndAge) {
   for (const auto& c : cases) {
     Animal a = animalAt(c.kind, 5.5, 18.2, c.age);
     a.variant = c.variant;
-    const double before = w.dirtSourceTotals[DirtFromDung];
+    const double before = w.core.dirtSourceTotals[DirtFromDung];
     w.animalDroppings(a, 120000.0);
-    EXPECT_NEAR(w.dirtSourceTotals[DirtFromDung] - before, c.perDay, 1e-6) << c.kind << " " << c.age;
+    EXPECT_NEAR(w.core.dirtSourceTotals[DirtFromDung] - before, c.perDay, 1e-6) << c.kind << " " << c.age;
   }
   EXPECT_NEAR(world.amount(5, 18, DirtOrganic), 1.2 + 0.3 + 0.75 + 0.15, 1e-6);
 }
@@ -59,7 +59,7 @@ TEST_F(DirtSources, DroppingsNeedWater) {
   drinkingSnow.drinkX = 5;
   drinkingSnow.drinkY = 20;
   w.animalDroppings(drinkingSnow, 120000.0);
-  EXPECT_TRUE(w.dirtChunkList.empty());
+  EXPECT_TRUE(w.core.dirtChunkList.empty());
   Animal drinking = drinkingSnow;
   drinking.drinkSnow = 0;
   w.animalDroppings(drinking, 120000.0);
@@ -76,37 +76,37 @@ TEST_F(DirtSources, Carcasses) {
   w.animalCarcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), 2);
   w.animalCarcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), 28);
   EXPECT_EQ(world.amount(4, 20, DirtOrganic), 0.0f);
-  EXPECT_NEAR(w.dirtSourceTotals[DirtFromCarcasses], 0.8, 1e-7);
+  EXPECT_NEAR(w.core.dirtSourceTotals[DirtFromCarcasses], 0.8, 1e-7);
 }
 
 TEST_F(DirtSources, RootUptakeBooksBothLayersReturnsNutrient) {
-  w.addDirtFromSource(9, 20, DirtOrganic, 0.4, DirtFromConsole);
-  w.addDirtFromSource(9, 20, DirtNutrient, 0.1, DirtFromConsole);
-  EXPECT_EQ(w.plantUptake(9, 20, 1.0), double(0.1f));
-  EXPECT_EQ(w.dirtAccounts.plants[DirtOrganic], double(0.4f));
-  EXPECT_EQ(w.dirtAccounts.plants[DirtNutrient], double(0.1f));
+  w.core.addDirtFromSource(9, 20, DirtOrganic, 0.4, DirtFromConsole);
+  w.core.addDirtFromSource(9, 20, DirtNutrient, 0.1, DirtFromConsole);
+  EXPECT_EQ(w.core.plantUptake(9, 20, 1.0), double(0.1f));
+  EXPECT_EQ(w.core.dirtAccounts.plants[DirtOrganic], double(0.4f));
+  EXPECT_EQ(w.core.dirtAccounts.plants[DirtNutrient], double(0.1f));
   EXPECT_EQ(world.amount(9, 20, DirtOrganic), 0.0f);
-  EXPECT_EQ(w.plantUptake(9, 21, 1.0), 0.0);
+  EXPECT_EQ(w.core.plantUptake(9, 21, 1.0), 0.0);
   EXPECT_LT(world.worstUnexplained(), 1e-15);
 }
 
 TEST_F(DirtSources, RainOnWaterOverSoilSplashesMud) {
   const int tile = 3 * 8 + 2;
   w.rainErosion(18, 23, 0.5, false, 1.0);
-  EXPECT_TRUE(w.dirtChunkList.empty()) << "no soil index: not soil";
+  EXPECT_TRUE(w.core.dirtChunkList.empty()) << "no soil index: not soil";
   w.soil.soilIndex[size_t(tile)] = 0;
   w.rainErosion(18, 23, 0.5, false, 1.0);
   EXPECT_NEAR(world.amount(18, 23, DirtMud), 0.02 * 0.5 * 0.2, 1e-9);
-  EXPECT_NEAR(w.dirtSourceTotals[DirtFromSplash], 0.002, 1e-9);
+  EXPECT_NEAR(w.core.dirtSourceTotals[DirtFromSplash], 0.002, 1e-9);
   w.animals.meadowGrazing[tile] = 0.0;  // grazed bare
   w.rainErosion(19, 23, 0.5, true, 2.0);
   EXPECT_NEAR(world.amount(19, 23, DirtMud), 0.02 * 0.5 * 1.0 * 2.0, 1e-9);
-  EXPECT_NEAR(w.dirtSourceTotals[DirtFromErosion], 0.02, 1e-9);
+  EXPECT_NEAR(w.core.dirtSourceTotals[DirtFromErosion], 0.02, 1e-9);
 
   w.rainErosion(18, 22, 0.5, false, 1.0);  // water below: not ground
-  w.snowIce.snowCover.piles[23 * w.width + 20] = 0.1;
+  w.snowIce.snowCover.piles[23 * w.core.width + 20] = 0.1;
   w.rainErosion(20, 23, 0.5, false, 1.0);
-  w.yearClock = 0.875 * WaterCA::YearUnits;  // mid-winter
+  w.core.yearClock = 0.875 * WaterCore::YearUnits;  // mid-winter
   w.rainErosion(21, 23, 0.5, false, 1.0);
   EXPECT_EQ(w.erosionExposure(2, 3), 0.0);
   for (int x : {20, 21}) EXPECT_EQ(world.amount(x, 23, DirtMud), 0.0f) << x;
@@ -122,8 +122,8 @@ TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
   wood.decay = 0.5;
   w.plants.plants.push_back(wood);
   w.plantLitter();
-  EXPECT_TRUE(w.dirtChunkList.empty()) << "only on a tenth tick";
-  w.tenthTick = 1;
+  EXPECT_TRUE(w.core.dirtChunkList.empty()) << "only on a tenth tick";
+  w.core.tenthTick = 1;
   w.plantLitter();
   EXPECT_NEAR(world.amount(20, 23, DirtOrganic), 0.05 * 1.0 * 10 / 120000, 1e-12);
 
@@ -137,11 +137,11 @@ TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
   w.soil.soilContacts.push_back({18, 23, 0});  // on top, slow
   w.soil.soilContacts.push_back({15, 24, 1});  // beside, flow 0.07 sideways
   w.animals.meadowGrazing[3 * 8 + 2] = 0.0;
-  w.verticalFlux[23][17] = 0.05f;
-  w.verticalFlux[23][18] = 0.02f;
+  w.core.verticalFlux[23][17] = 0.05f;
+  w.core.verticalFlux[23][18] = 0.02f;
   world.setMass(15, 24, 1.0f);
-  w.horizontalFlux[24][15] = 0.07f;
-  w.horizontalFlux[24][14] = -0.07f;
+  w.core.horizontalFlux[24][15] = 0.07f;
+  w.core.horizontalFlux[24][14] = -0.07f;
   w.plantLitter();
   w.soilErosion();
   EXPECT_NEAR(world.amount(17, 23, DirtMud), (0.05 - 0.02) * 0.002 * 10 * 1.0, 1e-9);

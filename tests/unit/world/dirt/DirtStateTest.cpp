@@ -11,36 +11,36 @@ using namespace tn::test;
 namespace {
 
 // Drops and hose parcels as the blob's earlier sections would have read them.
-void AddCarriers(WaterCA& w) {
+void AddCarriers(Simulation& w) {
   w.weather.drops.resize(3);
   w.weather.drops[1].splash = 1;  // splash particles are not saved
-  w.hoseMap[{2, 1}].resize(2);
-  w.hoseMap[{0, 4}].resize(1);
+  w.core.hoseMap[{2, 1}].resize(2);
+  w.core.hoseMap[{0, 4}].resize(1);
 }
 
 void FillWorld(DirtTestWorld& world) {
-  WaterCA& w = world.w();
+  Simulation& w = world.w();
   world.setMass(10, 10, 0.7f);
-  w.addDirtFromSource(10, 10, DirtMud, 0.3, DirtFromErosion);
-  w.addDirtFromSource(40, 30, DirtAlgae, 0.01, DirtFromConsole);
-  w.addDirtFromSource(3, 3, DirtNutrient, 0.2, DirtFromDung);
-  w.dirtChunkAt(10, 10).deposit[WaterCA::dirtCellIndex(10, 11)] = 0.5f;
-  w.dirtAccounts.added[DirtMud] += double(0.5f);
+  w.core.addDirtFromSource(10, 10, DirtMud, 0.3, DirtFromErosion);
+  w.core.addDirtFromSource(40, 30, DirtAlgae, 0.01, DirtFromConsole);
+  w.core.addDirtFromSource(3, 3, DirtNutrient, 0.2, DirtFromDung);
+  w.core.dirtChunkAt(10, 10).deposit[WaterCore::dirtCellIndex(10, 11)] = 0.5f;
+  w.core.dirtAccounts.added[DirtMud] += double(0.5f);
   AddCarriers(w);
   w.weather.drops[0].dirt[DirtOrganic] = 0.125;
   w.weather.drops[2].dirt[DirtAlgae] = 0.25;
-  w.hoseMap[{0, 4}][0].dirt[DirtMud] = 0.0625;
-  w.hoseMap[{2, 1}][1].dirt[DirtNutrient] = 1.5;
-  w.dirtAccounts.added[DirtOrganic] += 0.125;
-  w.dirtAccounts.added[DirtAlgae] += 0.25;
-  w.dirtAccounts.added[DirtMud] += 0.0625;
-  w.dirtAccounts.added[DirtNutrient] += 1.5;
-  w.dirtAccounts.rounding[DirtMud] = -3e-9;
-  w.dirtAccounts.added[DirtMud] -= 3e-9;
-  w.oxygenMap[7] = 0.5;
-  w.oxygenMap[2] = 1.25;
+  w.core.hoseMap[{0, 4}][0].dirt[DirtMud] = 0.0625;
+  w.core.hoseMap[{2, 1}][1].dirt[DirtNutrient] = 1.5;
+  w.core.dirtAccounts.added[DirtOrganic] += 0.125;
+  w.core.dirtAccounts.added[DirtAlgae] += 0.25;
+  w.core.dirtAccounts.added[DirtMud] += 0.0625;
+  w.core.dirtAccounts.added[DirtNutrient] += 1.5;
+  w.core.dirtAccounts.rounding[DirtMud] = -3e-9;
+  w.core.dirtAccounts.added[DirtMud] -= 3e-9;
+  w.core.oxygenMap[7] = 0.5;
+  w.core.oxygenMap[2] = 1.25;
   w.soil.earthNutrient[11] = 0.75;
-  w.dirtAccounts.added[DirtNutrient] += 0.75;
+  w.core.dirtAccounts.added[DirtNutrient] += 0.75;
 }
 
 std::vector<uint8_t> SectionOf(DirtTestWorld& world) {
@@ -71,19 +71,19 @@ TEST_F(DirtStateRoundTrip, SaveAndLoadGiveTheSameWorld) {
   ASSERT_TRUE(loaded.w().loadDirtState(in, 24));
   EXPECT_TRUE(in.atEnd());
 
-  WaterCA& a = saved.w();
-  WaterCA& b = loaded.w();
-  EXPECT_EQ(b.dirtChunkList, a.dirtChunkList);
-  for (int32_t key : a.dirtChunkList) {
-    EXPECT_EQ(std::memcmp(a.dirtChunks[size_t(key)]->amount, b.dirtChunks[size_t(key)]->amount, 4096), 0);
-    EXPECT_EQ(std::memcmp(a.dirtChunks[size_t(key)]->deposit, b.dirtChunks[size_t(key)]->deposit, 1024), 0);
+  Simulation& a = saved.w();
+  Simulation& b = loaded.w();
+  EXPECT_EQ(b.core.dirtChunkList, a.core.dirtChunkList);
+  for (int32_t key : a.core.dirtChunkList) {
+    EXPECT_EQ(std::memcmp(a.core.dirtChunks[size_t(key)]->amount, b.core.dirtChunks[size_t(key)]->amount, 4096), 0);
+    EXPECT_EQ(std::memcmp(a.core.dirtChunks[size_t(key)]->deposit, b.core.dirtChunks[size_t(key)]->deposit, 1024), 0);
   }
-  EXPECT_EQ(std::memcmp(&a.dirtAccounts, &b.dirtAccounts, sizeof(DirtAccounts)), 0);
+  EXPECT_EQ(std::memcmp(&a.core.dirtAccounts, &b.core.dirtAccounts, sizeof(DirtAccounts)), 0);
   EXPECT_EQ(b.weather.drops[0].dirt[DirtOrganic], 0.125);
   EXPECT_EQ(b.weather.drops[2].dirt[DirtAlgae], 0.25);
-  EXPECT_EQ((b.hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
-  EXPECT_EQ((b.hoseMap[{0, 4}][0].dirt[DirtMud]), 0.0625);
-  EXPECT_EQ(b.oxygenMap, a.oxygenMap);
+  EXPECT_EQ((b.core.hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
+  EXPECT_EQ((b.core.hoseMap[{0, 4}][0].dirt[DirtMud]), 0.0625);
+  EXPECT_EQ(b.core.oxygenMap, a.core.oxygenMap);
   EXPECT_EQ(b.soil.earthNutrient, a.soil.earthNutrient);
   for (int k = 0; k < DirtLayerCount; ++k)
     EXPECT_EQ(DirtUnexplained(b.dirtTotals(), k), DirtUnexplained(a.dirtTotals(), k));
@@ -104,7 +104,7 @@ TEST_F(DirtStateRoundTrip, RefusesSectionsThatDoNotFitTheWorld) {
   AddCarriers(smaller.w());
   BlobReader in2(blob);
   EXPECT_FALSE(smaller.w().loadDirtState(in2, 24));
-  EXPECT_TRUE(smaller.w().dirtChunkList.empty());
+  EXPECT_TRUE(smaller.w().core.dirtChunkList.empty());
 }
 
 TEST(DirtState, HandBuiltVersion18Section) {
@@ -125,6 +125,6 @@ TEST(DirtState, HandBuiltVersion18Section) {
   EXPECT_EQ(world.amount(16, 16, DirtMud), 0.5f);
   EXPECT_EQ(world.amount(16, 16, DirtOrganic), 0.25f);
   EXPECT_EQ(world.deposit(16, 16), 0.0f);
-  EXPECT_EQ(world.w().dirtAccounts.added[DirtOrganic], 0.25);
+  EXPECT_EQ(world.w().core.dirtAccounts.added[DirtOrganic], 0.25);
   EXPECT_LT(world.worstUnexplained(), 1e-15);
 }

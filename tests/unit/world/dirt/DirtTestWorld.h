@@ -12,7 +12,7 @@
 namespace tn::test {
 
 // The largest unexplained amount of the four layers.
-inline double WorstDirtUnexplained(const WaterCA& ca) {
+inline double WorstDirtUnexplained(const Simulation& ca) {
   const DirtTotals totals = ca.dirtTotals();
   double worst = 0;
   for (int k = 0; k < DirtLayerCount; ++k) worst = std::max(worst, std::fabs(DirtUnexplained(totals, k)));
@@ -20,9 +20,9 @@ inline double WorstDirtUnexplained(const WaterCA& ca) {
 }
 
 // True when no amount and no deposit of any chunk record is negative (or not a number).
-inline bool DirtAllNonNegative(const WaterCA& ca) {
-  for (int32_t key : ca.dirtChunkList) {
-    const DirtChunk& c = *ca.dirtChunks[size_t(key)];
+inline bool DirtAllNonNegative(const Simulation& ca) {
+  for (int32_t key : ca.core.dirtChunkList) {
+    const DirtChunk& c = *ca.core.dirtChunks[size_t(key)];
     for (const auto& layer : c.amount)
       for (float v : layer)
         if (!(v >= 0)) return false;
@@ -35,35 +35,35 @@ inline bool DirtAllNonNegative(const WaterCA& ca) {
 struct DirtTestWorld : SimWorld {
   DirtTestWorld(int tilesWide, int tilesHigh) : SimWorld(tilesWide, tilesHigh, InstallFullCellShapes) {}
 
-  WaterCA& w() { return *ca; }
+  Simulation& w() { return *ca; }
   void stone(int tx, int ty) { map->setTile(tx, ty, TileStone, 0); }
   // Marks every chunk for this tick, as the flow's rebuild does, with a fresh cell-kind snapshot.
   void markAll() {
-    std::fill(ca->chunkActive.begin(), ca->chunkActive.end(), 1);
-    for (int y = 0; y < ca->height; ++y)
-      for (int x = 0; x < ca->width; ++x) ca->cellKindSnapshot[y][x] = ca->cellKind[y][x];
+    std::fill(ca->core.chunkActive.begin(), ca->core.chunkActive.end(), 1);
+    for (int y = 0; y < ca->core.height; ++y)
+      for (int x = 0; x < ca->core.width; ++x) ca->core.cellKindSnapshot[y][x] = ca->core.cellKind[y][x];
   }
   void setMass(int x, int y, float m) {
-    ca->cellMass[y][x] = m;
-    ca->cellMassNext[y][x] = m;
+    ca->core.cellMass[y][x] = m;
+    ca->core.cellMassNext[y][x] = m;
   }
   float amount(int x, int y, int layer) {
-    const DirtChunk* chunk = ca->dirtChunkOf(x, y);
-    return chunk ? chunk->amount[layer][WaterCA::dirtCellIndex(x, y)] : 0.0f;
+    const DirtChunk* chunk = ca->core.dirtChunkOf(x, y);
+    return chunk ? chunk->amount[layer][WaterCore::dirtCellIndex(x, y)] : 0.0f;
   }
   float deposit(int x, int y) {
-    const DirtChunk* chunk = ca->dirtChunkOf(x, y);
-    return chunk ? chunk->deposit[WaterCA::dirtCellIndex(x, y)] : 0.0f;
+    const DirtChunk* chunk = ca->core.dirtChunkOf(x, y);
+    return chunk ? chunk->deposit[WaterCore::dirtCellIndex(x, y)] : 0.0f;
   }
   double worstUnexplained() const { return WorstDirtUnexplained(*ca); }
   // Runs one transport pass over every chunk with a record.
   void pass(int interval = 2) {
-    ca->dirtRunList.clear();
-    for (int32_t key : ca->dirtChunkList) {
-      ca->dirtChunks[size_t(key)]->inRunList = 1;
-      ca->dirtRunList.push_back(key);
+    ca->core.dirtRunList.clear();
+    for (int32_t key : ca->core.dirtChunkList) {
+      ca->core.dirtChunks[size_t(key)]->inRunList = 1;
+      ca->core.dirtRunList.push_back(key);
     }
-    ca->runDirtTransportPass(interval);
+    ca->core.runDirtTransportPass(interval);
   }
 };
 

@@ -25,7 +25,7 @@ DirtTestWorld MuddyDamBreakOf(int chunksWide, int waterRight) {
   DirtTestWorld w(2 * chunksWide, 24);  // 16 * chunksWide x 192 cells, 12 chunk rows
   for (int tx = 0; tx < 2 * chunksWide; ++tx) w.stone(tx, 23);
   for (int tx = 26; tx < 34; ++tx) w.stone(tx, 12);
-  WaterCA& ca = w.w();
+  Simulation& ca = w.w();
   for (int y = 40; y < 184; ++y)
     for (int x = 4; x < waterRight; ++x) tn::PlaceWater(ca, x, y, 1.0f);
   const int chunks = chunksWide * 12;
@@ -35,12 +35,12 @@ DirtTestWorld MuddyDamBreakOf(int chunksWide, int waterRight) {
     for (int y = y0; y < y0 + 16; ++y) {
       for (int x = x0; x < x0 + 16; ++x) {
         if (y >= 40 && y < 184 && x >= 4 && x < waterRight && (x + y) % 3 == 0) {
-          ca.addDirtFromSource(x, y, DirtMud, 0.002 * (1 + x % 7), DirtFromConsole);
-          ca.addDirtFromSource(x, y, DirtOrganic, 0.001, DirtFromConsole);
+          ca.core.addDirtFromSource(x, y, DirtMud, 0.002 * (1 + x % 7), DirtFromConsole);
+          ca.core.addDirtFromSource(x, y, DirtOrganic, 0.001, DirtFromConsole);
         }
         const bool onLedge = y == 95 && x >= 208 && x < 272;
         const bool inTheAir = y == 30 && x % 5 == 0 && x >= 100 && x < 180;
-        if (onLedge || inTheAir) ca.addDirtFromSource(x, y, DirtNutrient, 0.01, DirtFromConsole);
+        if (onLedge || inTheAir) ca.core.addDirtFromSource(x, y, DirtNutrient, 0.01, DirtFromConsole);
       }
     }
   }
@@ -63,7 +63,7 @@ TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorld) {
 TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorldWhenTheRunListHoldsSeveralBatches) {
   ExpectTheSameWorldOnEveryThreadCount(WideMuddyDamBreak, 60, 20, [](DirtTestWorld& single, int tick) {
     if (tick == 1) {
-      ASSERT_GT(single.w().dirtChunkList.size(), 2 * tn::TickScheduler::ChunkBatch);
+      ASSERT_GT(single.w().core.dirtChunkList.size(), 2 * tn::TickScheduler::ChunkBatch);
     }
   });
 }
@@ -86,8 +86,8 @@ TEST(DirtTransportThreads, FourAndEightLanePlansGiveTheSameWorld) {
 TEST(DirtTransportThreads, TheOverlayMadeInPartsListsTheCellsOfOneThreadInTheirOrder) {
   DirtTestWorld single = MuddyDamBreak();
   DirtTestWorld threaded = MuddyDamBreak();
-  single.w().scheduler.setThreads(1);
-  threaded.w().scheduler.setThreads(8, 0);
+  single.w().core.scheduler.setThreads(1);
+  threaded.w().core.scheduler.setThreads(8, 0);
   for (int tick = 0; tick < 30; ++tick) {  // the overlay is made every tenth tick
     single.w().step();
     threaded.w().step();

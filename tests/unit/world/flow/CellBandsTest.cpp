@@ -27,13 +27,13 @@ FlowWorld BasinsWorld() {
 TEST(CellBands, EveryThreadCountBooksTheSameRoundingBesideEmptyBands) {
   FlowWorld single = BasinsWorld();
   FlowWorld threaded = BasinsWorld();
-  single.ca->scheduler.setThreads(1);
-  threaded.ca->scheduler.setThreads(8, 0);  // eight bands on every tick, however few chunks are marked
+  single.ca->core.scheduler.setThreads(1);
+  threaded.ca->core.scheduler.setThreads(8, 0);  // eight bands on every tick, however few chunks are marked
   for (int tick = 1; tick <= 300; ++tick) {
     single.ca->step();
     threaded.ca->step();
     // The rounding book is where a lost or doubled carry shows first; the whole state follows.
-    ASSERT_EQ(threaded.ca->pendingRounding, single.ca->pendingRounding) << "tick " << tick;
+    ASSERT_EQ(threaded.ca->core.pendingRounding, single.ca->core.pendingRounding) << "tick " << tick;
     if (tick % 50 == 0) {
       ASSERT_EQ(SavedStateHash(*threaded.ca), SavedStateHash(*single.ca)) << "tick " << tick;
     }
@@ -49,16 +49,16 @@ FlowWorld PoolWithRemnants() {
   w.box(0, 383, 24, 120);
   for (int y = 60; y < 120; ++y)
     for (int x = 1; x < 383; ++x) w.water(x, y, 1.0f);
-  WaterCA* ca = w.ca.get();
+  Simulation* ca = w.ca.get();
   ca->testPassHook = [ca] {
-    for (int column = 1; column < ca->chunksPerRow; ++column) {
+    for (int column = 1; column < ca->core.chunksPerRow; ++column) {
       if (std::ranges::count(kBandStartsLeftFree, column)) continue;
-      const int x = WaterCA::ChunkSize * column - (column % 2);  // the left or the right side
+      const int x = WaterCore::ChunkSize * column - (column % 2);  // the left or the right side
       for (int y = 70; y < 110; y += 3) {
         // The rest of the cell's water goes to the cell below, so that the books stay closed.
-        const float rest = ca->cellMass[y][x] - 0.5e-4f;
-        ca->cellMass[y][x] = ca->cellMassNext[y][x] = 0.5e-4f;
-        ca->cellMass[y + 1][x] = ca->cellMassNext[y + 1][x] = ca->cellMass[y + 1][x] + rest;
+        const float rest = ca->core.cellMass[y][x] - 0.5e-4f;
+        ca->core.cellMass[y][x] = ca->core.cellMassNext[y][x] = 0.5e-4f;
+        ca->core.cellMass[y + 1][x] = ca->core.cellMassNext[y + 1][x] = ca->core.cellMass[y + 1][x] + rest;
       }
     }
   };
@@ -68,17 +68,17 @@ FlowWorld PoolWithRemnants() {
 TEST(CellBands, NoBandStartsBesideARemnantAndTheWorldIsThatOfOneThread) {
   FlowWorld single = PoolWithRemnants();
   FlowWorld threaded = PoolWithRemnants();
-  single.ca->scheduler.setThreads(1);
-  threaded.ca->scheduler.setThreads(8, 0);
+  single.ca->core.scheduler.setThreads(1);
+  threaded.ca->core.scheduler.setThreads(8, 0);
   for (int tick = 1; tick <= 100; ++tick) {
     single.ca->step();
     threaded.ca->step();
-    const std::vector<int32_t>& starts = threaded.ca->cellBands.starts();
+    const std::vector<int32_t>& starts = threaded.ca->core.cellBands.starts();
     ASSERT_GE(starts.size(), 4u) << "tick " << tick;  // the pool still splits into bands
     for (size_t k = 1; k + 1 < starts.size(); ++k)
       ASSERT_TRUE(std::ranges::count(kBandStartsLeftFree, starts[k])) << "band start " << starts[k] << ", tick " << tick;
     if (tick % 10 == 0) {
-      ASSERT_EQ(threaded.ca->pendingRounding, single.ca->pendingRounding) << "tick " << tick;
+      ASSERT_EQ(threaded.ca->core.pendingRounding, single.ca->core.pendingRounding) << "tick " << tick;
       ASSERT_EQ(SavedStateHash(*threaded.ca), SavedStateHash(*single.ca)) << "tick " << tick;
     }
   }

@@ -9,10 +9,10 @@
 
 namespace {
 
-double GridWater(const WaterCA& ca) {
+double GridWater(const Simulation& ca) {
   double total = 0.0;
-  for (int y = 0; y < ca.height; ++y)
-    for (int x = 0; x < ca.width; ++x) total += ca.cellMass[y][x];
+  for (int y = 0; y < ca.core.height; ++y)
+    for (int x = 0; x < ca.core.width; ++x) total += ca.core.cellMass[y][x];
   return total;
 }
 
@@ -25,7 +25,7 @@ FlowWorld Covered(float water) {
 }
 
 void Displace(FlowWorld& w) {
-  w.ca->rebuildChunkActivity();
+  w.ca->core.rebuildChunkActivity();
   w.ca->displaceFromSolidCells();
 }
 
@@ -34,14 +34,14 @@ TEST(Displacement, OnlyOpenDirectNeighbourTakesEverything) {
   w.solid(9, 10, 10, 11);
   w.solid(11, 12, 10, 11);
   w.solid(10, 11, 11, 12);
-  w.ca->cellMassNext[9][10] = 0.7f;  // whatever the next mass was before
+  w.ca->core.cellMassNext[9][10] = 0.7f;  // whatever the next mass was before
   Displace(w);
   EXPECT_EQ(w.mass(10, 9), 0.9f);
-  EXPECT_EQ(w.ca->cellMassNext[9][10], 0.9f);
-  EXPECT_EQ(w.ca->wetFlags[9][10], 1);
+  EXPECT_EQ(w.ca->core.cellMassNext[9][10], 0.9f);
+  EXPECT_EQ(w.ca->core.wetFlags[9][10], 1);
   EXPECT_EQ(w.mass(10, 10), 0.0f);
-  EXPECT_EQ(w.ca->cellMassNext[10][10], 0.0f);
-  EXPECT_EQ(w.ca->wetFlags[10][10], 0);
+  EXPECT_EQ(w.ca->core.cellMassNext[10][10], 0.0f);
+  EXPECT_EQ(w.ca->core.wetFlags[10][10], 0);
 }
 
 TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
@@ -54,7 +54,7 @@ TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
   EXPECT_EQ(w.mass(9, 10), third);
   EXPECT_EQ(w.mass(11, 10), float(double(0.9f) - 2.0 * double(third)));
   EXPECT_EQ(w.mass(9, 9), 0.0f);
-  EXPECT_NEAR(GridWater(*w.ca) + w.ca->pendingRounding, before, 1e-12);
+  EXPECT_NEAR(GridWater(*w.ca) + w.ca->core.pendingRounding, before, 1e-12);
 }
 
 // One unit in thirds: the last cell gets 1 minus the two thirds the others received, and nothing is
@@ -62,12 +62,12 @@ TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
 TEST(Displacement, ThirdsOfOneUnitPlaceEverything) {
   FlowWorld w = Covered(1.0f);
   w.solid(10, 11, 11, 12);
-  const double roundingBefore = w.ca->pendingRounding;
+  const double roundingBefore = w.ca->core.pendingRounding;
   Displace(w);
   EXPECT_EQ(w.mass(10, 9), 0.33333334f);
   EXPECT_EQ(w.mass(9, 10), 0.33333334f);
   EXPECT_EQ(w.mass(11, 10), 0.33333331f);
-  EXPECT_EQ(w.ca->pendingRounding, roundingBefore);
+  EXPECT_EQ(w.ca->core.pendingRounding, roundingBefore);
 }
 
 TEST(Displacement, NearestRingIsSearchedWhenNoNeighbourIsOpen) {
@@ -94,7 +94,7 @@ TEST(Displacement, NoOpenCellWithinTwelveRingsDropsTheWater) {
   EXPECT_EQ(drop.vy, 0.5);
   EXPECT_EQ(drop.splash + drop.drip + drop.forming + drop.snow, 0);
   EXPECT_EQ(w.mass(10, 10), 0.0f);
-  EXPECT_GE(w.ca->chunkMaxFlux[w.chunkOf(10, 10)], 0.8f);
+  EXPECT_GE(w.ca->core.chunkMaxFlux[w.chunkOf(10, 10)], 0.8f);
 }
 
 TEST(Displacement, TargetsInUnmarkedChunksAreNotUsed) {
@@ -104,7 +104,7 @@ TEST(Displacement, TargetsInUnmarkedChunksAreNotUsed) {
   w.solid(14, 15, 5, 6);
   w.solid(15, 16, 4, 5);
   w.solid(15, 16, 6, 7);
-  w.ca->chunkEdges[0] = 0;  // keep the right chunk unmarked
+  w.ca->core.chunkEdges[0] = 0;  // keep the right chunk unmarked
   Displace(w);
   EXPECT_EQ(w.mass(16, 5), 0.0f);
   EXPECT_GT(w.mass(13, 5) + w.mass(14, 4) + w.mass(14, 6) + w.mass(13, 4), 0.0f);
@@ -141,8 +141,8 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
   // one cell finds, in the order of the row; a chunk's row of open cells is passed over at once, and
   // the last chunk is eight cells wide.
   FlowWorld w(5, 2);  // 40 x 16 cells, three chunks
-  WaterCA& ca = *w.ca;
-  ca.chunkActive[0] = ca.chunkActive[1] = ca.chunkActive[2] = 1;
+  Simulation& ca = *w.ca;
+  ca.core.chunkActive[0] = ca.core.chunkActive[1] = ca.core.chunkActive[2] = 1;
   const float masses[] = {0.0f, -0.0f, 0.4f, 0.0f, std::nanf(""), 1e-30f, 0.0f};
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
@@ -150,11 +150,11 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
     for (int x = 0; x < 40; ++x) {
       const uint32_t r = next();
       const bool openRow = y % 5 == 2 && x < 16;
-      ca.cellKindSnapshot[y][x] = uint8_t(r % 3 == 0 || openRow ? 0 : r % 5 == 0 ? 2 : 1);
-      ca.cellMass[y][x] = masses[next() % 7];
+      ca.core.cellKindSnapshot[y][x] = uint8_t(r % 3 == 0 || openRow ? 0 : r % 5 == 0 ? 2 : 1);
+      ca.core.cellMass[y][x] = masses[next() % 7];
       if (x >= 16) continue;  // the right chunk has no dirt record
-      DirtChunk& dirt = ca.dirtChunkAt(x, y);
-      const int i = WaterCA::dirtCellIndex(x, y);
+      DirtChunk& dirt = ca.core.dirtChunkAt(x, y);
+      const int i = WaterCore::dirtCellIndex(x, y);
       const uint32_t d = next() % 9;
       if (d < DirtLayerCount) dirt.amount[d][i] = 0.25f;
       if (d == 4) dirt.deposit[i] = 0.5f;
@@ -165,11 +165,11 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
   int found = 0;
   for (int y = 0; y < 16; ++y) {
     std::vector<FoundCell> cells;
-    ca.findCellsToDisplace(y, 0, 40, cells);
+    ca.core.findCellsToDisplace(y, 0, 40, cells);
     std::vector<int> columns, expected;
     for (const FoundCell& cell : cells) columns.push_back(cell.column);
     for (int x = 0; x < 40; ++x) {
-      if (ca.cellKindSnapshot[y][x] && (ca.cellMass[y][x] > 0.0f || ca.cellHoldsDirt(x, y))) expected.push_back(x);
+      if (ca.core.cellKindSnapshot[y][x] && (ca.core.cellMass[y][x] > 0.0f || ca.core.cellHoldsDirt(x, y))) expected.push_back(x);
     }
     EXPECT_EQ(columns, expected) << "row " << y;
     found += int(columns.size());

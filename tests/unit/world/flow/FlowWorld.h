@@ -21,8 +21,8 @@ struct FlowWorld : tn::test::SimWorld {
     solid(right, right + 1, top, floor);
   }
   void water(int x, int y, float amount) { tn::PlaceWater(*ca, x, y, amount); }
-  float mass(int x, int y) const { return ca->cellMass[y][x]; }
-  size_t chunkOf(int x, int y) const { return size_t(ca->chunkIndexOfCell(x, y)); }
+  float mass(int x, int y) const { return ca->core.cellMass[y][x]; }
+  size_t chunkOf(int x, int y) const { return size_t(ca->core.chunkIndexOfCell(x, y)); }
   void ticks(int n) {
     for (int i = 0; i < n; ++i) ca->step();
   }

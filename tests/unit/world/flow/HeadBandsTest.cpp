@@ -33,8 +33,8 @@ FlowWorld PipesWorld() {
 
 int ConfinedCells(const FlowWorld& w) {
   int count = 0;
-  for (int y = 0; y < w.ca->height; ++y)
-    for (int x = 0; x < w.ca->width; ++x) count += w.ca->confinedFlags[y][x] != 0;
+  for (int y = 0; y < w.ca->core.height; ++y)
+    for (int x = 0; x < w.ca->core.width; ++x) count += w.ca->core.confinedFlags[y][x] != 0;
   return count;
 }
 

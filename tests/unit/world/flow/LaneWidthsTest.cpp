@@ -31,28 +31,28 @@ float Pick(std::mt19937& rng, std::initializer_list<float> values) {
 // remnant (its block goes cell by cell in both forms), with random fluxes, flags and what earlier
 // phases left in the next masses; dirt records in two chunks.
 void FillRandomRows(SimWorld& w, unsigned seed) {
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  std::fill(ca.chunkActive.begin(), ca.chunkActive.end(), uint8_t(1));
-  for (int y = 0; y < ca.height; ++y) {
-    for (int x = 0; x < ca.width; ++x) {
+  std::fill(ca.core.chunkActive.begin(), ca.core.chunkActive.end(), uint8_t(1));
+  for (int y = 0; y < ca.core.height; ++y) {
+    for (int x = 0; x < ca.core.width; ++x) {
       const uint8_t kind = u(rng) < 0.12f ? 1 : 0;
-      ca.cellKind[y][x] = ca.cellKindSnapshot[y][x] = kind;
+      ca.core.cellKind[y][x] = ca.core.cellKindSnapshot[y][x] = kind;
       float mass = Pick(rng, {0.0f, -0.0f, 1.0f, 0.2f + 0.8f * u(rng), 1.0f + 1.5f * u(rng), 0.6f});
       if (u(rng) < 0.003f) mass = 0.5e-4f;
       if (kind) mass = 0.0f;
-      ca.cellMass[y][x] = mass;
-      ca.cellMassNext[y][x] = mass > 0.0f ? mass + 0.1f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f, 0.3f * u(rng)});
+      ca.core.cellMass[y][x] = mass;
+      ca.core.cellMassNext[y][x] = mass > 0.0f ? mass + 0.1f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f, 0.3f * u(rng)});
       // No downward flux out of the grid's last row (the flux phases give none there).
-      ca.verticalFlux[y][x] = y + 1 < ca.height ? Pick(rng, {0.0f, -0.0f, 0.3f * u(rng), 0.05f * u(rng), -0.01f * u(rng)}) : 0.0f;
-      ca.horizontalFlux[y][x] = x + 1 < ca.width ? Pick(rng, {0.0f, 0.05f * (u(rng) - 0.5f)}) : 0.0f;
-      ca.wetFlagsNext[y][x] = u(rng) < 0.5f ? 1 : 0;
-      ca.confinedFlags[y][x] = u(rng) < 0.2f ? 1 : 0;
+      ca.core.verticalFlux[y][x] = y + 1 < ca.core.height ? Pick(rng, {0.0f, -0.0f, 0.3f * u(rng), 0.05f * u(rng), -0.01f * u(rng)}) : 0.0f;
+      ca.core.horizontalFlux[y][x] = x + 1 < ca.core.width ? Pick(rng, {0.0f, 0.05f * (u(rng) - 0.5f)}) : 0.0f;
+      ca.core.wetFlagsNext[y][x] = u(rng) < 0.5f ? 1 : 0;
+      ca.core.confinedFlags[y][x] = u(rng) < 0.2f ? 1 : 0;
     }
   }
   for (const auto& [column, row] : {std::pair{20, 5}, std::pair{40, 20}}) {
-    DirtChunk& dirt = ca.dirtChunkAt(column, row);
+    DirtChunk& dirt = ca.core.dirtChunkAt(column, row);
     for (auto& line : dirt.flowUp)
       for (float& up : line) up = Pick(rng, {0.0f, -0.0f, u(rng)});
   }
@@ -76,23 +76,23 @@ struct CellsOutcome {
 CellsOutcome CellsPhaseOn(unsigned seed, bool wideLanes) {
   SimWorld w(kTilesWide, kTilesHigh);
   FillRandomRows(w, seed);
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   tn::SetWideLanes(wideLanes);
-  ca.cellsPhase();
+  ca.core.cellsPhase();
   CellsOutcome out;
-  for (int y = 0; y < ca.height; ++y) {
-    const std::vector<uint32_t> row = Bits(ca.cellMassNext[y], size_t(ca.width));
+  for (int y = 0; y < ca.core.height; ++y) {
+    const std::vector<uint32_t> row = Bits(ca.core.cellMassNext[y], size_t(ca.core.width));
     out.next.insert(out.next.end(), row.begin(), row.end());
-    out.wet.insert(out.wet.end(), ca.wetFlagsNext[y], ca.wetFlagsNext[y] + ca.width);
+    out.wet.insert(out.wet.end(), ca.core.wetFlagsNext[y], ca.core.wetFlagsNext[y] + ca.core.width);
   }
-  out.maxFlux = Bits(ca.chunkMaxFlux.data(), ca.chunkMaxFlux.size());
-  out.edgeFlux = Bits(ca.chunkEdgeFlux.data(), ca.chunkEdgeFlux.size());
-  for (const DirtChunk* dirt : ca.dirtChunks) {
+  out.maxFlux = Bits(ca.core.chunkMaxFlux.data(), ca.core.chunkMaxFlux.size());
+  out.edgeFlux = Bits(ca.core.chunkEdgeFlux.data(), ca.core.chunkEdgeFlux.size());
+  for (const DirtChunk* dirt : ca.core.dirtChunks) {
     if (dirt == nullptr) continue;
     const std::vector<uint32_t> up = Bits(&dirt->flowUp[0][0], 256);
     out.flowUp.insert(out.flowUp.end(), up.begin(), up.end());
   }
-  out.rounding = std::bit_cast<uint64_t>(ca.pendingRounding);
+  out.rounding = std::bit_cast<uint64_t>(ca.core.pendingRounding);
   return out;
 }
 
@@ -111,7 +111,7 @@ TEST(LaneWidths, CellsPhaseInEightLanesGivesWhatFourLanesGive) {
     // The rows move water at all (the comparison is not between two untouched worlds).
     SimWorld untouched(kTilesWide, kTilesHigh);
     FillRandomRows(untouched, seed);
-    EXPECT_NE(Bits(untouched.ca->cellMassNext[10], 64), std::vector<uint32_t>(four.next.begin() + 640, four.next.begin() + 704));
+    EXPECT_NE(Bits(untouched.ca->core.cellMassNext[10], 64), std::vector<uint32_t>(four.next.begin() + 640, four.next.begin() + 704));
   }
   tn::SetWideLanes(wide);
 }
@@ -123,34 +123,34 @@ TEST(LaneWidths, FacesAddedWithAvxGiveWhatFourLanesGive) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     SimWorld worlds[2] = {SimWorld(kTilesWide, kTilesHigh), SimWorld(kTilesWide, kTilesHigh)};
-    for (int y = 0; y < worlds[0].ca->height; ++y) {
-      for (int x = 0; x < worlds[0].ca->width; ++x) {
+    for (int y = 0; y < worlds[0].ca->core.height; ++y) {
+      for (int x = 0; x < worlds[0].ca->core.width; ++x) {
         // Faces that carry nothing (either zero) in long stretches, so that whole fours are left out.
         // Masses of very different sizes, whose float roundings differ as much (their sum shows the
         // order they are added in).
-        const float flux = x + 1 < worlds[0].ca->width && u(rng) < 0.5f ? 0.2f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f});
+        const float flux = x + 1 < worlds[0].ca->core.width && u(rng) < 0.5f ? 0.2f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f});
         const float next = Pick(rng, {0.0f, -0.0f, 1e-6f * u(rng), u(rng), 1.0f + u(rng), 1000.0f * u(rng)});
         const uint8_t wet = u(rng) < 0.3f ? 1 : 0;
         for (SimWorld& w : worlds) {
-          w.ca->horizontalFlux[y][x] = flux;
-          w.ca->cellMassNext[y][x] = next;
-          w.ca->wetFlagsNext[y][x] = wet;
+          w.ca->core.horizontalFlux[y][x] = flux;
+          w.ca->core.cellMassNext[y][x] = next;
+          w.ca->core.wetFlagsNext[y][x] = wet;
         }
       }
     }
     double rounding[2][32];
     for (int width = 0; width < 2; ++width) {
       tn::SetWideLanes(width == 1);
-      WaterCA& ca = *worlds[width].ca;
-      for (int y = 0; y < ca.height; ++y) {
+      Simulation& ca = *worlds[width].ca;
+      for (int y = 0; y < ca.core.height; ++y) {
         const int x0 = 16 * (y % 3);  // runs from the grid's first cell and from a chunk's
-        ca.applyHorizontalFluxes(y, x0, ca.width - y % 5, rounding[width][y]);
+        ca.core.applyHorizontalFluxes(y, x0, ca.core.width - y % 5, rounding[width][y]);
       }
     }
-    for (int y = 0; y < worlds[0].ca->height; ++y) {
-      const size_t n = size_t(worlds[0].ca->width);
-      ASSERT_EQ(Bits(worlds[1].ca->cellMassNext[y], n), Bits(worlds[0].ca->cellMassNext[y], n)) << seed << " row " << y;
-      ASSERT_TRUE(std::equal(worlds[0].ca->wetFlagsNext[y], worlds[0].ca->wetFlagsNext[y] + n, worlds[1].ca->wetFlagsNext[y]))
+    for (int y = 0; y < worlds[0].ca->core.height; ++y) {
+      const size_t n = size_t(worlds[0].ca->core.width);
+      ASSERT_EQ(Bits(worlds[1].ca->core.cellMassNext[y], n), Bits(worlds[0].ca->core.cellMassNext[y], n)) << seed << " row " << y;
+      ASSERT_TRUE(std::equal(worlds[0].ca->core.wetFlagsNext[y], worlds[0].ca->core.wetFlagsNext[y] + n, worlds[1].ca->core.wetFlagsNext[y]))
           << seed << " row " << y;
       ASSERT_EQ(std::bit_cast<uint64_t>(rounding[1][y]), std::bit_cast<uint64_t>(rounding[0][y])) << seed << " row " << y;
     }

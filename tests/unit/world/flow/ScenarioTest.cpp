@@ -8,7 +8,7 @@
 
 #include "FlowWorld.h"
 #include "world/map/Map.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/flow/FlowLanes.h"
 #include "simulation/scenarios/Scenarios.h"
 
@@ -18,21 +18,21 @@ using tn::Scenario;
 
 struct ScenarioWorld {
   explicit ScenarioWorld(Scenario scenario, int tilesWide = 48, int tilesHigh = 24)
-      : map(std::make_unique<Map>()), ca(std::make_unique<WaterCA>()) {
+      : map(std::make_unique<Map>()), ca(std::make_unique<Simulation>()) {
     tn::BuildScenario(scenario, *map, *ca, tilesWide, tilesHigh);
   }
   std::unique_ptr<Map> map;
-  std::unique_ptr<WaterCA> ca;
+  std::unique_ptr<Simulation> ca;
 };
 
-float SmallestMass(const WaterCA& ca) {
+float SmallestMass(const Simulation& ca) {
   float smallest = 0.0f;
-  for (int y = 0; y < ca.height; ++y)
-    for (int x = 0; x < ca.width; ++x) smallest = std::min(smallest, ca.cellMass[y][x]);
+  for (int y = 0; y < ca.core.height; ++y)
+    for (int x = 0; x < ca.core.width; ++x) smallest = std::min(smallest, ca.core.cellMass[y][x]);
   return smallest;
 }
 
-double CellWater(const WaterCA& ca) { return tn::WaterInWorld(ca) - ca.reservoirTotal(); }
+double CellWater(const Simulation& ca) { return tn::WaterInWorld(ca) - ca.core.reservoirTotal(); }
 
 class EveryScenario : public ::testing::TestWithParam<Scenario> {};
 
@@ -45,7 +45,7 @@ TEST_P(EveryScenario, ConservesWaterAndNeverGoesNegative) {
   }
   // Every store of the world: the start total up to the rounding of the sums.
   EXPECT_NEAR(tn::WaterInWorld(*w.ca), start, 1e-8 * start);
-  EXPECT_EQ(w.ca->pendingRounding, 0.0);
+  EXPECT_EQ(w.ca->core.pendingRounding, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, EveryScenario, ::testing::ValuesIn(tn::kAllScenarios),
@@ -61,8 +61,8 @@ TEST(Scenarios, DamBreakSpreadsIntoTheValley) {
   EXPECT_GT(water, 1000.0);
   auto rightHalf = [&] {
     double sum = 0.0;
-    for (int y = 0; y < w.ca->height; ++y)
-      for (int x = w.ca->width / 2; x < w.ca->width; ++x) sum += w.ca->cellMass[y][x];
+    for (int y = 0; y < w.ca->core.height; ++y)
+      for (int x = w.ca->core.width / 2; x < w.ca->core.width; ++x) sum += w.ca->core.cellMass[y][x];
     return sum;
   };
   EXPECT_EQ(rightHalf(), 0.0);
@@ -72,7 +72,7 @@ TEST(Scenarios, DamBreakSpreadsIntoTheValley) {
 
 TEST(Scenarios, LakeSleepsAndComesToRestAgainAfterADisturbance) {
   ScenarioWorld w(Scenario::Lake);
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   // On stone: earth would drink from the lake (and keep its chunks awake) until it is saturated.
   for (int row = 0; row < w.map->height; ++row) {
     for (int col = 0; col < w.map->width; ++col) {
@@ -81,21 +81,21 @@ TEST(Scenarios, LakeSleepsAndComesToRestAgainAfterADisturbance) {
   }
   // Still water: after the first ticks' settling, a calm period of 100 ticks puts it to sleep.
   for (int t = 0; t < 150; ++t) ca.step();
-  EXPECT_EQ(ca.activeChunkCount, 0u);
-  EXPECT_GT(ca.sleepingChunkCount, 0u);
-  EXPECT_EQ(ca.scheduler.markedChunks(), 0u);
+  EXPECT_EQ(ca.core.activeChunkCount, 0u);
+  EXPECT_GT(ca.core.sleepingChunkCount, 0u);
+  EXPECT_EQ(ca.core.scheduler.markedChunks(), 0u);
 
   // A bucket of water poured onto the middle of the lake.
-  const int x = ca.width / 2;
+  const int x = ca.core.width / 2;
   int surface = 0;
-  while (ca.cellMass[surface][x] == 0.0f) ++surface;
+  while (ca.core.cellMass[surface][x] == 0.0f) ++surface;
   for (int i = -4; i < 4; ++i) tn::PlaceWater(ca, x + i, surface - 1, 1.0f);
   int ticks = 0;
   do {
     ca.step();
-  } while (++ticks < 5000 && ca.activeChunkCount > 0);
+  } while (++ticks < 5000 && ca.core.activeChunkCount > 0);
   EXPECT_LT(ticks, 5000);
-  EXPECT_EQ(ca.activeChunkCount, 0u);
+  EXPECT_EQ(ca.core.activeChunkCount, 0u);
 }
 
 TEST(Scenarios, FountainFillsItsBasin) {
@@ -107,25 +107,25 @@ TEST(Scenarios, FountainFillsItsBasin) {
 
 TEST(Scenarios, IdleWorldHasTerrainAndNoWater) {
   ScenarioWorld w(Scenario::Idle, 512, 150);
-  EXPECT_EQ(w.ca->width, 4096);
-  EXPECT_EQ(w.ca->height, 1200);
+  EXPECT_EQ(w.ca->core.width, 4096);
+  EXPECT_EQ(w.ca->core.height, 1200);
   EXPECT_EQ(CellWater(*w.ca), 0.0);
   EXPECT_EQ(w.map->tileAt(0, 149, 0), TileStone);
   EXPECT_EQ(w.map->tileAt(0, 0, 0), TileEmpty);
   w.ca->step();
-  EXPECT_EQ(w.ca->scheduler.markedChunks(), 0u);
+  EXPECT_EQ(w.ca->core.scheduler.markedChunks(), 0u);
 }
 
 uint64_t HashAfter(Scenario scenario, int ticks, int threads = 1) {
   ScenarioWorld w(scenario);
-  w.ca->scheduler.setThreads(threads, 0);  // threads on every tick, however few chunks are marked
+  w.ca->core.scheduler.setThreads(threads, 0);  // threads on every tick, however few chunks are marked
   for (int t = 0; t < ticks; ++t) w.ca->step();
   return tn::CellMassHash(*w.ca);
 }
 
 uint64_t SavedStateHashAfter(Scenario scenario, int ticks, int threads) {
   ScenarioWorld w(scenario);
-  w.ca->scheduler.setThreads(threads, 0);
+  w.ca->core.scheduler.setThreads(threads, 0);
   for (int t = 0; t < ticks; ++t) w.ca->step();
   return SavedStateHash(*w.ca);
 }

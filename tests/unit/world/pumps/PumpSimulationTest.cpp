@@ -40,44 +40,44 @@ TEST(SyncMapTiles, ListsEveryKindInMapOrder) {
   w.place(2, 3, TileFungusSeed);
   w.place(4, 3, TilePump);
   w.ca->syncMapTiles();
-  const WaterCA& ca = *w.ca;
-  EXPECT_EQ(ca.sourceTiles, (std::vector<uint64_t>{Packed(3, 0), Packed(1, 1)}));
-  EXPECT_EQ(ca.sunTiles, (std::vector<uint64_t>{Packed(2, 2)}));
+  const Simulation& ca = *w.ca;
+  EXPECT_EQ(ca.core.sourceTiles, (std::vector<uint64_t>{Packed(3, 0), Packed(1, 1)}));
+  EXPECT_EQ(ca.core.sunTiles, (std::vector<uint64_t>{Packed(2, 2)}));
   // Kinds 28, 2, 3, 4, 5 in this order, each kind's tiles in map order.
   EXPECT_EQ(ca.plants.seedTiles, (std::vector<uint64_t>{Packed(0, 1), Packed(5, 0), Packed(4, 1)}));
   EXPECT_EQ(ca.plants.seedTileKinds, (std::vector<uint16_t>{TileSeed, TileSeedDeciduous, TileSeedBush}));
   EXPECT_EQ(ca.fungi.seedTiles, (std::vector<uint64_t>{Packed(2, 3)}));
-  ASSERT_EQ(ca.pumpList.size(), 1u);
-  EXPECT_EQ(ca.pumpList[0].column, 4);
-  EXPECT_EQ(ca.pumpList[0].row, 3);
-  EXPECT_EQ(ca.pumpList[0].hasHose, 0);
-  EXPECT_EQ(ca.lastMapEdit, w.map->editCounter.load());
+  ASSERT_EQ(ca.core.pumpList.size(), 1u);
+  EXPECT_EQ(ca.core.pumpList[0].column, 4);
+  EXPECT_EQ(ca.core.pumpList[0].row, 3);
+  EXPECT_EQ(ca.core.pumpList[0].hasHose, 0);
+  EXPECT_EQ(ca.core.lastMapEdit, w.map->editCounter.load());
 }
 
 TEST(SyncMapTiles, RebuildsOnlyAfterAnEdit) {
   PumpTestWorld w = HoseWorld();
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   ca.syncMapTiles();
-  ASSERT_EQ(ca.pumpList.size(), 1u);
-  ASSERT_EQ(ca.pumpList[0].openEnds.size(), 1u);
-  EXPECT_EQ(ca.pumpList[0].openEnds[0].x, 4);
-  EXPECT_EQ(ca.pumpList[0].openEnds[0].side, HoseLeft);
-  EXPECT_EQ(ca.pumpList[0].openEnds[0].distance, 2);
-  EXPECT_EQ(ca.pumpList[0].hasHose, 1);
+  ASSERT_EQ(ca.core.pumpList.size(), 1u);
+  ASSERT_EQ(ca.core.pumpList[0].openEnds.size(), 1u);
+  EXPECT_EQ(ca.core.pumpList[0].openEnds[0].x, 4);
+  EXPECT_EQ(ca.core.pumpList[0].openEnds[0].side, HoseLeft);
+  EXPECT_EQ(ca.core.pumpList[0].openEnds[0].distance, 2);
+  EXPECT_EQ(ca.core.pumpList[0].hasHose, 1);
 
-  ca.pumpList.clear();  // a sync without an edit leaves the lists alone
+  ca.core.pumpList.clear();  // a sync without an edit leaves the lists alone
   ca.syncMapTiles();
-  EXPECT_TRUE(ca.pumpList.empty());
+  EXPECT_TRUE(ca.core.pumpList.empty());
 
   // An edit that changes nothing else still rebuilds every list and republishes the view.
-  ca.pumpsAndHoses();
+  ca.core.pumpsAndHoses();
   std::vector<PumpHoseView> view;
   int version = 0;
   ASSERT_TRUE(ca.fetchPumps(view, version));
   w.place(7, 0, TileStone);
   ca.syncMapTiles();
-  EXPECT_EQ(ca.pumpList.size(), 1u);
-  ca.pumpsAndHoses();
+  EXPECT_EQ(ca.core.pumpList.size(), 1u);
+  ca.core.pumpsAndHoses();
   const int before = version;
   EXPECT_TRUE(ca.fetchPumps(view, version));
   EXPECT_EQ(version, before + 1);
@@ -91,10 +91,10 @@ TEST(PumpsInTheWorld, EndEightTilesUpMovesAQuarterATick) {
   for (int ty = 10; ty >= 3; --ty) w.place(1, ty, TileHoseFirst);  // 8 pieces up to row 3
   w.fillTile(0, 10, 1.0f);
   w.pumpTick();
-  ASSERT_EQ(w.ca->pumpList.size(), 1u);
-  ASSERT_EQ(w.ca->pumpList[0].openEnds.size(), 1u);
-  EXPECT_EQ(w.ca->pumpList[0].openEnds[0].y, 2);  // the tile beyond the top piece, 8 tiles up
-  const auto& queue = w.ca->hoseMap.at({0, 10});
+  ASSERT_EQ(w.ca->core.pumpList.size(), 1u);
+  ASSERT_EQ(w.ca->core.pumpList[0].openEnds.size(), 1u);
+  EXPECT_EQ(w.ca->core.pumpList[0].openEnds[0].y, 2);  // the tile beyond the top piece, 8 tiles up
+  const auto& queue = w.ca->core.hoseMap.at({0, 10});
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_NEAR(queue[0].amount, 0.25, 1e-6);
   EXPECT_EQ(queue[0].delay, 16);
@@ -102,59 +102,59 @@ TEST(PumpsInTheWorld, EndEightTilesUpMovesAQuarterATick) {
 
 TEST(PumpsInTheWorld, StrayEndIndicesGoToTheFirstEndAtTheNextSync) {
   PumpTestWorld w = HoseWorld();
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   ca.syncMapTiles();
-  ca.hoseMap[{1, 4}] = {HoseParcel{.amount = 0.5, .end = 1, .delay = 3},
+  ca.core.hoseMap[{1, 4}] = {HoseParcel{.amount = 0.5, .end = 1, .delay = 3},
                         HoseParcel{.amount = 0.5, .end = -2147483647 - 1, .delay = 3},
                         HoseParcel{.amount = 0.5, .end = 0, .delay = 3}};
   w.markAll();
-  ca.pumpsAndHoses();  // stray parcels neither pour nor break anything
+  ca.core.pumpsAndHoses();  // stray parcels neither pour nor break anything
   w.place(7, 0, TileStone);
   ca.syncMapTiles();
-  for (const HoseParcel& parcel : ca.hoseMap.at({1, 4})) EXPECT_EQ(parcel.end, 0);
+  for (const HoseParcel& parcel : ca.core.hoseMap.at({1, 4})) EXPECT_EQ(parcel.end, 0);
 }
 
 TEST(PumpsInTheWorld, RemovedPumpReturnsItsWaterAndBooksItsDirt) {
   PumpTestWorld w = HoseWorld();
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   w.fillTile(1, 4, 1.0f);
   w.pumpTick();
-  for (int i = 0; i < 64; ++i) ca.addDirtFromSource(8 + i % 8, 32 + i / 8, DirtMud, 0.01, DirtFromConsole);
+  for (int i = 0; i < 64; ++i) ca.core.addDirtFromSource(8 + i % 8, 32 + i / 8, DirtMud, 0.01, DirtFromConsole);
   const double water = w.totalWater();
   w.pumpTick();
   w.pumpTick();
   ASSERT_GT(w.parcelCount(1, 4), 0u);
-  const double inHoses = ca.hoseWater();
+  const double inHoses = ca.core.hoseWater();
   const DirtTotals carried = ca.dirtTotals();
   ASSERT_GT(carried.inHoses[DirtMud], 0.0);
 
   w.place(1, 4, TileEmpty);
-  const double reservoir = ca.reservoirTotal();
+  const double reservoir = ca.core.reservoirTotal();
   ca.syncMapTiles();
-  EXPECT_TRUE(ca.pumpList.empty());
-  EXPECT_EQ(ca.hoseMap.count({1, 4}), 0u);
-  EXPECT_NEAR(ca.reservoirTotal() - reservoir, inHoses, 1e-12);
-  EXPECT_NEAR(ca.dirtAccounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
+  EXPECT_TRUE(ca.core.pumpList.empty());
+  EXPECT_EQ(ca.core.hoseMap.count({1, 4}), 0u);
+  EXPECT_NEAR(ca.core.reservoirTotal() - reservoir, inHoses, 1e-12);
+  EXPECT_NEAR(ca.core.dirtAccounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
   EXPECT_NEAR(w.totalWater(), water, 1e-9);
   EXPECT_LT(w.worstUnexplained(), 1e-12);
 }
 
 TEST(PumpsInTheWorld, WaterKeepsItsTemperatureThroughTheHose) {
   PumpTestWorld w = HoseWorld();
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   w.fillTile(1, 4, 0.5f);
   for (int y = 32; y < 40; ++y)
-    for (int x = 8; x < 16; ++x) ca.mixTemperature(x, y, 0.0, 0.5, x < 12 ? 10.0 : 14.0);
+    for (int x = 8; x < 16; ++x) ca.core.mixTemperature(x, y, 0.0, 0.5, x < 12 ? 10.0 : 14.0);
   w.pumpTick();
-  const auto& queue = ca.hoseMap.at({1, 4});
+  const auto& queue = ca.core.hoseMap.at({1, 4});
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_FLOAT_EQ(queue[0].temperature, 12.0f);
   EXPECT_EQ(queue[0].delay, 4);
   for (int tick = 0; tick < 4; ++tick) w.pumpTick();
   // Left face of the end tile (4, 4).
-  EXPECT_GT(ca.cellMass[35][32], 0.0f);
-  EXPECT_FLOAT_EQ(ca.cellTemperature(32, 35), 12.0f);
-  EXPECT_FLOAT_EQ(ca.cellTemperature(32, 36), 12.0f);
+  EXPECT_GT(ca.core.cellMass[35][32], 0.0f);
+  EXPECT_FLOAT_EQ(ca.core.cellTemperature(32, 35), 12.0f);
+  EXPECT_FLOAT_EQ(ca.core.cellTemperature(32, 36), 12.0f);
 }
 
 TEST(PumpsInTheWorld, TwoPumpsSharingAHosePublishItOnce) {
@@ -165,7 +165,7 @@ TEST(PumpsInTheWorld, TwoPumpsSharingAHosePublishItOnce) {
   w.place(4, 1, TileHoseFirst);
   w.place(5, 1, TilePump);
   w.ca->syncMapTiles();
-  w.ca->pumpsAndHoses();
+  w.ca->core.pumpsAndHoses();
   std::vector<PumpHoseView> view;
   int version = 0;
   ASSERT_TRUE(w.ca->fetchPumps(view, version));
@@ -174,12 +174,12 @@ TEST(PumpsInTheWorld, TwoPumpsSharingAHosePublishItOnce) {
   EXPECT_EQ(view[0].distance, 1);
   EXPECT_EQ(view[1].distance, 2);
   EXPECT_EQ(view[2].distance, 1);
-  EXPECT_EQ(w.ca->pumpList[0].hasHose, 0);  // a hose between two pumps has no open end
+  EXPECT_EQ(w.ca->core.pumpList[0].hasHose, 0);  // a hose between two pumps has no open end
 }
 
 TEST(PumpsInTheWorld, ViewFollowsTheCarryFlagOnly) {
   PumpTestWorld w = HoseWorld();
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   std::vector<PumpHoseView> view;
   int version = 0;
   w.pumpTick();
@@ -201,17 +201,17 @@ TEST(PumpsInTheWorld, ViewFollowsTheCarryFlagOnly) {
 TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
   PumpRate rate(0.5f);
   PumpTestWorld w = HoseWorld();
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   const double water = w.totalWater();
   double poured = 0.0;
   for (int tick = 1; tick <= 3000; ++tick) {
     if (tick % 40 == 1) {
       for (int y = 32; y < 40; ++y) {
         for (int x = 8; x < 16; ++x) {
-          const float old = ca.cellMass[y][x];
+          const float old = ca.core.cellMass[y][x];
           w.setWater(x, y, 0.9f);
-          ca.addToReservoir(-(double(0.9f) - double(old)));
-          ca.addDirtFromSource(x, y, (x + y) % DirtLayerCount, 1e-3, DirtFromConsole);
+          ca.core.addToReservoir(-(double(0.9f) - double(old)));
+          ca.core.addDirtFromSource(x, y, (x + y) % DirtLayerCount, 1e-3, DirtFromConsole);
         }
       }
     }
@@ -219,17 +219,17 @@ TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
     if (tick == 1100) w.place(1, 4, TilePump);
     w.pumpTick();
     for (int y = 32; y < 40; ++y) {
-      const float m = ca.cellMass[y][32];
+      const float m = ca.core.cellMass[y][32];
       poured += m;
-      ca.flushDirtAtBorder(32, y);
-      ca.addToReservoir(m);
+      ca.core.flushDirtAtBorder(32, y);
+      ca.core.addToReservoir(m);
       w.setWater(32, y, 0.0f);
     }
     ASSERT_NEAR(w.totalWater(), water, 1e-7) << "tick " << tick;
     ASSERT_LT(w.worstUnexplained(), 1e-9) << "tick " << tick;
   }
   EXPECT_GT(poured, 100.0);
-  EXPECT_GT(ca.pumpFlowAverage, 0.0);
+  EXPECT_GT(ca.core.pumpFlowAverage, 0.0);
   const DirtTotals totals = ca.dirtTotals();
   EXPECT_GT(totals.out[DirtMud] + totals.out[DirtOrganic], 0.0);
   EXPECT_GT(totals.removed[DirtMud] + totals.removed[DirtOrganic], 0.0);

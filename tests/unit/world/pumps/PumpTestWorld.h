@@ -11,8 +11,8 @@ struct PumpTestWorld : tn::test::DirtTestWorld {
   // Sets both masses and both wet flags of a cell.
   void setWater(int x, int y, float m) {
     setMass(x, y, m);
-    ca->wetFlags[y][x] = m > WaterCA::WetThreshold ? 1 : 0;
-    ca->wetFlagsNext[y][x] = ca->wetFlags[y][x];
+    ca->core.wetFlags[y][x] = m > WaterCore::WetThreshold ? 1 : 0;
+    ca->core.wetFlagsNext[y][x] = ca->core.wetFlags[y][x];
   }
   void fillTile(int tx, int ty, float m) {
     for (int y = 8 * ty; y < 8 * ty + 8; ++y)
@@ -22,19 +22,19 @@ struct PumpTestWorld : tn::test::DirtTestWorld {
   void pumpTick() {
     ca->syncMapTiles();
     markAll();
-    ca->wakePumpsAndHoses();
-    ca->pumpsAndHoses();
+    ca->core.wakePumpsAndHoses();
+    ca->core.pumpsAndHoses();
   }
 
   double cellWater() const {
     double sum = 0.0;
-    for (int y = 0; y < ca->height; ++y)
-      for (int x = 0; x < ca->width; ++x) sum += ca->cellMass[y][x];
+    for (int y = 0; y < ca->core.height; ++y)
+      for (int x = 0; x < ca->core.width; ++x) sum += ca->core.cellMass[y][x];
     return sum;
   }
-  double totalWater() const { return cellWater() + ca->reservoirTotal() + ca->hoseWater(); }
+  double totalWater() const { return cellWater() + ca->core.reservoirTotal() + ca->core.hoseWater(); }
   size_t parcelCount(int pumpColumn, int pumpRow) const {
-    const auto entry = ca->hoseMap.find({pumpColumn, pumpRow});
-    return entry == ca->hoseMap.end() ? 0 : entry->second.size();
+    const auto entry = ca->core.hoseMap.find({pumpColumn, pumpRow});
+    return entry == ca->core.hoseMap.end() ? 0 : entry->second.size();
   }
 };

@@ -6,7 +6,7 @@
 
 #include "world/map/Map.h"
 #include "SimWorld.h"
-#include "world/core/WaterCA.h"
+#include "simulation/Simulation.h"
 #include "world/flow/ChunkEdges.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/pumps/PumpIntake.h"
@@ -20,7 +20,7 @@ using namespace tn;
 struct TickWorld : tn::test::SimWorld {
   TickWorld(int tilesWide, int tilesHigh) : SimWorld(tilesWide, tilesHigh, tn::InstallBlockShapes) {}
   void place(int tx, int ty, uint16_t kind) { map->placeTile(tx, ty, kind, 0); }
-  size_t chunkOf(int x, int y) const { return size_t(ca->chunkIndexOfCell(x, y)); }
+  size_t chunkOf(int x, int y) const { return size_t(ca->core.chunkIndexOfCell(x, y)); }
   WaterStatistics statistics() const {
     WaterStatistics stats{};
     ca->statistics(stats);
@@ -33,10 +33,10 @@ TEST(SourceWaking, SpringBelowFullWakesItsNozzleChunk) {
   w.place(1, 1, TileSpring);
   w.ca->syncMapTiles();
   const size_t chunk = w.chunkOf(11, 15);
-  w.ca->chunkState[chunk] = ChunkSleeping;
-  w.ca->wakeSourceChunks();
-  EXPECT_EQ(w.ca->chunkState[chunk], ChunkActive);
-  EXPECT_EQ(w.ca->chunkEdges[chunk], EdgeAll);
+  w.ca->core.chunkState[chunk] = ChunkSleeping;
+  w.ca->core.wakeSourceChunks();
+  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkActive);
+  EXPECT_EQ(w.ca->core.chunkEdges[chunk], EdgeAll);
 }
 
 TEST(SourceWaking, FullNozzlesDryReservoirOrClosedSpringsWakeNothing) {
@@ -44,22 +44,22 @@ TEST(SourceWaking, FullNozzlesDryReservoirOrClosedSpringsWakeNothing) {
   w.place(1, 1, TileSpring);
   w.ca->syncMapTiles();
   const size_t chunk = w.chunkOf(11, 15);
-  w.ca->cellMass[15][11] = 1.0f;
-  w.ca->cellMass[15][12] = 1.0f;
-  w.ca->wakeSourceChunks();
-  EXPECT_EQ(w.ca->chunkState[chunk], ChunkIdle);
+  w.ca->core.cellMass[15][11] = 1.0f;
+  w.ca->core.cellMass[15][12] = 1.0f;
+  w.ca->core.wakeSourceChunks();
+  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkIdle);
 
-  w.ca->cellMass[15][12] = 0.5f;
+  w.ca->core.cellMass[15][12] = 0.5f;
   const float rate = g_sourceRate;
   g_sourceRate = 0.0f;
-  w.ca->wakeSourceChunks();
+  w.ca->core.wakeSourceChunks();
   g_sourceRate = rate;
-  EXPECT_EQ(w.ca->chunkState[chunk], ChunkIdle);
+  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkIdle);
 
-  w.ca->reservoir = 0.0;
-  w.ca->reservoirCompensation = 0.0;
-  w.ca->wakeSourceChunks();
-  EXPECT_EQ(w.ca->chunkState[chunk], ChunkIdle);
+  w.ca->core.reservoir = 0.0;
+  w.ca->core.reservoirCompensation = 0.0;
+  w.ca->core.wakeSourceChunks();
+  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkIdle);
 }
 
 TEST(PumpWaking, WetPumpRearmsItsSleepingChunk) {
@@ -68,12 +68,12 @@ TEST(PumpWaking, WetPumpRearmsItsSleepingChunk) {
   w.place(2, 2, TileHoseFirst);
   w.ca->syncMapTiles();
   const size_t chunk = w.chunkOf(8, 16);
-  w.ca->chunkState[chunk] = ChunkSleeping;
-  w.ca->wakePumpsAndHoses();
-  EXPECT_EQ(w.ca->chunkState[chunk], ChunkSleeping);  // dry
-  w.ca->cellMass[20][12] = 0.01f;
-  w.ca->wakePumpsAndHoses();
-  EXPECT_EQ(w.ca->chunkState[chunk], ChunkActive);
+  w.ca->core.chunkState[chunk] = ChunkSleeping;
+  w.ca->core.wakePumpsAndHoses();
+  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkSleeping);  // dry
+  w.ca->core.cellMass[20][12] = 0.01f;
+  w.ca->core.wakePumpsAndHoses();
+  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkActive);
 }
 
 // 12 x 8 tiles: a stone basin (tiles 1..5 of rows 2..5, walls in columns 0 and 6, floor in row 6) fed by a
@@ -96,8 +96,8 @@ TickWorld PumpedBasin() {
 TEST(PumpedBasin, HoseReachesOverTheWall) {
   TickWorld w = PumpedBasin();
   w.ca->syncMapTiles();
-  ASSERT_EQ(w.ca->pumpList.size(), 1u);
-  const Pump& pump = w.ca->pumpList[0];
+  ASSERT_EQ(w.ca->core.pumpList.size(), 1u);
+  const Pump& pump = w.ca->core.pumpList[0];
   ASSERT_EQ(pump.openEnds.size(), 1u);
   EXPECT_EQ(pump.openEnds[0].x, 8);
   EXPECT_EQ(pump.openEnds[0].y, 1);
@@ -108,18 +108,18 @@ TEST(PumpedBasin, HoseReachesOverTheWall) {
 
 TEST(PumpedBasin, BalancesStayClosedOverThousandsOfTicks) {
   TickWorld w = PumpedBasin();
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   ca.step();
   ca.resetWaterBaseline();
   double pumped = 0.0;
   int ticksWithParcels = 0;
   for (int tick = 1; tick <= 4000; ++tick) {
     if (tick % 100 == 0) {
-      for (int x = 26; x < 32; ++x) ca.addDirtFromSource(x, 47, x % DirtLayerCount, 0.002, DirtFromConsole);
+      for (int x = 26; x < 32; ++x) ca.core.addDirtFromSource(x, 47, x % DirtLayerCount, 0.002, DirtFromConsole);
     }
     ca.step();
-    pumped += ca.pumpFlowAverage;
-    if (!ca.hoseMap.at({3, 5}).empty()) ++ticksWithParcels;
+    pumped += ca.core.pumpFlowAverage;
+    if (!ca.core.hoseMap.at({3, 5}).empty()) ++ticksWithParcels;
     if (tick % 250 == 0) {
       const WaterStatistics stats = w.statistics();
       ASSERT_NEAR(Unexplained(stats), 0.0, 1e-6) << "tick " << tick;

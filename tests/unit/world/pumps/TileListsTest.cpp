@@ -30,12 +30,12 @@ TEST(TileLists, OnePassGivesTheListsOfASearchPerKind) {
   };
   for (const Placed& p : placed) map.layers[size_t(p.layer)][map.tileIndex(p.col, p.row)] = p.kind;
   map.editCounter.fetch_add(1);
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   ca.syncMapTiles();
 
-  EXPECT_EQ(ca.sourceTiles, TilesOf(map, TileSpring));
-  EXPECT_EQ(ca.sourceTiles.size(), 2u);
-  EXPECT_EQ(ca.sunTiles, TilesOf(map, TileSun));
+  EXPECT_EQ(ca.core.sourceTiles, TilesOf(map, TileSpring));
+  EXPECT_EQ(ca.core.sourceTiles.size(), 2u);
+  EXPECT_EQ(ca.core.sunTiles, TilesOf(map, TileSun));
   EXPECT_EQ(ca.fungi.seedTiles, TilesOf(map, TileFungusSeed));
   std::vector<uint64_t> seeds;
   std::vector<uint16_t> seedKinds;
@@ -47,9 +47,9 @@ TEST(TileLists, OnePassGivesTheListsOfASearchPerKind) {
   }
   EXPECT_EQ(ca.plants.seedTiles, seeds);
   EXPECT_EQ(ca.plants.seedTileKinds, seedKinds);
-  ASSERT_EQ(ca.pumpList.size(), 1u);
-  EXPECT_EQ(ca.pumpList[0].column, 8);
-  EXPECT_EQ(ca.pumpList[0].row, 2);
+  ASSERT_EQ(ca.core.pumpList.size(), 1u);
+  EXPECT_EQ(ca.core.pumpList[0].column, 8);
+  EXPECT_EQ(ca.core.pumpList[0].row, 2);
 }
 
 }  // namespace

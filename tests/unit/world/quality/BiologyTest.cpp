@@ -12,12 +12,12 @@ namespace {
 constexpr double Ln2 = 0.6931471805599453;
 
 // Biology runs on tenth ticks; every call here is one pass.
-void Pass(WaterCA& ca, int passes = 1) {
-  ca.tenthTick = 1;
+void Pass(Simulation& ca, int passes = 1) {
+  ca.core.tenthTick = 1;
   for (int i = 0; i < passes; ++i) ca.dirtBiologyTick();
 }
 
-void ExpectBalancesClosed(WaterCA& ca) {
+void ExpectBalancesClosed(Simulation& ca) {
   const DirtTotals totals = ca.dirtTotals();
   for (int k = 0; k < DirtLayerCount; ++k) {
     const double scale = 1.0 + std::fabs(totals.added[k]) + std::fabs(totals.formed[k]);
@@ -25,15 +25,15 @@ void ExpectBalancesClosed(WaterCA& ca) {
   }
 }
 
-float Amount(WaterCA& ca, int x, int y, int layer) {
-  const DirtChunk* chunk = ca.dirtChunkOf(x, y);
-  return chunk == nullptr ? 0.0f : chunk->amount[layer][WaterCA::dirtCellIndex(x, y)];
+float Amount(Simulation& ca, int x, int y, int layer) {
+  const DirtChunk* chunk = ca.core.dirtChunkOf(x, y);
+  return chunk == nullptr ? 0.0f : chunk->amount[layer][WaterCore::dirtCellIndex(x, y)];
 }
 
 // Soil under row 15 of tile column 0..1: rock in row 16 and a soil index for the tiles of row 2.
 void SoilBelowRow15(QualityWorld& w) {
   for (int x = 0; x < 16; ++x) w.solid(x, 16);
-  const int tilesWide = w.ca->width / 8;
+  const int tilesWide = w.ca->core.width / 8;
   w.ca->soil.soilIndex[size_t(2 * tilesWide + 0)] = 0;
   w.ca->soil.soilIndex[size_t(2 * tilesWide + 1)] = 1;
 }
@@ -67,15 +67,15 @@ TEST(Biology, OrganicMatterHalvesInTwoDaysAtTwentyDegrees) {
   for (float temperature : {20.0f, 30.0f}) {
     QualityWorld w(4, 4);
     w.clock(0.375, 0);  // night: no algae
-    w.ca->timeStepUnits = 1000.0;  // b = 1/12 day
+    w.ca->core.timeStepUnits = 1000.0;  // b = 1/12 day
     w.water(5, 5, 1.0f);
     w.temperature(5, 5, temperature);
-    w.ca->addDirtFromSource(5, 5, DirtOrganic, 0.2, DirtFromConsole);
+    w.ca->core.addDirtFromSource(5, 5, DirtOrganic, 0.2, DirtFromConsole);
     Pass(*w.ca, 24);  // two days
     const double expected = temperature == 20.0f ? 0.1 : 0.05;
     EXPECT_NEAR(Amount(*w.ca, 5, 5, DirtOrganic), expected, 1e-6) << temperature;
     EXPECT_NEAR(Amount(*w.ca, 5, 5, DirtNutrient), 0.2 - expected, 1e-6);
-    EXPECT_GT(w.ca->dirtAccounts.decayed[DirtOrganic], 0.0);
+    EXPECT_GT(w.ca->core.dirtAccounts.decayed[DirtOrganic], 0.0);
     ExpectBalancesClosed(*w.ca);
   }
 }
@@ -83,13 +83,13 @@ TEST(Biology, OrganicMatterHalvesInTwoDaysAtTwentyDegrees) {
 TEST(Biology, DecayInWaterAsksForOxygen) {
   QualityWorld w(4, 4);
   w.clock(0.375, 0);
-  w.ca->timeStepUnits = 1000.0;
+  w.ca->core.timeStepUnits = 1000.0;
   w.waterRect(0, 8, 15, 15, 1.0f);
   for (int x = 0; x < 16; ++x) w.solid(x, 7);  // no air contact
-  w.ca->addDirtFromSource(3, 12, DirtOrganic, 1.0, DirtFromConsole);
+  w.ca->core.addDirtFromSource(3, 12, DirtOrganic, 1.0, DirtFromConsole);
   Pass(*w.ca);
-  EXPECT_LT(w.ca->oxygenLevel(3, 12), 0.999);
-  EXPECT_TRUE(w.ca->oxygenDemand.empty());
+  EXPECT_LT(w.ca->core.oxygenLevel(3, 12), 0.999);
+  EXPECT_TRUE(w.ca->core.oxygenDemand.empty());
 }
 
 TEST(Biology, AlgaeGrowAtNoonNotAtNightNorInTheCold) {
@@ -97,13 +97,13 @@ TEST(Biology, AlgaeGrowAtNoonNotAtNightNorInTheCold) {
   for (Case c : {Case{12, 20.0f, true}, Case{0, 20.0f, false}, Case{12, 3.0f, false}}) {
     QualityWorld w(4, 4);
     w.clock(0.375, c.hour);
-    w.ca->timeStepUnits = 100.0;
+    w.ca->core.timeStepUnits = 100.0;
     w.waterRect(0, 4, 15, 15, 1.0f);
     for (int y = 4; y <= 15; ++y)
       for (int x = 0; x < 16; ++x) w.temperature(x, y, c.temperature);
-    w.ca->addDirtFromSource(5, 4, DirtNutrient, 0.01, DirtFromConsole);
+    w.ca->core.addDirtFromSource(5, 4, DirtNutrient, 0.01, DirtFromConsole);
     Pass(*w.ca);
-    EXPECT_EQ(w.ca->dirtAccounts.algae[DirtNutrient] > 0.0, c.grows) << c.hour << " " << c.temperature;
+    EXPECT_EQ(w.ca->core.dirtAccounts.algae[DirtNutrient] > 0.0, c.grows) << c.hour << " " << c.temperature;
     EXPECT_EQ(Amount(*w.ca, 5, 4, DirtAlgae) > 0.0f, c.grows);
     ExpectBalancesClosed(*w.ca);
   }
@@ -113,19 +113,19 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   w.clock(0.375, 0);
-  w.ca->timeStepUnits = 1000.0;
-  w.ca->addDirtFromSource(3, 15, DirtAlgae, 0.05, DirtFromConsole);
-  w.ca->addDirtFromSource(3, 15, DirtNutrient, 0.02, DirtFromConsole);
-  w.ca->addDirtFromSource(9, 15, DirtOrganic, 0.04, DirtFromConsole);
+  w.ca->core.timeStepUnits = 1000.0;
+  w.ca->core.addDirtFromSource(3, 15, DirtAlgae, 0.05, DirtFromConsole);
+  w.ca->core.addDirtFromSource(3, 15, DirtNutrient, 0.02, DirtFromConsole);
+  w.ca->core.addDirtFromSource(9, 15, DirtOrganic, 0.04, DirtFromConsole);
   Pass(*w.ca);
   // The algae became organic matter; the nutrient went into the soil of tile 0:2 (index 2 x 4 + 0).
   EXPECT_EQ(Amount(*w.ca, 3, 15, DirtAlgae), 0.0f);
   EXPECT_EQ(Amount(*w.ca, 3, 15, DirtOrganic), 0.05f);
   EXPECT_EQ(Amount(*w.ca, 3, 15, DirtNutrient), 0.0f);
-  EXPECT_DOUBLE_EQ(w.ca->dirtAccounts.decayed[DirtAlgae], double(0.05f));
+  EXPECT_DOUBLE_EQ(w.ca->core.dirtAccounts.decayed[DirtAlgae], double(0.05f));
   EXPECT_EQ(w.ca->soil.earthNutrient[8], double(0.02f));
   // Organic matter on dry soil decays three times as fast as in water at the air temperature.
-  const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.ca->airTemperature() - 20) / 10) / 12);
+  const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.ca->core.airTemperature() - 20) / 10) / 12);
   EXPECT_NEAR(Amount(*w.ca, 9, 15, DirtOrganic), 0.04 * dry, 1e-8);
   EXPECT_NEAR(w.ca->soil.earthNutrient[9], 0.04 * (1 - dry), 1e-8);
   Pass(*w.ca);
@@ -137,7 +137,7 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
 TEST(Biology, DryCellWithoutSoilKeepsItsNutrient) {
   QualityWorld w(4, 4);
   w.clock(0.375, 0);
-  w.ca->addDirtFromSource(3, 5, DirtNutrient, 0.02, DirtFromConsole);
+  w.ca->core.addDirtFromSource(3, 5, DirtNutrient, 0.02, DirtFromConsole);
   Pass(*w.ca);
   EXPECT_EQ(Amount(*w.ca, 3, 5, DirtNutrient), 0.02f);
 }
@@ -147,14 +147,14 @@ TEST(Biology, SettledMudSinksIntoSoilOutsideTheColdSeason) {
     QualityWorld w(4, 4);
     SoilBelowRow15(w);
     w.clock(year, 0);
-    w.ca->timeStepUnits = 1000.0;
-    w.ca->dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 0.5f;
-    w.ca->dirtAccounts.added[DirtMud] += 0.5;
+    w.ca->core.timeStepUnits = 1000.0;
+    w.ca->core.dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 0.5f;
+    w.ca->core.dirtAccounts.added[DirtMud] += 0.5;
     Pass(*w.ca, 12);  // one day
-    const float left = w.ca->dirtChunkOf(3, 15)->deposit[15 * 16 + 3];
+    const float left = w.ca->core.dirtChunkOf(3, 15)->deposit[15 * 16 + 3];
     if (year < 0.5) {
       EXPECT_NEAR(left, 0.25f, 1e-6);
-      EXPECT_NEAR(w.ca->dirtAccounts.toEarth[DirtMud], 0.25, 1e-6);
+      EXPECT_NEAR(w.ca->core.dirtAccounts.toEarth[DirtMud], 0.25, 1e-6);
     } else {
       EXPECT_EQ(left, 0.5f);  // cold season
     }
@@ -166,23 +166,23 @@ TEST(Biology, TinyAmountsVanishAndTheEmptyChunkIsFreed) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   w.clock(0.375, 0);
-  w.ca->timeStepUnits = 1000.0;  // a deposit keeps 0.944 of itself per pass
-  w.ca->dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 1.05e-9f;
-  w.ca->dirtAccounts.added[DirtMud] += double(1.05e-9f);
-  ASSERT_EQ(w.ca->dirtChunkList.size(), 1u);
+  w.ca->core.timeStepUnits = 1000.0;  // a deposit keeps 0.944 of itself per pass
+  w.ca->core.dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 1.05e-9f;
+  w.ca->core.dirtAccounts.added[DirtMud] += double(1.05e-9f);
+  ASSERT_EQ(w.ca->core.dirtChunkList.size(), 1u);
   Pass(*w.ca);
-  EXPECT_EQ(w.ca->dirtChunks[0], nullptr);
-  EXPECT_TRUE(w.ca->dirtChunkList.empty());
+  EXPECT_EQ(w.ca->core.dirtChunks[0], nullptr);
+  EXPECT_TRUE(w.ca->core.dirtChunkList.empty());
   ExpectBalancesClosed(*w.ca);
 }
 
 TEST(Biology, NutrientSpreadsBetweenWetNeighboursAndIntoChunksWithoutRecord) {
   QualityWorld w(4, 4);
   w.waterRect(14, 5, 17, 5, 1.0f);
-  w.ca->addDirtFromSource(15, 5, DirtNutrient, 0.01, DirtFromConsole);
+  w.ca->core.addDirtFromSource(15, 5, DirtNutrient, 0.01, DirtFromConsole);
   const double rate = 0.25;
-  w.ca->diffuseNutrient(rate);
-  ASSERT_NE(w.ca->dirtChunks[1], nullptr);  // created by the exchange across the chunk edge
+  w.ca->core.diffuseNutrient(rate);
+  ASSERT_NE(w.ca->core.dirtChunks[1], nullptr);  // created by the exchange across the chunk edge
   // Cell 14 comes first and draws from 15 (its right neighbour); then 15 gives to 16.
   const float toLeft = float(0.01f * rate * 0.25);
   EXPECT_EQ(Amount(*w.ca, 14, 5, DirtNutrient), toLeft);
@@ -198,11 +198,11 @@ TEST(Biology, NutrientSpreadsLeftAndUpIntoChunksWithoutRecord) {
   w.water(16, 16, 1.0f);
   w.water(15, 16, 1.0f);
   w.water(16, 15, 1.0f);
-  w.ca->addDirtFromSource(16, 16, DirtNutrient, 0.01, DirtFromConsole);
-  ASSERT_EQ(w.ca->dirtChunks[1], nullptr);
-  ASSERT_EQ(w.ca->dirtChunks[2], nullptr);
+  w.ca->core.addDirtFromSource(16, 16, DirtNutrient, 0.01, DirtFromConsole);
+  ASSERT_EQ(w.ca->core.dirtChunks[1], nullptr);
+  ASSERT_EQ(w.ca->core.dirtChunks[2], nullptr);
   const double rate = 0.25;
-  w.ca->diffuseNutrient(rate);
+  w.ca->core.diffuseNutrient(rate);
   const float toLeft = float(0.01f * rate * 0.25);
   EXPECT_EQ(Amount(*w.ca, 15, 16, DirtNutrient), toLeft);
   EXPECT_EQ(Amount(*w.ca, 16, 15, DirtNutrient), float(double(0.01f - toLeft) * rate * 0.25));
@@ -215,10 +215,10 @@ TEST(Biology, NutrientDoesNotSpreadIntoDryOrSolidCellsNorAtRateZero) {
   w.water(5, 6, 0.00005f);
   w.solid(6, 5);
   w.water(4, 5, 1.0f);
-  w.ca->addDirtFromSource(5, 5, DirtNutrient, 0.01, DirtFromConsole);
-  w.ca->diffuseNutrient(0.0);
+  w.ca->core.addDirtFromSource(5, 5, DirtNutrient, 0.01, DirtFromConsole);
+  w.ca->core.diffuseNutrient(0.0);
   EXPECT_EQ(Amount(*w.ca, 5, 5, DirtNutrient), 0.01f);
-  w.ca->diffuseNutrient(0.25);
+  w.ca->core.diffuseNutrient(0.25);
   EXPECT_EQ(Amount(*w.ca, 5, 6, DirtNutrient), 0.0f);
   EXPECT_EQ(Amount(*w.ca, 6, 5, DirtNutrient), 0.0f);
   EXPECT_EQ(Amount(*w.ca, 4, 5, DirtNutrient), float(0.01f * 0.25 * 0.25));  // as the right pair of cell 4
@@ -227,9 +227,9 @@ TEST(Biology, NutrientDoesNotSpreadIntoDryOrSolidCellsNorAtRateZero) {
 TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
   QualityWorld w(4, 4);
   w.clock(0.375, 0);
-  w.ca->timeStepUnits = 1000.0;
+  w.ca->core.timeStepUnits = 1000.0;
   w.waterRect(0, 4, 15, 15, 1.0f);
-  for (int x = 0; x < 16; ++x) w.ca->addDirtFromSource(x, 10, DirtNutrient, 0.5, DirtFromConsole);
+  for (int x = 0; x < 16; ++x) w.ca->core.addDirtFromSource(x, 10, DirtNutrient, 0.5, DirtFromConsole);
   w.ca->animals.fishGrazing[0] = 0.2;
   w.ca->animals.fishGrazing[3] = 0.2;   // no dirt there: unchanged
   w.ca->animals.fishGrazing[99] = 0.2;  // not a chunk: unchanged
@@ -238,7 +238,7 @@ TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
   EXPECT_NEAR(w.ca->animals.fishGrazing[0], 0.2 + 2 * v, 1e-12);
   EXPECT_EQ(w.ca->animals.fishGrazing[3], 0.2);
   EXPECT_EQ(w.ca->animals.fishGrazing[99], 0.2);
-  EXPECT_NEAR(w.ca->dirtAccounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
+  EXPECT_NEAR(w.ca->core.dirtAccounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
   Pass(*w.ca, 20);
   EXPECT_EQ(w.ca->animals.fishGrazing.count(0), 0u);  // back to 1: erased
   ExpectBalancesClosed(*w.ca);
@@ -249,7 +249,7 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   for (int x = 16; x < 32; ++x) w.solid(x, 16);
-  w.ca->timeStepUnits = 700.0;
+  w.ca->core.timeStepUnits = 700.0;
   w.waterRect(0, 6, 31, 15, 1.0f);
   w.waterRect(10, 6, 12, 9, 0.0f);  // a dry pocket
   for (int y = 6; y <= 15; ++y)
@@ -257,15 +257,15 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
   for (int y = 6; y <= 15; ++y) {
     for (int x = 0; x < 32; ++x) {
       const double f = double((x * 31 + y * 17) % 23) / 23.0;
-      w.ca->addDirtFromSource(x, y, DirtOrganic, 0.03 * f, DirtFromConsole);
-      w.ca->addDirtFromSource(x, y, DirtNutrient, 0.002 * f, DirtFromConsole);
-      w.ca->addDirtFromSource(x, y, DirtAlgae, 0.01 * (1 - f), DirtFromConsole);
-      w.ca->addDirtFromSource(x, y, DirtMud, 0.05 * f, DirtFromConsole);
+      w.ca->core.addDirtFromSource(x, y, DirtOrganic, 0.03 * f, DirtFromConsole);
+      w.ca->core.addDirtFromSource(x, y, DirtNutrient, 0.002 * f, DirtFromConsole);
+      w.ca->core.addDirtFromSource(x, y, DirtAlgae, 0.01 * (1 - f), DirtFromConsole);
+      w.ca->core.addDirtFromSource(x, y, DirtMud, 0.05 * f, DirtFromConsole);
     }
   }
   for (int x = 0; x < 16; ++x) {
-    w.ca->dirtChunkAt(x, 15).deposit[15 * 16 + x] = 0.1f * float(x + 1);
-    w.ca->dirtAccounts.added[DirtMud] += double(0.1f * float(x + 1));
+    w.ca->core.dirtChunkAt(x, 15).deposit[15 * 16 + x] = 0.1f * float(x + 1);
+    w.ca->core.dirtAccounts.added[DirtMud] += double(0.1f * float(x + 1));
   }
   w.ca->animals.fishGrazing[0] = 0.1;
   w.ca->animals.fishGrazing[1] = 0.6;
@@ -274,10 +274,10 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
     if (pass == 60) w.waterRect(0, 6, 31, 8, 0.0f);  // the level drops: cells fall dry
     Pass(*w.ca);
   }
-  EXPECT_GT(w.ca->dirtAccounts.algae[DirtNutrient], 0.0);
-  EXPECT_GT(w.ca->dirtAccounts.decayed[DirtAlgae], 0.0);
-  EXPECT_GT(w.ca->dirtAccounts.toEarth[DirtMud], 0.0);
-  EXPECT_GT(w.ca->dirtAccounts.plankton[DirtNutrient], 0.0);
+  EXPECT_GT(w.ca->core.dirtAccounts.algae[DirtNutrient], 0.0);
+  EXPECT_GT(w.ca->core.dirtAccounts.decayed[DirtAlgae], 0.0);
+  EXPECT_GT(w.ca->core.dirtAccounts.toEarth[DirtMud], 0.0);
+  EXPECT_GT(w.ca->core.dirtAccounts.plankton[DirtNutrient], 0.0);
   ExpectBalancesClosed(*w.ca);
 }
 

@@ -29,9 +29,9 @@ std::vector<int> ScatteredOrder(int withoutRecord) {
 // the given order (chunks not in it have none; their water is there all the same).
 std::unique_ptr<QualityWorld> NutrientLake(const std::vector<int>& order) {
   auto w = std::make_unique<QualityWorld>(kTilesWide, kTilesHigh);
-  WaterCA& ca = *w->ca;
-  for (int y = 0; y < ca.height; ++y) {
-    for (int x = 0; x < ca.width; ++x) {
+  Simulation& ca = *w->ca;
+  for (int y = 0; y < ca.core.height; ++y) {
+    for (int x = 0; x < ca.core.width; ++x) {
       if ((x * 7 + y * 3) % 41 == 1) {
         w->solid(x, y);
       } else {
@@ -40,11 +40,11 @@ std::unique_ptr<QualityWorld> NutrientLake(const std::vector<int>& order) {
     }
   }
   for (const int key : order) {
-    const int x0 = (key % ca.chunksPerRow) * 16, y0 = (key / ca.chunksPerRow) * 16;
-    ca.dirtChunkAt(x0, y0);
+    const int x0 = (key % ca.core.chunksPerRow) * 16, y0 = (key / ca.core.chunksPerRow) * 16;
+    ca.core.dirtChunkAt(x0, y0);
     for (int i = 0; i < 256; i += 5 + key % 3) {
       const int x = x0 + i % 16, y = y0 + i / 16;
-      if (ca.cellKind[y][x] == 0) ca.addDirtFromSource(x, y, DirtNutrient, 0.0001 * (1 + (x + 2 * y) % 9), DirtFromConsole);
+      if (ca.core.cellKind[y][x] == 0) ca.core.addDirtFromSource(x, y, DirtNutrient, 0.0001 * (1 + (x + 2 * y) % 9), DirtFromConsole);
     }
   }
   return w;
@@ -54,26 +54,26 @@ std::unique_ptr<QualityWorld> NutrientLake(const std::vector<int>& order) {
 // nutrient, the rounding and the chunk list.
 void ExpectTheSameSpreadOnEveryThreadCount(const std::vector<int>& order, size_t recordsMade) {
   auto single = NutrientLake(order);
-  single->ca->scheduler.setThreads(1);
-  const size_t records = single->ca->dirtChunkList.size();
-  for (int pass = 0; pass < 5; ++pass) single->ca->diffuseNutrient(0.25);
-  ASSERT_EQ(single->ca->dirtChunkList.size(), records + recordsMade);
+  single->ca->core.scheduler.setThreads(1);
+  const size_t records = single->ca->core.dirtChunkList.size();
+  for (int pass = 0; pass < 5; ++pass) single->ca->core.diffuseNutrient(0.25);
+  ASSERT_EQ(single->ca->core.dirtChunkList.size(), records + recordsMade);
   for (const int threads : {3, 8}) {
     auto threaded = NutrientLake(order);
-    threaded->ca->scheduler.setThreads(threads, 0);
-    for (int pass = 0; pass < 5; ++pass) threaded->ca->diffuseNutrient(0.25);
-    const WaterCA& a = *single->ca;
-    const WaterCA& b = *threaded->ca;
-    ASSERT_EQ(b.dirtChunkList, a.dirtChunkList) << threads << " threads";
-    EXPECT_EQ(b.dirtAccounts.rounding[DirtNutrient], a.dirtAccounts.rounding[DirtNutrient]) << threads << " threads";
-    for (const int32_t key : a.dirtChunkList) {
-      const float* one = a.dirtChunks[size_t(key)]->amount[DirtNutrient];
-      const float* many = b.dirtChunks[size_t(key)]->amount[DirtNutrient];
+    threaded->ca->core.scheduler.setThreads(threads, 0);
+    for (int pass = 0; pass < 5; ++pass) threaded->ca->core.diffuseNutrient(0.25);
+    const Simulation& a = *single->ca;
+    const Simulation& b = *threaded->ca;
+    ASSERT_EQ(b.core.dirtChunkList, a.core.dirtChunkList) << threads << " threads";
+    EXPECT_EQ(b.core.dirtAccounts.rounding[DirtNutrient], a.core.dirtAccounts.rounding[DirtNutrient]) << threads << " threads";
+    for (const int32_t key : a.core.dirtChunkList) {
+      const float* one = a.core.dirtChunks[size_t(key)]->amount[DirtNutrient];
+      const float* many = b.core.dirtChunks[size_t(key)]->amount[DirtNutrient];
       for (int i = 0; i < 256; ++i)
         ASSERT_EQ(many[i], one[i]) << "chunk " << key << ", cell " << i << ", " << threads << " threads";
     }
   }
-  EXPECT_NE(single->ca->dirtAccounts.rounding[DirtNutrient], 0.0);  // the moves did round
+  EXPECT_NE(single->ca->core.dirtAccounts.rounding[DirtNutrient], 0.0);  // the moves did round
 }
 
 TEST(NutrientSpreadThreads, ChunksSpreadOnThreadsAsOnOneThread) {

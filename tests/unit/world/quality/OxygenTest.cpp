@@ -49,8 +49,8 @@ Animal Fish(double x, double y, int species, double age) {
 TEST(OxygenPass, NothingToDoLeavesTheMapEmpty) {
   QualityWorld w = Pond();
   w.ca->oxygenTick(0.01);
-  EXPECT_TRUE(w.ca->oxygenMap.empty());
-  EXPECT_EQ(w.ca->oxygenLevel(3, 10), 1.0);
+  EXPECT_TRUE(w.ca->core.oxygenMap.empty());
+  EXPECT_EQ(w.ca->core.oxygenLevel(3, 10), 1.0);
 }
 
 TEST(OxygenPass, FishUseOxygenAndTheSurfaceGivesItBack) {
@@ -66,59 +66,59 @@ TEST(OxygenPass, FishUseOxygenAndTheSurfaceGivesItBack) {
   const double weight = 10 * 0.75 + 0.09;
   const double level = 1.0 - weight * 0.05 * days / (0.01 * 128.0);
   const double expected = level + (1.0 - level) * (10.0 * days * 16 / 128.0);
-  EXPECT_DOUBLE_EQ(w.ca->oxygenLevel(4, 12), expected);
-  EXPECT_DOUBLE_EQ(w.ca->oxygenLevel(20, 12), 1.0);
+  EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(4, 12), expected);
+  EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(20, 12), 1.0);
   EXPECT_LT(expected, 0.999);
 }
 
 TEST(OxygenPass, WaterUnderARockCeilingGetsNoAirOnlyNeighbours) {
   QualityWorld w = Pond();
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
-  w.ca->oxygenMap[0] = 0.5;
+  w.ca->core.oxygenMap[0] = 0.5;
   w.ca->oxygenTick(0.01);
-  EXPECT_DOUBLE_EQ(w.ca->oxygenLevel(0, 8), 0.5);
+  EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(0, 8), 0.5);
 }
 
 TEST(OxygenPass, DemandOfTheBiologyIsConsumedAndCleared) {
   QualityWorld w = Pond();
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
-  w.ca->oxygenDemand[0] = OxygenDemand{0.128, 0.0, 0.0};  // decayed organic matter
+  w.ca->core.oxygenDemand[0] = OxygenDemand{0.128, 0.0, 0.0};  // decayed organic matter
   w.ca->oxygenTick(0.01);
-  EXPECT_DOUBLE_EQ(w.ca->oxygenLevel(0, 8), 0.9);
-  EXPECT_TRUE(w.ca->oxygenDemand.empty());
-  w.ca->oxygenDemand[0] = OxygenDemand{0.0, 0.0512, 0.0};  // growing algae produce
+  EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(0, 8), 0.9);
+  EXPECT_TRUE(w.ca->core.oxygenDemand.empty());
+  w.ca->core.oxygenDemand[0] = OxygenDemand{0.0, 0.0512, 0.0};  // growing algae produce
   w.ca->oxygenTick(0.01);
-  EXPECT_DOUBLE_EQ(w.ca->oxygenLevel(0, 8), 0.9 + 1.5 * 0.0512 / 1.28);
+  EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(0, 8), 0.9 + 1.5 * 0.0512 / 1.28);
 }
 
 TEST(OxygenPass, LevelStaysWithinZeroAndTwo) {
   QualityWorld w = Pond();
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
-  w.ca->oxygenDemand[0] = OxygenDemand{100.0, 0.0, 0.0};
+  w.ca->core.oxygenDemand[0] = OxygenDemand{100.0, 0.0, 0.0};
   w.ca->oxygenTick(0.01);
-  EXPECT_EQ(w.ca->oxygenLevel(0, 8), 0.0);
-  w.ca->oxygenDemand[0] = OxygenDemand{0.0, 100.0, 0.0};
+  EXPECT_EQ(w.ca->core.oxygenLevel(0, 8), 0.0);
+  w.ca->core.oxygenDemand[0] = OxygenDemand{0.0, 100.0, 0.0};
   w.ca->oxygenTick(0.01);
-  EXPECT_EQ(w.ca->oxygenLevel(0, 8), 2.0);
+  EXPECT_EQ(w.ca->core.oxygenLevel(0, 8), 2.0);
 }
 
 TEST(OxygenPass, ChunkWithoutWaterLosesItsEntry) {
   QualityWorld w(4, 4);
-  w.ca->oxygenMap[3] = 0.2;
+  w.ca->core.oxygenMap[3] = 0.2;
   w.ca->oxygenTick(0.01);
-  EXPECT_TRUE(w.ca->oxygenMap.empty());
+  EXPECT_TRUE(w.ca->core.oxygenMap.empty());
 }
 
 TEST(OxygenPass, NeighbouringChunksShareAcrossWetEdges) {
   QualityWorld w(4, 4);
   w.waterRect(0, 8, 31, 15, 1.0f);  // chunks 0 and 1, 8 wet pairs across their edge
   for (int x = 0; x <= 31; ++x) w.solid(x, 7);
-  w.ca->oxygenMap[0] = 0.5;
+  w.ca->core.oxygenMap[0] = 0.5;
   const double days = 0.01;
   w.ca->oxygenTick(days);
   const double moved = 128.0 * 8 * std::min(20 * days, 0.5) * 0.0625 * 0.5 * 0.5;  // from chunk 1 to chunk 0
-  EXPECT_DOUBLE_EQ(w.ca->oxygenLevel(0, 8), 0.5 + moved / 128.0);
-  EXPECT_DOUBLE_EQ(w.ca->oxygenLevel(16, 8), 1.0 - moved / 128.0);
+  EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(0, 8), 0.5 + moved / 128.0);
+  EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(16, 8), 1.0 - moved / 128.0);
 }
 
 TEST(OxygenPass, ColdWaterNeedsMoreOxygenToMoveTheLevel) {
@@ -126,9 +126,9 @@ TEST(OxygenPass, ColdWaterNeedsMoreOxygenToMoveTheLevel) {
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
   for (int y = 8; y <= 15; ++y)
     for (int x = 0; x <= 15; ++x) w.temperature(x, y, 0.0f);
-  w.ca->oxygenDemand[0] = OxygenDemand{0.128, 0.0, 0.0};
+  w.ca->core.oxygenDemand[0] = OxygenDemand{0.128, 0.0, 0.0};
   w.ca->oxygenTick(0.01);
-  EXPECT_DOUBLE_EQ(w.ca->oxygenLevel(0, 8), 1.0 - 0.1 / 1.6043956043956045);
+  EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(0, 8), 1.0 - 0.1 / 1.6043956043956045);
 }
 
 }  // namespace

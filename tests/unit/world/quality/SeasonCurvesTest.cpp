@@ -31,30 +31,30 @@ TEST(SeasonCurves, SeasonStartsAtNoonAndMidnight) {
   for (const SeasonCase& c : Cases) {
     w.clock(c.yearFraction, c.hour);
     SCOPED_TRACE(testing::Message() << "y " << c.yearFraction << " hour " << c.hour);
-    EXPECT_NEAR(w.ca->airTemperature(), c.air, 1e-12);
-    EXPECT_EQ(w.ca->daylight(), c.daylight);
-    EXPECT_NEAR(w.ca->seasonalSunFactor(), c.sunFactor, 1e-12);
-    EXPECT_EQ(Seasons::seasonIndex(w.ca->yearFractionNow()), c.season);
+    EXPECT_NEAR(w.ca->core.airTemperature(), c.air, 1e-12);
+    EXPECT_EQ(w.ca->core.daylight(), c.daylight);
+    EXPECT_NEAR(w.ca->core.seasonalSunFactor(), c.sunFactor, 1e-12);
+    EXPECT_EQ(Seasons::seasonIndex(w.ca->core.yearFractionNow()), c.season);
   }
 }
 
 TEST(SeasonCurves, GroundTemperatureFollowsTheSeasonWithinOneToForty) {
   QualityWorld w(2, 2);
   w.clock(0.375, 0);
-  EXPECT_NEAR(w.ca->groundTemperature(), 20.0, 1e-12);
+  EXPECT_NEAR(w.ca->core.groundTemperature(), 20.0, 1e-12);
   w.clock(0.25, 0);
-  EXPECT_NEAR(w.ca->groundTemperature(), 7.0 + 13.0 * 0.7071067811865476, 1e-12);
+  EXPECT_NEAR(w.ca->core.groundTemperature(), 7.0 + 13.0 * 0.7071067811865476, 1e-12);
   w.clock(0.0, 0);
-  EXPECT_EQ(w.ca->groundTemperature(), 1.0);
+  EXPECT_EQ(w.ca->core.groundTemperature(), 1.0);
   w.clock(0.875, 0);
-  EXPECT_EQ(w.ca->groundTemperature(), 1.0);
+  EXPECT_EQ(w.ca->core.groundTemperature(), 1.0);
 }
 
 TEST(SeasonCurves, StartStateIsSpringMorning) {
   QualityWorld w(2, 2);
   // 40000 units into the day (08:00), year clock 120000 (y = 0.1).
-  EXPECT_NEAR(w.ca->yearFractionNow(), 0.1, 1e-15);
-  EXPECT_NEAR(w.ca->daylight(), 0.5, 1e-12);
+  EXPECT_NEAR(w.ca->core.yearFractionNow(), 0.1, 1e-15);
+  EXPECT_NEAR(w.ca->core.daylight(), 0.5, 1e-12);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ constexpr const char* Usage =
     "temp [area <tx0> <ty0> <tx1> <ty1> | set <tx0> <ty0> <tx1> <ty1> <degrees> | probe <x> <y0> <y1> | "
     "view [on|off]]";
 
-std::string Temp(WaterCA& ca, std::vector<std::string> words) { return ca.temperatureCommand(words); }
+std::string Temp(Simulation& ca, std::vector<std::string> words) { return ca.temperatureCommand(words); }
 
 // A pond in tile 0:1 on rock: cells x 0..7, y 8..11 wet, rock in row 12.
 QualityWorld PondOnRock() {

@@ -25,29 +25,29 @@ TEST(TemperatureSection, RoundTripKeepsEveryRecordAndStartsDepthsAt255) {
   QualityWorld w(4, 4);
   w.temperature(20, 3, 17.25f);
   w.temperature(5, 30, 3.5f);
-  w.ca->temperatureChunkAt(5, 30).depth[0] = 4;
+  w.ca->core.temperatureChunkAt(5, 30).depth[0] = 4;
   std::vector<uint8_t> blob;
   BlobWriter writer(blob, BlobWriter::Numbers::AsGiven);
-  w.ca->saveTemperatureState(writer);
+  w.ca->core.saveTemperatureState(writer);
   EXPECT_EQ(blob.size(), 4u + 2 * (4 + 1024));
 
   QualityWorld back(4, 4);
   back.temperature(0, 0, 1.0f);  // replaced by the load
   BlobReader reader(blob);
-  ASSERT_TRUE(back.ca->loadTemperatureState(reader));
+  ASSERT_TRUE(back.ca->core.loadTemperatureState(reader));
   EXPECT_TRUE(reader.atEnd());
   EXPECT_EQ(back.temperatureRecords(), 2);
   EXPECT_EQ(back.temperatureAt(20, 3), 17.25f);
   EXPECT_EQ(back.temperatureAt(5, 30), 3.5f);
   EXPECT_EQ(back.temperatureAt(6, 30), TemperatureChunk::Unset);
-  EXPECT_EQ(back.ca->temperatureChunks[2]->depth[0], 255);
+  EXPECT_EQ(back.ca->core.temperatureChunks[2]->depth[0], 255);
 }
 
 TEST(TemperatureSection, CountZeroReadsAndLeavesNoRecord) {
   QualityWorld w(4, 4);
   const std::vector<uint8_t> blob = Section({});
   BlobReader reader(blob);
-  EXPECT_TRUE(w.ca->loadTemperatureState(reader));
+  EXPECT_TRUE(w.ca->core.loadTemperatureState(reader));
   EXPECT_EQ(w.temperatureRecords(), 0);
 }
 
@@ -74,9 +74,9 @@ TEST(TemperatureSection, BrokenSectionsAreRefused) {
   for (const Case& c : cases) {
     QualityWorld w(4, 4);
     BlobReader reader(c.blob);
-    EXPECT_FALSE(w.ca->loadTemperatureState(reader)) << c.what;
+    EXPECT_FALSE(w.ca->core.loadTemperatureState(reader)) << c.what;
     EXPECT_EQ(w.temperatureRecords(), c.recordsKept) << c.what;
-    for (const TemperatureChunk* r : w.ca->temperatureChunks) {
+    for (const TemperatureChunk* r : w.ca->core.temperatureChunks) {
       if (r == nullptr) continue;
       for (float t : r->temperature) EXPECT_TRUE(std::isfinite(t)) << c.what;
     }

@@ -19,7 +19,7 @@ TEST(TemperatureView, ListsEveryRecordInChunkOrder) {
   QualityWorld w(4, 4);
   w.temperature(20, 20, 40.0f);  // chunk 3, cell 4 x 16 + 4
   w.temperature(1, 0, 0.09f);    // chunk 0, cell 1
-  w.ca->buildTemperatureView();
+  w.ca->core.buildTemperatureView();
   std::vector<int32_t> chunks;
   std::vector<uint8_t> bytes;
   int version = 0;
@@ -39,7 +39,7 @@ TEST(TemperatureView, EmptyViewStillGetsANewVersion) {
   int version = 0;
   ASSERT_TRUE(w.ca->fetchTemperatureView(chunks, bytes, version));
   const int first = version;
-  w.ca->buildTemperatureView();
+  w.ca->core.buildTemperatureView();
   ASSERT_TRUE(w.ca->fetchTemperatureView(chunks, bytes, version));
   EXPECT_EQ(version, first + 1);
   EXPECT_TRUE(chunks.empty());

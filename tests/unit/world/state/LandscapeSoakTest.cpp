@@ -26,7 +26,7 @@ void ExpectClosed(const WaterStatistics& s, const char* when) {
 
 TEST(LandscapeSoak, LivingLandscapeKeepsItsBalancesUnderTimeLapseAcrossASaveAndLoad) {
   auto map = std::make_unique<Map>();
-  auto ca = std::make_unique<WaterCA>();
+  auto ca = std::make_unique<Simulation>();
   ASSERT_GT(InstallGeneratedTileShapes(*map), 0);
   BuildScenario(Scenario::Landscape, *map, *ca);
   const WaterStatistics start = Take(*ca);
@@ -40,8 +40,8 @@ TEST(LandscapeSoak, LivingLandscapeKeepsItsBalancesUnderTimeLapseAcrossASaveAndL
     if (tick % 10 == 0) rained = rained || RainFalling(*ca);
   }
   const WaterStatistics mid = Take(*ca);
-  EXPECT_EQ(ca->sourceTiles.size(), 2u);
-  EXPECT_EQ(ca->sunTiles.size(), 1u);
+  EXPECT_EQ(ca->core.sourceTiles.size(), 2u);
+  EXPECT_EQ(ca->core.sunTiles.size(), 1u);
   // With the atlas's shapes the pump finds its hose's end on the hill and pumps.
   ASSERT_EQ(mid.pumpCount, 1);
   EXPECT_EQ(mid.pumpsWithOpenEnd, 1);

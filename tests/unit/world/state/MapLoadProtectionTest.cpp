@@ -26,10 +26,10 @@ struct ProtectedWorld {
     map.resize(Map::DefaultWidth, Map::DefaultHeight);
     ca.allocate(map);
     map.setTile(10, 100, TileStone, 0);
-    ca.addToReservoir(-0.75);
-    ca.cellMass[700][300] = 0.75f;
-    ca.cellMassNext[700][300] = 0.75f;
-    ca.chunkState[size_t(ca.chunkIndexOfCell(300, 700))] = 1;
+    ca.core.addToReservoir(-0.75);
+    ca.core.cellMass[700][300] = 0.75f;
+    ca.core.cellMassNext[700][300] = 0.75f;
+    ca.core.chunkState[size_t(ca.core.chunkIndexOfCell(300, 700))] = 1;
     EXPECT_TRUE(ca.saveMap(good));
   }
   ~ProtectedWorld() { fs::remove_all(dir); }
@@ -37,7 +37,7 @@ struct ProtectedWorld {
   std::string dir = MakeTempDir("tn-protect");
   std::string good = dir + "/good.map";
   Map map;
-  WaterCA ca;
+  Simulation ca;
 };
 
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -85,7 +85,7 @@ TEST(MapLoadProtection, FilesNotReadWholeAreNeverSavedOver) {
       EXPECT_FALSE(w.ca.lastStateLoadFailed());
     } else {
       EXPECT_EQ(w.map.tileAt(10, 100, 0), TileStone);
-      EXPECT_EQ(w.ca.cellMass[700][300], 0.0f) << "the water world starts empty";
+      EXPECT_EQ(w.ca.core.cellMass[700][300], 0.0f) << "the water world starts empty";
       EXPECT_EQ(w.map.currentPath, bad);
       EXPECT_TRUE(w.ca.lastStateLoadFailed());
       EXPECT_EQ(w.ca.lastStateLoadProblem(), "its water state could not be read");
@@ -119,7 +119,7 @@ TEST(MapLoadProtection, TheFirstWorldOfAForeignFileIsEmptyAndNeverSavedOverIt) {
   const std::string notes = dir + "/notes.txt";
   Write(notes, "not a map\n");
   Map map;
-  WaterCA ca;
+  Simulation ca;
   ca.allocate(map);
   LogCapture log;
   EXPECT_FALSE(ca.loadMap(notes));

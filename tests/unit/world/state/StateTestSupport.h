@@ -42,21 +42,21 @@ class StateHasher {
 };
 
 // Hash of every member the water state carries, taken from the members themselves.
-inline uint64_t StateHash(const WaterCA& ca) {
+inline uint64_t StateHash(const Simulation& ca) {
   StateHasher h;
-  h.add(ca.width);
-  h.add(ca.height);
-  h.addAll(ca.cellMass.data(), ca.cellMass.size());
-  h.addAll(ca.cellMassNext.data(), ca.cellMassNext.size());
-  h.addAll(ca.horizontalFlux.data(), ca.horizontalFlux.size());
-  h.addAll(ca.wetFlagsNext.data(), ca.wetFlagsNext.size());
-  for (int y = 0; y < ca.height; ++y) h.addAll(ca.wetFlags[y], size_t(ca.width));
-  for (int y = 0; y < ca.height; ++y) h.addAll(ca.cellKind[y], size_t(ca.width));
-  h.addAll(ca.chunkState.data(), ca.chunkState.size());
-  h.addAll(ca.chunkEdges.data(), ca.chunkEdges.size());
-  h.add(ca.reservoir);
-  h.add(ca.reservoirCompensation);
-  h.add(ca.balanceBaseline);
+  h.add(ca.core.width);
+  h.add(ca.core.height);
+  h.addAll(ca.core.cellMass.data(), ca.core.cellMass.size());
+  h.addAll(ca.core.cellMassNext.data(), ca.core.cellMassNext.size());
+  h.addAll(ca.core.horizontalFlux.data(), ca.core.horizontalFlux.size());
+  h.addAll(ca.core.wetFlagsNext.data(), ca.core.wetFlagsNext.size());
+  for (int y = 0; y < ca.core.height; ++y) h.addAll(ca.core.wetFlags[y], size_t(ca.core.width));
+  for (int y = 0; y < ca.core.height; ++y) h.addAll(ca.core.cellKind[y], size_t(ca.core.width));
+  h.addAll(ca.core.chunkState.data(), ca.core.chunkState.size());
+  h.addAll(ca.core.chunkEdges.data(), ca.core.chunkEdges.size());
+  h.add(ca.core.reservoir);
+  h.add(ca.core.reservoirCompensation);
+  h.add(ca.core.balanceBaseline);
 
   const CloudLayer& sky = ca.weather.cloudLayer;
   h.add(sky.driftCounter);
@@ -82,8 +82,8 @@ inline uint64_t StateHash(const WaterCA& ca) {
     h.add(d.x), h.add(d.y), h.add(d.vx), h.add(d.vy), h.add(d.water), h.add(d.life), h.add(d.splash), h.add(d.drip);
     h.add(d.forming), h.add(d.snow), h.add(d.originRow), h.addAll(d.dirt, 4), h.add(d.temperature);
   }
-  h.add(ca.yearClock);
-  for (const auto& [pump, parcels] : ca.hoseMap) {
+  h.add(ca.core.yearClock);
+  for (const auto& [pump, parcels] : ca.core.hoseMap) {
     h.add(pump.first), h.add(pump.second), h.add(parcels.size());
     for (const HoseParcel& p : parcels) {
       h.add(p.amount), h.add(p.end), h.add(p.delay), h.addAll(p.dirt, 4), h.add(p.temperature);
@@ -91,16 +91,16 @@ inline uint64_t StateHash(const WaterCA& ca) {
   }
   h.addAll(ca.soil.soilMoisture.data(), ca.soil.soilMoisture.size());
   h.addAll(ca.weather.vapour.data(), ca.weather.vapour.size());
-  h.add(ca.totalTimeUnits);
-  h.add(ca.publishedTotalTime.load());
+  h.add(ca.core.totalTimeUnits);
+  h.add(ca.core.publishedTotalTime.load());
   h.add(ca.fungi.generator.state);
   for (const Fungus& f : ca.fungi.fungi) {
     h.add(f.tileX), h.add(f.tileY), h.add(f.kind), h.add(f.seed), h.add(f.size), h.add(f.age), h.add(f.dryTime);
     h.add(f.floodedTime), h.add(f.sporeTimer), h.add(f.seedTile), h.add(f.waiting);
   }
   for (const auto& [cell, water] : ca.snowIce.snowCover.piles) h.add(cell), h.add(water);
-  h.add(ca.yearCount);
-  h.add(ca.publishedYear.load());
+  h.add(ca.core.yearCount);
+  h.add(ca.core.publishedYear.load());
   for (const auto& [cell, water] : ca.snowIce.iceCover.ice) h.add(cell), h.add(water);
   h.add(ca.animals.rng.state);
   h.add(ca.animals.arrivalClock);
@@ -115,47 +115,47 @@ inline uint64_t StateHash(const WaterCA& ca) {
     h.add(sorted.size());
     for (const auto& [key, level] : sorted) h.add(key), h.add(level);
   }
-  h.add(ca.dirtAccounts);
-  for (size_t key = 0; key < ca.dirtChunks.size(); ++key) {
-    if (ca.dirtChunks[key] == nullptr) continue;
+  h.add(ca.core.dirtAccounts);
+  for (size_t key = 0; key < ca.core.dirtChunks.size(); ++key) {
+    if (ca.core.dirtChunks[key] == nullptr) continue;
     h.add(key);
-    for (const auto& layer : ca.dirtChunks[key]->amount) h.addAll(layer, 256);
-    h.addAll(ca.dirtChunks[key]->deposit, 256);
+    for (const auto& layer : ca.core.dirtChunks[key]->amount) h.addAll(layer, 256);
+    h.addAll(ca.core.dirtChunks[key]->deposit, 256);
   }
-  std::vector<std::pair<int32_t, double>> oxygen(ca.oxygenMap.begin(), ca.oxygenMap.end());
+  std::vector<std::pair<int32_t, double>> oxygen(ca.core.oxygenMap.begin(), ca.core.oxygenMap.end());
   std::sort(oxygen.begin(), oxygen.end());
   for (const auto& [key, level] : oxygen) h.add(key), h.add(level);
   h.addAll(ca.soil.earthNutrient.data(), ca.soil.earthNutrient.size());
-  for (size_t key = 0; key < ca.temperatureChunks.size(); ++key) {
-    if (ca.temperatureChunks[key] == nullptr) continue;
+  for (size_t key = 0; key < ca.core.temperatureChunks.size(); ++key) {
+    if (ca.core.temperatureChunks[key] == nullptr) continue;
     h.add(key);
-    h.addAll(ca.temperatureChunks[key]->temperature, 256);
+    h.addAll(ca.core.temperatureChunks[key]->temperature, 256);
   }
   return h.value();
 }
 
 // The statistics of the world at this moment (slot 47 always succeeds).
-inline WaterStatistics Take(WaterCA& ca) {
+inline WaterStatistics Take(Simulation& ca) {
   WaterStatistics s;
   ca.statistics(s);
   return s;
 }
 
 // Fills every store of the world with records, as the reader will give them back.
-inline void BuildRichState(WaterCA& ca) {
+inline void BuildRichState(Simulation& ca) {
   for (int x = 3; x < 37; ++x) {
-    ca.cellMass[20][x] = 0.25f + 0.01f * float(x);
-    ca.cellMassNext[20][x] = ca.cellMass[20][x];
-    ca.horizontalFlux[20][x] = 0.001f * float(x - 20);
-    ca.wetFlags[20][x] = 1;
-    ca.wetFlagsNext[20][x] = 1;
+    ca.core.cellMass[20][x] = 0.25f + 0.01f * float(x);
+    ca.core.cellMassNext[20][x] = ca.core.cellMass[20][x];
+    ca.core.horizontalFlux[20][x] = 0.001f * float(x - 20);
+    ca.core.wetFlags[20][x] = 1;
+    ca.core.wetFlagsNext[20][x] = 1;
   }
-  ca.horizontalFlux[2][38] = -0.5f;  // momentum without water still makes its chunk written
-  ca.cellMass[5][5] = -1e-6f;        // slightly negative after rounding: saved as it is
-  ca.cellMassNext[5][5] = -1e-6f;
-  for (int key : {0, 2, 3, 4, 5}) ca.chunkState[size_t(key)] = 1, ca.chunkEdges[size_t(key)] = 15;
-  ca.reservoir = 499123.5;
-  ca.reservoirCompensation = 3e-12;
+  ca.core.horizontalFlux[2][38] = -0.5f;  // momentum without water still makes its chunk written
+  ca.core.cellMass[5][5] = -1e-6f;        // slightly negative after rounding: saved as it is
+  ca.core.cellMassNext[5][5] = -1e-6f;
+  for (int key : {0, 2, 3, 4, 5}) ca.core.chunkState[size_t(key)] = 1, ca.core.chunkEdges[size_t(key)] = 15;
+  ca.core.reservoir = 499123.5;
+  ca.core.reservoirCompensation = 3e-12;
 
   ca.weather.cloudLayer.driftCounter = 4321;
   ca.weather.cloudLayer.scroll = 21.6;
@@ -183,15 +183,15 @@ inline void BuildRichState(WaterCA& ca) {
   flake.x = 9.0, flake.y = 4.5, flake.snow = 1, flake.drip = 1, flake.originRow = flake.y;
   ca.weather.drops = {rain, flake};
 
-  ca.yearClock = 654321.0;
-  ca.hoseMap[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
-  ca.hoseMap[{1, 0}].push_back(HoseParcel{0.25, 1, 7, {}, -1000.0f});
-  ca.hoseMap[{3, 2}];  // an entry without parcels survives
+  ca.core.yearClock = 654321.0;
+  ca.core.hoseMap[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
+  ca.core.hoseMap[{1, 0}].push_back(HoseParcel{0.25, 1, 7, {}, -1000.0f});
+  ca.core.hoseMap[{3, 2}];  // an entry without parcels survives
   ca.soil.soilMoisture[7] = 1.75;
   ca.soil.soilMoisture[11] = 0.5;
   ca.weather.vapour[3] = 0.125;
-  ca.totalTimeUnits = 2654321.0;
-  ca.publishedTotalTime.store(ca.totalTimeUnits);
+  ca.core.totalTimeUnits = 2654321.0;
+  ca.core.publishedTotalTime.store(ca.core.totalTimeUnits);
 
   Fungus fungus;
   fungus.tileX = 3, fungus.tileY = 1, fungus.kind = FungusPorcini, fungus.seed = 99, fungus.size = 0.6;
@@ -201,10 +201,10 @@ inline void BuildRichState(WaterCA& ca) {
   ca.fungi.generator.state = 0x2468aceu;
 
   ca.snowIce.snowCover.piles[2 * 40 + 9] = 0.4;
-  ca.yearCount = 3;
-  ca.publishedYear.store(3);
+  ca.core.yearCount = 3;
+  ca.core.publishedYear.store(3);
   ca.snowIce.iceCover.ice[21 * 40 + 1] = 0.9;
-  ca.cellKind[21][1] = 2;
+  ca.core.cellKind[21][1] = 2;
 
   Animal hare;
   hare.kind = AnimalHare, hare.variant = 1, hare.id = 777, hare.female = 1, hare.facingLeft = 1;
@@ -219,26 +219,26 @@ inline void BuildRichState(WaterCA& ca) {
   ca.animals.meadowGrazing[7] = 0.5;
   ca.animals.mouseGrazing[14] = 0.75;
 
-  DirtChunk& muddy = ca.dirtChunkAt(20, 20);
+  DirtChunk& muddy = ca.core.dirtChunkAt(20, 20);
   muddy.amount[DirtMud][4 * 16 + 3] = 0.02f;
   muddy.amount[DirtOrganic][4 * 16 + 5] = 0.01f;
   muddy.amount[DirtNutrient][4 * 16 + 6] = 0.005f;
   muddy.amount[DirtAlgae][4 * 16 + 7] = 0.001f;
   muddy.deposit[15 * 16] = 0.3f;
-  ca.dirtAccounts.added[DirtMud] = 0.5;
-  ca.dirtAccounts.out[DirtOrganic] = 0.25;
-  ca.dirtAccounts.formed[DirtAlgae] = 0.125;
-  ca.dirtAccounts.rounding[DirtNutrient] = 1e-9;
+  ca.core.dirtAccounts.added[DirtMud] = 0.5;
+  ca.core.dirtAccounts.out[DirtOrganic] = 0.25;
+  ca.core.dirtAccounts.formed[DirtAlgae] = 0.125;
+  ca.core.dirtAccounts.rounding[DirtNutrient] = 1e-9;
   ca.weather.drops[1].dirt[DirtMud] = 0.003;
-  ca.hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
-  ca.oxygenMap[3] = 0.85;
+  ca.core.hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
+  ca.core.oxygenMap[3] = 0.85;
   ca.soil.earthNutrient[9] = 0.15;
 
   TemperatureChunk* warm = new TemperatureChunk();
   for (int i = 0; i < 256; ++i) warm->temperature[i] = i % 3 == 0 ? TemperatureChunk::Unset : 4.0f + 0.1f * float(i);
-  ca.temperatureChunks[4] = warm;
+  ca.core.temperatureChunks[4] = warm;
   // Every store above is booked: the balance is closed, as in any world this program saves.
-  ca.balanceBaseline = WorldWaterTotal(ca);
+  ca.core.balanceBaseline = WorldWaterTotal(ca);
 }
 
 }  // namespace tn::test

@@ -15,7 +15,7 @@ namespace {
 
 TEST(Statistics, EveryStoreIsSummedAndTheRichWorldBalancesAfterTheReset) {
   StateWorld w;
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   BuildRichState(ca);
   ca.resetWaterBaseline();
   const WaterStatistics s = Take(ca);
@@ -44,18 +44,18 @@ TEST(Statistics, EveryStoreIsSummedAndTheRichWorldBalancesAfterTheReset) {
   for (int k = 0; k < DirtLayerCount; ++k) EXPECT_NEAR(DirtUnexplained(s.dirtTotals, k), 0.0, 1e-12) << k;
 
   // Pouring from the reservoir into a cell leaves the balance where it was.
-  ca.addToReservoir(-0.375);
-  ca.cellMass[10][10] += 0.375f;
+  ca.core.addToReservoir(-0.375);
+  ca.core.cellMass[10][10] += 0.375f;
   EXPECT_NEAR(Unexplained(Take(ca)), 0.0, 1e-9);
 }
 
 TEST(Statistics, NegativeCellsCountOnlyInTheCellWater) {
   StateWorld w;
-  WaterCA& ca = *w.ca;
-  ca.cellMass[1][1] = -0.25f;
-  ca.cellMass[2][2] = 0.5f;
-  ca.cellMass[3][3] = 0.75f;
-  ca.cellKind[3][3] = 1;
+  Simulation& ca = *w.ca;
+  ca.core.cellMass[1][1] = -0.25f;
+  ca.core.cellMass[2][2] = 0.5f;
+  ca.core.cellMass[3][3] = 0.75f;
+  ca.core.cellKind[3][3] = 1;
   const WaterStatistics s = Take(ca);
   EXPECT_EQ(s.cellWater, 1.0);
   EXPECT_EQ(s.wetCells, 2);
@@ -65,7 +65,7 @@ TEST(Statistics, NegativeCellsCountOnlyInTheCellWater) {
 
 TEST(Statistics, DropKindsAreCountedApart) {
   StateWorld w;
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   auto drop = [](uint8_t splash, uint8_t drip, uint8_t snow, uint8_t forming) {
     FallingDrop d;
     d.splash = splash, d.drip = drip, d.snow = snow, d.forming = forming, d.water = 0.25;
@@ -82,18 +82,18 @@ TEST(Statistics, DropKindsAreCountedApart) {
 
 TEST(Statistics, BaselineResetRestartsTheDirtBalanceAndKeepsTheSourceTotals) {
   StateWorld w;
-  WaterCA& ca = *w.ca;
+  Simulation& ca = *w.ca;
   BuildRichState(ca);
-  ca.dirtSourceTotals[DirtFromErosion] = 3.0;
-  ca.bookedRounding = 0.5;
+  ca.core.dirtSourceTotals[DirtFromErosion] = 3.0;
+  ca.core.bookedRounding = 0.5;
   ca.resetWaterBaseline();
   const DirtTotals present = ca.dirtTotals();
-  EXPECT_EQ(ca.dirtAccounts.added[DirtMud], present.inCells[DirtMud] + present.inAir[DirtMud]);
-  EXPECT_EQ(ca.dirtAccounts.added[DirtNutrient], present.inCells[DirtNutrient] + present.inEarth[DirtNutrient]);
-  EXPECT_EQ(ca.dirtAccounts.out[DirtOrganic], 0.0);
-  EXPECT_EQ(ca.dirtAccounts.formed[DirtAlgae], 0.0);
-  EXPECT_EQ(ca.dirtSourceTotals[DirtFromErosion], 3.0);
-  EXPECT_EQ(ca.bookedRounding, 0.0);
+  EXPECT_EQ(ca.core.dirtAccounts.added[DirtMud], present.inCells[DirtMud] + present.inAir[DirtMud]);
+  EXPECT_EQ(ca.core.dirtAccounts.added[DirtNutrient], present.inCells[DirtNutrient] + present.inEarth[DirtNutrient]);
+  EXPECT_EQ(ca.core.dirtAccounts.out[DirtOrganic], 0.0);
+  EXPECT_EQ(ca.core.dirtAccounts.formed[DirtAlgae], 0.0);
+  EXPECT_EQ(ca.core.dirtSourceTotals[DirtFromErosion], 3.0);
+  EXPECT_EQ(ca.core.bookedRounding, 0.0);
 }
 
 // A record whose unexplained water is u (and the given dirt unexplained as mud).
@@ -162,7 +162,7 @@ TEST(Watchdog, CheckLogsTheMessageOfTheRunningSimulation) {
   g_watchdog.hasBaseline = false;
   LogCapture log;
   CheckWaterBalance();
-  w.ca->addToReservoir(-0.5);  // water vanishes
+  w.ca->core.addToReservoir(-0.5);  // water vanishes
   CheckWaterBalance();
   g_ca = previous;
   const std::string text = log.text();

@@ -13,7 +13,7 @@ namespace {
 
 TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   Map map;
-  WaterCA ca;
+  Simulation ca;
   BuildMixedWorld(map, ca);
   ASSERT_EQ(ca.animals.animals.size(), 15u);
   for (int tick = 0; tick < 1500; ++tick) ca.step();
@@ -33,9 +33,9 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   ASSERT_EQ(mid.pumpCount, 1);
   ASSERT_EQ(mid.pumpsWithOpenEnd, 1);
   ASSERT_GT(mid.pumpFlowAverage, 0.0);
-  ASSERT_EQ(ca.sourceTiles.size(), 2u);
+  ASSERT_EQ(ca.core.sourceTiles.size(), 2u);
   ASSERT_GT(mid.dirtTotals.inCells[DirtMud], 0.0);
-  ASSERT_EQ(ca.sunTiles.size(), 1u);
+  ASSERT_EQ(ca.core.sunTiles.size(), 1u);
   ASSERT_GT(mid.airWater, 0.0);
   ASSERT_GT(mid.dropWater, 0.0);  // it rains
   // Midwinter: snow lies, the lake has begun to freeze, the earth holds water.
@@ -80,7 +80,7 @@ uint64_t BlobHash(const std::vector<uint8_t>& blob) {
 // here. Change the value only on purpose, saying why in the commit.
 TEST(WaterBalance, MixedWorldSavesTheRecordedStateAfterAFixedRun) {
   Map map;
-  WaterCA ca;
+  Simulation ca;
   BuildMixedWorld(map, ca);
   for (int tick = 0; tick < 600; ++tick) ca.step();
   std::vector<uint8_t> blob;

@@ -1,0 +1,175 @@
+// The animals inside the simulation: their tick, placing and removing, report, the queries on water, and
+// the dirt of their droppings and carcasses, and the fish's breathing and grazing that the water biology
+// is handed.
+#include <cmath>
+
+#include "simulation/Simulation.h"
+#include "world/core/SimCells.h"
+#include "world/dirt/DirtRecords.h"
+#include "animals/AnimalKinds.h"
+#include "animals/AnimalLife.h"
+#include "animals/AnimalPlacing.h"
+#include "animals/walkers/WalkerParams.h"
+
+namespace {
+
+constexpr int kSceneBucketSize = 8;
+// Deaths that leave no carcass in the water (the counter indices of their causes).
+constexpr int kDeathEmigrated = 2;
+constexpr int kDeathEaten = 28;
+
+AnimalGround GroundOf(Simulation& ca) {
+  return AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.core.width / 8, ca.core.height / 8};
+}
+
+}  // namespace
+
+// The simulation's side of the animal tick: droppings and carcasses, breath, and the kinds' behaviours.
+struct Simulation::AnimalHooks {
+  Simulation& ca;
+  void droppings(const Animal& a, double dt) { ca.animalDroppings(a, dt); }
+  void carcass(const Animal& a, int cause) { ca.animalCarcass(a, cause); }
+  void addVapour(int column, double water) { ca.addVapour(column, water); }
+  bool behave(Animal& a, const AnimalTickValues& values) {
+    if (a.kind == AnimalFish) {
+      ca.fishTick(a, values);
+      return true;
+    }
+    if (!IsWalker(a.kind)) return false;
+    ca.walkerTick(a, values);
+    return true;
+  }
+  void think(Animal& a) {
+    if (a.kind == AnimalBird) ca.birdThink(a);
+  }
+  template <class Life>
+  BirdWorkNext birdWork(Life&, Animal& a, const AnimalTickValues& values) {
+    return ca.birdWork(a, values);
+  }
+};
+
+void Simulation::animalTick() {
+  const AnimalTickValues values =
+      MakeAnimalTickValues(core.totalTimeUnits, core.yearClock, core.timeStepUnits.load(), core.airTemperature(), core.yearCount);
+  RegrowCrownInsects(plants, values);
+  RegrowAllGrazing(animals, values.vegetation, values.dt);
+  tn::SimCells cells(core);
+  AnimalHooks hooks{*this};
+  tn::AnimalLife life(cells, animals, GroundOf(*this), plants, hooks);
+  life.tickAnimals(values);
+  animalArrival(values);
+  ++animals.tickCount;
+  animals.buildScene(kSceneBucketSize, animals.tickCount, &core.cellMass);
+}
+
+void Simulation::killAnimal(Animal& animal, int cause) {
+  tn::SimCells cells(core);
+  AnimalHooks hooks{*this};
+  tn::AnimalLife(cells, animals, GroundOf(*this), plants, hooks).killAnimal(animal, cause);
+}
+
+void Simulation::dropCarriedSeed(Animal& animal) {
+  tn::SimCells cells(core);
+  AnimalHooks hooks{*this};
+  tn::AnimalLife(cells, animals, GroundOf(*this), plants, hooks).dropCarriedSeed(animal);
+}
+
+int Simulation::placeAnimals(int kind, int variant, int column, int row, int count) {
+  SimulationLockGuard guard(core.simLock);
+  tn::SimCells cells(core);
+  // A refused placement changes nothing and builds no scene.
+  if (kind < 0 || kind >= AnimalKindCount || KindParams(kind).placeable == 0 || !cells.isOpen(column, row)) return 0;
+  const int placed = tn::PlaceAnimals(cells, animals, kind, variant, column, row, count);
+  animals.buildScene(kSceneBucketSize, animals.tickCount, &core.cellMass);
+  return placed;
+}
+
+int Simulation::removeAnimals(int column, int row, int radius) {
+  SimulationLockGuard guard(core.simLock);
+  tn::SimCells cells(core);
+  const int removed = tn::RemoveAnimals(cells, animals, column, row, radius);
+  animals.buildScene(kSceneBucketSize, animals.tickCount, &core.cellMass);
+  return removed;
+}
+
+void Simulation::setImmigration(bool on) {
+  SimulationLockGuard guard(core.simLock);
+  animals.immigrationOn = on ? 1 : 0;
+}
+
+double Simulation::grazingLevel(int tx, int ty, bool mice) const {
+  const GrazingMap& grazing = mice ? animals.mouseGrazing : animals.meadowGrazing;
+  const auto found = grazing.find(int32_t(tx + ty * (core.width / 8)));
+  return found == grazing.end() ? 1.0 : found->second;
+}
+
+double Simulation::fishGrazingLevel(int x, int y) const {
+  if (!core.cellInGrid(x, y)) return 0.0;
+  const auto found = animals.fishGrazing.find(int32_t(core.chunkIndexOfCell(x, y)));
+  return found == animals.fishGrazing.end() ? 1.0 : found->second;
+}
+
+void Simulation::wakeDrinkingCells() {
+  for (const Animal& a : animals.animals) {
+    if (a.state == AnimalDrink && !a.drinkSnow && a.drinkX >= 0 && a.drinkY >= 0) core.rearmChunk(a.drinkX, a.drinkY);
+    if (a.kind != AnimalFish || a.dead || a.water >= a.waterNeed()) continue;
+    if (a.x >= 0.0 && a.y >= 0.0 && a.x < double(core.width) && a.y < double(core.height)) core.rearmChunk(int(a.x), int(a.y));
+  }
+}
+
+bool Simulation::droppingsCell(const Animal& animal, int& column, int& row) const {
+  if (animal.state == AnimalDrink && !animal.drinkSnow && core.cellInGrid(animal.drinkX, animal.drinkY) &&
+      core.cellMass[animal.drinkY][animal.drinkX] >= WaterCore::WetThreshold) {
+    column = animal.drinkX;
+    row = animal.drinkY;
+    return true;
+  }
+  if (!std::isfinite(animal.x) || !std::isfinite(animal.y)) return false;
+  const double fx = std::floor(animal.x), fy = std::floor(animal.y);
+  if (fx < 0 || fy < 0 || fx >= core.width || fy >= core.height) return false;
+  const int x = int(fx);
+  for (int y = int(fy); y >= int(fy) - 1 && y >= 0; --y) {
+    if (core.cellKind[y][x] == 0 && core.cellMass[y][x] >= WaterCore::WetThreshold) {
+      column = x;
+      row = y;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Simulation::animalDroppings(const Animal& animal, double dt) {
+  int column = 0, row = 0;
+  if (droppingsCell(animal, column, row))
+    core.addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.2 * dt / WaterCore::DayUnits, DirtFromDung);
+}
+
+void Simulation::animalCarcass(const Animal& animal, int cause) {
+  if (cause == kDeathEmigrated || cause == kDeathEaten) return;
+  int column = 0, row = 0;
+  if (droppingsCell(animal, column, row))
+    core.addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.4, DirtFromCarcasses);
+}
+
+void Simulation::listFishBreaths(std::vector<FishBreath>& out) const {
+  out.clear();
+  for (const Animal& animal : animals.animals) {
+    if (animal.kind != AnimalFish || animal.dead) continue;
+    const double fx = std::floor(animal.x);
+    const double fy = std::floor(animal.y);
+    if (!(fx >= 0 && fy >= 0 && fx < core.width && fy < core.height)) continue;
+    // A fish breathes in proportion to its body: its water need at its age.
+    out.push_back(FishBreath{core.chunkIndexOfCell(int(fx), int(fy)), animal.waterNeed()});
+  }
+}
+
+void Simulation::dirtBiologyTick() {
+  if (!core.tenthTick) return;
+  listFishBreaths(core.fishBreaths);
+  core.dirtBiologyTick(BiologySurroundings{soil.soilIndex, soil.earthNutrient, animals.fishGrazing, core.fishBreaths});
+}
+
+void Simulation::oxygenTick(double days) {
+  listFishBreaths(core.fishBreaths);
+  core.oxygenTick(days, core.fishBreaths);
+}

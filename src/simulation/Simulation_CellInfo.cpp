@@ -1,0 +1,38 @@
+// The German info text of one cell (slot 18): the core writes the cell, its dirt and the pumps; snow,
+// ice, soil, plants, fungi and animals write their own lines, in this order.
+#include "simulation/Simulation.h"
+#include "world/core/CellInfoLine.h"
+
+using tn::AppendInfoLine;
+
+namespace {
+
+constexpr int kInfoCellsPerTile = 8;
+
+}  // namespace
+
+bool Simulation::cellInfo(int x, int y, std::string& text) {
+  SimulationLockGuard guard(core.simLock);
+  if (core.cellMass.empty() || !core.cellInGrid(x, y)) return false;
+  text.clear();
+  const int tx = x / kInfoCellsPerTile;
+  const int ty = y / kInfoCellsPerTile;
+  // A frozen cell that holds ice shows the ice in place of its water.
+  if (core.cellKind[y][x] != 2 || !snowIce.appendIceInfo(x, y, core.width, text)) core.appendCellInfo(x, y, text);
+  core.appendDirtInfo(x, y, text);
+  snowIce.appendSnowInfo(x, y, core.width, text);
+  soil.appendInfo(tx, ty, text);
+  const PlantInfoSurroundings plantSurroundings{
+      core.yearFractionNow(),
+      [this](int column, int row) { return core.cellInGrid(column, row) ? double(core.cellMass[row][column]) : 0.0; },
+      [this](const Plant& plant) { return soil.wettestBelow(plant.tileX, plant.tileY); }};
+  plants.appendInfo(tx, ty, plantSurroundings, text);
+  fungi.appendInfo(tx, ty, text);
+  const AnimalInfoSurroundings animalSurroundings{
+      [this](int column, int row) { return fishGrazingLevel(column, row); },
+      [this](int tileX, int tileY, bool mice) { return grazingLevel(tileX, tileY, mice); }};
+  animals.appendInfo(x, y, animalSurroundings, text);
+  core.appendPumpInfo(tx, ty, text);
+  AppendInfoLine(text, "Wetter: %.1f °C Lufttemperatur", core.airTemperature());
+  return true;
+}

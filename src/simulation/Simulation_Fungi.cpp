@@ -1,0 +1,63 @@
+// Fungi and spores in the tick: the thin entry points that hand the fungus passes the cells, the plants,
+// the soil and the dirt they need.
+#include "ecology/fungi/FungusLife.h"
+#include "world/core/SimCells.h"
+#include "simulation/Simulation.h"
+#include "world/dirt/DirtRecords.h"
+
+// What the fungus passes need of the simulation beyond its cells.
+struct Simulation::FungusHooks {
+  Simulation& ca;
+
+  double* soilMoisture(int tx, int ty) const {
+    const int32_t tile = ca.soil.soilTileAt(tx, ty);
+    return tile >= 0 ? &ca.soil.soilMoisture[size_t(tile)] : nullptr;
+  }
+  int openToppedCount() const { return int(ca.soil.openToppedTiles.size()); }
+  void openToppedTile(int i, int& tx, int& ty) const {
+    const SoilTile& tile = ca.soil.soilTiles[size_t(ca.soil.openToppedTiles[size_t(i)])];
+    tx = tile.tileX;
+    ty = tile.tileY;
+  }
+  bool shadedByCrown(int tx, int ty) const { return ca.isShadedByCrown(tx, ty); }
+  void addOrganic(int x, int y, double amount) { ca.core.addDirtFromSource(x, y, DirtOrganic, amount, DirtFromFungi); }
+  void queueSeedTileUsed(int tx, int ty) { ca.queueSeedTileUsed(tx, ty); }
+  void waterToSoil(const Fungus& fungus) { ca.fungusWaterToSoil(fungus); }
+  int seedVariant(int tx, int ty) const {
+    const auto found = ca.plants.seedVariants.find({tx, ty});
+    return found != ca.plants.seedVariants.end() ? found->second : 0;
+  }
+};
+
+void Simulation::spawnFungi() {
+  if (!core.tenthTick) return;
+  tn::SimCells cells(core);
+  FungusHooks hooks{*this};
+  tn::SpawnFungi(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells));
+}
+
+void Simulation::fungusTick() {
+  if (fungi.fungi.empty()) return;
+  tn::SimCells cells(core);
+  FungusHooks hooks{*this};
+  tn::FungusLifeTick(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells));
+}
+
+void Simulation::sporeTick() {
+  tn::SimCells cells(core);
+  FungusHooks hooks{*this};
+  tn::SporeTick(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells), weather.cloudLayer.driftCounter);
+}
+
+void Simulation::syncFungusSeedTiles() {
+  FungusHooks hooks{*this};
+  tn::SyncFungusSeedTiles(fungi, hooks);
+}
+
+bool Simulation::isFreeSoilTile(int tileX, int tileY) const {
+  tn::SimCells cells(const_cast<WaterCore&>(core));
+  FungusHooks hooks{const_cast<Simulation&>(*this)};
+  return tn::IsFreeSoilTile(fungi, plants.plants, cells, hooks, tileX, tileY);
+}
+
+int32_t Simulation::pickFungusKind(bool shaded) { return tn::DrawFungusKind(fungi, shaded); }

@@ -1,0 +1,234 @@
+// Plants and seeds in the tick: the thin entry points that hand the plant passes the cells, the soil, the
+// air and the fungi they need; seed tiles, flooding, shade and the crown's food for other subsystems; the
+// dirt plants give the water (dead wood, autumn leaves).
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+
+#include "ecology/plants/PlantGrids.h"
+#include "ecology/plants/PlantLife.h"
+#include "ecology/plants/PlantSeedTiles.h"
+#include "ecology/plants/PlantSeeds.h"
+#include "ecology/plants/PlantShapes.h"
+#include "ecology/plants/PlantSpecies.h"
+#include "world/core/SimCells.h"
+#include "world/core/SimulationRates.h"
+#include "simulation/Simulation.h"
+#include "world/dirt/DirtRecords.h"
+#include "world/map/Map.h"
+#include "world/map/TileKind.h"
+
+namespace {
+
+bool IsEarthKind(int kind) { return kind == TileEarth || kind == TileCulvert || kind == TileCulvertOpenTop; }
+
+}  // namespace
+
+// What the plant passes need of the simulation beyond its cells.
+struct Simulation::PlantHooks {
+  Simulation& ca;
+
+  double uptakeDirt(int column, int row, double fraction) { return ca.core.plantUptake(column, row, fraction); }
+  double drawSoilWater(int tx, int ty, double wanted, double& nutrient) {
+    return ca.drawSoilWater(tx, ty, wanted, &nutrient);
+  }
+  void addVapour(int column, double amount) { ca.addVapour(column, amount); }
+  int treeFungiAt(int tx, int ty) const {
+    int n = 0;
+    for (const Fungus& f : ca.fungi.fungi) n += f.kind == 3 && !f.dead && f.tileX == tx && f.tileY == ty;
+    return n;
+  }
+  int chooseLayer(int tx, int ty, size_t skip) {
+    ca.refreshPlantIndex();
+    return ca.chooseLayer(tx, ty, skip);
+  }
+  void queueSeedTileUsed(int tx, int ty) { ca.queueSeedTileUsed(tx, ty); }
+  float horizontalFlux(int x, int y) const { return ca.core.horizontalFlux[y][x]; }
+  bool hasEarth(int tx, int ty) const {
+    if (ca.core.world == nullptr || tx < 0 || ty < 0 || tx >= ca.core.world->width || ty >= ca.core.world->height) return false;
+    for (int layer = 0; layer < Map::LayerCount; ++layer) {
+      if (IsEarthKind(ca.core.world->tileAt(tx, ty, layer))) return true;
+    }
+    return false;
+  }
+  bool shadedByCrown(int tx, int ty) const { return ca.isShadedByCrown(tx, ty); }
+};
+
+void Simulation::wakeRootChunks() {
+  tn::SimCells cells(core);
+  tn::WakeRootChunks(plants, cells);
+}
+
+void Simulation::plantTick() {
+  tn::SimCells cells(core);
+  PlantHooks hooks{*this};
+  tn::PlantLifeTick(plants, cells, hooks, tn::PlantSeason::of(cells, double(g_plantRate)));
+}
+
+void Simulation::removeMarkedPlants() {
+  tn::SimCells cells(core);
+  PlantHooks hooks{*this};
+  tn::RemoveMarkedPlants(plants, cells, hooks);
+  // A seed tile that waited at the plant limit gets its plant now that there is room, not only at the
+  // next map edit, which may never come.
+  if (plants.seedTilesWaiting && plants.plants.size() < size_t(PlantPopulation::PlantLimit)) syncSeedTilePlants();
+}
+
+void Simulation::releaseSeeds() {
+  if (plants.plants.empty()) return;
+  bool anyBird = false;
+  for (const Animal& animal : animals.animals) anyBird = anyBird || (animal.kind == 0 && !animal.dead);
+  tn::SimCells cells(core);
+  tn::ReleaseSeeds(plants, cells, anyBird);
+}
+
+void Simulation::seedTick() {
+  if (plants.seeds.empty()) return;
+  refreshPlantIndex();
+  tn::SimCells cells(core);
+  PlantHooks hooks{*this};
+  tn::SeedFlight(plants, cells, hooks, weather.cloudLayer.driftCounter);
+}
+
+bool Simulation::sproutSeed(const Seed& seed, int cellX, int cellY) {
+  refreshPlantIndex();
+  tn::SimCells cells(core);
+  PlantHooks hooks{*this};
+  return tn::SproutSeed(plants, cells, hooks, seed, cellX, cellY);
+}
+
+void Simulation::plantScenePass() {
+  refreshPlantIndex();
+  tn::GrowShapeCells(plants, [this](int tx, int ty) { return core.tileIsOpen(tx, ty); });
+  updatePlantGrids();
+  if (++plants.sceneCounter < 3) return;
+  plants.sceneCounter = 0;
+  plants.yearFractionSnapshot = core.yearFractionNow();
+  plants.yearClockSnapshot = int32_t(core.yearClock);
+  plants.windSnapshot = 0.004 * std::sin(2.0 * std::numbers::pi * weather.cloudLayer.driftCounter / 8000.0) + 0.005;
+  tn::BuildPlantMarks(plants, plants.spareMarks);
+  {
+    std::lock_guard<std::mutex> guard(plants.plantMarksMutex);
+    plants.plantMarks.swap(plants.spareMarks);
+  }
+  plants.buildScene(8);
+  fungi.buildScene(8);
+}
+
+void Simulation::updatePlantGrids() {
+  const int32_t edit = core.world != nullptr ? core.world->editCounter.load() : 0;
+  const bool mapChanged = edit != plants.gridMapEdit;
+  plants.gridMapEdit = edit;
+  tn::UpdatePlantGrids(plants, mapChanged, plants.coveredScratch, [this](int tx, int ty) { return core.tileIsOpen(tx, ty); });
+}
+
+void Simulation::removeAllPlants() {
+  SimulationLockGuard lock(core.simLock);
+  for (const Plant& p : plants.plants) core.addToReservoir(p.absorbedWater + p.reserve);
+  for (const Seed& s : plants.seeds) core.addToReservoir(s.water);
+  plants.plants.clear();
+  plants.seeds.clear();
+  core.lastMapEdit = -1;
+}
+
+void Simulation::setSeedVariant(int column, int row, int variant) {
+  SimulationLockGuard lock(core.simLock);
+  if (variant > 0) {
+    plants.seedVariants[{column, row}] = variant;
+  } else {
+    plants.seedVariants.erase({column, row});
+  }
+  core.lastMapEdit = -1;
+}
+
+void Simulation::queueSeedTileUsed(int tileX, int tileY) {
+  std::lock_guard<std::mutex> guard(plants.eventMutex);
+  plants.eventQueue.emplace_back(tileX, tileY);
+}
+
+bool Simulation::isPlantFlooded(const Plant& plant) const {
+  tn::SimCells cells(const_cast<WaterCore&>(core));
+  return tn::IsPlantFlooded(plant, cells);
+}
+
+bool Simulation::isTileFlooded(int tileX, int tileY) const {
+  const int x = tileX * 8 + 4, y = tileY * 8 + 5;
+  return core.cellInGrid(x, y) && core.cellMass[y][x] >= 0.4f;
+}
+
+bool Simulation::isShadedByCrown(int tileX, int tileY) const {
+  for (const Plant& p : plants.plants) {
+    if (p.deadWood || p.isSeed) continue;
+    const PlantShapeList& shape = p.shape();
+    for (int j = 0; j < shape.count; ++j) {
+      const PlantShapeCell& cell = shape.cells[j];
+      if (cell.part != PlantFoliage || p.shapeCells[j] <= 0.0 || p.tileX + cell.dx != tileX) continue;
+      const int above = tileY - (p.tileY + cell.dy);
+      if (above >= 1 && above <= 5) return true;
+    }
+  }
+  return false;
+}
+
+double Simulation::treeFruitCapacity(const Plant& plant) const { return tn::TreeFruitCapacity(plant); }
+
+bool Simulation::buildNextPlantImage() { return plants.renderNextImage(); }
+
+void Simulation::plantImageStats(int& kept, int& built, int& waiting) { plants.imageStats(kept, built, waiting); }
+
+void Simulation::copyPlantMarks(std::vector<PlantMarkView>& list) { plants.copyMarks(list); }
+
+void Simulation::publishScenes() {
+  plants.beginFrame();
+  fungi.adoptScene();
+  animals.adoptPublishedScene();
+}
+
+void Simulation::plantLitter() {
+  if (!core.tenthTick) return;
+  const double dt = core.timeStepUnits.load() * 10.0;
+  const double year = core.yearFractionNow();
+  const bool leafFall = year >= 0.6 && year < 0.68;
+  for (const Plant& plant : plants.plants) {
+    if (plant.isSeed) continue;
+    if (plant.deadWood) {
+      const int column = 8 * plant.tileX + 4, row = 8 * plant.tileY + 7;
+      if (!core.cellInGrid(column, row) || core.cellKind[row][column] != 0 || core.cellMass[row][column] < WaterCore::WetThreshold) continue;
+      const double wood = (1.0 - plant.decay) * plant.wood;
+      core.addDirtFromSource(column, row, DirtOrganic, 0.05 * std::max(wood, 0.2) * dt / WaterCore::DayUnits, DirtFromDeadWood);
+    } else if (leafFall && !plant.removeMark) {
+      dropLeaves(plant, dt);
+    }
+  }
+
+}
+
+void Simulation::dropLeaves(const Plant& plant, double dt) {
+  if (PlantSpeciesTable[plant.species()].group == PlantConifer) return;
+  const PlantShapeList& shape = plant.shape();
+  int leaves = 0;
+  for (int j = 0; j < shape.count; ++j) leaves += shape.cells[j].part == PlantFoliage && plant.shapeCells[j] > 0.0;
+  if (leaves == 0) return;
+  // One leaf from the n-th grown foliage cell falls to the water below that cell's tile.
+  int n = int(weather.cloudLayer.generator.uniform() * leaves);
+  int cell = 0;
+  for (int j = 0; j < shape.count; ++j) {
+    if (shape.cells[j].part != PlantFoliage || plant.shapeCells[j] <= 0.0) continue;
+    if (n-- == 0) {
+      cell = j;
+      break;
+    }
+  }
+  const double u = weather.cloudLayer.generator.uniform();
+  const int column = (plant.tileX + shape.cells[cell].dx) * 8 + int(8.0 * u);
+  const int start = (plant.tileY + shape.cells[cell].dy + 1) * 8;
+  if (column < 0 || column >= core.width || start - 1 < 0) return;
+  for (int row = start; row < start + 64 && row < core.height; ++row) {
+    if (core.cellKind[row][column] != 0) return;  // the leaf meets rock before water
+    if (core.cellMass[row][column] >= WaterCore::WetThreshold) {
+      core.addDirtFromSource(column, row, DirtOrganic, 0.05 * leaves * dt / 96000.0, DirtFromLeaves);
+      return;
+    }
+  }
+}

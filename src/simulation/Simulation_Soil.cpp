@@ -1,0 +1,125 @@
+// Soil entry points of the tick: waking the cells that touch soil, the exchange, dripping, the soil view,
+// and the mud that rain and flowing water wash off the soil.
+#include <algorithm>
+#include <cmath>
+
+#include "ecology/soil/SoilPass.h"
+#include "ecology/soil/SoilRebuild.h"
+#include "world/core/SimCells.h"
+#include "world/core/Seasons.h"
+#include "simulation/Simulation.h"
+#include "world/dirt/DirtRecords.h"
+
+void Simulation::rebuildSoil() {
+  if (core.world == nullptr) return;
+  tn::RebuildSoilTiles(soil, *core.world, core.width, core.height, [this](double moisture, double nutrient) {
+    core.addToReservoir(moisture);
+    core.dirtAccounts.removed[DirtNutrient] += nutrient;
+  });
+}
+
+void Simulation::wakeSoilContacts() {
+  tn::SimCells cells(core);
+  tn::WakeSoilContactCells(soil, cells);
+}
+
+void Simulation::publishSoilView() {
+  if (core.tickCounter % 50 != 0) return;
+  tn::BuildSoilView(soil, soil.viewScratch);
+  soil.soilView.publish(soil.viewScratch);
+}
+
+void Simulation::soilExchange() {
+  tn::SimCells cells(core);
+  const double evaporation = core.seasonalSunFactor() * 0.0002 * core.sunStrength();
+  tn::AbsorbSoilWater(soil, cells, evaporation,
+                      [this](int tileColumn, double amount) { addVapour(tileColumn, amount); });
+  tn::ExchangeSoilWater(soil);
+  tn::DripSoilWater(soil, cells, weather.cloudLayer.generator, weather.drops);
+}
+
+double Simulation::drawSoilWater(int tileX, int tileY, double wanted, double* nutrient) {
+  int32_t best = -1;
+  double bestMoisture = 0.001;
+  for (int row = tileY + 1; row <= tileY + 2; ++row) {
+    for (int col = tileX - 1; col <= tileX + 1; ++col) {
+      const int32_t tile = soil.soilTileAt(col, row);
+      if (tile >= 0 && soil.soilMoisture[size_t(tile)] > bestMoisture) {
+        best = tile;
+        bestMoisture = soil.soilMoisture[size_t(tile)];
+      }
+    }
+  }
+  if (best < 0) return 0.0;
+  const double taken = std::min(wanted, bestMoisture);
+  double& earth = soil.earthNutrient[size_t(best)];
+  if (nutrient != nullptr && earth > 0.0) {
+    // earth x taken / moisture can round above earth when all the water is taken; a negative store
+    // would make the saved state unreadable.
+    const double share = std::min(earth, earth * taken / bestMoisture);
+    earth -= share;
+    core.dirtAccounts.plants[DirtNutrient] += share;
+    *nutrient += share;
+  }
+  soil.soilMoisture[size_t(best)] -= taken;
+  return taken;
+}
+
+void Simulation::fungusWaterToSoil(const Fungus& fungus) {
+  const int32_t tile = soil.soilTileAt(fungus.tileX, fungus.tileY + 1);
+  if (tile >= 0) {
+    // The soil's double rounding goes to the reservoir, so the fungus's water is booked exactly.
+    double& moisture = soil.soilMoisture[size_t(tile)];
+    const double before = moisture;
+    moisture = before + fungus.size;
+    const double rounding = fungus.size - (moisture - before);
+    if (rounding != 0.0) core.addToReservoir(rounding);
+  } else {
+    core.addToReservoir(fungus.size);
+  }
+}
+
+double Simulation::erosionExposure(int tileX, int tileY) const {
+  if (Seasons::isColdSeason(core.yearFractionNow())) return 0;
+  return 1.0 - 0.8 * grazingLevel(tileX, tileY, false);
+}
+
+void Simulation::rainErosion(int column, int row, double water, bool drip, double speed) {
+  if (row < 0 || row + 1 >= core.height || column < 0 || column >= core.width) return;
+  const uint8_t ground = core.cellKind[row + 1][column];
+  if (ground == 0 || ground == 2) return;
+  const size_t tile = size_t((row + 1) / 8) * size_t(core.width / 8) + size_t(column / 8);
+  if (tile >= soil.soilIndex.size() || soil.soilIndex[tile] < 0) return;
+  if (snowIce.snowCover.piles.count(row * core.width + column) != 0) return;
+  if (Seasons::isColdSeason(core.yearFractionNow())) return;
+  const double exposure = 1.0 - 0.8 * grazingLevel(column / 8, (row + 1) / 8, false);
+  if (exposure <= 0) return;
+  double mud = 0.02 * water * exposure;
+  if (drip) mud *= speed;
+  core.addDirtFromSource(column, row, DirtMud, mud, drip ? DirtFromErosion : DirtFromSplash);
+}
+
+void Simulation::soilErosion() {
+  if (!core.tenthTick || Seasons::isColdSeason(core.yearFractionNow())) return;
+  for (const SoilTile& tile : soil.soilTiles) {
+    double exposure = -1;  // computed at the tile's first top contact
+    for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soil.soilContacts.size()); ++n) {
+      const SoilContact& contact = soil.soilContacts[size_t(n)];
+      const int x = contact.x, y = contact.y;
+      if (contact.side == 2 || !core.cellInGrid(x, y) || !core.chunkActive[size_t(core.chunkIndexOfCell(x, y))] ||
+          core.cellKindSnapshot[y][x] != 0 || core.cellMass[y][x] < WaterCore::WetThreshold)
+        continue;
+      const float sideways =
+          0.5f * (std::fabs(core.horizontalFlux[y][x]) + (x > 0 ? std::fabs(core.horizontalFlux[y][x - 1]) : 0.0f));
+      const float flow = std::max(core.verticalFlux[y][x], sideways);
+      if (flow <= 0.02f) continue;
+      if (snowIce.snowCover.piles.count(y * core.width + x) != 0) continue;
+      double factor = 1.0;
+      if (contact.side == 0) {
+        if (exposure < 0) exposure = 1.0 - 0.8 * grazingLevel(tile.tileX, tile.tileY, false);
+        factor = exposure;
+      }
+      core.addDirtFromSource(x, y, DirtMud, (flow - 0.02f) * 0.002 * 10 * factor, DirtFromErosion);
+    }
+  }
+}

@@ -1,0 +1,100 @@
+// The four operations that save and load water states and maps, and the logged load with its retry.
+#include <filesystem>
+
+#include "world/map/Map.h"
+#include "simulation/Simulation.h"
+#include "util/CorvanLog.h"
+#include "world/state/WaterStateFormat.h"
+
+namespace {
+constexpr const char* kStateProblem = "its water state could not be read";
+
+// Both paths name the same file (also through "..", "." or symlinks).
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code errorA, errorB;
+  const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, errorA);
+  const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, errorB);
+  return a == b || (!errorA && !errorB && canonicalA == canonicalB);
+}
+}  // namespace
+
+bool Simulation::loadStateLocked(const std::vector<uint8_t>& blob) {
+  const std::optional<std::string> message = readState(blob, false);
+  if (!message) {
+    stateLoadFailed.store(false);
+    stateLoadProblem.clear();
+    return true;
+  }
+  constexpr size_t kVersionEnd = 8;
+  const bool version7 = blob.size() >= kVersionEnd && blob[4] == tn::kVersionBroken7 && blob[5] == 0 &&
+                        blob[6] == 0 && blob[7] == 0;
+  if (version7 && !readState(blob, true)) {
+    TN_LOG(LogInfo, "%s", tn::kStateBroken7Notice);
+    stateLoadFailed.store(false);
+    stateLoadProblem.clear();
+    return true;
+  }
+  // An empty blob is a map saved without water: the start state, nothing lost.
+  stateLoadFailed.store(!message->empty());
+  stateLoadProblem = message->empty() ? std::string() : kStateProblem;
+  if (!message->empty()) TN_LOG(LogError, "%s", message->c_str());
+  return false;
+}
+
+void Simulation::saveState(std::vector<uint8_t>& out) {
+  SimulationLockGuard guard(core.simLock);
+  writeState(out);
+}
+
+bool Simulation::loadState(const std::vector<uint8_t>& blob) {
+  SimulationLockGuard guard(core.simLock);
+  return loadStateLocked(blob);
+}
+
+bool Simulation::loadMap(const std::string& path) {
+  SimulationLockGuard guard(core.simLock);
+  Map* map = core.world != nullptr ? core.world : g_world;
+  if (map == nullptr) return false;
+  const std::string target = path.empty() ? map->currentPath : path;
+  const bool loaded = map->load(target);
+  if (map->loadStatus == MapFileStatus::Refused) {
+    // Nothing was taken from the file: a world that has a file of its own stays as it was.
+    if (!map->currentPath.empty()) return false;
+    // A world without a file yet (the program's first): an empty one at that path, never saved over it.
+    map->currentPath = target;
+    allocate(*map);
+    loadStateLocked({});
+    stateLoadFailed.store(true);
+    stateLoadProblem = map->fileProblem;
+    return false;
+  }
+  // A map of another size has new cell layers: the grid follows it (the world starts empty anyway).
+  if (map->cellWidth != core.width || map->cellHeight != core.height || core.world != map) allocate(*map);
+  loadStateLocked(map->stateBlob);
+  if (map->loadStatus == MapFileStatus::Damaged) {
+    stateLoadFailed.store(true);
+    stateLoadProblem = kStateProblem;
+  }
+  return loaded && !stateLoadFailed.load();
+}
+
+bool Simulation::saveMap(const std::string& path) {
+  SimulationLockGuard guard(core.simLock);
+  Map* map = core.world != nullptr ? core.world : g_world;
+  if (map == nullptr) return false;
+  // Writing the empty world over the file that was not read whole would lose what it holds; saving
+  // under another name stays possible.
+  if (stateLoadFailed.load() && (path.empty() || SameFile(path, map->currentPath))) {
+    map->fileProblem = "it was not read whole (" + stateLoadProblem + "), save under another name";
+    TN_LOG(LogError, "Not saving '%s': %s", map->currentPath.c_str(), map->fileProblem.c_str());
+    return false;
+  }
+  std::vector<uint8_t> blob;
+  writeState(blob);
+  const bool saved = map->save(path.empty() ? map->currentPath : path, blob);
+  if (saved) {
+    stateLoadFailed.store(false);
+    stateLoadProblem.clear();
+  }
+  return saved;
+}

@@ -1,0 +1,194 @@
+// Reading the water-state blob of any version 1..24 into a freshly reset world.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "world/map/Map.h"
+#include "simulation/Simulation.h"
+#include "world/pumps/HoseParcelSection.h"
+#include "world/state/WaterStateFormat.h"
+#include "world/state/WaterStateSections.h"
+#include "world/state/WaterStatistics.h"
+
+namespace {
+using tn::PairValue;
+
+struct StateHeader {
+  int version = 0;
+  double reservoir = 0.0;
+  double compensation = 0.0;
+  double baseline = 0.0;
+  int32_t chunkCount = 0;
+};
+
+// The fixed part before the chunk records; false when it is not a blob of this grid.
+bool readHeader(BlobReader& in, const Simulation& ca, bool broken7, StateHeader& header) {
+  uint32_t tag = 0, version = 0, width = 0, height = 0, chunkSize = 0;
+  if (!in.get(tag) || !in.get(version) || !in.get(width) || !in.get(height) || !in.get(chunkSize)) return false;
+  if (tag != tn::kWaterStateTag || version < 1 || version > tn::kWaterStateVersion) return false;
+  if (width != uint32_t(ca.core.width) || height != uint32_t(ca.core.height) || chunkSize != tn::kWaterStateChunkSize) return false;
+  header.version = int(version);
+  if (!in.get(header.reservoir)) return false;
+  if ((header.version >= tn::kVersionCompensation || broken7) && !in.get(header.compensation)) return false;
+  return in.get(header.baseline) && in.get(header.chunkCount) && header.chunkCount >= 0;
+}
+
+bool readChunks(BlobReader& in, Simulation& ca, int32_t count) {
+  // The smallest record: two coordinates and one cell.
+  constexpr size_t kSmallestChunkRecord = 16;
+  if (size_t(count) > in.remaining() / kSmallestChunkRecord) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t cx = 0, cy = 0;
+    if (!in.get(cx) || !in.get(cy) || cx < 0 || cy < 0 || cx >= ca.core.chunksPerRow || cy >= ca.core.chunkRows) return false;
+    const int x0 = WaterCore::ChunkSize * cx, y0 = WaterCore::ChunkSize * cy;
+    const int x1 = std::min(ca.core.width, x0 + WaterCore::ChunkSize), y1 = std::min(ca.core.height, y0 + WaterCore::ChunkSize);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        float mass = 0.0f, flux = 0.0f;
+        if (!tn::ReadFinite(in, mass) || !tn::ReadFinite(in, flux)) return false;
+        if (!tn::SoundCellMass(mass) || !tn::SoundCellFlux(flux)) return false;
+        ca.core.cellMass[y][x] = mass;
+        ca.core.cellMassNext[y][x] = mass;
+        ca.core.horizontalFlux[y][x] = flux;
+        const uint8_t wet = mass > WaterCore::WetThreshold ? 1 : 0;
+        ca.core.wetFlagsNext[y][x] = wet;
+        ca.core.wetFlags[y][x] = wet;
+      }
+    }
+    const size_t key = size_t(cy) * size_t(ca.core.chunksPerRow) + size_t(cx);
+    ca.core.chunkState[key] = 1;
+    ca.core.chunkEdges[key] = 15;
+  }
+  return true;
+}
+
+bool readYearClock(BlobReader& in, Simulation& ca, int version) {
+  double clock = 0.0;
+  if (!tn::ReadFinite(in, clock)) return false;
+  if (version < tn::kVersionYearClockInUnits) clock *= 10.0;
+  ca.core.yearClock = std::clamp(clock, 0.0, WaterCore::YearUnits);
+  return true;
+}
+
+// The year counter: stored from version 11, else derived from the total time.
+bool readYear(BlobReader& in, Simulation& ca, int version) {
+  constexpr int64_t kLargestYear = std::numeric_limits<int32_t>::max();
+  int64_t year = 0;
+  if (version >= tn::kVersionYear) {
+    if (!in.get(year)) return false;
+  } else {
+    const double derived = std::floor(ca.core.totalTimeUnits / WaterCore::YearUnits) + 1.0;
+    if (!(derived <= double(kLargestYear))) return false;
+    year = int64_t(derived);
+  }
+  if (year < 1 || year > kLargestYear) return false;
+  ca.core.yearCount = int32_t(year);
+  ca.core.publishedYear.store(ca.core.yearCount);
+  return true;
+}
+
+// Sections after the chunks, in stored order.
+bool readSections(BlobReader& in, Simulation& ca, int version) {
+  const int64_t cells = int64_t(ca.core.width) * int64_t(ca.core.height);
+  const int64_t chunks = int64_t(ca.core.chunksPerRow) * int64_t(ca.core.chunkRows);
+  const int64_t grazingTiles = int64_t(ca.core.width / 8) * int64_t(ca.core.height / 8);
+
+  if (!ca.weather.cloudLayer.load(in, version) || !ca.plants.load(in, version)) return false;
+  if (version >= tn::kVersionDrops && !ca.weather.loadDrops(in, ca.core.width, ca.core.height)) return false;
+  if (version >= tn::kVersionYearClockAndHoses) {
+    if (!readYearClock(in, ca, version) || !tn::ReadHoseSection(in, ca.core.hoseMap)) return false;
+  }
+  if (version >= tn::kVersionSoilAndVapour) {
+    if (!ca.soil.loadMoisture(in) || !ca.weather.loadVapour(in)) return false;
+  }
+  if (version >= tn::kVersionTotalTime) {
+    double total = 0.0;
+    if (!tn::ReadFinite(in, total) || total < 0.0) return false;
+    ca.core.totalTimeUnits = total;
+  }
+  if (version >= tn::kVersionFungi && !ca.fungi.load(in)) return false;
+  if (version >= tn::kVersionSnow && !ca.snowIce.loadSnow(in, cells)) return false;
+  if (!readYear(in, ca, version)) return false;
+  if (version >= tn::kVersionIce) {
+    auto freeze = [&](int32_t cell) {
+      uint8_t& kind = ca.core.cellKind[cell / ca.core.width][cell % ca.core.width];
+      if (kind == 0) kind = 2;  // a frozen cell is solid for the water
+    };
+    if (!ca.snowIce.loadIce(in, cells, freeze)) return false;
+  }
+  if (version >= tn::kVersionAnimals && !ca.animals.load(in)) return false;
+  AnimalPopulation& animals = ca.animals;
+  if (version >= tn::kVersionFishGrazing && !animals.loadGrazing(in, chunks, animals.fishGrazing)) return false;
+  if (version >= tn::kVersionMeadowGrazing && !animals.loadGrazing(in, grazingTiles, animals.meadowGrazing)) return false;
+  if (version >= tn::kVersionMouseGrazing && !animals.loadGrazing(in, grazingTiles, animals.mouseGrazing)) return false;
+  if (version >= tn::kVersionDirt && !ca.loadDirtState(in, version)) return false;
+  if (version >= tn::kVersionTemperature && !ca.core.loadTemperatureState(in)) return false;
+  ca.core.publishedTotalTime.store(ca.core.totalTimeUnits);
+  return true;
+}
+}  // namespace
+
+std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blob, bool broken7) {
+  // The generators survive a world reset; a blob that fails after their sections must not leave its states.
+  const uint32_t generators[4] = {weather.cloudLayer.generator.state, plants.generator.state, fungi.generator.state,
+                                  animals.rng.state};
+  resetAll();
+  if (blob.empty()) return std::string();
+
+  BlobReader in(blob);
+  StateHeader header;
+  if (!readHeader(in, *this, broken7, header)) return std::string(tn::kStateNotReadable);
+
+  auto amount = [](double v) { return std::isfinite(v) && std::fabs(v) <= tn::kLargestAmount; };
+  const bool complete = amount(header.reservoir) && amount(header.compensation) && amount(header.baseline) && readChunks(in, *this, header.chunkCount) &&
+                        readSections(in, *this, header.version) && storedRecordsInRange() && !in.failed() &&
+                        in.atEnd();
+  // Blobs of this program's version promise a closed balance; older programs booked their stores
+  // differently, so theirs are taken as they are.
+  bool balanced = true;
+  if (complete && header.version == int(tn::kWaterStateVersion)) {
+    core.reservoir = header.reservoir;
+    core.reservoirCompensation = header.compensation;
+    const double gap = header.baseline - WorldWaterTotal(*this);
+    balanced = std::fabs(gap) <= kWaterBalanceTolerance;
+  }
+  if (!complete || !balanced) {
+    resetAll();
+    weather.cloudLayer.generator.state = generators[0];
+    plants.generator.state = generators[1];
+    fungi.generator.state = generators[2];
+    animals.rng.state = generators[3];
+    return std::string(complete ? tn::kStateUnbalanced : tn::kStateIncomplete);
+  }
+  core.reservoir = header.reservoir;
+  core.reservoirCompensation = header.compensation;
+  core.balanceBaseline = header.baseline;
+  return std::nullopt;
+}
+
+bool Simulation::storedRecordsInRange() const {
+  const int tilesWide = core.width / Map::CellsPerTile;
+  const int tilesHigh = core.height / Map::CellsPerTile;
+  auto onMap = [&](int32_t column, int32_t row) { return column >= 0 && row >= 0 && column < tilesWide && row < tilesHigh; };
+  for (const Plant& p : plants.plants) {
+    if (!onMap(p.tileX, p.tileY)) return false;
+  }
+  for (const Fungus& f : fungi.fungi) {
+    if (!onMap(f.tileX, f.tileY)) return false;
+  }
+  for (const auto& [pump, parcels] : core.hoseMap) {
+    if (!onMap(pump.first, pump.second)) return false;
+    for (const HoseParcel& parcel : parcels) {
+      if (!(parcel.amount >= 0.0)) return false;
+    }
+  }
+  // An animal stands in the world, its home is a cell of the grid or -1 (none); its water cannot be
+  // negative.
+  for (const Animal& a : animals.animals) {
+    if (!AnimalPopulation::positionInWorld(a.x, a.y, core.width, core.height)) return false;
+    if (a.homeX < -1 || a.homeY < -1 || a.homeX >= core.width || a.homeY >= core.height) return false;
+    if (!(a.water >= 0.0) || !(a.seedAmount >= 0.0)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,106 @@
+// Writing the water-state blob: header, chunks and every section in the order of version 24.
+#include <algorithm>
+#include <cmath>
+
+#include "simulation/Simulation.h"
+#include "world/pumps/HoseParcelSection.h"
+#include "world/state/WaterStateFormat.h"
+#include "world/state/WaterStateSections.h"
+#include "world/state/WaterStatistics.h"
+#include "util/CorvanLog.h"
+
+namespace {
+// NaN counts as different from 0, so a broken cell is written rather than silently dropped.
+template <class T>
+bool differsFromZero(T value) {
+  return !(value == T(0));
+}
+
+// The reader refuses a cell value no sound world holds, so it is written as 0 and counted: one broken
+// cell must not make the whole saved world unloadable.
+float Loadable(float value, bool sound, int& replaced) {
+  if (sound) return value;
+  ++replaced;
+  return 0.0f;
+}
+
+// The reader refuses a state of this version whose stores miss its baseline by more than the
+// tolerance; a world whose balance is already open (taken from an older program's blob, or drifted)
+// is saved with the baseline at its present total, so the file loads again, and the gap is logged.
+// A non-finite total (a broken cell, written as 0) leaves the baseline as it is.
+double LoadableBaseline(const Simulation& ca) {
+  const double total = WorldWaterTotal(ca);
+  const double gap = ca.core.balanceBaseline - total;
+  if (!std::isfinite(gap) || std::fabs(gap) <= kWaterBalanceTolerance) return ca.core.balanceBaseline;
+  TN_LOG(LogWarn, "Water state: the balance is open by %.6g; saved with the baseline at the present total", gap);
+  return total;  // not baseline - gap: a huge baseline cancels the total away
+}
+}  // namespace
+
+void Simulation::writeState(std::vector<uint8_t>& out) {
+  out.clear();
+  BlobWriter w(out);
+  w.put<uint32_t>(tn::kWaterStateTag);
+  w.put<uint32_t>(tn::kWaterStateVersion);
+  w.put<uint32_t>(uint32_t(core.width));
+  w.put<uint32_t>(uint32_t(core.height));
+  w.put<uint32_t>(tn::kWaterStateChunkSize);
+  w.put<double>(core.reservoir);
+  w.put<double>(core.reservoirCompensation);
+  w.put<double>(LoadableBaseline(*this));
+
+  // Chunks holding any water or momentum, row-major.
+  std::vector<int32_t> written;
+  for (int cy = 0; cy < core.chunkRows; ++cy) {
+    for (int cx = 0; cx < core.chunksPerRow; ++cx) {
+      const int x1 = std::min(core.width, WaterCore::ChunkSize * cx + WaterCore::ChunkSize);
+      const int y1 = std::min(core.height, WaterCore::ChunkSize * cy + WaterCore::ChunkSize);
+      bool holds = false;
+      for (int y = WaterCore::ChunkSize * cy; y < y1 && !holds; ++y) {
+        for (int x = WaterCore::ChunkSize * cx; x < x1 && !holds; ++x) {
+          holds = differsFromZero(core.cellMass[y][x]) || differsFromZero(core.horizontalFlux[y][x]);
+        }
+      }
+      if (holds) written.push_back(cy * core.chunksPerRow + cx);
+    }
+  }
+  w.put<uint32_t>(uint32_t(written.size()));
+  int replaced = 0;
+  for (int32_t key : written) {
+    const int cx = key % core.chunksPerRow;
+    const int cy = key / core.chunksPerRow;
+    w.put<uint32_t>(uint32_t(cx));
+    w.put<uint32_t>(uint32_t(cy));
+    const int x1 = std::min(core.width, WaterCore::ChunkSize * cx + WaterCore::ChunkSize);
+    const int y1 = std::min(core.height, WaterCore::ChunkSize * cy + WaterCore::ChunkSize);
+    for (int y = WaterCore::ChunkSize * cy; y < y1; ++y) {
+      for (int x = WaterCore::ChunkSize * cx; x < x1; ++x) {
+        w.put<float>(Loadable(core.cellMass[y][x], tn::SoundCellMass(core.cellMass[y][x]), replaced));
+        w.put<float>(Loadable(core.horizontalFlux[y][x], tn::SoundCellFlux(core.horizontalFlux[y][x]), replaced));
+      }
+    }
+  }
+
+  weather.cloudLayer.save(w);
+  plants.save(w);
+  weather.saveDrops(w);
+  w.put<double>(core.yearClock);
+  tn::WriteHoseSection(core.hoseMap, w);
+
+  soil.saveMoisture(w);
+  weather.saveVapour(w);
+  w.put<double>(core.totalTimeUnits);
+  fungi.save(w);
+  snowIce.saveSnow(w);
+  w.put<int64_t>(int64_t(core.yearCount));
+  snowIce.saveIce(w);
+  animals.save(w);
+  animals.saveGrazing(w, animals.fishGrazing);
+  animals.saveGrazing(w, animals.meadowGrazing);
+  animals.saveGrazing(w, animals.mouseGrazing);
+  saveDirtState(w);
+  core.saveTemperatureState(w);
+  if (replaced + w.replaced() > 0) {
+    TN_LOG(LogWarn, "Water state: %d values that were no sound numbers written as 0", replaced + w.replaced());
+  }
+}

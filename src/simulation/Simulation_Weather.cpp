@@ -1,0 +1,103 @@
+// Weather entry points of the tick: precipitation, sun evaporation, landing drops, hanging water, the sky.
+#include <algorithm>
+
+#include "ecology/weather/HangingWaterPass.h"
+#include "ecology/weather/LandingPass.h"
+#include "simulation/SimWeatherCells.h"
+#include "simulation/SimWeatherGround.h"
+#include "ecology/weather/SunPass.h"
+#include "world/core/SimulationRates.h"
+#include "simulation/Simulation.h"
+#include "world/quality/WaterTemperature.h"
+
+namespace {
+
+// Drops a task of the first look takes at least: fewer are not worth waking the tick threads.
+constexpr size_t kDropsPerPart = 256;
+
+}  // namespace
+
+void Simulation::cloudPrecipitation() {
+  indexSnowColumns();
+  tn::SimWeatherCells cells(core);
+  tn::SimWeatherGround ground(*this);
+  tn::ChargeClouds(cells, weather.cloudLayer, weather.drops, core.airTemperature());
+  if (!core.scheduler.parallelTick()) {
+    tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings);
+    return;
+  }
+  // The first look at every drop is spread over the tick threads (in a heavy rain it is most of
+  // the drops' work); the rest of the ticks follow in the list's order.
+  const size_t count = weather.drops.size();
+  weather.dropLooks.resize(count);
+  const int parts = int(core.scheduler.listParts(count, kDropsPerPart));
+  core.scheduler.forTasks(parts, [this, &cells, count, parts](int part) {
+    const size_t end = count * size_t(part + 1) / size_t(parts);
+    for (size_t i = count * size_t(part) / size_t(parts); i < end; ++i)
+      weather.dropLooks[i] = tn::LookAtDrop(cells, weather.drops[i]);
+  });
+  tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings, &weather.dropLooks);
+}
+
+void Simulation::spawnSnowDrops(int column, double row, double amount) {
+  const int count = std::max(1, int(std::ceil(amount)));
+  for (int i = 0; i < count; ++i) {
+    FallingDrop flake;
+    flake.x = column + (i + 0.5) / count;
+    flake.y = row - 0.5 * i;
+    flake.vy = (0.8 + 0.4 * weather.cloudLayer.generator.uniform()) * 0.3;
+    flake.water = amount / count;
+    flake.snow = 1;
+    weather.drops.push_back(flake);
+  }
+}
+
+void Simulation::wakeSunTileChunks() {
+  for (uint64_t packed : core.sunTiles) {
+    const int tx = int(uint32_t(packed));
+    const int ty = int(uint32_t(packed >> 32));
+    const int rowEnd = std::min(8 * ty + tn::kSunReachRows, core.height);
+    for (int x = std::max(0, 8 * tx); x < std::min(8 * tx + 8, core.width); ++x) {
+      for (int y = std::max(0, 8 * ty); y < rowEnd; ++y) {
+        if (core.cellKind[y][x] != 0) break;
+        if (core.cellMass[y][x] >= tn::kSunWetMass) {
+          core.rearmChunk(x, y);
+          break;
+        }
+      }
+    }
+  }
+}
+
+void Simulation::sunEvaporation() {
+  if (core.sunTiles.empty()) return;
+  const float rate = float(core.seasonalSunFactor() * double(g_heatRate) * core.sunStrength());
+  tn::SimWeatherCells cells(core);
+  tn::SunEvaporation(cells, weather.cloudLayer, core.sunTiles, rate);
+}
+
+float Simulation::cloudRainTemperature(const FallingDrop& drop) const {
+  return tn::RainTemperature(drop.snow != 0, drop.temperature, core.airTemperature());
+}
+
+void Simulation::addVapour(int column, double amount) {
+  if (!weather.addVapour(column, amount)) core.addToReservoir(amount);
+}
+
+void Simulation::landDrops() {
+  tn::SimWeatherCells cells(core);
+  tn::SimWeatherGround ground(*this);
+  tn::LandDrops(cells, ground, weather);
+}
+
+void Simulation::detachHangingWater() {
+  tn::SimCells cells(core);
+  tn::HangingDrops hang{weather.drops, weather.landingMap, weather.cloudLayer.generator};
+  core.scheduler.findThenApply(
+      [&](int row, int x0, int x1, std::vector<FoundCell>& found) { tn::FindHangingWater(cells, row, x0, x1, found); },
+      [&](int column, int row) { tn::DetachHangingCell(cells, hang, column, row); });
+}
+
+bool Simulation::sampleCloudLayer(int x, int y, uint32_t out[4]) { return weather.cloudLayer.sample(x, y, out); }
+
+void Simulation::copyRainDrops(std::vector<FallingDropView>& list) { weather.copyDrops(list); }

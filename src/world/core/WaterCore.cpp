@@ -1,0 +1,35 @@
+// The water core itself: construction, the unlocked read of a cell and the tile test.
+#include "world/core/WaterCore.h"
+
+#include <atomic>
+
+WaterCore::WaterCore() {
+  oxygenMap.max_load_factor(1.0f);
+  oxygenDemand.max_load_factor(1.0f);
+}
+
+WaterCore::~WaterCore() {
+  for (DirtChunk* chunk : dirtChunks) delete chunk;
+  for (TemperatureChunk* chunk : temperatureChunks) delete chunk;
+}
+
+float WaterCore::mass(int column, int row) const {
+  // Read while the tick may write: a value from either side of a tick is fine, a torn one is not.
+  return std::atomic_ref<float>(const_cast<float&>(cellMass[row][column])).load(std::memory_order_relaxed);
+}
+
+bool WaterCore::isSwimmable(int x, int y) const {
+  return cellInGrid(x, y) && cellKind[y][x] == 0 && cellMass[y][x] >= 0.5f;
+}
+
+bool WaterCore::tileIsOpen(int tileColumn, int tileRow) const {
+  const int x0 = tileColumn * 8;
+  const int y0 = tileRow * 8;
+  if (x0 + 7 >= width || y0 + 7 >= height) return false;
+  for (int y = y0; y < y0 + 8; ++y) {
+    for (int x = x0; x < x0 + 8; ++x) {
+      if (cellKind[y][x] != 0) return false;
+    }
+  }
+  return true;
+}

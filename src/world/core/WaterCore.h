@@ -1,0 +1,464 @@
+// The water core: cell grids, chunks, clocks, reservoir, lock, flow, dirt, quality, temperature, pumps
+// and hoses, and their blob sections. The composition root (src/simulation) holds it beside the subsystems.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "world/core/SimulationRates.h"
+#include "world/core/CA.h"
+#include "world/core/Seasons.h"
+#include "world/state/BlobStream.h"
+#include "world/core/CellGrid.h"
+#include "world/core/FoundCell.h"
+#include "world/core/ChunkRuns.h"
+#include "world/dirt/DirtRecords.h"
+#include "world/dirt/DirtCommand.h"
+#include "world/dirt/DirtSection.h"
+#include "world/dirt/DirtTransportPlan.h"
+#include "world/flow/FallingWater.h"
+#include "world/flow/HeadKernels.h"
+#include "world/flow/RoundingLog.h"
+#include "world/pumps/Pump.h"
+#include "world/core/SimulationLock.h"
+#include "world/core/SimulationViews.h"
+#include "world/core/TickScheduler.h"
+#include "world/core/VersionedList.h"
+#include "world/quality/BiologyBooks.h"
+#include "world/quality/WaterQualityRecords.h"
+
+class Map;
+class BlobReader;
+class BlobWriter;
+
+class WaterCore {
+ public:
+  // Geometry and time units.
+  static constexpr int ChunkSize = 16;
+  static constexpr double DayUnits = 120000.0;
+  static constexpr double YearUnits = 1200000.0;
+  static constexpr float WetThreshold = 1e-4f;
+  static constexpr double StartTotalTime = 40000.0;
+  static constexpr double StartYearClock = 120000.0;
+  static constexpr double StartReservoir = 500000.0;
+
+  WaterCore();
+  ~WaterCore();
+  WaterCore(const WaterCore&) = delete;
+  WaterCore& operator=(const WaterCore&) = delete;
+
+  // ---- what the CA slots ask of the water ---------------------------------------------------------
+  float mass(int column, int row) const;
+  bool fetchPumps(std::vector<PumpHoseView>& list, int& version) { return pumpView.fetch(version, list); }
+  bool fetchDirtOverlay(std::vector<DirtOverlayCell>& list, int& version) { return dirtOverlay.fetch(version, list); }
+  void setTemperatureView(bool on) { temperatureViewSwitch.exchange(on ? 1 : 0); }
+  bool temperatureViewOn() const { return temperatureViewSwitch.load() != 0; }
+  bool fetchTemperatureView(std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes, int& version) {
+    return temperatureView.fetch(version, chunks, bytes);
+  }
+  std::string temperatureCommand(const std::vector<std::string>& words);
+  bool yearFraction(double& out);
+  bool year(int& out);
+  void setYearFraction(double fraction);
+  bool totalTime(double& out);
+  void setTimeOfDay(double fraction);
+  bool timeStep(double& out);
+  void setTimeStep(double step);
+  // The answer to a parsed "dirt" command other than "clear" (the root clears the whole world's dirt):
+  // the report of these totals, the chunks, adding dirt, an area with its earth's nutrient (per tile).
+  std::string dirtAnswer(const tn::DirtCommandRequest& request, const DirtTotals& totals,
+                         const std::vector<double>& earthNutrient);
+
+  // ---- core: construction, resets, reservoir, clocks, tick --------------------------------------
+  // Sizes the grids and chunks to that map.
+  void allocate(Map& map);
+  void freeGrids();
+  // The core's start state; called with the lock held.
+  void resetAll();
+  // Mass, next mass, momentum and both wet flags of every cell to 0.
+  void clearCellWater();
+  // The partial reset's parts of the core: the dirt that goes (booked as removed; the dirt and
+  // temperature records are freed), and the water of the cells and of the hoses added to `water`
+  // before they are emptied (the chunks fall idle).
+  void removeDirtOfReset(const DirtTotals& present, bool everything);
+  void drainCells(double& water);
+  void drainHoses(double& water);
+  // A frozen cell (key row x width + column) open again in both cell-kind grids.
+  void thawCell(int32_t key);
+  // Adds x to the reservoir by the two-sum rule; the exact reservoir is reservoir + compensation.
+  void addToReservoir(double x) { compensatedAdd(reservoir, reservoirCompensation, x); }
+  double reservoirTotal() const { return reservoir + reservoirCompensation; }
+  static void compensatedAdd(double& sum, double& compensation, double x) {
+    const double s = sum + x;
+    const double b = s - sum;
+    compensation += (sum - (s - b)) + (x - b);
+    sum = s;
+  }
+  // The clock advance of one tick.
+  void advanceClocks();
+  // Counts whole years on, saturating at the counter's largest value.
+  void addYears(double years);
+  // Time of day in [0, 1): 0 midnight, 0.5 noon.
+  double timeOfDay() const;
+  // The 16 x 16-cell chunk holding cell (x, y); the cell must lie in the grid.
+  int chunkIndexOfCell(int x, int y) const { return (y / ChunkSize) * chunksPerRow + x / ChunkSize; }
+  bool cellInGrid(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  // Whether all 64 cells of the tile are open; false for a tile reaching beyond the grid.
+  bool tileIsOpen(int tileColumn, int tileRow) const;
+  // Calls fn(chunkRow, x0, x1) for every run of consecutive active chunks, rows from the top.
+  template <class Fn>
+  void forEachActiveRun(Fn&& fn) const;
+  // The marked chunks as the scheduler sees them; it cuts them anew (scheduler.planMarkedPieces)
+  // after every change of chunkActive.
+  tn::ChunkMarking chunkMarking() const { return {chunkActive.data(), chunksPerRow, chunkRows, width, height}; }
+
+  // Steps of the tick that belong to the tick itself.
+  void feedSprings();
+  void copyActiveRuns();
+  void borderPhase();
+  void emptyBorderCell(int x, int y);
+
+  // ---- flow: chunks, head, flow, cell phase, displacement ---------------------------------------
+  void wakeChunk(int x, int y);
+  void rearmChunk(int x, int y);
+  // Wakes the chunks of the tiles the map changed (listed in changedTiles) or, when it changed them all,
+  // every sleeping chunk; true in that case.
+  bool wakeEditedChunks();
+  void rebuildChunkActivity();
+  void updateChunkActivity();
+  uint8_t isSolidForFlow(int x, int y) const;
+  void computeHead();
+  void headColumnBand(int firstColumn, int endColumn);
+  void headRowBand(int firstColumn, int endColumn);
+  // Whether a cell of column x may be confined in this tick (a confined cell's relaxation reads its
+  // neighbours in the row, so no band of the head starts beside one).
+  bool mayBeConfinedInThisTick(int x) const;
+  void horizontalPhase();
+  // The face fluxes of one piece of the marked chunks; the rounding of its rows goes to slots.
+  void fluxPiece(const tn::MarkedPiece& piece, double* roundingSlots);
+  void probeInactiveEdges();
+  void probeInactiveEdgesOf(const tn::MarkedPiece& piece);
+  // The cells phase over the marked runs, as a wavefront of column bands (see WaterCore_CellPhase.cpp).
+  void cellsPhase();
+  void cellBand(int band);
+  // Waits until `band` has handed on every cell row down to row y.
+  void awaitCellRow(int band, int y) const;
+  // Whether no remnant lies in a marked cell on either side of the start of chunk column `column`.
+  bool noRemnantBesideColumn(int column) const;
+  void cellPhase(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
+  void displaceFromSolidCells();
+  // Calls fn(y, x0, x1) for every cell row of every marked run: chunk rows from the top, runs from
+  // the left, rows of a chunk row from the top (the order of the flow phases).
+  template <class Fn>
+  void forEachMarkedRow(Fn&& fn) const {
+    forEachActiveRun([&](int cy, int x0, int x1) {
+      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+      for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
+    });
+  }
+  // Moves of the flow report here: chunk maxima, and edge fluxes when the move leaves its chunk.
+  void bookMove(int fromX, int fromY, int toX, int toY, float amount);
+  void updateChunk(int chunk);
+  bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
+  // Head: the column pass of one row, the row pass and its confined cells.
+  void headColumnRow(int y, int x0, int x1);
+  void headRowPass(int y, int x0, int x1, float rowHeadOut[], float rowConductanceOut[]);
+  bool isWideSurface(int x, int y) const;
+  bool isWideSurfaceNearEdge(int x, int y) const;
+  void relaxConfinedRow(const tn::HeadRow& row);
+  void relaxConfinedCell(int x, const tn::HeadRow& row);
+  // Horizontal flow of one row of a run, and its parts.
+  void horizontalRow(int y, int x0, int x1, double& rounding);
+  void fluxCandidates(int y, int b, int x1, float out[16]);
+  void limitFluxes(int y, int b, int x1, const float candidate[16]);
+  void downwardFluxForRow(int y, int x0, int x1, float out[]);
+  void downwardFluxRow(int y, int x0, int x1, float out[]);
+  void downwardFluxBoundaryRow(int y, int x0, int x1, float out[]);
+  void settleConfinedCells(int y, int x0, int x1, float out[]);
+  void applyHorizontalFluxes(int y, int x0, int x1, double& rounding);
+  void bookHorizontalFluxes(int y, int x0, int x1);
+  void addDirtFlowSums(int y, int x0, int x1);
+  void probeHorizontalEdge(int edge, int y, int x, int xn);
+  void probeVerticalEdge(int edge, int x, int upper, int lower);
+  void recordProbe(int edge, int x, int y, float outflow);
+  // Cells phase.
+  template <bool Boundary>
+  void cellRow(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
+  void mergeDroplet(int x, int y);
+  void mergeDroplet(int x, int y, tn::RoundingLog& log);
+  // Displacement.
+  // Appends the solid cells of a marked row segment that hold water or dirt to give away.
+  void findCellsToDisplace(int y, int x0, int x1, std::vector<FoundCell>& found) const;
+  void displaceCell(int x, int y);
+  bool isDisplacementTarget(int x, int y) const;
+  int findDisplacementTargets(int x, int y, int targets[][2]) const;
+  bool cellHoldsDirt(int x, int y) const;
+  // The cell's water and dirt fall as a drop (into the outbox fallingWater, which the root hands to the
+  // weather right after the pass).
+  void dropFromCell(int x, int y);
+
+
+
+
+  // ---- dirt -----------------------------------------------------------------------------------
+  void flushDirtAtBorder(int x, int y);
+  void freeDirtChunks();
+  // Frees one chunk's dirt record; its key stays in the chunk list until forgetFreedDirtChunks.
+  void freeDirtChunk(int32_t key);
+  void forgetFreedDirtChunks();
+  // The core's dirt totals: its books, the cells and the hoses.
+  void countDirt(DirtTotals& totals) const;
+  void dirtTransportTick();
+  void buildDirtOverlay();
+  // Appends the overlay cells of one dirt chunk.
+  void addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const;
+  // The chunk record of the cell, allocated on first use. Records never move once allocated, but a new
+  // one is appended to dirtChunkList: a walk over that list that may allocate must go by index.
+  DirtChunk& dirtChunkAt(int column, int row);
+  // The record of the cell's chunk, or null.
+  DirtChunk* dirtChunkOf(int column, int row) const {
+    return dirtChunks[size_t(chunkIndexOfCell(column, row))];
+  }
+  static int dirtCellIndex(int column, int row) { return (row % ChunkSize) * ChunkSize + column % ChunkSize; }
+  void takeDirt(int column, int row, double fraction, double store[DirtLayerCount]);
+  void addDirt(int column, int row, double fraction, double store[DirtLayerCount]);
+  void moveDirt(int fromColumn, int fromRow, int toColumn, int toRow, double fraction);
+  void moveDirtDown(int column, int row);
+  void addDirtFromSource(int column, int row, int layer, double amount, int source);
+  double takeNutrient(int column, int row, double fraction);
+  // The map tile below the cell when it is solid and soil (soilIndex: per map tile, -1 no soil), else -1.
+  int soilTileBelow(int column, int row, const std::vector<int32_t>& soilIndex) const;
+  // The parts of the console's "dirt" answers: the report of these totals, the chunk statistics, adding
+  // dirt to a tile, and an area's dirt with the nutrient of its earth (per map tile).
+  std::string dirtReport(const DirtTotals& totals) const;
+  std::string dirtChunkReport() const;
+  std::string addDirtToTile(const tn::DirtCommandRequest& request);
+  std::string dirtAreaText(const tn::DirtCommandRequest& request, const std::vector<double>& earthNutrient) const;
+  void removeAllDirt(const DirtTotals& present);
+  // A root takes that fraction of the cell's organic matter and nutrient (booked to the plants); returns
+  // the nutrient.
+  double plantUptake(int column, int row, double fraction);
+  // The dirt section of the water-state blob: version 24 written, 18..24 read (false: blob incomplete).
+  // It also holds the dirt of the drops that are no splash (in their order) and the earth's nutrient
+  // ((tile, nutrient) pairs); the reader checks them against the drops and tiles there are and leaves
+  // them in `content` for their owners, applying only the core's own parts.
+  void saveDirtState(BlobWriter& out, const std::vector<tn::DirtValues>& dropDirt,
+                     const std::vector<std::pair<int32_t, double>>& earthNutrient) const;
+  bool loadDirtState(BlobReader& in, int version, int32_t dropCount, int32_t tileCount,
+                     tn::DirtSectionContent& content);
+  // Transport interval: TN_DIRTTICKS read once (default 2, at most 500 so settling never takes more than
+  // a cell holds).
+  static int32_t dirtTransportInterval();
+  // One transport pass over the chunks already in dirtRunList (inRunList set), as if every interval ticks.
+  void runDirtTransportPass(int32_t interval);
+
+
+
+
+  // ---- sources, pumps and hoses -------------------------------------------------------------------
+  // After a map edit: the tile lists anew (springs, suns, pumps and their hoses' cells; the seed tiles
+  // of plants and fungi into the lists given), then the hoses fitted to the pumps; false when the map
+  // has not changed since the last read.
+  bool readMapTiles(std::vector<uint64_t>& plantSeedTiles, std::vector<uint16_t>& plantSeedTileKinds,
+                    std::vector<uint64_t>& fungusSeedTiles);
+  void fitHosesToPumps();
+  void wakeSourceChunks();
+  void wakePumpsAndHoses();
+  void pumpsAndHoses();
+  // Water travelling in hoses.
+  double hoseWater() const;
+  // Publishes the hose pieces when the pumps were traced anew or a pump's carry flag changed.
+  void publishPumpView();
+
+
+
+
+  // ---- water quality and temperature -----------------------------------------------------------------
+  // Season and day curves at the present clocks (see world/core/Seasons.h).
+  double yearFractionNow() const { return Seasons::yearFraction(yearClock); }
+  double airTemperature() const { return Seasons::airTemperature(totalTimeUnits, yearClock); }
+  double daylight() const { return Seasons::daylight(Seasons::timeOfDay(totalTimeUnits)); }
+  double sunStrength() const { return Seasons::sunStrength(Seasons::timeOfDay(totalTimeUnits)); }
+  double seasonWave() const { return Seasons::seasonWave(yearFractionNow()); }
+  double seasonalAirTemperature() const { return Seasons::seasonalAirTemperature(yearFractionNow()); }
+  double seasonalSunFactor() const { return Seasons::seasonalSunFactor(yearFractionNow()); }
+  double vegetationActivity() const { return Seasons::vegetationActivity(yearFractionNow()); }
+  double fungusSeason() const { return Seasons::fungusSeason(yearFractionNow()); }
+  double groundTemperature() const { return Seasons::groundTemperature(yearFractionNow()); }
+
+  // Biology every tenth tick, ending with the oxygen pass; the land and the fish are handed in.
+  void dirtBiologyTick(const BiologySurroundings& around);
+  // Spreads the nutrient between open wet neighbours, cell by cell through the chunk list (chunks it
+  // creates are not visited); returns the nutrient's rounding account.
+  double diffuseNutrient(double rate);
+  void spreadNutrientOnThreads(size_t listed, double rate, double& rounding);
+  void regrowPlankton(PlanktonLevels& plankton);
+  void oxygenTick(double days, const std::vector<FishBreath>& fish);
+  // Oxygen of the cell's chunk relative to saturation; 1 without an entry.
+  double oxygenLevel(int x, int y) const;
+
+  // Water temperature: records, mixing, the pass and its chunk step.
+  // The record of the cell's chunk, created all unset; the cell must lie in the grid.
+  TemperatureChunk& temperatureChunkAt(int x, int y);
+  // The cell's temperature; unset (-1000) outside the grid or without a record.
+  float cellTemperature(int x, int y) const;
+  double chunkMeanTemperature(int chunk, double fallback) const;
+  float clampedAirTemperature() const;
+  bool isTooColdForFish(int x, int y) const;
+  // An open cell with water deep enough for a fish.
+  bool isSwimmable(int x, int y) const;
+  void mixTemperature(int x, int y, double oldMass, double addedMass, double addedTemperature);
+  void freeTemperatureChunks();
+  // One pass per tick; returns the moving average of its duration in ms.
+  double temperatureTick();
+  void temperatureChunkStep(int chunk, const TemperatureStepParams& params);
+  // The chunk columns where the bands of this tick's temperature steps start, and the end.
+  void planTemperatureBands(int firstStepped);
+  // The view, the blob section (false: the section is broken) and the temp command.
+  void buildTemperatureView();
+  void saveTemperatureState(BlobWriter& out) const;
+  bool loadTemperatureState(BlobReader& in);
+
+
+
+
+  // ---- statistics and cell info ---------------------------------------------------------------------
+  // The core's part of the statistics: the water of the cells, the reservoir and the hoses; the cells'
+  // counts, the pumps, the air temperature, the chunks and the balance's books.
+  void addWater(WaterStatistics& stats) const;
+  void addCounts(WaterStatistics& stats) const;
+  // The cell info lines of the water: the cell (its water, chunk, oxygen and temperature), the dirt it
+  // holds, and the pumps on tile (tx, ty).
+  void appendCellInfo(int x, int y, std::string& out) const;
+  void appendDirtInfo(int x, int y, std::string& out) const;
+  void appendPumpInfo(int tx, int ty, std::string& out) const;
+
+  // ==== members, in the order of the world's composition ==========================================
+  CellGrid<uint8_t> wetFlagsNext;
+  CellGrid<float> cellMass;
+  CellGrid<float> cellMassNext;
+  CellGrid<float> horizontalFlux;
+  CellGrid<float> verticalFlux;
+  CellGrid<float> weightAbove;
+  CellGrid<float> cellsAbove;
+  CellGrid<float> cellsBelow;
+  CellGrid<float> compressionBelow;
+  CellGrid<uint8_t> confinedFlags;
+  std::vector<int32_t> confinedTopRow;  // width
+  CellGrid<float> cellHead;             // of this tick's marked cells, for the face fluxes
+  CellGrid<float> cellConductance;
+  tn::CacheLineVector<float> rowWeightAbove[2];  // width each
+  tn::CacheLineVector<float> rowCellsAbove[2];   // width each
+  std::atomic<double> headTimeAverage{0.0};  // ms
+  // Which thread does which work in the tick: pieces of the marked chunks, batches, bands.
+  tn::TickScheduler scheduler;
+  tn::ColumnBands headBands;  // the head's bands of chunk columns
+  std::vector<int32_t> temperatureBands;  // chunk columns where the bands of the temperature steps start, and the end
+  std::vector<int32_t> temperatureStepsPerColumn;  // chunks stepped in this tick per chunk column
+  std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
+  std::vector<int32_t> fluxRoundingStart;  // per marked piece: its first slot in fluxRounding
+  tn::ColumnBands cellBands;               // the cells phase's bands of chunk columns
+  std::vector<tn::CellRowSums> cellRowCarry;  // per band boundary and cell row: the sums of a run that goes on into the next band
+  // What one band of the cells phase writes while the others run, a cache line of its own each.
+  struct alignas(64) CellBandBooks {
+    std::vector<tn::RoundingEntry> rounding;  // the rounding of its rows, in their order
+    std::vector<tn::RoundingEntry> goingOnRounding;  // that of the run going on into the next band, in one chunk row
+    // The last cell row whose sums it has carried over to the next band, which spins on it.
+    alignas(64) std::atomic<int32_t> done{-1};
+  };
+  CellBandBooks cellBandBooks[8];
+  int32_t width = 4096;  // cells
+  int32_t height = 1200;
+  CellRows<uint8_t> wetFlags;  // the Map's second cell layer
+  CellRows<uint8_t> cellKind;  // the Map's first cell layer: 0 open, 1 solid, 2 ice
+  CellGrid<uint8_t> cellKindSnapshot;
+  CellGrid<float> calmSnapshot;
+  SimulationLock simLock;
+  double reservoir = 0.0;
+  double reservoirCompensation = 0.0;
+  double balanceBaseline = 0.0;
+  int32_t chunksPerRow = 0;
+  int32_t chunkRows = 0;
+  std::vector<uint8_t> chunkState;  // 0 idle, 1 active, 2 sleeping
+  std::vector<uint8_t> chunkEdges;
+  std::vector<uint8_t> chunkActive;  // marked for this tick
+  std::vector<float> chunkMaxFlux;
+  std::vector<int16_t> chunkCalmTicks;
+  std::vector<float> chunkEdgeFlux;  // four per chunk: top, bottom, left, right
+  uint32_t activeChunkCount = 0;
+  uint32_t markedChunkCount = 0;
+  uint32_t sleepingChunkCount = 0;
+  double pendingRounding = 0.0;
+  double bookedRounding = 0.0;
+  std::vector<std::pair<int32_t, int32_t>> changedTiles;  // work list of the tile wake-up
+  std::vector<tn::FallingWater> fallingWater;  // the displacement's drops, until the weather takes them
+  std::vector<uint64_t> sourceTiles;  // packed (row << 32) | column
+  std::vector<uint64_t> sunTiles;
+  std::vector<float> sourceLevels;  // two per source tile
+  int32_t lastMapEdit = -1;
+  std::vector<Pump> pumpList;
+  HoseMap hoseMap;
+  VersionedList<PumpHoseView> pumpView;
+  uint8_t pumpViewChanged = 1;
+  std::vector<uint8_t> pumpCarryFlags;
+  uint32_t tickCounter = 0;
+  uint8_t tenthTick = 0;
+  double totalTimeUnits = StartTotalTime;
+  std::atomic<double> publishedTotalTime{StartTotalTime};
+  std::atomic<double> timeStepUnits{1.0};
+  double yearClock = StartYearClock;
+  int32_t yearCount = 1;
+  std::atomic<int32_t> publishedYear{1};
+  double pumpFlowAverage = 0.0;
+  std::vector<DirtChunk*> dirtChunks;  // per chunk, null without dirt
+  std::vector<int32_t> dirtChunkList;
+  std::vector<int32_t> dirtRunList;
+  std::vector<tn::DirtTransportPlan> dirtPlans;  // the transport pass's plans of two batches of chunks
+  std::vector<DirtInflowEntry> dirtInflowLog;  // what the chunks of a transport pass receive, in order
+  std::array<std::atomic<uint8_t>, 2 * tn::TickScheduler::ChunkBatch> dirtPlanStates;  // per plan slot: waiting, taken, made
+  int32_t dirtTickCounter = 0;
+  DirtAccounts dirtAccounts;
+  uint32_t overlayTickCounter = 0;
+  VersionedList<DirtOverlayCell> dirtOverlay;
+  std::vector<std::vector<DirtOverlayCell>> overlayParts;  // the overlay's cells, per part of the chunk list
+  std::vector<DirtOverlayCell> overlaySpare;               // the overlay list the next build fills
+  uint8_t overlayEmpty = 1;
+  double dirtSourceTotals[DirtSourceCount] = {};
+  // The oxygen pass's maps and its scratch draw on one pool that keeps what they give back.
+  std::pmr::unsynchronized_pool_resource oxygenPool;
+  OxygenMap oxygenMap{&oxygenPool};
+  OxygenDemandMap oxygenDemand{&oxygenPool};
+  OxygenMap oxygenFishWeights{&oxygenPool};  // the pass's breathing, per chunk
+  std::vector<FishBreath> fishBreaths;        // the fish handed to the oxygen pass
+  std::vector<int32_t> oxygenCandidates;  // the pass's chunks
+  std::vector<double> oxygenWater;        // and their water
+  std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks
+  std::vector<tn::NutrientSpreadBooks> nutrientSpreadBooks;  // the nutrient's spread: books of one batch
+  std::vector<int32_t> nutrientSpreadPlace;          // per chunk: its place in the spread's list, or -1
+  std::vector<std::atomic<uint8_t>> nutrientSpreadDone;  // per place in the list: the chunk has spread
+  std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
+  double temperatureTickMs = 0.0;
+  float sunHeatingTable[256] = {};
+  std::atomic<uint8_t> temperatureViewSwitch{0};
+  VersionedList<int32_t, uint8_t> temperatureView;  // chunk indices, 256 bytes per chunk
+  Map* world = nullptr;  // the map the grid was sized to
+};
+
+template <class Fn>
+void WaterCore::forEachActiveRun(Fn&& fn) const {
+  for (int cy = 0; cy < chunkRows; ++cy) {
+    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+    tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) { fn(cy, x0, x1); });
+  }
+}

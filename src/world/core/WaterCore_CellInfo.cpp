@@ -1,0 +1,93 @@
+// The water's lines of the German cell info text: the cell, its dirt and the pumps on its tile.
+#include <algorithm>
+#include <cmath>
+
+#include "world/core/WaterCore.h"
+#include "world/core/CellInfoLine.h"
+#include "world/quality/WaterTemperature.h"
+
+using tn::AppendInfoLine;
+
+namespace {
+
+const char* ChunkStateWord(uint8_t state) {
+  if (state == 0) return "trocken";
+  if (state == 1) return "aktiv";
+  return "schläft";
+}
+
+void AppendCellLines(const WaterCore& ca, int x, int y, std::string& out) {
+  const uint8_t kind = ca.cellKind[y][x];
+  if (kind != 0) {
+    AppendInfoLine(out, "Zelle: fest (Tile)");
+    return;
+  }
+  const float w = ca.cellMass[y][x];
+  AppendInfoLine(out, "Zelle: Wasser %.4f, Chunk %s", double(w),
+                 ChunkStateWord(ca.chunkState[size_t(ca.chunkIndexOfCell(x, y))]));
+  if (w < WaterCore::WetThreshold) return;
+  const double oxygen = ca.oxygenLevel(x, y);
+  AppendInfoLine(out, "Sauerstoff: %.0f %% der Sättigung%s", 100.0 * oxygen,
+                 oxygen < 0.4 ? " (zu wenig für Fische)" : "");
+  const float temperature = ca.cellTemperature(x, y);
+  if (tn::IsSetTemperature(temperature)) AppendInfoLine(out, "Wassertemperatur: %.1f °C", double(temperature));
+}
+
+// One dissolved store of a cell: frozen, left dry (with its own note) or its share of the water w.
+void AppendStoreLine(std::string& out, const char* label, double amount, bool frozen, bool dry, const char* dryNote,
+                     double w) {
+  if (frozen) {
+    AppendInfoLine(out, "%s: %.4f%s", label, amount, " (eingefroren)");
+  } else if (dry) {
+    AppendInfoLine(out, "%s: %.4f%s", label, amount, dryNote);
+  } else {
+    AppendInfoLine(out, "%s: %.4f (%.2f %% des Wassers)", label, amount, 100.0 * amount / w);
+  }
+}
+
+void AppendDirtLines(const WaterCore& ca, int x, int y, std::string& out) {
+  const DirtChunk* chunk = ca.dirtChunkOf(x, y);
+  if (chunk == nullptr) return;
+  const int cell = WaterCore::dirtCellIndex(x, y);
+  const double mud = chunk->amount[DirtMud][cell];
+  const double organic = chunk->amount[DirtOrganic][cell];
+  const double nutrient = chunk->amount[DirtNutrient][cell];
+  const double algae = chunk->amount[DirtAlgae][cell];
+  const double deposit = chunk->deposit[cell];
+  if (mud == 0.0 && organic == 0.0 && nutrient == 0.0 && algae == 0.0 && deposit == 0.0) return;
+  const bool frozen = ca.cellKind[y][x] != 0;
+  const double w = ca.cellMass[y][x];
+  const bool dry = w < double(WaterCore::WetThreshold);
+  if (frozen) {
+    AppendInfoLine(out, "Schmutz: Schlamm %.4f, organisch %.4f (eingefroren)", mud, organic);
+  } else if (dry) {
+    AppendInfoLine(out, "Schmutz: Ablagerung, Schlamm %.4f, organisch %.4f", mud, organic);
+  } else {
+    AppendInfoLine(out, "Schmutz: Schlamm %.4f, organisch %.4f (%.1f %% / %.1f %% des Wassers)", mud, organic,
+                   100.0 * mud / w, 100.0 * organic / w);
+  }
+  if (deposit > 0.0) AppendInfoLine(out, "Sediment: %.4f Schlamm am Grund", deposit);
+  if (nutrient > 0.0) AppendStoreLine(out, "Nährstoff", nutrient, frozen, dry, " (Ablagerung)", w);
+  if (algae > 0.0) AppendStoreLine(out, "Algen", algae, frozen, dry, "", w);
+}
+
+void AppendPumpLines(const WaterCore& ca, int tx, int ty, std::string& out) {
+  for (const Pump& pump : ca.pumpList) {
+    if (pump.column != tx || pump.row != ty) continue;
+    double inHose = 0.0;
+    const auto parcels = ca.hoseMap.find({pump.column, pump.row});
+    if (parcels != ca.hoseMap.end()) {
+      for (const HoseParcel& parcel : parcels->second) inHose += parcel.amount;
+    }
+    AppendInfoLine(out, "Pumpe: %s, %zu offene Enden, %.2f im Schlauch",
+                   pump.hasHose ? "angeschlossen" : "ohne offenes Ende", pump.openEnds.size(), inHose);
+  }
+}
+
+}  // namespace
+
+void WaterCore::appendCellInfo(int x, int y, std::string& out) const { AppendCellLines(*this, x, y, out); }
+
+void WaterCore::appendDirtInfo(int x, int y, std::string& out) const { AppendDirtLines(*this, x, y, out); }
+
+void WaterCore::appendPumpInfo(int tx, int ty, std::string& out) const { AppendPumpLines(*this, tx, ty, out); }

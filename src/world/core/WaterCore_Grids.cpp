@@ -1,0 +1,147 @@
+// Sizing the core's grids and chunks to the map, releasing them, the core's start state and its drains.
+#include <algorithm>
+
+#include "world/map/Map.h"
+#include "world/core/WaterCore.h"
+
+void WaterCore::allocate(Map& map) {
+  world = &map;
+  width = map.cellWidth;
+  height = map.cellHeight;
+  cellKind.link(map.cellKind.data(), width, height);
+  wetFlags.link(map.wetFlags.data(), width, height);
+
+  wetFlagsNext.allocate(width, height);
+  cellMass.allocate(width, height);
+  cellMassNext.allocate(width, height);
+  horizontalFlux.allocate(width, height);
+  verticalFlux.allocate(width, height);
+  weightAbove.allocate(width, height);
+  cellsAbove.allocate(width, height);
+  cellsBelow.allocate(width, height);
+  compressionBelow.allocate(width, height);
+  confinedFlags.allocate(width, height);
+  cellHead.allocate(width, height);
+  cellConductance.allocate(width, height);
+  cellKindSnapshot.allocate(width, height);
+  calmSnapshot.allocate(width, height);
+
+  confinedTopRow.assign(size_t(width), 0);
+  for (int i = 0; i < 2; ++i) {
+    rowWeightAbove[i].assign(size_t(width), 0.0f);
+    rowCellsAbove[i].assign(size_t(width), 0.0f);
+  }
+
+  chunksPerRow = (width + ChunkSize - 1) / ChunkSize;
+  chunkRows = (height + ChunkSize - 1) / ChunkSize;
+  const size_t chunkCount = size_t(chunksPerRow) * size_t(chunkRows);
+  chunkState.assign(chunkCount, 0);
+  chunkEdges.assign(chunkCount, 0);
+  chunkActive.assign(chunkCount, 0);
+  scheduler.planMarkedPieces(chunkMarking());
+  chunkMaxFlux.assign(chunkCount, 0.0f);
+  chunkCalmTicks.assign(chunkCount, 0);
+  chunkEdgeFlux.assign(chunkCount * 4, 0.0f);
+  freeDirtChunks();
+  freeTemperatureChunks();
+  dirtChunks.assign(chunkCount, nullptr);
+  temperatureChunks.assign(chunkCount, nullptr);
+
+}
+
+void WaterCore::freeGrids() {
+  wetFlagsNext.release();
+  cellMass.release();
+  cellMassNext.release();
+  horizontalFlux.release();
+  verticalFlux.release();
+  weightAbove.release();
+  cellsAbove.release();
+  cellsBelow.release();
+  compressionBelow.release();
+  confinedFlags.release();
+  cellHead.release();
+  cellConductance.release();
+  cellKindSnapshot.release();
+  calmSnapshot.release();
+  freeDirtChunks();
+  freeTemperatureChunks();
+}
+
+void WaterCore::clearCellWater() {
+  cellMass.fill(0.0f);
+  cellMassNext.fill(0.0f);
+  horizontalFlux.fill(0.0f);
+  wetFlagsNext.fill(0);
+  for (int y = 0; y < height && wetFlags.linked(); ++y) std::fill(wetFlags[y], wetFlags[y] + width, uint8_t(0));
+}
+
+void WaterCore::resetAll() {
+  clearCellWater();
+
+  std::fill(chunkState.begin(), chunkState.end(), 0);
+  std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
+  std::fill(chunkActive.begin(), chunkActive.end(), 0);
+  scheduler.planMarkedPieces(chunkMarking());
+  std::fill(chunkMaxFlux.begin(), chunkMaxFlux.end(), 0.0f);
+  std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);
+  std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);
+
+  lastMapEdit = -1;
+  pumpFlowAverage = 0.0;
+  pendingRounding = 0.0;
+  bookedRounding = 0.0;
+
+  hoseMap.clear();
+
+  freeDirtChunks();
+  freeTemperatureChunks();
+  dirtAccounts = DirtAccounts{};
+  oxygenMap.clear();
+  oxygenDemand.clear();
+
+  totalTimeUnits = StartTotalTime;
+  publishedTotalTime.store(StartTotalTime);
+  tickCounter = 0;
+  yearClock = StartYearClock;
+  yearCount = 1;
+  publishedYear.store(1);
+
+  reservoir = StartReservoir;
+  reservoirCompensation = 0.0;
+  balanceBaseline = StartReservoir;
+}
+
+void WaterCore::removeDirtOfReset(const DirtTotals& present, bool everything) {
+  for (int k = 0; k < DirtLayerCount; ++k) {
+    double gone = present.inCells[k] + present.inAir[k];
+    if (everything) gone += present.inHoses[k] + present.inEarth[k];
+    dirtAccounts.removed[k] += gone;
+  }
+  freeDirtChunks();
+  freeTemperatureChunks();
+}
+
+void WaterCore::drainCells(double& water) {
+  for (size_t i = 0; i < cellMass.size(); ++i) water += cellMass.data()[i];
+  clearCellWater();
+  std::fill(chunkState.begin(), chunkState.end(), 0);
+  std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
+  std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);
+  std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);
+}
+
+void WaterCore::drainHoses(double& water) {
+  water += hoseWater();
+  hoseMap.clear();
+}
+
+void WaterCore::thawCell(int32_t key) {
+  if (width <= 0) return;
+  const int y = key / width;
+  const int x = key % width;
+  if (cellInGrid(x, y) && cellKind[y][x] == 2) {
+    cellKind[y][x] = 0;
+    if (!cellKindSnapshot.empty()) cellKindSnapshot[y][x] = 0;
+  }
+}

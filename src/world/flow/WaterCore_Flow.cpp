@@ -1,0 +1,410 @@
+// The horizontal phase: downward moves, face fluxes with momentum and limiter, and the edge probe.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <immintrin.h>
+
+#include "world/core/WaterCore.h"
+#include "world/flow/ChunkEdges.h"
+#include "world/core/ChunkRuns.h"
+#include "world/flow/FlowLanes.h"
+#include "world/flow/FlowTuning.h"
+#include "world/flow/HorizontalFlowKernels.h"
+
+using namespace tn;
+
+namespace {
+
+// The largest |flux| of n faces, as a running Max from 0 over them in order would give it: lane-wise
+// maxima first, one reduction at the end. Where every face is zero, that running Max ends on the
+// last face's zero (its sign included), so that one is returned.
+float LargestFace(const float* flux, int n) {
+  if (n <= 0) return 0.0f;
+  Lane4 lanes = Splat4(0.0f);
+  int f = 0;
+  for (; f + 4 <= n; f += 4) lanes = Max(lanes, Abs(Load4(flux + f)));
+  float largest = HorizontalMax(lanes);
+  for (; f < n; ++f) largest = Max(largest, Abs(flux[f]));
+  return largest > 0.0f ? largest : Abs(flux[n - 1]);
+}
+
+// The faces' water added to four cells' next masses in double and stored as float, the part lost to
+// the float booked; nothing changes where none of the cells' faces moves water.
+inline void ApplyFacesToFour(const float* flux, float* next, uint8_t* wetNext, double& rounding) {
+  const Lane4 left = Load4(flux - 1);
+  const Lane4 right = Load4(flux);
+  const Mask4 moved = (left != 0.0f) | (right != 0.0f);
+  if (!AnyLane(moved)) return;
+  const Double4 n = (__builtin_convertvector(Load4(next), Double4) + __builtin_convertvector(left, Double4)) -
+                    __builtin_convertvector(right, Double4);
+  const Lane4 stored = __builtin_convertvector(n, Lane4);
+  Store4(next, stored);
+  const Double4 lost = n - __builtin_convertvector(stored, Double4);
+  rounding += (lost[0] + lost[1]) + (lost[2] + lost[3]);
+  RaiseFlags4(wetNext, (stored > kWetMass) & moved);
+}
+
+// ApplyFacesToFour from cell x on while four cells are left, with AVX's four-double instructions
+// (GCC splits the Double4 sums above into halves, also when compiled for AVX2). Returns where it stopped.
+__attribute__((target("avx2"))) int ApplyFacesWide(const float* flux, float* next, uint8_t* wetNext, int x, int x1,
+                                                   double& rounding) {
+  for (; x + 4 <= x1; x += 4) {
+    const __m128 left = _mm_loadu_ps(flux + x - 1);
+    const __m128 right = _mm_loadu_ps(flux + x);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 moved = _mm_or_ps(_mm_cmpneq_ps(left, zero), _mm_cmpneq_ps(right, zero));
+    if (_mm_movemask_ps(moved) == 0) continue;
+    const __m256d sum = _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(next + x)), _mm256_cvtps_pd(left));
+    const __m256d n = _mm256_sub_pd(sum, _mm256_cvtps_pd(right));
+    const __m128 stored = _mm256_cvtpd_ps(n);
+    _mm_storeu_ps(next + x, stored);
+    const __m256d lost = _mm256_sub_pd(n, _mm256_cvtps_pd(stored));
+    // (lost 0 + lost 1) + (lost 2 + lost 3), as the four-lane form adds them.
+    const __m128d pairs = _mm_hadd_pd(_mm256_castpd256_pd128(lost), _mm256_extractf128_pd(lost, 1));
+    rounding += _mm_cvtsd_f64(pairs) + _mm_cvtsd_f64(_mm_unpackhi_pd(pairs, pairs));
+    RaiseFlags4(wetNext + x, Mask4(_mm_and_ps(_mm_cmpgt_ps(stored, _mm_set1_ps(kWetMass)), moved)));
+  }
+  return x;
+}
+
+}  // namespace
+
+void WaterCore::downwardFluxForRow(int y, int x0, int x1, float out[]) {
+  if (y + 1 < height && (y + 1) % ChunkSize != 0) {
+    downwardFluxRow(y, x0, x1, out);
+  } else {
+    downwardFluxBoundaryRow(y, x0, x1, out);
+  }
+}
+
+void WaterCore::downwardFluxRow(int y, int x0, int x1, float out[]) {
+  const float cap = MoveCap();
+  const float* m = cellMass[y];
+  const float* mb = cellMass[y + 1];
+  const uint8_t* kind = cellKindSnapshot[y];
+  const uint8_t* kindBelow = cellKindSnapshot[y + 1];
+  const bool wideLanes = WideLanes();
+  for (int b = x0; b < x1; b += ChunkSize) {
+    const int bEnd = std::min(b + ChunkSize, x1);
+    if (bEnd - b == ChunkSize) {
+      if (AllZero(m + b, ChunkSize)) {
+        std::memset(out + b, 0, ChunkSize * sizeof(float));
+      } else if (wideLanes) {
+        SettleBlock8(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
+      } else {
+        SettleBlock(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
+      }
+      continue;
+    }
+    for (int x = b; x < bEnd; ++x) out[x] = SettleCell(m[x], mb[x], kind[x] != 0, kindBelow[x] != 0, cap);
+  }
+  settleConfinedCells(y, x0, x1, out);
+}
+
+void WaterCore::downwardFluxBoundaryRow(int y, int x0, int x1, float out[]) {
+  if (y + 1 >= height) {
+    std::memset(out + x0, 0, size_t(x1 - x0) * sizeof(float));
+    return;
+  }
+  const float cap = MoveCap();
+  const float* m = cellMass[y];
+  const float* mb = cellMass[y + 1];
+  const uint8_t* kind = cellKindSnapshot[y];
+  const uint8_t* kindBelow = cellKindSnapshot[y + 1];
+  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(chunksPerRow);
+  const bool wideLanes = WideLanes();
+  for (int b = x0; b < x1; b += ChunkSize) {
+    const int bEnd = std::min(b + ChunkSize, x1);
+    // Water does not sink into a chunk that is not simulated in this tick.
+    if (!chunkActive[chunkRowBelow + size_t(b / ChunkSize)] || AllZero(m + b, bEnd - b)) {
+      std::memset(out + b, 0, size_t(bEnd - b) * sizeof(float));
+      continue;
+    }
+    if (bEnd - b == ChunkSize && wideLanes) {
+      SettleBlock8(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
+      continue;
+    }
+    if (bEnd - b == ChunkSize) {
+      SettleBlock(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
+      continue;
+    }
+    for (int x = b; x < bEnd; ++x) out[x] = SettleCell(m[x], mb[x], kind[x] != 0, kindBelow[x] != 0, cap);
+  }
+  settleConfinedCells(y, x0, x1, out);
+}
+
+void WaterCore::settleConfinedCells(int y, int x0, int x1, float out[]) {
+  // The flags are those the head pass left in the last tick: this row's head pass runs later.
+  const uint8_t* confined = confinedFlags[y];
+  if (y + 1 >= height || AllZeroBytes(confined + x0, x1 - x0)) return;
+  const float cap = MoveCap();
+  const float* m = cellMass[y];
+  const float* mb = cellMass[y + 1];
+  const bool boundary = (y + 1) % ChunkSize == 0;
+  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(chunksPerRow);
+  for (int x = x0; x < x1; ++x) {
+    if (!confined[x] || cellKindSnapshot[y][x]) continue;
+    if (boundary && !chunkActive[chunkRowBelow + size_t(x / ChunkSize)]) continue;
+    if (cellKindSnapshot[y + 1][x] || mb[x] < kWetMass) continue;
+    // Water in a confined channel shares evenly with the cell below instead of compressing it.
+    const float room = DampedRoom(EvenShare(m[x] + mb[x]) - mb[x]);
+    out[x] = Min(Min(m[x], cap), room);
+  }
+}
+
+void WaterCore::horizontalPhase() {
+  // Every row of every run gets a rounding slot, in the order the rows are listed; the pieces list
+  // the runs in that order.
+  const std::vector<MarkedPiece>& pieceList = scheduler.markedPieces();
+  const size_t pieces = pieceList.size();
+  fluxRoundingStart.resize(pieces + 1);
+  int slots = 0;
+  for (size_t p = 0; p < pieces; ++p) {
+    fluxRoundingStart[p] = slots;
+    const MarkedPiece& piece = pieceList[p];
+    const int rows = std::min(height, ChunkSize * piece.chunkRow + ChunkSize) - ChunkSize * piece.chunkRow;
+    ForEachRunInColumns(chunkActive.data() + size_t(piece.chunkRow) * size_t(chunksPerRow), piece.firstColumn,
+                        piece.endColumn, width, [&](int, int) { slots += rows; });
+  }
+  fluxRoundingStart[pieces] = slots;
+  fluxRounding.assign(size_t(slots), 0.0);
+
+  scheduler.forMarkedPieces([this](int p) {
+    fluxPiece(scheduler.markedPieces()[size_t(p)], fluxRounding.data() + fluxRoundingStart[size_t(p)]);
+  });
+  for (const double rounding : fluxRounding) pendingRounding += rounding;
+}
+
+void WaterCore::fluxPiece(const MarkedPiece& piece, double* roundingSlots) {
+  const int cy = piece.chunkRow;
+  const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+  ForEachRunInColumns(active, piece.firstColumn, piece.endColumn, width, [&](int x0, int x1) {
+    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+    for (int y = ChunkSize * cy; y < yEnd; ++y) horizontalRow(y, x0, x1, *roundingSlots++);
+  });
+}
+
+void WaterCore::horizontalRow(int y, int x0, int x1, double& rounding) {
+  float* flux = horizontalFlux[y];
+
+  // The run's outer faces are closed.
+  if (x0 > 0) flux[x0 - 1] = 0.0f;
+  flux[x1 - 1] = 0.0f;
+
+  // Candidates of a block read last tick's fluxes of the faces beside it, so they are taken one
+  // block ahead of the limiter, which overwrites them.
+  float candidate[2][ChunkSize];
+  int current = 0;
+  fluxCandidates(y, x0, x1, candidate[0]);
+  for (int b = x0; b < x1; b += ChunkSize) {
+    if (b + ChunkSize < x1) fluxCandidates(y, b + ChunkSize, x1, candidate[1 - current]);
+    limitFluxes(y, b, x1, candidate[current]);
+    current = 1 - current;
+  }
+  flux[x1 - 1] = 0.0f;
+
+  applyHorizontalFluxes(y, x0, x1, rounding);
+  bookHorizontalFluxes(y, x0, x1);
+  addDirtFlowSums(y, x0, x1);
+}
+
+void WaterCore::fluxCandidates(int y, int b, int x1, float out[]) {
+  const float* flux = horizontalFlux[y];
+  const float* m = cellMass[y];
+  const float* head = cellHead[y];
+  const float* conductance = cellConductance[y];
+  const FlowTuning& tuning = g_flowTuning;
+  // Faces b .. lastFace of the run; the block form may compute the closed face x1 - 1 too (never
+  // used) as long as the cell beyond it exists.
+  const int lastFace = x1 - 2;
+  const bool blockFits = b + ChunkSize <= x1 - 1 || (b + ChunkSize == x1 && x1 < width);
+  if (blockFits && b > 0 && WideLanes()) {
+    FluxCandidateBlock8(m + b, head + b, conductance + b, flux + b, tuning, out);
+  } else if (blockFits && b > 0) {
+    FluxCandidateBlock(m + b, head + b, conductance + b, flux + b, tuning, out);
+  } else {
+    // The first block of the grid has no face left of it to read; a short last block has no cell beyond.
+    const int end = blockFits ? b + ChunkSize : lastFace + 1;
+    for (int x = b; x < end && x <= lastFace; ++x) {
+      const float left = x > 0 ? flux[x - 1] : 0.0f;
+      out[x - b] = FluxCandidateFace(m[x], m[x + 1], head[x], head[x + 1], conductance[x], conductance[x + 1], left,
+                                     flux[x], flux[x + 1], tuning);
+    }
+  }
+  // A face between two confined cells keeps only the confined momentum.
+  const uint8_t* confined = confinedFlags[y];
+  const int blockEnd = std::min(b + ChunkSize, lastFace + 1);
+  if (b < blockEnd && !AllZeroBytes(confined + b, std::min(blockEnd + 1, x1) - b)) {
+    const float drop = tuning.momentum - tuning.confinedMomentum;
+    for (int f = b; f < blockEnd; ++f) {
+      if (confined[f] && confined[f + 1]) out[f - b] = out[f - b] - drop * flux[f];
+    }
+  }
+}
+
+void WaterCore::limitFluxes(int y, int b, int x1, const float candidate[]) {
+  float* flux = horizontalFlux[y];
+  const float* m = cellMass[y];
+  const float* down = verticalFlux[y];
+  const uint8_t* kind = cellKindSnapshot[y];
+  const int bEnd = std::min(b + ChunkSize, x1);
+  if (bEnd < x1) {
+    if (AllZero(m + b, ChunkSize + 1)) {
+      std::memset(flux + b, 0, ChunkSize * sizeof(float));
+    } else if (WideLanes()) {
+      LimitFluxBlock8(m + b, down + b, kind + b, candidate, flux + b);
+    } else {
+      LimitFluxBlock(m + b, down + b, kind + b, candidate, flux + b);
+    }
+  } else if (bEnd - b == ChunkSize && WideLanes()) {
+    LimitFluxBlockTail8(m + b, down + b, kind + b, candidate, flux + b);
+  } else if (bEnd - b == ChunkSize) {
+    LimitFluxBlockTail(m + b, down + b, kind + b, candidate, flux + b);
+  } else {
+    for (int f = b; f < bEnd - 1; ++f)
+      flux[f] = LimitFluxFace(m[f], m[f + 1], down[f], down[f + 1], kind[f] != 0, kind[f + 1] != 0, candidate[f - b]);
+  }
+}
+
+void WaterCore::applyHorizontalFluxes(int y, int x0, int x1, double& rounding) {
+  const float* flux = horizontalFlux[y];
+  float* next = cellMassNext[y];
+  uint8_t* wetNext = wetFlagsNext[y];
+  rounding = 0.0;
+  int x = x0;
+  if (x == 0) {
+    // The face left of cell 0 does not exist.
+    if (flux[0] != 0.0f) {
+      const double n = double(next[0]) - double(flux[0]);
+      next[0] = float(n);
+      if (next[0] > kWetMass) wetNext[0] = 1;
+      rounding += n - double(next[0]);
+    }
+    x = 1;
+  }
+  // A cell whose two faces carry nothing keeps its mass exactly, so whole lanes go through the
+  // same arithmetic as long as any of their faces moved water.
+  if (WideLanes()) {
+    x = ApplyFacesWide(flux, next, wetNext, x, x1, rounding);
+  } else {
+    for (; x + 4 <= x1; x += 4) ApplyFacesToFour(flux + x, next + x, wetNext + x, rounding);
+  }
+  for (; x < x1; ++x) {
+    if (flux[x - 1] == 0.0f && flux[x] == 0.0f) continue;
+    const double n = (double(next[x]) + double(flux[x - 1])) - double(flux[x]);
+    next[x] = float(n);
+    if (next[x] > kWetMass) wetNext[x] = 1;
+    rounding += n - double(next[x]);
+  }
+}
+
+void WaterCore::bookHorizontalFluxes(int y, int x0, int x1) {
+  const float* flux = horizontalFlux[y];
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
+  for (int b = x0; b < x1; b += ChunkSize) {
+    const int bEnd = std::min(b + ChunkSize, x1);
+    const size_t c = chunkRow + size_t(b / ChunkSize);
+    chunkMaxFlux[c] = Max(chunkMaxFlux[c], LargestFace(flux + b, bEnd - 1 - b));
+    if (bEnd >= x1) continue;
+    // The face between this chunk and the next one of the run.
+    const float across = flux[bEnd - 1];
+    if (across == 0.0f) continue;
+    const float size = Abs(across);
+    chunkMaxFlux[c] = Max(chunkMaxFlux[c], size);
+    chunkMaxFlux[c + 1] = Max(chunkMaxFlux[c + 1], size);
+    chunkEdgeFlux[4 * c + EdgeIndexRight] += across;
+    chunkEdgeFlux[4 * (c + 1) + EdgeIndexLeft] -= across;
+  }
+}
+
+void WaterCore::addDirtFlowSums(int y, int x0, int x1) {
+  const float* flux = horizontalFlux[y];
+  const float* down = verticalFlux[y];
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
+  const int r = y % ChunkSize;
+  for (int b = x0; b < x1; b += ChunkSize) {
+    DirtChunk* dirt = dirtChunks[chunkRow + size_t(b / ChunkSize)];
+    if (!dirt) continue;
+    const int k = std::min(b + ChunkSize, x1) - b;
+    dirt->flowSeen = 1;
+    dirt->flowRight[r][0] += b > 0 ? flux[b - 1] : 0.0f;
+    if (k == ChunkSize) {
+      // Four sums at a time (the compiler does not, not knowing that the sums and the fluxes never overlap).
+      for (int i = 0; i < ChunkSize; i += 4) {
+        Store4(&dirt->flowRight[r][i + 1], Load4(&dirt->flowRight[r][i + 1]) + Load4(flux + b + i));
+        Store4(&dirt->flowDown[r][i], Load4(&dirt->flowDown[r][i]) + Load4(down + b + i));
+      }
+      continue;
+    }
+    for (int i = 0; i < k; ++i) {
+      dirt->flowRight[r][i + 1] += flux[b + i];
+      dirt->flowDown[r][i] += down[b + i];
+    }
+  }
+}
+
+void WaterCore::probeInactiveEdges() {
+  // A probe books only on its own marked chunk: a piece of the marked chunks a task.
+  scheduler.forMarkedPieces([this](int p) { probeInactiveEdgesOf(scheduler.markedPieces()[size_t(p)]); });
+}
+
+void WaterCore::probeInactiveEdgesOf(const MarkedPiece& piece) {
+  scheduler.forEachChunkOf(piece, [this](int chunk) {
+    const size_t c = size_t(chunk);
+    const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, chunksPerRow, width, height);
+    if (cx > 0 && !chunkActive[c - 1]) {
+      for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexLeft, y, x0, x0 - 1);
+    }
+    if (cx + 1 < chunksPerRow && !chunkActive[c + 1]) {
+      for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexRight, y, x1 - 1, x1);
+    }
+    if (cy > 0 && !chunkActive[c - size_t(chunksPerRow)]) {
+      for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexTop, x, y0 - 1, y0);
+    }
+    if (cy + 1 < chunkRows && !chunkActive[c + size_t(chunksPerRow)]) {
+      for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexBottom, x, y1 - 1, y1);
+    }
+  });
+}
+
+void WaterCore::recordProbe(int edge, int x, int y, float outflow) {
+  // The flow that would cross: it keeps the marked chunk awake, the other chunk is not touched.
+  const size_t c = size_t(chunkIndexOfCell(x, y));
+  chunkMaxFlux[c] = Max(chunkMaxFlux[c], Abs(outflow));
+  chunkEdgeFlux[4 * c + size_t(edge)] += outflow;
+}
+
+void WaterCore::probeHorizontalEdge(int edge, int y, int x, int xn) {
+  const float m = cellMass[y][x];
+  const float mn = cellMass[y][xn];
+  if (m < kWetMass && mn < kWetMass) return;
+  if (cellKindSnapshot[y][x] || cellKind[y][xn]) return;
+  const float stabilisation = g_flowTuning.headStabilisation;
+  auto conductanceOf = [&](int k, float mk) {
+    return mk >= kWetMass ? Min(0.2f, stabilisation / ((cellsAbove[y][k] + cellsBelow[y][k]) + 1.0f)) : 0.2f;
+  };
+  auto headOf = [&](int k, float mk) { return mk >= kWetMass ? weightAbove[y][k] + compressionBelow[y][k] : 0.0f; };
+  const float d = headOf(x, m) - headOf(xn, mn);
+  const float band = g_flowTuning.deadBand;
+  const float pressure = d - (d < -band ? -band : (d > band ? band : d));
+  const float f = 0.2f * (m - mn) + pressure * Min(conductanceOf(x, m), conductanceOf(xn, mn));
+  // f runs from x to xn; on the left side that is towards the left, still out of the chunk.
+  recordProbe(edge, x, y, f);
+}
+
+void WaterCore::probeVerticalEdge(int edge, int x, int upper, int lower) {
+  const bool markedBelow = edge == EdgeIndexTop;
+  const float mu = cellMass[upper][x];
+  const float ml = cellMass[lower][x];
+  const uint8_t upperKind = markedBelow ? cellKind[upper][x] : cellKindSnapshot[upper][x];
+  const uint8_t lowerKind = markedBelow ? cellKindSnapshot[lower][x] : cellKind[lower][x];
+  if (mu < kWetMass || upperKind || lowerKind) return;
+  const float f = Min(Min(mu, MoveCap()), DampedRoom(StableLowerShare(mu + ml) - ml));
+  if (!(f > 0.0f)) return;
+  if (markedBelow) {
+    recordProbe(edge, x, lower, -f);
+  } else {
+    recordProbe(edge, x, upper, f);
+  }
+}
