@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "world/core/SimulationRates.h"
-#include "world/core/CA.h"
+#include "world/core/SimulationViews.h"
 #include "world/core/Seasons.h"
 #include "world/state/BlobStream.h"
 #include "world/core/CellGrid.h"
@@ -32,7 +32,6 @@
 #include "world/flow/RoundingLog.h"
 #include "world/pumps/Pump.h"
 #include "world/core/SimulationLock.h"
-#include "world/core/SimulationViews.h"
 #include "world/core/TickScheduler.h"
 #include "world/core/VersionedList.h"
 #include "world/quality/BiologyBooks.h"
@@ -41,6 +40,7 @@
 class Map;
 class BlobReader;
 class BlobWriter;
+struct WaterStatistics;
 
 class WaterCore {
  public:

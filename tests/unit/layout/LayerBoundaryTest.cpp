@@ -1,6 +1,8 @@
 // The lines between the layers: no file of the windowless simulation's folders includes an engine, UI,
 // console or screenplay header, nor a library only the application links; no UI file includes an
-// engine header (the engine holds the window's parts, not the other way round).
+// engine header (the engine holds the window's parts, not the other way round); the water core
+// (world/) includes nothing of the subsystems (ecology/, animals/) or of the composition root
+// (simulation/), and the subsystems include nothing of the root.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +41,8 @@ const std::vector<LayerRule>& LayerRules() {
        {std::begin(kApplicationFolders), std::end(kApplicationFolders)},
        &kApplicationLibraries},
       {{"ui"}, {"engine"}, nullptr},
+      {{"world"}, {"ecology", "animals", "simulation"}, nullptr},
+      {{"ecology", "animals"}, {"simulation"}, nullptr},
   };
   return rules;
 }
@@ -112,6 +116,28 @@ TEST(LayerBoundary, PlantedUpwardIncludesAreFound) {
                                                 "ui/hud/Relative.h:1: ../../engine/Engine.h",
                                                 "ui/paint/Painter.cpp:3: engine/Engine.h",
                                                 "world/flow/ByRoot.cpp:2: ui/Toolbar.h"}));
+}
+
+TEST(LayerBoundary, PlantedIncludesOfTheRootAndTheSubsystemsAreFound) {
+  tn::test::TempFolder temp("core-layers");
+  const fs::path root = fs::path(temp.path()) / "src";
+  WriteFile(root / "simulation/Simulation.h", "#pragma once\n");
+  WriteFile(root / "ecology/plants/Plants.h", "#pragma once\n");
+  WriteFile(root / "animals/Animal.h", "#pragma once\n");
+  WriteFile(root / "world/core/Core.h", "#pragma once\n");
+  WriteFile(root / "world/core/Core.cpp", "#include \"world/core/Core.h\"\n#include \"simulation/Simulation.h\"\n");
+  WriteFile(root / "world/dirt/Sources.cpp", "#include \"../../ecology/plants/Plants.h\"\n");
+  WriteFile(root / "world/flow/Fish.cpp", "// fish\n// more\n#include \"animals/Animal.h\"\n");
+  WriteFile(root / "animals/Up.cpp", "#include \"ecology/plants/Plants.h\"\n#include \"simulation/Simulation.h\"\n");
+  WriteFile(root / "ecology/plants/Fine.cpp", "#include \"world/core/Core.h\"\n");
+  WriteFile(root / "simulation/Root.cpp", "#include \"animals/Animal.h\"\n#include \"world/core/Core.h\"\n");
+
+  std::vector<std::string> findings = FindUpwardIncludes(root);
+  std::sort(findings.begin(), findings.end());
+  EXPECT_EQ(findings, (std::vector<std::string>{"animals/Up.cpp:2: simulation/Simulation.h",
+                                                "world/core/Core.cpp:2: simulation/Simulation.h",
+                                                "world/dirt/Sources.cpp:1: ../../ecology/plants/Plants.h",
+                                                "world/flow/Fish.cpp:3: animals/Animal.h"}));
 }
 
 }  // namespace
