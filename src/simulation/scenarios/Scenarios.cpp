@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "util/RelaxedAccess.h"
 #include "world/map/Map.h"
 #include "simulation/Simulation.h"
 #include "world/map/TileKind.h"
@@ -201,11 +202,11 @@ void BuildScenario(Scenario scenario, Map& map, Simulation& ca, int tilesWide, i
 void PlaceWater(Simulation& ca, int x, int y, float amount) {
   const float before = ca.core.cellMass[y][x];
   const float after = before + amount;
-  ca.core.cellMass[y][x] = after;
+  tn::StoreRelaxed(ca.core.cellMass[y][x], after);
   ca.core.cellMassNext[y][x] = after;
   ca.core.addToReservoir(-(double(after) - double(before)));
   if (after > WaterCore::WetThreshold) {
-    ca.core.wetFlags[y][x] = 1;
+    tn::StoreRelaxed(ca.core.wetFlags[y][x], uint8_t(1));
     ca.core.wetFlagsNext[y][x] = 1;
   }
   ca.core.wakeChunk(x, y);

@@ -1,6 +1,7 @@
 // The monitor window's text.
 #include "ui/hud/Monitor.h"
 
+#include "util/RelaxedAccess.h"
 #include "world/map/Map.h"
 #include "ui/hud/StatusLine.h"
 
@@ -18,8 +19,8 @@ std::string MonitorText(const Map& map, const MonitorView& view) {
   for (int layer = 0; layer < Map::LayerCount; ++layer) kinds[layer] = map.containsTile(bx, by) ? map.tileAt(bx, by, layer) : 0;
   // Beyond the map's cells (a window wider than the world) both cell layers read 0.
   const bool cellInside = cx >= 0 && cy >= 0 && cx < map.cellWidth && cy < map.cellHeight;
-  const int cellKind = cellInside ? map.cellKind[map.cellIndex(cx, cy)] : 0;
-  const int wet = cellInside && !map.wetFlags.empty() ? map.wetFlags[map.cellIndex(cx, cy)] : 0;
+  const int cellKind = cellInside ? tn::LoadRelaxed(map.cellKind[map.cellIndex(cx, cy)]) : 0;
+  const int wet = cellInside && !map.wetFlags.empty() ? tn::LoadRelaxed(map.wetFlags[map.cellIndex(cx, cy)]) : 0;
   const int vx = view.origin.x, vy = view.origin.y, w = view.drawn.x, h = view.drawn.y;
 
   std::string text = "                  Monitor (F3)\n\n";

@@ -10,6 +10,7 @@
 #include "world/map/Map.h"
 #include "ui/paint/RefreshColours.h"
 #include "util/Canvas.h"
+#include "util/RelaxedAccess.h"
 
 namespace {
 constexpr uint32_t kSolidOverlay = PackRgba(255, 0, 0, 144);
@@ -22,10 +23,9 @@ constexpr uint8_t kIceCell = 2;
 // The cells a side of the tiles the homes, fungi and plants are looked up by.
 constexpr int32_t kVegetationTile = 8;
 
-// The cell layers are read while the water thread ticks; a pass may mix values of two ticks. The
-// reads live in these two functions so that the thread checker can be told about them by name.
-uint8_t LiveCellKind(const uint8_t* kinds, size_t index) { return kinds[index]; }
-bool LiveWetFlag(const uint8_t* wetFlags, size_t index) { return wetFlags[index] != 0; }
+// The cell layers are read while the water thread ticks; a pass may mix values of two ticks.
+uint8_t LiveCellKind(const uint8_t* kinds, size_t index) { return tn::LoadRelaxed(kinds[index]); }
+bool LiveWetFlag(const uint8_t* wetFlags, size_t index) { return tn::LoadRelaxed(wetFlags[index]) != 0; }
 
 template <class T>
 void Reset(std::vector<T>& grid, size_t size, T value) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "util/RelaxedAccess.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"
 
@@ -25,7 +26,7 @@ uint32_t BlockColour(const Map& map, int col0, int col1, int row0, int row1) {
     for (int kx : {1, 3, 5}) {
       const int x = cellX + spanX * kx / 6, y = cellY + spanY * ky / 6;
       if (x < map.cellWidth && y < map.cellHeight && size_t(map.cellIndex(x, y)) < map.wetFlags.size() &&
-          map.wetFlags[map.cellIndex(x, y)] != 0)
+          tn::LoadRelaxed(map.wetFlags[map.cellIndex(x, y)]) != 0)
         return MinimapWater;
     }
   return MinimapEmpty;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "util/RelaxedAccess.h"
 #include "world/core/CellAccess.h"
 #include "world/core/WaterCore.h"
 
@@ -23,18 +24,18 @@ class SimCells {
   float mass(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellMass[y][x] : 0.0f; }
   const float* massRow(int y) const { return ca_.cellMass[y]; }  // y inside the grid
   void storePouredMass(int x, int y, float m) {
-    ca_.cellMass[y][x] = m;
+    StoreRelaxed(ca_.cellMass[y][x], m);
     ca_.cellMassNext[y][x] = m;
     if (m > WaterCore::WetThreshold) {
-      ca_.wetFlags[y][x] = 1;
+      StoreRelaxed(ca_.wetFlags[y][x], uint8_t(1));
       ca_.wetFlagsNext[y][x] = 1;
     }
   }
   void storeDrawnMass(int x, int y, float m) {
-    ca_.cellMass[y][x] = m;
+    StoreRelaxed(ca_.cellMass[y][x], m);
     ca_.cellMassNext[y][x] = m;
     if (m <= WaterCore::WetThreshold) {
-      ca_.wetFlags[y][x] = 0;
+      StoreRelaxed(ca_.wetFlags[y][x], uint8_t(0));
       ca_.wetFlagsNext[y][x] = 0;
     }
   }
@@ -61,7 +62,7 @@ class SimCells {
   uint8_t cellKind(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellKind[y][x] : 1; }
   uint8_t snapshotKind(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellKindSnapshot[y][x] : 1; }
   void setKind(int x, int y, uint8_t kind) {
-    ca_.cellKind[y][x] = kind;
+    StoreRelaxed(ca_.cellKind[y][x], kind);
     ca_.cellKindSnapshot[y][x] = kind;
   }
   float horizontalFlux(int x, int y) const { return ca_.horizontalFlux[y][x]; }

@@ -1,6 +1,8 @@
 // The water core itself: construction, the unlocked read of a cell and the tile test.
 #include "world/core/WaterCore.h"
 
+#include "util/RelaxedAccess.h"
+
 #include <atomic>
 
 WaterCore::WaterCore() {
@@ -14,8 +16,7 @@ WaterCore::~WaterCore() {
 }
 
 float WaterCore::mass(int column, int row) const {
-  // Read while the tick may write: a value from either side of a tick is fine, a torn one is not.
-  return std::atomic_ref<float>(const_cast<float&>(cellMass[row][column])).load(std::memory_order_relaxed);
+  return tn::LoadRelaxed(cellMass[row][column]);
 }
 
 bool WaterCore::isSwimmable(int x, int y) const {

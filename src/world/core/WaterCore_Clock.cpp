@@ -4,14 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "util/RelaxedAccess.h"
 #include "world/core/WaterCore.h"
 
-namespace {
-
-double LoadRelaxed(double& value) { return std::atomic_ref<double>(value).load(std::memory_order_relaxed); }
-void StoreRelaxed(double& value, double v) { std::atomic_ref<double>(value).store(v, std::memory_order_relaxed); }
-
-}  // namespace
+using tn::LoadRelaxed;
+using tn::StoreRelaxed;
 
 void WaterCore::advanceClocks() {
   const double step = timeStepUnits.load();

@@ -1,6 +1,7 @@
 // Sizing the core's grids and chunks to the map, releasing them, the core's start state and its drains.
 #include <algorithm>
 
+#include "util/RelaxedAccess.h"
 #include "world/map/Map.h"
 #include "world/core/WaterCore.h"
 
@@ -141,7 +142,7 @@ void WaterCore::thawCell(int32_t key) {
   const int y = key / width;
   const int x = key % width;
   if (cellInGrid(x, y) && cellKind[y][x] == 2) {
-    cellKind[y][x] = 0;
+    tn::StoreRelaxed(cellKind[y][x], uint8_t(0));
     if (!cellKindSnapshot.empty()) cellKindSnapshot[y][x] = 0;
   }
 }

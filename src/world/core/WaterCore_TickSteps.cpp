@@ -1,8 +1,8 @@
 // The core's own steps of the tick: the springs fed from the reservoir, the copy of the next state, and
 // the border that gives the water leaving the grid back to the reservoir.
 #include <algorithm>
-#include <cstring>
 
+#include "util/RelaxedAccess.h"
 #include "world/core/WaterCore.h"
 
 void WaterCore::feedSprings() {
@@ -31,11 +31,11 @@ void WaterCore::feedSprings() {
       float next = fullRate ? m + rate : 1.0f;
       const double amount = fullRate ? double(rate) : double(1.0f - m);
       if (amount > available) next = m + float(available);
-      cellMass[y][x] = next;
+      tn::StoreRelaxed(cellMass[y][x], next);
       cellMassNext[y][x] = next;
       addToReservoir(-(double(next) - double(m)));
       if (next > WetThreshold) {
-        wetFlags[y][x] = 1;
+        tn::StoreRelaxed(wetFlags[y][x], uint8_t(1));
         wetFlagsNext[y][x] = 1;
       }
     }
@@ -54,15 +54,15 @@ void WaterCore::copyActiveRuns() {
   // Rows copy their own cells: any order gives the same grids.
   scheduler.forEachMarkedRowOnThreads([this](int y, int x0, int x1) {
     const size_t count = size_t(x1 - x0);
-    std::memcpy(cellMass[y] + x0, cellMassNext[y] + x0, count * sizeof(float));
-    std::memcpy(wetFlags[y] + x0, wetFlagsNext[y] + x0, count);
+    tn::CopyRelaxed(cellMass[y] + x0, cellMassNext[y] + x0, count);
+    tn::CopyRelaxed(wetFlags[y] + x0, wetFlagsNext[y] + x0, count);
   });
 }
 
 void WaterCore::emptyBorderCell(int x, int y) {
   if (dirtChunks[size_t(chunkIndexOfCell(x, y))] != nullptr) flushDirtAtBorder(x, y);
   addToReservoir(cellMass[y][x]);
-  cellMass[y][x] = 0.0f;
+  tn::StoreRelaxed(cellMass[y][x], 0.0f);
   cellMassNext[y][x] = 0.0f;
 }
 

@@ -4,6 +4,7 @@
 #include "world/core/WaterCore.h"
 #include "world/core/ChunkRuns.h"
 #include "world/flow/FlowLanes.h"
+#include "util/RelaxedAccess.h"
 
 using namespace tn;
 
@@ -124,21 +125,21 @@ void WaterCore::displaceCell(int x, int y) {
     const float amount = k < n - 1 ? share : last;
     const float before = cellMass[ty][tx];
     const float after = before + amount;
-    cellMass[ty][tx] = after;
+    tn::StoreRelaxed(cellMass[ty][tx], after);
     cellMassNext[ty][tx] = after;
     mixTemperature(tx, ty, before, amount, temperature);
     bookMove(x, y, tx, ty, amount);
     if (after > kWetMass) {
-      wetFlags[ty][tx] = 1;
+      tn::StoreRelaxed(wetFlags[ty][tx], uint8_t(1));
       wetFlagsNext[ty][tx] = 1;
     }
     placed += double(after) - double(before);
   }
   // What the float sums could not place is booked with the rounding of the tick.
   pendingRounding += double(h) - placed;
-  cellMass[y][x] = 0.0f;
+  tn::StoreRelaxed(cellMass[y][x], 0.0f);
   cellMassNext[y][x] = 0.0f;
-  wetFlags[y][x] = 0;
+  tn::StoreRelaxed(wetFlags[y][x], uint8_t(0));
   wetFlagsNext[y][x] = 0;
 }
 
@@ -155,9 +156,9 @@ void WaterCore::dropFromCell(int x, int y) {
     deposit = 0.0f;
   }
   drop.temperature = cellTemperature(x, y);
-  cellMass[y][x] = 0.0f;
+  tn::StoreRelaxed(cellMass[y][x], 0.0f);
   cellMassNext[y][x] = 0.0f;
-  wetFlags[y][x] = 0;
+  tn::StoreRelaxed(wetFlags[y][x], uint8_t(0));
   wetFlagsNext[y][x] = 0;
   if (x > 0) horizontalFlux[y][x - 1] = 0.0f;
   horizontalFlux[y][x] = 0.0f;

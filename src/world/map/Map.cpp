@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "util/RelaxedAccess.h"
+
 Map* g_world = nullptr;
 
 namespace {
@@ -158,9 +160,10 @@ void Map::updateCellMask(int col, int row) {
       int x = col * CellsPerTile + c;
       if (x >= cellWidth) break;
       uint8_t& cell = cellKind[cellIndex(x, y)];
-      uint8_t next = (mask >> (r * CellsPerTile + c)) & 1 ? 1 : (cell == 2 ? 2 : 0);
-      if (next != cell) {
-        cell = next;
+      const uint8_t now = tn::LoadRelaxed(cell);
+      const uint8_t next = (mask >> (r * CellsPerTile + c)) & 1 ? 1 : (now == 2 ? 2 : 0);
+      if (next != now) {
+        tn::StoreRelaxed(cell, next);
         changed = true;
       }
     }
@@ -226,8 +229,8 @@ bool Map::isOpenAboveSurface(int col, int row) const {
   int x = col * CellsPerTile + 4;
   if (y < 0 || y >= cellHeight || x < 0 || x >= cellWidth) return true;
   size_t index = cellIndex(x, y);
-  if (wetFlags[index] != 0) return false;
-  return cellKind[index] != 2;
+  if (tn::LoadRelaxed(wetFlags[index]) != 0) return false;
+  return tn::LoadRelaxed(cellKind[index]) != 2;
 }
 
 bool Map::isSurfaceEarth(int col, int row) const {
