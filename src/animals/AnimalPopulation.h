@@ -101,7 +101,8 @@ class AnimalPopulation {
   uint8_t immigrationOn = 1;
   double arrivalClock = 0.0;
   XorShift32 rng{AnimalPopulationSeed};
-  tn::ScenePublisher<AnimalScene> scenes;
+  tn::ScenePublisher<AnimalScene> scenes;  // water thread publishes, the refresh thread adopts (slot 12)
+  // The refresh thread's den lookup into the scene it adopted; nobody else touches it.
   int64_t denCacheKey = -1;
   uint64_t denCacheFirst = 0;
   uint64_t denCacheEnd = 0;

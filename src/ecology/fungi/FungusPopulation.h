@@ -84,8 +84,9 @@ class FungusPopulation {
   // spores paint, zero elsewhere; returns how many are painted, -1 when the cell's tile has no entries.
   int quartersAtCell(int32_t column, int32_t row, uint32_t out[4]);
 
+  // The refresh thread's tile lookup into the scene it adopted; nobody else touches it.
   int64_t sceneKey = -1;
   size_t sceneFirst = 0;
   size_t sceneEnd = 0;
-  tn::ScenePublisher<FungusScene> scenes;
+  tn::ScenePublisher<FungusScene> scenes;  // water thread publishes, the refresh thread adopts (slot 12)
 };

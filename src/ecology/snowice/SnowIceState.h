@@ -56,7 +56,7 @@ class SnowIceState {
   bool fetchSnow(std::vector<SnowPileView>& list, int& version) { return snowView.fetch(version, list); }
 
   SnowCover snowCover;
-  VersionedList<SnowPileView> snowView;
+  VersionedList<SnowPileView> snowView;  // water thread publishes, the refresh thread fetches (its mutex)
   IceCover iceCover;
   std::vector<int32_t> rootCells;       // sorted keys of the plants' root cells, for one ice tick
   std::vector<int32_t> fallingScratch;  // ice cells above a dry void, lowest first

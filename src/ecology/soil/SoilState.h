@@ -67,5 +67,5 @@ class SoilState {
   std::vector<SoilTileView> viewScratch;  // the next soil view is built here, the old one comes back
   int32_t tilesWide = 0;
   int32_t tilesHigh = 0;
-  VersionedList<SoilTileView> soilView;
+  VersionedList<SoilTileView> soilView;  // water thread publishes, the main thread fetches (its mutex)
 };

@@ -102,7 +102,7 @@ class CloudLayer {
   std::vector<double> speedSum;
   std::vector<float> snapshotSpeed;
   std::vector<float> frontSpeed;
-  std::atomic<float> driftOffset{0.0f};
+  std::atomic<float> driftOffset{0.0f};  // water thread writes, the refresh thread reads when sampling
   std::atomic<float> subPixelOffset{0.0f};
   int32_t nextColumn = 0;
   uint8_t painting = 0;

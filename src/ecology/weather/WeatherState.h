@@ -74,13 +74,13 @@ class WeatherState {
   CloudLayer cloudLayer;
   std::vector<double> vapour;  // per tile column
   std::vector<FallingDrop> drops;
-  std::vector<SoundEmitter> soundEmitters;
+  std::vector<SoundEmitter> soundEmitters;  // water thread adds, the main thread takes; under dropMutex
   std::vector<SoundEmitter> pendingEmitters;  // of this tick's landings
-  std::atomic<uint8_t> listenerFlag{0};  // set once the sound side asks for emitters
+  std::atomic<uint8_t> listenerFlag{0};  // the main thread sets it once the sound side asks for emitters
   FormingDropletIndex landingMap;  // forming droplets: cell key -> drop index
   std::vector<DropLanding> landings;
   std::vector<DropLook> dropLooks;  // scratch of the tick's drop motion
   std::mutex dropMutex;
-  std::vector<FallingDropView> publishedDrops;
+  std::vector<FallingDropView> publishedDrops;  // water thread swaps in, the refresh thread copies; under dropMutex
   std::vector<FallingDropView> draftDrops;  // the next published drops, made outside the mutex
 };

@@ -346,6 +346,8 @@ class WaterCore {
 
   // ==== members, in the order of the world's composition ==========================================
   CellGrid<uint8_t> wetFlagsNext;
+  // Water thread writes (the tick's copy, the adapter's stores, springs, displacement) with relaxed
+  // stores; the refresh and main threads read without the lock through LoadRelaxed (slot 5).
   CellGrid<float> cellMass;
   CellGrid<float> cellMassNext;
   CellGrid<float> horizontalFlux;
@@ -360,7 +362,7 @@ class WaterCore {
   CellGrid<float> cellConductance;
   tn::CacheLineVector<float> rowWeightAbove[2];  // width each
   tn::CacheLineVector<float> rowCellsAbove[2];   // width each
-  std::atomic<double> headTimeAverage{0.0};  // ms
+  std::atomic<double> headTimeAverage{0.0};  // ms; water thread writes, the console reads
   // Which thread does which work in the tick: pieces of the marked chunks, batches, bands.
   tn::TickScheduler scheduler;
   tn::ColumnBands headBands;  // the head's bands of chunk columns
@@ -380,11 +382,14 @@ class WaterCore {
   CellBandBooks cellBandBooks[8];
   int32_t width = 4096;  // cells
   int32_t height = 1200;
-  CellRows<uint8_t> wetFlags;  // the Map's second cell layer
-  CellRows<uint8_t> cellKind;  // the Map's first cell layer: 0 open, 1 solid, 2 ice
+  // The Map's cell layers (wet flags; kinds 0 open, 1 solid, 2 ice): written by the water thread and by
+  // map edits under the lock, with relaxed stores where the painters may look; the refresh thread, the
+  // minimap and the map drawing read them unlocked with LoadRelaxed.
+  CellRows<uint8_t> wetFlags;
+  CellRows<uint8_t> cellKind;
   CellGrid<uint8_t> cellKindSnapshot;
   CellGrid<float> calmSnapshot;
-  SimulationLock simLock;
+  SimulationLock simLock;  // the tick and every locked CA slot (CA.h says which)
   double reservoir = 0.0;
   double reservoirCompensation = 0.0;
   double balanceBaseline = 0.0;
@@ -409,28 +414,29 @@ class WaterCore {
   int32_t lastMapEdit = -1;
   std::vector<Pump> pumpList;
   HoseMap hoseMap;
-  VersionedList<PumpHoseView> pumpView;
+  VersionedList<PumpHoseView> pumpView;  // water thread publishes, the main thread fetches (its mutex)
   uint8_t pumpViewChanged = 1;
   std::vector<uint8_t> pumpCarryFlags;
   uint32_t tickCounter = 0;
   uint8_t tenthTick = 0;
   double totalTimeUnits = StartTotalTime;
-  std::atomic<double> publishedTotalTime{StartTotalTime};
-  std::atomic<double> timeStepUnits{1.0};
-  double yearClock = StartYearClock;
+  std::atomic<double> publishedTotalTime{StartTotalTime};  // water thread writes, main reads (slot 36)
+  std::atomic<double> timeStepUnits{1.0};  // main thread writes (slot 39), the tick reads
+  double yearClock = StartYearClock;  // water thread or locked setters store relaxed; main reads relaxed (slot 32)
   int32_t yearCount = 1;
-  std::atomic<int32_t> publishedYear{1};
+  std::atomic<int32_t> publishedYear{1};  // water thread writes, main reads (slot 33)
   double pumpFlowAverage = 0.0;
   std::vector<DirtChunk*> dirtChunks;  // per chunk, null without dirt
   std::vector<int32_t> dirtChunkList;
   std::vector<int32_t> dirtRunList;
   std::vector<tn::DirtTransportPlan> dirtPlans;  // the transport pass's plans of two batches of chunks
   std::vector<DirtInflowEntry> dirtInflowLog;  // what the chunks of a transport pass receive, in order
-  std::array<std::atomic<uint8_t>, 2 * tn::TickScheduler::ChunkBatch> dirtPlanStates;  // per plan slot: waiting, taken, made
+  // Per plan slot: waiting, taken, made; the tick's workers hand plans over through these.
+  std::array<std::atomic<uint8_t>, 2 * tn::TickScheduler::ChunkBatch> dirtPlanStates;
   int32_t dirtTickCounter = 0;
   DirtAccounts dirtAccounts;
   uint32_t overlayTickCounter = 0;
-  VersionedList<DirtOverlayCell> dirtOverlay;
+  VersionedList<DirtOverlayCell> dirtOverlay;  // water thread publishes, the refresh thread fetches (its mutex)
   std::vector<std::vector<DirtOverlayCell>> overlayParts;  // the overlay's cells, per part of the chunk list
   std::vector<DirtOverlayCell> overlaySpare;               // the overlay list the next build fills
   uint8_t overlayEmpty = 1;
@@ -446,12 +452,13 @@ class WaterCore {
   std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks
   std::vector<tn::NutrientSpreadBooks> nutrientSpreadBooks;  // the nutrient's spread: books of one batch
   std::vector<int32_t> nutrientSpreadPlace;          // per chunk: its place in the spread's list, or -1
-  std::vector<std::atomic<uint8_t>> nutrientSpreadDone;  // per place in the list: the chunk has spread
+  std::vector<std::atomic<uint8_t>> nutrientSpreadDone;  // per place in the list: the chunk has spread (tick workers)
   std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
   double temperatureTickMs = 0.0;
   float sunHeatingTable[256] = {};
-  std::atomic<uint8_t> temperatureViewSwitch{0};
-  VersionedList<int32_t, uint8_t> temperatureView;  // chunk indices, 256 bytes per chunk
+  std::atomic<uint8_t> temperatureViewSwitch{0};  // main thread writes (slot 28), the tick and refresh read
+  // Chunk indices, 256 bytes per chunk: water thread publishes, the refresh thread fetches (its mutex).
+  VersionedList<int32_t, uint8_t> temperatureView;
   Map* world = nullptr;  // the map the grid was sized to
 };
 

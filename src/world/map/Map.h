@@ -65,8 +65,11 @@ class Map {
   // Tile layers 0..3, each height x width, row-major.
   std::array<std::vector<uint16_t>, LayerCount> layers;
   // Cell layer 0: cellHeight x cellWidth, row-major; 0 open, 1 solid by a tile shape, 2 ice.
-  std::vector<uint8_t> cellKind;
   // Cell layer 1: the simulation's current wet flags (non-zero: the cell holds water).
+  // Both are written by the water thread and by edits under the simulation lock, and read unlocked by
+  // the refresh thread and the main thread's drawing: those reads and writes use tn::LoadRelaxed and
+  // tn::StoreRelaxed. Resizes and whole rewrites happen only with the refresh pass held.
+  std::vector<uint8_t> cellKind;
   std::vector<uint8_t> wetFlags;
   // Raised with every write to a tile layer and every rebuild; the simulation polls it.
   std::atomic<int32_t> editCounter{1};
