@@ -10,6 +10,7 @@
 
 #include "animals/AnimalPopulation.h"
 #include "ecology/fungi/FungusPopulation.h"
+#include "ecology/plants/PlantPictures.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/snowice/SnowIceState.h"
 #include "ecology/soil/SoilState.h"
@@ -145,6 +146,9 @@ class Simulation final : public CA {
   PlantPopulation plants;
   FungusPopulation fungi;
   AnimalPopulation animals;
+  // The painting side's plant pictures: the refresh and plant images threads use them through slots 8
+  // to 12; the tick never touches them.
+  PlantPictures plantPictures;
 
  private:
   // The passes of the tick per subsystem (one adapter file each: Simulation_<subsystem>.cpp).
@@ -220,9 +224,10 @@ class Simulation final : public CA {
   struct FungusHooks;
   friend class tn::SimWeatherGround;
 
-  std::atomic<bool> stateLoadFailed{false};
+  std::atomic<bool> stateLoadFailed{false};  // set under the lock; main reads it unlocked (map dialog, exit save)
   std::string stateLoadProblem;  // main thread, under the lock
-  // The tick's timing: running averages in ms, phases in the order of the names.
+  // The tick's timing: running averages in ms, phases in the order of the names; the water thread
+  // writes them, the console reads them relaxed (slot 48).
   std::atomic<double> phaseAverage[PhaseTimes::PhaseCount] = {};
   std::atomic<double> tickAverage{0.0};
   std::atomic<double> intervalAverage{0.0};

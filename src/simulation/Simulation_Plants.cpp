@@ -173,14 +173,15 @@ bool Simulation::isShadedByCrown(int tileX, int tileY) const {
 
 double Simulation::treeFruitCapacity(const Plant& plant) const { return tn::TreeFruitCapacity(plant); }
 
-bool Simulation::buildNextPlantImage() { return plants.renderNextImage(); }
+bool Simulation::buildNextPlantImage() { return plantPictures.renderNextImage(); }
 
-void Simulation::plantImageStats(int& kept, int& built, int& waiting) { plants.imageStats(kept, built, waiting); }
+void Simulation::plantImageStats(int& kept, int& built, int& waiting) { plantPictures.imageStats(kept, built, waiting); }
 
 void Simulation::copyPlantMarks(std::vector<PlantMarkView>& list) { plants.copyMarks(list); }
 
 void Simulation::publishScenes() {
-  plants.beginFrame();
+  plants.scenes.adopt();
+  plantPictures.beginFrame(plants.scenes.drawn());
   fungi.adoptScene();
   animals.adoptPublishedScene();
 }

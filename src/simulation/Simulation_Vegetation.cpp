@@ -9,7 +9,7 @@
 uint32_t Simulation::vegetationColorAtCell(int column, int row) {
   if (const uint32_t den = animals.denColourAt(column, row); den != 0) return den;
   if (const uint32_t fungus = fungi.pixelAtCell(column, row); fungus != 0) return fungus;
-  return plants.cellColour(column, row);
+  return plantPictures.cellColour(column, row);
 }
 
 int Simulation::vegetationColorAtPixel(int cellX, int cellY, uint32_t out[4]) {
@@ -24,6 +24,6 @@ int Simulation::vegetationColorAtPixel(int cellX, int cellY, uint32_t out[4]) {
     return 4;
   }
   // Fungi stand in front of plants, seeds and plant pictures.
-  const int plantQuarters = plants.pixelAt(cellX, cellY, out);
+  const int plantQuarters = plantPictures.pixelAt(cellX, cellY, out);
   return tn::FungusInFront(fungus, painted, out, plantQuarters);
 }

@@ -2,7 +2,7 @@
 // by the margins of its neighbours along a noisy border, the back layer hazed towards the sky.
 #include <algorithm>
 
-#include "ecology/plants/PlantPopulation.h"
+#include "ecology/plants/PlantPictures.h"
 #include "util/IntegerDivision.h"
 
 namespace {
@@ -37,9 +37,8 @@ bool TileRange(const PlantScene& scene, uint64_t key, int64_t& cacheKey, uint64_
 
 }  // namespace
 
-int PlantPopulation::pixelAt(int32_t cellX, int32_t cellY, uint32_t out[4]) {
+int PlantPictures::pixelAt(int32_t cellX, int32_t cellY, uint32_t out[4]) {
   std::fill_n(out, 4, 0u);
-  const PlantScene* scene = scenes.drawn();
   if (scene == nullptr || scene->entries.empty()) return 0;
   const int cs = scene->cellSize;
   const int32_t tx = tn::FloorDiv(cellX, cs), ty = tn::FloorDiv(cellY, cs);
@@ -91,8 +90,7 @@ int PlantPopulation::pixelAt(int32_t cellX, int32_t cellY, uint32_t out[4]) {
   return painted;
 }
 
-uint32_t PlantPopulation::cellColour(int32_t cellX, int32_t cellY) {
-  const PlantScene* scene = scenes.drawn();
+uint32_t PlantPictures::cellColour(int32_t cellX, int32_t cellY) {
   if (scene == nullptr || scene->entries.empty()) return 0;
   const int cs = scene->cellSize;
   const int32_t tx = tn::FloorDiv(cellX, cs), ty = tn::FloorDiv(cellY, cs);

@@ -1,4 +1,4 @@
-// The plants and seeds of the world with their generator, scene hand-over and picture jobs.
+// The plants and seeds of the world with their generator and the scene they publish for the painter.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +6,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -102,11 +101,6 @@ struct PlantInfoSurroundings {
 
 class PlantPopulation {
  public:
-  PlantPopulation() { spriteCache.max_load_factor(1.0f); }
-
-  // Picture entries not looked up for this many frames are dropped.
-  static constexpr int32_t SpriteKeepFrames = 300;
-
   static constexpr int CounterCount = 16;
   // Plant records (plants, lying seeds, dead wood) at most; seeds in the air are bounded alike.
   static constexpr int PlantLimit = 750;
@@ -133,24 +127,9 @@ class PlantPopulation {
   // is no number or a negative water leaves the population unchanged: false.
   bool load(BlobReader& in, int version);
 
-  // Simulation thread, every third tick: the scene of the plants and seeds as they look now.
+  // Simulation thread, every third tick: the scene of the plants and seeds as they look now. The
+  // painter's pictures of it live on the painting side (PlantPictures).
   void buildScene(int cellSize);
-  // Refresh thread, once per painting pass: adopts the newest scene and the finished pictures.
-  void beginFrame();
-  // Refresh thread: the plant and seed colours of the four quarters of a cell (top left, top right,
-  // bottom left, bottom right); returns how many are not transparent.
-  int pixelAt(int32_t cellX, int32_t cellY, uint32_t out[4]);
-  // Refresh thread: the plant colour of a whole cell, 0 for none.
-  uint32_t cellColour(int32_t cellX, int32_t cellY);
-  // Refresh thread: one item's colour at a half cell (hx, hy) relative to the top-left of its tile.
-  uint32_t itemPixel(int32_t item, const PlantAppearance& appearance, int32_t hx, int32_t hy, int cellSize);
-  // Refresh thread: the item's cached picture, or nullptr while it has none; queues a job for a missing
-  // or stale picture.
-  const PlantImage* itemImage(int32_t item, const PlantAppearance& appearance, int cellSize);
-  // Plant images thread: renders the oldest job; false when there was none.
-  bool renderNextImage();
-  // Any thread: cache entries at the last frame start, pictures rendered, jobs waiting.
-  void imageStats(int& kept, int& built, int& waiting);
 
   std::vector<Plant> plants;
   std::vector<Seed> seeds;
@@ -161,31 +140,9 @@ class PlantPopulation {
   double yearFractionSnapshot = 0.2;
   int32_t yearClockSnapshot = 0;
   double windSnapshot = 0.005;
-  // Scene hand-over: the simulation publishes, the refresh thread adopts.
+  // Scene hand-over: the water thread publishes, the refresh thread adopts (slot 12), each under the
+  // publisher's mutex.
   tn::ScenePublisher<PlantScene> scenes;
-  // The refresh thread's own state, no lock: tile lookup, pictures, per item of the current scene.
-  int64_t vegetationCacheKey = -1;
-  uint64_t vegetationCacheFirst = 0;
-  uint64_t vegetationCacheEnd = 0;
-  std::unordered_map<uint64_t, PlantImage> spriteCache;
-  std::vector<uint8_t> itemLookedUp;
-  std::vector<const PlantImage*> itemImages;
-  std::vector<std::vector<int16_t>> itemRowOffsets;
-  int32_t frameCounter = 0;
-  struct DirectColour {
-    int32_t item = -1;
-    int32_t cellX = 0;
-    int32_t cellY = 0;
-    uint32_t colour = 0;
-  };
-  DirectColour directColours[4];
-  int32_t directNext = 0;
-  // Picture jobs and finished pictures between the refresh and the plant images thread.
-  std::mutex pictureJobMutex;
-  std::vector<PlantImageJob> imageJobs;
-  std::vector<std::pair<uint64_t, PlantImage>> finishedImages;
-  int32_t imagesBuilt = 0;
-  int32_t imagesKept = 0;
   // Event counters that only grow, in report order: thrown, edge, floated, landed, row, no earth,
   // neighbour, not open, shade, full, lying, sprouted, expired, young drowned, young dried, not thrown.
   int32_t counters[CounterCount] = {};
@@ -195,8 +152,10 @@ class PlantPopulation {
   std::vector<uint16_t> seedTileKinds;
   bool seedTilesWaiting = false;  // a seed tile waits for its plant at the plant limit
   SeedVariantMap seedVariants;
+  // The water thread queues used-up seed tiles, the main thread takes them (slot 46); under eventMutex.
   std::mutex eventMutex;
   std::vector<SeedTileEvent> eventQueue;
+  // The water thread swaps in new minimap marks, the main thread copies them (slot 34); under plantMarksMutex.
   std::mutex plantMarksMutex;
   std::vector<PlantMarkView> plantMarks;
   std::vector<PlantMarkView> spareMarks;  // the next marks are built here, then swapped in

@@ -6,6 +6,7 @@
 
 #include "GrownPlant.h"
 #include "ecology/plants/PlantAppearance.h"
+#include "ecology/plants/PlantPictures.h"
 #include "ecology/plants/PlantPopulation.h"
 
 namespace {
@@ -16,20 +17,25 @@ using tn::test::kSpeciesGenome;
 
 struct SceneWorld {
   PlantPopulation population;
+  PlantPictures pictures;
   SceneWorld() { population.yearFractionSnapshot = 0.3, population.windSnapshot = 0.0; }
   Plant& add(const Plant& p) { return population.plants.emplace_back(p); }
   void publish() {
     population.buildScene(kCs);
-    population.beginFrame();
+    beginFrame();
+  }
+  void beginFrame() {
+    population.scenes.adopt();
+    pictures.beginFrame(population.scenes.drawn());
   }
   const PlantScene& scene() const { return *population.scenes.drawn(); }
   int waiting() {
     int kept = 0, built = 0, waiting = 0;
-    population.imageStats(kept, built, waiting);
+    pictures.imageStats(kept, built, waiting);
     return waiting;
   }
   void renderAll() {
-    while (population.renderNextImage()) {
+    while (pictures.renderNextImage()) {
     }
   }
 };
@@ -85,14 +91,14 @@ TEST(PlantScene, EntriesNameEveryTileAPlantMayPaintSortedByTile) {
 TEST(PlantScene, NoSceneOrAnEmptyTileIsTransparent) {
   SceneWorld w;
   uint32_t out[4] = {1, 2, 3, 4};
-  EXPECT_EQ(w.population.pixelAt(5, 5, out), 0);
+  EXPECT_EQ(w.pictures.pixelAt(5, 5, out), 0);
   EXPECT_EQ(out[0] | out[1] | out[2] | out[3], 0u);
   w.publish();  // an empty scene
-  EXPECT_EQ(w.population.pixelAt(5, 5, out), 0);
+  EXPECT_EQ(w.pictures.pixelAt(5, 5, out), 0);
   w.add(GrownPlant(kSpeciesGenome[0], 10));
   w.publish();
-  EXPECT_EQ(w.population.pixelAt(-300, -7, out), 0);
-  EXPECT_EQ(w.population.cellColour(-300, -7), 0u);
+  EXPECT_EQ(w.pictures.pixelAt(-300, -7, out), 0);
+  EXPECT_EQ(w.pictures.cellColour(-300, -7), 0u);
 }
 
 // Scenes are built again in the storage of older ones: once the plants are gone, no scene keeps
@@ -124,9 +130,9 @@ TEST(PlantScene, ASeedPaintsItsWholeCellInFrontOfThePlants) {
   seed.x = 10 * kCs + 4.5, seed.y = 11 * kCs + 3.2, seed.genome = kSpeciesGenome[4];  // in the maple's trunk tile
   w.publish();
   uint32_t out[4];
-  EXPECT_EQ(w.population.pixelAt(84, 91, out), 4);
+  EXPECT_EQ(w.pictures.pixelAt(84, 91, out), 4);
   for (uint32_t c : out) EXPECT_EQ(c, FruitColour(kSpeciesGenome[4]));
-  EXPECT_EQ(w.population.cellColour(84, 91), FruitColour(kSpeciesGenome[4]));
+  EXPECT_EQ(w.pictures.cellColour(84, 91), FruitColour(kSpeciesGenome[4]));
 }
 
 TEST(PlantScene, AFirstSeenPlantIsDrawnDirectlyThenFromItsPicture) {
@@ -138,7 +144,7 @@ TEST(PlantScene, AFirstSeenPlantIsDrawnDirectlyThenFromItsPicture) {
   int painted = 0;
   ForEachCell(a, [&](int cx, int cy) {
     uint32_t out[4];
-    const int n = w.population.pixelAt(cx, cy, out);
+    const int n = w.pictures.pixelAt(cx, cy, out);
     const uint32_t direct = a.pixel(cx - kCs * a.x, cy - kCs * a.y, kCs, 1, 1);
     EXPECT_EQ(n, direct != 0 ? 4 : 0);
     for (uint32_t c : out) EXPECT_EQ(c, direct);
@@ -146,18 +152,18 @@ TEST(PlantScene, AFirstSeenPlantIsDrawnDirectlyThenFromItsPicture) {
   });
   EXPECT_GT(painted, 400);
   EXPECT_EQ(w.waiting(), 1);  // one job, however often the plant was looked up
-  EXPECT_TRUE(w.population.renderNextImage());
-  EXPECT_FALSE(w.population.renderNextImage());
+  EXPECT_TRUE(w.pictures.renderNextImage());
+  EXPECT_FALSE(w.pictures.renderNextImage());
   // Frame 2: the full picture, sampled in the middle of each half cell.
-  w.population.beginFrame();
+  w.beginFrame();
   int kept = 0, built = 0, waiting = 0;
-  w.population.imageStats(kept, built, waiting);
+  w.pictures.imageStats(kept, built, waiting);
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(built, 1);
   EXPECT_EQ(waiting, 0);
   ForEachCell(a, [&](int cx, int cy) {
     uint32_t out[4];
-    w.population.pixelAt(cx, cy, out);
+    w.pictures.pixelAt(cx, cy, out);
     for (int q = 0; q < 4; ++q) {
       const int hx = 2 * (cx - kCs * a.x) + q % 2, hy = 2 * (cy - kCs * a.y) + q / 2;
       ASSERT_EQ(out[q], a.pixel(5 * hx + 2, hy, kCs, 2, 5)) << cx << "," << cy << " " << q;
@@ -199,27 +205,27 @@ TEST(PlantScene, AChangedPlantKeepsOneJobAndItsOldPicture) {
   w.publish();
   uint32_t out[4];
   const int cx = 10 * kCs + 4, cy = 12 * kCs - 2;  // the tile above the bush's base
-  w.population.pixelAt(cx, cy, out);
+  w.pictures.pixelAt(cx, cy, out);
   w.renderAll();
-  w.population.beginFrame();
-  w.population.pixelAt(cx, cy, out);
+  w.beginFrame();
+  w.pictures.pixelAt(cx, cy, out);
   const uint32_t summer = out[0];
   ASSERT_NE(summer, 0u);
   // Autumn: a new picture is wanted; until it comes the summer one stays.
   w.population.yearFractionSnapshot = 0.62;
   w.publish();
-  w.population.pixelAt(cx, cy, out);
+  w.pictures.pixelAt(cx, cy, out);
   EXPECT_EQ(out[0], summer);
   EXPECT_EQ(w.waiting(), 1);
   // Later in autumn before the job ran: the waiting job is replaced, not doubled.
   w.population.yearFractionSnapshot = 0.66;
   w.publish();
-  w.population.pixelAt(cx, cy, out);
+  w.pictures.pixelAt(cx, cy, out);
   EXPECT_EQ(w.waiting(), 1);
-  EXPECT_EQ(w.population.imageJobs.front().signature, w.scene().items[0].signature());
+  EXPECT_EQ(w.pictures.imageJobs.front().signature, w.scene().items[0].signature());
   w.renderAll();
-  w.population.beginFrame();
-  w.population.pixelAt(cx, cy, out);
+  w.beginFrame();
+  w.pictures.pixelAt(cx, cy, out);
   const PlantAppearance& a = w.scene().items[0];
   EXPECT_EQ(out[0], a.pixel(5 * (2 * 4) + 2, 2 * -2, kCs, 2, 5));
 }
@@ -229,14 +235,14 @@ TEST(PlantScene, WindAloneShiftsPictureRowsAndQueuesNothing) {
   w.add(GrownPlant(kSpeciesGenome[0], 10));
   w.publish();
   uint32_t out[4];
-  w.population.pixelAt(10 * kCs, 11 * kCs, out);
+  w.pictures.pixelAt(10 * kCs, 11 * kCs, out);
   w.renderAll();
   w.population.windSnapshot = 0.009;
   w.population.yearClockSnapshot = 77;
   w.publish();
   const PlantAppearance& a = w.scene().items[0];
   ASSERT_GT(std::abs(a.swayAmplitude), 0.5f);
-  const PlantImage* image = w.population.itemImage(0, a, kCs);
+  const PlantImage* image = w.pictures.itemImage(0, a, kCs);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(w.waiting(), 0);
   // Offsets: min(g / height, 1)^1.5 x amplitude x 10 samples, g the row's height in cells.
@@ -244,12 +250,12 @@ TEST(PlantScene, WindAloneShiftsPictureRowsAndQueuesNothing) {
     const int r = hy - image->y0;
     const double g = 7.0 - (r + image->y0 + 0.5) * 0.5;
     const long shift = g <= 0.0 ? 0 : std::lround(std::pow(std::min(g / a.height, 1.0), 1.5) * a.swayAmplitude * 10.0);
-    EXPECT_EQ(w.population.itemRowOffsets[0][size_t(r)], shift) << hy;
+    EXPECT_EQ(w.pictures.itemRowOffsets[0][size_t(r)], shift) << hy;
     for (int hx = -20; hx < 30; ++hx) {
       const int s = 5 * hx - int(shift) - image->x0 + 2;
       const uint32_t want = s >= 0 && s < image->width ? image->pixels[size_t(r * image->width + s)] : 0u;
       const int column = (hx >= 0 ? hx / 16 : -((-hx + 15) / 16)) + 4, row = (hy >= 0 ? hy / 16 : -((-hy + 15) / 16)) + 11;
-      EXPECT_EQ(w.population.itemPixel(0, a, hx, hy, kCs), a.grid[row * 9 + column] ? want : 0u) << hx << "," << hy;
+      EXPECT_EQ(w.pictures.itemPixel(0, a, hx, hy, kCs), a.grid[row * 9 + column] ? want : 0u) << hx << "," << hy;
     }
   }
 }
@@ -262,9 +268,9 @@ TEST(PlantScene, TheBackLayerIsHazedTowardsTheSky) {
   // The earth row of the base tile: (80, 50, 20) and (110, 70, 30) hazed with (147, 187, 236).
   for (int cx = 80; cx < 88; ++cx) {
     uint32_t out[4];
-    ASSERT_EQ(w.population.pixelAt(cx, 12 * kCs + 7, out), 4);
+    ASSERT_EQ(w.pictures.pixelAt(cx, 12 * kCs + 7, out), 4);
     for (uint32_t c : out) EXPECT_TRUE(c == 0x413326ffu || c == 0x574330ffu) << std::hex << c;
-    const uint32_t cell = w.population.cellColour(cx, 12 * kCs + 7);
+    const uint32_t cell = w.pictures.cellColour(cx, 12 * kCs + 7);
     EXPECT_TRUE(cell == 0x413326ffu || cell == 0x574330ffu) << std::hex << cell;
   }
 }
@@ -275,19 +281,19 @@ TEST(PlantScene, UnusedPicturesAreDroppedAfterThreeHundredFrames) {
   w.add(GrownPlant(kSpeciesGenome[8], 20));
   w.publish();
   uint32_t out[4];
-  auto look = [&](int tileX) { w.population.itemImage(tileX == 10 ? 0 : 1, w.scene().items[tileX == 10 ? 0 : 1], kCs); };
+  auto look = [&](int tileX) { w.pictures.itemImage(tileX == 10 ? 0 : 1, w.scene().items[tileX == 10 ? 0 : 1], kCs); };
   look(10), look(20);
   w.renderAll();
   // Frame counter 1 now; plant 20 is never looked at again, plant 10 every 250 frames.
   for (int frame = 2; frame <= 400; ++frame) {
-    w.population.beginFrame();
+    w.beginFrame();
     if (frame % 250 == 0) look(10);
     if (frame == 300) {
-      EXPECT_EQ(w.population.spriteCache.size(), 2u);  // plant 20 last used at frame 1: 299 frames ago
+      EXPECT_EQ(w.pictures.spriteCache.size(), 2u);  // plant 20 last used at frame 1: 299 frames ago
     }
   }
-  EXPECT_EQ(w.population.spriteCache.size(), 1u);  // swept at frame 400
-  EXPECT_EQ(w.population.spriteCache.count(PlantTileKey(10, 12)), 1u);
+  EXPECT_EQ(w.pictures.spriteCache.size(), 1u);  // swept at frame 400
+  EXPECT_EQ(w.pictures.spriteCache.count(PlantTileKey(10, 12)), 1u);
   (void)out;
 }
 
@@ -303,18 +309,18 @@ TEST(PlantScene, TheCacheStaysBoundedOverALongRunWithAForestInView) {
       for (Plant& p : w.population.plants) p.tileY += 1;
       w.population.buildScene(kCs);
     }
-    w.population.beginFrame();
-    for (int i = 0; i < kPlants; ++i) w.population.itemImage(i, w.scene().items[size_t(i)], kCs);
+    w.beginFrame();
+    for (int i = 0; i < kPlants; ++i) w.pictures.itemImage(i, w.scene().items[size_t(i)], kCs);
     w.renderAll();
     size_t bytes = 0;
-    for (const auto& [key, image] : w.population.spriteCache) bytes += image.pixels.size() * sizeof(uint32_t);
-    most = std::max(most, w.population.spriteCache.size());
+    for (const auto& [key, image] : w.pictures.spriteCache) bytes += image.pixels.size() * sizeof(uint32_t);
+    most = std::max(most, w.pictures.spriteCache.size());
     mostBytes = std::max(mostBytes, bytes);
   }
   // At most the keys of the last 400 frames (300 kept plus up to 100 until the sweep), 16 moves + 1.
   EXPECT_LE(most, size_t(kPlants * (400 / kMoveEvery + 1)));
   size_t oneSet = 0;
-  for (const auto& [key, image] : w.population.spriteCache) oneSet = std::max(oneSet, image.pixels.size() * 4);
+  for (const auto& [key, image] : w.pictures.spriteCache) oneSet = std::max(oneSet, image.pixels.size() * 4);
   EXPECT_LE(mostBytes, size_t(kPlants * (400 / kMoveEvery + 1)) * oneSet);
   EXPECT_GT(kFrames / kMoveEvery * kPlants, int(most) * 2);  // far fewer than all the keys ever made
 }
