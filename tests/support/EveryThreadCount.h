@@ -18,7 +18,7 @@ void ExpectTheSameWorldOnEveryThreadCount(Make make, int ticks, int compareEvery
   std::vector<decltype(make())> threaded;
   for (const int threads : {3, 8}) {
     threaded.push_back(make());
-    threaded.back().ca->core.scheduler.setThreads(threads, 0);
+    threaded.back().ca->core.scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
   }
   for (int tick = 1; tick <= ticks; ++tick) {
     single.ca->step();

@@ -5,15 +5,19 @@
 
 namespace tn {
 
-void TickScheduler::setThreads(int threads, int fromMarkedChunks) {
+void TickScheduler::setThreads(int threads, int fromMarkedChunks, bool adaptWidth) {
   threads_ = std::clamp(threads, 1, 8);
   parallelFrom_ = std::max(0, fromMarkedChunks);
   workersLate_ = false;
-  if (pool_ && pool_->threads() != threads_) pool_.reset();
+  if (pool_ && (pool_->threads() != threads_ || adaptWidth_ != adaptWidth)) pool_.reset();
+  adaptWidth_ = adaptWidth;
 }
 
 WorkerPool& TickScheduler::workers() {
-  if (!pool_) pool_ = std::make_unique<WorkerPool>(threads_);
+  if (!pool_) {
+    pool_ = std::make_unique<WorkerPool>(threads_);
+    if (!adaptWidth_) pool_->holdWidth();
+  }
   return *pool_;
 }
 

@@ -80,8 +80,9 @@ class TickScheduler {
 
   // ---- threads ------------------------------------------------------------------------------------
   // The threads of the tick (TN_THREADS at construction) and the marked chunks from which a tick uses
-  // them; tests set other values. The pool starts with the first tick that can use it.
-  void setThreads(int threads, int fromMarkedChunks = 192);
+  // them; tests set other values. The pool starts with the first tick that can use it. adaptWidth false
+  // keeps the pool's width at every thread (tests that must see the parallel paths on a busy machine).
+  void setThreads(int threads, int fromMarkedChunks = 192, bool adaptWidth = true);
   int threads() const { return threads_; }
   // The threads this tick's jobs are offered to: 1 in a serial tick; in a parallel one fewer than
   // threads() while the workers come late (the machine is busy with other work). The jobs and their
@@ -250,6 +251,7 @@ class TickScheduler {
   int32_t threads_ = TickThreadsSetting();
   int32_t parallelFrom_ = 192;
   std::unique_ptr<WorkerPool> pool_;
+  bool adaptWidth_ = true;            // false: the pool offers every job to every thread
   bool workersLate_ = false;          // this tick goes to one thread: the pool offers its jobs to none
   ChunkMarking marking_;              // the marking the pieces were cut from
   uint32_t markedChunks_ = 0;

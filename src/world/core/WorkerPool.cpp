@@ -114,6 +114,7 @@ void WorkerPool::passOver() {
 PoolWidth::PoolWidth(int threads) : threads_(threads), width_(threads), growAfterJobs_(GrowAfterJobs) {}
 
 void PoolWidth::afterJob(bool called, bool late) {
+  if (held_) return;
   if (called) {
     lateJobs_ += late ? 1 : 0;
     if (++judgedJobs_ >= JudgedJobs) {

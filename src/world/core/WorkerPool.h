@@ -58,6 +58,12 @@ class PoolWidth {
   int width() const { return width_; }
   // After each job: whether workers were called to it, and whether they came late.
   void afterJob(bool called, bool late);
+  // Keeps the width at every thread whatever the workers do (tests that must see the parallel paths
+  // also on a slow or busy machine, e.g. under ThreadSanitizer).
+  void hold() {
+    held_ = true;
+    width_ = threads_;
+  }
 
  private:
   int threads_;
@@ -67,6 +73,7 @@ class PoolWidth {
   int lateJobs_ = 0;      // of those, the jobs they came late to
   int narrowJobs_ = 0;    // jobs since the width last changed (while shrunk)
   bool probing_ = false;  // the width grew after shrinking: a late window takes it straight back
+  bool held_ = false;     // hold(): the width stays at threads_
 };
 
 class WorkerPool {
@@ -82,6 +89,8 @@ class WorkerPool {
   // called; fewer while they come late (their cores are busy with other work), growing back once
   // those that are called come in time. Which thread does a task never changes its result.
   int width() const { return width_.width(); }
+  // Offers every job to every thread from now on (see PoolWidth::hold).
+  void holdWidth() { width_.hold(); }
 
   // Calls fn(task) once for every task in [0, count), spread over the caller and the workers, and
   // returns when all have finished. Tasks are taken in increasing order, so a task may wait for a

@@ -90,6 +90,16 @@ TEST(PoolWidth, ShrinksWhileWorkersComeLateAndTriesMoreThreadsLessOftenAfterEach
   EXPECT_LE(busy(4 * PoolWidth::MostGrowAfterJobs), 4 * kWindow);
 }
 
+TEST(PoolWidth, AHeldWidthStaysAtEveryThreadAlsoWhenWorkersComeLate) {
+  PoolWidth width(7);
+  for (int i = 0; i < PoolWidth::JudgedJobs; ++i) width.afterJob(true, true);
+  EXPECT_EQ(width.width(), 3);
+  width.hold();
+  EXPECT_EQ(width.width(), 7) << "holding gives back every thread";
+  for (int i = 0; i < 10 * PoolWidth::JudgedJobs; ++i) width.afterJob(true, true);
+  EXPECT_EQ(width.width(), 7) << "late workers no longer narrow it";
+}
+
 TEST(WorkerPool, ABegunJobRunsOnTheWorkersWhileTheCallerWorksAndJoinFinishesIt) {
   for (int threads : {1, 2, 8}) {
     WorkerPool pool(threads);

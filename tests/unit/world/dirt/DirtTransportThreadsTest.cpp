@@ -87,7 +87,7 @@ TEST(DirtTransportThreads, TheOverlayMadeInPartsListsTheCellsOfOneThreadInTheirO
   DirtTestWorld single = MuddyDamBreak();
   DirtTestWorld threaded = MuddyDamBreak();
   single.w().core.scheduler.setThreads(1);
-  threaded.w().core.scheduler.setThreads(8, 0);
+  threaded.w().core.scheduler.setThreads(8, 0, /*adaptWidth=*/false);
   for (int tick = 0; tick < 30; ++tick) {  // the overlay is made every tenth tick
     single.w().step();
     threaded.w().step();

@@ -28,7 +28,7 @@ TEST(CellBands, EveryThreadCountBooksTheSameRoundingBesideEmptyBands) {
   FlowWorld single = BasinsWorld();
   FlowWorld threaded = BasinsWorld();
   single.ca->core.scheduler.setThreads(1);
-  threaded.ca->core.scheduler.setThreads(8, 0);  // eight bands on every tick, however few chunks are marked
+  threaded.ca->core.scheduler.setThreads(8, 0, /*adaptWidth=*/false);  // eight bands on every tick, however few chunks are marked
   for (int tick = 1; tick <= 300; ++tick) {
     single.ca->step();
     threaded.ca->step();
@@ -69,7 +69,7 @@ TEST(CellBands, NoBandStartsBesideARemnantAndTheWorldIsThatOfOneThread) {
   FlowWorld single = PoolWithRemnants();
   FlowWorld threaded = PoolWithRemnants();
   single.ca->core.scheduler.setThreads(1);
-  threaded.ca->core.scheduler.setThreads(8, 0);
+  threaded.ca->core.scheduler.setThreads(8, 0, /*adaptWidth=*/false);
   for (int tick = 1; tick <= 100; ++tick) {
     single.ca->step();
     threaded.ca->step();

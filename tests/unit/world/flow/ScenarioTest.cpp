@@ -118,14 +118,14 @@ TEST(Scenarios, IdleWorldHasTerrainAndNoWater) {
 
 uint64_t HashAfter(Scenario scenario, int ticks, int threads = 1) {
   ScenarioWorld w(scenario);
-  w.ca->core.scheduler.setThreads(threads, 0);  // threads on every tick, however few chunks are marked
+  w.ca->core.scheduler.setThreads(threads, 0, /*adaptWidth=*/false);  // threads on every tick, however few chunks are marked
   for (int t = 0; t < ticks; ++t) w.ca->step();
   return tn::CellMassHash(*w.ca);
 }
 
 uint64_t SavedStateHashAfter(Scenario scenario, int ticks, int threads) {
   ScenarioWorld w(scenario);
-  w.ca->core.scheduler.setThreads(threads, 0);
+  w.ca->core.scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
   for (int t = 0; t < ticks; ++t) w.ca->step();
   return SavedStateHash(*w.ca);
 }

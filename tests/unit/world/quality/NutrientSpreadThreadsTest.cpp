@@ -60,7 +60,7 @@ void ExpectTheSameSpreadOnEveryThreadCount(const std::vector<int>& order, size_t
   ASSERT_EQ(single->ca->core.dirtChunkList.size(), records + recordsMade);
   for (const int threads : {3, 8}) {
     auto threaded = NutrientLake(order);
-    threaded->ca->core.scheduler.setThreads(threads, 0);
+    threaded->ca->core.scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
     for (int pass = 0; pass < 5; ++pass) threaded->ca->core.diffuseNutrient(0.25);
     const Simulation& a = *single->ca;
     const Simulation& b = *threaded->ca;
