@@ -166,7 +166,7 @@ class TarnvelEngine {
   void drawInfoHighlight();
   void drawTileCursor();
 
-  // --- members in the order of the design ---
+  // --- sound, window flags, speed bar, toolbar choices and labels, screenshot request ---
   bool soundAvailable = false;
   std::atomic<bool> resizing{false};
   std::atomic<bool> paused{false};
