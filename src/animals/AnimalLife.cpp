@@ -55,10 +55,11 @@ double CrownInsectFactor(bool conifer, double v, double yearFraction) {
 }
 
 void RegrowCrownInsects(PlantPopulation& plants, const AnimalTickValues& values) {
-  for (Plant& plant : plants.plants) {
+  for (size_t i = 0; i < plants.plants.size(); ++i) {
+    const Plant& plant = plants.plants[i];
     if (plant.isSeed || plant.removeMark || plant.insects >= 1.0) continue;
     const bool conifer = PlantSpeciesTable[plant.species()].group == PlantConifer;
     const double f = CrownInsectFactor(conifer, values.vegetation, values.yearFraction);
-    plant.insects = std::min(1.0, plant.insects + values.dt / 120000.0 * f);
+    plants.regrowInsects(i, values.dt / 120000.0 * f);
   }
 }

@@ -13,6 +13,7 @@
 #include "animals/AnimalPopulation.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantSpecies.h"
+#include "ecology/soil/SoilState.h"
 #include "world/core/Seasons.h"
 #include "world/core/CellAccess.h"
 
@@ -30,18 +31,20 @@ struct AnimalTickValues {
 AnimalTickValues MakeAnimalTickValues(double totalTime, double yearClock, double dt, double airTemperature,
                                       int32_t year);
 
-// Where an animal's water goes besides the reservoir and the air: the soil moisture per map tile (a tile
-// holds soil when its soil index is 0 or more).
+// Where an animal's water goes besides the reservoir and the air, and what it drinks of the ground: the
+// soil moisture of map tile (tx, ty), through the soil's own operations.
 struct AnimalGround {
-  std::vector<double>& soilMoisture;
-  const std::vector<int32_t>& soilIndex;
-  int tilesPerRow = 0;
-  int tileRows = 0;
+  SoilState& soil;
 
-  bool hasSoil(int tx, int ty) const {
-    if (tx < 0 || ty < 0 || tx >= tilesPerRow || ty >= tileRows) return false;
-    const size_t tile = size_t(ty) * size_t(tilesPerRow) + size_t(tx);
-    return tile < soilIndex.size() && tile < soilMoisture.size() && soilIndex[tile] >= 0;
+  int tilesPerRow() const { return soil.tilesWide; }
+  bool hasSoil(int tx, int ty) const { return soil.soilTileAt(tx, ty) >= 0; }
+  // The moisture of a tile that holds soil.
+  double moistureAt(int tx, int ty) const { return soil.moistureOf(soil.soilTileAt(tx, ty)); }
+  // Water into a tile that holds soil; returns what its moisture really gained.
+  double soakIn(int tx, int ty, double water) { return soil.soakIn(soil.soilTileAt(tx, ty), water); }
+  // Up to amount drunk from a tile that holds soil, which keeps `keep`; returns what its moisture lost.
+  double drinkFrom(int tx, int ty, double amount, double keep) {
+    return soil.takeWaterAbove(soil.soilTileAt(tx, ty), amount, keep);
   }
 };
 
@@ -170,19 +173,13 @@ class AnimalLife {
   void dropCarriedSeed(Animal& a) {
     if (a.seedAmount <= 0.0) return;
     const bool inside = a.x >= 0.0 && a.x < double(cells_.gridWidth());
-    if (plants_.plants.size() + plants_.seeds.size() >= 750 || !inside) {
-      if (inside) ++plants_.counters[kSeedsLost];
-      cells_.toReservoir(a.seedAmount);
-    } else {
-      Seed seed;
-      seed.x = a.x;
-      seed.y = a.y - 0.5;
-      seed.water = a.seedAmount;
-      seed.genome = a.seedGenome;
-      plants_.seeds.push_back(seed);
-      ++plants_.counters[kSeedsMade];
-      ++pop_.counters[CounterSeedsDropped];
-    }
+    Seed seed;
+    seed.x = a.x;
+    seed.y = a.y - 0.5;
+    seed.water = a.seedAmount;
+    seed.genome = a.seedGenome;
+    if (!inside || !plants_.dropCarriedSeed(seed)) cells_.toReservoir(a.seedAmount);
+    else ++pop_.counters[CounterSeedsDropped];
     a.seedAmount = 0.0;
     a.seedGenome = 0;
   }
@@ -238,8 +235,6 @@ class AnimalLife {
   }
 
  private:
-  static constexpr int kSeedsMade = 0;  // the plants' counters of seeds thrown and lost at the edge
-  static constexpr int kSeedsLost = 1;
 
   void tickOne(size_t i, const AnimalTickValues& values) {
     Animal& a = pop_.animals[i];
@@ -278,10 +273,7 @@ class AnimalLife {
     if (--a.thinkCountdown <= 0) decideNow(a);
   }
 
-  void giveToSoil(int tx, int ty, double water) {
-    double& store = ground_.soilMoisture[size_t(ty) * size_t(ground_.tilesPerRow) + size_t(tx)];
-    cells_.toReservoir(water - AddToStore(store, water));
-  }
+  void giveToSoil(int tx, int ty, double water) { cells_.toReservoir(water - ground_.soakIn(tx, ty, water)); }
 
   World& cells_;
   AnimalPopulation& pop_;

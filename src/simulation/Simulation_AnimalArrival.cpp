@@ -10,8 +10,8 @@ namespace {
 WalkerGround WalkerGroundOf(Simulation& ca) {
   return WalkerGround{ca.animals,
                       ca.plants,
-                      AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.core.width / 8, ca.core.height / 8},
-                      ca.snowIce.snowCover,
+                      AnimalGround{ca.soil},
+                      ca.snowIce,
                       ca.soil.soilTiles,
                       ca.soil.openToppedTiles};
 }

@@ -19,7 +19,7 @@ constexpr int kDeathEmigrated = 2;
 constexpr int kDeathEaten = 28;
 
 AnimalGround GroundOf(Simulation& ca) {
-  return AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.core.width / 8, ca.core.height / 8};
+  return AnimalGround{ca.soil};
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ struct SimBirds {
   static tn::BirdSurroundings Around(Simulation& ca) {
     return tn::BirdSurroundings{ca.animals,
                                 ca.plants,
-                                ca.snowIce.snowCover,
-                                AnimalGround{ca.soil.soilMoisture, ca.soil.soilIndex, ca.core.width / 8, ca.core.height / 8},
+                                ca.snowIce,
+                                AnimalGround{ca.soil},
                                 PathBuffers(),
                                 ca.core.yearCount};
   }

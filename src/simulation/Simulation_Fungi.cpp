@@ -9,10 +9,11 @@
 struct Simulation::FungusHooks {
   Simulation& ca;
 
-  double* soilMoisture(int tx, int ty) const {
+  const double* soilMoisture(int tx, int ty) const {
     const int32_t tile = ca.soil.soilTileAt(tx, ty);
     return tile >= 0 ? &ca.soil.soilMoisture[size_t(tile)] : nullptr;
   }
+  double takeSoilWater(int tx, int ty, double amount) { return ca.soil.takeWater(ca.soil.soilTileAt(tx, ty), amount); }
   int openToppedCount() const { return int(ca.soil.openToppedTiles.size()); }
   void openToppedTile(int i, int& tx, int& ty) const {
     const SoilTile& tile = ca.soil.soilTiles[size_t(ca.soil.openToppedTiles[size_t(i)])];

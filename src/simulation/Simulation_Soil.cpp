@@ -39,40 +39,19 @@ void Simulation::soilExchange() {
 }
 
 double Simulation::drawSoilWater(int tileX, int tileY, double wanted, double* nutrient) {
-  int32_t best = -1;
-  double bestMoisture = 0.001;
-  for (int row = tileY + 1; row <= tileY + 2; ++row) {
-    for (int col = tileX - 1; col <= tileX + 1; ++col) {
-      const int32_t tile = soil.soilTileAt(col, row);
-      if (tile >= 0 && soil.soilMoisture[size_t(tile)] > bestMoisture) {
-        best = tile;
-        bestMoisture = soil.soilMoisture[size_t(tile)];
-      }
-    }
+  const SoilState::RootDraw draw = soil.drawForRoots(tileX, tileY, wanted, nutrient != nullptr);
+  if (draw.withNutrient) {
+    core.dirtAccounts.plants[DirtNutrient] += draw.nutrient;
+    *nutrient += draw.nutrient;
   }
-  if (best < 0) return 0.0;
-  const double taken = std::min(wanted, bestMoisture);
-  double& earth = soil.earthNutrient[size_t(best)];
-  if (nutrient != nullptr && earth > 0.0) {
-    // earth x taken / moisture can round above earth when all the water is taken; a negative store
-    // would make the saved state unreadable.
-    const double share = std::min(earth, earth * taken / bestMoisture);
-    earth -= share;
-    core.dirtAccounts.plants[DirtNutrient] += share;
-    *nutrient += share;
-  }
-  soil.soilMoisture[size_t(best)] -= taken;
-  return taken;
+  return draw.water;
 }
 
 void Simulation::fungusWaterToSoil(const Fungus& fungus) {
   const int32_t tile = soil.soilTileAt(fungus.tileX, fungus.tileY + 1);
   if (tile >= 0) {
     // The soil's double rounding goes to the reservoir, so the fungus's water is booked exactly.
-    double& moisture = soil.soilMoisture[size_t(tile)];
-    const double before = moisture;
-    moisture = before + fungus.size;
-    const double rounding = fungus.size - (moisture - before);
+    const double rounding = fungus.size - soil.soakIn(tile, fungus.size);
     if (rounding != 0.0) core.addToReservoir(rounding);
   } else {
     core.addToReservoir(fungus.size);

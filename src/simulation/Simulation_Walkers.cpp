@@ -15,8 +15,8 @@ void Simulation::walkerTick(Animal& animal, const AnimalTickValues& values) {
   Hooks hooks{*this};
   WalkerGround world{animals,
                      plants,
-                     AnimalGround{soil.soilMoisture, soil.soilIndex, core.width / 8, core.height / 8},
-                     snowIce.snowCover,
+                     AnimalGround{soil},
+                     snowIce,
                      soil.soilTiles,
                      soil.openToppedTiles};
   tn::WalkerContext<tn::SimCells, Hooks> ctx{cells, world, hooks, values};

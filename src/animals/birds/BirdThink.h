@@ -52,7 +52,7 @@ bool Birds<World>::forageOnGround(Animal& bird, double yearFraction) {
     const int kind = cells_.cellKind(column, row);
     if (kind == 0 || kind == 2 || !warm) continue;
     if (!s_.ground.hasSoil(column / 8, row / 8)) continue;
-    if (s_.ground.soilMoisture[size_t(row / 8) * size_t(s_.ground.tilesPerRow) + size_t(column / 8)] < 0.5) continue;
+    if (s_.ground.moistureAt(column / 8, row / 8) < 0.5) continue;
     if (hasSnowAt(column, row - 1)) continue;
     bird.plantIndex = -1;
     flyTo(bird, column + 0.5, row - 1 + 0.99, AnimalForage);

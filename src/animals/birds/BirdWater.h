@@ -14,8 +14,7 @@ namespace tn {
 
 template <BirdCellAccess World>
 double Birds<World>::snowHeightAt(int32_t key) const {
-  const auto pile = s_.snow.piles.find(key);
-  return pile == s_.snow.piles.end() ? 0.0 : 4.0 * pile->second;
+  return 4.0 * s_.snow.pileWater(key);
 }
 
 template <BirdCellAccess World>

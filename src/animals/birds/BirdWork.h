@@ -29,18 +29,17 @@ void Birds<World>::forageWork(Animal& bird, const AnimalTickValues& values) {
     // Worms and grubs in moist, unfrozen ground.
     const int tileX = x >> 3, tileY = (y + 1) / 8;
     const bool warm = 7.0 + 13.0 * std::cos(Seasons::TwoPi * (values.yearFraction - 0.375)) >= 0.0;
-    if (s_.ground.hasSoil(tileX, tileY) && warm &&
-        s_.ground.soilMoisture[size_t(tileY) * size_t(s_.ground.tilesPerRow) + size_t(tileX)] >= 0.5) {
+    if (s_.ground.hasSoil(tileX, tileY) && warm && s_.ground.moistureAt(tileX, tileY) >= 0.5) {
       bird.food += std::min(q * 0.6 * 5e-5 * values.dt, 1.0 - bird.food);
     }
   } else {
     const int tree = birdTree(bird);
     if (tree >= 0) {
-      Plant& p = s_.plants.plants[size_t(tree)];
+      const Plant& p = s_.plants.plants[size_t(tree)];
       const double share = p.insects / 0.3;
       const double eaten = std::min((share < 1.0 ? q * share : q) * 5e-5 * values.dt, 1.0 - bird.food);
       bird.food += eaten;
-      if (eaten > 0.0) p.insects = std::max(0.0, p.insects - eaten / TreeFruitCapacity(p));
+      if (eaten > 0.0) s_.plants.eatInsects(size_t(tree), eaten);
     }
   }
 
@@ -53,22 +52,15 @@ void Birds<World>::forageWork(Animal& bird, const AnimalTickValues& values) {
         year < 0.25 || year >= 0.62) {
       bird.plantIndex = -1;
     } else {
-      Plant& p = s_.plants.plants[size_t(bird.plantIndex)];
+      const Plant& p = s_.plants.plants[size_t(bird.plantIndex)];
       bird.biteTime += values.dt;
       if (bird.biteTime >= 833.33) {
         bird.biteTime = 0.0;
         bird.food = std::min(1.0, bird.food + 0.12);
         ++s_.animals.counters[CounterBerriesEaten];
         if (bird.seedAmount <= 0.0 && p.absorbedWater > 0.0 && s_.animals.nextRandom() < 0.4) {
-          // The seed's water leaves the plant exactly: absorbed - min(1, absorbed) has no rounding.
-          bird.seedAmount = std::min(1.0, p.absorbedWater);
-          p.absorbedWater -= bird.seedAmount;
-          if (s_.plants.generator.uniform() < 0.05) {
-            const uint32_t mutated = s_.plants.generator.next();
-            bird.seedGenome = mutated != 0 ? mutated : 1;
-          } else {
-            bird.seedGenome = p.effectiveGenome();
-          }
+          bird.seedAmount = s_.plants.takeSeedWater(size_t(bird.plantIndex));
+          bird.seedGenome = s_.plants.carriedSeedGenome(size_t(bird.plantIndex));
           bird.seedTimer = (s_.animals.nextRandom() + 0.5) * 5000.0;
         }
       }
@@ -127,7 +119,7 @@ BirdWorkNext Birds<World>::birdWork(Life& life, Animal& bird, const AnimalTickVa
       return BirdWorkNext::CountDown;
     }
     case AnimalPeck: {
-      std::vector<Plant>& plants = s_.plants.plants;
+      const std::vector<Plant>& plants = s_.plants.plants;
       const bool there = bird.plantIndex >= 0 && size_t(bird.plantIndex) < plants.size() &&
                          plants[size_t(bird.plantIndex)].tileX == bird.plantX &&
                          plants[size_t(bird.plantIndex)].tileY == bird.plantY;
@@ -137,24 +129,22 @@ BirdWorkNext Birds<World>::birdWork(Life& life, Animal& bird, const AnimalTickVa
         bird.stateTime = 0.0;
         return BirdWorkNext::DecideNow;
       }
-      Plant& seed = plants[size_t(bird.plantIndex)];
+      const Plant& seed = plants[size_t(bird.plantIndex)];
       if (!seed.isSeed || seed.seedTile || bird.stateTime < 416.67) return BirdWorkNext::CountDown;
       // The bird drinks what it needs of the seed's water; the rest soaks into the soil below it.
-      const double amount = seed.absorbedWater + seed.reserve;
-      double rounding = birds::SumError(seed.absorbedWater, seed.reserve, amount);
+      const PlantPopulation::EatenWater eaten = s_.plants.eatWhole(size_t(bird.plantIndex));
+      const double amount = eaten.absorbed + eaten.reserve;
+      double rounding = birds::SumError(eaten.absorbed, eaten.reserve, amount);
       const double drink = std::min(std::max(0.0, bird.waterNeed() - bird.water), amount);
       const double rest = amount - drink;
       rounding += birds::SumError(amount, -drink, rest);
       giveTo(bird.water, drink);
       if (s_.ground.hasSoil(seed.tileX, seed.tileY + 1)) {
-        giveTo(s_.ground.soilMoisture[size_t(seed.tileY + 1) * size_t(s_.ground.tilesPerRow) + size_t(seed.tileX)],
-               rest);
+        cells_.toReservoir(rest - s_.ground.soakIn(seed.tileX, seed.tileY + 1, rest));
       } else {
         cells_.toReservoir(rest);
       }
       cells_.toReservoir(rounding);
-      seed.removeMark = 1;
-      seed.absorbedWater = seed.reserve = 0.0;
       bird.food = std::min(1.0, bird.food + 0.2);
       ++s_.animals.counters[CounterSeedsEaten];
       bird.plantIndex = -1;

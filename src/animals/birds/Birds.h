@@ -10,7 +10,7 @@
 
 #include "animals/AnimalLife.h"
 #include "ecology/plants/PlantPopulation.h"
-#include "ecology/weather/WeatherRecords.h"
+#include "ecology/snowice/SnowIceState.h"
 #include "world/core/CellAccess.h"
 
 enum BirdSpecies : int32_t { BirdBlackbird = 0, BirdBlueTit = 1, BirdRobin = 2, BirdSparrow = 3 };
@@ -64,7 +64,7 @@ struct DrinkingPlace {
 struct BirdSurroundings {
   AnimalPopulation& animals;
   PlantPopulation& plants;
-  SnowCover& snow;
+  SnowIceState& snow;
   AnimalGround ground;
   FlightPathBuffers& paths;
   int32_t year = 1;  // the year counter
@@ -135,7 +135,7 @@ class Birds {
  private:
   bool inGrid(int x, int y) const { return x >= 0 && y >= 0 && x < cells_.gridWidth() && y < cells_.gridHeight(); }
   int32_t cellKey(int x, int y) const { return y * cells_.gridWidth() + x; }
-  bool hasSnowAt(int x, int y) const { return inGrid(x, y) && s_.snow.piles.count(cellKey(x, y)) != 0; }
+  bool hasSnowAt(int x, int y) const { return inGrid(x, y) && s_.snow.hasPile(cellKey(x, y)); }
   // The plant's picture is drawn on first use in a query and kept for it.
   bool opaqueAt(const Plant& p, PlantAppearance& look, bool& drawn, int column, int row) const;
   bool hasGrownCellAt(const Plant& p, int tileX, int tileY) const;

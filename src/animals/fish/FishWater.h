@@ -8,7 +8,6 @@
 #include <concepts>
 #include <cstdint>
 
-#include "animals/AnimalDrinking.h"
 #include "animals/AnimalPopulation.h"
 #include "animals/fish/FishSpecies.h"
 #include "world/core/CellAccess.h"

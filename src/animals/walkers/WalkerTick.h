@@ -184,7 +184,7 @@ class WalkerTicker {
   }
 
   void browse(double need) {
-    std::vector<Plant>& plants = ctx_.world.plants.plants;
+    const std::vector<Plant>& plants = ctx_.world.plants.plants;
     if (!plantStillThere()) {
       a_.plantIndex = -1;
       for (size_t i = 0; i < plants.size(); ++i) {
@@ -208,19 +208,15 @@ class WalkerTicker {
       return;
     }
     a_.biteTime = 0.0;
-    Plant& plant = plants[size_t(a_.plantIndex)];
+    const Plant& plant = plants[size_t(a_.plantIndex)];
     if (plant.biomass() < 0.15) {
-      const double whole = plant.absorbedWater + plant.reserve;
-      plant.absorbedWater = plant.reserve = 0.0;
-      plant.removeMark = 1;
+      const PlantPopulation::EatenWater eaten = ctx_.world.plants.eatWhole(size_t(a_.plantIndex));
       ++ctx_.world.pop.counters[CounterSeedlingsBrowsed];
-      drinkFromFood(need, whole, plant);
+      drinkFromFood(need, eaten.absorbed + eaten.reserve, plant);
     } else {
-      const double old = plant.absorbedWater;
-      plant.absorbedWater = old - std::min(old, 0.2);
-      plant.health = std::max(plant.health - 0.15, 0.0);
+      const double bitten = ctx_.world.plants.biteOff(size_t(a_.plantIndex), 0.2, 0.15);
       ++ctx_.world.pop.counters[CounterBrowseBites];
-      drinkFromFood(need, old - plant.absorbedWater, plant);
+      drinkFromFood(need, bitten, plant);
     }
     a_.food += 0.15;
     if (a_.food >= 1.0) {
@@ -276,7 +272,7 @@ class WalkerTicker {
       }
     }
     const int32_t key = int32_t(cx_ + cy_ * width);
-    if (inGrid(cx_, cy_) && ctx_.world.snow.piles.count(key)) {
+    if (inGrid(cx_, cy_) && ctx_.world.snow.hasPile(key)) {
       a_.drinkX = key, a_.drinkY = -1;
       return true;
     }
@@ -307,16 +303,9 @@ class WalkerTicker {
       } else if (fromCell) {
         got = ctx_.drinkFromCell(a_.drinkX, a_.drinkY, want);
       } else {
-        const int tilesPerRow = ctx_.world.ground.tilesPerRow;
+        const int tilesPerRow = ctx_.world.ground.tilesPerRow();
         const int tx = a_.drinkX % tilesPerRow, ty = a_.drinkX / tilesPerRow;
-        if (ctx_.world.ground.hasSoil(tx, ty)) {
-          double& moisture = ctx_.world.moistureOf(tx, ty);
-          if (moisture > 0.2) {
-            const double old = moisture;
-            moisture = old - std::min(old - 0.2, want);
-            got = old - moisture;
-          }
-        }
+        if (ctx_.world.ground.hasSoil(tx, ty)) got = ctx_.world.ground.drinkFrom(tx, ty, want, 0.2);
       }
       ctx_.giveToBody(a_, got);
     }
@@ -376,17 +365,16 @@ class WalkerTicker {
   }
 
   void peck(double need) {
-    std::vector<Plant>& plants = ctx_.world.plants.plants;
-    for (Plant& seed : plants) {
+    const std::vector<Plant>& plants = ctx_.world.plants.plants;
+    for (size_t i = 0; i < plants.size(); ++i) {
+      const Plant& seed = plants[i];
       if (!seed.isSeed || seed.seedTile || seed.removeMark || seed.tileX != cx_ / 8 || seed.tileY != cy_ / 8) continue;
       if (a_.stateTime < 416.667) {
         countDown();
         return;
       }
-      const double amount = seed.absorbedWater + seed.reserve;
-      seed.absorbedWater = seed.reserve = 0.0;
-      seed.removeMark = 1;
-      drinkFromFood(need, amount, seed);
+      const PlantPopulation::EatenWater eaten = ctx_.world.plants.eatWhole(i);
+      drinkFromFood(need, eaten.absorbed + eaten.reserve, seed);
       a_.food = std::min(a_.food + 0.2, 1.0);
       ++ctx_.world.pop.counters[CounterSeedsEaten];
       done();

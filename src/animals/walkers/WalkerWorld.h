@@ -12,28 +12,25 @@
 #include "animals/AnimalPopulation.h"
 #include "animals/walkers/WalkerTerrain.h"
 #include "ecology/plants/PlantPopulation.h"
+#include "ecology/snowice/SnowIceState.h"
 #include "ecology/soil/SoilRecords.h"
-#include "ecology/weather/WeatherRecords.h"
 #include "world/core/CellAccess.h"
 
 struct WalkerGround {
   AnimalPopulation& pop;
   PlantPopulation& plants;
-  AnimalGround ground;  // soil moisture and index per map tile
-  SnowCover& snow;
+  AnimalGround ground;  // the soil's moisture per map tile
+  SnowIceState& snow;
   const std::vector<SoilTile>& soilTiles;
   const std::vector<int32_t>& surfaceTiles;  // soil tile list indices with an open cell on top
 
   int surfaceTileCount() const { return int(surfaceTiles.size()); }
   // Soil moisture of the tile, -1 without soil.
   double soilMoistureAt(int tx, int ty) const {
-    return ground.hasSoil(tx, ty) ? ground.soilMoisture[size_t(ty) * size_t(ground.tilesPerRow) + size_t(tx)] : -1.0;
-  }
-  double& moistureOf(int tx, int ty) {
-    return ground.soilMoisture[size_t(ty) * size_t(ground.tilesPerRow) + size_t(tx)];
+    return ground.hasSoil(tx, ty) ? ground.moistureAt(tx, ty) : -1.0;
   }
   GrazingMap& grazing(bool mice) { return mice ? pop.mouseGrazing : pop.meadowGrazing; }
-  int32_t grazingKey(int tx, int ty) const { return int32_t(tx + ty * ground.tilesPerRow); }
+  int32_t grazingKey(int tx, int ty) const { return int32_t(tx + ty * ground.tilesPerRow()); }
   // The level of a tile, 1.0 without an entry.
   double grazingLevel(int tx, int ty, bool mice) {
     const GrazingMap& map = grazing(mice);
@@ -114,7 +111,7 @@ struct WalkerContext {
         }
       }
     }
-    if (x >= 0 && y >= 0 && x < width && y < height && world.snow.piles.count(int32_t(x + y * width))) {
+    if (x >= 0 && y >= 0 && x < width && y < height && world.snow.hasPile(int32_t(x + y * width))) {
       column = x + y * width, row = -1;
       return true;
     }
@@ -162,7 +159,7 @@ struct WalkerContext {
   // Water an animal does not keep: into the soil moisture of the tile, else the reservoir.
   void toSoilOrReservoir(int tx, int ty, double water) {
     if (water == 0.0) return;
-    if (world.ground.hasSoil(tx, ty)) cells.toReservoir(water - AddToStore(world.moistureOf(tx, ty), water));
+    if (world.ground.hasSoil(tx, ty)) cells.toReservoir(water - world.ground.soakIn(tx, ty, water));
     else cells.toReservoir(water);
   }
   // Breathed-out water into the vapour above the tile column.

@@ -2,7 +2,8 @@
 // drowning, spores drifting with the wind and settling, and the fungi that wait on seed tiles.
 // Written against the cell-access contract (with the cell kinds); the plants are read for dead wood and
 // tiles taken, and what other subsystems do for a fungus comes through Hooks:
-//   double* soilMoisture(tx, ty)              the moisture of that soil tile, nullptr without soil
+//   const double* soilMoisture(tx, ty)        the moisture of that soil tile, nullptr without soil
+//   double takeSoilWater(tx, ty, amount)      amount out of that soil tile: exactly what its moisture lost
 //   int openToppedCount()                     soil tiles open to the air above
 //   void openToppedTile(i, int& tx, int& ty)  the i-th of them
 //   bool shadedByCrown(tx, ty)                a live crown one to five tiles above
@@ -113,13 +114,10 @@ bool IsFreeSoilTile(const FungusPopulation& population, const std::vector<Plant>
   return !GroundFungusAt(population, tx, ty);
 }
 
-// Moves up to g from the soil into the fungus. The soil gives exactly what its double lost and the
-// fungus's rounding goes to the reservoir, so no water is made or lost.
+// What the soil gave (exactly what its double lost) grows the fungus; the fungus's rounding goes to the
+// reservoir, so no water is made or lost.
 template <CellAccess World>
-void GrowFromSoil(Fungus& f, double& moisture, double g, World& world) {
-  const double before = moisture;
-  moisture = before - g;
-  const double taken = before - moisture;
+void GrowFromSoil(Fungus& f, double taken, World& world) {
   const double sizeBefore = f.size;
   f.size = sizeBefore + taken;
   const double rounding = taken - (f.size - sizeBefore);
@@ -211,7 +209,7 @@ void FungusLifeTick(FungusPopulation& population, const std::vector<Plant>& plan
       f.floodedTime = 0.0;
     }
 
-    double* soil = hooks.soilMoisture(f.tileX, f.tileY + 1);
+    const double* soil = hooks.soilMoisture(f.tileX, f.tileY + 1);
     const double m = soil != nullptr ? *soil : 0.0;
     if (f.waiting) {
       if (e > 0.0 && m >= 1.0) {
@@ -231,7 +229,7 @@ void FungusLifeTick(FungusPopulation& population, const std::vector<Plant>& plan
       f.age += a;
       if (m > 0.3 && f.size < 1.0 && f.age <= 0.85 * lifetime) {
         const double g = std::min({e * 0.0004 * a, m - 0.3, 1.0 - f.size});
-        GrowFromSoil(f, *soil, g, world);
+        GrowFromSoil(f, hooks.takeSoilWater(f.tileX, f.tileY + 1, g), world);
       }
     }
     if (m > 0.3) {

@@ -127,6 +127,27 @@ class PlantPopulation {
   // is no number or a negative water leaves the population unchanged: false.
   bool load(BlobReader& in, int version);
 
+  // What animals do to plants and seeds (index into `plants`), each write here so the plants keep their
+  // books. A plant or seed eaten whole: its water leaves with the eater, the record is marked for removal.
+  struct EatenWater {
+    double absorbed = 0.0;
+    double reserve = 0.0;
+  };
+  EatenWater eatWhole(size_t index);
+  // A browsing bite: up to bite of the absorbed water (returns exactly what it lost); the health drops by
+  // healthLoss, not below 0.
+  double biteOff(size_t index, double bite, double healthLoss);
+  // Crown insects: `eaten` stomachs of them leave (never below 0), or `grown` of the full crown come back
+  // (never above 1).
+  void eatInsects(size_t index, double eaten);
+  void regrowInsects(size_t index, double grown);
+  // A seed a bird carries away from a flowering plant: its water, min(1, absorbed), leaves the plant
+  // exactly; its genome is the plant's, or one in twenty times a new one from the plants' generator.
+  double takeSeedWater(size_t index);
+  uint32_t carriedSeedGenome(size_t index);
+  // A carried seed let fall: false, counted as lost, when plants and seeds are at the limit.
+  bool dropCarriedSeed(const Seed& seed);
+
   // Simulation thread, every third tick: the scene of the plants and seeds as they look now. The
   // painter's pictures of it live on the painting side (PlantPictures).
   void buildScene(int cellSize);

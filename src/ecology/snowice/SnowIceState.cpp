@@ -2,6 +2,8 @@
 // water-state blob.
 #include "ecology/snowice/SnowIceState.h"
 
+#include <algorithm>
+
 #include "world/core/CellInfoLine.h"
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
@@ -32,6 +34,22 @@ void SnowIceState::drain(double& water, const std::function<void(int32_t key)>& 
 void SnowIceState::settleFlake(int32_t key, double water) {
   snowCover.piles[key] += water;
   snowCover.changed = 1;
+}
+
+SnowIceState::PileTake SnowIceState::takeWaterFromPile(int32_t key, double amount) {
+  PileTake take;
+  const auto pile = snowCover.piles.find(key);
+  if (pile == snowCover.piles.end() || amount <= 0.0) return take;
+  const double old = pile->second;
+  pile->second = old - std::min(old, amount);
+  take.taken = old - pile->second;
+  if (pile->second <= 1e-9) {
+    take.emptied = true;
+    take.trace = pile->second;
+    snowCover.piles.erase(pile);
+  }
+  snowCover.changed = 1;
+  return take;
 }
 
 void SnowIceState::addWater(WaterStatistics& stats) const {

@@ -33,6 +33,22 @@ class SnowIceState {
   // A snowflake lies down on the pile of cell key (made when absent).
   void settleFlake(int32_t key, double water);
 
+  // What a drinker took from a pile: exactly what the pile lost; when the pile is gone, the last trace
+  // (1e-9 or less) it left, which the caller hands to the reservoir.
+  struct PileTake {
+    double taken = 0.0;
+    bool emptied = false;
+    double trace = 0.0;
+  };
+  // Up to amount from the pile of cell key (nothing without a pile); the snow list is republished.
+  PileTake takeWaterFromPile(int32_t key, double amount);
+  bool hasPile(int32_t key) const { return snowCover.piles.count(key) != 0; }
+  // The water of the pile of cell key, 0 without one.
+  double pileWater(int32_t key) const {
+    const auto pile = snowCover.piles.find(key);
+    return pile == snowCover.piles.end() ? 0.0 : pile->second;
+  }
+
   // Water of the snow piles and of the ice, into the statistics, and their cells.
   void addWater(WaterStatistics& stats) const;
   void addCounts(WaterStatistics& stats) const;

@@ -47,6 +47,34 @@ void SoilState::addCounts(WaterStatistics& stats) const {
   }
 }
 
+SoilState::RootDraw SoilState::drawForRoots(int tileX, int tileY, double wanted, bool withNutrient) {
+  RootDraw draw;
+  int32_t best = -1;
+  double bestMoisture = 0.001;
+  for (int row = tileY + 1; row <= tileY + 2; ++row) {
+    for (int col = tileX - 1; col <= tileX + 1; ++col) {
+      const int32_t tile = soilTileAt(col, row);
+      if (tile >= 0 && soilMoisture[size_t(tile)] > bestMoisture) {
+        best = tile;
+        bestMoisture = soilMoisture[size_t(tile)];
+      }
+    }
+  }
+  if (best < 0) return draw;
+  const double taken = std::min(wanted, bestMoisture);
+  double& earth = earthNutrient[size_t(best)];
+  if (withNutrient && earth > 0.0) {
+    // earth x taken / moisture can round above earth when all the water is taken; a negative store
+    // would make the saved state unreadable.
+    draw.withNutrient = true;
+    draw.nutrient = std::min(earth, earth * taken / bestMoisture);
+    earth -= draw.nutrient;
+  }
+  soilMoisture[size_t(best)] -= taken;
+  draw.water = taken;
+  return draw;
+}
+
 void SoilState::drainMoisture(double& water) {
   for (double m : soilMoisture) water += m;
   std::fill(soilMoisture.begin(), soilMoisture.end(), 0.0);

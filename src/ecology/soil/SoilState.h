@@ -2,6 +2,7 @@
 // the published soil view, totals and blob piece.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -53,6 +54,40 @@ class SoilState {
     return soilIndex[size_t(tile)] >= 0 ? tile : -1;
   }
   int32_t tileIndexOf(const SoilTile& tile) const { return tile.tileY * tilesWide + tile.tileX; }
+
+  // What others do to the water of a soil tile (tile: a map tile index that holds soil, see soilTileAt).
+  double moistureOf(int32_t tile) const { return soilMoisture[size_t(tile)]; }
+  // Water soaks in; returns what the moisture really gained, so the caller books the rest.
+  double soakIn(int32_t tile, double water) {
+    double& store = soilMoisture[size_t(tile)];
+    const double old = store;
+    store = old + water;
+    return store - old;
+  }
+  // amount leaves; returns exactly what the moisture lost.
+  double takeWater(int32_t tile, double amount) {
+    double& store = soilMoisture[size_t(tile)];
+    const double before = store;
+    store = before - amount;
+    return before - store;
+  }
+  // Up to amount leaves but the moisture keeps `keep`; 0 when it holds keep or less. Returns exactly what
+  // the moisture lost.
+  double takeWaterAbove(int32_t tile, double amount, double keep) {
+    double& store = soilMoisture[size_t(tile)];
+    if (!(store > keep)) return 0.0;
+    const double old = store;
+    store = old - std::min(old - keep, amount);
+    return old - store;
+  }
+  // Roots on tile (tileX, tileY) draw up to wanted from the wettest soil tile of the two rows below (more
+  // than 0.001 moist); withNutrient: the earth's nutrient goes along in proportion (the caller books it).
+  struct RootDraw {
+    double water = 0.0;
+    bool withNutrient = false;  // nutrient was taken (the earth held some)
+    double nutrient = 0.0;
+  };
+  RootDraw drawForRoots(int tileX, int tileY, double wanted, bool withNutrient);
 
   bool fetchView(std::vector<SoilTileView>& list, int& version) { return soilView.fetch(version, list); }
 

@@ -18,10 +18,13 @@
 //   double totalTime(), timeStep(), yearFraction()   the clocks, in time units (year fraction 0..1)
 //
 // PourIntoCell and DrawFromCell below move water between a cell and a double store and say exactly
-// what the float cell took or gave, so the caller books the rounding and the balance never drifts.
+// what the float cell took or gave, so the caller books the rounding and the balance never drifts;
+// DrinkFromCell is the one way birds, fish and walkers drink from a cell.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
+#include <cstdint>
 
 namespace tn {
 
@@ -67,6 +70,25 @@ double DrawFromCell(World& world, int x, int y, float newMass) {
   const float now = newMass > 0.0f ? newMass : 0.0f;
   world.storeDrawnMass(x, y, now);
   return static_cast<double>(old) - static_cast<double>(now);
+}
+
+// The contract plus the cell kind (0 open, 2 frozen, else solid) and whether the cell's chunk is awake,
+// which drinking needs.
+template <class World>
+concept DrinkCellAccess = CellAccess<World> && requires(const World& w, int x, int y) {
+  { w.cellKind(x, y) } -> std::convertible_to<uint8_t>;
+  { w.chunkMarked(x, y) } -> std::convertible_to<bool>;
+};
+
+// Up to amount from a cell in the grid whose chunk is awake and that is not frozen: the cell keeps the
+// rest (a rest of 1e-4 or less loses its wet flags) and the drinker gets exactly what the float cell gave.
+template <DrinkCellAccess World>
+double DrinkFromCell(World& cells, int x, int y, double amount) {
+  if (x < 0 || y < 0 || x >= cells.gridWidth() || y >= cells.gridHeight()) return 0.0;
+  if (!cells.chunkMarked(x, y) || cells.cellKind(x, y) == 2) return 0.0;
+  const float water = cells.mass(x, y);
+  if (water <= 0.0f || amount <= 0.0) return 0.0;
+  return DrawFromCell(cells, x, y, float(std::max(0.0, double(water) - amount)));
 }
 
 }  // namespace tn

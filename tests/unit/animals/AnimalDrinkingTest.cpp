@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeCells.h"
+#include "StateAccess.h"
 #include "animals/AnimalDrinking.h"
 #include "animals/fish/FishWater.h"
 #include "animals/walkers/WalkerWorld.h"
@@ -54,10 +55,10 @@ TEST(AnimalDrinking, FishAndWalkersDrinkByTheSameRule) {
   EXPECT_EQ(fish.drinkFromCell(6, 20, 0.2), 0.0);  // frozen
   EXPECT_EQ(fish.drinkFromCell(5, 20, 0.2), double(0.5f) - double(float(0.5f - 0.2)));
   PlantPopulation plants;
-  std::vector<double> moisture(16, 0.0);
-  std::vector<int32_t> soilIndex(16, -1);
-  SnowCover snow;
-  snow.piles[7] = 0.3;
+  SoilState soil;
+  soil.resize(4, 4);
+  SnowIceState snow;
+  snow.settleFlake(7, 0.3);
   std::vector<SoilTile> soilTiles;
   std::vector<int32_t> surface;
   struct Hooks {
@@ -65,7 +66,7 @@ TEST(AnimalDrinking, FishAndWalkersDrinkByTheSameRule) {
     void addVapour(int, double) {}
   } hooks;
   tn::WalkerContext<FakeCells, Hooks> walkers{
-      cells, WalkerGround{pop, plants, AnimalGround{moisture, soilIndex, 4, 4}, snow, soilTiles, surface}, hooks, {}};
+      cells, WalkerGround{pop, plants, AnimalGround{soil}, snow, soilTiles, surface}, hooks, {}};
   EXPECT_EQ(walkers.drinkFromCell(6, 20, 0.2), 0.0);
   EXPECT_EQ(walkers.drinkFromCell(5, 20, 1.0), double(float(0.5f - 0.2)));
   EXPECT_EQ(walkers.drinkFromSnow(7, 0.1), 0.3 - (0.3 - 0.1));
@@ -73,20 +74,21 @@ TEST(AnimalDrinking, FishAndWalkersDrinkByTheSameRule) {
 
 TEST(AnimalDrinking, SnowGivesExactlyWhatThePileLostAndItsLastTraceGoesToTheReservoir) {
   FakeCells cells(8, 8);
-  SnowCover snow;
-  snow.piles[3] = 0.25;
-  snow.changed = 0;
+  SnowIceState snow;
+  snow.settleFlake(3, 0.25);
+  SnowCover& cover = tn::test::SnowOf(snow);
+  cover.changed = 0;
   EXPECT_EQ(tn::DrinkFromSnow(snow, cells, 3, 0.1), 0.25 - (0.25 - 0.1));
-  EXPECT_EQ(snow.changed, 1);
-  const double left = snow.piles[3], ask = left - 5e-10;
+  EXPECT_EQ(cover.changed, 1);
+  const double left = snow.pileWater(3), ask = left - 5e-10;
   EXPECT_EQ(tn::DrinkFromSnow(snow, cells, 3, ask), left - (left - ask));
-  EXPECT_EQ(snow.piles.count(3), 0u);  // 5e-10 was left: to the reservoir, the pile is gone
+  EXPECT_FALSE(snow.hasPile(3));  // 5e-10 was left: to the reservoir, the pile is gone
   EXPECT_GT(cells.reservoir, 0.0);
   EXPECT_LT(cells.reservoir, 1e-9);
   EXPECT_EQ(tn::DrinkFromSnow(snow, cells, 3, 0.1), 0.0);  // no pile
-  snow.piles[4] = 0.2;
+  snow.settleFlake(4, 0.2);
   EXPECT_EQ(tn::DrinkFromSnow(snow, cells, 4, 0.0), 0.0);  // nothing asked
-  EXPECT_EQ(snow.piles[4], 0.2);
+  EXPECT_EQ(snow.pileWater(4), 0.2);
 }
 
 }  // namespace

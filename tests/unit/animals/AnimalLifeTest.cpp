@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FakeCells.h"
+#include "StateAccess.h"
 #include "animals/AnimalLife.h"
 
 namespace {
@@ -32,15 +33,14 @@ struct LifeWorld {
   FakeCells cells{64, 64};
   AnimalPopulation pop;
   PlantPopulation plants;
-  std::vector<double> moisture = std::vector<double>(64, 0.0);
-  std::vector<int32_t> soilIndex = std::vector<int32_t>(64, -1);
+  SoilState soil;
   RecordingHooks hooks;
 
-  tn::AnimalLife<FakeCells, RecordingHooks> life() {
-    return {cells, pop, AnimalGround{moisture, soilIndex, 8, 8}, plants, hooks};
-  }
-  void soilAt(int tx, int ty) { soilIndex[size_t(ty * 8 + tx)] = 0; }
-  double& moistureAt(int tx, int ty) { return moisture[size_t(ty * 8 + tx)]; }
+  LifeWorld() { soil.resize(8, 8); }
+
+  tn::AnimalLife<FakeCells, RecordingHooks> life() { return {cells, pop, AnimalGround{soil}, plants, hooks}; }
+  void soilAt(int tx, int ty) { tn::test::PutSoil(soil, tx, ty, 0.0); }
+  double& moistureAt(int tx, int ty) { return tn::test::MoistureAt(soil, tx, ty); }
   Animal& add(int kind, double x, double y, double water) {
     Animal a;
     a.kind = kind;

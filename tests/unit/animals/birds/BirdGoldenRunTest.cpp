@@ -57,8 +57,8 @@ struct TreeWorld : BirdWorld {
     for (const Animal& a : pop.animals) sum += a.water + a.seedAmount;
     for (const Plant& p : plants.plants) sum += p.absorbedWater + p.reserve;
     for (const Seed& s : plants.seeds) sum += s.water;
-    for (const auto& pile : snow.piles) sum += pile.second;
-    for (double m : moisture) sum += m;
+    for (const auto& pile : tn::test::SnowOf(snow).piles) sum += pile.second;
+    for (double m : tn::test::MoistureOf(soil)) sum += m;
     for (double v : vapour) sum += v;
     return sum;
   }
@@ -78,7 +78,7 @@ TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
         MakeAnimalTickValues(w.cells.clockTotal, w.cells.clockYearFraction * 1200000.0, dt, 10.0, w.year);
     RegrowCrownInsects(w.plants, v);
     tn::AnimalLife<FakeCells, GoldenHooks> life(
-        w.cells, w.pop, AnimalGround{w.moisture, w.soilIndex, 30, 20}, w.plants, hooks);
+        w.cells, w.pop, AnimalGround{w.soil}, w.plants, hooks);
     life.tickAnimals(v);
     w.cells.clockTotal += dt;
     w.cells.clockYearFraction += dt / 1200000.0;

@@ -227,7 +227,7 @@ TEST(BirdThink, WithoutTreesAHungryBirdForagesOnMoistGroundNotOnSnow) {
     Meadow w;
     for (int tx = 0; tx < 20; ++tx) w.soilAt(tx, 15, 0.5);
     if (snow) {
-      for (int x = 0; x < 160; ++x) w.snow.piles[119 * 160 + x] = 0.01;
+      for (int x = 0; x < 160; ++x) tn::test::SnowOf(w.snow).piles[119 * 160 + x] = 0.01;
     }
     Animal& bird = w.bird(BirdBlackbird, 80.5, 60.5);
     bird.food = 0.6;

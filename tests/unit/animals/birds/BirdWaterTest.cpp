@@ -121,7 +121,7 @@ TEST(BirdWater, SnowHigherThanAFifthOfACellIsADrinkingPlace) {
   } cases[] = {{0.1, true, 99}, {0.3, true, 98}, {0.05, false, 0}, {0.0500001, true, 99}};
   for (const Case& c : cases) {
     FlatWorld w;
-    for (int x = 0; x < 160; ++x) w.snow.piles[99 * 160 + x] = c.water;
+    for (int x = 0; x < 160; ++x) tn::test::SnowOf(w.snow).piles[99 * 160 + x] = c.water;
     EXPECT_EQ(w.birds().snowHeightAt(99 * 160 + 3), 4.0 * c.water);
     tn::DrinkingPlace place;
     ASSERT_EQ(w.birds().findDrinkingPlace(w.flyer(), place), c.place) << c.water;
@@ -163,14 +163,14 @@ TEST(BirdWater, DrinkingFromACellTakesOnlyFromAwakeUnfrozenWater) {
 
 TEST(BirdWater, TheLastSnowOfAPileGoesToTheReservoir) {
   BirdWorld w;
-  w.snow.piles[7] = 0.5;
-  w.snow.changed = 0;
+  tn::test::SnowOf(w.snow).piles[7] = 0.5;
+  tn::test::SnowOf(w.snow).changed = 0;
   const double taken = w.birds().drinkFromSnow(7, 0.2);
-  EXPECT_EQ(taken + w.snow.piles.at(7), 0.5);
-  EXPECT_EQ(w.snow.changed, 1);
-  w.snow.piles[8] = 0.2 + 5e-10;
+  EXPECT_EQ(taken + tn::test::SnowOf(w.snow).piles.at(7), 0.5);
+  EXPECT_EQ(tn::test::SnowOf(w.snow).changed, 1);
+  tn::test::SnowOf(w.snow).piles[8] = 0.2 + 5e-10;
   EXPECT_EQ(w.birds().drinkFromSnow(8, 0.2), 0.2);
-  EXPECT_EQ(w.snow.piles.count(8), 0u);
+  EXPECT_EQ(tn::test::SnowOf(w.snow).piles.count(8), 0u);
   EXPECT_EQ(w.cells.reservoir, (0.2 + 5e-10) - 0.2);
   EXPECT_EQ(w.birds().drinkFromSnow(9, 0.2), 0.0);
   EXPECT_EQ(w.birds().drinkFromSnow(7, 0.0), 0.0);
@@ -192,8 +192,8 @@ TEST(BirdWater, ABirdIsHeldByGroundWaterItsNestSnowOrABranch) {
   w.cells.closed.erase({140, 99}), w.cells.closed.erase({130, 99});
   w.cells.masses[w.cells.at(140, 98)] = 0.3f;
   w.cells.masses[w.cells.at(130, 98)] = 0.29f;
-  w.snow.piles[59 * 160 + 110] = 0.01;
-  w.snow.piles[60 * 160 + 100] = 0.01;
+  tn::test::SnowOf(w.snow).piles[59 * 160 + 110] = 0.01;
+  tn::test::SnowOf(w.snow).piles[60 * 160 + 100] = 0.01;
   w.cells.closed.erase({150, 159});
   w.cells.closed.erase({150, 158});
   w.cells.closed.erase({150, 157});

@@ -39,7 +39,7 @@ struct TickWorld : BirdWorld {
     cells.clockTotal = 60000.0;  // noon
   }
   tn::AnimalLife<FakeCells, BirdHooks> life() {
-    return {cells, pop, AnimalGround{moisture, soilIndex, cells.width / 8, cells.height / 8}, plants, hooks};
+    return {cells, pop, AnimalGround{soil}, plants, hooks};
   }
   AnimalTickValues values(double dt) const {
     AnimalTickValues v = MakeAnimalTickValues(cells.clockTotal, cells.clockYearFraction * 1200000.0, dt, 10.0, year);
@@ -49,8 +49,8 @@ struct TickWorld : BirdWorld {
   double water() const {
     double sum = cells.cellWater() + cells.reservoir;
     for (const Animal& a : pop.animals) sum += a.water;
-    for (const auto& pile : snow.piles) sum += pile.second;
-    for (double m : moisture) sum += m;
+    for (const auto& pile : tn::test::SnowOf(snow).piles) sum += pile.second;
+    for (double m : tn::test::MoistureOf(soil)) sum += m;
     for (double v : vapour) sum += v;
     return sum;
   }
@@ -98,14 +98,14 @@ TEST(BirdWork, NothingToDrinkEndsTheDrinkUnlessTheChunkSleeps) {
 
 TEST(BirdWork, SnowIsDrunkPileByPile) {
   TickWorld w;
-  w.snow.piles[119 * 160 + 80] = 0.01;
+  tn::test::SnowOf(w.snow).piles[119 * 160 + 80] = 0.01;
   Animal& bird = w.bird(BirdBlackbird, 80.5, 118.99);
   bird.state = AnimalDrink, bird.drinkX = 119 * 160 + 80, bird.drinkY = -1, bird.drinkSnow = 1;
   bird.water = 0.1, bird.thinkCountdown = 20;
   const double before = w.water();
   w.tick(120.0);
   // The whole pile is less than a tick's drink: it is gone, and the bird drinks on.
-  EXPECT_EQ(w.snow.piles.count(119 * 160 + 80), 0u);
+  EXPECT_EQ(tn::test::SnowOf(w.snow).piles.count(119 * 160 + 80), 0u);
   EXPECT_DOUBLE_EQ(w.pop.animals[0].water, 0.1 - 0.2 / (1.5 * 120000.0) * 120.0 + 0.01);
   EXPECT_EQ(w.pop.animals[0].state, AnimalDrink);
   w.tick(120.0);
@@ -132,7 +132,7 @@ TEST(BirdWork, APeckedSeedQuenchesTheBirdAndSoaksTheRestIntoTheSoil) {
     EXPECT_EQ(w.plants.plants[0].absorbedWater + w.plants.plants[0].reserve, 0.0);
     EXPECT_EQ(b.plantIndex, -1);
     EXPECT_NEAR(b.food, 0.7 - 120.0 / (1.2 * 120000.0), 1e-12);
-    const double soaked = soil ? w.moisture[size_t(15 * 20 + 10)] : w.cells.reservoir;
+    const double soaked = soil ? tn::test::MoistureAt(w.soil, 10, 15) : w.cells.reservoir;
     EXPECT_NEAR(soaked, 0.4 - (0.2 - (0.1 - 0.2 / (1.5 * 120000.0) * 120.0)), 1e-15);
     EXPECT_NEAR(w.water(), before, 1e-15);
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FakeCells.h"
+#include "StateAccess.h"
 #include "animals/birds/BirdPasses.h"
 #include "ecology/plants/PlantGrids.h"
 #include "ecology/plants/PlantSpecies.h"
@@ -17,25 +18,21 @@ struct BirdWorld {
   FakeCells cells;
   AnimalPopulation pop;
   PlantPopulation plants;
-  SnowCover snow;
-  std::vector<double> moisture;
-  std::vector<int32_t> soilIndex;
+  SnowIceState snow;
+  SoilState soil;
   std::vector<double> vapour;
   FlightPathBuffers paths;
   int32_t year = 3;
 
   explicit BirdWorld(int width = 160, int height = 160)
-      : cells(width, height), moisture(size_t(width / 8) * size_t(height / 8), 0.0),
-        soilIndex(size_t(width / 8) * size_t(height / 8), -1), vapour(size_t(width / 8), 0.0) {
+      : cells(width, height), vapour(size_t(width / 8), 0.0) {
+    soil.resize(width / 8, height / 8);
     cells.clockYearFraction = 0.3;  // summer
     plants.yearFractionSnapshot = 0.3;
   }
 
   Birds<FakeCells> birds() {
-    return Birds<FakeCells>(cells, BirdSurroundings{pop, plants, snow,
-                                                    AnimalGround{moisture, soilIndex, cells.width / 8,
-                                                                 cells.height / 8},
-                                                    paths, year});
+    return Birds<FakeCells>(cells, BirdSurroundings{pop, plants, snow, AnimalGround{soil}, paths, year});
   }
   // Solid ground from that row down.
   void groundFrom(int row) {
@@ -44,8 +41,7 @@ struct BirdWorld {
     }
   }
   void soilAt(int tx, int ty, double wet) {
-    soilIndex[size_t(ty * (cells.width / 8) + tx)] = 0;
-    moisture[size_t(ty * (cells.width / 8) + tx)] = wet;
+    tn::test::PutSoil(soil, tx, ty, wet);
   }
   // A healthy plant of that genome at the tile, grown to `grown` at half its lifetime, its shape cells
   // and grid grown as on open land.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FakeCells.h"
+#include "StateAccess.h"
 #include "animals/AnimalLife.h"
 #include "animals/walkers/WalkerTick.h"
 
@@ -32,18 +33,17 @@ struct WalkerWorld {
   FakeCells cells;
   AnimalPopulation pop;
   PlantPopulation plants;
-  std::vector<double> moisture;
-  std::vector<int32_t> soilIndex;
+  SoilState soilState;
   std::vector<double> vapour;
-  SnowCover snow;
+  SnowIceState snow;
   std::vector<SoilTile> soilTiles;
   std::vector<int32_t> surfaceTiles;
   WalkerTestHooks hooks;
   AnimalTickValues values;
 
   WalkerWorld(int w, int h)
-      : cells(w, h), moisture(size_t(w / 8) * size_t(h / 8), 0.0), soilIndex(size_t(w / 8) * size_t(h / 8), -1),
-        vapour(size_t(w / 8), 0.0) {
+      : cells(w, h), vapour(size_t(w / 8), 0.0) {
+    soilState.resize(w / 8, h / 8);
     hooks.world = this;
     values.dt = 120.0;
     values.daylight = 0.0;
@@ -64,15 +64,13 @@ struct WalkerWorld {
   void water(int x, int y, float m) { cells.masses[cells.at(x, y)] = m; }
   // A soil tile with moisture; surface tiles join the meadow.
   void soil(int tx, int ty, double m, bool surface = true) {
-    const size_t tile = size_t(ty * tilesWide() + tx);
-    soilIndex[tile] = int32_t(soilTiles.size());
-    moisture[tile] = m;
+    tn::test::PutSoil(soilState, tx, ty, m);
     SoilTile t;
     t.tileX = tx, t.tileY = ty;
     if (surface) surfaceTiles.push_back(int32_t(soilTiles.size()));
     soilTiles.push_back(t);
   }
-  double& moistureAt(int tx, int ty) { return moisture[size_t(ty * tilesWide() + tx)]; }
+  double& moistureAt(int tx, int ty) { return tn::test::MoistureAt(soilState, tx, ty); }
 
   Animal& add(int kind, int variant, double x, double y, bool female = false) {
     Animal a;
@@ -88,12 +86,11 @@ struct WalkerWorld {
   }
 
   WalkerGround view() {
-    return WalkerGround{pop, plants, AnimalGround{moisture, soilIndex, tilesWide(), cells.height / 8}, snow,
-                        soilTiles, surfaceTiles};
+    return WalkerGround{pop, plants, AnimalGround{soilState}, snow, soilTiles, surfaceTiles};
   }
   WalkerContext<FakeCells, WalkerTestHooks> context() { return {cells, view(), hooks, values}; }
   AnimalLife<FakeCells, WalkerTestHooks> life() {
-    return {cells, pop, AnimalGround{moisture, soilIndex, tilesWide(), cells.height / 8}, plants, hooks};
+    return {cells, pop, AnimalGround{soilState}, plants, hooks};
   }
 
   // Water of cells, bodies, newborns, soil, vapour, snow, plants and the reservoir.
@@ -101,9 +98,9 @@ struct WalkerWorld {
     double sum = cells.cellWater() + cells.reservoir;
     for (const Animal& a : pop.animals) sum += a.water;
     for (const Animal& a : pop.newborns) sum += a.water;
-    for (double m : moisture) sum += m;
+    for (double m : tn::test::MoistureOf(soilState)) sum += m;
     for (double v : vapour) sum += v;
-    for (const auto& [key, w] : snow.piles) sum += w;
+    for (const auto& [key, w] : tn::test::SnowOf(snow).piles) sum += w;
     for (const Plant& p : plants.plants) sum += p.absorbedWater + p.reserve;
     return sum;
   }

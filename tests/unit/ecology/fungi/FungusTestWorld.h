@@ -21,9 +21,15 @@ struct FakeFungusHooks {
   std::vector<std::pair<int, int>> used;
   std::vector<double> returned;  // water of dead fungi
 
-  double* soilMoisture(int tx, int ty) {
+  const double* soilMoisture(int tx, int ty) const {
     const auto found = soil.find({tx, ty});
     return found != soil.end() ? &found->second : nullptr;
+  }
+  double takeSoilWater(int tx, int ty, double amount) {
+    double& moisture = soil.at({tx, ty});
+    const double before = moisture;
+    moisture = before - amount;
+    return before - moisture;
   }
   int openToppedCount() const { return int(openTopped.size()); }
   void openToppedTile(int i, int& tx, int& ty) const { std::tie(tx, ty) = openTopped[size_t(i)]; }

@@ -1,0 +1,36 @@
+// The tests' way into the state classes' private stores: building a world (snow piles, ice, soil tiles)
+// and checking what a pass left there, without public fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ecology/snowice/SnowIceState.h"
+#include "ecology/soil/SoilState.h"
+
+namespace tn::test {
+
+// A friend of the state classes.
+struct StateAccess {
+  static SnowCover& snow(SnowIceState& s) { return s.snowCover; }
+  static const SnowCover& snow(const SnowIceState& s) { return s.snowCover; }
+  static IceCover& ice(SnowIceState& s) { return s.iceCover; }
+};
+
+inline SnowCover& SnowOf(SnowIceState& s) { return StateAccess::snow(s); }
+inline const SnowCover& SnowOf(const SnowIceState& s) { return StateAccess::snow(s); }
+inline IceCover& IceOf(SnowIceState& s) { return StateAccess::ice(s); }
+
+// Soil tile (tx, ty) of a soil sized by resize(), with that moisture (the soil index only marks it soil).
+inline void PutSoil(SoilState& soil, int tx, int ty, double moisture) {
+  const size_t tile = size_t(ty) * size_t(soil.tilesWide) + size_t(tx);
+  soil.soilIndex[tile] = 0;
+  soil.soilMoisture[tile] = moisture;
+}
+inline double& MoistureAt(SoilState& soil, int tx, int ty) {
+  return soil.soilMoisture[size_t(ty) * size_t(soil.tilesWide) + size_t(tx)];
+}
+inline const std::vector<double>& MoistureOf(const SoilState& soil) { return soil.soilMoisture; }
+
+}  // namespace tn::test
