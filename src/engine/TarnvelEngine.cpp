@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <libintl.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <optional>
@@ -34,6 +35,15 @@ std::unique_ptr<TextLabel> MakeLabel(int32_t x, int32_t y, int32_t width, int32_
   return label;
 }
 
+// The plug-in draws on a cleared canvas of the drawn size.
+void FitCanvasToView(SDL_Point drawn) {
+  if (!g_canvas) return;
+  g_canvas->width = uint32_t(drawn.x);
+  g_canvas->height = uint32_t(drawn.y);
+  std::fill_n(g_canvas->pixels, std::size_t(drawn.x) * std::size_t(drawn.y), 0u);
+  g_canvasEdits.fetch_add(1, std::memory_order_release);
+}
+
 [[noreturn]] void Fail(const char* what) {
   throw TarnvelEngine::Error{0, std::string(what) + ": " + SDL_GetError()};
 }
@@ -58,11 +68,9 @@ TarnvelEngine::TarnvelEngine()
                    return ca.loadMap(path);
                  },
                  [this] { updateWindowTitle(); }}),
-      hud(g_windowWidth) {
+      hud(g_windowWidth),
+      view(g_mapScene, g_drawWidth, g_drawHeight, FitCanvasToView) {
   const int32_t w = g_windowWidth, h = g_windowHeight;
-  // A new engine starts at the world's top left, like a new map.
-  g_mapScene.viewX = 0;
-  g_mapScene.viewY = 0;
   speedLabel = MakeLabel(0, 0, 48, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 96});
   captionLabel = MakeLabel(0, 0, 110, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 160});
   consoleLineLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
@@ -110,6 +118,7 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
   adoptOutputSize();
 
   g_world = new Map();
+  view.showMap(g_world);
   g_cmdParser = new CmdParser(true);
   g_luaHook = new LuaHook();
   g_console = new ConsoleBuffer(true);
@@ -186,6 +195,7 @@ void TarnvelEngine::toggleFullscreen() {
 
 TarnvelEngine::~TarnvelEngine() {
   ReleaseTilePictures(g_mapScene);
+  view.showMap(nullptr);
   delete g_world;
   delete g_luaHook;
   delete g_cmdParser;

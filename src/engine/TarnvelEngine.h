@@ -19,6 +19,7 @@
 #include "ui/mapdialog/MapDialogPanel.h"
 #include "ui/paint/ImageTexture.h"
 #include "ui/text/TextLabel.h"
+#include "ui/view/View.h"
 #include "ui/paint/TileDrawBlocks.h"
 #include "ui/paint/TileDrawList.h"
 #include "world/map/SavedMaps.h"
@@ -30,10 +31,6 @@ struct SDL_KeyboardEvent;
 class DemoRunner;
 struct KeyBinding;
 
-struct ViewPoint {
-  double x = 0.0, y = 0.0;
-};
-
 class TarnvelEngine {
  public:
   // A start-up failure of init: no window, no renderer that fits, no screen textures, no font engine.
@@ -43,9 +40,6 @@ class TarnvelEngine {
   };
 
   static constexpr const char* DefaultTitle = "Tarnvel";
-  static constexpr int ZoomLevels = 13;
-  static constexpr double ZoomTable[ZoomLevels] = {0.5,    0.5946, 0.7071, 0.8409, 1.0,    1.1892, 1.4142,
-                                                   1.6818, 2.0,    2.3784, 2.8284, 3.3636, 4.0};
 
   // Sets the members to their start values and makes the labels; no SDL call.
   TarnvelEngine();
@@ -70,25 +64,6 @@ class TarnvelEngine {
   void rebuildForWindowSize();
   // Places the console labels and the monitor for the current window size.
   void layoutLabels();
-
-  // View and zoom.
-  double zoomFactor() const { return ZoomTable[zoomIndex]; }
-  double viewX() const;
-  double viewY() const;
-  void setZoom(int index, int windowX, int windowY);
-  void scrollTo(double x, double y);
-  void clampMapOrigin();
-  int worldXAt(int windowX) const;
-  int worldYAt(int windowY) const;
-  // The arrow keys held this frame move the map origin (Alt 2, Shift 16, else 1 pixel a frame).
-  void scrollByKeys();
-  // The arrow keys held this frame move the mouse pointer by one screen pixel each.
-  void nudgePointerByKeys();
-  SDL_Rect minimapRect() const;
-  // A point on the shown minimap brings that world point to the middle of the view; false elsewhere.
-  bool minimapJump(int x, int y);
-  // Hands the view the refresh thread paints for to it: origin and drawn size.
-  void publishView() const;
 
   // Mouse events of the frame loop.
   void mouseMotion(int x, int y);
@@ -179,8 +154,6 @@ class TarnvelEngine {
   std::atomic<bool> showLayerOverlay{false};  // the refresh thread reads it
   bool showSpriteMask = false;
   bool showToolPreview = false;  // set by init
-  bool showMinimap = true;
-  bool minimapDrag = false;
   bool showToolbar = true;
   int32_t hoveredTool = -1;
   std::unique_ptr<TextLabel> captionLabel;
@@ -199,14 +172,8 @@ class TarnvelEngine {
   std::array<std::unique_ptr<TextLabel>, 8> subChoiceLabels;  // made on first use
   MapDialogPanel mapDialog;  // "Karten speichern und laden"
   Hud hud;                   // minimap, clock line, Info panel, monitor
-  bool middleDrag = false;
-  bool middleDragMoved = false;
-  SDL_Point dragStartMouse{0, 0};
-  ViewPoint dragStartView;
-  double viewPosX = 0.0;
-  double viewPosY = 0.0;
+  View view;                 // zoom, scroll, middle drag, minimap jump
   bool fullscreen = false;
-  int32_t zoomIndex = 4;
   SDL_Texture* worldTexture = nullptr;
   SDL_Texture* tileTexture = nullptr;  // the tile layers over the sky as last drawn
   TileDrawList tileDraws;              // this frame's tile drawing
@@ -266,15 +233,11 @@ class TarnvelEngine {
   void showTimeLapse(double factor);
   void clearTakenSeedTiles();
   void hoverUpdate(int x, int y);
-  void startMiddleDrag(int x, int y);
 };
 
 // The reason to refuse the start when the video driver SDL chose shows nothing (offscreen, dummy) and
 // the user did not name it in SDL_VIDEODRIVER (requested); nothing otherwise.
 std::optional<std::string> InvisibleVideoDriver(const char* driver, const char* requested);
-
-// The zoom index whose factor is nearest in ratio to factor; the lower index on a tie.
-int ZoomIndexForFactor(double factor);
 
 // Side of the screen buffers for a window side: twice the window (the view at the smallest zoom,
 // 0.5) plus 4, even; never beyond the renderer's largest texture (0: no limit).

@@ -1,4 +1,4 @@
-// Screen buffers, label layout and the view: zoom, scrolling and the clamped map origin.
+// Screen buffers and label layout for the window size.
 #include <SDL.h>
 
 #include <algorithm>
@@ -28,8 +28,6 @@ SDL_Texture* MakeTexture(int access, bool blend) {
   if (texture && blend) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return texture;
 }
-
-int EvenBelow(double value) { return int(std::floor(value)) & ~1; }
 }  // namespace
 
 void TarnvelEngine::destroyScreenTextures() {
@@ -67,7 +65,7 @@ bool TarnvelEngine::createScreenBuffers() {
   bool made = g_canvas && snapshotMade && canvasTexture && snapshotTexture && worldTexture;
   if (!made) TN_LOG(LogError, "Cannot create the %dx%d screen buffers: %s", g_bufferWidth, g_bufferHeight, SDL_GetError());
 
-  setZoom(zoomIndex, g_windowWidth / 2, g_windowHeight / 2);
+  view.fitWindow({g_windowWidth, g_windowHeight}, {g_bufferWidth, g_bufferHeight});
   return made;
 }
 
@@ -76,50 +74,5 @@ void TarnvelEngine::layoutLabels() {
   int consoleHeight = g_console ? g_console->height() : 0;
   consoleLineLabel->place(0, height - 22, width, 22);
   consoleTextLabel->place(0, height - 22 - (consoleHeight + 1) * 14, width, (consoleHeight + 1) * 14);
-  hud.placeMonitor(width, showMinimap);
-}
-
-double TarnvelEngine::viewX() const {
-  if (g_world && g_mapScene.viewX == EvenBelow(viewPosX)) return viewPosX;
-  return g_world ? double(g_mapScene.viewX) : viewPosX;
-}
-
-double TarnvelEngine::viewY() const {
-  if (g_world && g_mapScene.viewY == EvenBelow(viewPosY)) return viewPosY;
-  return g_world ? double(g_mapScene.viewY) : viewPosY;
-}
-
-void TarnvelEngine::setZoom(int index, int windowX, int windowY) {
-  double oldZoom = zoomFactor();
-  double anchorX = windowX / oldZoom + viewX(), anchorY = windowY / oldZoom + viewY();
-  zoomIndex = std::clamp(index, 0, ZoomLevels - 1);
-  double zoom = zoomFactor();
-  g_drawWidth = std::min(g_bufferWidth, (int(std::ceil(g_windowWidth / zoom)) + 3) & ~1);
-  g_drawHeight = std::min(g_bufferHeight, (int(std::ceil(g_windowHeight / zoom)) + 3) & ~1);
-  if (g_canvas) {
-    g_canvas->width = uint32_t(g_drawWidth);
-    g_canvas->height = uint32_t(g_drawHeight);
-    std::fill_n(g_canvas->pixels, std::size_t(g_drawWidth) * std::size_t(g_drawHeight), 0u);
-    g_canvasEdits.fetch_add(1, std::memory_order_release);
-  }
-  scrollTo(anchorX - windowX / zoom, anchorY - windowY / zoom);
-  publishView();
-}
-
-void TarnvelEngine::scrollTo(double x, double y) {
-  if (!g_world) return;
-  double zoom = zoomFactor();
-  double limitX = std::max(0.0, g_world->width * 16.0 - g_windowWidth / zoom);
-  double limitY = std::max(0.0, g_world->height * 16.0 - g_windowHeight / zoom);
-  viewPosX = std::min(limitX, std::max(0.0, x));
-  viewPosY = std::min(limitY, std::max(0.0, y));
-  g_mapScene.viewX = EvenBelow(viewPosX);
-  g_mapScene.viewY = EvenBelow(viewPosY);
-  clampMapOrigin();
-}
-
-void TarnvelEngine::clampMapOrigin() {
-  if (!g_world) return;
-  g_mapScene.viewX = std::clamp(g_mapScene.viewX, 0, std::max(0, g_world->width * 16 - g_drawWidth));
-  g_mapScene.viewY = std::clamp(g_mapScene.viewY, 0, std::max(0, g_world->height * 16 - g_drawHeight));
+  hud.placeMonitor(width, view.showMinimap);
 }

@@ -23,6 +23,19 @@ constexpr SDL_Color kSky{147, 187, 236, 255};
 // The longest a frame waits for the refresh thread's picture of a new view.
 constexpr uint64_t kSnapshotWaitMs = 250;
 
+// With Left Ctrl, the arrow keys held this frame move the mouse pointer by one screen pixel each.
+void NudgePointerByKeys(const Uint8* keys) {
+  const struct {
+    SDL_Scancode key;
+    int dx, dy;
+  } moves[] = {{SDL_SCANCODE_LEFT, -1, 0}, {SDL_SCANCODE_RIGHT, 1, 0}, {SDL_SCANCODE_UP, 0, -1}, {SDL_SCANCODE_DOWN, 0, 1}};
+  for (const auto& move : moves) {
+    if (!keys[move.key]) continue;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_WarpMouseGlobal(x + move.dx, y + move.dy);
+  }
+}
 }  // namespace
 
 void TarnvelEngine::runFrames(const std::atomic<int32_t>& running) {
@@ -75,11 +88,12 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   // --- end screenplay ---
 
   if (!resizing.load() && !loop.consoleShown) {
-    if (SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_LCTRL]) nudgePointerByKeys();
-    else scrollByKeys();
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    if (keys[SDL_SCANCODE_LCTRL]) NudgePointerByKeys(keys);
+    else view.scrollByKeys(keys);
   }
-  clampMapOrigin();
-  publishView();
+  view.clampMapOrigin();
+  view.publish();
 
   if (!frameNeedsDrawing(eventHandled)) {
     // Paused and unchanged: the last picture stays on screen and the loop only keeps its pace.
@@ -91,14 +105,14 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   loop.drawnAtMs = SDL_GetTicks64();
   drawWorld();
   // --- panels ---
-  const SDL_Point viewOrigin{g_mapScene.viewX, g_mapScene.viewY}, drawSize{g_drawWidth, g_drawHeight};
-  if (showMinimap) hud.drawMinimap(*g_ca, *g_world, g_windowWidth, viewOrigin, drawSize);
+  const SDL_Point viewOrigin = view.origin(), drawSize = view.drawn();
+  if (view.showMinimap) hud.drawMinimap(*g_ca, *g_world, g_windowWidth, viewOrigin, drawSize);
   hud.drawClock(*g_ca);
   drawSpeedBar();
   drawToolbar();
   if (infoMode) hud.drawInfoPanel(*g_ca, *g_world, infoCell, showToolbar);
   if (g_showMonitor) {
-    const SDL_Point world{worldXAt(mousePos.x), worldYAt(mousePos.y)};
+    const SDL_Point world{view.worldXAt(mousePos.x), view.worldYAt(mousePos.y)};
     hud.drawMonitor(*g_world, {mousePos, world, viewOrigin, drawSize, {g_windowWidth, g_windowHeight}});
   }
   mapDialog.draw(*g_world, g_windowWidth);
@@ -139,7 +153,8 @@ void TarnvelEngine::requestRepaintWhenPaused(bool somethingChanged) {
 }
 
 FrameSignature TarnvelEngine::currentSignature() const {
-  return {g_mapScene.viewX, g_mapScene.viewY, zoomIndex, g_windowWidth, g_windowHeight,
+  const SDL_Point origin = view.origin();
+  return {origin.x, origin.y, view.zoomIndex, g_windowWidth, g_windowHeight,
           g_world ? g_world->editCounter.load() : 0};
 }
 
@@ -153,8 +168,8 @@ bool TarnvelEngine::frameNeedsDrawing(bool eventHandled) const {
 void TarnvelEngine::drawSnapshot() {
   UploadSnapshot(snapshotTexture, snapshotRect, snapshotParts);
   // The refresh thread paints the view as published, its size cut to the buffers and made even.
-  const SDL_Rect wanted{g_mapScene.viewX, g_mapScene.viewY, std::min(g_drawWidth, g_bufferWidth) & ~1,
-                        std::min(g_drawHeight, g_bufferHeight) & ~1};
+  const SDL_Point origin = view.origin(), size = view.drawn();
+  const SDL_Rect wanted{origin.x, origin.y, std::min(size.x, g_bufferWidth) & ~1, std::min(size.y, g_bufferHeight) & ~1};
   // A frame painted for another origin or zoom would show the water shifted or cut off: the frame
   // waits a little for the one of this view, and shows no water rather than a wrong one.
   const uint64_t giveUp = SDL_GetTicks64() + kSnapshotWaitMs;
@@ -172,7 +187,7 @@ void TarnvelEngine::drawCanvas(const SDL_Rect& drawn) {
   // Counted before the upload: a write during it uploads again next frame.
   const uint64_t edits = g_canvasEdits.load(std::memory_order_acquire);
   if (!canvasUploaded || edits != canvasUploadedEdits || !SDL_RectEquals(&drawn, &canvasUploadedArea)) {
-    SDL_UpdateTexture(canvasTexture, &drawn, g_canvas->pixels, g_drawWidth * 4);
+    SDL_UpdateTexture(canvasTexture, &drawn, g_canvas->pixels, view.drawn().x * 4);
     const uint32_t* pixels = g_canvas->pixels;
     canvasInked = std::any_of(pixels, pixels + size_t(drawn.w) * size_t(drawn.h),
                               [](uint32_t pixel) { return (pixel & 0xFFu) != 0; });
@@ -189,15 +204,16 @@ void TarnvelEngine::drawWorld() {
   SDL_RenderClear(g_renderer);
   SDL_SetRenderTarget(g_renderer, worldTexture);
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
-  const SDL_Rect drawn{0, 0, g_drawWidth, g_drawHeight};
+  const SDL_Point origin = view.origin(), size = view.drawn();
+  const SDL_Rect drawn{0, 0, size.x, size.y};
 
   // The season's tint for the grass, with the frame time for the weathering.
   double totalTime = 0.0, yearFraction = 0.0;
   if (g_ca->totalTime(totalTime)) g_world->time = totalTime;
   if (g_ca->yearFraction(yearFraction)) g_world->tint = SeasonTint(yearFraction);
   if (soundAvailable)
-    ambientSound.update(g_ca, g_mapScene.viewX / 2, g_mapScene.viewY / 2, g_drawWidth / 2, g_drawHeight / 2);
-  const MapDrawArea area{g_drawWidth, g_drawHeight};
+    ambientSound.update(g_ca, origin.x / 2, origin.y / 2, size.x / 2, size.y / 2);
+  const MapDrawArea area{size.x, size.y};
   drawTiles(drawn);
   DrawSoilMoisture(*g_ca, *g_world, hud.overlays, area);
   drawSnapshot();
@@ -215,9 +231,9 @@ void TarnvelEngine::drawWorld() {
   else if (showToolPreview) drawTileCursor();
 
   SDL_SetRenderTarget(g_renderer, nullptr);
-  const double zoom = zoomFactor();
-  const SDL_FRect onWindow{float((g_mapScene.viewX - viewX()) * zoom), float((g_mapScene.viewY - viewY()) * zoom),
-                           float(g_drawWidth * zoom), float(g_drawHeight * zoom)};
+  const double zoom = view.zoomFactor();
+  const SDL_FRect onWindow{float((origin.x - view.viewX()) * zoom), float((origin.y - view.viewY()) * zoom),
+                           float(size.x * zoom), float(size.y * zoom)};
   SDL_RenderCopyF(g_renderer, worldTexture, &drawn, &onWindow);
 }
 

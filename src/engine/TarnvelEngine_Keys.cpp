@@ -112,7 +112,7 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
        }, "F8..Layer-focus  "},
       {SDLK_F9, KeyPlain,
        [](TarnvelEngine& e, Key) {
-         g_console->toggleSwitch(e.showMinimap, "Minimap");
+         g_console->toggleSwitch(e.view.showMinimap, "Minimap");
          e.layoutLabels();
        },
        "F9..Minimap  "},
@@ -150,7 +150,7 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
       {SDLK_UNKNOWN, KeyPlain, nullptr, "Mouse wheel..zoom (50-400%)  "},
       {SDLK_0, KeyCtrl,
        [](TarnvelEngine& e, Key) {
-         e.setZoom(4, g_windowWidth / 2, g_windowHeight / 2);
+         e.view.setZoom(View::ZoomStart, g_windowWidth / 2, g_windowHeight / 2);
          e.showMessage(2, "Zoom 100%%\n");
        },
        "Ctrl 0..zoom 100%  "},
@@ -179,10 +179,7 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
       {SDLK_PRINTSCREEN, KeyLeftShift, [](TarnvelEngine&, Key) { MarkCanvasCorners(true); }},
       {SDLK_SCROLLLOCK, KeyPlain, [](TarnvelEngine&, Key) { g_ca->clear(); }},
       {SDLK_HOME, KeyPlain,
-       [](TarnvelEngine&, Key) {
-         g_mapScene.viewX = 0;
-         g_mapScene.viewY = 0;
-       }},
+       [](TarnvelEngine& e, Key) { e.view.setOrigin(0, 0); }},
       {SDLK_UP, KeyPlain, [](TarnvelEngine& e, Key) { e.showHistoryLine(true); }},
       {SDLK_DOWN, KeyPlain, [](TarnvelEngine& e, Key) { e.showHistoryLine(false); }},
   };

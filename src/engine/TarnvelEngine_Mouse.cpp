@@ -10,24 +10,15 @@
 #include "world/map/TileKind.h"
 #include "ui/paint/MapScene.h"
 
-namespace {
-constexpr int kDragThreshold = 3;
-}
-
 void TarnvelEngine::hoverUpdate(int x, int y) {
-  hoverTile = {worldXAt(x) / 16, worldYAt(y) / 16};
-  hoverTilePixel = {hoverTile.x * 16 - g_mapScene.viewX, hoverTile.y * 16 - g_mapScene.viewY};
+  hoverTile = {view.worldXAt(x) / 16, view.worldYAt(y) / 16};
+  const SDL_Point origin = view.origin();
+  hoverTilePixel = {hoverTile.x * 16 - origin.x, hoverTile.y * 16 - origin.y};
 }
 
 void TarnvelEngine::mouseMotion(int x, int y) {
   mousePos = {x, y};
-  if (middleDrag) {
-    const int dx = x - dragStartMouse.x, dy = y - dragStartMouse.y;
-    if (std::abs(dx) + std::abs(dy) > kDragThreshold || middleDragMoved) {
-      middleDragMoved = true;
-      scrollTo(dragStartView.x - dx / zoomFactor(), dragStartView.y - dy / zoomFactor());
-    }
-  }
+  view.middleDragTo(x, y);
   hoverUpdate(x, y);
   if (currentTool < 0 || currentTool >= int32_t(tileSizes.size())) currentTool = 0;
   if (size_t(currentTool) < tileSizes.size())
@@ -36,22 +27,11 @@ void TarnvelEngine::mouseMotion(int x, int y) {
   toolbarHover(x, y);
   if (openToolRow >= 0) return;
   if (hoveredSpeedButton >= 0 || hoveredSubChoice >= 0 || hoveredSpecies >= 0 || isOverToolbar(x, y)) return;
-  if (minimapDrag) {
-    const SDL_Rect area = minimapRect();
-    minimapJump(std::clamp(x, area.x, area.x + area.w - 1), std::clamp(y, area.y, area.y + area.h - 1));
-    return;
-  }
+  if (view.minimapDragTo(x, y)) return;
   if (infoMode || placingAnimalGroup >= 0) return;
   const uint32_t held = heldMouseButtons();
   if (held & SDL_BUTTON_LMASK) applyTool(g_currentLayer, currentTool);
   else if (held & SDL_BUTTON_RMASK) applyTool(g_currentLayer, TileEmpty);
-}
-
-void TarnvelEngine::startMiddleDrag(int x, int y) {
-  middleDrag = true;
-  middleDragMoved = false;
-  dragStartMouse = {x, y};
-  dragStartView = {viewX(), viewY()};
 }
 
 void TarnvelEngine::mouseButtonDown(int button, int x, int y) {
@@ -77,17 +57,14 @@ void TarnvelEngine::mouseButtonDown(int button, int x, int y) {
     if (const int row = toolAt(x, y); row >= 0 && left) toolbarClick(row);
     return;
   }
-  if (left && minimapJump(x, y)) {
-    minimapDrag = true;
-    return;
-  }
+  if (left && view.minimapPress(x, y)) return;
   if (button == SDL_BUTTON_MIDDLE) {
-    startMiddleDrag(x, y);
+    view.startMiddleDrag(x, y);
     return;
   }
   // --- the world: animals, Info or tiles by the active mode ---
   if (placingAnimalGroup >= 0) {
-    animalClick(button, worldXAt(x) / 2, worldYAt(y) / 2);
+    animalClick(button, view.worldXAt(x) / 2, view.worldYAt(y) / 2);
   } else if (infoMode) {
     if (left) setInfoCell(x, y);
     else infoCell = {-1, -1};
@@ -99,28 +76,22 @@ void TarnvelEngine::mouseButtonDown(int button, int x, int y) {
 }
 
 void TarnvelEngine::mouseButtonUp(int button, int x, int y) {
-  if (button == SDL_BUTTON_MIDDLE && middleDrag) {
-    middleDrag = false;
-    if (!middleDragMoved) {
-      // A middle click without movement picks the tile of layer 0 as the current tool.
-      clickTile = {worldXAt(x) / 16, worldYAt(y) / 16};
-      int kind = g_world->tileAt(clickTile.x, clickTile.y, 0);
-      if (kind < 0 || kind >= int(tileSizes.size()) || IsWaterLevelKind(kind)) kind = TileEmpty;
-      currentTool = kind;
-      infoMode = false;
-      placingAnimalGroup = -1;
-      infoCell = {-1, -1};
-    }
+  if (button == SDL_BUTTON_MIDDLE && view.endMiddleDrag()) {
+    // A middle click without movement picks the tile of layer 0 as the current tool.
+    clickTile = {view.worldXAt(x) / 16, view.worldYAt(y) / 16};
+    int kind = g_world->tileAt(clickTile.x, clickTile.y, 0);
+    if (kind < 0 || kind >= int(tileSizes.size()) || IsWaterLevelKind(kind)) kind = TileEmpty;
+    currentTool = kind;
+    infoMode = false;
+    placingAnimalGroup = -1;
+    infoCell = {-1, -1};
   }
   lastPaintedTile = {-1, -1};
-  minimapDrag = false;
+  view.buttonReleased();
 }
 
 void TarnvelEngine::mouseWheel(int amount) {
-  if (amount == 0) return;
-  const int index = zoomIndex + (amount > 0 ? 1 : -1);
-  if (index < 0 || index >= ZoomLevels) return;
-  setZoom(index, mousePos.x, mousePos.y);
+  if (!view.zoomStep(amount, mousePos)) return;
   hoverUpdate(mousePos.x, mousePos.y);
-  showMessage(2, "Zoom %ld%%\n", std::lround(100 * zoomFactor()));
+  showMessage(2, "Zoom %ld%%\n", std::lround(100 * view.zoomFactor()));
 }

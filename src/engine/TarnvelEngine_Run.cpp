@@ -41,7 +41,7 @@ void TarnvelEngine::run() {
   clickTile = hoverTile = mousePos = {0, 0};
   printConsoleBanner();
   if (fullscreenWanted && !fullscreen) toggleFullscreen();
-  publishView();
+  view.publish();
 
   // The server listens before any thread runs; the network thread only serves it.
   ConsoleServer server(running);

@@ -13,7 +13,9 @@
 namespace {
 constexpr uint8_t kPreviewAlpha = 208;
 
-void DrawPreviewSprite(const LetterSprite& sprite, int group, int variant, int flags, bool mirrored, int x0, int y0) {
+// (x0, y0) in world pixels; origin is the view's.
+void DrawPreviewSprite(const LetterSprite& sprite, int group, int variant, int flags, bool mirrored, int x0, int y0,
+                       SDL_Point origin) {
   for (int j = 0; j < sprite.height; ++j)
     for (int i = 0; i < sprite.width; ++i) {
       const int column = mirrored ? sprite.width - 1 - i : i;
@@ -22,7 +24,7 @@ void DrawPreviewSprite(const LetterSprite& sprite, int group, int variant, int f
       const uint32_t colour = AnimalLetterColour(group, variant, flags, letter, column, j);
       if (colour == 0) continue;
       SDL_SetRenderDrawColor(g_renderer, Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour), kPreviewAlpha);
-      const SDL_Rect pixel{x0 + i - sprite.width / 2 - g_mapScene.viewX, y0 + j - sprite.height + 1 - g_mapScene.viewY, 1, 1};
+      const SDL_Rect pixel{x0 + i - sprite.width / 2 - origin.x, y0 + j - sprite.height + 1 - origin.y, 1, 1};
       SDL_RenderFillRect(g_renderer, &pixel);
     }
 }
@@ -32,10 +34,11 @@ void TarnvelEngine::drawInfoHighlight() {
   if (infoCell.x < 0 || !g_renderer || !g_world) return;
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
   const int px = 2 * infoCell.x, py = 2 * infoCell.y;
-  const SDL_Rect tile{(px & ~15) - g_mapScene.viewX, (py & ~15) - g_mapScene.viewY, 16, 16};
+  const SDL_Point origin = view.origin();
+  const SDL_Rect tile{(px & ~15) - origin.x, (py & ~15) - origin.y, 16, 16};
   SDL_SetRenderDrawColor(g_renderer, 255, 224, 48, 192);
   SDL_RenderDrawRect(g_renderer, &tile);
-  const SDL_Rect cell{px - 1 - g_mapScene.viewX, py - 1 - g_mapScene.viewY, 4, 4};
+  const SDL_Rect cell{px - 1 - origin.x, py - 1 - origin.y, 4, 4};
   SDL_SetRenderDrawColor(g_renderer, 255, 255, 255, 255);
   SDL_RenderDrawRect(g_renderer, &cell);
 }
@@ -47,16 +50,17 @@ void TarnvelEngine::drawAnimalPreview() {
   const int group = placingAnimalGroup, species = speciesChoice[size_t(group)];
   const LetterSprite* sprite = g_animalSprites.frame(group, species);
   if (!sprite || sprite->width <= 0 || sprite->height <= 0) return;
-  const int cx = int(std::floor(worldXAt(mousePos.x) / 2.0)), cy = int(std::floor(worldYAt(mousePos.y) / 2.0));
+  const int cx = int(std::floor(view.worldXAt(mousePos.x) / 2.0)), cy = int(std::floor(view.worldYAt(mousePos.y) / 2.0));
+  const SDL_Point origin = view.origin();
   const int y0 = group == AnimalFish ? 2 * cy + sprite->height / 2 : 2 * cy + 1;
   const int variant = std::max(species - 1, 0);
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
   if (SDL_GetModState() & KMOD_SHIFT) {
-    DrawPreviewSprite(*sprite, group, variant, 0, false, 2 * cx + 1, y0);
+    DrawPreviewSprite(*sprite, group, variant, 0, false, 2 * cx + 1, y0, origin);
     return;
   }
-  DrawPreviewSprite(*sprite, group, variant, 1, true, 2 * cx - 3, y0);
-  DrawPreviewSprite(*sprite, group, variant, 2, false, 2 * cx + 5, y0);
+  DrawPreviewSprite(*sprite, group, variant, 1, true, 2 * cx - 3, y0, origin);
+  DrawPreviewSprite(*sprite, group, variant, 2, false, 2 * cx + 5, y0, origin);
 }
 
 void TarnvelEngine::drawTileCursor() {

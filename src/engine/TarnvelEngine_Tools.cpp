@@ -116,7 +116,7 @@ void TarnvelEngine::placeToolTile(int col, int row, int kind, int layer) {
 
 void TarnvelEngine::clickTool(int x, int y, int layer, int kind) {
   mousePos = {x, y};
-  clickTile = {worldXAt(x) / 16, worldYAt(y) / 16};
+  clickTile = {view.worldXAt(x) / 16, view.worldYAt(y) / 16};
   placeToolTile(clickTile.x, clickTile.y, kind, layer);
 }
 
@@ -132,7 +132,7 @@ void TarnvelEngine::applyTool(int layer, int kind) {
 }
 
 void TarnvelEngine::setInfoCell(int x, int y) {
-  const int wx = worldXAt(x), wy = worldYAt(y);
+  const int wx = view.worldXAt(x), wy = view.worldYAt(y);
   if (wx < -1 || wy < -1 || wx / 2 >= g_world->cellWidth || wy / 2 >= g_world->cellHeight) return;
   infoCell = {wx / 2, wy / 2};
   hud.refreshInfoSoon();

@@ -15,12 +15,12 @@ class EngineDemoHost final : public DemoHost {
   uint32_t windowId() const override { return g_window ? SDL_GetWindowID(g_window) : 0; }
   void showSystemCursor(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
-  double viewX() const override { return engine_->viewX(); }
-  double viewY() const override { return engine_->viewY(); }
-  double zoomFactor() const override { return engine_->zoomFactor(); }
-  void scrollTo(double x, double y) override { engine_->scrollTo(x, y); }
+  double viewX() const override { return engine_->view.viewX(); }
+  double viewY() const override { return engine_->view.viewY(); }
+  double zoomFactor() const override { return engine_->view.zoomFactor(); }
+  void scrollTo(double x, double y) override { engine_->view.scrollTo(x, y); }
   void zoomTo(double factor, int windowX, int windowY) override {
-    engine_->setZoom(ZoomIndexForFactor(factor), windowX, windowY);
+    engine_->view.setZoom(ZoomIndexForFactor(factor), windowX, windowY);
   }
 
   bool toolbarShown() const override { return engine_->showToolbar; }
@@ -34,8 +34,8 @@ class EngineDemoHost final : public DemoHost {
   int subChoiceAt(int x, int y) const override { return engine_->subChoiceAt(x, y); }
   bool isOverToolbar(int x, int y) const override { return engine_->isOverToolbar(x, y); }
   int speedButtonAt(int x, int y) const override { return engine_->speedButtonAt(x, y); }
-  bool minimapShown() const override { return engine_->showMinimap; }
-  SDL_Rect minimapRect() const override { return engine_->minimapRect(); }
+  bool minimapShown() const override { return engine_->view.showMinimap; }
+  SDL_Rect minimapRect() const override { return engine_->view.minimapRect(); }
 
   CommandResult runCommand(const std::string& line, std::string* reply) override {
     if (!g_cmdParser) {

@@ -263,5 +263,5 @@ TEST(EngineStart, ConstructorMakesTheLabelsWithoutSdl) {
   EXPECT_EQ(engine.hud.monitorLabel->texture(), nullptr);
   EXPECT_EQ(engine.mapPath, "data/game.map");
   EXPECT_TRUE(engine.fullscreenWanted);
-  EXPECT_EQ(engine.zoomIndex, 4);
+  EXPECT_EQ(engine.view.zoomIndex, 4);
 }

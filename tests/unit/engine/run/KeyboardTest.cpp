@@ -183,9 +183,9 @@ TEST_F(Keyboard, SwitchKeysToggleAndReportInTheConsole) {
 }
 
 TEST_F(Keyboard, CtrlZeroZoomsToOneHundredPercentAboutTheWindowCentre) {
-  engine_->setZoom(8, 0, 0);
+  engine_->view.setZoom(8, 0, 0);
   key(SDLK_0, KMOD_LCTRL);
-  EXPECT_EQ(engine_->zoomIndex, 4);
+  EXPECT_EQ(engine_->view.zoomIndex, 4);
   EXPECT_EQ(message(), "Zoom 100%\n");
   EXPECT_EQ(loop().messageFrames, 2 * 60);
 }

@@ -162,7 +162,7 @@ TEST_F(ToolbarDrawing, GridsAndTheMapMaskDrawWhiteLines) {
 
 TEST_F(ToolbarDrawing, MinimapDrawsItsOutlineAndTheView) {
   engine_->hud.drawMinimap(*g_ca, *g_world, g_windowWidth, {g_mapScene.viewX, g_mapScene.viewY}, {g_drawWidth, g_drawHeight});
-  const SDL_Rect area = engine_->minimapRect();
+  const SDL_Rect area = engine_->view.minimapRect();
   EXPECT_EQ(pixel(area.x + 100, area.y), (Rgb{140, 140, 140}));  // outline at alpha 140 over black
   EXPECT_EQ(pixel(area.x, area.y), kWhite);                      // the view starts at the corner
   EXPECT_EQ(pixel(area.x + 100, area.y + 40), (Rgb{0, 0, 0}));   // empty world: translucent black

@@ -1,4 +1,4 @@
-// View, zoom and mouse: drawn size by zoom, scrolling limits, sub-pixel view, wheel, drag, eyedropper, minimap.
+// The view component in the running engine: drawn size by zoom, scrolling limits, sub-pixel view, wheel, drag, eyedropper, minimap.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,36 +16,36 @@ TEST_F(View, TheDrawnAreaFollowsTheZoomWithinTheBuffers) {
   EXPECT_EQ(g_bufferHeight, 1540);
   EXPECT_EQ(g_drawWidth, 1026);
   EXPECT_EQ(g_drawHeight, 770);
-  engine_->setZoom(0, 512, 384);
+  engine_->view.setZoom(0, 512, 384);
   EXPECT_EQ(g_drawWidth, 2050);
   EXPECT_EQ(g_drawHeight, 1538);
   EXPECT_EQ(g_canvas->width, 2050u);
   // The refresh thread paints for the new size at once.
   EXPECT_EQ(CurrentRenderView().width, 2050);
-  engine_->setZoom(12, 512, 384);
+  engine_->view.setZoom(12, 512, 384);
   EXPECT_EQ(g_drawWidth, 258);
   EXPECT_EQ(g_drawHeight, 194);
 }
 
 TEST_F(View, ScrollingStopsAtTheWorldsEdges) {
-  engine_->scrollTo(-5, -5);
-  EXPECT_EQ(engine_->viewPosX, 0.0);
-  EXPECT_EQ(engine_->viewPosY, 0.0);
-  engine_->scrollTo(1e9, 1e9);
-  EXPECT_EQ(engine_->viewPosX, 512 * 16 - 1024.0);
-  EXPECT_EQ(engine_->viewPosY, 150 * 16 - 768.0);
+  engine_->view.scrollTo(-5, -5);
+  EXPECT_EQ(engine_->view.viewPosX, 0.0);
+  EXPECT_EQ(engine_->view.viewPosY, 0.0);
+  engine_->view.scrollTo(1e9, 1e9);
+  EXPECT_EQ(engine_->view.viewPosX, 512 * 16 - 1024.0);
+  EXPECT_EQ(engine_->view.viewPosY, 150 * 16 - 768.0);
   // The integer origin leaves room for the drawn area.
   EXPECT_EQ(g_mapScene.viewX, 512 * 16 - 1026);
   EXPECT_EQ(g_mapScene.viewY, 150 * 16 - 770);
 }
 
 TEST_F(View, TheSubPixelPositionHoldsUntilAnotherMoveOfTheOrigin) {
-  engine_->scrollTo(100.75, 0);
-  EXPECT_EQ(engine_->viewX(), 100.75);
+  engine_->view.scrollTo(100.75, 0);
+  EXPECT_EQ(engine_->view.viewX(), 100.75);
   EXPECT_EQ(g_mapScene.viewX, 100);
   g_mapScene.viewX += 1;  // what one frame of the Right arrow does
-  EXPECT_EQ(engine_->viewX(), 101.0);
-  EXPECT_EQ(engine_->worldXAt(10), 111);
+  EXPECT_EQ(engine_->view.viewX(), 101.0);
+  EXPECT_EQ(engine_->view.worldXAt(10), 111);
 }
 
 struct ZoomCase {
@@ -63,38 +63,38 @@ INSTANTIATE_TEST_SUITE_P(Table, ZoomLookup,
 
 TEST_F(View, TheWheelZoomsOneLevelAboutTheLastMousePosition) {
   motion(200, 100);
-  const double anchorX = 200 / engine_->zoomFactor() + engine_->viewX();
+  const double anchorX = 200 / engine_->view.zoomFactor() + engine_->view.viewX();
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = 5;
   engine_->handleEvent(wheel);
-  EXPECT_EQ(engine_->zoomIndex, 5);
-  EXPECT_NEAR(200 / engine_->zoomFactor() + engine_->viewX(), anchorX, 1e-9);
+  EXPECT_EQ(engine_->view.zoomIndex, 5);
+  EXPECT_NEAR(200 / engine_->view.zoomFactor() + engine_->view.viewX(), anchorX, 1e-9);
   EXPECT_EQ(engine_->messageLabel->text(), "Zoom 119%\n");
   wheel.wheel.y = -1;
   engine_->handleEvent(wheel);
   engine_->handleEvent(wheel);
   engine_->handleEvent(wheel);
   EXPECT_EQ(engine_->messageLabel->text(), "Zoom 71%\n");
-  engine_->setZoom(1, 0, 0);
+  engine_->view.setZoom(1, 0, 0);
   engine_->handleEvent(wheel);
   EXPECT_EQ(engine_->messageLabel->text(), "Zoom 50%\n");
   engine_->loop.messageFrames = 0;
   engine_->handleEvent(wheel);
-  EXPECT_EQ(engine_->zoomIndex, 0);
+  EXPECT_EQ(engine_->view.zoomIndex, 0);
   EXPECT_EQ(engine_->loop.messageFrames, 0);
 }
 
 TEST_F(View, TheMiddleButtonDragsTheViewAndClicksPickATile) {
-  engine_->scrollTo(400, 300);
+  engine_->view.scrollTo(400, 300);
   button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 500, 400);
   motion(502, 401);  // within 3 pixels: no scrolling yet
-  EXPECT_EQ(engine_->viewX(), 400.0);
+  EXPECT_EQ(engine_->view.viewX(), 400.0);
   motion(450, 380);
-  EXPECT_EQ(engine_->viewX(), 450.0);
-  EXPECT_EQ(engine_->viewY(), 320.0);
+  EXPECT_EQ(engine_->view.viewX(), 450.0);
+  EXPECT_EQ(engine_->view.viewY(), 320.0);
   button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 450, 380);
-  EXPECT_FALSE(engine_->middleDrag);
+  EXPECT_FALSE(engine_->view.middleDrag);
 
   struct Pick {
     uint16_t kind;
@@ -116,25 +116,25 @@ TEST_F(View, TheMiddleButtonDragsTheViewAndClicksPickATile) {
 }
 
 TEST_F(View, TheMinimapJumpsAndADragBeyondItStopsAtTheWorldsEdge) {
-  const SDL_Rect minimap = engine_->minimapRect();
+  const SDL_Rect minimap = engine_->view.minimapRect();
   EXPECT_EQ(minimap.x, 1024 - 250 - 10);
   EXPECT_EQ(minimap.y, 10);
   button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, minimap.x + 125, minimap.y + 36);
-  EXPECT_TRUE(engine_->minimapDrag);
+  EXPECT_TRUE(engine_->view.minimapDrag);
   EXPECT_EQ(g_mapScene.viewX, (125 * 512 * 16 / 250 - 1026 / 2) & ~1);
   EXPECT_EQ(g_mapScene.viewY, (36 * 150 * 16 / 73 - 770 / 2) & ~1);
   motion(0, minimap.y + 36);
   EXPECT_EQ(g_mapScene.viewX, 0);
   button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 0, 0);
-  EXPECT_FALSE(engine_->minimapDrag);
+  EXPECT_FALSE(engine_->view.minimapDrag);
   // Outside the minimap, or with the minimap off, a left press is no jump.
-  EXPECT_FALSE(engine_->minimapJump(minimap.x - 1, minimap.y));
-  engine_->showMinimap = false;
-  EXPECT_FALSE(engine_->minimapJump(minimap.x + 1, minimap.y + 1));
+  EXPECT_FALSE(engine_->view.minimapJump(minimap.x - 1, minimap.y));
+  engine_->view.showMinimap = false;
+  EXPECT_FALSE(engine_->view.minimapJump(minimap.x + 1, minimap.y + 1));
 }
 
 TEST_F(View, HoveringFindsTheTileUnderTheMouse) {
-  engine_->scrollTo(160, 32);
+  engine_->view.scrollTo(160, 32);
   motion(40, 20);
   EXPECT_EQ(engine_->hoverTile.x, 12);
   EXPECT_EQ(engine_->hoverTile.y, 3);
