@@ -19,6 +19,7 @@
 #include "console/LuaHook.h"
 #include "engine/PassGate.h"
 #include "engine/RendererChoice.h"
+#include "engine/TimeLapse.h"
 #include "platform/TerminationSignals.h"
 #include "ui/paint/AnimalSpriteSource.h"
 #include "ui/paint/MapScene.h"
@@ -69,10 +70,14 @@ TarnvelEngine::TarnvelEngine()
                  },
                  [this] { updateWindowTitle(); }}),
       hud(g_windowWidth),
-      view(g_mapScene, g_drawWidth, g_drawHeight, FitCanvasToView) {
+      view(g_mapScene, g_drawWidth, g_drawHeight, FitCanvasToView),
+      toolbar({[this] { mapDialog.open(*g_world); }, [this] { infoCell = {-1, -1}; },
+               [this](int kind) {
+                 if (kind >= 0 && size_t(kind) < tileSizes.size())
+                   toolTileSize = {tileSizes[size_t(kind)].width, tileSizes[size_t(kind)].height};
+               },
+               [this] { paused = !paused.load(); }, [this](int direction) { showTimeLapse(StepTimeLapse(direction)); }}) {
   const int32_t w = g_windowWidth, h = g_windowHeight;
-  speedLabel = MakeLabel(0, 0, 48, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 96});
-  captionLabel = MakeLabel(0, 0, 110, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 160});
   consoleLineLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
   messageLabel = MakeLabel(10, 40, 300, 45, TextLabel::BuiltInFont, 16, {0, 0, 0, 34});
   consoleTextLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});

@@ -31,9 +31,10 @@ SDL_Texture* MakeTexture(int access, bool blend) {
 }  // namespace
 
 void TarnvelEngine::destroyScreenTextures() {
-  tileTextureValid = false;
-  canvasUploaded = false;
-  for (SDL_Texture** texture : {&canvasTexture, &snapshotTexture, &worldTexture, &tileTexture}) {
+  screen.tileTextureValid = false;
+  screen.canvasUploaded = false;
+  for (SDL_Texture** texture :
+       {&screen.canvasTexture, &screen.snapshotTexture, &screen.worldTexture, &screen.tileTexture}) {
     if (*texture) SDL_DestroyTexture(*texture);
     *texture = nullptr;
   }
@@ -52,17 +53,17 @@ bool TarnvelEngine::createScreenBuffers() {
   CanvasFree(g_canvas);
   g_canvas = CanvasCreate(uint32_t(g_bufferWidth), uint32_t(g_bufferHeight));
   const bool snapshotMade = AllocateSnapshotBuffers(g_bufferWidth, g_bufferHeight);
-  snapshotRect = {0, 0, 0, 0};
-  snapshotParts.clear();
+  screen.snapshotRect = {0, 0, 0, 0};
+  screen.snapshotParts.clear();
 
   destroyScreenTextures();
-  canvasTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, true);
-  snapshotTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, true);
-  worldTexture = MakeTexture(SDL_TEXTUREACCESS_TARGET, false);
+  screen.canvasTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, true);
+  screen.snapshotTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, true);
+  screen.worldTexture = MakeTexture(SDL_TEXTUREACCESS_TARGET, false);
   // Without the tile cache the tiles are drawn straight onto the world texture each frame.
-  tileTexture = MakeTexture(SDL_TEXTUREACCESS_TARGET, false);
-  if (tileTexture) SDL_SetTextureBlendMode(tileTexture, SDL_BLENDMODE_NONE);
-  bool made = g_canvas && snapshotMade && canvasTexture && snapshotTexture && worldTexture;
+  screen.tileTexture = MakeTexture(SDL_TEXTUREACCESS_TARGET, false);
+  if (screen.tileTexture) SDL_SetTextureBlendMode(screen.tileTexture, SDL_BLENDMODE_NONE);
+  bool made = g_canvas && snapshotMade && screen.canvasTexture && screen.snapshotTexture && screen.worldTexture;
   if (!made) TN_LOG(LogError, "Cannot create the %dx%d screen buffers: %s", g_bufferWidth, g_bufferHeight, SDL_GetError());
 
   view.fitWindow({g_windowWidth, g_windowHeight}, {g_bufferWidth, g_bufferHeight});

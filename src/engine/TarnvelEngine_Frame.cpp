@@ -108,9 +108,9 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   const SDL_Point viewOrigin = view.origin(), drawSize = view.drawn();
   if (view.showMinimap) hud.drawMinimap(*g_ca, *g_world, g_windowWidth, viewOrigin, drawSize);
   hud.drawClock(*g_ca);
-  drawSpeedBar();
-  drawToolbar();
-  if (infoMode) hud.drawInfoPanel(*g_ca, *g_world, infoCell, showToolbar);
+  toolbar.drawSpeedBar(*g_ca, paused.load());
+  toolbar.draw(*g_world, g_mapScene, mapDialog.shown);
+  if (toolbar.infoMode) hud.drawInfoPanel(*g_ca, *g_world, infoCell, toolbar.showToolbar);
   if (g_showMonitor) {
     const SDL_Point world{view.worldXAt(mousePos.x), view.worldYAt(mousePos.y)};
     hud.drawMonitor(*g_world, {mousePos, world, viewOrigin, drawSize, {g_windowWidth, g_windowHeight}});
@@ -166,43 +166,43 @@ bool TarnvelEngine::frameNeedsDrawing(bool eventHandled) const {
 }
 
 void TarnvelEngine::drawSnapshot() {
-  UploadSnapshot(snapshotTexture, snapshotRect, snapshotParts);
+  UploadSnapshot(screen.snapshotTexture, screen.snapshotRect, screen.snapshotParts);
   // The refresh thread paints the view as published, its size cut to the buffers and made even.
   const SDL_Point origin = view.origin(), size = view.drawn();
   const SDL_Rect wanted{origin.x, origin.y, std::min(size.x, g_bufferWidth) & ~1, std::min(size.y, g_bufferHeight) & ~1};
   // A frame painted for another origin or zoom would show the water shifted or cut off: the frame
   // waits a little for the one of this view, and shows no water rather than a wrong one.
   const uint64_t giveUp = SDL_GetTicks64() + kSnapshotWaitMs;
-  while (!SDL_RectEquals(&snapshotRect, &wanted) && g_refreshRunning.load() && SDL_GetTicks64() < giveUp) {
+  while (!SDL_RectEquals(&screen.snapshotRect, &wanted) && g_refreshRunning.load() && SDL_GetTicks64() < giveUp) {
     SDL_Delay(1);
-    UploadSnapshot(snapshotTexture, snapshotRect, snapshotParts);
+    UploadSnapshot(screen.snapshotTexture, screen.snapshotRect, screen.snapshotParts);
   }
-  if (!SDL_RectEquals(&snapshotRect, &wanted) || snapshotRect.w <= 0 || snapshotRect.h <= 0) return;
+  if (!SDL_RectEquals(&screen.snapshotRect, &wanted) || screen.snapshotRect.w <= 0 || screen.snapshotRect.h <= 0) return;
   // Most of a frame is transparent (dry ground, clear sky): only the parts that show are blended.
-  for (const SDL_Rect& part : snapshotParts) SDL_RenderCopy(g_renderer, snapshotTexture, &part, &part);
+  for (const SDL_Rect& part : screen.snapshotParts) SDL_RenderCopy(g_renderer, screen.snapshotTexture, &part, &part);
 }
 
 void TarnvelEngine::drawCanvas(const SDL_Rect& drawn) {
-  if (!g_canvas || !canvasTexture) return;
+  if (!g_canvas || !screen.canvasTexture) return;
   // Counted before the upload: a write during it uploads again next frame.
   const uint64_t edits = g_canvasEdits.load(std::memory_order_acquire);
-  if (!canvasUploaded || edits != canvasUploadedEdits || !SDL_RectEquals(&drawn, &canvasUploadedArea)) {
-    SDL_UpdateTexture(canvasTexture, &drawn, g_canvas->pixels, view.drawn().x * 4);
+  if (!screen.canvasUploaded || edits != screen.canvasUploadedEdits || !SDL_RectEquals(&drawn, &screen.canvasUploadedArea)) {
+    SDL_UpdateTexture(screen.canvasTexture, &drawn, g_canvas->pixels, view.drawn().x * 4);
     const uint32_t* pixels = g_canvas->pixels;
-    canvasInked = std::any_of(pixels, pixels + size_t(drawn.w) * size_t(drawn.h),
+    screen.canvasInked = std::any_of(pixels, pixels + size_t(drawn.w) * size_t(drawn.h),
                               [](uint32_t pixel) { return (pixel & 0xFFu) != 0; });
-    canvasUploaded = true;
-    canvasUploadedEdits = edits;
-    canvasUploadedArea = drawn;
+    screen.canvasUploaded = true;
+    screen.canvasUploadedEdits = edits;
+    screen.canvasUploadedArea = drawn;
   }
   // Blending a fully transparent picture changes no pixel: an empty canvas is not copied.
-  if (canvasInked) SDL_RenderCopy(g_renderer, canvasTexture, &drawn, &drawn);
+  if (screen.canvasInked) SDL_RenderCopy(g_renderer, screen.canvasTexture, &drawn, &drawn);
 }
 
 void TarnvelEngine::drawWorld() {
   SDL_SetRenderDrawColor(g_renderer, kSky.r, kSky.g, kSky.b, kSky.a);
   SDL_RenderClear(g_renderer);
-  SDL_SetRenderTarget(g_renderer, worldTexture);
+  SDL_SetRenderTarget(g_renderer, screen.worldTexture);
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
   const SDL_Point origin = view.origin(), size = view.drawn();
   const SDL_Rect drawn{0, 0, size.x, size.y};
@@ -226,57 +226,57 @@ void TarnvelEngine::drawWorld() {
   if (showCellGrid) DrawCellGrid(area);
   if (showLayerOverlay) DrawMapMask(*g_world, g_currentLayer, area);
   if (showSpriteMask) DrawSpriteMask(*g_world, area);
-  if (infoMode) drawInfoHighlight();
-  else if (showToolPreview && placingAnimalGroup >= 0) drawAnimalPreview();
+  if (toolbar.infoMode) drawInfoHighlight();
+  else if (showToolPreview && toolbar.placingAnimalGroup >= 0) drawAnimalPreview();
   else if (showToolPreview) drawTileCursor();
 
   SDL_SetRenderTarget(g_renderer, nullptr);
   const double zoom = view.zoomFactor();
   const SDL_FRect onWindow{float((origin.x - view.viewX()) * zoom), float((origin.y - view.viewY()) * zoom),
                            float(size.x * zoom), float(size.y * zoom)};
-  SDL_RenderCopyF(g_renderer, worldTexture, &drawn, &onWindow);
+  SDL_RenderCopyF(g_renderer, screen.worldTexture, &drawn, &onWindow);
 }
 
 void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
-  tileDraws.clear();
+  screen.tileDraws.clear();
   const MapDrawArea area{drawn.w, drawn.h};
-  if (g_singleLayerView) DrawMapLayer(tileDraws, *g_world, g_mapScene, g_currentLayer, area);
-  else DrawMapLayers(tileDraws, *g_world, g_mapScene, area);
-  const bool cacheHolds = tileTexture && tileTextureValid && SDL_RectEquals(&cachedTileArea, &drawn);
-  if (cacheHolds && !(tileDraws == cachedTileDraws)) {
+  if (g_singleLayerView) DrawMapLayer(screen.tileDraws, *g_world, g_mapScene, g_currentLayer, area);
+  else DrawMapLayers(screen.tileDraws, *g_world, g_mapScene, area);
+  const bool cacheHolds = screen.tileTexture && screen.tileTextureValid && SDL_RectEquals(&screen.cachedTileArea, &drawn);
+  if (cacheHolds && !(screen.tileDraws == screen.cachedTileDraws)) {
     // Weathering changes a few copies in most frames: only the blocks they touch are drawn again.
-    tileBlocks.bin(tileDraws, drawn);
-    ChangedTileBlocks(cachedTileDraws, cachedTileBlocks, tileDraws, tileBlocks, changedTileBlocks);
-    if (changedTileBlocks.size() * 2 <= size_t(tileBlocks.blockCount())) {
-      SDL_SetRenderTarget(g_renderer, tileTexture);
+    screen.tileBlocks.bin(screen.tileDraws, drawn);
+    ChangedTileBlocks(screen.cachedTileDraws, screen.cachedTileBlocks, screen.tileDraws, screen.tileBlocks, screen.changedTileBlocks);
+    if (screen.changedTileBlocks.size() * 2 <= size_t(screen.tileBlocks.blockCount())) {
+      SDL_SetRenderTarget(g_renderer, screen.tileTexture);
       SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(g_renderer, kSky.r, kSky.g, kSky.b, kSky.a);
-      for (int block : changedTileBlocks) RedrawTileBlock(g_renderer, tileDraws, tileBlocks, block);
-      std::swap(tileDraws, cachedTileDraws);
-      std::swap(tileBlocks, cachedTileBlocks);
-      SDL_SetRenderTarget(g_renderer, worldTexture);
+      for (int block : screen.changedTileBlocks) RedrawTileBlock(g_renderer, screen.tileDraws, screen.tileBlocks, block);
+      std::swap(screen.tileDraws, screen.cachedTileDraws);
+      std::swap(screen.tileBlocks, screen.cachedTileBlocks);
+      SDL_SetRenderTarget(g_renderer, screen.worldTexture);
     } else {
-      tileTextureValid = false;
+      screen.tileTextureValid = false;
     }
   } else if (!cacheHolds) {
-    tileTextureValid = false;
+    screen.tileTextureValid = false;
   }
-  if (!tileTextureValid) {
+  if (!screen.tileTextureValid) {
     // Thousands of small copies are slow on a renderer without a graphics card: they are made only
-    // when much of the tile drawing changed, into tileTexture, which each frame then copies whole.
-    SDL_SetRenderTarget(g_renderer, tileTexture ? tileTexture : worldTexture);
+    // when much of the tile drawing changed, into screen.tileTexture, which each frame then copies whole.
+    SDL_SetRenderTarget(g_renderer, screen.tileTexture ? screen.tileTexture : screen.worldTexture);
     SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(g_renderer, kSky.r, kSky.g, kSky.b, kSky.a);
     SDL_RenderFillRect(g_renderer, &drawn);
-    tileDraws.replay(g_renderer);
-    if (!tileTexture) return;
-    std::swap(tileDraws, cachedTileDraws);
-    cachedTileBlocks.bin(cachedTileDraws, drawn);
-    cachedTileArea = drawn;
-    tileTextureValid = true;
-    SDL_SetRenderTarget(g_renderer, worldTexture);
+    screen.tileDraws.replay(g_renderer);
+    if (!screen.tileTexture) return;
+    std::swap(screen.tileDraws, screen.cachedTileDraws);
+    screen.cachedTileBlocks.bin(screen.cachedTileDraws, drawn);
+    screen.cachedTileArea = drawn;
+    screen.tileTextureValid = true;
+    SDL_SetRenderTarget(g_renderer, screen.worldTexture);
   }
-  SDL_RenderCopy(g_renderer, tileTexture, &drawn, &drawn);
+  SDL_RenderCopy(g_renderer, screen.tileTexture, &drawn, &drawn);
 }
 
 void TarnvelEngine::handleEvent(const SDL_Event& event) {
@@ -292,8 +292,8 @@ void TarnvelEngine::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      tileTextureValid = false;
-      canvasUploaded = false;
+      screen.tileTextureValid = false;
+      screen.canvasUploaded = false;
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) loop.quit = true;

@@ -78,8 +78,7 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
       {SDLK_F2, KeyPlain,
        [](TarnvelEngine& e, Key) {
          e.playKeyClick();
-         e.showToolbar = !e.showToolbar;
-         if (!e.showToolbar) e.hoveredTool = -1;
+         e.toolbar.toggleShown();
        },
        "F2..Toolbar       "},
       {SDLK_F3, KeyPlain, [](TarnvelEngine& e, Key) {

@@ -32,7 +32,7 @@ void TarnvelEngine::run() {
   loop = FrameLoopState{};
   SDL_Event dropped;
   SDL_PollEvent(&dropped);
-  currentTool = 0;
+  toolbar.currentTool = 0;
   // The map, the grid sized for it and its water state; a file that is no map is left untouched.
   g_simulation.allocate();
   g_simulation.loadMap(mapPath);

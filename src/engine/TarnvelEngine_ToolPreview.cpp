@@ -44,10 +44,11 @@ void TarnvelEngine::drawInfoHighlight() {
 }
 
 void TarnvelEngine::drawAnimalPreview() {
-  if (placingAnimalGroup < 0 || isOverToolbar(mousePos.x, mousePos.y) || openToolRow >= 0 || hoveredSpeedButton >= 0)
+  if (toolbar.placingAnimalGroup < 0 || toolbar.isOverToolbar(mousePos.x, mousePos.y) || toolbar.openToolRow >= 0 ||
+      toolbar.hoveredSpeedButton >= 0)
     return;
   if (!g_renderer || !g_world || !g_animalSprites.frame) return;
-  const int group = placingAnimalGroup, species = speciesChoice[size_t(group)];
+  const int group = toolbar.placingAnimalGroup, species = toolbar.speciesChoice[size_t(group)];
   const LetterSprite* sprite = g_animalSprites.frame(group, species);
   if (!sprite || sprite->width <= 0 || sprite->height <= 0) return;
   const int cx = int(std::floor(view.worldXAt(mousePos.x) / 2.0)), cy = int(std::floor(view.worldYAt(mousePos.y) / 2.0));
@@ -65,8 +66,9 @@ void TarnvelEngine::drawAnimalPreview() {
 
 void TarnvelEngine::drawTileCursor() {
   if (!g_renderer || !g_world || g_world->kindCount <= 0) return;
-  if (currentTool < 0 || currentTool >= g_world->kindCount || size_t(currentTool) >= g_mapScene.tileSprites.size()) return;
-  const TileSprite& picture = g_mapScene.tileSprites[size_t(currentTool)];
+  const int tool = toolbar.currentTool;
+  if (tool < 0 || tool >= g_world->kindCount || size_t(tool) >= g_mapScene.tileSprites.size()) return;
+  const TileSprite& picture = g_mapScene.tileSprites[size_t(tool)];
   if (!picture.texture) return;
   const SDL_Rect to{hoverTilePixel.x, hoverTilePixel.y, toolTileSize.x, toolTileSize.y};
   SDL_RenderCopyEx(g_renderer, picture.texture, &picture.source, &to, picture.angle, &picture.centre,

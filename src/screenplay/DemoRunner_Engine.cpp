@@ -23,17 +23,17 @@ class EngineDemoHost final : public DemoHost {
     engine_->view.setZoom(ZoomIndexForFactor(factor), windowX, windowY);
   }
 
-  bool toolbarShown() const override { return engine_->showToolbar; }
+  bool toolbarShown() const override { return engine_->toolbar.showToolbar; }
   int toolIndexByName(const std::string& caption) const override { return ToolIndexByName(caption); }
-  SDL_Rect toolRect(int row) const override { return engine_->toolRect(row); }
-  int openToolRow() const override { return engine_->openToolRow; }
-  int subChoiceByName(const std::string& caption) const override { return engine_->subChoiceByName(caption); }
-  SDL_Rect subChoiceRect(int index) const override { return engine_->subChoiceRect(index); }
-  int speciesByName(const std::string& name) const override { return engine_->speciesByName(name); }
-  SDL_Rect speciesRect(int index) const override { return engine_->speciesRect(index); }
-  int subChoiceAt(int x, int y) const override { return engine_->subChoiceAt(x, y); }
-  bool isOverToolbar(int x, int y) const override { return engine_->isOverToolbar(x, y); }
-  int speedButtonAt(int x, int y) const override { return engine_->speedButtonAt(x, y); }
+  SDL_Rect toolRect(int row) const override { return engine_->toolbar.toolRect(row); }
+  int openToolRow() const override { return engine_->toolbar.openToolRow; }
+  int subChoiceByName(const std::string& caption) const override { return engine_->toolbar.subChoiceByName(caption); }
+  SDL_Rect subChoiceRect(int index) const override { return engine_->toolbar.subChoiceRect(index); }
+  int speciesByName(const std::string& name) const override { return engine_->toolbar.speciesByName(name); }
+  SDL_Rect speciesRect(int index) const override { return engine_->toolbar.speciesRect(index); }
+  int subChoiceAt(int x, int y) const override { return engine_->toolbar.subChoiceAt(x, y); }
+  bool isOverToolbar(int x, int y) const override { return engine_->toolbar.isOverToolbar(x, y); }
+  int speedButtonAt(int x, int y) const override { return engine_->toolbar.speedButtonAt(x, y); }
   bool minimapShown() const override { return engine_->view.showMinimap; }
   SDL_Rect minimapRect() const override { return engine_->view.minimapRect(); }
 

@@ -75,7 +75,7 @@ class RunningEngine : public ::testing::Test {
   // The top left w x h pixels of the world texture as RGBA values; the renderer draws to the window after.
   std::vector<uint32_t> worldPixels(int w, int h) {
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    SDL_SetRenderTarget(g_renderer, engine_->worldTexture);
+    SDL_SetRenderTarget(g_renderer, engine_->screen.worldTexture);
     SDL_Rect area{0, 0, w, h};
     SDL_RenderReadPixels(g_renderer, &area, SDL_PIXELFORMAT_RGBA8888, pixels.data(), w * 4);
     SDL_SetRenderTarget(g_renderer, nullptr);

@@ -145,7 +145,7 @@ TEST_F(EngineInit, SizesTheScreenBuffersFromTheWindow) {
   ASSERT_NE(g_canvas, nullptr);
   EXPECT_EQ(g_canvas->width, 642u);
   EXPECT_EQ(g_canvas->height, 482u);
-  for (SDL_Texture* texture : {engine_->worldTexture, engine_->snapshotTexture, engine_->canvasTexture}) {
+  for (SDL_Texture* texture : {engine_->screen.worldTexture, engine_->screen.snapshotTexture, engine_->screen.canvasTexture}) {
     ASSERT_NE(texture, nullptr);
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);

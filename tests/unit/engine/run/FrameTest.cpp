@@ -95,7 +95,7 @@ TEST_F(Frames, OnlyTheSnapshotOfTheViewIsDrawn) {
   PublishFilledSnapshot(100, 50, g_drawWidth, g_drawHeight, kRed);
   engine_->drawWorld();
   EXPECT_FALSE(g_renderSnapshot.ready);
-  EXPECT_EQ(engine_->snapshotRect.x, 100);
+  EXPECT_EQ(engine_->screen.snapshotRect.x, 100);
   std::vector<uint32_t> pixels = worldPixels(16, 8);
   EXPECT_EQ(pixels[3], kSkyPixel);
   EXPECT_EQ(pixels[4], kSkyPixel);
@@ -162,23 +162,23 @@ TEST_F(Frames, TheCanvasShowsEachChangeOverTheWorld) {
   g_mapScene.viewX = 96;
   g_mapScene.viewY = 50;
   engine_->drawWorld();
-  EXPECT_FALSE(engine_->canvasInked);
+  EXPECT_FALSE(engine_->screen.canvasInked);
   EXPECT_EQ(worldPixels(8, 1)[3], kSkyPixel);
 
   CanvasSetPixel(3, 0, kRed);
   engine_->drawWorld();
-  EXPECT_TRUE(engine_->canvasInked);
+  EXPECT_TRUE(engine_->screen.canvasInked);
   std::vector<uint32_t> pixels = worldPixels(8, 1);
   EXPECT_EQ(pixels[3], kRed);
   EXPECT_EQ(pixels[2], kSkyPixel);
-  const uint64_t uploaded = engine_->canvasUploadedEdits;
+  const uint64_t uploaded = engine_->screen.canvasUploadedEdits;
   engine_->drawWorld();
-  EXPECT_EQ(engine_->canvasUploadedEdits, uploaded);
+  EXPECT_EQ(engine_->screen.canvasUploadedEdits, uploaded);
   EXPECT_EQ(worldPixels(8, 1)[3], kRed);
 
   CanvasSetPixel(3, 0, 0);  // transparent again
   engine_->drawWorld();
-  EXPECT_FALSE(engine_->canvasInked);
+  EXPECT_FALSE(engine_->screen.canvasInked);
   EXPECT_EQ(worldPixels(8, 1)[3], kSkyPixel);
 }
 
@@ -208,6 +208,6 @@ TEST_F(Frames, ACreatedBufferPairHasNoFrameReady) {
   EXPECT_FALSE(g_renderSnapshot.ready);
   EXPECT_EQ(g_renderSnapshot.back->width, 0u);
   EXPECT_EQ(g_renderSnapshot.front->width, 0u);
-  EXPECT_EQ(engine_->snapshotRect.w, 0);
+  EXPECT_EQ(engine_->screen.snapshotRect.w, 0);
 }
 }  // namespace

@@ -147,8 +147,8 @@ TEST_F(Keyboard, ReturnRunsTheLineAndKeepsItInTheHistory) {
 
 TEST_F(Keyboard, SwitchKeysToggleAndReportInTheConsole) {
   key(SDLK_F2);
-  EXPECT_FALSE(engine_->showToolbar);
-  EXPECT_EQ(engine_->hoveredTool, -1);
+  EXPECT_FALSE(engine_->toolbar.showToolbar);
+  EXPECT_EQ(engine_->toolbar.hoveredTool, -1);
   key(SDLK_F3);
   EXPECT_TRUE(g_showMonitor);
   key(SDLK_F4);

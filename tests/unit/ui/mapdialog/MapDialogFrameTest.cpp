@@ -33,12 +33,12 @@ class MapDialogFrame : public RunningEngine {
 TEST_F(MapDialogFrame, TheToolbarsMapsEntryOpensTheDialogWhichTakesTheInputFirst) {
   const int row = ToolIndexByName("Karten (Speichern/Laden)");
   ASSERT_GE(row, 0);
-  const SDL_Rect entry = engine_->toolRect(row);
-  engine_->openToolRow = 2;
+  const SDL_Rect entry = engine_->toolbar.toolRect(row);
+  engine_->toolbar.openToolRow = 2;
   button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, entry.x + 5, entry.y + 5);
   EXPECT_TRUE(engine_->mapDialog.shown);
-  EXPECT_EQ(engine_->openToolRow, -1);
-  EXPECT_EQ(engine_->currentTool, 0) << "no tool chosen";
+  EXPECT_EQ(engine_->toolbar.openToolRow, -1);
+  EXPECT_EQ(engine_->toolbar.currentTool, 0) << "no tool chosen";
 
   // Typing goes into the name, not into the console; Escape closes the dialog instead of ending the program.
   text("Neu");

@@ -75,7 +75,7 @@ class TileDrawing : public tn::test::RunningEngine {
   // Draws with fn onto a transparent world texture and reads back w x h pixels from the corner.
   template <class Fn>
   std::vector<uint32_t> drawn(int w, int h, Fn fn) {
-    SDL_SetRenderTarget(g_renderer, engine_->worldTexture);
+    SDL_SetRenderTarget(g_renderer, engine_->screen.worldTexture);
     SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 0);
     SDL_RenderClear(g_renderer);
@@ -193,23 +193,23 @@ TEST_F(TileDrawing, APartRedrawOfTheTileCacheMatchesAWholeOne) {
   g_world->time = 1000;
   const SDL_Rect drawn{0, 0, g_drawWidth, g_drawHeight};
   engine_->drawTiles(drawn);
-  ASSERT_TRUE(engine_->tileTextureValid);
-  const std::vector<uint32_t> first = CachedTilePixels(engine_->tileTexture, drawn);
+  ASSERT_TRUE(engine_->screen.tileTextureValid);
+  const std::vector<uint32_t> first = CachedTilePixels(engine_->screen.tileTexture, drawn);
 
   // Earth buried under the new stone loses its grass over six hours: two hours take a third of it.
   g_world->putTile(20, 11, TileStone, 0);
   g_world->putTile(7, 11, 0, 0);
   g_world->time = 1000 + 2 * kHour;
   engine_->drawTiles(drawn);
-  ASSERT_TRUE(engine_->tileTextureValid);
-  EXPECT_FALSE(engine_->changedTileBlocks.empty());
-  EXPECT_LT(engine_->changedTileBlocks.size() * 4, size_t(engine_->cachedTileBlocks.blockCount()));
-  const std::vector<uint32_t> part = CachedTilePixels(engine_->tileTexture, drawn);
+  ASSERT_TRUE(engine_->screen.tileTextureValid);
+  EXPECT_FALSE(engine_->screen.changedTileBlocks.empty());
+  EXPECT_LT(engine_->screen.changedTileBlocks.size() * 4, size_t(engine_->screen.cachedTileBlocks.blockCount()));
+  const std::vector<uint32_t> part = CachedTilePixels(engine_->screen.tileTexture, drawn);
   EXPECT_NE(part, first);
 
-  engine_->tileTextureValid = false;
+  engine_->screen.tileTextureValid = false;
   engine_->drawTiles(drawn);
-  const std::vector<uint32_t> whole = CachedTilePixels(engine_->tileTexture, drawn);
+  const std::vector<uint32_t> whole = CachedTilePixels(engine_->screen.tileTexture, drawn);
   ASSERT_EQ(part.size(), whole.size());
   size_t differing = 0;
   for (size_t i = 0; i < part.size(); ++i) differing += part[i] != whole[i];

@@ -209,7 +209,7 @@ TEST_F(StartPlugin, ABrokenPluginIsReportedAndTheProgramStartsAllTheSame) {
     EXPECT_EQ(err_.rfind("Plugin 'plugins/plugin_plain.so' not loaded: ", 0), 0u) << err_;
     EXPECT_EQ(g_plugin, nullptr);
     EXPECT_NE(g_window, nullptr);
-    EXPECT_NE(engine_->canvasTexture, nullptr);
+    EXPECT_NE(engine_->screen.canvasTexture, nullptr);
     const std::string reply = plain();
     EXPECT_EQ(reply.rfind("Plain: cannot load the plug-in 'plugins/plugin_plain.so': ", 0), 0u)
         << reply;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/EngineFixture.h"
+#include "ui/paint/MapScene.h"
+#include "world/core/CA.h"
 #include "animals/Animal.h"
 #include "animals/AnimalSprites.h"
 #include "ui/paint/AnimalSpriteSource.h"
@@ -49,9 +51,9 @@ TEST_F(AnimalIcon, TheFoxIconIsDrawnAtScaleOneInTheMalesColours) {
   SDL_SetRenderTarget(g_renderer, nullptr);
   SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_renderer);
-  engine_->lastAnimalGroup = AnimalFox;
-  engine_->drawToolbar();
-  const SDL_Rect r = engine_->toolRect(ToolIndexByName("Tiere"));
+  engine_->toolbar.lastAnimalGroup = AnimalFox;
+  engine_->toolbar.draw(*g_world, g_mapScene, engine_->mapDialog.shown);
+  const SDL_Rect r = engine_->toolbar.toolRect(ToolIndexByName("Tiere"));
   const AnimalFrame& fox = AnimalSpriteFrame(AnimalFox, 0, 0);
   // 32 x 19 fits 34 pixels at scale 1: centred 2 pixels right and 8 down from the entry's corner.
   const int left = r.x + 2, top = r.y + 8;

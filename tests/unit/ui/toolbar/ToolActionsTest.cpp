@@ -16,80 +16,80 @@ using tn::test::SeedCall;
 class ToolActions : public tn::test::BareToolEngine {};
 
 TEST_F(ToolActions, ATileRowSelectsItsKindAndLeavesInfoAndAnimals) {
-  engine_->toolbarClick(0);
-  EXPECT_TRUE(engine_->infoMode);
+  engine_->toolbar.click(0);
+  EXPECT_TRUE(engine_->toolbar.infoMode);
   engine_->infoCell = {3, 4};
-  engine_->placingAnimalGroup = 2;
-  engine_->toolbarClick(ToolIndexByName("Quelle"));
-  EXPECT_EQ(engine_->currentTool, TileSpring);
-  EXPECT_FALSE(engine_->infoMode);
-  EXPECT_EQ(engine_->placingAnimalGroup, -1);
+  engine_->toolbar.placingAnimalGroup = 2;
+  engine_->toolbar.click(ToolIndexByName("Quelle"));
+  EXPECT_EQ(engine_->toolbar.currentTool, TileSpring);
+  EXPECT_FALSE(engine_->toolbar.infoMode);
+  EXPECT_EQ(engine_->toolbar.placingAnimalGroup, -1);
   EXPECT_EQ(engine_->infoCell.x, -1);
-  EXPECT_EQ(engine_->openToolRow, -1);
+  EXPECT_EQ(engine_->toolbar.openToolRow, -1);
 }
 
 TEST_F(ToolActions, InfoEntrySwitchesInfoOnAndClosesTheMenu) {
-  engine_->openToolRow = 3;
-  engine_->placingAnimalGroup = 1;
-  engine_->toolbarClick(0);
-  EXPECT_TRUE(engine_->infoMode);
-  EXPECT_EQ(engine_->placingAnimalGroup, -1);
-  EXPECT_EQ(engine_->openToolRow, -1);
+  engine_->toolbar.openToolRow = 3;
+  engine_->toolbar.placingAnimalGroup = 1;
+  engine_->toolbar.click(0);
+  EXPECT_TRUE(engine_->toolbar.infoMode);
+  EXPECT_EQ(engine_->toolbar.placingAnimalGroup, -1);
+  EXPECT_EQ(engine_->toolbar.openToolRow, -1);
 }
 
 TEST_F(ToolActions, GroundThenIceSelectsIceUntilAnotherGroundKindIsChosen) {
   const int ground = ToolIndexByName("Boden");
-  engine_->toolbarClick(ground);
-  EXPECT_EQ(engine_->currentTool, TileStone);
-  EXPECT_EQ(engine_->openToolRow, ground);
-  engine_->menuClick(engine_->subChoiceByName("Eis"), -1);
-  EXPECT_EQ(engine_->currentTool, TileIceBlock);
-  EXPECT_EQ(engine_->openToolRow, -1);
-  EXPECT_EQ(engine_->toolCodeOfRow(ground), TileIceBlock);
-  engine_->toolbarClick(ToolIndexByName("Pumpe"));
-  EXPECT_EQ(engine_->toolCodeOfRow(ground), TileIceBlock);
-  engine_->toolbarClick(ground);
-  EXPECT_EQ(engine_->currentTool, TileIceBlock);
-  engine_->toolbarClick(ground);  // a second click closes the open row
-  EXPECT_EQ(engine_->openToolRow, -1);
+  engine_->toolbar.click(ground);
+  EXPECT_EQ(engine_->toolbar.currentTool, TileStone);
+  EXPECT_EQ(engine_->toolbar.openToolRow, ground);
+  engine_->toolbar.menuClick(engine_->toolbar.subChoiceByName("Eis"), -1);
+  EXPECT_EQ(engine_->toolbar.currentTool, TileIceBlock);
+  EXPECT_EQ(engine_->toolbar.openToolRow, -1);
+  EXPECT_EQ(engine_->toolbar.toolCodeOfRow(ground), TileIceBlock);
+  engine_->toolbar.click(ToolIndexByName("Pumpe"));
+  EXPECT_EQ(engine_->toolbar.toolCodeOfRow(ground), TileIceBlock);
+  engine_->toolbar.click(ground);
+  EXPECT_EQ(engine_->toolbar.currentTool, TileIceBlock);
+  engine_->toolbar.click(ground);  // a second click closes the open row
+  EXPECT_EQ(engine_->toolbar.openToolRow, -1);
 }
 
 TEST_F(ToolActions, AnimalsStartWithTheLastGroupAndASecondClickOnlyClosesTheMenu) {
   const int animals = ToolIndexByName("Tiere");
   engine_->infoCell = {1, 1};
-  engine_->toolbarClick(animals);
-  EXPECT_EQ(engine_->placingAnimalGroup, 0);
-  EXPECT_EQ(engine_->openToolRow, animals);
-  EXPECT_EQ(engine_->openAnimalGroup, 0);
+  engine_->toolbar.click(animals);
+  EXPECT_EQ(engine_->toolbar.placingAnimalGroup, 0);
+  EXPECT_EQ(engine_->toolbar.openToolRow, animals);
+  EXPECT_EQ(engine_->toolbar.openAnimalGroup, 0);
   EXPECT_EQ(engine_->infoCell.x, -1);
-  engine_->toolbarClick(animals);
-  EXPECT_EQ(engine_->openToolRow, -1);
-  EXPECT_EQ(engine_->placingAnimalGroup, 0);
+  engine_->toolbar.click(animals);
+  EXPECT_EQ(engine_->toolbar.openToolRow, -1);
+  EXPECT_EQ(engine_->toolbar.placingAnimalGroup, 0);
 }
 
 TEST_F(ToolActions, ASpeciesChoiceSetsItsGroupAndAGroupChoiceKeepsTheSpecies) {
-  engine_->toolbarClick(ToolIndexByName("Tiere"));
-  engine_->openAnimalGroup = 3;  // hovering "Hase"
-  engine_->menuClick(-1, engine_->speciesByName("Wildkaninchen"));
-  EXPECT_EQ(engine_->speciesChoice[3], 2);
-  EXPECT_EQ(engine_->placingAnimalGroup, 3);
-  EXPECT_EQ(engine_->lastAnimalGroup, 3);
-  EXPECT_EQ(engine_->openToolRow, -1);
-  engine_->toolbarClick(ToolIndexByName("Tiere"));
-  EXPECT_EQ(engine_->openAnimalGroup, 3);
-  engine_->menuClick(4, -1);
-  EXPECT_EQ(engine_->placingAnimalGroup, 4);
-  EXPECT_EQ(engine_->speciesChoice[3], 2);
-  EXPECT_EQ(engine_->openAnimalGroup, -1);
+  engine_->toolbar.click(ToolIndexByName("Tiere"));
+  engine_->toolbar.openAnimalGroup = 3;  // hovering "Hase"
+  engine_->toolbar.menuClick(-1, engine_->toolbar.speciesByName("Wildkaninchen"));
+  EXPECT_EQ(engine_->toolbar.speciesChoice[3], 2);
+  EXPECT_EQ(engine_->toolbar.placingAnimalGroup, 3);
+  EXPECT_EQ(engine_->toolbar.lastAnimalGroup, 3);
+  EXPECT_EQ(engine_->toolbar.openToolRow, -1);
+  engine_->toolbar.click(ToolIndexByName("Tiere"));
+  EXPECT_EQ(engine_->toolbar.openAnimalGroup, 3);
+  engine_->toolbar.menuClick(4, -1);
+  EXPECT_EQ(engine_->toolbar.placingAnimalGroup, 4);
+  EXPECT_EQ(engine_->toolbar.speciesChoice[3], 2);
+  EXPECT_EQ(engine_->toolbar.openAnimalGroup, -1);
 }
 
 TEST_F(ToolActions, SeedsCarryTheChosenVariant) {
   const int flowers = ToolIndexByName("Blumen");
-  engine_->toolbarClick(flowers);
-  engine_->menuClick(engine_->subChoiceByName("Mohn"), -1);
-  EXPECT_EQ(engine_->currentTool, TileSeedFlower);
+  engine_->toolbar.click(flowers);
+  engine_->toolbar.menuClick(engine_->toolbar.subChoiceByName("Mohn"), -1);
+  EXPECT_EQ(engine_->toolbar.currentTool, TileSeedFlower);
   engine_->placeToolTile(3, 4, TileSeedFlower, 0);
-  engine_->subChoice[size_t(flowers)] = 0;  // "Zufällig"
+  engine_->toolbar.subChoice[size_t(flowers)] = 0;  // "Zufällig"
   engine_->placeToolTile(5, 4, TileSeedFlower, 0);
   engine_->placeToolTile(6, 4, TileSeed, 0);  // no toolbar row: variant 0
   engine_->placeToolTile(7, 4, TileStone, 0);
@@ -166,28 +166,28 @@ TEST_F(ToolActions, InfoCellIsTheCellUnderTheMouseInsideTheMap) {
 }
 
 TEST_F(ToolActions, SpeedBarPausesAndStepsTheTimeLapse) {
-  engine_->speedBarClick(0);
+  engine_->toolbar.speedBarClick(0);
   EXPECT_TRUE(engine_->paused);
-  engine_->speedBarClick(2);  // the factor field does nothing
+  engine_->toolbar.speedBarClick(2);  // the factor field does nothing
   EXPECT_TRUE(engine_->paused);
   double step = 0;
-  engine_->speedBarClick(3);
-  engine_->speedBarClick(3);
+  engine_->toolbar.speedBarClick(3);
+  engine_->toolbar.speedBarClick(3);
   ASSERT_TRUE(g_ca->timeStep(step));
   EXPECT_EQ(step, 5);
-  engine_->speedBarClick(1);
+  engine_->toolbar.speedBarClick(1);
   g_ca->timeStep(step);
   EXPECT_EQ(step, 2);
-  engine_->speedBarClick(4);
+  engine_->toolbar.speedBarClick(4);
   g_ca->timeStep(step);
   EXPECT_EQ(step, 1);
-  engine_->speedBarClick(0);
+  engine_->toolbar.speedBarClick(0);
   EXPECT_FALSE(engine_->paused);
 }
 
 TEST_F(ToolActions, AnimalClicksPlaceAPairOrRemoveWithinRadiusSix) {
-  engine_->placingAnimalGroup = 3;
-  engine_->speciesChoice[3] = 2;
+  engine_->toolbar.placingAnimalGroup = 3;
+  engine_->toolbar.speciesChoice[3] = 2;
   engine_->animalClick(SDL_BUTTON_LEFT, 30, 40);
   engine_->animalClick(SDL_BUTTON_MIDDLE, 30, 40);
   engine_->animalClick(SDL_BUTTON_RIGHT, 31, 41);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/EngineFixture.h"
+#include "world/core/CA.h"
 #include "ui/hud/Overlays.h"
 #include "ui/toolbar/ToolbarTable.h"
 #include "world/map/TileKind.h"
@@ -39,7 +40,7 @@ constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
 TEST_F(ToolbarDrawing, PausedSpeedBarShowsPlayLitAndFactorOneLightsNormal) {
   engine_->paused = true;
-  engine_->drawSpeedBar();
+  engine_->toolbar.drawSpeedBar(*g_ca, engine_->paused);
   EXPECT_EQ(pixel(356, 10), kWhite);  // lit outline of the pause button
   EXPECT_EQ(pixel(484 + 29, 31), kWhite);  // and of "Normal (x1)" at factor 1
   EXPECT_EQ(pixel(382, 10), kBlack);  // "Langsamer" is not lit: no outline
@@ -49,87 +50,87 @@ TEST_F(ToolbarDrawing, PausedSpeedBarShowsPlayLitAndFactorOneLightsNormal) {
   EXPECT_EQ(pixel(365, 15), kBlack);
   engine_->paused = false;
   clear();
-  engine_->drawSpeedBar();
+  engine_->toolbar.drawSpeedBar(*g_ca, engine_->paused);
   EXPECT_EQ(pixel(356, 10), kBlack);
   const Rgb bar = pixel(364, 16);  // the left pause bar, not lit: alpha 208
   EXPECT_EQ(bar, (Rgb{208, 208, 208}));
 }
 
 TEST_F(ToolbarDrawing, HoveredSpeedButtonShowsItsCaption) {
-  engine_->hoveredSpeedButton = 0;
+  engine_->toolbar.hoveredSpeedButton = 0;
   engine_->paused = true;
-  engine_->drawSpeedBar();
-  EXPECT_EQ(engine_->captionLabel->text(), " Weiter");
-  EXPECT_EQ(engine_->captionLabel->x(), 356);
-  EXPECT_EQ(engine_->captionLabel->y(), 36);
+  engine_->toolbar.drawSpeedBar(*g_ca, engine_->paused);
+  EXPECT_EQ(engine_->toolbar.captionLabel->text(), " Weiter");
+  EXPECT_EQ(engine_->toolbar.captionLabel->x(), 356);
+  EXPECT_EQ(engine_->toolbar.captionLabel->y(), 36);
 }
 
 TEST_F(ToolbarDrawing, InfoArrowAndTheSelectedEntryOutline) {
-  engine_->currentTool = TileSpring;
-  engine_->drawToolbar();
-  const SDL_Rect info = engine_->toolRect(0);
+  engine_->toolbar.currentTool = TileSpring;
+  engine_->toolbar.draw(*g_world, g_mapScene, engine_->mapDialog.shown);
+  const SDL_Rect info = engine_->toolbar.toolRect(0);
   EXPECT_EQ(pixel(info.x + 7, info.y + 2), (Rgb{16, 16, 16}));  // "X" of the first arrow line
   EXPECT_EQ(pixel(info.x + 9, info.y + 6), kWhite);             // "#" of line 2, column 1
-  const SDL_Rect spring = engine_->toolRect(ToolIndexByName("Quelle"));
+  const SDL_Rect spring = engine_->toolbar.toolRect(ToolIndexByName("Quelle"));
   EXPECT_EQ(pixel(spring.x, spring.y), kWhite);
   EXPECT_EQ(pixel(spring.x + 35, spring.y + 35), kWhite);
-  const SDL_Rect pump = engine_->toolRect(ToolIndexByName("Pumpe"));
+  const SDL_Rect pump = engine_->toolbar.toolRect(ToolIndexByName("Pumpe"));
   EXPECT_NE(pixel(pump.x, pump.y), kWhite);
 }
 
 TEST_F(ToolbarDrawing, RowsWithChoicesCarryTheCornerMarker) {
-  engine_->drawToolbar();
-  const SDL_Rect ground = engine_->toolRect(ToolIndexByName("Boden"));
+  engine_->toolbar.draw(*g_world, g_mapScene, engine_->mapDialog.shown);
+  const SDL_Rect ground = engine_->toolbar.toolRect(ToolIndexByName("Boden"));
   EXPECT_EQ(pixel(ground.x + 34, ground.y + 34), (Rgb{224, 224, 224}));
   EXPECT_EQ(pixel(ground.x + 34, ground.y + 30), (Rgb{224, 224, 224}));
   EXPECT_EQ(pixel(ground.x + 30, ground.y + 34), kBlack);  // the marker is a triangle
-  const SDL_Rect sun = engine_->toolRect(ToolIndexByName("Sonne"));
+  const SDL_Rect sun = engine_->toolbar.toolRect(ToolIndexByName("Sonne"));
   EXPECT_NE(pixel(sun.x + 34, sun.y + 34), (Rgb{224, 224, 224}));
 }
 
 TEST_F(ToolbarDrawing, HoverCaptionNamesTheChosenGroundKind) {
   const int ground = ToolIndexByName("Boden");
-  engine_->toolbarClick(ground);
-  engine_->menuClick(1, -1);  // "Eis"
-  engine_->hoveredTool = ground;
-  engine_->drawToolbar();
-  EXPECT_EQ(engine_->captionLabel->text(), " Boden: Eis");
-  EXPECT_EQ(engine_->captionLabel->x(), 58);
-  EXPECT_EQ(engine_->captionLabel->y(), ToolRowTop(ground) + 7);
+  engine_->toolbar.click(ground);
+  engine_->toolbar.menuClick(1, -1);  // "Eis"
+  engine_->toolbar.hoveredTool = ground;
+  engine_->toolbar.draw(*g_world, g_mapScene, engine_->mapDialog.shown);
+  EXPECT_EQ(engine_->toolbar.captionLabel->text(), " Boden: Eis");
+  EXPECT_EQ(engine_->toolbar.captionLabel->x(), 58);
+  EXPECT_EQ(engine_->toolbar.captionLabel->y(), ToolRowTop(ground) + 7);
 }
 
 TEST_F(ToolbarDrawing, HoverCaptionNamesTheChosenVariantButNotZufaellig) {
   const int flowers = ToolIndexByName("Blumen");
-  engine_->hoveredTool = flowers;
-  engine_->drawToolbar();
-  EXPECT_EQ(engine_->captionLabel->text(), " Blumen");
-  engine_->subChoice[size_t(flowers)] = 2;
-  engine_->drawToolbar();
-  EXPECT_EQ(engine_->captionLabel->text(), " Blumen: L\xf6wenzahn");
+  engine_->toolbar.hoveredTool = flowers;
+  engine_->toolbar.draw(*g_world, g_mapScene, engine_->mapDialog.shown);
+  EXPECT_EQ(engine_->toolbar.captionLabel->text(), " Blumen");
+  engine_->toolbar.subChoice[size_t(flowers)] = 2;
+  engine_->toolbar.draw(*g_world, g_mapScene, engine_->mapDialog.shown);
+  EXPECT_EQ(engine_->toolbar.captionLabel->text(), " Blumen: L\xf6wenzahn");
   const int animals = ToolIndexByName("Tiere");
-  engine_->hoveredTool = animals;
-  engine_->lastAnimalGroup = 3;
-  engine_->speciesChoice[3] = 2;
-  engine_->drawToolbar();
-  EXPECT_EQ(engine_->captionLabel->text(), " Tiere: Hase, Wildkaninchen");
+  engine_->toolbar.hoveredTool = animals;
+  engine_->toolbar.lastAnimalGroup = 3;
+  engine_->toolbar.speciesChoice[3] = 2;
+  engine_->toolbar.draw(*g_world, g_mapScene, engine_->mapDialog.shown);
+  EXPECT_EQ(engine_->toolbar.captionLabel->text(), " Tiere: Hase, Wildkaninchen");
 }
 
 TEST_F(ToolbarDrawing, MenusUseOneLabelPerEntryMarkingTheChoice) {
   const int flowers = ToolIndexByName("Blumen");
-  engine_->toolbarClick(flowers);
-  engine_->subChoice[size_t(flowers)] = 1;
-  engine_->hoveredSubChoice = 3;
-  engine_->drawToolbar();
-  ASSERT_TRUE(engine_->subChoiceLabels[6]);
-  EXPECT_FALSE(engine_->subChoiceLabels[7]);
-  EXPECT_EQ(engine_->subChoiceLabels[1]->text(), "> Mohn");
-  EXPECT_EQ(engine_->subChoiceLabels[0]->text(), "  Zuf\xC3\xA4llig");
-  engine_->closeToolMenus();
-  engine_->toolbarClick(ToolIndexByName("Tiere"));
-  engine_->drawToolbar();
-  EXPECT_EQ(engine_->subChoiceLabels[0]->text(), "> Vogel  \xC2\xBB");
-  EXPECT_EQ(engine_->subChoiceLabels[4]->text(), "  Reh");
-  EXPECT_EQ(engine_->speciesLabels[0]->text(), "> Zuf\xC3\xA4llig");
+  engine_->toolbar.click(flowers);
+  engine_->toolbar.subChoice[size_t(flowers)] = 1;
+  engine_->toolbar.hoveredSubChoice = 3;
+  engine_->toolbar.draw(*g_world, g_mapScene, engine_->mapDialog.shown);
+  ASSERT_TRUE(engine_->toolbar.subChoiceLabels[6]);
+  EXPECT_FALSE(engine_->toolbar.subChoiceLabels[7]);
+  EXPECT_EQ(engine_->toolbar.subChoiceLabels[1]->text(), "> Mohn");
+  EXPECT_EQ(engine_->toolbar.subChoiceLabels[0]->text(), "  Zuf\xC3\xA4llig");
+  engine_->toolbar.closeMenus();
+  engine_->toolbar.click(ToolIndexByName("Tiere"));
+  engine_->toolbar.draw(*g_world, g_mapScene, engine_->mapDialog.shown);
+  EXPECT_EQ(engine_->toolbar.subChoiceLabels[0]->text(), "> Vogel  \xC2\xBB");
+  EXPECT_EQ(engine_->toolbar.subChoiceLabels[4]->text(), "  Reh");
+  EXPECT_EQ(engine_->toolbar.speciesLabels[0]->text(), "> Zuf\xC3\xA4llig");
 }
 
 TEST_F(ToolbarDrawing, InfoHighlightFramesTheTileAndTheCell) {

@@ -1,9 +1,9 @@
-// Toolbar table, layout rectangles, hit tests and caption lookups, on an engine without a window.
+// Toolbar table, layout rectangles, hit tests and caption lookups, on a toolbar without a window.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/TarnvelEngine.h"
+#include "ui/toolbar/Toolbar.h"
 #include "ui/toolbar/ToolbarTable.h"
 
 namespace {
@@ -72,7 +72,7 @@ TEST(ToolbarGeometry, RowsPanelAndSpeedBar) {
 
 class ToolbarHits : public ::testing::Test {
  protected:
-  TarnvelEngine engine_;
+  Toolbar toolbar_{{}};
 };
 
 TEST_F(ToolbarHits, ToolAtFindsEntriesNotSeparatorsNorGaps) {
@@ -80,24 +80,24 @@ TEST_F(ToolbarHits, ToolAtFindsEntriesNotSeparatorsNorGaps) {
     int x, y, row;
   } cases[] = {{14, 99, 0},  {49, 134, 0},  {50, 99, -1}, {13, 99, -1}, {14, 135, 1},  {30, 170, 1},
                {30, 171, -1}, {30, 181, 3}, {30, 581, 17}, {30, 616, 17}, {30, 617, -1}, {30, 98, -1}};
-  for (const auto& c : cases) EXPECT_EQ(engine_.toolAt(c.x, c.y), c.row) << c.x << "," << c.y;
-  EXPECT_TRUE(engine_.toolRect(17) == (SDL_Rect{14, 581, 36, 36}));
+  for (const auto& c : cases) EXPECT_EQ(toolbar_.toolAt(c.x, c.y), c.row) << c.x << "," << c.y;
+  EXPECT_TRUE(toolbar_.toolRect(17) == (SDL_Rect{14, 581, 36, 36}));
 }
 
 TEST_F(ToolbarHits, OverToolbarCoversThePanel) {
-  EXPECT_TRUE(engine_.isOverToolbar(10, 95));
-  EXPECT_TRUE(engine_.isOverToolbar(53, 620));
-  EXPECT_FALSE(engine_.isOverToolbar(54, 100));
-  EXPECT_FALSE(engine_.isOverToolbar(9, 100));
-  EXPECT_FALSE(engine_.isOverToolbar(20, 621));
-  EXPECT_FALSE(engine_.isOverToolbar(20, 94));
+  EXPECT_TRUE(toolbar_.isOverToolbar(10, 95));
+  EXPECT_TRUE(toolbar_.isOverToolbar(53, 620));
+  EXPECT_FALSE(toolbar_.isOverToolbar(54, 100));
+  EXPECT_FALSE(toolbar_.isOverToolbar(9, 100));
+  EXPECT_FALSE(toolbar_.isOverToolbar(20, 621));
+  EXPECT_FALSE(toolbar_.isOverToolbar(20, 94));
 }
 
 TEST_F(ToolbarHits, AHiddenToolbarReportsNothingButTheSpeedBarStays) {
-  engine_.showToolbar = false;
-  EXPECT_EQ(engine_.toolAt(30, 120), -1);
-  EXPECT_FALSE(engine_.isOverToolbar(30, 120));
-  EXPECT_EQ(engine_.speedButtonAt(360, 20), 0);
+  toolbar_.showToolbar = false;
+  EXPECT_EQ(toolbar_.toolAt(30, 120), -1);
+  EXPECT_FALSE(toolbar_.isOverToolbar(30, 120));
+  EXPECT_EQ(toolbar_.speedButtonAt(360, 20), 0);
 }
 
 TEST_F(ToolbarHits, SpeedButtonsAndTheFactorField) {
@@ -106,66 +106,66 @@ TEST_F(ToolbarHits, SpeedButtonsAndTheFactorField) {
   } cases[] = {{356, 10, 0}, {379, 31, 0}, {380, 20, -1}, {382, 20, 1},  {405, 20, 1}, {408, 20, 2},
                {455, 20, 2}, {457, 20, -1}, {458, 20, 3}, {484, 20, 4}, {513, 31, 4}, {514, 20, -1},
                {360, 9, -1}, {360, 32, -1}};
-  for (const auto& c : cases) EXPECT_EQ(engine_.speedButtonAt(c.x, c.y), c.button) << c.x << "," << c.y;
+  for (const auto& c : cases) EXPECT_EQ(toolbar_.speedButtonAt(c.x, c.y), c.button) << c.x << "," << c.y;
 }
 
 TEST_F(ToolbarHits, SubChoicesHangBesideTheOpenRow) {
-  EXPECT_EQ(engine_.subChoiceAt(60, 100), -1);  // no row open
-  engine_.openToolRow = 3;
-  EXPECT_TRUE(engine_.subChoiceRect(0) == (SDL_Rect{58, 181, 150, 22}));
-  EXPECT_TRUE(engine_.subChoiceRect(4) == (SDL_Rect{58, 181 + 96, 150, 22}));
-  EXPECT_EQ(engine_.subChoiceAt(58, 181), 0);
-  EXPECT_EQ(engine_.subChoiceAt(207, 202), 0);
-  EXPECT_EQ(engine_.subChoiceAt(100, 203), -1);  // the gap between two entries
-  EXPECT_EQ(engine_.subChoiceAt(100, 205), 1);
-  EXPECT_EQ(engine_.subChoiceAt(208, 190), -1);
-  EXPECT_EQ(engine_.subChoiceAt(100, 181 + 120), -1);  // below the last of five
-  engine_.openToolRow = 0;
-  EXPECT_EQ(engine_.subChoiceRect(1).y, 99 + 24);
+  EXPECT_EQ(toolbar_.subChoiceAt(60, 100), -1);  // no row open
+  toolbar_.openToolRow = 3;
+  EXPECT_TRUE(toolbar_.subChoiceRect(0) == (SDL_Rect{58, 181, 150, 22}));
+  EXPECT_TRUE(toolbar_.subChoiceRect(4) == (SDL_Rect{58, 181 + 96, 150, 22}));
+  EXPECT_EQ(toolbar_.subChoiceAt(58, 181), 0);
+  EXPECT_EQ(toolbar_.subChoiceAt(207, 202), 0);
+  EXPECT_EQ(toolbar_.subChoiceAt(100, 203), -1);  // the gap between two entries
+  EXPECT_EQ(toolbar_.subChoiceAt(100, 205), 1);
+  EXPECT_EQ(toolbar_.subChoiceAt(208, 190), -1);
+  EXPECT_EQ(toolbar_.subChoiceAt(100, 181 + 120), -1);  // below the last of five
+  toolbar_.openToolRow = 0;
+  EXPECT_EQ(toolbar_.subChoiceRect(1).y, 99 + 24);
 }
 
 TEST_F(ToolbarHits, SpeciesStartLevelWithTheirGroup) {
-  engine_.openToolRow = 15;
-  EXPECT_EQ(engine_.speciesAt(220, ToolRowTop(15)), -1);  // no group open
-  engine_.openAnimalGroup = 3;
+  toolbar_.openToolRow = 15;
+  EXPECT_EQ(toolbar_.speciesAt(220, ToolRowTop(15)), -1);  // no group open
+  toolbar_.openAnimalGroup = 3;
   const int groupTop = ToolRowTop(15) + 3 * 24;
-  EXPECT_TRUE(engine_.speciesRect(0) == (SDL_Rect{212, groupTop, 150, 22}));
-  EXPECT_EQ(engine_.speciesAt(212, groupTop), 0);
-  EXPECT_EQ(engine_.speciesAt(361, groupTop + 24 + 21), 1);
-  EXPECT_EQ(engine_.speciesAt(362, groupTop), -1);
-  EXPECT_EQ(engine_.speciesAt(220, groupTop + 48), 2);
-  EXPECT_EQ(engine_.speciesAt(220, groupTop + 72), -1);  // Hase has three entries
-  engine_.openToolRow = 12;
-  EXPECT_EQ(engine_.speciesAt(220, groupTop), -1);  // not the animal row
+  EXPECT_TRUE(toolbar_.speciesRect(0) == (SDL_Rect{212, groupTop, 150, 22}));
+  EXPECT_EQ(toolbar_.speciesAt(212, groupTop), 0);
+  EXPECT_EQ(toolbar_.speciesAt(361, groupTop + 24 + 21), 1);
+  EXPECT_EQ(toolbar_.speciesAt(362, groupTop), -1);
+  EXPECT_EQ(toolbar_.speciesAt(220, groupTop + 48), 2);
+  EXPECT_EQ(toolbar_.speciesAt(220, groupTop + 72), -1);  // Hase has three entries
+  toolbar_.openToolRow = 12;
+  EXPECT_EQ(toolbar_.speciesAt(220, groupTop), -1);  // not the animal row
 }
 
 TEST_F(ToolbarHits, CaptionLookupsFollowTheOpenRowAndGroup) {
-  EXPECT_EQ(engine_.subChoiceByName("Mohn"), -1);
-  engine_.openToolRow = 12;
-  EXPECT_EQ(engine_.subChoiceByName("Mohn"), 1);
-  EXPECT_EQ(engine_.subChoiceByName("L\xC3\xB6wenzahn"), 2);
-  EXPECT_EQ(engine_.subChoiceByName("Stein"), -1);
-  EXPECT_EQ(engine_.speciesByName("Amsel"), -1);
-  engine_.openToolRow = 15;
-  EXPECT_EQ(engine_.subChoiceByName("Hase"), 3);
-  EXPECT_EQ(engine_.speciesByName("Amsel"), -1);
-  engine_.openAnimalGroup = 0;
-  EXPECT_EQ(engine_.speciesByName("Amsel"), 1);
-  EXPECT_EQ(engine_.speciesByName("Hecht"), -1);
+  EXPECT_EQ(toolbar_.subChoiceByName("Mohn"), -1);
+  toolbar_.openToolRow = 12;
+  EXPECT_EQ(toolbar_.subChoiceByName("Mohn"), 1);
+  EXPECT_EQ(toolbar_.subChoiceByName("L\xC3\xB6wenzahn"), 2);
+  EXPECT_EQ(toolbar_.subChoiceByName("Stein"), -1);
+  EXPECT_EQ(toolbar_.speciesByName("Amsel"), -1);
+  toolbar_.openToolRow = 15;
+  EXPECT_EQ(toolbar_.subChoiceByName("Hase"), 3);
+  EXPECT_EQ(toolbar_.speciesByName("Amsel"), -1);
+  toolbar_.openAnimalGroup = 0;
+  EXPECT_EQ(toolbar_.speciesByName("Amsel"), 1);
+  EXPECT_EQ(toolbar_.speciesByName("Hecht"), -1);
 }
 
 TEST_F(ToolbarHits, GroundRowShowsTheGroundKindInUse) {
-  EXPECT_EQ(engine_.toolCodeOfRow(5), 26);
-  EXPECT_EQ(engine_.toolCodeOfRow(2), -1);
-  EXPECT_EQ(engine_.toolCodeOfRow(3), 23);  // subChoice 0: the first value
-  engine_.currentTool = 41;
-  EXPECT_EQ(engine_.toolCodeOfRow(3), 41);
-  engine_.currentTool = 26;
-  engine_.subChoice[3] = 2;
-  EXPECT_EQ(engine_.toolCodeOfRow(3), 25);
-  engine_.subChoice[3] = 9;
-  EXPECT_EQ(engine_.toolCodeOfRow(3), 6);  // beyond the list: the last value
-  engine_.subChoice[3] = -3;
-  EXPECT_EQ(engine_.toolCodeOfRow(3), 23);
+  EXPECT_EQ(toolbar_.toolCodeOfRow(5), 26);
+  EXPECT_EQ(toolbar_.toolCodeOfRow(2), -1);
+  EXPECT_EQ(toolbar_.toolCodeOfRow(3), 23);  // subChoice 0: the first value
+  toolbar_.currentTool = 41;
+  EXPECT_EQ(toolbar_.toolCodeOfRow(3), 41);
+  toolbar_.currentTool = 26;
+  toolbar_.subChoice[3] = 2;
+  EXPECT_EQ(toolbar_.toolCodeOfRow(3), 25);
+  toolbar_.subChoice[3] = 9;
+  EXPECT_EQ(toolbar_.toolCodeOfRow(3), 6);  // beyond the list: the last value
+  toolbar_.subChoice[3] = -3;
+  EXPECT_EQ(toolbar_.toolCodeOfRow(3), 23);
 }
 }  // namespace

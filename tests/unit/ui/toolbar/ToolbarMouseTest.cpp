@@ -28,7 +28,7 @@ class ToolbarMouse : public tn::test::RunningEngine {
     button(SDL_MOUSEBUTTONDOWN, which, at.x, at.y);
     button(SDL_MOUSEBUTTONUP, which, at.x, at.y);
   }
-  void clickTool(const char* caption) { click(Centre(engine_->toolRect(ToolIndexByName(caption)))); }
+  void clickTool(const char* caption) { click(Centre(engine_->toolbar.toolRect(ToolIndexByName(caption)))); }
   std::string message() const { return engine_->messageLabel->text(); }
 
   tn::test::RecordingSimulation simulation_;
@@ -36,10 +36,10 @@ class ToolbarMouse : public tn::test::RunningEngine {
 
 TEST_F(ToolbarMouse, ChoosingAToolByItsEntryAndMenuThenClickingPlacesIt) {
   clickTool("Boden");
-  ASSERT_EQ(engine_->openToolRow, ToolIndexByName("Boden"));
-  click(Centre(engine_->subChoiceRect(engine_->subChoiceByName("Erde"))));
-  EXPECT_EQ(engine_->currentTool, TileEarth);
-  EXPECT_EQ(engine_->openToolRow, -1);
+  ASSERT_EQ(engine_->toolbar.openToolRow, ToolIndexByName("Boden"));
+  click(Centre(engine_->toolbar.subChoiceRect(engine_->toolbar.subChoiceByName("Erde"))));
+  EXPECT_EQ(engine_->toolbar.currentTool, TileEarth);
+  EXPECT_EQ(engine_->toolbar.openToolRow, -1);
   click({400, 300});
   EXPECT_EQ(g_world->tileAt(25, 18, 0), TileEarth);
   click({400, 300}, SDL_BUTTON_RIGHT);
@@ -48,23 +48,23 @@ TEST_F(ToolbarMouse, ChoosingAToolByItsEntryAndMenuThenClickingPlacesIt) {
 
 TEST_F(ToolbarMouse, AClickOutsideAnOpenMenuOnlyClosesIt) {
   clickTool("Pilz");
-  ASSERT_GE(engine_->openToolRow, 0);
+  ASSERT_GE(engine_->toolbar.openToolRow, 0);
   click({400, 300});
-  EXPECT_EQ(engine_->openToolRow, -1);
+  EXPECT_EQ(engine_->toolbar.openToolRow, -1);
   EXPECT_EQ(g_world->tileAt(25, 18, 0), 0);
 }
 
 TEST_F(ToolbarMouse, ANonLeftClickOnAMenuEntryOnlyClosesTheMenu) {
   clickTool("Boden");
-  click(Centre(engine_->subChoiceRect(1)), SDL_BUTTON_RIGHT);
-  EXPECT_EQ(engine_->openToolRow, -1);
-  EXPECT_EQ(engine_->currentTool, TileStone);
+  click(Centre(engine_->toolbar.subChoiceRect(1)), SDL_BUTTON_RIGHT);
+  EXPECT_EQ(engine_->toolbar.openToolRow, -1);
+  EXPECT_EQ(engine_->toolbar.currentTool, TileStone);
 }
 
 TEST_F(ToolbarMouse, SpeedBarTakesOnlyTheLeftButtonAlsoWithTheToolbarHidden) {
   click({360, 20}, SDL_BUTTON_RIGHT);
   EXPECT_FALSE(engine_->paused);
-  engine_->showToolbar = false;
+  engine_->toolbar.showToolbar = false;
   click({360, 20});
   EXPECT_TRUE(engine_->paused);
   click(Centre(SpeedButtonRect(3)));
@@ -74,25 +74,25 @@ TEST_F(ToolbarMouse, SpeedBarTakesOnlyTheLeftButtonAlsoWithTheToolbarHidden) {
 }
 
 TEST_F(ToolbarMouse, HoverFollowsTheMouseAndOpensTheHoveredGroupsSpecies) {
-  const SDL_Point sun = Centre(engine_->toolRect(ToolIndexByName("Sonne")));
+  const SDL_Point sun = Centre(engine_->toolbar.toolRect(ToolIndexByName("Sonne")));
   motion(sun.x, sun.y);
-  EXPECT_EQ(engine_->hoveredTool, ToolIndexByName("Sonne"));
+  EXPECT_EQ(engine_->toolbar.hoveredTool, ToolIndexByName("Sonne"));
   motion(470, 20);
-  EXPECT_EQ(engine_->hoveredSpeedButton, 3);
-  EXPECT_EQ(engine_->hoveredTool, -1);
+  EXPECT_EQ(engine_->toolbar.hoveredSpeedButton, 3);
+  EXPECT_EQ(engine_->toolbar.hoveredTool, -1);
   clickTool("Tiere");
-  const SDL_Point fish = Centre(engine_->subChoiceRect(1));
+  const SDL_Point fish = Centre(engine_->toolbar.subChoiceRect(1));
   motion(fish.x, fish.y);
-  EXPECT_EQ(engine_->hoveredSubChoice, 1);
-  EXPECT_EQ(engine_->openAnimalGroup, 1);
+  EXPECT_EQ(engine_->toolbar.hoveredSubChoice, 1);
+  EXPECT_EQ(engine_->toolbar.openAnimalGroup, 1);
 }
 
 TEST_F(ToolbarMouse, RabbitsArePlacedInPairsOrAloneWithShiftAndTheMessageNamesTheKind) {
   clickTool("Tiere");
-  const SDL_Point hare = Centre(engine_->subChoiceRect(3));
+  const SDL_Point hare = Centre(engine_->toolbar.subChoiceRect(3));
   motion(hare.x, hare.y);
-  click(Centre(engine_->speciesRect(engine_->speciesByName("Wildkaninchen"))));
-  ASSERT_EQ(engine_->placingAnimalGroup, 3);
+  click(Centre(engine_->toolbar.speciesRect(engine_->toolbar.speciesByName("Wildkaninchen"))));
+  ASSERT_EQ(engine_->toolbar.placingAnimalGroup, 3);
   click({401, 301});
   EXPECT_EQ(simulation_.placed, (std::vector<AnimalCall>{{3, 2, 200, 150, 2}}));
   EXPECT_EQ(message(), "Hase: ein Paar gesetzt\n");
@@ -120,7 +120,7 @@ TEST_F(ToolbarMouse, ARightClickWhilePlacingAnimalsRemovesThemAndCountsAlsoZero)
 
 TEST_F(ToolbarMouse, InfoToolChoosesACellAndARightClickHidesIt) {
   clickTool("Info (Pfeil)");
-  ASSERT_TRUE(engine_->infoMode);
+  ASSERT_TRUE(engine_->toolbar.infoMode);
   click({101, 61});
   EXPECT_EQ(engine_->infoCell.x, 50);
   EXPECT_EQ(engine_->infoCell.y, 30);
@@ -134,7 +134,7 @@ TEST_F(ToolbarMouse, TheInfoPanelShowsTheCellText) {
   clickTool("Info (Pfeil)");
   g_world->putTile(6, 3, TileEarth, 0);
   click({101, 61});
-  engine_->hud.drawInfoPanel(*g_ca, *g_world, engine_->infoCell, engine_->showToolbar);
+  engine_->hud.drawInfoPanel(*g_ca, *g_world, engine_->infoCell, engine_->toolbar.showToolbar);
   EXPECT_EQ(engine_->hud.statusLabel->text(),
             " Feld 6:3   Zelle 50:30   Pixel 100:60\n Tiles: Ebene 0: Erde (25)\n Wasser: 1.00\n Boden: nass\n");
   EXPECT_EQ(engine_->hud.statusLabel->x(), 60);
@@ -148,7 +148,7 @@ TEST_F(ToolbarMouse, TheInfoPanelShowsTheSimulationsGermanCellText) {
   g_ca = simulation.get();
   clickTool("Info (Pfeil)");
   click({101, 61});
-  engine_->hud.drawInfoPanel(*g_ca, *g_world, engine_->infoCell, engine_->showToolbar);
+  engine_->hud.drawInfoPanel(*g_ca, *g_world, engine_->infoCell, engine_->toolbar.showToolbar);
   g_ca = &simulation_;
   const std::string text = engine_->hud.statusLabel->text();
   EXPECT_EQ(text.rfind(" Feld 6:3   Zelle 50:30   Pixel 100:60\n Tiles: keine\n Zelle: Wasser 1.0000, Chunk ", 0), 0u) << text;

@@ -103,13 +103,13 @@ TEST_F(View, TheMiddleButtonDragsTheViewAndClicksPickATile) {
   // The picked tile is the one under the click in world coordinates.
   const int x = 40 * 16 + 3 - 450, y = 30 * 16 + 3 - 320;
   for (const Pick& pick : picks) {
-    engine_->currentTool = 7;
-    engine_->infoMode = true;
+    engine_->toolbar.currentTool = 7;
+    engine_->toolbar.infoMode = true;
     g_world->putTile(40, 30, pick.kind, 0);
     button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, x, y);
     button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, x, y);
-    EXPECT_EQ(engine_->currentTool, pick.tool) << pick.kind;
-    EXPECT_FALSE(engine_->infoMode);
+    EXPECT_EQ(engine_->toolbar.currentTool, pick.tool) << pick.kind;
+    EXPECT_FALSE(engine_->toolbar.infoMode);
     EXPECT_EQ(engine_->clickTile.x, 40);
     EXPECT_EQ(engine_->clickTile.y, 30);
   }

@@ -4,15 +4,16 @@
 #include <algorithm>
 #include <string>
 
-#include "world/core/CA.h"
-#include "world/map/Map.h"
-#include "engine/TarnvelEngine.h"
+#include "ui/toolbar/Toolbar.h"
 #include "ui/paint/AnimalSpriteSource.h"
+#include "ui/paint/MapScene.h"
+#include "ui/paint/RenderTarget.h"
 #include "ui/text/LabelText.h"
 #include "ui/toolbar/ToolbarCaption.h"
 #include "ui/toolbar/ToolbarTable.h"
+#include "world/core/CA.h"
+#include "world/map/Map.h"
 #include "world/map/TileKind.h"
-#include "ui/paint/MapScene.h"
 
 namespace {
 constexpr int kMaxMenuEntries = 8;
@@ -74,9 +75,9 @@ void DrawAnimalIcon(const SDL_Rect& r, int group, int species) {
     }
 }
 
-void DrawTilePicture(int kind, const SDL_Rect& to) {
-  if (!g_world || kind < 0 || kind >= g_world->kindCount || size_t(kind) >= g_mapScene.tileSprites.size()) return;
-  const TileSprite& picture = g_mapScene.tileSprites[size_t(kind)];
+void DrawTilePicture(const Map& map, const MapScene& scene, int kind, const SDL_Rect& to) {
+  if (kind < 0 || kind >= map.kindCount || size_t(kind) >= scene.tileSprites.size()) return;
+  const TileSprite& picture = scene.tileSprites[size_t(kind)];
   if (picture.texture) SDL_RenderCopy(g_renderer, picture.texture, &picture.source, &to);
 }
 
@@ -96,8 +97,8 @@ void ShowLabel(TextLabel& label, const SDL_Rect& at, const std::string& text) {
 }
 }  // namespace
 
-void TarnvelEngine::drawToolbar() {
-  if (!showToolbar || !g_renderer || !g_world || g_world->kindCount <= 0) return;
+void Toolbar::draw(const Map& map, const MapScene& scene, bool mapDialogShown) {
+  if (!showToolbar || !g_renderer || map.kindCount <= 0) return;
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
   Fill(ToolbarPanelRect(), {0, 0, 0, 96});
   const auto& tools = ToolbarTools();
@@ -107,11 +108,11 @@ void TarnvelEngine::drawToolbar() {
     if (tool.code == ToolSeparator) continue;
     const int code = toolCodeOfRow(row);
     const SDL_Rect r = toolRect(row);
-    if (code >= 0 && code >= g_world->kindCount) continue;
+    if (code >= 0 && code >= map.kindCount) continue;
     bool selected = false;
     switch (tool.code) {
       case ToolInfo: selected = infoMode; break;
-      case ToolMaps: selected = mapDialog.shown; break;
+      case ToolMaps: selected = mapDialogShown; break;
       case ToolAnimals: selected = placingAnimalGroup >= 0; break;
       default:
         selected = !infoMode && placingAnimalGroup < 0 &&
@@ -123,13 +124,13 @@ void TarnvelEngine::drawToolbar() {
       case ToolInfo: DrawArrowIcon(r); break;
       case ToolMaps: DrawDisketteIcon(r); break;
       case ToolAnimals: DrawAnimalIcon(r, group, speciesChoice[size_t(group)]); break;
-      default: DrawTilePicture(code, {16, r.y + 2, 32, 32});
+      default: DrawTilePicture(map, scene, code, {16, r.y + 2, 32, 32});
     }
     if (!tool.subChoices.empty()) DrawChoiceMarker(r);
     if (selected) Outline(r, {255, 255, 255, 255});
   }
 
-  if (hoveredTool >= 0 && hoveredTool < ToolbarRowCount && openToolRow < 0 && !mapDialog.shown) {
+  if (hoveredTool >= 0 && hoveredTool < ToolbarRowCount && openToolRow < 0 && !mapDialogShown) {
     const ToolbarTool& tool = tools[size_t(hoveredTool)];
     std::string caption = tool.caption ? tool.caption : "";
     if (tool.code == ToolAnimals) {
@@ -147,10 +148,10 @@ void TarnvelEngine::drawToolbar() {
     }
     ShowLabel(*captionLabel, {58, ToolRowTop(hoveredTool) + 7, 200, 22}, " " + Utf8ToLatin1(caption));
   }
-  drawToolMenus();
+  drawMenus(map, scene);
 }
 
-void TarnvelEngine::drawToolMenus() {
+void Toolbar::drawMenus(const Map& map, const MapScene& scene) {
   if (!showToolbar || !g_renderer || openToolRow < 0 || openToolRow >= ToolbarRowCount) return;
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
   const ToolbarTool& tool = ToolbarTools()[size_t(openToolRow)];
@@ -169,7 +170,8 @@ void TarnvelEngine::drawToolMenus() {
       selected = i == subChoice[size_t(openToolRow)];
     }
     DrawToolbarCaption(subChoiceLabels[size_t(i)], e, selected, highlighted, tool.subChoices[size_t(i)], opensList);
-    if (tool.code == ToolGround) DrawTilePicture(tool.subValues[size_t(i)], {e.x + e.w - e.h, e.y + 1, e.h - 2, e.h - 2});
+    if (tool.code == ToolGround)
+      DrawTilePicture(map, scene, tool.subValues[size_t(i)], {e.x + e.w - e.h, e.y + 1, e.h - 2, e.h - 2});
   }
   if (tool.code != ToolAnimals || openAnimalGroup < 0) return;
   const auto& species = AnimalSpeciesList(openAnimalGroup);
@@ -179,23 +181,23 @@ void TarnvelEngine::drawToolMenus() {
   }
 }
 
-void TarnvelEngine::drawSpeedBar() {
+void Toolbar::drawSpeedBar(CA& ca, bool paused) {
   if (!g_renderer) return;
   double factor = 1.0;
-  if (!g_ca->timeStep(factor)) factor = 1.0;
+  if (!ca.timeStep(factor)) factor = 1.0;
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
   static constexpr int kHalfHeights[7] = {4, 3, 3, 2, 1, 1, 0};
   for (int i = 0; i < SpeedButtonCount; ++i) {
     if (i == SpeedFactorField) continue;
     const SDL_Rect r = SpeedButtonRect(i);
     Fill(r, {0, 0, 0, Uint8(i == hoveredSpeedButton ? 160 : 96)});
-    const bool lit = (i == 0 && paused.load()) || (i == 4 && factor <= 1);
+    const bool lit = (i == 0 && paused) || (i == 4 && factor <= 1);
     const SDL_Color icon{255, 255, 255, Uint8(lit ? 255 : 208)};
     SetColour(icon);
     const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     switch (i) {
       case 0:
-        if (paused.load()) {
+        if (paused) {
           for (int k = 0; k < 9; ++k) {
             const int hk = (45 - 5 * k) / 8;
             Line(cx - 3 + k, cy - hk, cx - 3 + k, cy + hk);
@@ -235,7 +237,7 @@ void TarnvelEngine::drawSpeedBar() {
     shownTimeLapse = factor;
   }
   speedLabel->draw();
-  const char* caption = SpeedButtonCaption(hoveredSpeedButton, paused.load());
+  const char* caption = SpeedButtonCaption(hoveredSpeedButton, paused);
   if (hoveredSpeedButton >= 0 && caption)
     ShowLabel(*captionLabel, {SpeedButtonRect(hoveredSpeedButton).x, 36, 110, 22}, std::string(" ") + caption);
 }
