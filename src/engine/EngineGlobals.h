@@ -1,4 +1,4 @@
-// The engine's process-wide values that drawing code and other threads reach without an engine pointer.
+// The engine's process-wide values: each is global for the reason beside it; everything else is the engine's own.
 #pragma once
 
 #include <cstdint>
@@ -6,26 +6,31 @@
 #include "ui/paint/RenderTarget.h"
 
 struct SDL_Window;
-struct Mix_Chunk;
 class TarnvelEngine;
-class TextLabel;
 
-extern TarnvelEngine* g_engine;  // created by the program entry
-extern SDL_Window* g_window;     // set by TarnvelEngine::init; lives until the process ends
+// The console's command handlers (fixed signature of the command table) and the threads' SDL entry
+// points reach the running engine's switches through it; created by the program entry.
+extern TarnvelEngine* g_engine;
+// The screenplay runner and CloseMediaSystems (after the engine is gone) reach the window; set by init.
+extern SDL_Window* g_window;
 
-extern int32_t g_windowWidth;  // window size in pixels (1024 x 768 unless the command line says otherwise)
+// Window size in pixels: the program entry sets it from the command line before any engine exists, and
+// the screenplay runner lays out its cursor and captions by it.
+extern int32_t g_windowWidth;
 extern int32_t g_windowHeight;
-extern int32_t g_drawWidth;  // world pixels one frame shows
+// World pixels one frame shows: the view writes it (the engine hands it these two), the console's
+// "stat" reports it.
+extern int32_t g_drawWidth;
 extern int32_t g_drawHeight;
-extern int32_t g_bufferWidth;  // capacity of the screen textures and pixel buffers
+// Capacity of the screen textures and pixel buffers: the refresh thread's pass sizes itself by it.
+extern int32_t g_bufferWidth;
 extern int32_t g_bufferHeight;
 
-extern bool g_showMonitor;      // the monitor window is drawn (F3)
-extern bool g_singleLayerView;  // only g_currentLayer is drawn
-extern int32_t g_currentLayer;  // layer 0..3 that tools and keys act on
-
-extern Mix_Chunk* g_clickSound;   // the built-in key click; null without sound
-extern TextLabel* g_consoleLabel; // the console scrollback label
+// Layer 0..3 that tools and keys act on: the console's map and stat commands read and set it, also
+// in their tests without an engine.
+extern int32_t g_currentLayer;
 
 struct CanvasCallbacks;
-extern CanvasCallbacks g_canvasCallbacks;  // the plug-in's drawing functions, filled by init
+// The plug-in's C drawing functions: handed to the plug-in by pointer and called by the console's
+// "plain"; filled by init.
+extern CanvasCallbacks g_canvasCallbacks;

@@ -81,7 +81,6 @@ TarnvelEngine::TarnvelEngine()
   consoleLineLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
   messageLabel = MakeLabel(10, 40, 300, 45, TextLabel::BuiltInFont, 16, {0, 0, 0, 34});
   consoleTextLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
-  g_consoleLabel = consoleTextLabel.get();
 }
 
 void TarnvelEngine::placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags) {
@@ -127,8 +126,9 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
   g_cmdParser = new CmdParser(true);
   g_luaHook = new LuaHook();
   g_console = new ConsoleBuffer(true);
-  g_consoleDisplay = [](const std::string& text) {
-    if (g_consoleLabel) g_consoleLabel->printf("%s", text.c_str());
+  // The on-screen console shows the buffer's text in its label; the destructor unhooks it.
+  g_consoleDisplay = [label = consoleTextLabel.get()](const std::string& text) {
+    label->printf("%s", text.c_str());
   };
 
   LoadTileSet(g_renderer, *g_world, g_mapScene, tileSizes);
@@ -211,11 +211,10 @@ TarnvelEngine::~TarnvelEngine() {
   g_cmdParser = nullptr;
   g_console = nullptr;
   g_consoleDisplay = nullptr;
-  g_consoleLabel = nullptr;
   destroyScreenTextures();
   ReleaseImage(backgroundPicture);
-  if (g_clickSound) Mix_FreeChunk(g_clickSound);
-  g_clickSound = nullptr;
+  if (clickSound) Mix_FreeChunk(clickSound);
+  clickSound = nullptr;
 }
 
 void CloseMediaSystems() {

@@ -24,6 +24,7 @@
 #include "world/map/SavedMaps.h"
 #include "world/map/TileAtlas.h"
 
+struct Mix_Chunk;
 struct SDL_Texture;
 union SDL_Event;
 struct SDL_KeyboardEvent;
@@ -90,10 +91,13 @@ class TarnvelEngine {
   std::atomic<bool> resizing{false};
   std::atomic<bool> paused{false};
   AmbientWaterSound ambientSound;
+  Mix_Chunk* clickSound = nullptr;  // the built-in key click; null without sound
   bool showGrid = false;
   bool showCellGrid = false;
   std::atomic<bool> showLayerOverlay{false};  // the refresh thread reads it
   bool showSpriteMask = false;
+  bool showMonitor = false;      // the monitor window (F3)
+  bool singleLayerView = false;  // only g_currentLayer is drawn (F8)
   bool showToolPreview = false;  // set by init
   bool fullscreen = false;
   std::string screenshotPath;  // taken at the end of the next frame

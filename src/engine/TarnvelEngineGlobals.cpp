@@ -15,12 +15,8 @@ int32_t g_drawHeight = 768;
 int32_t g_bufferWidth = 0;
 int32_t g_bufferHeight = 0;
 
-bool g_showMonitor = false;
-bool g_singleLayerView = false;
 int32_t g_currentLayer = 0;
 
-Mix_Chunk* g_clickSound = nullptr;
-TextLabel* g_consoleLabel = nullptr;
 CanvasCallbacks g_canvasCallbacks{nullptr, nullptr};
 
 namespace {

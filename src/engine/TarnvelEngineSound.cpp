@@ -24,7 +24,7 @@ void TarnvelEngine::setUpSound() {
     return;
   }
   SDL_RWops* click = SDL_RWFromConstMem(g_embeddedKeyClick, int(g_embeddedKeyClickSize));
-  g_clickSound = click ? Mix_LoadWAV_RW(click, 1) : nullptr;
+  clickSound = click ? Mix_LoadWAV_RW(click, 1) : nullptr;
   if (!SoundFileLoads("data/explosion.ogg") || !SoundFileLoads("data/keyclick.ogg")) soundAvailable = false;
   Mix_AllocateChannels(12);
   ambientSound.load();

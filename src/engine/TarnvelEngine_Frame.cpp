@@ -111,7 +111,7 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   toolbar.drawSpeedBar(*g_ca, paused.load());
   toolbar.draw(*g_world, g_mapScene, mapDialog.shown);
   if (toolbar.infoMode) hud.drawInfoPanel(*g_ca, *g_world, infoCell, toolbar.showToolbar);
-  if (g_showMonitor) {
+  if (showMonitor) {
     const SDL_Point world{view.worldXAt(mousePos.x), view.worldYAt(mousePos.y)};
     hud.drawMonitor(*g_world, {mousePos, world, viewOrigin, drawSize, {g_windowWidth, g_windowHeight}});
   }
@@ -240,7 +240,7 @@ void TarnvelEngine::drawWorld() {
 void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
   screen.tileDraws.clear();
   const MapDrawArea area{drawn.w, drawn.h};
-  if (g_singleLayerView) DrawMapLayer(screen.tileDraws, *g_world, g_mapScene, g_currentLayer, area);
+  if (singleLayerView) DrawMapLayer(screen.tileDraws, *g_world, g_mapScene, g_currentLayer, area);
   else DrawMapLayers(screen.tileDraws, *g_world, g_mapScene, area);
   const bool cacheHolds = screen.tileTexture && screen.tileTextureValid && SDL_RectEquals(&screen.cachedTileArea, &drawn);
   if (cacheHolds && !(screen.tileDraws == screen.cachedTileDraws)) {

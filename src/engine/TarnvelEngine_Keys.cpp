@@ -45,7 +45,7 @@ void SetLayerFromDigit(const SDL_KeyboardEvent& key) {
 }  // namespace
 
 void TarnvelEngine::playKeyClick() const {
-  if (g_clickSound) Mix_PlayChannelTimed(kClickChannel, g_clickSound, 0, -1);
+  if (clickSound) Mix_PlayChannelTimed(kClickChannel, clickSound, 0, -1);
 }
 
 void TarnvelEngine::printConsoleLine() { consoleLineLabel->printf("> %s_", loop.consoleLine.c_str()); }
@@ -83,7 +83,7 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
        "F2..Toolbar       "},
       {SDLK_F3, KeyPlain, [](TarnvelEngine& e, Key) {
          e.playKeyClick();
-         g_showMonitor = !g_showMonitor;
+         e.showMonitor = !e.showMonitor;
        }, "F3..Monitor   "},
       {SDLK_F4, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showSpriteMask, "Sprite-Mask"); },
        "F4..Sprite-Mask  "},
@@ -107,7 +107,7 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
        "F7..Map-Mask\n"},
       {SDLK_F8, KeyPlain, [](TarnvelEngine& e, Key) {
          e.playKeyClick();
-         g_singleLayerView = !g_singleLayerView;
+         e.singleLayerView = !e.singleLayerView;
        }, "F8..Layer-focus  "},
       {SDLK_F9, KeyPlain,
        [](TarnvelEngine& e, Key) {

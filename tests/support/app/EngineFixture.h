@@ -39,8 +39,6 @@ class RunningEngine : public ::testing::Test {
     g_windowWidth = 1024;
     g_windowHeight = 768;
     g_currentLayer = 0;
-    g_singleLayerView = false;
-    g_showMonitor = false;
   }
 
   void key(SDL_Keycode sym, uint16_t mod = KMOD_NONE, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {

@@ -93,8 +93,8 @@ TEST_F(EngineInit, OpensTheWindowAndCreatesTheSharedObjects) {
 
   // The on-screen console draws its scrollback into the console text label.
   g_console->print("hello %d", 7);
-  EXPECT_NE(g_consoleLabel->text().find("hello 7\n"), std::string::npos);
-  EXPECT_NE(g_consoleLabel->texture(), nullptr);
+  EXPECT_NE(engine_->consoleTextLabel->text().find("hello 7\n"), std::string::npos);
+  EXPECT_NE(engine_->consoleTextLabel->texture(), nullptr);
 
   engine_->updateWindowTitle();
   EXPECT_STREQ(SDL_GetWindowTitle(g_window), "Tarnvel - ");
@@ -166,7 +166,7 @@ TEST_F(EngineInit, SizesTheScreenBuffersFromTheWindow) {
 TEST_F(EngineInit, OpensTheAudioDeviceAndLoadsTheSounds) {
   start(tn::test::RuntimeDir());
   EXPECT_TRUE(engine_->soundAvailable);
-  EXPECT_NE(g_clickSound, nullptr);
+  EXPECT_NE(engine_->clickSound, nullptr);
   EXPECT_TRUE(engine_->ambientSound.active);
   EXPECT_NE(engine_->ambientSound.splashLoop, nullptr);
   EXPECT_EQ(engine_->ambientSound.dripWater.size(), 3u);
@@ -177,7 +177,7 @@ TEST_F(EngineInit, OpensTheAudioDeviceAndLoadsTheSounds) {
 TEST_F(EngineInit, AMissingEffectFileSwitchesSoundOffButKeepsTheClick) {
   start(RuntimeCopyWithout({"data/explosion.ogg", "data/drip_ground1.ogg"}));
   EXPECT_FALSE(engine_->soundAvailable);
-  EXPECT_NE(g_clickSound, nullptr);
+  EXPECT_NE(engine_->clickSound, nullptr);
   EXPECT_EQ(engine_->ambientSound.dripGround.size(), 1u);
 }
 
@@ -185,7 +185,7 @@ TEST_F(EngineInit, NoAudioDeviceMeansNoSound) {
   tn::test::ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");
   start(tn::test::RuntimeDir());
   EXPECT_FALSE(engine_->soundAvailable);
-  EXPECT_EQ(g_clickSound, nullptr);
+  EXPECT_EQ(engine_->clickSound, nullptr);
   EXPECT_FALSE(engine_->ambientSound.active);
 }
 
@@ -207,8 +207,7 @@ TEST_F(EngineInit, DestructionClearsTheGlobals) {
   EXPECT_EQ(g_console, nullptr);
   EXPECT_EQ(g_cmdParser, nullptr);
   EXPECT_EQ(g_luaHook, nullptr);
-  EXPECT_EQ(g_consoleLabel, nullptr);
-  EXPECT_EQ(g_clickSound, nullptr);
+  EXPECT_FALSE(g_consoleDisplay);  // nothing prints into the destroyed console label
 }
 
 TEST(EngineStart, NoVideoDeviceThrowsTheEngineError) {
@@ -255,7 +254,6 @@ TEST(EngineStart, ScreenBuffersStayWithinTheRenderersLargestTexture) {
 
 TEST(EngineStart, ConstructorMakesTheLabelsWithoutSdl) {
   TarnvelEngine engine;
-  EXPECT_EQ(g_consoleLabel, engine.consoleTextLabel.get());
   EXPECT_EQ(engine.hud.monitorLabel->x(), 1024 - 250);
   EXPECT_EQ(engine.consoleLineLabel->y(), 768 - 30);
   EXPECT_EQ(engine.consoleLineLabel->width(), 1004);

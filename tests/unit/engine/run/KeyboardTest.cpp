@@ -150,7 +150,7 @@ TEST_F(Keyboard, SwitchKeysToggleAndReportInTheConsole) {
   EXPECT_FALSE(engine_->toolbar.showToolbar);
   EXPECT_EQ(engine_->toolbar.hoveredTool, -1);
   key(SDLK_F3);
-  EXPECT_TRUE(g_showMonitor);
+  EXPECT_TRUE(engine_->showMonitor);
   key(SDLK_F4);
   EXPECT_EQ(g_scrollback[0], "Sprite-Mask switched on");
   key(SDLK_F6);
@@ -160,7 +160,7 @@ TEST_F(Keyboard, SwitchKeysToggleAndReportInTheConsole) {
   key(SDLK_F7);
   EXPECT_TRUE(engine_->showLayerOverlay.load());
   key(SDLK_F8);
-  EXPECT_TRUE(g_singleLayerView);
+  EXPECT_TRUE(engine_->singleLayerView);
   key(SDLK_F9);
   EXPECT_EQ(g_scrollback[0], "Minimap switched off");
   EXPECT_EQ(engine_->hud.monitorLabel->y(), 10);
