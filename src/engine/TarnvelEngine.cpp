@@ -121,8 +121,10 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
   placeWindow(width, height, title, windowFlags);
   adoptOutputSize();
 
-  g_world = new Map();
-  view.showMap(g_world);
+  // The engine owns the map of its run; g_world points at it for the CA interface.
+  map_ = std::make_unique<Map>();
+  g_world = map_.get();
+  view.showMap(map_.get());
   g_cmdParser = new CmdParser(true);
   g_luaHook = new LuaHook();
   g_console = new ConsoleBuffer(true);
@@ -201,12 +203,11 @@ void TarnvelEngine::toggleFullscreen() {
 TarnvelEngine::~TarnvelEngine() {
   ReleaseTilePictures(g_mapScene);
   view.showMap(nullptr);
-  delete g_world;
   delete g_luaHook;
   delete g_cmdParser;
   delete g_console;
   // Nothing may reach the destroyed objects through the globals.
-  g_world = nullptr;
+  if (g_world == map_.get()) g_world = nullptr;
   g_luaHook = nullptr;
   g_cmdParser = nullptr;
   g_console = nullptr;

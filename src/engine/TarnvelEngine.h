@@ -24,6 +24,7 @@
 #include "world/map/SavedMaps.h"
 #include "world/map/TileAtlas.h"
 
+class Map;
 struct Mix_Chunk;
 struct SDL_Texture;
 union SDL_Event;
@@ -121,6 +122,8 @@ class TarnvelEngine {
   bool exitSaveFailed = false;
 
  private:
+  std::unique_ptr<Map> map_;  // made by init
+
   void placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags);
   void setUpSound();
   void loadPlugin();

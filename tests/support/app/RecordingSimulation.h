@@ -107,16 +107,18 @@ class RecordingSimulation : public CA {
 class BareToolEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_world = new Map();  // the engine's destructor deletes it
+    g_world = map_.get();
     g_world->resize(64, 32);
     g_ca = simulation_.get();
     engine_ = std::make_unique<TarnvelEngine>();
   }
   void TearDown() override {
     engine_.reset();
+    g_world = nullptr;
     g_ca = &g_simulation;
   }
 
+  std::unique_ptr<Map> map_ = std::make_unique<Map>();
   std::unique_ptr<RecordingSimulation> simulation_ = std::make_unique<RecordingSimulation>();
   std::unique_ptr<TarnvelEngine> engine_;
 };

@@ -45,7 +45,7 @@ class CommandsWorld : public ::testing::Test {
   }
 
   void TearDown() override {
-    // The engine's destructor deletes g_world: the test's map must not be reachable by then.
+    // No global may reach the test's map and simulation once they are gone.
     g_world = nullptr;
     g_engine = nullptr;
     g_ca = savedCa_;
