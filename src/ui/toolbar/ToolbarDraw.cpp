@@ -25,36 +25,37 @@ constexpr const char* kArrow[16] = {
     "X#X.X##X....", "XX..X##X....", "X....X##X...", ".....XXXX...",
 };
 
-void SetColour(SDL_Color c) { SDL_SetRenderDrawColor(g_renderer, c.r, c.g, c.b, c.a); }
+void SetToolbarColour(SDL_Color c) { SDL_SetRenderDrawColor(g_renderer, c.r, c.g, c.b, c.a); }
 
-void Fill(const SDL_Rect& rect, SDL_Color c) {
-  SetColour(c);
+void FillToolbarRect(const SDL_Rect& rect, SDL_Color c) {
+  SetToolbarColour(c);
   SDL_RenderFillRect(g_renderer, &rect);
 }
 
-void Outline(const SDL_Rect& rect, SDL_Color c) {
-  SetColour(c);
+void OutlineToolbarRect(const SDL_Rect& rect, SDL_Color c) {
+  SetToolbarColour(c);
   SDL_RenderDrawRect(g_renderer, &rect);
 }
 
-void Line(int x1, int y1, int x2, int y2) { SDL_RenderDrawLine(g_renderer, x1, y1, x2, y2); }
+void ToolbarLine(int x1, int y1, int x2, int y2) { SDL_RenderDrawLine(g_renderer, x1, y1, x2, y2); }
 
 void DrawArrowIcon(const SDL_Rect& r) {
   for (int line = 0; line < 16; ++line)
     for (int column = 0; kArrow[line][column] != '\0'; ++column) {
       const char c = kArrow[line][column];
       if (c == '.') continue;
-      Fill({r.x + 7 + 2 * column, r.y + 2 + 2 * line, 2, 2}, c == 'X' ? SDL_Color{16, 16, 16, 255} : SDL_Color{255, 255, 255, 255});
+      const SDL_Color colour = c == 'X' ? SDL_Color{16, 16, 16, 255} : SDL_Color{255, 255, 255, 255};
+      FillToolbarRect({r.x + 7 + 2 * column, r.y + 2 + 2 * line, 2, 2}, colour);
     }
 }
 
 void DrawDisketteIcon(const SDL_Rect& r) {
   const SDL_Rect body{r.x + 6, r.y + 6, 24, 24};
-  Fill(body, {40, 72, 144, 255});
-  Outline(body, {16, 24, 48, 255});
-  Fill({r.x + 12, r.y + 6, 12, 8}, {200, 204, 212, 255});
-  Fill({r.x + 18, r.y + 7, 3, 6}, {40, 72, 144, 255});
-  Fill({r.x + 10, r.y + 18, 16, 10}, {244, 240, 228, 255});
+  FillToolbarRect(body, {40, 72, 144, 255});
+  OutlineToolbarRect(body, {16, 24, 48, 255});
+  FillToolbarRect({r.x + 12, r.y + 6, 12, 8}, {200, 204, 212, 255});
+  FillToolbarRect({r.x + 18, r.y + 7, 3, 6}, {40, 72, 144, 255});
+  FillToolbarRect({r.x + 10, r.y + 18, 16, 10}, {244, 240, 228, 255});
 }
 
 void DrawAnimalIcon(const SDL_Rect& r, int group, int species) {
@@ -70,7 +71,7 @@ void DrawAnimalIcon(const SDL_Rect& r, int group, int species) {
       const uint32_t colour = AnimalLetterColour(group, variant, 0, letter, i, j);
       if (colour == 0) continue;
       const int x1 = int(i * s), y1 = int(j * s), x2 = int((i + 1) * s), y2 = int((j + 1) * s);
-      Fill({left + x1, top + y1, std::max(1, x2 - x1), std::max(1, y2 - y1)},
+      FillToolbarRect({left + x1, top + y1, std::max(1, x2 - x1), std::max(1, y2 - y1)},
            {Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour), 255});
     }
 }
@@ -83,7 +84,7 @@ void DrawTilePicture(const Map& map, const MapScene& scene, int kind, const SDL_
 
 void DrawChoiceMarker(const SDL_Rect& r) {
   SDL_SetRenderDrawColor(g_renderer, 255, 255, 255, 224);
-  for (int k = 0; k < 5; ++k) Line(r.x + 34 - k, r.y + 34 - k, r.x + 34, r.y + 34 - k);
+  for (int k = 0; k < 5; ++k) ToolbarLine(r.x + 34 - k, r.y + 34 - k, r.x + 34, r.y + 34 - k);
 }
 
 // Renders the label again only when its place or text changed, then draws it.
@@ -100,7 +101,7 @@ void ShowLabel(TextLabel& label, const SDL_Rect& at, const std::string& text) {
 void Toolbar::draw(const Map& map, const MapScene& scene, bool mapDialogShown) {
   if (!showToolbar || !g_renderer || map.kindCount <= 0) return;
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
-  Fill(ToolbarPanelRect(), {0, 0, 0, 96});
+  FillToolbarRect(ToolbarPanelRect(), {0, 0, 0, 96});
   const auto& tools = ToolbarTools();
   const int group = placingAnimalGroup >= 0 ? placingAnimalGroup : lastAnimalGroup;
   for (int row = 0; row < ToolbarRowCount; ++row) {
@@ -118,8 +119,8 @@ void Toolbar::draw(const Map& map, const MapScene& scene, bool mapDialogShown) {
         selected = !infoMode && placingAnimalGroup < 0 &&
                    (currentTool == code || (IsHoseKind(currentTool) && IsHoseKind(code)));
     }
-    if (selected) Fill(r, {255, 255, 255, 80});
-    else if (row == hoveredTool) Fill(r, {255, 255, 255, 40});
+    if (selected) FillToolbarRect(r, {255, 255, 255, 80});
+    else if (row == hoveredTool) FillToolbarRect(r, {255, 255, 255, 40});
     switch (tool.code) {
       case ToolInfo: DrawArrowIcon(r); break;
       case ToolMaps: DrawDisketteIcon(r); break;
@@ -127,7 +128,7 @@ void Toolbar::draw(const Map& map, const MapScene& scene, bool mapDialogShown) {
       default: DrawTilePicture(map, scene, code, {16, r.y + 2, 32, 32});
     }
     if (!tool.subChoices.empty()) DrawChoiceMarker(r);
-    if (selected) Outline(r, {255, 255, 255, 255});
+    if (selected) OutlineToolbarRect(r, {255, 255, 255, 255});
   }
 
   if (hoveredTool >= 0 && hoveredTool < ToolbarRowCount && openToolRow < 0 && !mapDialogShown) {
@@ -190,44 +191,44 @@ void Toolbar::drawSpeedBar(CA& ca, bool paused) {
   for (int i = 0; i < SpeedButtonCount; ++i) {
     if (i == SpeedFactorField) continue;
     const SDL_Rect r = SpeedButtonRect(i);
-    Fill(r, {0, 0, 0, Uint8(i == hoveredSpeedButton ? 160 : 96)});
+    FillToolbarRect(r, {0, 0, 0, Uint8(i == hoveredSpeedButton ? 160 : 96)});
     const bool lit = (i == 0 && paused) || (i == 4 && factor <= 1);
     const SDL_Color icon{255, 255, 255, Uint8(lit ? 255 : 208)};
-    SetColour(icon);
+    SetToolbarColour(icon);
     const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     switch (i) {
       case 0:
         if (paused) {
           for (int k = 0; k < 9; ++k) {
             const int hk = (45 - 5 * k) / 8;
-            Line(cx - 3 + k, cy - hk, cx - 3 + k, cy + hk);
+            ToolbarLine(cx - 3 + k, cy - hk, cx - 3 + k, cy + hk);
           }
         } else {
-          Fill({cx - 4, cy - 5, 3, 11}, icon);
-          Fill({cx + 1, cy - 5, 3, 11}, icon);
+          FillToolbarRect({cx - 4, cy - 5, 3, 11}, icon);
+          FillToolbarRect({cx + 1, cy - 5, 3, 11}, icon);
         }
         break;
       case 1:  // pointing left: the tips at cx - 6 and cx
         for (int k = 0; k < 7; ++k) {
-          Line(cx - k, cy - kHalfHeights[k], cx - k, cy + kHalfHeights[k]);
-          Line(cx + 6 - k, cy - kHalfHeights[k], cx + 6 - k, cy + kHalfHeights[k]);
+          ToolbarLine(cx - k, cy - kHalfHeights[k], cx - k, cy + kHalfHeights[k]);
+          ToolbarLine(cx + 6 - k, cy - kHalfHeights[k], cx + 6 - k, cy + kHalfHeights[k]);
         }
         break;
       case 3:  // pointing right: the tips at cx and cx + 6
         for (int k = 0; k < 7; ++k) {
-          Line(cx - 6 + k, cy - kHalfHeights[k], cx - 6 + k, cy + kHalfHeights[k]);
-          Line(cx + k, cy - kHalfHeights[k], cx + k, cy + kHalfHeights[k]);
+          ToolbarLine(cx - 6 + k, cy - kHalfHeights[k], cx - 6 + k, cy + kHalfHeights[k]);
+          ToolbarLine(cx + k, cy - kHalfHeights[k], cx + k, cy + kHalfHeights[k]);
         }
         break;
       case 4:
-        Line(cx - 5, cy - 5, cx - 5, cy + 5);
-        Line(cx - 7, cy - 3, cx - 5, cy - 5);
-        Line(cx - 1, cy - 1, cx + 5, cy + 5);
-        Line(cx - 1, cy + 5, cx + 5, cy - 1);
+        ToolbarLine(cx - 5, cy - 5, cx - 5, cy + 5);
+        ToolbarLine(cx - 7, cy - 3, cx - 5, cy - 5);
+        ToolbarLine(cx - 1, cy - 1, cx + 5, cy + 5);
+        ToolbarLine(cx - 1, cy + 5, cx + 5, cy - 1);
         break;
       default: break;
     }
-    if (lit) Outline(r, icon);
+    if (lit) OutlineToolbarRect(r, icon);
   }
   if (factor != shownTimeLapse) {
     const SDL_Rect field = SpeedButtonRect(SpeedFactorField);
