@@ -71,12 +71,13 @@ TarnvelEngine::TarnvelEngine()
                  [this] { updateWindowTitle(); }}),
       hud(g_windowWidth),
       view(g_mapScene, g_drawWidth, g_drawHeight, FitCanvasToView),
-      toolbar({[this] { mapDialog.open(*g_world); }, [this] { infoCell = {-1, -1}; },
+      toolbar({[this] { mapDialog.open(*map_); }, [this] { infoCell = {-1, -1}; },
                [this](int kind) {
                  if (kind >= 0 && size_t(kind) < tileSizes.size())
                    toolTileSize = {tileSizes[size_t(kind)].width, tileSizes[size_t(kind)].height};
                },
                [this] { paused = !paused.load(); }, [this](int direction) { showTimeLapse(StepTimeLapse(direction)); }}) {
+  map_ = std::make_unique<Map>();
   const int32_t w = g_windowWidth, h = g_windowHeight;
   consoleLineLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
   messageLabel = MakeLabel(10, 40, 300, 45, TextLabel::BuiltInFont, 16, {0, 0, 0, 34});
@@ -121,8 +122,7 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
   placeWindow(width, height, title, windowFlags);
   adoptOutputSize();
 
-  // The engine owns the map of its run; g_world points at it for the CA interface.
-  map_ = std::make_unique<Map>();
+  // The CA interface reaches the engine's map through g_world.
   g_world = map_.get();
   view.showMap(map_.get());
   g_cmdParser = new CmdParser(true);
@@ -133,7 +133,7 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
     label->printf("%s", text.c_str());
   };
 
-  LoadTileSet(g_renderer, *g_world, g_mapScene, tileSizes);
+  LoadTileSet(g_renderer, *map_, g_mapScene, tileSizes);
   g_canvasCallbacks = {CanvasSetPixel, CanvasClear};
   InstallAnimalSprites();
   setUpSound();
@@ -157,8 +157,8 @@ void SetUpLanguage() {
 }
 
 void TarnvelEngine::updateWindowTitle() {
-  if (!g_window || !g_world) return;
-  std::string title = std::string(DefaultTitle) + " - " + MapDisplayName(g_world->currentPath);
+  if (!g_window) return;
+  std::string title = std::string(DefaultTitle) + " - " + MapDisplayName(map_->currentPath);
   SDL_SetWindowTitle(g_window, title.c_str());
 }
 

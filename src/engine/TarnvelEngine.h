@@ -71,6 +71,9 @@ class TarnvelEngine {
   // then copied from it.
   void drawTiles(const SDL_Rect& drawn);
 
+  // The map of this run: the engine draws and edits it, the simulation works on it (g_world).
+  Map& map() { return *map_; }
+
   // --- what the active tool does to the world (window pixels) ---
   void placeToolTile(int col, int row, int kind, int layer);
   void clickTool(int x, int y, int layer, int kind);
@@ -122,7 +125,7 @@ class TarnvelEngine {
   bool exitSaveFailed = false;
 
  private:
-  std::unique_ptr<Map> map_;  // made by init
+  std::unique_ptr<Map> map_;  // the map of this run; init points g_world at it
 
   void placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags);
   void setUpSound();

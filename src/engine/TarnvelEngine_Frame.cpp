@@ -62,7 +62,7 @@ void TarnvelEngine::clearTakenSeedTiles() {
   g_ca->execute([this] {
     for (const SeedTileEvent& tile : loop.seedTileEvents)
       for (int layer = 0; layer < Map::LayerCount; ++layer)
-        if (IsSeedKind(g_world->tileAt(tile.first, tile.second, layer))) g_world->setTile(tile.first, tile.second, 0, layer);
+        if (IsSeedKind(map_->tileAt(tile.first, tile.second, layer))) map_->setTile(tile.first, tile.second, 0, layer);
   });
   loop.seedTileEvents.clear();
 }
@@ -106,16 +106,16 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   drawWorld();
   // --- panels ---
   const SDL_Point viewOrigin = view.origin(), drawSize = view.drawn();
-  if (view.showMinimap) hud.drawMinimap(*g_ca, *g_world, g_windowWidth, viewOrigin, drawSize);
+  if (view.showMinimap) hud.drawMinimap(*g_ca, *map_, g_windowWidth, viewOrigin, drawSize);
   hud.drawClock(*g_ca);
   toolbar.drawSpeedBar(*g_ca, paused.load());
-  toolbar.draw(*g_world, g_mapScene, mapDialog.shown);
-  if (toolbar.infoMode) hud.drawInfoPanel(*g_ca, *g_world, infoCell, toolbar.showToolbar);
+  toolbar.draw(*map_, g_mapScene, mapDialog.shown);
+  if (toolbar.infoMode) hud.drawInfoPanel(*g_ca, *map_, infoCell, toolbar.showToolbar);
   if (showMonitor) {
     const SDL_Point world{view.worldXAt(mousePos.x), view.worldYAt(mousePos.y)};
-    hud.drawMonitor(*g_world, {mousePos, world, viewOrigin, drawSize, {g_windowWidth, g_windowHeight}});
+    hud.drawMonitor(*map_, {mousePos, world, viewOrigin, drawSize, {g_windowWidth, g_windowHeight}});
   }
-  mapDialog.draw(*g_world, g_windowWidth);
+  mapDialog.draw(*map_, g_windowWidth);
   // --- end panels ---
   // The picture holds the world and the panels, not the console or the message line.
   if (!screenshotPath.empty()) {
@@ -146,7 +146,7 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
 void TarnvelEngine::requestRepaintWhenPaused(bool somethingChanged) {
   // A key, a click, a command or a screenplay step may place a tile or switch an overlay or the
   // temperature view; the held painter shows it at once. A moving mouse alone changes nothing painted.
-  const uint64_t edits = g_world ? g_world->editCounter.load() : 0;
+  const uint64_t edits = map_->editCounter.load();
   const bool playing = demoRunner && demoRunner->state == DemoState::Running;
   if (paused.load() && (somethingChanged || playing || edits != loop.repaintedEdits)) RequestRepaint();
   loop.repaintedEdits = edits;
@@ -155,7 +155,7 @@ void TarnvelEngine::requestRepaintWhenPaused(bool somethingChanged) {
 FrameSignature TarnvelEngine::currentSignature() const {
   const SDL_Point origin = view.origin();
   return {origin.x, origin.y, view.zoomIndex, g_windowWidth, g_windowHeight,
-          g_world ? g_world->editCounter.load() : 0};
+          map_->editCounter.load()};
 }
 
 bool TarnvelEngine::frameNeedsDrawing(bool eventHandled) const {
@@ -209,23 +209,23 @@ void TarnvelEngine::drawWorld() {
 
   // The season's tint for the grass, with the frame time for the weathering.
   double totalTime = 0.0, yearFraction = 0.0;
-  if (g_ca->totalTime(totalTime)) g_world->time = totalTime;
-  if (g_ca->yearFraction(yearFraction)) g_world->tint = SeasonTint(yearFraction);
+  if (g_ca->totalTime(totalTime)) map_->time = totalTime;
+  if (g_ca->yearFraction(yearFraction)) map_->tint = SeasonTint(yearFraction);
   if (soundAvailable)
     ambientSound.update(g_ca, origin.x / 2, origin.y / 2, size.x / 2, size.y / 2);
   const MapDrawArea area{size.x, size.y};
   drawTiles(drawn);
-  DrawSoilMoisture(*g_ca, *g_world, hud.overlays, area);
+  DrawSoilMoisture(*g_ca, *map_, hud.overlays, area);
   drawSnapshot();
-  DrawPumpsAndHoses(g_renderer, *g_world, g_mapScene, area);
+  DrawPumpsAndHoses(g_renderer, *map_, g_mapScene, area);
   DrawHoseFlow(*g_ca, hud.overlays, area);
   drawCanvas(drawn);
   // --- overlays and the active tool's preview ---
   DrawDaylight(*g_ca, area);
   if (showGrid) DrawTileGrid(area);
   if (showCellGrid) DrawCellGrid(area);
-  if (showLayerOverlay) DrawMapMask(*g_world, g_currentLayer, area);
-  if (showSpriteMask) DrawSpriteMask(*g_world, area);
+  if (showLayerOverlay) DrawMapMask(*map_, g_currentLayer, area);
+  if (showSpriteMask) DrawSpriteMask(*map_, area);
   if (toolbar.infoMode) drawInfoHighlight();
   else if (showToolPreview && toolbar.placingAnimalGroup >= 0) drawAnimalPreview();
   else if (showToolPreview) drawTileCursor();
@@ -240,8 +240,8 @@ void TarnvelEngine::drawWorld() {
 void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
   screen.tileDraws.clear();
   const MapDrawArea area{drawn.w, drawn.h};
-  if (singleLayerView) DrawMapLayer(screen.tileDraws, *g_world, g_mapScene, g_currentLayer, area);
-  else DrawMapLayers(screen.tileDraws, *g_world, g_mapScene, area);
+  if (singleLayerView) DrawMapLayer(screen.tileDraws, *map_, g_mapScene, g_currentLayer, area);
+  else DrawMapLayers(screen.tileDraws, *map_, g_mapScene, area);
   const bool cacheHolds = screen.tileTexture && screen.tileTextureValid && SDL_RectEquals(&screen.cachedTileArea, &drawn);
   if (cacheHolds && !(screen.tileDraws == screen.cachedTileDraws)) {
     // Weathering changes a few copies in most frames: only the blocks they touch are drawn again.
@@ -281,7 +281,7 @@ void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
 
 void TarnvelEngine::handleEvent(const SDL_Event& event) {
   // The open map dialog takes the input first; what it takes goes no further.
-  if (mapDialog.shown && mapDialog.handleEvent(event, *g_ca, *g_world, g_windowWidth)) {
+  if (mapDialog.shown && mapDialog.handleEvent(event, *g_ca, *map_, g_windowWidth)) {
     if (event.type == SDL_MOUSEMOTION) mousePos = {event.motion.x, event.motion.y};
     if (!mapDialog.message.empty()) {
       showMessage(3, "%s\n", Utf8ToLatin1(mapDialog.message).c_str());

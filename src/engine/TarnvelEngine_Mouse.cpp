@@ -59,7 +59,7 @@ void TarnvelEngine::mouseButtonUp(int button, int x, int y) {
   if (button == SDL_BUTTON_MIDDLE && view.endMiddleDrag()) {
     // A middle click without movement picks the tile of layer 0 as the current tool.
     clickTile = {view.worldXAt(x) / 16, view.worldYAt(y) / 16};
-    int kind = g_world->tileAt(clickTile.x, clickTile.y, 0);
+    int kind = map_->tileAt(clickTile.x, clickTile.y, 0);
     if (kind < 0 || kind >= int(tileSizes.size()) || IsWaterLevelKind(kind)) kind = TileEmpty;
     toolbar.currentTool = kind;
     toolbar.infoMode = false;

@@ -66,15 +66,15 @@ void TarnvelEngine::run() {
 
 void TarnvelEngine::saveAndReleaseBuffers() {
   if (demoRunner) {
-    TN_LOG(LogInfo, "A screenplay ran: '%s' is not saved", g_world->currentPath.c_str());
+    TN_LOG(LogInfo, "A screenplay ran: '%s' is not saved", map_->currentPath.c_str());
   } else if (g_simulation.lastStateLoadFailed()) {
     // Saving now would replace what the file holds with the empty world the failed load left.
-    TN_LOG(LogError, "Not saving '%s' on exit: %s", g_world->currentPath.c_str(),
+    TN_LOG(LogError, "Not saving '%s' on exit: %s", map_->currentPath.c_str(),
            g_simulation.lastStateLoadProblem().c_str());
   } else if (!g_simulation.saveMap("")) {
     // The world of this run is lost: the exit status says so (the log names the reason).
     exitSaveFailed = true;
-    TN_LOG(LogError, "The map could not be saved on exit to '%s'", g_world->currentPath.c_str());
+    TN_LOG(LogError, "The map could not be saved on exit to '%s'", map_->currentPath.c_str());
   }
   SDL_SetWindowFullscreen(g_window, 0);
   CanvasFree(g_canvas);

@@ -31,7 +31,7 @@ void DrawPreviewSprite(const LetterSprite& sprite, int group, int variant, int f
 }  // namespace
 
 void TarnvelEngine::drawInfoHighlight() {
-  if (infoCell.x < 0 || !g_renderer || !g_world) return;
+  if (infoCell.x < 0 || !g_renderer) return;
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
   const int px = 2 * infoCell.x, py = 2 * infoCell.y;
   const SDL_Point origin = view.origin();
@@ -47,7 +47,7 @@ void TarnvelEngine::drawAnimalPreview() {
   if (toolbar.placingAnimalGroup < 0 || toolbar.isOverToolbar(mousePos.x, mousePos.y) || toolbar.openToolRow >= 0 ||
       toolbar.hoveredSpeedButton >= 0)
     return;
-  if (!g_renderer || !g_world || !g_animalSprites.frame) return;
+  if (!g_renderer || !g_animalSprites.frame) return;
   const int group = toolbar.placingAnimalGroup, species = toolbar.speciesChoice[size_t(group)];
   const LetterSprite* sprite = g_animalSprites.frame(group, species);
   if (!sprite || sprite->width <= 0 || sprite->height <= 0) return;
@@ -65,9 +65,9 @@ void TarnvelEngine::drawAnimalPreview() {
 }
 
 void TarnvelEngine::drawTileCursor() {
-  if (!g_renderer || !g_world || g_world->kindCount <= 0) return;
+  if (!g_renderer || map_->kindCount <= 0) return;
   const int tool = toolbar.currentTool;
-  if (tool < 0 || tool >= g_world->kindCount || size_t(tool) >= g_mapScene.tileSprites.size()) return;
+  if (tool < 0 || tool >= map_->kindCount || size_t(tool) >= g_mapScene.tileSprites.size()) return;
   const TileSprite& picture = g_mapScene.tileSprites[size_t(tool)];
   if (!picture.texture) return;
   const SDL_Rect to{hoverTilePixel.x, hoverTilePixel.y, toolTileSize.x, toolTileSize.y};

@@ -22,7 +22,7 @@ void TarnvelEngine::placeToolTile(int col, int row, int kind, int layer) {
     const int choiceRow = ToolRowWithChoices(kind);
     g_ca->setSeedVariant(col, row, choiceRow >= 0 ? toolbar.subChoice[size_t(choiceRow)] : 0);
   }
-  g_world->placeTile(col, row, uint16_t(kind), layer);
+  map_->placeTile(col, row, uint16_t(kind), layer);
 }
 
 void TarnvelEngine::clickTool(int x, int y, int layer, int kind) {
@@ -44,7 +44,7 @@ void TarnvelEngine::applyTool(int layer, int kind) {
 
 void TarnvelEngine::setInfoCell(int x, int y) {
   const int wx = view.worldXAt(x), wy = view.worldYAt(y);
-  if (wx < -1 || wy < -1 || wx / 2 >= g_world->cellWidth || wy / 2 >= g_world->cellHeight) return;
+  if (wx < -1 || wy < -1 || wx / 2 >= map_->cellWidth || wy / 2 >= map_->cellHeight) return;
   infoCell = {wx / 2, wy / 2};
   hud.refreshInfoSoon();
 }

@@ -107,18 +107,16 @@ class RecordingSimulation : public CA {
 class BareToolEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_world = map_.get();
-    g_world->resize(64, 32);
     g_ca = simulation_.get();
     engine_ = std::make_unique<TarnvelEngine>();
+    g_world = &engine_->map();
+    g_world->resize(64, 32);
   }
   void TearDown() override {
-    engine_.reset();
-    g_world = nullptr;
+    engine_.reset();  // also clears g_world
     g_ca = &g_simulation;
   }
 
-  std::unique_ptr<Map> map_ = std::make_unique<Map>();
   std::unique_ptr<RecordingSimulation> simulation_ = std::make_unique<RecordingSimulation>();
   std::unique_ptr<TarnvelEngine> engine_;
 };
