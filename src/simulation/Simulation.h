@@ -232,6 +232,7 @@ class Simulation final : public CA {
   std::atomic<double> tickAverage{0.0};
   std::atomic<double> intervalAverage{0.0};
   int64_t lastTickStart = 0;  // ns
+  std::vector<int32_t> iceRootCells;  // sorted keys of the plants' root cells, for one ice tick
 };
 
 // The water of every store of the world, the sum the balance compares with its baseline.

@@ -89,7 +89,7 @@ std::string Simulation::debugDump(int mode, int a, int b) {
     }
     case -5: {
       if (gridWidth == 0) return out;
-      std::vector<std::pair<int32_t, double>> piles(snowIce.snowCover.piles.begin(), snowIce.snowCover.piles.end());
+      std::vector<std::pair<int32_t, double>> piles(snowIce.snow().piles.begin(), snowIce.snow().piles.end());
       std::sort(piles.begin(), piles.end(), [](const auto& p, const auto& q) {
         return p.second != q.second ? p.second > q.second : p.first > q.first;
       });
@@ -103,7 +103,7 @@ std::string Simulation::debugDump(int mode, int a, int b) {
     }
     case -6:
       if (gridWidth == 0) return out;
-      for (const auto& [key, water] : snowIce.snowCover.piles) {
+      for (const auto& [key, water] : snowIce.snow().piles) {
         const int x = key % gridWidth;
         const int y = key / gridWidth;
         if (x < a || x > b) continue;

@@ -9,39 +9,34 @@
 #include "simulation/Simulation.h"
 
 void Simulation::snowTick() {
-  snowIce.snowCover.meltRequests.clear();
+  snowIce.clearSnowRequests();
   if (!core.tenthTick) return;
   tn::SimCells cells(core);
   tn::SnowTickPass(snowIce, cells, core.airTemperature(), core.daylight(), core.timeStepUnits.load(),
                    [this](int column, double row, double water) { spawnSnowDrops(column, row, water); });
 }
 
-void Simulation::indexSnowColumns() { tn::IndexSnowColumns(snowIce.snowCover, core.width, core.height); }
+void Simulation::indexSnowColumns() { snowIce.indexSnowColumns(core.width, core.height); }
 
 int32_t Simulation::snowPileAt(int column, int row) const {
-  return tn::SnowPileAt(snowIce.snowCover, core.width, column, row);
+  return tn::SnowPileAt(snowIce.snow(), core.width, column, row);
 }
 
 void Simulation::iceTick() {
-  IceCover& cover = snowIce.iceCover;
-  cover.freezeRequests.clear();
-  cover.meltRequests.clear();
-  cover.riseRequests.clear();
-  cover.deepSinkRequests.clear();
-  cover.shallowSinkRequests.clear();
+  snowIce.clearIceRequests();
   if (!core.tenthTick) return;
   tn::SimCells cells(core);
   XorShift32& random = weather.cloudLayer.generator;
   const double strength = core.seasonalSunFactor() * double(g_heatRate) * core.sunStrength() * 10.0 * 6.8;
   tn::SunMeltIce(snowIce, cells, core.sunTiles, strength, random);
   const tn::IceWeather air{core.airTemperature(), core.daylight()};
-  plantRootCells(snowIce.rootCells);
-  tn::IceDecide(snowIce, cells, air, snowIce.rootCells, random, weather.drops);
+  plantRootCells(iceRootCells);
+  tn::IceDecide(snowIce, cells, air, iceRootCells, random, weather.drops);
   if (!(air.air < 0.0)) return;
   for (int cy = 0; cy < core.chunkRows; ++cy) {
     for (int cx = 0; cx < core.chunksPerRow; ++cx) {
       if (core.chunkState[size_t(cy) * size_t(core.chunksPerRow) + size_t(cx)] == 0) continue;
-      tn::FreezeChunkCells(snowIce, cells, air.air, snowIce.rootCells, random, WaterCore::ChunkSize * cx, WaterCore::ChunkSize * cy,
+      tn::FreezeChunkCells(snowIce, cells, air.air, iceRootCells, random, WaterCore::ChunkSize * cx, WaterCore::ChunkSize * cy,
                            std::min(core.width, WaterCore::ChunkSize * cx + WaterCore::ChunkSize), std::min(core.height, WaterCore::ChunkSize * cy + WaterCore::ChunkSize));
     }
   }
@@ -59,7 +54,7 @@ void Simulation::plantRootCells(std::vector<int32_t>& out) const {
 
 void Simulation::applySnowMelt() {
   tn::SimCells cells(core);
-  tn::ApplySnowMelt(snowIce.snowCover, cells);
+  tn::ApplySnowMelt(snowIce, cells);
 }
 
 void Simulation::applyFreezing() {

@@ -69,7 +69,7 @@ void Simulation::rainErosion(int column, int row, double water, bool drip, doubl
   if (ground == 0 || ground == 2) return;
   const size_t tile = size_t((row + 1) / 8) * size_t(core.width / 8) + size_t(column / 8);
   if (tile >= soil.soilIndex.size() || soil.soilIndex[tile] < 0) return;
-  if (snowIce.snowCover.piles.count(row * core.width + column) != 0) return;
+  if (snowIce.hasPile(row * core.width + column)) return;
   if (Seasons::isColdSeason(core.yearFractionNow())) return;
   const double exposure = 1.0 - 0.8 * grazingLevel(column / 8, (row + 1) / 8, false);
   if (exposure <= 0) return;
@@ -92,7 +92,7 @@ void Simulation::soilErosion() {
           0.5f * (std::fabs(core.horizontalFlux[y][x]) + (x > 0 ? std::fabs(core.horizontalFlux[y][x - 1]) : 0.0f));
       const float flow = std::max(core.verticalFlux[y][x], sideways);
       if (flow <= 0.02f) continue;
-      if (snowIce.snowCover.piles.count(y * core.width + x) != 0) continue;
+      if (snowIce.hasPile(y * core.width + x)) continue;
       double factor = 1.0;
       if (contact.side == 0) {
         if (exposure < 0) exposure = 1.0 - 0.8 * grazingLevel(tile.tileX, tile.tileY, false);

@@ -1,4 +1,5 @@
 // The ingredients of the mixed conservation world.
+#include "StateAccess.h"
 #include "MixedWorld.h"
 
 #include "world/dirt/DirtRecords.h"
@@ -47,7 +48,7 @@ void AddWinter(Map& map, Simulation& ca) {
     }
   }
   const int groundRow = 8 * kMixedValleyFloor - 1;
-  for (int x = 8 * 18; x < 8 * 18 + 12; x += 3) ca.snowIce.snowCover.piles[groundRow * ca.core.width + x] = 0.3;
+  for (int x = 8 * 18; x < 8 * 18 + 12; x += 3) tn::test::SnowOf(ca.snowIce).piles[groundRow * ca.core.width + x] = 0.3;
 }
 
 // Seed tiles on the valley floor (one with a chosen species), a grown tree, dead wood where the flood

@@ -16,11 +16,15 @@ struct StateAccess {
   static SnowCover& snow(SnowIceState& s) { return s.snowCover; }
   static const SnowCover& snow(const SnowIceState& s) { return s.snowCover; }
   static IceCover& ice(SnowIceState& s) { return s.iceCover; }
+  static const IceCover& ice(const SnowIceState& s) { return s.iceCover; }
+  static VersionedList<SnowPileView>& snowView(SnowIceState& s) { return s.snowView; }
 };
 
 inline SnowCover& SnowOf(SnowIceState& s) { return StateAccess::snow(s); }
 inline const SnowCover& SnowOf(const SnowIceState& s) { return StateAccess::snow(s); }
 inline IceCover& IceOf(SnowIceState& s) { return StateAccess::ice(s); }
+inline const IceCover& IceOf(const SnowIceState& s) { return StateAccess::ice(s); }
+inline VersionedList<SnowPileView>& SnowViewOf(SnowIceState& s) { return StateAccess::snowView(s); }
 
 // Soil tile (tx, ty) of a soil sized by resize(), with that moisture (the soil index only marks it soil).
 inline void PutSoil(SoilState& soil, int tx, int ty, double moisture) {

@@ -10,6 +10,7 @@
 
 #include "ecology/snowice/FrozenCellAccess.h"
 #include "ecology/snowice/SnowIceState.h"
+#include "ecology/snowice/SnowIceStores.h"
 #include "ecology/weather/WeatherRecords.h"
 #include "world/core/XorShift32.h"
 
@@ -69,7 +70,7 @@ inline int IceColumnTop(const IceCover& cover, int x, int y, int width) {
 template <FrozenCellAccess World>
 void SunMeltIce(SnowIceState& state, World& world, const std::vector<uint64_t>& sunTiles, double strength,
                 XorShift32& random) {
-  IceCover& cover = state.iceCover;
+  IceCover& cover = SnowIceStores::ice(state);
   cover.sunlitTopRow.clear();
   cover.sunlitBottomRow.clear();
   if (sunTiles.empty() || !(strength > 0.0)) return;
@@ -95,9 +96,10 @@ void SunMeltIce(SnowIceState& state, World& world, const std::vector<uint64_t>& 
           break;
         }
         if (kind != 0) break;
-        const auto pile = state.snowCover.piles.find(key);
-        if (pile != state.snowCover.piles.end()) {
-          state.snowCover.meltRequests.push_back({key, std::min(pile->second, strength)});
+        SnowCover& snow = SnowIceStores::snow(state);
+        const auto pile = snow.piles.find(key);
+        if (pile != snow.piles.end()) {
+          snow.meltRequests.push_back({key, std::min(pile->second, strength)});
           world.wakeChunk(x, k);
           break;
         }
@@ -116,7 +118,7 @@ template <FrozenCellAccess World>
 void IceDecide(SnowIceState& state, World& world, IceWeather weather, const std::vector<int32_t>& roots,
                XorShift32& random, std::vector<FallingDrop>& drops) {
   using namespace ice_detail;
-  IceCover& cover = state.iceCover;
+  IceCover& cover = SnowIceStores::ice(state);
   const int width = world.gridWidth();
   const int height = world.gridHeight();
   const double T = weather.air;
@@ -163,7 +165,7 @@ void IceDecide(SnowIceState& state, World& world, IceWeather weather, const std:
   }
 
   // Falling into a dry void, a column one cell per tenth tick (lowest cells first).
-  std::vector<int32_t>& falling = state.fallingScratch;
+  std::vector<int32_t>& falling = SnowIceStores::falling(state);
   falling.clear();
   auto dryVoidBelow = [&](int x, int y) {
     return y + 1 < height && world.isOpen(x, y + 1) && world.mass(x, y + 1) < kIceWetMass;
@@ -240,7 +242,7 @@ template <FrozenCellAccess World>
 void FreezeChunkCells(SnowIceState& state, World& world, double T, const std::vector<int32_t>& roots,
                       XorShift32& random, int x0, int y0, int x1, int y1) {
   using namespace ice_detail;
-  IceCover& cover = state.iceCover;
+  IceCover& cover = SnowIceStores::ice(state);
   const int width = world.gridWidth();
   const int height = world.gridHeight();
   const bool sunlit = !cover.sunlitTopRow.empty();
@@ -280,7 +282,7 @@ void FreezeChunkCells(SnowIceState& state, World& world, double T, const std::ve
 template <FrozenCellAccess World>
 void ApplyIceRequests(SnowIceState& state, World& world) {
   using namespace ice_detail;
-  IceCover& cover = state.iceCover;
+  IceCover& cover = SnowIceStores::ice(state);
   const int width = world.gridWidth();
   const int height = world.gridHeight();
   auto inGrid = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ecology/snowice/SnowPass.h"
+
 #include "world/core/CellInfoLine.h"
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
@@ -30,6 +32,16 @@ void SnowIceState::drain(double& water, const std::function<void(int32_t key)>& 
   resetIce(thaw);
   resetSnow();
 }
+
+void SnowIceState::clearIceRequests() {
+  iceCover.freezeRequests.clear();
+  iceCover.meltRequests.clear();
+  iceCover.riseRequests.clear();
+  iceCover.deepSinkRequests.clear();
+  iceCover.shallowSinkRequests.clear();
+}
+
+void SnowIceState::indexSnowColumns(int width, int height) { tn::IndexSnowColumns(snowCover, width, height); }
 
 void SnowIceState::settleFlake(int32_t key, double water) {
   snowCover.piles[key] += water;

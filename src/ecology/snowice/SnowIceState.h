@@ -13,6 +13,9 @@
 class BlobReader;
 class BlobWriter;
 struct WaterStatistics;
+namespace tn::test {
+struct StateAccess;
+}
 
 // One slide of snow from a pile onto a neighbour cell's pile, or over an edge (target -1) as flakes.
 struct SnowMove {
@@ -71,11 +74,26 @@ class SnowIceState {
 
   bool fetchSnow(std::vector<SnowPileView>& list, int& version) { return snowView.fetch(version, list); }
 
+  // The piles and the ice as they are, for readers.
+  const SnowCover& snow() const { return snowCover; }
+  const IceCover& ice() const { return iceCover; }
+  // A tick starts with no melt requests of the snow, and no freeze, melt, rise or sink requests of the ice.
+  void clearSnowRequests() { snowCover.meltRequests.clear(); }
+  void clearIceRequests();
+  // Rebuilds the column index of the piles (SnowPileAt) for a grid of width x height cells.
+  void indexSnowColumns(int width, int height);
+
+ private:
+  friend struct SnowIceStores;  // the passes of this folder (SnowPass.h, IcePass.h)
+  friend struct tn::test::StateAccess;
+
   SnowCover snowCover;
   VersionedList<SnowPileView> snowView;  // water thread publishes, the refresh thread fetches (its mutex)
   IceCover iceCover;
-  std::vector<int32_t> rootCells;       // sorted keys of the plants' root cells, for one ice tick
   std::vector<int32_t> fallingScratch;  // ice cells above a dry void, lowest first
   std::vector<SnowMove> snowMoves;       // the slides of one tenth tick
   std::vector<SnowPileView> snowViewScratch;  // the next pile list is built here
 };
+
+// The snow and ice passes' way to the state's stores; only this folder includes SnowIceStores.h.
+struct SnowIceStores;

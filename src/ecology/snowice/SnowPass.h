@@ -9,6 +9,7 @@
 
 #include "ecology/snowice/FrozenCellAccess.h"
 #include "ecology/snowice/SnowIceState.h"
+#include "ecology/snowice/SnowIceStores.h"
 
 namespace tn {
 
@@ -47,10 +48,10 @@ concept SnowSpawn = requires(Spawn& s, int column, double row, double water) { s
 // Collects the slides of every pile taller than 0.8 cells, then applies them in that order.
 template <FrozenCellAccess World, SnowSpawn Spawn>
 void SettleSnow(SnowIceState& state, World& world, Spawn&& spawn) {
-  SnowCover& cover = state.snowCover;
+  SnowCover& cover = SnowIceStores::snow(state);
   const int width = world.gridWidth();
   const int height = world.gridHeight();
-  std::vector<SnowMove>& moves = state.snowMoves;
+  std::vector<SnowMove>& moves = SnowIceStores::moves(state);
   moves.clear();
   auto pileWater = [&](int x, int y) {
     const auto pile = cover.piles.find(y * width + x);
@@ -136,7 +137,7 @@ void SettleSnow(SnowIceState& state, World& world, Spawn&& spawn) {
 // Piles outside the grid (none should exist) give their water to the reservoir.
 template <FrozenCellAccess World, SnowSpawn Spawn>
 void SnowTickPass(SnowIceState& state, World& world, double air, double daylight, double timeStep, Spawn&& spawn) {
-  SnowCover& cover = state.snowCover;
+  SnowCover& cover = SnowIceStores::snow(state);
   const int width = world.gridWidth();
   const int height = world.gridHeight();
   for (auto pile = cover.piles.begin(); pile != cover.piles.end();) {
@@ -179,13 +180,13 @@ void SnowTickPass(SnowIceState& state, World& world, double air, double daylight
   SettleSnow(state, world, spawn);
   if (!cover.changed) return;
   cover.changed = 0;
-  std::vector<SnowPileView>& list = state.snowViewScratch;
+  std::vector<SnowPileView>& list = SnowIceStores::viewScratch(state);
   list.clear();
   for (const auto& [key, water] : cover.piles) {
     const auto [x, y] = SnowCellOf(key, width);
     list.push_back({x, y, float(4.0 * water)});
   }
-  state.snowView.publish(list);
+  SnowIceStores::view(state).publish(list);
 }
 
 // The second phase: melt requests pour into their cells; a pile gives exactly what its cell took.
@@ -211,6 +212,11 @@ void ApplySnowMelt(SnowCover& cover, World& world) {
     cover.changed = 1;
   }
   cover.meltRequests.clear();
+}
+
+template <FrozenCellAccess World>
+void ApplySnowMelt(SnowIceState& state, World& world) {
+  ApplySnowMelt(SnowIceStores::snow(state), world);
 }
 
 }  // namespace tn

@@ -230,8 +230,8 @@ double WaterInWorld(const Simulation& ca) {
   total += ca.weather.cloudLayer.totalWater();
   for (const double vapour : ca.weather.vapour) total += vapour;
   for (const double moisture : ca.soil.soilMoisture) total += moisture;
-  for (const auto& pile : ca.snowIce.snowCover.piles) total += pile.second;
-  for (const auto& ice : ca.snowIce.iceCover.ice) total += ice.second;
+  for (const auto& pile : ca.snowIce.snow().piles) total += pile.second;
+  for (const auto& ice : ca.snowIce.ice().ice) total += ice.second;
   return total;
 }
 

@@ -2,7 +2,8 @@
 // console or screenplay header, nor a library only the application links; no UI file includes an
 // engine header (the engine holds the window's parts, not the other way round); the water core
 // (world/) includes nothing of the subsystems (ecology/, animals/) or of the composition root
-// (simulation/), and the subsystems include nothing of the root.
+// (simulation/), and the subsystems include nothing of the root; a state class's stores header
+// (`...Stores.h`, its passes' way to its private fields) is included only by its own folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,28 @@ std::vector<std::string> FindUpwardIncludes(const fs::path& sourceRoot) {
   return findings;
 }
 
+// "file:line: include" for every include of a `...Stores.h` header from outside the header's folder.
+std::vector<std::string> FindForeignStoresIncludes(const fs::path& sourceRoot) {
+  static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]*Stores\.h)")re");
+  std::vector<std::string> findings;
+  for (const auto& entry : fs::recursive_directory_iterator(sourceRoot)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      std::smatch match;
+      if (!std::regex_search(line, match, includeLine)) continue;
+      const std::string target = match[1];
+      fs::path header = entry.path().parent_path() / target;
+      if (!fs::exists(header)) header = sourceRoot / target;
+      if (header.parent_path().lexically_normal() != entry.path().parent_path().lexically_normal()) {
+        findings.push_back(fs::relative(entry.path(), sourceRoot).string() + ":" + std::to_string(number) + ": " + target);
+      }
+    }
+  }
+  return findings;
+}
+
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path) << text;
@@ -138,6 +161,22 @@ TEST(LayerBoundary, PlantedIncludesOfTheRootAndTheSubsystemsAreFound) {
                                                 "world/core/Core.cpp:2: simulation/Simulation.h",
                                                 "world/dirt/Sources.cpp:1: ../../ecology/plants/Plants.h",
                                                 "world/flow/Fish.cpp:3: animals/Animal.h"}));
+}
+
+TEST(LayerBoundary, StoresHeadersStayInTheirFolder) {
+  EXPECT_EQ(FindForeignStoresIncludes(fs::path(tn::test::SourceDir()) / "src"), std::vector<std::string>{});
+
+  tn::test::TempFolder temp("stores");
+  const fs::path root = fs::path(temp.path()) / "src";
+  WriteFile(root / "ecology/snowice/SnowStores.h", "#pragma once\n");
+  WriteFile(root / "ecology/snowice/SnowPass.h", "#include \"ecology/snowice/SnowStores.h\"\n");
+  WriteFile(root / "ecology/snowice/Relative.cpp", "#include \"SnowStores.h\"\n");
+  WriteFile(root / "animals/Drink.h", "// drink\n#include \"ecology/snowice/SnowStores.h\"\n");
+  WriteFile(root / "simulation/Snow.cpp", "#include \"../ecology/snowice/SnowStores.h\"\n");
+  std::vector<std::string> findings = FindForeignStoresIncludes(root);
+  std::sort(findings.begin(), findings.end());
+  EXPECT_EQ(findings, (std::vector<std::string>{"animals/Drink.h:2: ecology/snowice/SnowStores.h",
+                                                "simulation/Snow.cpp:1: ../ecology/snowice/SnowStores.h"}));
 }
 
 }  // namespace

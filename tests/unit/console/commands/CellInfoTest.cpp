@@ -1,6 +1,7 @@
 // The German cell info text: cell, dirt, snow, soil, animals, pumps and weather lines, and the line cut.
 #include <cstdio>
 
+#include "StateAccess.h"
 #include "CommandsWorld.h"
 #include "animals/AnimalKinds.h"
 #include "world/core/CellInfoLine.h"
@@ -57,7 +58,7 @@ TEST_F(CellInfo, OpenSolidAndFrozenCells) {
 
   ca->core.cellKind[40][9] = 2;
   EXPECT_EQ(info(9, 40), "Zelle: fest (Tile)\n" + weather()) << "kind 2 without an ice entry";
-  ca->snowIce.iceCover.ice[40 * ca->core.width + 9] = 0.375;
+  tn::test::IceOf(ca->snowIce).ice[40 * ca->core.width + 9] = 0.375;
   EXPECT_EQ(info(9, 40), "Zelle: Eis (0.375 Wasser)\n" + weather());
 }
 
@@ -97,7 +98,7 @@ TEST_F(CellInfo, DirtLinesDependOnTheWaterOfTheCell) {
 
 TEST_F(CellInfo, SnowCoversTheCellsOfItsPileAndTheCellBelow) {
   // A pile of 0.5 water at row 30 is drawn 2 cells high: rows 28..30 and the cell below show it.
-  ca->snowIce.snowCover.piles[30 * ca->core.width + 7] = 0.5;
+  tn::test::SnowOf(ca->snowIce).piles[30 * ca->core.width + 7] = 0.5;
   const std::string line = "Schnee: 0.500 Wasser, 2.0 Zellen hoch\n";
   for (int y : {28, 29, 30, 31}) EXPECT_NE(info(7, y).find(line), std::string::npos) << y;
   for (int y : {27, 32}) EXPECT_EQ(info(7, y).find("Schnee"), std::string::npos) << y;

@@ -1,4 +1,5 @@
 // The water debug probes: column rows clipped to the grid, chunks, fullest cell, snow lists, negative cells.
+#include "StateAccess.h"
 #include "CommandsWorld.h"
 
 namespace tn::test {
@@ -59,10 +60,10 @@ TEST_F(Probe, SnowListsDeepestFirstAndByColumn) {
   EXPECT_EQ(ca->debugDump(-5, 0, 0), "");
   EXPECT_EQ(ca->debugDump(-6, 0, 63), "");
   const int w = ca->core.width;
-  ca->snowIce.snowCover.piles[10 * w + 3] = 0.25;
-  ca->snowIce.snowCover.piles[12 * w + 9] = 0.5;
-  ca->snowIce.snowCover.piles[11 * w + 20] = 0.25;
-  ca->snowIce.snowCover.piles[47 * w + 30] = 0.125;
+  tn::test::SnowOf(ca->snowIce).piles[10 * w + 3] = 0.25;
+  tn::test::SnowOf(ca->snowIce).piles[12 * w + 9] = 0.5;
+  tn::test::SnowOf(ca->snowIce).piles[11 * w + 20] = 0.25;
+  tn::test::SnowOf(ca->snowIce).piles[47 * w + 30] = 0.125;
   setMass(3, 10, 0.0625f);
   map->setTile(0, 1, TileStone, 0);  // cells 0..7 of row 11 are solid
   EXPECT_EQ(ca->debugDump(-5, 0, 0),
@@ -79,7 +80,7 @@ TEST_F(Probe, SnowListsDeepestFirstAndByColumn) {
 }
 
 TEST_F(Probe, DeepestSnowListsTwelvePiles) {
-  for (int i = 0; i < 20; ++i) ca->snowIce.snowCover.piles[20 * ca->core.width + i] = 0.125 * (i % 4 + 1);
+  for (int i = 0; i < 20; ++i) tn::test::SnowOf(ca->snowIce).piles[20 * ca->core.width + i] = 0.125 * (i % 4 + 1);
   const std::string text = ca->debugDump(-5, 0, 0);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
   EXPECT_EQ(text.rfind("snow 2.0 cells at 19/20 (tile 2/2)\n", 0), 0u) << "equal depths: larger key first";

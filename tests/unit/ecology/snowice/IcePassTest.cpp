@@ -1,6 +1,7 @@
 // Ice on a small world of cells: the freeze chances, freezing and melting, falling, stone on ice, roots.
 #include <gtest/gtest.h>
 
+#include "StateAccess.h"
 #include "FakeCells.h"
 #include "ecology/snowice/IcePass.h"
 
@@ -20,7 +21,7 @@ struct IceWorld {
 
   int32_t Key(int x, int y) const { return y * kWide + x; }
   void Ice(int x, int y, double water) {
-    state.iceCover.ice[Key(x, y)] = water;
+    tn::test::IceOf(state).ice[Key(x, y)] = water;
     cells.setKind(x, y, 2);
     cells.masses[cells.at(x, y)] = 0.0f;
   }
@@ -82,14 +83,14 @@ TEST(IceFreezing, EveryCandidateDrawsOnceWithItsOwnChance) {
     if (chance > copy.uniform()) asked.push_back(key);
   }
   w.Freeze(-10.0);
-  EXPECT_EQ(w.state.iceCover.freezeRequests, asked);
+  EXPECT_EQ(tn::test::IceOf(w.state).freezeRequests, asked);
   EXPECT_EQ(w.random.state, copy.state);
   // Over many tenth ticks the cell between the two ice cells is asked about 16.4 % of the time.
   int between = 0;
   for (int tick = 0; tick < 4000; ++tick) {
-    w.state.iceCover.freezeRequests.clear();
+    tn::test::IceOf(w.state).freezeRequests.clear();
     w.Freeze(-10.0);
-    for (int32_t key : w.state.iceCover.freezeRequests) between += key == w.Key(5, 6) ? 1 : 0;
+    for (int32_t key : tn::test::IceOf(w.state).freezeRequests) between += key == w.Key(5, 6) ? 1 : 0;
   }
   EXPECT_NEAR(between / 4000.0, 0.164, 0.02);
 }
@@ -104,7 +105,7 @@ TEST(IceFreezing, NoDrawsAboveZeroOnRootsUnderFourIceOrInWarmOrMovingWater) {
   w.cells.verticalFluxes[{3, 6}] = 0.01f;         // not calm
   XorShift32 before = w.random;
   w.Freeze(-10.0);
-  for (int32_t key : w.state.iceCover.freezeRequests) {
+  for (int32_t key : tn::test::IceOf(w.state).freezeRequests) {
     EXPECT_NE(key, w.Key(5, 6));
     EXPECT_NE(key, w.Key(9, 6));
     EXPECT_NE(key, w.Key(7, 6));
@@ -119,25 +120,25 @@ TEST(IceFreezing, ThinWaterNeverFreezesEvenWhenAsked) {
   w.Water(4, 5, 0.25f);
   w.Water(4, 4, 0.3f);  // thin water above joins the ice
   w.cells.dirt[w.cells.at(4, 5)] = {0.01, 0, 0, 0};
-  w.state.iceCover.freezeRequests = {w.Key(3, 5), w.Key(4, 5)};
+  tn::test::IceOf(w.state).freezeRequests = {w.Key(3, 5), w.Key(4, 5)};
   w.Apply();
-  EXPECT_EQ(w.state.iceCover.ice.count(w.Key(3, 5)), 0u);
+  EXPECT_EQ(tn::test::IceOf(w.state).ice.count(w.Key(3, 5)), 0u);
   EXPECT_EQ(w.cells.mass(3, 5), 0.2f);
-  ASSERT_EQ(w.state.iceCover.ice.count(w.Key(4, 5)), 1u);
-  EXPECT_EQ(w.state.iceCover.ice[w.Key(4, 5)], double(0.25f) + double(0.3f));
+  ASSERT_EQ(tn::test::IceOf(w.state).ice.count(w.Key(4, 5)), 1u);
+  EXPECT_EQ(tn::test::IceOf(w.state).ice[w.Key(4, 5)], double(0.25f) + double(0.3f));
   EXPECT_EQ(w.cells.mass(4, 5), 0.0f);
   EXPECT_EQ(w.cells.mass(4, 4), 0.0f);
   EXPECT_EQ(w.cells.cellKind(4, 5), 2);
   EXPECT_EQ(w.cells.dirt[w.cells.at(4, 6)][0], 0.01);  // the dirt sank to the open cell below
-  EXPECT_TRUE(w.state.iceCover.freezeRequests.empty());
+  EXPECT_TRUE(tn::test::IceOf(w.state).freezeRequests.empty());
 }
 
 TEST(IceThaw, MeltsIntoItsCellWithTheRoundingBooked) {
   IceWorld w;
   w.Ice(5, 5, 0.7);
-  w.state.iceCover.meltRequests = {w.Key(5, 5)};
+  tn::test::IceOf(w.state).meltRequests = {w.Key(5, 5)};
   w.Apply();
-  EXPECT_TRUE(w.state.iceCover.ice.empty());
+  EXPECT_TRUE(tn::test::IceOf(w.state).ice.empty());
   EXPECT_EQ(w.cells.cellKind(5, 5), 0);
   EXPECT_EQ(w.cells.mass(5, 5), 0.7f);
   EXPECT_EQ(w.cells.temperatures[w.cells.at(5, 5)], 0.0f);
@@ -149,7 +150,7 @@ TEST(IceThaw, StoneOnIceFallsAsAZeroDegreeDrop) {
   w.Ice(5, 5, 0.9);
   w.cells.setKind(5, 5, 1);
   w.Decide(-5.0);
-  EXPECT_TRUE(w.state.iceCover.ice.empty());
+  EXPECT_TRUE(tn::test::IceOf(w.state).ice.empty());
   ASSERT_EQ(w.drops.size(), 1u);
   EXPECT_EQ(w.drops[0].x, 5.5);
   EXPECT_EQ(w.drops[0].y, 5.5);
@@ -166,7 +167,7 @@ TEST(IceThaw, IceOnARootThawsAtTheNextTenthTick) {
   w.Water(5, 6, 1.0f);
   w.roots = {w.Key(5, 5)};
   w.Decide(-20.0);
-  EXPECT_EQ(w.state.iceCover.meltRequests, (std::vector<int32_t>{w.Key(5, 5)}));
+  EXPECT_EQ(tn::test::IceOf(w.state).meltRequests, (std::vector<int32_t>{w.Key(5, 5)}));
 }
 
 TEST(IceFall, OneCellEachTenthTickUntilItLandsAndNeverOutOfTheGrid) {
@@ -181,9 +182,9 @@ TEST(IceFall, OneCellEachTenthTickUntilItLandsAndNeverOutOfTheGrid) {
   }
   // The lower cell lands on the stone in row 15 after three tenth ticks, the upper one follows a cell
   // behind (the wisp of water below 1e-4 counts as dry).
-  EXPECT_EQ(w.state.iceCover.ice.size(), 2u);
-  EXPECT_EQ(w.state.iceCover.ice.count(w.Key(5, 13)), 1u);
-  EXPECT_EQ(w.state.iceCover.ice.count(w.Key(5, 14)), 1u);
+  EXPECT_EQ(tn::test::IceOf(w.state).ice.size(), 2u);
+  EXPECT_EQ(tn::test::IceOf(w.state).ice.count(w.Key(5, 13)), 1u);
+  EXPECT_EQ(tn::test::IceOf(w.state).ice.count(w.Key(5, 14)), 1u);
   EXPECT_EQ(w.cells.cellKind(5, 11), 0);
   EXPECT_EQ(w.cells.cellKind(5, 14), 2);
   // Ice in the last row has nothing below it and stays.
@@ -191,8 +192,8 @@ TEST(IceFall, OneCellEachTenthTickUntilItLandsAndNeverOutOfTheGrid) {
   bottom.Ice(3, kHigh - 1, 1.0);
   bottom.Decide(-5.0);
   bottom.Apply();
-  EXPECT_EQ(bottom.state.iceCover.ice.size(), 1u);
-  EXPECT_EQ(bottom.state.iceCover.ice.count(bottom.Key(3, kHigh - 1)), 1u);
+  EXPECT_EQ(tn::test::IceOf(bottom.state).ice.size(), 1u);
+  EXPECT_EQ(tn::test::IceOf(bottom.state).ice.count(bottom.Key(3, kHigh - 1)), 1u);
 }
 
 TEST(IceSink, ThroughShallowWaterTheWaterGoesBelow) {
@@ -201,10 +202,10 @@ TEST(IceSink, ThroughShallowWaterTheWaterGoesBelow) {
   w.Water(5, 6, 0.3f);
   w.cells.closed.insert({5, 8});
   w.Decide(-5.0);
-  EXPECT_EQ(w.state.iceCover.shallowSinkRequests, (std::vector<int32_t>{w.Key(5, 5)}));
+  EXPECT_EQ(tn::test::IceOf(w.state).shallowSinkRequests, (std::vector<int32_t>{w.Key(5, 5)}));
   w.Apply();
-  EXPECT_EQ(w.state.iceCover.ice.count(w.Key(5, 6)), 1u);
-  EXPECT_EQ(w.state.iceCover.ice[w.Key(5, 6)], 1.0);
+  EXPECT_EQ(tn::test::IceOf(w.state).ice.count(w.Key(5, 6)), 1u);
+  EXPECT_EQ(tn::test::IceOf(w.state).ice[w.Key(5, 6)], 1.0);
   EXPECT_EQ(w.cells.mass(5, 7), 0.3f);
   EXPECT_EQ(w.cells.cellKind(5, 5), 0);
   EXPECT_EQ(w.cells.cellKind(5, 6), 2);
@@ -216,13 +217,13 @@ TEST(IceSun, StrongSunThawsIceBelowItAndMarksTheSunlitRows) {
   const std::vector<uint64_t> sun = {(uint64_t(0) << 32) | 0u};
   XorShift32 copy = w.random;
   tn::SunMeltIce(w.state, w.cells, sun, 1000.0, w.random);
-  EXPECT_EQ(w.state.iceCover.meltRequests, (std::vector<int32_t>{w.Key(5, 9)}));
+  EXPECT_EQ(tn::test::IceOf(w.state).meltRequests, (std::vector<int32_t>{w.Key(5, 9)}));
   copy.uniform();
   EXPECT_EQ(w.random.state, copy.state);
-  EXPECT_EQ(w.state.iceCover.sunlitTopRow[5], 0);
-  EXPECT_EQ(w.state.iceCover.sunlitBottomRow[5], 9);
-  EXPECT_EQ(w.state.iceCover.sunlitBottomRow[4], kHigh - 1);
-  EXPECT_EQ(w.state.iceCover.sunlitBottomRow[8], -1);
+  EXPECT_EQ(tn::test::IceOf(w.state).sunlitTopRow[5], 0);
+  EXPECT_EQ(tn::test::IceOf(w.state).sunlitBottomRow[5], 9);
+  EXPECT_EQ(tn::test::IceOf(w.state).sunlitBottomRow[4], kHigh - 1);
+  EXPECT_EQ(tn::test::IceOf(w.state).sunlitBottomRow[8], -1);
 }
 
 }  // namespace

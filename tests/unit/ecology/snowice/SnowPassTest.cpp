@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "StateAccess.h"
 #include "FakeCells.h"
 #include "ecology/snowice/SnowPass.h"
 
@@ -30,14 +31,14 @@ struct SnowWorld {
     }
   }
   int32_t Key(int x, int y) const { return y * kSnowWide + x; }
-  double& Pile(int x, int y) { return state.snowCover.piles[Key(x, y)]; }
+  double& Pile(int x, int y) { return tn::test::SnowOf(state).piles[Key(x, y)]; }
   void Tick(double air, double daylight, double timeStep = 1.0) {
     tn::SnowTickPass(state, cells, air, daylight, timeStep,
                      [this](int column, double row, double water) { flakes.push_back({column, row, water}); });
   }
   double Total() const {
     double sum = cells.reservoir + cells.cellWater();
-    for (const auto& [key, water] : state.snowCover.piles) sum += water;
+    for (const auto& [key, water] : tn::test::SnowOf(state).piles) sum += water;
     for (const Flake& flake : flakes) sum += flake.water;
     return sum;
   }
@@ -48,21 +49,21 @@ TEST(SnowMelt, TenDegreesAtNoonMeltsAThirdOfAThousandthEachTenthTick) {
   SnowWorld w;
   w.Pile(5, 7) = 0.1;
   w.Tick(10.0, 1.0);
-  ASSERT_EQ(w.state.snowCover.meltRequests.size(), 1u);
-  EXPECT_EQ(w.state.snowCover.meltRequests[0].key, w.Key(5, 7));
-  EXPECT_EQ(w.state.snowCover.meltRequests[0].amount, tn::SnowMeltPerTenthTick(10.0, 1.0, 1.0));
+  ASSERT_EQ(tn::test::SnowOf(w.state).meltRequests.size(), 1u);
+  EXPECT_EQ(tn::test::SnowOf(w.state).meltRequests[0].key, w.Key(5, 7));
+  EXPECT_EQ(tn::test::SnowOf(w.state).meltRequests[0].amount, tn::SnowMeltPerTenthTick(10.0, 1.0, 1.0));
   EXPECT_EQ(w.cells.woken, (std::vector<std::pair<int, int>>{{5, 7}}));
-  tn::ApplySnowMelt(w.state.snowCover, w.cells);
+  tn::ApplySnowMelt(tn::test::SnowOf(w.state), w.cells);
   const float poured = w.cells.mass(5, 7);
   EXPECT_NEAR(poured, 0.000333, 5e-7);
   EXPECT_EQ(w.Pile(5, 7), 0.1 - double(poured));  // the pile gives exactly what the float cell took
   EXPECT_EQ(w.cells.temperatures[w.cells.at(5, 7)], 0.0f);
-  EXPECT_TRUE(w.state.snowCover.meltRequests.empty());
+  EXPECT_TRUE(tn::test::SnowOf(w.state).meltRequests.empty());
   // In frost nothing melts.
   SnowWorld cold;
   cold.Pile(5, 7) = 0.1;
   cold.Tick(-3.0, 1.0);
-  EXPECT_TRUE(cold.state.snowCover.meltRequests.empty());
+  EXPECT_TRUE(tn::test::SnowOf(cold.state).meltRequests.empty());
 }
 
 TEST(SnowSlide, APileOfPointThreeSendsAFortiethToEachSide) {
@@ -76,7 +77,7 @@ TEST(SnowSlide, APileOfPointThreeSendsAFortiethToEachSide) {
   SnowWorld low;
   low.Pile(5, 7) = 0.2;
   low.Tick(-5.0, 0.0);
-  EXPECT_EQ(low.state.snowCover.piles.size(), 1u);
+  EXPECT_EQ(tn::test::SnowOf(low.state).piles.size(), 1u);
 }
 
 TEST(SnowSlide, OverADeepEdgeAsFlakes) {
@@ -100,7 +101,7 @@ TEST(SnowSupport, APileWithoutGroundFallsAsFlakes) {
   w.Pile(5, 4) = 0.2;  // in the air
   w.Pile(7, 9) = 0.1;  // inside solid ground
   w.Tick(-5.0, 0.0);
-  EXPECT_EQ(w.state.snowCover.piles.size(), 1u);
+  EXPECT_EQ(tn::test::SnowOf(w.state).piles.size(), 1u);
   ASSERT_EQ(w.flakes.size(), 2u);
   EXPECT_EQ(std::tuple(w.flakes[0].column, w.flakes[0].row, w.flakes[0].water), std::tuple(5, 4.5, 0.2));
   EXPECT_EQ(std::tuple(w.flakes[1].column, w.flakes[1].row, w.flakes[1].water), std::tuple(7, 9.5, 0.1));
@@ -115,9 +116,9 @@ TEST(SnowMelt, UnderTimeLapseATickMeltsAsMuchMoreAsItSpans) {
     SnowWorld w;
     w.Pile(5, 7) = 0.2;
     int tenthTicks = 0;
-    while (!w.state.snowCover.piles.empty() && tenthTicks < 1000) {
+    while (!tn::test::SnowOf(w.state).piles.empty() && tenthTicks < 1000) {
       w.Tick(10.0, 1.0, timeStep);
-      tn::ApplySnowMelt(w.state.snowCover, w.cells);
+      tn::ApplySnowMelt(tn::test::SnowOf(w.state), w.cells);
       w.cells.masses[w.cells.at(5, 7)] = 0.0f;  // the melt water runs off
       ++tenthTicks;
     }
@@ -134,13 +135,13 @@ TEST(SnowFloat, APileInWaterLosesAtLeastAThousandthFromItsTop) {
   const double melt = tn::SnowMeltPerTenthTick(1.0, 0.0, 1.0);
   EXPECT_EQ(w.flakes[0].water, std::max(melt, 0.0005));
   EXPECT_EQ(w.flakes[0].row, 0.5 + 7 - 2.0);
-  EXPECT_TRUE(w.state.snowCover.meltRequests.empty());
+  EXPECT_TRUE(tn::test::SnowOf(w.state).meltRequests.empty());
 }
 
 TEST(SnowList, PublishedOnChangeAndFetchedOncePerVersion) {
   SnowWorld w;
   w.Pile(5, 7) = 0.1;
-  w.state.snowCover.changed = 1;
+  tn::test::SnowOf(w.state).changed = 1;
   w.Tick(-5.0, 0.0);
   std::vector<SnowPileView> list;
   int version = 0;
@@ -173,10 +174,10 @@ TEST(SnowIndex, PilesReachingARowAndNegativeColumns) {
 
 TEST(SnowSupport, PilesOutsideTheGridGoToTheReservoir) {
   SnowWorld w;
-  w.state.snowCover.piles[-3] = 0.2;
-  w.state.snowCover.piles[kSnowWide * kSnowHigh + 1] = 0.3;
+  tn::test::SnowOf(w.state).piles[-3] = 0.2;
+  tn::test::SnowOf(w.state).piles[kSnowWide * kSnowHigh + 1] = 0.3;
   w.Tick(-5.0, 0.0);
-  EXPECT_TRUE(w.state.snowCover.piles.empty());
+  EXPECT_TRUE(tn::test::SnowOf(w.state).piles.empty());
   EXPECT_TRUE(w.flakes.empty());
   EXPECT_DOUBLE_EQ(w.cells.reservoir, 0.5);
 }

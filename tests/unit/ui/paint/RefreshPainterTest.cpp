@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "StateAccess.h"
 #include "world/map/Map.h"
 #include "simulation/Simulation.h"
 #include "ui/paint/RefreshColours.h"
@@ -77,7 +78,7 @@ TEST_F(RefreshPass, IceUnderMoreIceIsLessOpaque) {
 
 TEST_F(RefreshPass, SnowPilesMarkTheirCellsWithTheTopLighter) {
   std::vector<SnowPileView> piles{{20, 30, 2.6f}, {22, 30, 0.2f}};
-  ca_->snowIce.snowView.publish(piles);
+  tn::test::SnowViewOf(ca_->snowIce).publish(piles);
   paint();
   expectCell(20, 30, SnowColour(20, 30, 1));
   expectCell(20, 29, SnowColour(20, 29, 1));

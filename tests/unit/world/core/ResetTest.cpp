@@ -1,6 +1,7 @@
 // Sizing the world to the map and the two resets, with the water balance they must keep.
 #include <gtest/gtest.h>
 
+#include "StateAccess.h"
 #include "CoreWorld.h"
 
 TEST(Allocate, DefaultMapGivesTheFullGrid) {
@@ -53,8 +54,8 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   ca.animals.counters[0] = 5;
   ca.animals.arrivalClock = 99.0;
   ca.animals.meadowGrazing[3] = 0.5;
-  ca.snowIce.snowCover.piles[10] = 0.2;
-  ca.snowIce.snowCover.changed = 0;
+  tn::test::SnowOf(ca.snowIce).piles[10] = 0.2;
+  tn::test::SnowOf(ca.snowIce).changed = 0;
   ca.plants.eventQueue.push_back({1, 2});
   ca.core.tickCounter = 77;
   ca.clear();
@@ -66,8 +67,8 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   EXPECT_EQ(ca.animals.counters[0], 5);  // counters survive
   EXPECT_EQ(ca.animals.arrivalClock, 0.0);
   EXPECT_TRUE(ca.animals.meadowGrazing.empty());
-  EXPECT_TRUE(ca.snowIce.snowCover.piles.empty());
-  EXPECT_EQ(ca.snowIce.snowCover.changed, 1);
+  EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
+  EXPECT_EQ(tn::test::SnowOf(ca.snowIce).changed, 1);
   EXPECT_TRUE(ca.plants.eventQueue.empty());
   EXPECT_EQ(ca.core.tickCounter, 0u);
   EXPECT_EQ(ca.core.lastMapEdit, -1);
@@ -77,12 +78,12 @@ TEST(Allocate, WorldResetSetsIceCellsBackToOpen) {
   CoreWorld w(2, 2);
   Simulation& ca = *w.ca;
   ca.core.cellKind[5][6] = 2;
-  ca.snowIce.iceCover.ice[5 * ca.core.width + 6] = 0.9;
-  ca.snowIce.iceCover.freezeRequests.push_back(7);
+  tn::test::IceOf(ca.snowIce).ice[5 * ca.core.width + 6] = 0.9;
+  tn::test::IceOf(ca.snowIce).freezeRequests.push_back(7);
   ca.clear();
   EXPECT_EQ(ca.core.cellKind[5][6], 0);
-  EXPECT_TRUE(ca.snowIce.iceCover.ice.empty());
-  EXPECT_TRUE(ca.snowIce.iceCover.freezeRequests.empty());
+  EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
+  EXPECT_TRUE(tn::test::IceOf(ca.snowIce).freezeRequests.empty());
 }
 
 TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
@@ -94,8 +95,8 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   ca.core.wetFlags[2][2] = 1;
   ca.core.wetFlagsNext[2][2] = 1;
   ca.core.horizontalFlux[2][2] = 0.1f;
-  ca.snowIce.snowCover.piles[100] = 0.5;
-  ca.snowIce.iceCover.ice[7] = 0.125;
+  tn::test::SnowOf(ca.snowIce).piles[100] = 0.5;
+  tn::test::IceOf(ca.snowIce).ice[7] = 0.125;
   ca.core.cellKind[0][7] = 2;
   FallingDrop drop;
   drop.water = 0.0625;
@@ -117,8 +118,8 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   EXPECT_EQ(ca.core.wetFlags[2][2], 0);
   EXPECT_EQ(ca.core.wetFlagsNext[2][2], 0);
   EXPECT_TRUE(ca.weather.drops.empty());
-  EXPECT_TRUE(ca.snowIce.snowCover.piles.empty());
-  EXPECT_TRUE(ca.snowIce.iceCover.ice.empty());
+  EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
+  EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
   EXPECT_EQ(ca.core.cellKind[0][7], 0);
   EXPECT_EQ(ca.weather.cloudLayer.clouds.size(), 1u);  // clouds and soil keep theirs
   EXPECT_EQ(ca.soil.soilMoisture[1], 2.0);
@@ -131,8 +132,8 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   CoreWorld w(4, 4);
   Simulation& ca = *w.ca;
   ca.core.cellMass[1][1] = 0.3f;
-  ca.snowIce.snowCover.piles[3] = 0.4;
-  ca.snowIce.iceCover.ice[4] = 0.2;
+  tn::test::SnowOf(ca.snowIce).piles[3] = 0.4;
+  tn::test::IceOf(ca.snowIce).ice[4] = 0.2;
   FallingDrop drop;
   drop.water = 0.05;
   ca.weather.drops.push_back(drop);

@@ -1,6 +1,7 @@
 // Dirt sources: animals, plants, rain and flowing water over soil, each booked under its source.
 #include <gtest/gtest.h>
 
+#include "StateAccess.h"
 #include "DirtTestWorld.h"
 #include "animals/Animal.h"
 
@@ -104,7 +105,7 @@ TEST_F(DirtSources, RainOnWaterOverSoilSplashesMud) {
   EXPECT_NEAR(w.core.dirtSourceTotals[DirtFromErosion], 0.02, 1e-9);
 
   w.rainErosion(18, 22, 0.5, false, 1.0);  // water below: not ground
-  w.snowIce.snowCover.piles[23 * w.core.width + 20] = 0.1;
+  tn::test::SnowOf(w.snowIce).piles[23 * w.core.width + 20] = 0.1;
   w.rainErosion(20, 23, 0.5, false, 1.0);
   w.core.yearClock = 0.875 * WaterCore::YearUnits;  // mid-winter
   w.rainErosion(21, 23, 0.5, false, 1.0);

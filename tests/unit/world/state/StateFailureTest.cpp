@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "StateAccess.h"
 #include "../map/MapTestSupport.h"
 #include "FileText.h"
 #include "TestPaths.h"
@@ -33,8 +34,8 @@ void ExpectStartState(const Simulation& ca) {
   EXPECT_TRUE(ca.plants.plants.empty());
   EXPECT_TRUE(ca.fungi.fungi.empty());
   EXPECT_TRUE(ca.weather.cloudLayer.clouds.empty());
-  EXPECT_TRUE(ca.snowIce.snowCover.piles.empty());
-  EXPECT_TRUE(ca.snowIce.iceCover.ice.empty());
+  EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
+  EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
   EXPECT_TRUE(ca.core.dirtChunkList.empty());
   for (const TemperatureChunk* chunk : ca.core.temperatureChunks) EXPECT_TRUE(chunk == nullptr);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "StateAccess.h"
 #include "SimWorld.h"
 #include "world/state/WaterStateFormat.h"
 #include "world/state/WaterStatistics.h"
@@ -98,10 +99,10 @@ inline uint64_t StateHash(const Simulation& ca) {
     h.add(f.tileX), h.add(f.tileY), h.add(f.kind), h.add(f.seed), h.add(f.size), h.add(f.age), h.add(f.dryTime);
     h.add(f.floodedTime), h.add(f.sporeTimer), h.add(f.seedTile), h.add(f.waiting);
   }
-  for (const auto& [cell, water] : ca.snowIce.snowCover.piles) h.add(cell), h.add(water);
+  for (const auto& [cell, water] : tn::test::SnowOf(ca.snowIce).piles) h.add(cell), h.add(water);
   h.add(ca.core.yearCount);
   h.add(ca.core.publishedYear.load());
-  for (const auto& [cell, water] : ca.snowIce.iceCover.ice) h.add(cell), h.add(water);
+  for (const auto& [cell, water] : tn::test::IceOf(ca.snowIce).ice) h.add(cell), h.add(water);
   h.add(ca.animals.rng.state);
   h.add(ca.animals.arrivalClock);
   for (const Animal& a : ca.animals.animals) {
@@ -200,10 +201,10 @@ inline void BuildRichState(Simulation& ca) {
   ca.fungi.fungi.push_back(fungus);
   ca.fungi.generator.state = 0x2468aceu;
 
-  ca.snowIce.snowCover.piles[2 * 40 + 9] = 0.4;
+  tn::test::SnowOf(ca.snowIce).piles[2 * 40 + 9] = 0.4;
   ca.core.yearCount = 3;
   ca.core.publishedYear.store(3);
-  ca.snowIce.iceCover.ice[21 * 40 + 1] = 0.9;
+  tn::test::IceOf(ca.snowIce).ice[21 * 40 + 1] = 0.9;
   ca.core.cellKind[21][1] = 2;
 
   Animal hare;

@@ -1,6 +1,7 @@
 // Blobs of older versions, built by hand, load with the start values of what they lack.
 #include <gtest/gtest.h>
 
+#include "StateAccess.h"
 #include "../map/MapTestSupport.h"
 #include "StateFixtures.h"
 #include "StateTestSupport.h"
@@ -108,8 +109,8 @@ TEST(StateVersion, Version10HasIceRightAfterSnowAndNoYear) {
   StateWorld w;
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(10), false));
-  EXPECT_EQ(ca.snowIce.snowCover.piles.at(50), 0.2);
-  EXPECT_EQ(ca.snowIce.iceCover.ice.at(22 * 40 + 3), 0.7);
+  EXPECT_EQ(tn::test::SnowOf(ca.snowIce).piles.at(50), 0.2);
+  EXPECT_EQ(tn::test::IceOf(ca.snowIce).ice.at(22 * 40 + 3), 0.7);
   EXPECT_EQ(ca.core.cellKind[22][3], 2);  // frozen cells are solid for the water
   EXPECT_EQ(ca.core.yearCount, 3);
   EXPECT_EQ(ca.core.reservoirCompensation, 0.25);
