@@ -33,11 +33,13 @@ void Simulation::iceTick() {
   plantRootCells(iceRootCells);
   tn::IceDecide(snowIce, cells, air, iceRootCells, random, weather.drops);
   if (!(air.air < 0.0)) return;
+  constexpr int size = WaterCore::ChunkSize;
   for (int cy = 0; cy < core.chunkRows; ++cy) {
     for (int cx = 0; cx < core.chunksPerRow; ++cx) {
       if (core.chunkState[size_t(cy) * size_t(core.chunksPerRow) + size_t(cx)] == 0) continue;
-      tn::FreezeChunkCells(snowIce, cells, air.air, iceRootCells, random, WaterCore::ChunkSize * cx, WaterCore::ChunkSize * cy,
-                           std::min(core.width, WaterCore::ChunkSize * cx + WaterCore::ChunkSize), std::min(core.height, WaterCore::ChunkSize * cy + WaterCore::ChunkSize));
+      const int x0 = size * cx, y0 = size * cy;
+      tn::FreezeChunkCells(snowIce, cells, air.air, iceRootCells, random, x0, y0, std::min(core.width, x0 + size),
+                           std::min(core.height, y0 + size));
     }
   }
 }

@@ -27,7 +27,9 @@ bool readHeader(BlobReader& in, const Simulation& ca, bool broken7, StateHeader&
   uint32_t tag = 0, version = 0, width = 0, height = 0, chunkSize = 0;
   if (!in.get(tag) || !in.get(version) || !in.get(width) || !in.get(height) || !in.get(chunkSize)) return false;
   if (tag != tn::kWaterStateTag || version < 1 || version > tn::kWaterStateVersion) return false;
-  if (width != uint32_t(ca.core.width) || height != uint32_t(ca.core.height) || chunkSize != tn::kWaterStateChunkSize) return false;
+  if (width != uint32_t(ca.core.width) || height != uint32_t(ca.core.height) || chunkSize != tn::kWaterStateChunkSize) {
+    return false;
+  }
   header.version = int(version);
   if (!in.get(header.reservoir)) return false;
   if ((header.version >= tn::kVersionCompensation || broken7) && !in.get(header.compensation)) return false;
@@ -41,8 +43,9 @@ bool readChunks(BlobReader& in, Simulation& ca, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     int32_t cx = 0, cy = 0;
     if (!in.get(cx) || !in.get(cy) || cx < 0 || cy < 0 || cx >= ca.core.chunksPerRow || cy >= ca.core.chunkRows) return false;
-    const int x0 = WaterCore::ChunkSize * cx, y0 = WaterCore::ChunkSize * cy;
-    const int x1 = std::min(ca.core.width, x0 + WaterCore::ChunkSize), y1 = std::min(ca.core.height, y0 + WaterCore::ChunkSize);
+    constexpr int size = WaterCore::ChunkSize;
+    const int x0 = size * cx, y0 = size * cy;
+    const int x1 = std::min(ca.core.width, x0 + size), y1 = std::min(ca.core.height, y0 + size);
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
         float mass = 0.0f, flux = 0.0f;

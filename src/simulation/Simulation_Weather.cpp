@@ -3,9 +3,10 @@
 
 #include "ecology/weather/HangingWaterPass.h"
 #include "ecology/weather/LandingPass.h"
-#include "simulation/SimWeatherCells.h"
+#include "ecology/weather/WeatherCells.h"
 #include "simulation/SimWeatherGround.h"
 #include "ecology/weather/SunPass.h"
+#include "world/core/SimCells.h"
 #include "world/core/SimulationRates.h"
 #include "simulation/Simulation.h"
 #include "world/quality/WaterTemperature.h"
@@ -15,11 +16,13 @@ namespace {
 // Drops a task of the first look takes at least: fewer are not worth waking the tick threads.
 constexpr size_t kDropsPerPart = 256;
 
+static_assert(tn::WeatherCellAccess<tn::SimCells>);
+
 }  // namespace
 
 void Simulation::cloudPrecipitation() {
   indexSnowColumns();
-  tn::SimWeatherCells cells(core);
+  tn::SimCells cells(core);
   tn::SimWeatherGround ground(*this);
   tn::ChargeClouds(cells, weather.cloudLayer, weather.drops, core.airTemperature());
   if (!core.scheduler.parallelTick()) {
@@ -72,7 +75,7 @@ void Simulation::wakeSunTileChunks() {
 void Simulation::sunEvaporation() {
   if (core.sunTiles.empty()) return;
   const float rate = float(core.seasonalSunFactor() * double(g_heatRate) * core.sunStrength());
-  tn::SimWeatherCells cells(core);
+  tn::SimCells cells(core);
   tn::SunEvaporation(cells, weather.cloudLayer, core.sunTiles, rate);
 }
 
@@ -85,7 +88,7 @@ void Simulation::addVapour(int column, double amount) {
 }
 
 void Simulation::landDrops() {
-  tn::SimWeatherCells cells(core);
+  tn::SimCells cells(core);
   tn::SimWeatherGround ground(*this);
   tn::LandDrops(cells, ground, weather);
 }

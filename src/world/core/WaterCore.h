@@ -379,7 +379,7 @@ class WaterCore {
     // The last cell row whose sums it has carried over to the next band, which spins on it.
     alignas(64) std::atomic<int32_t> done{-1};
   };
-  CellBandBooks cellBandBooks[8];
+  CellBandBooks cellBandBooks[kMaxTickThreads];  // one a band, at most a band a thread
   int32_t width = 4096;  // cells
   int32_t height = 1200;
   // The Map's cell layers (wet flags; kinds 0 open, 1 solid, 2 ice): written by the water thread and by

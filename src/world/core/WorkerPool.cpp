@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kMaxTickThreads = 8;
 // A worker called to a job that comes more than this after the call comes late: waking a sleeping
 // worker takes tens of microseconds, a worker whose core runs another program's slice milliseconds.
 constexpr int64_t kPoolLateNanos = 500'000;

@@ -157,8 +157,11 @@ class WorkerPool {
   PoolWidth width_{1};
 };
 
+// The most threads a tick uses (the cells phase keeps books for that many bands).
+inline constexpr int kMaxTickThreads = 8;
+
 // TN_THREADS, read once: the threads a tick may use; by default the machine's cores less one, at
-// least 1 and at most 8. A value that is no whole number from 1 to 8 is refused with a log line.
+// least 1 and at most kMaxTickThreads. Any other value is refused with a log line.
 int TickThreadsSetting();
 // The same rule for a given text (null: unset) and number of cores.
 int TickThreadsFrom(const char* text, unsigned cores);

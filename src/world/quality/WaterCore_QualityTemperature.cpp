@@ -9,7 +9,10 @@ using namespace tn;
 
 namespace {
 
-int CellIndexInChunk(int x, int y) { return (y % WaterCore::ChunkSize) * WaterCore::ChunkSize + x % WaterCore::ChunkSize; }
+int CellIndexInChunk(int x, int y) {
+  constexpr int size = WaterCore::ChunkSize;
+  return (y % size) * size + x % size;
+}
 
 }  // namespace
 
