@@ -36,7 +36,7 @@ AnimalTickValues MakeAnimalTickValues(double totalTime, double yearClock, double
 struct AnimalGround {
   SoilState& soil;
 
-  int tilesPerRow() const { return soil.tilesWide; }
+  int tilesPerRow() const { return soil.tilesPerRow(); }
   bool hasSoil(int tx, int ty) const { return soil.soilTileAt(tx, ty) >= 0; }
   // The moisture of a tile that holds soil.
   double moistureAt(int tx, int ty) const { return soil.moistureOf(soil.soilTileAt(tx, ty)); }

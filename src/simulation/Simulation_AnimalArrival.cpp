@@ -12,8 +12,8 @@ WalkerGround WalkerGroundOf(Simulation& ca) {
                       ca.plants,
                       AnimalGround{ca.soil},
                       ca.snowIce,
-                      ca.soil.soilTiles,
-                      ca.soil.openToppedTiles};
+                      ca.soil.tiles(),
+                      ca.soil.openTopped()};
 }
 
 }  // namespace

@@ -166,7 +166,9 @@ void Simulation::listFishBreaths(std::vector<FishBreath>& out) const {
 void Simulation::dirtBiologyTick() {
   if (!core.tenthTick) return;
   listFishBreaths(core.fishBreaths);
-  core.dirtBiologyTick(BiologySurroundings{soil.soilIndex, soil.earthNutrient, animals.fishGrazing, core.fishBreaths});
+  core.dirtBiologyTick(BiologySurroundings{soil.index(),
+                                           [this](int32_t tile, double amount) { soil.addEarthNutrient(tile, amount); },
+                                           animals.fishGrazing, core.fishBreaths});
 }
 
 void Simulation::oxygenTick(double days) {

@@ -26,7 +26,7 @@ void Simulation::saveDirtState(BlobWriter& out) const {
 
 bool Simulation::loadDirtState(BlobReader& in, int version) {
   tn::DirtSectionContent content;
-  if (!core.loadDirtState(in, version, weather.storedDropCount(), int32_t(soil.earthNutrient.size()), content)) return false;
+  if (!core.loadDirtState(in, version, weather.storedDropCount(), int32_t(soil.earth().size()), content)) return false;
   weather.restoreDropDirt(content.dropDirt);
   soil.restoreEarthNutrient(content.soilNutrient);
   return true;
@@ -37,5 +37,5 @@ std::string Simulation::dirtCommand(const Words& words) {
   const tn::DirtCommandRequest request = tn::ParseDirtCommand(words, core.width, core.height);
   if (request.form == tn::DirtCommandForm::Clear) clearDirt();
   const DirtTotals totals = request.form == tn::DirtCommandForm::Report ? dirtTotals() : DirtTotals{};
-  return core.dirtAnswer(request, totals, soil.earthNutrient);
+  return core.dirtAnswer(request, totals, soil.earth());
 }

@@ -11,12 +11,12 @@ struct Simulation::FungusHooks {
 
   const double* soilMoisture(int tx, int ty) const {
     const int32_t tile = ca.soil.soilTileAt(tx, ty);
-    return tile >= 0 ? &ca.soil.soilMoisture[size_t(tile)] : nullptr;
+    return tile >= 0 ? &ca.soil.moisture()[size_t(tile)] : nullptr;
   }
   double takeSoilWater(int tx, int ty, double amount) { return ca.soil.takeWater(ca.soil.soilTileAt(tx, ty), amount); }
-  int openToppedCount() const { return int(ca.soil.openToppedTiles.size()); }
+  int openToppedCount() const { return int(ca.soil.openTopped().size()); }
   void openToppedTile(int i, int& tx, int& ty) const {
-    const SoilTile& tile = ca.soil.soilTiles[size_t(ca.soil.openToppedTiles[size_t(i)])];
+    const SoilTile& tile = ca.soil.tiles()[size_t(ca.soil.openTopped()[size_t(i)])];
     tx = tile.tileX;
     ty = tile.tileY;
   }

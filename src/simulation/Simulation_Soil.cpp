@@ -25,8 +25,7 @@ void Simulation::wakeSoilContacts() {
 
 void Simulation::publishSoilView() {
   if (core.tickCounter % 50 != 0) return;
-  tn::BuildSoilView(soil, soil.viewScratch);
-  soil.soilView.publish(soil.viewScratch);
+  soil.publishView();
 }
 
 void Simulation::soilExchange() {
@@ -68,7 +67,7 @@ void Simulation::rainErosion(int column, int row, double water, bool drip, doubl
   const uint8_t ground = core.cellKind[row + 1][column];
   if (ground == 0 || ground == 2) return;
   const size_t tile = size_t((row + 1) / 8) * size_t(core.width / 8) + size_t(column / 8);
-  if (tile >= soil.soilIndex.size() || soil.soilIndex[tile] < 0) return;
+  if (tile >= soil.index().size() || soil.index()[tile] < 0) return;
   if (snowIce.hasPile(row * core.width + column)) return;
   if (Seasons::isColdSeason(core.yearFractionNow())) return;
   const double exposure = 1.0 - 0.8 * grazingLevel(column / 8, (row + 1) / 8, false);
@@ -80,10 +79,10 @@ void Simulation::rainErosion(int column, int row, double water, bool drip, doubl
 
 void Simulation::soilErosion() {
   if (!core.tenthTick || Seasons::isColdSeason(core.yearFractionNow())) return;
-  for (const SoilTile& tile : soil.soilTiles) {
+  for (const SoilTile& tile : soil.tiles()) {
     double exposure = -1;  // computed at the tile's first top contact
-    for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soil.soilContacts.size()); ++n) {
-      const SoilContact& contact = soil.soilContacts[size_t(n)];
+    for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soil.contacts().size()); ++n) {
+      const SoilContact& contact = soil.contacts()[size_t(n)];
       const int x = contact.x, y = contact.y;
       if (contact.side == 2 || !core.cellInGrid(x, y) || !core.chunkActive[size_t(core.chunkIndexOfCell(x, y))] ||
           core.cellKindSnapshot[y][x] != 0 || core.cellMass[y][x] < WaterCore::WetThreshold)

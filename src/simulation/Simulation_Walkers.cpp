@@ -17,8 +17,8 @@ void Simulation::walkerTick(Animal& animal, const AnimalTickValues& values) {
                      plants,
                      AnimalGround{soil},
                      snowIce,
-                     soil.soilTiles,
-                     soil.openToppedTiles};
+                     soil.tiles(),
+                     soil.openTopped()};
   tn::WalkerContext<tn::SimCells, Hooks> ctx{cells, world, hooks, values};
   tn::WalkerTick(ctx, animal);
 }

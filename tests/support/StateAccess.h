@@ -18,6 +18,8 @@ struct StateAccess {
   static IceCover& ice(SnowIceState& s) { return s.iceCover; }
   static const IceCover& ice(const SnowIceState& s) { return s.iceCover; }
   static VersionedList<SnowPileView>& snowView(SnowIceState& s) { return s.snowView; }
+  static SoilFields& soil(SoilState& s) { return s; }
+  static const SoilFields& soil(const SoilState& s) { return s; }
 };
 
 inline SnowCover& SnowOf(SnowIceState& s) { return StateAccess::snow(s); }
@@ -26,15 +28,18 @@ inline IceCover& IceOf(SnowIceState& s) { return StateAccess::ice(s); }
 inline const IceCover& IceOf(const SnowIceState& s) { return StateAccess::ice(s); }
 inline VersionedList<SnowPileView>& SnowViewOf(SnowIceState& s) { return StateAccess::snowView(s); }
 
+inline SoilFields& SoilOf(SoilState& s) { return StateAccess::soil(s); }
+inline const SoilFields& SoilOf(const SoilState& s) { return StateAccess::soil(s); }
+
 // Soil tile (tx, ty) of a soil sized by resize(), with that moisture (the soil index only marks it soil).
 inline void PutSoil(SoilState& soil, int tx, int ty, double moisture) {
-  const size_t tile = size_t(ty) * size_t(soil.tilesWide) + size_t(tx);
-  soil.soilIndex[tile] = 0;
-  soil.soilMoisture[tile] = moisture;
+  const size_t tile = size_t(ty) * size_t(soil.tilesPerRow()) + size_t(tx);
+  SoilOf(soil).soilIndex[tile] = 0;
+  SoilOf(soil).soilMoisture[tile] = moisture;
 }
 inline double& MoistureAt(SoilState& soil, int tx, int ty) {
-  return soil.soilMoisture[size_t(ty) * size_t(soil.tilesWide) + size_t(tx)];
+  return SoilOf(soil).soilMoisture[size_t(ty) * size_t(soil.tilesPerRow()) + size_t(tx)];
 }
-inline const std::vector<double>& MoistureOf(const SoilState& soil) { return soil.soilMoisture; }
+inline const std::vector<double>& MoistureOf(const SoilState& soil) { return soil.moisture(); }
 
 }  // namespace tn::test

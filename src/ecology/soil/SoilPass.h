@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ecology/soil/SoilState.h"
+#include "ecology/soil/SoilStores.h"
 #include "ecology/weather/WeatherRecords.h"
 #include "world/core/CellAccess.h"
 #include "world/core/XorShift32.h"
@@ -40,12 +41,13 @@ inline int32_t SoilViewLevel(double moisture) {
 // what its float mass lost, so the water balance holds to the last bit.
 template <SoilCellAccess World, class AddVapour>
 void AbsorbSoilWater(SoilState& soil, World& world, double evaporation, AddVapour&& addVapour) {
-  for (const SoilTile& tile : soil.soilTiles) {
+  SoilFields& stores = SoilStores::of(soil);
+  for (const SoilTile& tile : stores.soilTiles) {
     const size_t index = size_t(soil.tileIndexOf(tile));
-    double& m = soil.soilMoisture[index];
+    double& m = stores.soilMoisture[index];
     bool exposed = false;
     for (int32_t c = tile.firstContact; c < tile.endContact; ++c) {
-      const SoilContact& contact = soil.soilContacts[size_t(c)];
+      const SoilContact& contact = stores.soilContacts[size_t(c)];
       const float w = world.mass(contact.x, contact.y);
       if (contact.side != 0 && !(m < kSoilCapacity)) continue;
       if (contact.side == 0 && w < kSoilWetCell) {
@@ -59,7 +61,7 @@ void AbsorbSoilWater(SoilState& soil, World& world, double evaporation, AddVapou
       const double wanted = std::min({double(w), room, rate});
       const double taken = DrawFromCell(world, contact.x, contact.y, float(double(w) - wanted));
       m += taken;
-      soil.earthNutrient[index] += world.takeNutrient(contact.x, contact.y, taken / double(w));
+      stores.earthNutrient[index] += world.takeNutrient(contact.x, contact.y, taken / double(w));
     }
     if (exposed && m > 0.0) {
       const double e = std::min(m, evaporation);
@@ -76,9 +78,10 @@ void ExchangeSoilWater(SoilState& soil);
 // Phase C: oversaturated tiles drip from their side and bottom contacts as raindrops.
 template <SoilCellAccess World>
 void DripSoilWater(SoilState& soil, World& world, XorShift32& random, std::vector<FallingDrop>& drops) {
-  for (const SoilTile& tile : soil.soilTiles) {
+  SoilFields& stores = SoilStores::of(soil);
+  for (const SoilTile& tile : stores.soilTiles) {
     const size_t index = size_t(soil.tileIndexOf(tile));
-    double& g = soil.soilMoisture[index];
+    double& g = stores.soilMoisture[index];
     if (!(g > kSoilOverflow)) continue;
     const double expected = (g - kSoilCapacity) * 0.0005 * 10.0 / 0.05;
     const double whole = std::floor(expected);
@@ -87,14 +90,14 @@ void DripSoilWater(SoilState& soil, World& world, XorShift32& random, std::vecto
       return contact.side != 0 && world.isOpen(contact.x, contact.y) && world.mass(contact.x, contact.y) < 0.1f;
     };
     int k = 0;
-    for (int32_t c = tile.firstContact; c < tile.endContact; ++c) k += eligible(soil.soilContacts[size_t(c)]) ? 1 : 0;
+    for (int32_t c = tile.firstContact; c < tile.endContact; ++c) k += eligible(stores.soilContacts[size_t(c)]) ? 1 : 0;
     if (dropCount == 0 || k == 0) continue;
     for (; dropCount > 0 && g > kSoilOverflow; --dropCount) {
       const int pick = std::min(k - 1, int(std::floor(random.uniform() * k)));
       const SoilContact* chosen = nullptr;
       int seen = 0;
       for (int32_t c = tile.firstContact; c < tile.endContact && chosen == nullptr; ++c) {
-        const SoilContact& contact = soil.soilContacts[size_t(c)];
+        const SoilContact& contact = stores.soilContacts[size_t(c)];
         if (eligible(contact) && seen++ == pick) chosen = &contact;
       }
       const double u1 = random.uniform();
@@ -105,7 +108,7 @@ void DripSoilWater(SoilState& soil, World& world, XorShift32& random, std::vecto
       drop.vy = (0.85 + 0.3 * u2) * 3.5;
       drop.water = std::min(g - kSoilCapacity, 0.05);
       drop.temperature = 7.0f;
-      double& nutrient = soil.earthNutrient[index];
+      double& nutrient = stores.earthNutrient[index];
       if (nutrient > 0.0) {
         const double carried = drop.water * nutrient / g;
         drop.dirt[DirtNutrient] = carried;
@@ -119,11 +122,12 @@ void DripSoilWater(SoilState& soil, World& world, XorShift32& random, std::vecto
 // Every tenth tick: re-arms the chunks of wet contact cells the soil can still take water from.
 template <SoilCellAccess World>
 void WakeSoilContactCells(const SoilState& soil, World& world) {
-  for (const SoilTile& tile : soil.soilTiles) {
-    const double m = soil.soilMoisture[size_t(soil.tileIndexOf(tile))];
+  const SoilFields& stores = SoilStores::of(soil);
+  for (const SoilTile& tile : stores.soilTiles) {
+    const double m = stores.soilMoisture[size_t(soil.tileIndexOf(tile))];
     if (!(m < kSoilNearlyFull)) continue;
     for (int32_t c = tile.firstContact; c < tile.endContact; ++c) {
-      const SoilContact& contact = soil.soilContacts[size_t(c)];
+      const SoilContact& contact = stores.soilContacts[size_t(c)];
       if (!world.isOpen(contact.x, contact.y) || world.mass(contact.x, contact.y) < kSoilWetCell) continue;
       if (contact.side == 0 || m < kSoilCapacity) world.rearmChunk(contact.x, contact.y);
     }

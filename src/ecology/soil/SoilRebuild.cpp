@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ecology/soil/SoilState.h"
+#include "ecology/soil/SoilStores.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"
 
@@ -21,12 +22,13 @@ bool HoldsSoil(const Map& map, int col, int row, uint64_t solidMask) {
 
 void RebuildSoilTiles(SoilState& soil, const Map& map, int gridWidth, int gridHeight,
                       const std::function<void(double moisture, double nutrient)>& lost) {
-  soil.soilTiles.clear();
-  soil.soilContacts.clear();
-  soil.openToppedTiles.clear();
-  std::fill(soil.soilIndex.begin(), soil.soilIndex.end(), -1);
-  const int wide = soil.tilesWide;
-  const int high = soil.tilesHigh;
+  SoilFields& stores = SoilStores::of(soil);
+  stores.soilTiles.clear();
+  stores.soilContacts.clear();
+  stores.openToppedTiles.clear();
+  std::fill(stores.soilIndex.begin(), stores.soilIndex.end(), -1);
+  const int wide = stores.tilesWide;
+  const int high = stores.tilesHigh;
   std::vector<uint64_t> masks(size_t(wide) * size_t(high));
   for (int row = 0; row < high; ++row) {
     for (int col = 0; col < wide; ++col) masks[size_t(row) * size_t(wide) + size_t(col)] = map.solidMask(col, row);
@@ -42,7 +44,7 @@ void RebuildSoilTiles(SoilState& soil, const Map& map, int gridWidth, int gridHe
     for (int col = 0; col < wide; ++col) {
       const uint64_t mask = maskAt(col, row);
       if (!HoldsSoil(map, col, row, mask)) continue;
-      const int32_t first = int32_t(soil.soilContacts.size());
+      const int32_t first = int32_t(stores.soilContacts.size());
       bool search = mask != kAll;
       for (const auto& step : kSteps) {
         const int nc = col + step[0], nr = row + step[1];
@@ -62,30 +64,30 @@ void RebuildSoilTiles(SoilState& soil, const Map& map, int gridWidth, int gridHe
             const uint8_t side = d == 0 ? 0 : (d == 3 ? 2 : 1);
             int32_t& known = contactAt[size_t((y - 8 * row + 1) * 10 + (x - 8 * col + 1))];
             if (known >= 0) {
-              if (side == 0) soil.soilContacts[size_t(known)].side = 0;
+              if (side == 0) stores.soilContacts[size_t(known)].side = 0;
               continue;
             }
-            known = int32_t(soil.soilContacts.size());
-            soil.soilContacts.push_back({x, y, side});
+            known = int32_t(stores.soilContacts.size());
+            stores.soilContacts.push_back({x, y, side});
           }
         }
-        for (size_t c = size_t(first); c < soil.soilContacts.size(); ++c) openTop = openTop || soil.soilContacts[c].side == 0;
+        for (size_t c = size_t(first); c < stores.soilContacts.size(); ++c) openTop = openTop || stores.soilContacts[c].side == 0;
       }
-      const int32_t position = int32_t(soil.soilTiles.size());
-      soil.soilIndex[size_t(row) * size_t(wide) + size_t(col)] = position;
-      if (openTop) soil.openToppedTiles.push_back(position);
-      soil.soilTiles.push_back({col, row, mask, first, int32_t(soil.soilContacts.size())});
+      const int32_t position = int32_t(stores.soilTiles.size());
+      stores.soilIndex[size_t(row) * size_t(wide) + size_t(col)] = position;
+      if (openTop) stores.openToppedTiles.push_back(position);
+      stores.soilTiles.push_back({col, row, mask, first, int32_t(stores.soilContacts.size())});
     }
   }
-  for (size_t tile = 0; tile < soil.soilIndex.size(); ++tile) {
-    if (soil.soilIndex[tile] >= 0) continue;
-    if (soil.soilMoisture[tile] == 0.0 && soil.earthNutrient[tile] == 0.0) continue;
-    lost(soil.soilMoisture[tile], soil.earthNutrient[tile]);
-    soil.soilMoisture[tile] = 0.0;
-    soil.earthNutrient[tile] = 0.0;
+  for (size_t tile = 0; tile < stores.soilIndex.size(); ++tile) {
+    if (stores.soilIndex[tile] >= 0) continue;
+    if (stores.soilMoisture[tile] == 0.0 && stores.earthNutrient[tile] == 0.0) continue;
+    lost(stores.soilMoisture[tile], stores.earthNutrient[tile]);
+    stores.soilMoisture[tile] = 0.0;
+    stores.earthNutrient[tile] = 0.0;
   }
-  soil.soilMoistureDelta.assign(soil.soilTiles.size(), 0.0);
-  soil.soilNutrientDelta.assign(soil.soilTiles.size(), 0.0);
+  stores.soilMoistureDelta.assign(stores.soilTiles.size(), 0.0);
+  stores.soilNutrientDelta.assign(stores.soilTiles.size(), 0.0);
 }
 
 }  // namespace tn

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ecology/soil/SoilPass.h"
+
 #include "world/core/CellInfoLine.h"
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
@@ -20,6 +22,11 @@ void SoilState::resize(int wide, int high) {
   soilMoisture.assign(tileCount, 0.0);
   soilIndex.assign(tileCount, -1);
   earthNutrient.assign(tileCount, 0.0);
+}
+
+void SoilState::publishView() {
+  tn::BuildSoilView(*this, viewScratch);
+  soilView.publish(viewScratch);
 }
 
 void SoilState::reset() {

@@ -16,8 +16,28 @@
 class BlobReader;
 class BlobWriter;
 struct WaterStatistics;
+namespace tn::test {
+struct StateAccess;
+}
 
-class SoilState {
+// The soil's stores. Private to SoilState: others call its operations and read through its const
+// accessors; the passes of this folder reach them through SoilStores.h.
+struct SoilFields {
+  std::vector<double> soilMoisture;   // per map tile
+  std::vector<double> earthNutrient;  // per map tile
+  std::vector<double> soilMoistureDelta;
+  std::vector<double> soilNutrientDelta;
+  std::vector<SoilTile> soilTiles;
+  std::vector<int32_t> soilIndex;  // per map tile, -1 no soil
+  std::vector<SoilContact> soilContacts;
+  std::vector<int32_t> openToppedTiles;  // soil tile list indices with a contact of side 0
+  std::vector<SoilTileView> viewScratch;  // the next soil view is built here, the old one comes back
+  int32_t tilesWide = 0;
+  int32_t tilesHigh = 0;
+  VersionedList<SoilTileView> soilView;  // water thread publishes, the main thread fetches (its mutex)
+};
+
+class SoilState : private SoilFields {
  public:
   // Sizes the per-tile stores to the map of tilesWide x tilesHigh tiles (all dry, no soil tiles indexed).
   void resize(int tilesWide, int tilesHigh);
@@ -57,6 +77,8 @@ class SoilState {
 
   // What others do to the water of a soil tile (tile: a map tile index that holds soil, see soilTileAt).
   double moistureOf(int32_t tile) const { return soilMoisture[size_t(tile)]; }
+  // Nutrient settled from the water goes into the earth of a map tile (booked by the water core).
+  void addEarthNutrient(int32_t tile, double amount) { earthNutrient[size_t(tile)] += amount; }
   // Water soaks in; returns what the moisture really gained, so the caller books the rest.
   double soakIn(int32_t tile, double water) {
     double& store = soilMoisture[size_t(tile)];
@@ -90,17 +112,21 @@ class SoilState {
   RootDraw drawForRoots(int tileX, int tileY, double wanted, bool withNutrient);
 
   bool fetchView(std::vector<SoilTileView>& list, int& version) { return soilView.fetch(version, list); }
+  // Builds the soil view of the tiles as they are and publishes it.
+  void publishView();
 
-  std::vector<double> soilMoisture;   // per map tile
-  std::vector<double> earthNutrient;  // per map tile
-  std::vector<double> soilMoistureDelta;
-  std::vector<double> soilNutrientDelta;
-  std::vector<SoilTile> soilTiles;
-  std::vector<int32_t> soilIndex;  // per map tile, -1 no soil
-  std::vector<SoilContact> soilContacts;
-  std::vector<int32_t> openToppedTiles;  // soil tile list indices with a contact of side 0
-  std::vector<SoilTileView> viewScratch;  // the next soil view is built here, the old one comes back
-  int32_t tilesWide = 0;
-  int32_t tilesHigh = 0;
-  VersionedList<SoilTileView> soilView;  // water thread publishes, the main thread fetches (its mutex)
+  // For readers: map tiles per row and per column, moisture, earth nutrient and soil index per map tile,
+  // the soil tiles, their contacts and the open-topped ones.
+  int32_t tilesPerRow() const { return tilesWide; }
+  int32_t tileRows() const { return tilesHigh; }
+  const std::vector<double>& moisture() const { return soilMoisture; }
+  const std::vector<double>& earth() const { return earthNutrient; }
+  const std::vector<int32_t>& index() const { return soilIndex; }
+  const std::vector<SoilTile>& tiles() const { return soilTiles; }
+  const std::vector<SoilContact>& contacts() const { return soilContacts; }
+  const std::vector<int32_t>& openTopped() const { return openToppedTiles; }
+
+ private:
+  friend struct SoilStores;
+  friend struct tn::test::StateAccess;
 };

@@ -229,7 +229,7 @@ double WaterInWorld(const Simulation& ca) {
   for (const FallingDrop& drop : ca.weather.drops) total += drop.water;
   total += ca.weather.cloudLayer.totalWater();
   for (const double vapour : ca.weather.vapour) total += vapour;
-  for (const double moisture : ca.soil.soilMoisture) total += moisture;
+  for (const double moisture : ca.soil.moisture()) total += moisture;
   for (const auto& pile : ca.snowIce.snow().piles) total += pile.second;
   for (const auto& ice : ca.snowIce.ice().ice) total += ice.second;
   return total;

@@ -85,9 +85,9 @@ int GroundCell(int col) { return 8 * DefaultLandscapeSurface(col) - 1; }
 // the hills beyond starts dry. The water comes from the reservoir.
 void MoistenEarth(Simulation& ca, double water) {
   ca.rebuildSoil();
-  for (const SoilTile& tile : ca.soil.soilTiles) {
+  for (const SoilTile& tile : ca.soil.tiles()) {
     if (tile.tileX > Layout::MeadowLastColumn) continue;
-    ca.soil.soilMoisture[size_t(ca.soil.tileIndexOf(tile))] += water;
+    ca.soil.soakIn(ca.soil.tileIndexOf(tile), water);
     ca.core.addToReservoir(-water);
   }
 }

@@ -20,9 +20,9 @@ int StandingCell(const Simulation& ca, int x) {
 
 void MoistenSurfaceSoil(Simulation& ca, double water) {
   ca.rebuildSoil();
-  for (int32_t index : ca.soil.openToppedTiles) {
-    const SoilTile& tile = ca.soil.soilTiles[size_t(index)];
-    ca.soil.soilMoisture[size_t(ca.soil.tileIndexOf(tile))] += water;
+  for (int32_t index : ca.soil.openTopped()) {
+    const SoilTile& tile = ca.soil.tiles()[size_t(index)];
+    ca.soil.soakIn(ca.soil.tileIndexOf(tile), water);
     ca.core.addToReservoir(-water);
   }
 }

@@ -21,7 +21,7 @@ struct BiologySums {
   double rounding[DirtLayerCount] = {};
 
   // Adds a chunk's bookings, each account's in their order; the earth's nutrient goes to the soil.
-  void add(const BiologyBooks& books, std::vector<double>& earthNutrient) {
+  void add(const BiologyBooks& books, const std::function<void(int32_t, double)>& intoEarth) {
     double* sums[BiologyBooks::AccountCount] = {&decayed, &algaeDied, &used, &toEarth, &rounding[DirtOrganic],
                                                 &rounding[DirtNutrient], &rounding[DirtAlgae]};
     for (int account = 0; account < BiologyBooks::AccountCount; ++account) {
@@ -29,7 +29,7 @@ struct BiologySums {
       for (const double amount : books.amounts[account]) sum += amount;
       *sums[account] = sum;
     }
-    for (const BiologyBooks::EarthEntry& e : books.earthNutrient) earthNutrient[size_t(e.tile)] += e.amount;
+    for (const BiologyBooks::EarthEntry& e : books.earthNutrient) intoEarth(e.tile, e.amount);
   }
 };
 
@@ -191,7 +191,7 @@ void WaterCore::dirtBiologyTick(const BiologySurroundings& around) {
     scheduler.inChunkBatches(
         dirtChunkList, biologyBooks, [&](BiologyBooks& books, int) { ChunkBiology(*this, f, books); },
         [&](const BiologyBooks& books) {
-          sums.add(books, around.earthNutrient);
+          sums.add(books, around.toEarth);
           if (books.demanded) {
             OxygenDemand& total = oxygenDemand[books.key];
             total.decayed += books.demand.decayed;

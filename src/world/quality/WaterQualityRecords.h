@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory_resource>
 #include <unordered_map>
 #include <vector>
@@ -56,7 +57,8 @@ struct FishBreath {
 // What the water biology needs of the land and the fish, handed in for each pass.
 struct BiologySurroundings {
   const std::vector<int32_t>& soilIndex;  // per map tile: its soil tile, or -1 without soil
-  std::vector<double>& earthNutrient;     // per map tile: the nutrient the earth holds
+  // Settled nutrient goes into the earth of a map tile (the soil books it), in the books' order.
+  std::function<void(int32_t tile, double amount)> toEarth;
   PlanktonLevels& plankton;               // regrows from the nutrient the water holds
   const std::vector<FishBreath>& fish;    // in the animals' order
 };

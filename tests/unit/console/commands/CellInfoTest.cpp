@@ -107,12 +107,12 @@ TEST_F(CellInfo, SnowCoversTheCellsOfItsPileAndTheCellBelow) {
 
 TEST_F(CellInfo, SoilOfTheTile) {
   const size_t tile = size_t(3) * size_t(kTilesWide) + 2;
-  ca->soil.soilIndex[tile] = 0;
-  ca->soil.soilMoisture[tile] = 2.75;
-  ca->soil.earthNutrient[tile] = 0.125;
+  tn::test::SoilOf(ca->soil).soilIndex[tile] = 0;
+  tn::test::SoilOf(ca->soil).soilMoisture[tile] = 2.75;
+  tn::test::SoilOf(ca->soil).earthNutrient[tile] = 0.125;
   EXPECT_NE(info(2 * 8 + 1, 3 * 8 + 5).find("Erde: Feuchte 2.75 (hält bis 2.5, voll 4)" ", läuft über, Nährstoff 0.1250\n"),
             std::string::npos);
-  ca->soil.soilMoisture[tile] = 1.0;
+  tn::test::SoilOf(ca->soil).soilMoisture[tile] = 1.0;
   EXPECT_NE(info(2 * 8, 3 * 8).find("Erde: Feuchte 1.00 (hält bis 2.5, voll 4), Nährstoff 0.1250\n"), std::string::npos);
   EXPECT_EQ(info(3 * 8, 3 * 8).find("Erde:"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 // exactly, and a drinker leaves the tile its last share.
 #include <gtest/gtest.h>
 
+#include "StateAccess.h"
 #include "ecology/soil/SoilState.h"
 
 namespace {
@@ -17,7 +18,7 @@ TEST(SoilTake, ADrinkerLeavesTheTileWhatItKeeps) {
   for (const Case& c : cases) {
     SoilState soil;
     soil.resize(2, 2);
-    soil.soilMoisture[3] = c.moisture;
+    tn::test::SoilOf(soil).soilMoisture[3] = c.moisture;
     EXPECT_EQ(soil.takeWaterAbove(3, c.amount, 0.2), c.taken) << c.moisture;
     EXPECT_EQ(soil.moistureOf(3), c.left) << c.moisture;
   }
@@ -26,7 +27,7 @@ TEST(SoilTake, ADrinkerLeavesTheTileWhatItKeeps) {
 TEST(SoilTake, WhatSoaksInAndWhatIsTakenIsWhatTheDoubleReallyMoved) {
   SoilState soil;
   soil.resize(1, 1);
-  soil.soilMoisture[0] = 1e16;
+  tn::test::SoilOf(soil).soilMoisture[0] = 1e16;
   EXPECT_EQ(soil.soakIn(0, 1.0), 0.0);  // below the double's step: the caller books it elsewhere
   EXPECT_EQ(soil.soakIn(0, 3.0), 4.0);
   EXPECT_EQ(soil.takeWater(0, 1.0), 0.0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "StateAccess.h"
 #include "SimWorld.h"
 #include "TileShapes.h"
 #include "ecology/plants/PlantLife.h"
@@ -146,7 +147,7 @@ TEST(DefaultLandscape, TheHillsBeyondTheMeadowHaveOneRowOfEarth) {
   BuildDefaultLandscape(*w.map, ca);
   ca.rebuildSoil();
   int hillTiles = 0, hillColumns = 0, meadowTiles = 0;
-  for (const SoilTile& tile : ca.soil.soilTiles) {
+  for (const SoilTile& tile : tn::test::SoilOf(ca.soil).soilTiles) {
     if (tile.tileX > Layout::MeadowLastColumn) {
       ++hillTiles;
       EXPECT_EQ(tile.tileY, DefaultLandscapeSurface(tile.tileX)) << tile.tileX;  // the top row only

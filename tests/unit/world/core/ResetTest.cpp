@@ -20,8 +20,8 @@ TEST(Allocate, DefaultMapGivesTheFullGrid) {
   EXPECT_EQ(ca.weather.cloudLayer.width, 512);
   EXPECT_EQ(ca.weather.cloudLayer.frontImage.size(), 512u * 8u * 96u);
   EXPECT_EQ(ca.weather.vapour.size(), 512u);
-  EXPECT_EQ(ca.soil.soilIndex.size(), 512u * 150u);
-  EXPECT_EQ(ca.soil.soilIndex.front(), -1);
+  EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.size(), 512u * 150u);
+  EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.front(), -1);
   EXPECT_EQ(ca.core.totalTimeUnits, 40000.0);
   EXPECT_EQ(ca.core.yearClock, 120000.0);
   EXPECT_EQ(ca.core.yearCount, 1);
@@ -104,7 +104,7 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   Cloud cloud;
   cloud.water = 3.0;
   ca.weather.cloudLayer.clouds.push_back(cloud);
-  ca.soil.soilMoisture[1] = 2.0;
+  tn::test::SoilOf(ca.soil).soilMoisture[1] = 2.0;
   ca.core.chunkActive[0] = 1;
   ca.core.chunkState[0] = 1;
   const double before = ca.core.reservoirTotal();
@@ -122,7 +122,7 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
   EXPECT_EQ(ca.core.cellKind[0][7], 0);
   EXPECT_EQ(ca.weather.cloudLayer.clouds.size(), 1u);  // clouds and soil keep theirs
-  EXPECT_EQ(ca.soil.soilMoisture[1], 2.0);
+  EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[1], 2.0);
   EXPECT_EQ(ca.core.chunkState[0], 0);
   EXPECT_EQ(ca.core.chunkActive[0], 1);  // the marks of this tick stay
   EXPECT_EQ(ca.core.lastMapEdit, -1);
@@ -141,7 +141,7 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   cloud.water = 7.5;
   ca.weather.cloudLayer.clouds.push_back(cloud);
   ca.weather.vapour[2] = 1.25;
-  ca.soil.soilMoisture[5] = 2.5;
+  tn::test::SoilOf(ca.soil).soilMoisture[5] = 2.5;
   HoseParcel parcel;
   parcel.amount = 0.75;
   ca.core.hoseMap[{1, 1}].push_back(parcel);
@@ -161,7 +161,7 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   animal.seedAmount = 0.02;
   ca.animals.animals.push_back(animal);
   ca.animals.fishGrazing[0] = 0.3;
-  ca.soil.earthNutrient[3] = 0.9;
+  tn::test::SoilOf(ca.soil).earthNutrient[3] = 0.9;
   ca.plants.seedTiles.push_back(1);
   ca.plants.seedTileKinds.push_back(28);
   ca.plants.eventQueue.push_back({0, 0});
@@ -184,8 +184,8 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   EXPECT_TRUE(ca.plants.seedTiles.empty());
   EXPECT_TRUE(ca.plants.eventQueue.empty());
   EXPECT_EQ(ca.weather.vapour[2], 0.0);
-  EXPECT_EQ(ca.soil.soilMoisture[5], 0.0);
-  EXPECT_EQ(ca.soil.earthNutrient[3], 0.0);
+  EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[5], 0.0);
+  EXPECT_EQ(tn::test::SoilOf(ca.soil).earthNutrient[3], 0.0);
 }
 
 TEST(Reservoir, TwoSumKeepsWhatTheDoubleCannotHold) {

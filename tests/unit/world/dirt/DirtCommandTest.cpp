@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "StateAccess.h"
 #include "DirtTestWorld.h"
 #include "world/dirt/DirtCommand.h"
 
@@ -99,11 +100,11 @@ TEST_F(DirtCommand, AddRefusals) {
 
 TEST_F(DirtCommand, ClearRemovesAndBooks) {
   run("dirt add nutrient 1 1 0.5");
-  w.soil.earthNutrient[3] = 0.25;
+  tn::test::SoilOf(w.soil).earthNutrient[3] = 0.25;
   w.core.dirtAccounts.added[DirtNutrient] += 0.25;
   EXPECT_EQ(run("dirt clear"), "All dirt removed");
   EXPECT_TRUE(w.core.dirtChunkList.empty());
-  EXPECT_EQ(w.soil.earthNutrient[3], 0.0);
+  EXPECT_EQ(tn::test::SoilOf(w.soil).earthNutrient[3], 0.0);
   const std::string report = run("dirt");
   EXPECT_NE(report.find("nutrient 0.000000 in cells, 0.000000 in the air, 0.000000 in hoses, 0.000000 in the earth; "
                         "added 0.750000, formed 0.000000, out 0.000000, removed 0.750000,"),
@@ -119,8 +120,8 @@ TEST_F(DirtCommand, AreaReports) {
   w.core.addDirtFromSource(3, 4, DirtAlgae, 0.125, DirtFromConsole);
   w.core.addDirtFromSource(6, 6, DirtOrganic, 0.5, DirtFromConsole);  // dry: a deposit cell
   w.core.dirtChunkAt(6, 6).deposit[WaterCore::dirtCellIndex(6, 6)] = 0.0625f;
-  w.soil.earthNutrient[0] = 2.0;
-  w.soil.earthNutrient[1] = 4.0;
+  tn::test::SoilOf(w.soil).earthNutrient[0] = 2.0;
+  tn::test::SoilOf(w.soil).earthNutrient[1] = 4.0;
   w.core.oxygenMap[0] = 0.8;
   EXPECT_EQ(run("dirt area 0 0 0 0"),
             "Area 0:0-0:0: mud 0.312500, organic 0.500000, nutrient 0.000000, algae 0.125000 in 2 cells, water 0.500, "

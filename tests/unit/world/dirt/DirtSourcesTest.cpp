@@ -95,7 +95,7 @@ TEST_F(DirtSources, RainOnWaterOverSoilSplashesMud) {
   const int tile = 3 * 8 + 2;
   w.rainErosion(18, 23, 0.5, false, 1.0);
   EXPECT_TRUE(w.core.dirtChunkList.empty()) << "no soil index: not soil";
-  w.soil.soilIndex[size_t(tile)] = 0;
+  tn::test::SoilOf(w.soil).soilIndex[size_t(tile)] = 0;
   w.rainErosion(18, 23, 0.5, false, 1.0);
   EXPECT_NEAR(world.amount(18, 23, DirtMud), 0.02 * 0.5 * 0.2, 1e-9);
   EXPECT_NEAR(w.core.dirtSourceTotals[DirtFromSplash], 0.002, 1e-9);
@@ -133,10 +133,10 @@ TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
   soil.tileY = 3;
   soil.firstContact = 0;
   soil.endContact = 3;
-  w.soil.soilTiles.push_back(soil);
-  w.soil.soilContacts.push_back({17, 23, 0});  // on top, flow 0.05 down
-  w.soil.soilContacts.push_back({18, 23, 0});  // on top, slow
-  w.soil.soilContacts.push_back({15, 24, 1});  // beside, flow 0.07 sideways
+  tn::test::SoilOf(w.soil).soilTiles.push_back(soil);
+  tn::test::SoilOf(w.soil).soilContacts.push_back({17, 23, 0});  // on top, flow 0.05 down
+  tn::test::SoilOf(w.soil).soilContacts.push_back({18, 23, 0});  // on top, slow
+  tn::test::SoilOf(w.soil).soilContacts.push_back({15, 24, 1});  // beside, flow 0.07 sideways
   w.animals.meadowGrazing[3 * 8 + 2] = 0.0;
   w.core.verticalFlux[23][17] = 0.05f;
   w.core.verticalFlux[23][18] = 0.02f;

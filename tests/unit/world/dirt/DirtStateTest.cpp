@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "StateAccess.h"
 #include "DirtTestWorld.h"
 #include "world/dirt/DirtSection.h"
 
@@ -39,7 +40,7 @@ void FillWorld(DirtTestWorld& world) {
   w.core.dirtAccounts.added[DirtMud] -= 3e-9;
   w.core.oxygenMap[7] = 0.5;
   w.core.oxygenMap[2] = 1.25;
-  w.soil.earthNutrient[11] = 0.75;
+  tn::test::SoilOf(w.soil).earthNutrient[11] = 0.75;
   w.core.dirtAccounts.added[DirtNutrient] += 0.75;
 }
 
@@ -84,7 +85,7 @@ TEST_F(DirtStateRoundTrip, SaveAndLoadGiveTheSameWorld) {
   EXPECT_EQ((b.core.hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
   EXPECT_EQ((b.core.hoseMap[{0, 4}][0].dirt[DirtMud]), 0.0625);
   EXPECT_EQ(b.core.oxygenMap, a.core.oxygenMap);
-  EXPECT_EQ(b.soil.earthNutrient, a.soil.earthNutrient);
+  EXPECT_EQ(tn::test::SoilOf(b.soil).earthNutrient, tn::test::SoilOf(a.soil).earthNutrient);
   for (int k = 0; k < DirtLayerCount; ++k)
     EXPECT_EQ(DirtUnexplained(b.dirtTotals(), k), DirtUnexplained(a.dirtTotals(), k));
   EXPECT_LT(loaded.worstUnexplained(), 1e-15);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "StateAccess.h"
 #include "QualityWorld.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/quality/WaterBiology.h"
@@ -34,8 +35,8 @@ float Amount(Simulation& ca, int x, int y, int layer) {
 void SoilBelowRow15(QualityWorld& w) {
   for (int x = 0; x < 16; ++x) w.solid(x, 16);
   const int tilesWide = w.ca->core.width / 8;
-  w.ca->soil.soilIndex[size_t(2 * tilesWide + 0)] = 0;
-  w.ca->soil.soilIndex[size_t(2 * tilesWide + 1)] = 1;
+  tn::test::SoilOf(w.ca->soil).soilIndex[size_t(2 * tilesWide + 0)] = 0;
+  tn::test::SoilOf(w.ca->soil).soilIndex[size_t(2 * tilesWide + 1)] = 1;
 }
 
 TEST(BiologyRates, DecayHalvesInTwoDaysAtTwentyAndInOneAtThirty) {
@@ -123,14 +124,14 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
   EXPECT_EQ(Amount(*w.ca, 3, 15, DirtOrganic), 0.05f);
   EXPECT_EQ(Amount(*w.ca, 3, 15, DirtNutrient), 0.0f);
   EXPECT_DOUBLE_EQ(w.ca->core.dirtAccounts.decayed[DirtAlgae], double(0.05f));
-  EXPECT_EQ(w.ca->soil.earthNutrient[8], double(0.02f));
+  EXPECT_EQ(tn::test::SoilOf(w.ca->soil).earthNutrient[8], double(0.02f));
   // Organic matter on dry soil decays three times as fast as in water at the air temperature.
   const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.ca->core.airTemperature() - 20) / 10) / 12);
   EXPECT_NEAR(Amount(*w.ca, 9, 15, DirtOrganic), 0.04 * dry, 1e-8);
-  EXPECT_NEAR(w.ca->soil.earthNutrient[9], 0.04 * (1 - dry), 1e-8);
+  EXPECT_NEAR(tn::test::SoilOf(w.ca->soil).earthNutrient[9], 0.04 * (1 - dry), 1e-8);
   Pass(*w.ca);
   EXPECT_NEAR(Amount(*w.ca, 3, 15, DirtOrganic), 0.05 * dry, 1e-8);
-  EXPECT_NEAR(w.ca->soil.earthNutrient[8], 0.02 + 0.05 * (1 - dry), 1e-8);
+  EXPECT_NEAR(tn::test::SoilOf(w.ca->soil).earthNutrient[8], 0.02 + 0.05 * (1 - dry), 1e-8);
   ExpectBalancesClosed(*w.ca);
 }
 

@@ -90,7 +90,7 @@ inline uint64_t StateHash(const Simulation& ca) {
       h.add(p.amount), h.add(p.end), h.add(p.delay), h.addAll(p.dirt, 4), h.add(p.temperature);
     }
   }
-  h.addAll(ca.soil.soilMoisture.data(), ca.soil.soilMoisture.size());
+  h.addAll(tn::test::SoilOf(ca.soil).soilMoisture.data(), tn::test::SoilOf(ca.soil).soilMoisture.size());
   h.addAll(ca.weather.vapour.data(), ca.weather.vapour.size());
   h.add(ca.core.totalTimeUnits);
   h.add(ca.core.publishedTotalTime.load());
@@ -126,7 +126,7 @@ inline uint64_t StateHash(const Simulation& ca) {
   std::vector<std::pair<int32_t, double>> oxygen(ca.core.oxygenMap.begin(), ca.core.oxygenMap.end());
   std::sort(oxygen.begin(), oxygen.end());
   for (const auto& [key, level] : oxygen) h.add(key), h.add(level);
-  h.addAll(ca.soil.earthNutrient.data(), ca.soil.earthNutrient.size());
+  h.addAll(tn::test::SoilOf(ca.soil).earthNutrient.data(), tn::test::SoilOf(ca.soil).earthNutrient.size());
   for (size_t key = 0; key < ca.core.temperatureChunks.size(); ++key) {
     if (ca.core.temperatureChunks[key] == nullptr) continue;
     h.add(key);
@@ -188,8 +188,8 @@ inline void BuildRichState(Simulation& ca) {
   ca.core.hoseMap[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
   ca.core.hoseMap[{1, 0}].push_back(HoseParcel{0.25, 1, 7, {}, -1000.0f});
   ca.core.hoseMap[{3, 2}];  // an entry without parcels survives
-  ca.soil.soilMoisture[7] = 1.75;
-  ca.soil.soilMoisture[11] = 0.5;
+  tn::test::SoilOf(ca.soil).soilMoisture[7] = 1.75;
+  tn::test::SoilOf(ca.soil).soilMoisture[11] = 0.5;
   ca.weather.vapour[3] = 0.125;
   ca.core.totalTimeUnits = 2654321.0;
   ca.core.publishedTotalTime.store(ca.core.totalTimeUnits);
@@ -233,7 +233,7 @@ inline void BuildRichState(Simulation& ca) {
   ca.weather.drops[1].dirt[DirtMud] = 0.003;
   ca.core.hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
   ca.core.oxygenMap[3] = 0.85;
-  ca.soil.earthNutrient[9] = 0.15;
+  tn::test::SoilOf(ca.soil).earthNutrient[9] = 0.15;
 
   TemperatureChunk* warm = new TemperatureChunk();
   for (int i = 0; i < 256; ++i) warm->temperature[i] = i % 3 == 0 ? TemperatureChunk::Unset : 4.0f + 0.1f * float(i);

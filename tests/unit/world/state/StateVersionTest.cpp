@@ -34,7 +34,7 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   EXPECT_EQ(ca.core.reservoirCompensation, 0.0);
   EXPECT_EQ(ca.core.totalTimeUnits, 40000.0);
   EXPECT_EQ(ca.core.yearCount, 1);
-  EXPECT_EQ(ca.soil.soilMoisture[6], 1.5);
+  EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[6], 1.5);
   EXPECT_EQ(ca.weather.vapour, std::vector<double>(5, 0.01));
   ASSERT_EQ(ca.weather.drops.size(), 1u);
   EXPECT_EQ(ca.weather.drops[0].drip, 1);
