@@ -50,6 +50,16 @@ class AnimalPopulation {
   // as it was and the result is false; on success the list, the arrival clock and the generator are
   // replaced.
   bool load(BlobReader& in);
+  // The generator as a saved state left it.
+  void restoreGenerator(uint32_t state) { rng.state = state; }
+  // Whether new animals arrive from outside (the console's switch).
+  void setImmigration(bool on) { immigrationOn = on ? 1 : 0; }
+  // The tick's count for the scene: one more at the end of each animal tick.
+  int32_t countTick() { return ++tickCount; }
+  // Map edits the walkers' terrain must see (tile column, tile row).
+  void noteChangedTiles(const std::vector<std::pair<int32_t, int32_t>>& tiles) {
+    changedTiles.insert(changedTiles.end(), tiles.begin(), tiles.end());
+  }
 
   // One draw of the animals' generator in [0, 1).
   double nextRandom() { return rng.uniform(); }

@@ -161,7 +161,6 @@ class Simulation final : public CA {
   void landDrops();
   void detachHangingWater();
   // Snow of a pile at cell column and row turned into falling flakes (snow sliding off).
-  void spawnSnowDrops(int column, double row, double amount);
   // Snow and ice.
   void snowTick();
   void iceTick();
@@ -233,6 +232,7 @@ class Simulation final : public CA {
   std::atomic<double> intervalAverage{0.0};
   int64_t lastTickStart = 0;  // ns
   std::vector<int32_t> iceRootCells;  // sorted keys of the plants' root cells, for one ice tick
+  std::vector<DropLook> dropLooks;    // the first look at each drop of a parallel tick, in list order
 };
 
 // The water of every store of the world, the sum the balance compares with its baseline.

@@ -58,8 +58,7 @@ void Simulation::animalTick() {
   tn::AnimalLife life(cells, animals, GroundOf(*this), plants, hooks);
   life.tickAnimals(values);
   animalArrival(values);
-  ++animals.tickCount;
-  animals.buildScene(kSceneBucketSize, animals.tickCount, &core.cellMass);
+  animals.buildScene(kSceneBucketSize, animals.countTick(), &core.cellMass);
 }
 
 void Simulation::killAnimal(Animal& animal, int cause) {
@@ -94,7 +93,7 @@ int Simulation::removeAnimals(int column, int row, int radius) {
 
 void Simulation::setImmigration(bool on) {
   SimulationLockGuard guard(core.simLock);
-  animals.immigrationOn = on ? 1 : 0;
+  animals.setImmigration(on);
 }
 
 double Simulation::grazingLevel(int tx, int ty, bool mice) const {

@@ -102,49 +102,37 @@ void Simulation::plantScenePass() {
   refreshPlantIndex();
   tn::GrowShapeCells(plants, [this](int tx, int ty) { return core.tileIsOpen(tx, ty); });
   updatePlantGrids();
-  if (++plants.sceneCounter < 3) return;
-  plants.sceneCounter = 0;
-  plants.yearFractionSnapshot = core.yearFractionNow();
-  plants.yearClockSnapshot = int32_t(core.yearClock);
-  plants.windSnapshot = 0.004 * std::sin(2.0 * std::numbers::pi * weather.cloudLayer.driftCounter / 8000.0) + 0.005;
-  tn::BuildPlantMarks(plants, plants.spareMarks);
-  {
-    std::lock_guard<std::mutex> guard(plants.plantMarksMutex);
-    plants.plantMarks.swap(plants.spareMarks);
-  }
-  plants.buildScene(8);
+  if (!plants.sceneDue()) return;
+  const double wind = 0.004 * std::sin(2.0 * std::numbers::pi * weather.cloudLayer.driftCounter / 8000.0) + 0.005;
+  plants.publishScene(core.yearFractionNow(), int32_t(core.yearClock), wind);
   fungi.buildScene(8);
+}
+
+void Simulation::syncSeedTilePlants() {
+  plants.syncSeedTilePlants([this](int x, int y) { return core.cellInGrid(x, y) ? int(core.cellKind[y][x]) : -1; },
+                            core.width / 8, core.height / 8, [this](double water) { core.addToReservoir(water); });
 }
 
 void Simulation::updatePlantGrids() {
   const int32_t edit = core.world != nullptr ? core.world->editCounter.load() : 0;
-  const bool mapChanged = edit != plants.gridMapEdit;
-  plants.gridMapEdit = edit;
+  const bool mapChanged = plants.noteMapEdit(edit);
   tn::UpdatePlantGrids(plants, mapChanged, plants.coveredScratch, [this](int tx, int ty) { return core.tileIsOpen(tx, ty); });
 }
 
 void Simulation::removeAllPlants() {
   SimulationLockGuard lock(core.simLock);
-  for (const Plant& p : plants.plants) core.addToReservoir(p.absorbedWater + p.reserve);
-  for (const Seed& s : plants.seeds) core.addToReservoir(s.water);
-  plants.plants.clear();
-  plants.seeds.clear();
+  plants.removeAll([this](double water) { core.addToReservoir(water); });
   core.lastMapEdit = -1;
 }
 
 void Simulation::setSeedVariant(int column, int row, int variant) {
   SimulationLockGuard lock(core.simLock);
-  if (variant > 0) {
-    plants.seedVariants[{column, row}] = variant;
-  } else {
-    plants.seedVariants.erase({column, row});
-  }
+  plants.setSeedVariant(column, row, variant);
   core.lastMapEdit = -1;
 }
 
 void Simulation::queueSeedTileUsed(int tileX, int tileY) {
-  std::lock_guard<std::mutex> guard(plants.eventMutex);
-  plants.eventQueue.emplace_back(tileX, tileY);
+  plants.queueSeedTileUsed(tileX, tileY);
 }
 
 bool Simulation::isPlantFlooded(const Plant& plant) const {

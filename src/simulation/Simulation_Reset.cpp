@@ -36,7 +36,7 @@ void Simulation::resetAll() {
   soil.reset();
   snowIce.resetSnow();
   clearIce();
-  plants.seedVariants.clear();
+  plants.clearSeedVariants();
 }
 
 void Simulation::resetWater(bool everything) {

@@ -13,7 +13,7 @@ void Simulation::snowTick() {
   if (!core.tenthTick) return;
   tn::SimCells cells(core);
   tn::SnowTickPass(snowIce, cells, core.airTemperature(), core.daylight(), core.timeStepUnits.load(),
-                   [this](int column, double row, double water) { spawnSnowDrops(column, row, water); });
+                   [this](int column, double row, double water) { weather.addSnowFlakes(column, row, water); });
 }
 
 void Simulation::indexSnowColumns() { snowIce.indexSnowColumns(core.width, core.height); }

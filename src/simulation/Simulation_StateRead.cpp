@@ -158,10 +158,10 @@ std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blo
   }
   if (!complete || !balanced) {
     resetAll();
-    weather.cloudLayer.generator.state = generators[0];
-    plants.generator.state = generators[1];
-    fungi.generator.state = generators[2];
-    animals.rng.state = generators[3];
+    weather.cloudLayer.restoreGenerator(generators[0]);
+    plants.restoreGenerator(generators[1]);
+    fungi.restoreGenerator(generators[2]);
+    animals.restoreGenerator(generators[3]);
     return std::string(complete ? tn::kStateUnbalanced : tn::kStateIncomplete);
   }
   core.reservoir = header.reservoir;

@@ -141,7 +141,7 @@ void Simulation::displaceFromSolidCells() {
 
 void Simulation::wakeChangedTiles() {
   if (!core.wakeEditedChunks()) {
-    animals.changedTiles.insert(animals.changedTiles.end(), core.changedTiles.begin(), core.changedTiles.end());
+    animals.noteChangedTiles(core.changedTiles);
   }
 }
 

@@ -32,27 +32,14 @@ void Simulation::cloudPrecipitation() {
   // The first look at every drop is spread over the tick threads (in a heavy rain it is most of
   // the drops' work); the rest of the ticks follow in the list's order.
   const size_t count = weather.drops.size();
-  weather.dropLooks.resize(count);
+  dropLooks.resize(count);
   const int parts = int(core.scheduler.listParts(count, kDropsPerPart));
   core.scheduler.forTasks(parts, [this, &cells, count, parts](int part) {
     const size_t end = count * size_t(part + 1) / size_t(parts);
     for (size_t i = count * size_t(part) / size_t(parts); i < end; ++i)
-      weather.dropLooks[i] = tn::LookAtDrop(cells, weather.drops[i]);
+      dropLooks[i] = tn::LookAtDrop(cells, weather.drops[i]);
   });
-  tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings, &weather.dropLooks);
-}
-
-void Simulation::spawnSnowDrops(int column, double row, double amount) {
-  const int count = std::max(1, int(std::ceil(amount)));
-  for (int i = 0; i < count; ++i) {
-    FallingDrop flake;
-    flake.x = column + (i + 0.5) / count;
-    flake.y = row - 0.5 * i;
-    flake.vy = (0.8 + 0.4 * weather.cloudLayer.generator.uniform()) * 0.3;
-    flake.water = amount / count;
-    flake.snow = 1;
-    weather.drops.push_back(flake);
-  }
+  tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings, &dropLooks);
 }
 
 void Simulation::wakeSunTileChunks() {

@@ -66,6 +66,8 @@ class FungusPopulation {
   // Reads the fungus section. A short read, a negative count or one above the limit, a value that is no number or a negative
   // size leaves the population unchanged: false. On success the spores are gone.
   bool load(BlobReader& in);
+  // The generator as a saved state left it.
+  void restoreGenerator(uint32_t state) { generator.state = state; }
 
   std::vector<Fungus> fungi;
   std::vector<Spore> spores;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ecology/plants/PlantGrids.h"
 #include "world/state/WaterStatistics.h"
 
 double PlantPopulation::totalWater() const {
@@ -47,6 +48,50 @@ void PlantPopulation::reset() {
   sceneCounter = 0;
   std::lock_guard<std::mutex> guard(eventMutex);
   eventQueue.clear();
+}
+
+void PlantPopulation::queueSeedTileUsed(int tileX, int tileY) {
+  std::lock_guard<std::mutex> guard(eventMutex);
+  eventQueue.emplace_back(tileX, tileY);
+}
+
+void PlantPopulation::setSeedVariant(int column, int row, int variant) {
+  if (variant > 0) {
+    seedVariants[{column, row}] = variant;
+  } else {
+    seedVariants.erase({column, row});
+  }
+}
+
+void PlantPopulation::removeAll(const std::function<void(double water)>& toReservoir) {
+  for (const Plant& p : plants) toReservoir(p.absorbedWater + p.reserve);
+  for (const Seed& s : seeds) toReservoir(s.water);
+  plants.clear();
+  seeds.clear();
+}
+
+bool PlantPopulation::noteMapEdit(int32_t edit) {
+  const bool changed = edit != gridMapEdit;
+  gridMapEdit = edit;
+  return changed;
+}
+
+bool PlantPopulation::sceneDue() {
+  if (++sceneCounter < 3) return false;
+  sceneCounter = 0;
+  return true;
+}
+
+void PlantPopulation::publishScene(double yearFraction, int32_t yearClock, double wind) {
+  yearFractionSnapshot = yearFraction;
+  yearClockSnapshot = yearClock;
+  windSnapshot = wind;
+  tn::BuildPlantMarks(*this, spareMarks);
+  {
+    std::lock_guard<std::mutex> guard(plantMarksMutex);
+    plantMarks.swap(spareMarks);
+  }
+  buildScene(8);
 }
 
 void PlantPopulation::takeEvents(std::vector<SeedTileEvent>& list) {

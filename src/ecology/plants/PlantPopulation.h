@@ -148,6 +148,30 @@ class PlantPopulation {
   // A carried seed let fall: false, counted as lost, when plants and seeds are at the limit.
   bool dropCarriedSeed(const Seed& seed);
 
+  // What the simulation's adapters ask of the plants:
+  // the plants of seed tiles in line with the map (cellKind(x, y): 0 open, 1 solid, 2 ice, -1 outside
+  // the grid); plants whose root or ground went give their water to toReservoir;
+  void syncSeedTilePlants(const std::function<int(int x, int y)>& cellKind, int tilesWide, int tilesHigh,
+                          const std::function<void(double water)>& toReservoir);
+  void rebuildTileIndex(int tilesWide, int tilesHigh) { tileIndex.rebuild(plants, tilesWide, tilesHigh); }
+  // a used-up seed tile for the main thread (under eventMutex);
+  void queueSeedTileUsed(int tileX, int tileY);
+  // the species the user chose for a seed tile (variant 0: none), and none for any;
+  void setSeedVariant(int column, int row, int variant);
+  void clearSeedVariants() { seedVariants.clear(); }
+  // every plant and seed gone, each one's water to toReservoir in list order;
+  void removeAll(const std::function<void(double water)>& toReservoir);
+  // a plant a scenario builder made;
+  void addPlant(const Plant& plant) { plants.push_back(plant); }
+  // whether the map changed since the last grid pass (edit: the map's edit counter);
+  bool noteMapEdit(int32_t edit);
+  // every third call true: the scene is due;
+  bool sceneDue();
+  // the season and wind of the next scene, the minimap marks swapped in, the scene built;
+  void publishScene(double yearFraction, int32_t yearClock, double wind);
+  // the generator as a saved state left it.
+  void restoreGenerator(uint32_t state) { generator.state = state; }
+
   // Simulation thread, every third tick: the scene of the plants and seeds as they look now. The
   // painter's pictures of it live on the painting side (PlantPictures).
   void buildScene(int cellSize);

@@ -84,6 +84,8 @@ class CloudLayer {
   // Reads the cloud section of a blob of that version. A short read, another width, a cloud outside
   // the ring or a value that is no number (or a negative water) leaves the layer unchanged: false.
   bool load(BlobReader& in, int version);
+  // The generator as a saved state left it.
+  void restoreGenerator(uint32_t state) { generator.state = state; }
 
   int32_t width = 0;
   std::vector<Cloud> clouds;

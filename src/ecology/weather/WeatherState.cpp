@@ -39,6 +39,19 @@ void WeatherState::takeFallingWater(std::vector<tn::FallingWater>& outbox) {
   outbox.clear();
 }
 
+void WeatherState::addSnowFlakes(int column, double row, double amount) {
+  const int count = std::max(1, int(std::ceil(amount)));
+  for (int i = 0; i < count; ++i) {
+    FallingDrop flake;
+    flake.x = column + (i + 0.5) / count;
+    flake.y = row - 0.5 * i;
+    flake.vy = (0.8 + 0.4 * cloudLayer.generator.uniform()) * 0.3;
+    flake.water = amount / count;
+    flake.snow = 1;
+    drops.push_back(flake);
+  }
+}
+
 bool WeatherState::addVapour(int column, double amount) {
   if (column < 0 || size_t(column) >= vapour.size()) return false;
   double& store = vapour[size_t(column)];

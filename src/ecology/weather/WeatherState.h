@@ -34,6 +34,9 @@ class WeatherState {
   // Water given to the air above tile column k: kept in the column's store until it holds a quarter
   // cell, then given to the sky. False for a column outside the store (the caller keeps the water).
   bool addVapour(int column, double amount);
+  // Snow of a pile that lost its hold falls again: amount as ceil(amount) flakes (at least one) at
+  // the cell column, from row upwards, each with a fall speed drawn from the cloud layer's generator.
+  void addSnowFlakes(int column, double row, double amount);
 
   // Water of the clouds and the vapour store (the air) and of the drops, into the statistics.
   void addWater(WaterStatistics& stats) const;
@@ -79,7 +82,6 @@ class WeatherState {
   std::atomic<uint8_t> listenerFlag{0};  // the main thread sets it once the sound side asks for emitters
   FormingDropletIndex landingMap;  // forming droplets: cell key -> drop index
   std::vector<DropLanding> landings;
-  std::vector<DropLook> dropLooks;  // scratch of the tick's drop motion
   std::mutex dropMutex;
   std::vector<FallingDropView> publishedDrops;  // water thread swaps in, the refresh thread copies; under dropMutex
   std::vector<FallingDropView> draftDrops;  // the next published drops, made outside the mutex

@@ -21,14 +21,14 @@ int StandingRow(const Map& map, int col) {
 }  // namespace
 
 void PlantForest(Map& map, Simulation& ca) {
-  std::vector<Plant>& plants = ca.plants.plants;
+  const std::vector<Plant>& plants = ca.plants.plants;
   const size_t limit = size_t(PlantPopulation::PlantLimit);
   // Trees on every column, the layers alternating; then dead wood in the other layer of odd columns.
   for (int pass = 0; pass < 2 && plants.size() < limit; ++pass) {
     for (int col = pass; col < map.width && plants.size() < limit; col += pass + 1) {
       const int row = StandingRow(map, col);
       if (row < 1) continue;
-      Plant& p = plants.emplace_back();
+      Plant p;
       p.tileX = col, p.tileY = row, p.layer = (col + pass) % 2;
       if (pass == 0) {
         p.absorbedWater = 40.0 / PlantSpeciesTable[p.species()].growthRate + 1.0;
@@ -41,6 +41,7 @@ void PlantForest(Map& map, Simulation& ca) {
         p.health = 0.0;
       }
       ca.core.addToReservoir(-(p.absorbedWater + p.reserve));
+      ca.plants.addPlant(p);
     }
   }
   ca.plantScenePass();  // the crowns as far as they find room

@@ -65,7 +65,7 @@ constexpr int kBirdTrees[] = {57, 64, 70, 76};
 
 void PlantGrown(Simulation& ca, const GrownPlant& grown, int layer) {
   const int row = DefaultLandscapeSurface(grown.col) - 1;
-  Plant& p = ca.plants.plants.emplace_back();
+  Plant p;
   p.tileX = grown.col, p.tileY = row, p.layer = layer;
   p.genome = SeedTileGenome(grown.col, row, uint16_t(kSeedTileFirstGroup + grown.group), grown.variant);
   const PlantSpecies& species = PlantSpeciesTable[p.species()];
@@ -75,6 +75,7 @@ void PlantGrown(Simulation& ca, const GrownPlant& grown, int layer) {
   p.thirsty = 0;
   p.age = 0.2 * p.lifetime();
   ca.core.addToReservoir(-(p.absorbedWater + p.reserve));
+  ca.plants.addPlant(p);
 }
 
 // The open cell above the ground at the middle of a tile column.
