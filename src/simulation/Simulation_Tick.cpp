@@ -127,7 +127,9 @@ void Simulation::step() {
 }
 
 void Simulation::syncMapTiles() {
-  if (!core.readMapTiles(plants.seedTiles, plants.seedTileKinds, fungi.seedTiles)) return;
+  if (!core.readMapTiles(mapPlantSeeds, mapPlantSeedKinds, mapFungusSeeds)) return;
+  plants.takeSeedTiles(mapPlantSeeds, mapPlantSeedKinds);
+  fungi.takeSeedTiles(mapFungusSeeds);
   syncSeedTilePlants();
   syncFungusSeedTiles();
   core.fitHosesToPumps();

@@ -68,6 +68,8 @@ class FungusPopulation {
   bool load(BlobReader& in);
   // The generator as a saved state left it.
   void restoreGenerator(uint32_t state) { generator.state = state; }
+  // The fungus seed tiles the map holds now (swapped in: the old list comes back).
+  void takeSeedTiles(std::vector<uint64_t>& tiles) { seedTiles.swap(tiles); }
 
   std::vector<Fungus> fungi;
   std::vector<Spore> spores;

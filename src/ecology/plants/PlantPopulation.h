@@ -154,6 +154,11 @@ class PlantPopulation {
   void syncSeedTilePlants(const std::function<int(int x, int y)>& cellKind, int tilesWide, int tilesHigh,
                           const std::function<void(double water)>& toReservoir);
   void rebuildTileIndex(int tilesWide, int tilesHigh) { tileIndex.rebuild(plants, tilesWide, tilesHigh); }
+  // the seed tiles the map holds now, with their kinds (swapped in: the old lists come back);
+  void takeSeedTiles(std::vector<uint64_t>& tiles, std::vector<uint16_t>& kinds) {
+    seedTiles.swap(tiles);
+    seedTileKinds.swap(kinds);
+  }
   // a used-up seed tile for the main thread (under eventMutex);
   void queueSeedTileUsed(int tileX, int tileY);
   // the species the user chose for a seed tile (variant 0: none), and none for any;
