@@ -14,6 +14,7 @@
 
 #include "world/core/CA.h"
 #include "world/map/Map.h"
+#include "world/map/SavedMaps.h"
 #include "console/CmdParser.h"
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
@@ -63,7 +64,7 @@ int DisplayUnderMouse() {
 }
 }  // namespace
 
-TarnvelEngine::TarnvelEngine()
+TarnvelEngine::TarnvelEngine(CA& simulation)
     : mapDialog({[](CA& ca, const std::string& path) {
                    const RefreshPaused paused;
                    return ca.loadMap(path);
@@ -76,7 +77,9 @@ TarnvelEngine::TarnvelEngine()
                  if (kind >= 0 && size_t(kind) < tileSizes.size())
                    toolTileSize = {tileSizes[size_t(kind)].width, tileSizes[size_t(kind)].height};
                },
-               [this] { paused = !paused.load(); }, [this](int direction) { showTimeLapse(StepTimeLapse(direction)); }}) {
+               [this] { paused = !paused.load(); },
+               [this](int direction) { showTimeLapse(StepTimeLapse(ca_, direction)); }}),
+      ca_(simulation) {
   map_ = std::make_unique<Map>();
   const int32_t w = g_windowWidth, h = g_windowHeight;
   consoleLineLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});

@@ -21,7 +21,7 @@
 #include "ui/text/TextLabel.h"
 #include "ui/toolbar/Toolbar.h"
 #include "ui/view/View.h"
-#include "world/map/SavedMaps.h"
+#include "world/core/CA.h"
 #include "world/map/TileAtlas.h"
 
 class Map;
@@ -42,8 +42,8 @@ class TarnvelEngine {
 
   static constexpr const char* DefaultTitle = "Tarnvel";
 
-  // Sets the members to their start values and makes the labels; no SDL call.
-  TarnvelEngine();
+  // Start values and labels, no SDL call; the engine works through the simulation (a test's or g_ca).
+  explicit TarnvelEngine(CA& simulation = *g_ca);
   virtual ~TarnvelEngine();
   TarnvelEngine(const TarnvelEngine&) = delete;
   TarnvelEngine& operator=(const TarnvelEngine&) = delete;
@@ -126,6 +126,7 @@ class TarnvelEngine {
 
  private:
   std::unique_ptr<Map> map_;  // the map of this run; init points g_world at it
+  CA& ca_;  // the simulation interface
 
   void placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags);
   void setUpSound();

@@ -56,10 +56,10 @@ bool TarnvelEngine::pollEvent(SDL_Event& event) {
 }
 
 void TarnvelEngine::clearTakenSeedTiles() {
-  g_ca->takeEvents(loop.seedTileEvents);
+  ca_.takeEvents(loop.seedTileEvents);
   if (loop.seedTileEvents.empty()) return;
   // The water thread reads the map's tiles while it ticks (its tile sync): edit them under its lock.
-  g_ca->execute([this] {
+  ca_.execute([this] {
     for (const SeedTileEvent& tile : loop.seedTileEvents)
       for (int layer = 0; layer < Map::LayerCount; ++layer)
         if (IsSeedKind(map_->tileAt(tile.first, tile.second, layer))) map_->setTile(tile.first, tile.second, 0, layer);
@@ -106,11 +106,11 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   drawWorld();
   // --- panels ---
   const SDL_Point viewOrigin = view.origin(), drawSize = view.drawn();
-  if (view.showMinimap) hud.drawMinimap(*g_ca, *map_, g_windowWidth, viewOrigin, drawSize);
-  hud.drawClock(*g_ca);
-  toolbar.drawSpeedBar(*g_ca, paused.load());
+  if (view.showMinimap) hud.drawMinimap(ca_, *map_, g_windowWidth, viewOrigin, drawSize);
+  hud.drawClock(ca_);
+  toolbar.drawSpeedBar(ca_, paused.load());
   toolbar.draw(*map_, g_mapScene, mapDialog.shown);
-  if (toolbar.infoMode) hud.drawInfoPanel(*g_ca, *map_, infoCell, toolbar.showToolbar);
+  if (toolbar.infoMode) hud.drawInfoPanel(ca_, *map_, infoCell, toolbar.showToolbar);
   if (showMonitor) {
     const SDL_Point world{view.worldXAt(mousePos.x), view.worldYAt(mousePos.y)};
     hud.drawMonitor(*map_, {mousePos, world, viewOrigin, drawSize, {g_windowWidth, g_windowHeight}});
@@ -209,19 +209,19 @@ void TarnvelEngine::drawWorld() {
 
   // The season's tint for the grass, with the frame time for the weathering.
   double totalTime = 0.0, yearFraction = 0.0;
-  if (g_ca->totalTime(totalTime)) map_->time = totalTime;
-  if (g_ca->yearFraction(yearFraction)) map_->tint = SeasonTint(yearFraction);
+  if (ca_.totalTime(totalTime)) map_->time = totalTime;
+  if (ca_.yearFraction(yearFraction)) map_->tint = SeasonTint(yearFraction);
   if (soundAvailable)
-    ambientSound.update(g_ca, origin.x / 2, origin.y / 2, size.x / 2, size.y / 2);
+    ambientSound.update(&ca_, origin.x / 2, origin.y / 2, size.x / 2, size.y / 2);
   const MapDrawArea area{size.x, size.y};
   drawTiles(drawn);
-  DrawSoilMoisture(*g_ca, *map_, hud.overlays, area);
+  DrawSoilMoisture(ca_, *map_, hud.overlays, area);
   drawSnapshot();
   DrawPumpsAndHoses(g_renderer, *map_, g_mapScene, area);
-  DrawHoseFlow(*g_ca, hud.overlays, area);
+  DrawHoseFlow(ca_, hud.overlays, area);
   drawCanvas(drawn);
   // --- overlays and the active tool's preview ---
-  DrawDaylight(*g_ca, area);
+  DrawDaylight(ca_, area);
   if (showGrid) DrawTileGrid(area);
   if (showCellGrid) DrawCellGrid(area);
   if (showLayerOverlay) DrawMapMask(*map_, g_currentLayer, area);
@@ -281,7 +281,7 @@ void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
 
 void TarnvelEngine::handleEvent(const SDL_Event& event) {
   // The open map dialog takes the input first; what it takes goes no further.
-  if (mapDialog.shown && mapDialog.handleEvent(event, *g_ca, *map_, g_windowWidth)) {
+  if (mapDialog.shown && mapDialog.handleEvent(event, ca_, *map_, g_windowWidth)) {
     if (event.type == SDL_MOUSEMOTION) mousePos = {event.motion.x, event.motion.y};
     if (!mapDialog.message.empty()) {
       showMessage(3, "%s\n", Utf8ToLatin1(mapDialog.message).c_str());

@@ -90,8 +90,8 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
       {SDLK_F5, KeyPlain,
        [](TarnvelEngine& e, Key) {
          e.playKeyClick();
-         g_ca->setTemperatureView(!g_ca->temperatureViewOn());
-         if (g_ca->temperatureViewOn())
+         e.ca_.setTemperatureView(!e.ca_.temperatureViewOn());
+         if (e.ca_.temperatureViewOn())
            g_console->print("Wassertemperatur an (blau 0, tuerkis 4, gruen 10, gelb 16, orange 22, rot 28 Grad)");
          else
            g_console->print("Wassertemperatur aus");
@@ -138,13 +138,13 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
       {SDLK_PAGEUP, KeyPlain, [](TarnvelEngine& e, Key) { e.stepFrameRate(1); }, "PgUp/PgDn..FPS (10-70)  "},
       {SDLK_PAGEDOWN, KeyPlain, [](TarnvelEngine& e, Key) { e.stepFrameRate(-1); }},
       {SDLK_UNKNOWN, KeyPlain, nullptr, "simulation speed: console command \"speed <0-2>\"\n"},
-      {SDLK_PLUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(1)); },
+      {SDLK_PLUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(e.ca_, 1)); },
        "Ctrl +/Ctrl -..time-lapse faster/slower (1-1000)  "},
-      {SDLK_KP_PLUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(1)); }},
-      {SDLK_EQUALS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(1)); }},
-      {SDLK_MINUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(-1)); }},
-      {SDLK_KP_MINUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(-1)); }},
-      {SDLK_END, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(0)); },
+      {SDLK_KP_PLUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(e.ca_, 1)); }},
+      {SDLK_EQUALS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(e.ca_, 1)); }},
+      {SDLK_MINUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(e.ca_, -1)); }},
+      {SDLK_KP_MINUS, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(e.ca_, -1)); }},
+      {SDLK_END, KeyCtrl, [](TarnvelEngine& e, Key) { e.showTimeLapse(StepTimeLapse(e.ca_, 0)); },
        "Ctrl End..time-lapse off\n"},
       {SDLK_UNKNOWN, KeyPlain, nullptr, "Mouse wheel..zoom (50-400%)  "},
       {SDLK_0, KeyCtrl,
@@ -176,7 +176,7 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
        }},
       {SDLK_PRINTSCREEN, KeyPlain, [](TarnvelEngine&, Key) { MarkCanvasCorners(false); }},
       {SDLK_PRINTSCREEN, KeyLeftShift, [](TarnvelEngine&, Key) { MarkCanvasCorners(true); }},
-      {SDLK_SCROLLLOCK, KeyPlain, [](TarnvelEngine&, Key) { g_ca->clear(); }},
+      {SDLK_SCROLLLOCK, KeyPlain, [](TarnvelEngine& e, Key) { e.ca_.clear(); }},
       {SDLK_HOME, KeyPlain,
        [](TarnvelEngine& e, Key) { e.view.setOrigin(0, 0); }},
       {SDLK_UP, KeyPlain, [](TarnvelEngine& e, Key) { e.showHistoryLine(true); }},

@@ -20,7 +20,7 @@ bool IsSeedTool(int kind) { return (kind >= TileFungusSeed && kind <= TileSeedFl
 void TarnvelEngine::placeToolTile(int col, int row, int kind, int layer) {
   if (IsSeedTool(kind)) {
     const int choiceRow = ToolRowWithChoices(kind);
-    g_ca->setSeedVariant(col, row, choiceRow >= 0 ? toolbar.subChoice[size_t(choiceRow)] : 0);
+    ca_.setSeedVariant(col, row, choiceRow >= 0 ? toolbar.subChoice[size_t(choiceRow)] : 0);
   }
   map_->placeTile(col, row, uint16_t(kind), layer);
 }
@@ -53,7 +53,7 @@ void TarnvelEngine::animalClick(int button, int cellX, int cellY) {
   const int group = toolbar.placingAnimalGroup;
   if (button == SDL_BUTTON_LEFT) {
     const bool single = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    const int placed = g_ca->placeAnimals(group, toolbar.speciesChoice[size_t(group)], cellX, cellY, single ? 1 : 2);
+    const int placed = ca_.placeAnimals(group, toolbar.speciesChoice[size_t(group)], cellX, cellY, single ? 1 : 2);
     const std::string name = Utf8ToLatin1(KindParams(group).name);
     if (placed == 0) showMessage(2, "%s: hier nicht m\xf6glich\n", name.c_str());
     else if (single) showMessage(2, "%s: ein Tier gesetzt\n", name.c_str());
@@ -61,7 +61,7 @@ void TarnvelEngine::animalClick(int button, int cellX, int cellY) {
     return;
   }
   if (button == SDL_BUTTON_MIDDLE) return;
-  showMessage(2, "%d Tiere entfernt\n", g_ca->removeAnimals(cellX, cellY, kAnimalRemoveRadius));
+  showMessage(2, "%d Tiere entfernt\n", ca_.removeAnimals(cellX, cellY, kAnimalRemoveRadius));
 }
 
 uint32_t TarnvelEngine::heldMouseButtons() const {

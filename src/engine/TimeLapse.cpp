@@ -21,10 +21,10 @@ double TimeLapseRung(double currentStep, int direction) {
   return kRungs.front();
 }
 
-double StepTimeLapse(int direction) {
+double StepTimeLapse(CA& ca, int direction) {
   double current = 0.0;
-  if (!g_ca->timeStep(current)) return 1.0;
+  if (!ca.timeStep(current)) return 1.0;
   const double next = TimeLapseRung(current, direction);
-  g_ca->setTimeStep(next);
+  ca.setTimeStep(next);
   return next;
 }

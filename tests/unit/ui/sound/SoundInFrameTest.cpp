@@ -21,9 +21,9 @@ namespace {
 class SoundInFrame : public RunningEngine {
  protected:
   void SetUp() override {
+    g_ca = &simulation_;  // the engine made by SetUp works through it
     RunningEngine::SetUp();
     engine_->ambientSound.mixer = &mixer_;
-    g_ca = &simulation_;
   }
   void TearDown() override {
     g_ca = &g_simulation;

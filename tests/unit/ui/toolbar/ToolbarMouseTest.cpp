@@ -17,8 +17,8 @@ SDL_Point Centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 class ToolbarMouse : public tn::test::RunningEngine {
  protected:
   void SetUp() override {
+    g_ca = &simulation_;  // the engine made by SetUp works through it
     RunningEngine::SetUp();
-    g_ca = &simulation_;
   }
   void TearDown() override {
     g_ca = &g_simulation;
