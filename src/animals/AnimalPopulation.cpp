@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "world/quality/WaterQualityRecords.h"
 #include "world/state/BlobStream.h"
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
@@ -91,6 +92,19 @@ void AnimalPopulation::reset() {
   fishGrazing.clear();
   meadowGrazing.clear();
   mouseGrazing.clear();
+}
+
+void AnimalPopulation::regrowPlankton(PlanktonGrowth& growth) {
+  for (auto entry = fishGrazing.begin(); entry != fishGrazing.end();) {
+    const std::optional<double> level = growth.next(entry->first, entry->second);
+    if (!level) {
+      ++entry;
+      continue;
+    }
+    entry->second = *level;
+    if (*level >= 1.0) entry = fishGrazing.erase(entry);
+    else ++entry;
+  }
 }
 
 void AnimalPopulation::drain(double& water) {

@@ -17,6 +17,7 @@
 
 class BlobReader;
 class BlobWriter;
+class PlanktonGrowth;
 struct WaterStatistics;
 
 // Level of a grazed place (1 = untouched) by chunk or tile key; an absent key reads 1.
@@ -99,6 +100,9 @@ class AnimalPopulation {
   // The partial reset of everything: the animals' water is added to `water`, then they are gone and
   // the grazing of fish, meadow and mice is untouched again.
   void drain(double& water);
+  // The water biology's tenth tick: each chunk the fish grazed regrows as growth says, in the map's
+  // order; a chunk back at 1 (untouched) leaves the map.
+  void regrowPlankton(PlanktonGrowth& growth);
   // The cell info lines of the animals within 4 cells of cell (x, y).
   void appendInfo(int x, int y, const AnimalInfoSurroundings& around, std::string& out) const;
 

@@ -167,7 +167,8 @@ void Simulation::dirtBiologyTick() {
   listFishBreaths(core.fishBreaths);
   core.dirtBiologyTick(BiologySurroundings{soil.index(),
                                            [this](int32_t tile, double amount) { soil.addEarthNutrient(tile, amount); },
-                                           animals.fishGrazing, core.fishBreaths});
+                                           [this](PlanktonGrowth& growth) { animals.regrowPlankton(growth); },
+                                           core.fishBreaths});
 }
 
 void Simulation::oxygenTick(double days) {

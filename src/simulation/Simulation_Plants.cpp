@@ -200,7 +200,8 @@ void Simulation::dropLeaves(const Plant& plant, double dt) {
   for (int j = 0; j < shape.count; ++j) leaves += shape.cells[j].part == PlantFoliage && plant.shapeCells[j] > 0.0;
   if (leaves == 0) return;
   // One leaf from the n-th grown foliage cell falls to the water below that cell's tile.
-  int n = int(weather.cloudLayer.generator.uniform() * leaves);
+  tn::SkyHandle sky = weather.sky();
+  int n = int(sky.uniform() * leaves);
   int cell = 0;
   for (int j = 0; j < shape.count; ++j) {
     if (shape.cells[j].part != PlantFoliage || plant.shapeCells[j] <= 0.0) continue;
@@ -209,7 +210,7 @@ void Simulation::dropLeaves(const Plant& plant, double dt) {
       break;
     }
   }
-  const double u = weather.cloudLayer.generator.uniform();
+  const double u = sky.uniform();
   const int column = (plant.tileX + shape.cells[cell].dx) * 8 + int(8.0 * u);
   const int start = (plant.tileY + shape.cells[cell].dy + 1) * 8;
   if (column < 0 || column >= core.width || start - 1 < 0) return;

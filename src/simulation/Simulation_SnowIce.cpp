@@ -26,19 +26,19 @@ void Simulation::iceTick() {
   snowIce.clearIceRequests();
   if (!core.tenthTick) return;
   tn::SimCells cells(core);
-  XorShift32& random = weather.cloudLayer.generator;
+  tn::SkyHandle sky = weather.sky();
   const double strength = core.seasonalSunFactor() * double(g_heatRate) * core.sunStrength() * 10.0 * 6.8;
-  tn::SunMeltIce(snowIce, cells, core.sunTiles, strength, random);
+  tn::SunMeltIce(snowIce, cells, core.sunTiles, strength, sky);
   const tn::IceWeather air{core.airTemperature(), core.daylight()};
   plantRootCells(iceRootCells);
-  tn::IceDecide(snowIce, cells, air, iceRootCells, random, weather.drops);
+  tn::IceDecide(snowIce, cells, air, iceRootCells, sky);
   if (!(air.air < 0.0)) return;
   constexpr int size = WaterCore::ChunkSize;
   for (int cy = 0; cy < core.chunkRows; ++cy) {
     for (int cx = 0; cx < core.chunksPerRow; ++cx) {
       if (core.chunkState[size_t(cy) * size_t(core.chunksPerRow) + size_t(cx)] == 0) continue;
       const int x0 = size * cx, y0 = size * cy;
-      tn::FreezeChunkCells(snowIce, cells, air.air, iceRootCells, random, x0, y0, std::min(core.width, x0 + size),
+      tn::FreezeChunkCells(snowIce, cells, air.air, iceRootCells, sky, x0, y0, std::min(core.width, x0 + size),
                            std::min(core.height, y0 + size));
     }
   }

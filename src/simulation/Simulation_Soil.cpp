@@ -34,7 +34,8 @@ void Simulation::soilExchange() {
   tn::AbsorbSoilWater(soil, cells, evaporation,
                       [this](int tileColumn, double amount) { addVapour(tileColumn, amount); });
   tn::ExchangeSoilWater(soil);
-  tn::DripSoilWater(soil, cells, weather.cloudLayer.generator, weather.drops);
+  tn::SkyHandle sky = weather.sky();
+  tn::DripSoilWater(soil, cells, sky);
 }
 
 double Simulation::drawSoilWater(int tileX, int tileY, double wanted, double* nutrient) {

@@ -11,8 +11,7 @@
 #include "ecology/snowice/FrozenCellAccess.h"
 #include "ecology/snowice/SnowIceState.h"
 #include "ecology/snowice/SnowIceStores.h"
-#include "ecology/weather/WeatherRecords.h"
-#include "world/core/XorShift32.h"
+#include "ecology/weather/SkyHandle.h"
 
 namespace tn {
 
@@ -69,7 +68,7 @@ inline int IceColumnTop(const IceCover& cover, int x, int y, int width) {
 // records which rows the sun reaches. sunTiles are packed (row << 32) | column.
 template <FrozenCellAccess World>
 void SunMeltIce(SnowIceState& state, World& world, const std::vector<uint64_t>& sunTiles, double strength,
-                XorShift32& random) {
+                SkyHandle& sky) {
   IceCover& cover = SnowIceStores::ice(state);
   cover.sunlitTopRow.clear();
   cover.sunlitBottomRow.clear();
@@ -89,7 +88,7 @@ void SunMeltIce(SnowIceState& state, World& world, const std::vector<uint64_t>& 
         const uint8_t kind = world.cellKind(x, k);
         if (kind == 2) {
           const auto entry = cover.ice.find(key);
-          if (entry != cover.ice.end() && strength > random.uniform() * entry->second) {
+          if (entry != cover.ice.end() && strength > sky.uniform() * entry->second) {
             cover.meltRequests.push_back(key);
             world.wakeChunk(x, k);
           }
@@ -113,10 +112,10 @@ void SunMeltIce(SnowIceState& state, World& world, const std::vector<uint64_t>& 
 }
 
 // Thawing and repair, falling, and the sinking and rising decisions of a tenth tick, over the ice cells.
-// Ice under a solid tile leaves as a drop into drops. roots: sorted keys of the plants' root cells.
+// Ice under a solid tile leaves as a falling drop. roots: sorted keys of the plants' root cells.
 template <FrozenCellAccess World>
 void IceDecide(SnowIceState& state, World& world, IceWeather weather, const std::vector<int32_t>& roots,
-               XorShift32& random, std::vector<FallingDrop>& drops) {
+               SkyHandle& sky) {
   using namespace ice_detail;
   IceCover& cover = SnowIceStores::ice(state);
   const int width = world.gridWidth();
@@ -130,12 +129,13 @@ void IceDecide(SnowIceState& state, World& world, IceWeather weather, const std:
     const auto [x, y] = IceCellOf(key, width);
     const uint8_t kind = world.cellKind(x, y);
     if (kind == 1) {
-      FallingDrop& drop = drops.emplace_back();
+      FallingDrop drop;
       drop.x = x + 0.5;
       drop.y = y + 0.5;
       drop.vy = 0.5;
       drop.water = entry->second;
       drop.temperature = 0.0f;
+      sky.dropFalls(drop);
       entry = cover.ice.erase(entry);
       continue;
     }
@@ -150,12 +150,12 @@ void IceDecide(SnowIceState& state, World& world, IceWeather weather, const std:
       if (!world.isOpen(nx, ny) || world.mass(nx, ny) < kIceWetMass) continue;
       warmest = std::max(warmest, double(world.temperature(nx, ny)));
     }
-    bool thaw = IsRoot(roots, key) || (T > 0.0 && random.uniform() < (D + 1.0) * T * 10.0 / 50000.0) ||
-                (warmest > 0.5 && random.uniform() < warmest * 10.0 / 25000.0);
+    bool thaw = IsRoot(roots, key) || (T > 0.0 && sky.uniform() < (D + 1.0) * T * 10.0 / 50000.0) ||
+                (warmest > 0.5 && sky.uniform() < warmest * 10.0 / 25000.0);
     if (!thaw) {
       const bool moving = (x > 0 && MovingWater(world, x - 1, y)) || (x + 1 < width && MovingWater(world, x + 1, y)) ||
                           (y > 0 && MovingWater(world, x, y - 1));
-      thaw = moving && random.uniform() < 0.01;
+      thaw = moving && sky.uniform() < 0.01;
     }
     if (thaw) {
       cover.meltRequests.push_back(key);
@@ -240,7 +240,7 @@ void IceDecide(SnowIceState& state, World& world, IceWeather weather, const std:
 // Freezing of the cells of one busy chunk (x0..x1 - 1, y0..y1 - 1) at air temperature T below 0.
 template <FrozenCellAccess World>
 void FreezeChunkCells(SnowIceState& state, World& world, double T, const std::vector<int32_t>& roots,
-                      XorShift32& random, int x0, int y0, int x1, int y1) {
+                      SkyHandle& sky, int x0, int y0, int x1, int y1) {
   using namespace ice_detail;
   IceCover& cover = SnowIceStores::ice(state);
   const int width = world.gridWidth();
@@ -270,7 +270,7 @@ void FreezeChunkCells(SnowIceState& state, World& world, double T, const std::ve
         damping = 1;
       }
       const int beside = (isIce(j - 1, i) ? 1 : 0) + (isIce(j + 1, i) ? 1 : 0);
-      if (FreezeChance(T, beside, damping) > random.uniform()) {
+      if (FreezeChance(T, beside, damping) > sky.uniform()) {
         cover.freezeRequests.push_back(key);
         world.rearmChunk(j, i);
       }

@@ -10,9 +10,8 @@
 
 #include "ecology/soil/SoilState.h"
 #include "ecology/soil/SoilStores.h"
-#include "ecology/weather/WeatherRecords.h"
+#include "ecology/weather/SkyHandle.h"
 #include "world/core/CellAccess.h"
-#include "world/core/XorShift32.h"
 #include "world/dirt/DirtRecords.h"
 
 namespace tn {
@@ -77,7 +76,7 @@ void ExchangeSoilWater(SoilState& soil);
 
 // Phase C: oversaturated tiles drip from their side and bottom contacts as raindrops.
 template <SoilCellAccess World>
-void DripSoilWater(SoilState& soil, World& world, XorShift32& random, std::vector<FallingDrop>& drops) {
+void DripSoilWater(SoilState& soil, World& world, SkyHandle& sky) {
   SoilFields& stores = SoilStores::of(soil);
   for (const SoilTile& tile : stores.soilTiles) {
     const size_t index = size_t(soil.tileIndexOf(tile));
@@ -85,7 +84,7 @@ void DripSoilWater(SoilState& soil, World& world, XorShift32& random, std::vecto
     if (!(g > kSoilOverflow)) continue;
     const double expected = (g - kSoilCapacity) * 0.0005 * 10.0 / 0.05;
     const double whole = std::floor(expected);
-    int dropCount = int(whole) + (expected - whole > random.uniform() ? 1 : 0);
+    int dropCount = int(whole) + (expected - whole > sky.uniform() ? 1 : 0);
     auto eligible = [&](const SoilContact& contact) {
       return contact.side != 0 && world.isOpen(contact.x, contact.y) && world.mass(contact.x, contact.y) < 0.1f;
     };
@@ -93,16 +92,16 @@ void DripSoilWater(SoilState& soil, World& world, XorShift32& random, std::vecto
     for (int32_t c = tile.firstContact; c < tile.endContact; ++c) k += eligible(stores.soilContacts[size_t(c)]) ? 1 : 0;
     if (dropCount == 0 || k == 0) continue;
     for (; dropCount > 0 && g > kSoilOverflow; --dropCount) {
-      const int pick = std::min(k - 1, int(std::floor(random.uniform() * k)));
+      const int pick = std::min(k - 1, int(std::floor(sky.uniform() * k)));
       const SoilContact* chosen = nullptr;
       int seen = 0;
       for (int32_t c = tile.firstContact; c < tile.endContact && chosen == nullptr; ++c) {
         const SoilContact& contact = stores.soilContacts[size_t(c)];
         if (eligible(contact) && seen++ == pick) chosen = &contact;
       }
-      const double u1 = random.uniform();
-      const double u2 = random.uniform();
-      FallingDrop& drop = drops.emplace_back();
+      const double u1 = sky.uniform();
+      const double u2 = sky.uniform();
+      FallingDrop drop;
       drop.x = chosen->x + 0.2 + 0.6 * u1;
       drop.y = chosen->y + 0.5;
       drop.vy = (0.85 + 0.3 * u2) * 3.5;
@@ -115,6 +114,7 @@ void DripSoilWater(SoilState& soil, World& world, XorShift32& random, std::vecto
         nutrient -= carried;
       }
       g -= drop.water;
+      sky.dropFalls(drop);
     }
   }
 }

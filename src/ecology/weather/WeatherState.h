@@ -9,6 +9,7 @@
 
 #include "ecology/weather/CloudLayer.h"
 #include "ecology/weather/FormingDropletIndex.h"
+#include "ecology/weather/SkyHandle.h"
 #include "ecology/weather/WeatherRecords.h"
 #include "world/core/SimulationViews.h"
 #include "world/dirt/DirtRecords.h"
@@ -37,6 +38,10 @@ class WeatherState {
   // Snow of a pile that lost its hold falls again: amount as ceil(amount) flakes (at least one) at
   // the cell column, from row upwards, each with a fall speed drawn from the cloud layer's generator.
   void addSnowFlakes(int column, double row, double amount);
+
+  // The door for other folders' passes: drops start falling at the end of the list, draws come from
+  // the cloud layer's generator.
+  tn::SkyHandle sky() { return tn::SkyHandle(drops, cloudLayer.generator); }
 
   // Water of the clouds and the vapour store (the air) and of the drops, into the statistics.
   void addWater(WaterStatistics& stats) const;

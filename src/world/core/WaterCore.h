@@ -303,7 +303,8 @@ class WaterCore {
   // creates are not visited); returns the nutrient's rounding account.
   double diffuseNutrient(double rate);
   void spreadNutrientOnThreads(size_t listed, double rate, double& rounding);
-  void regrowPlankton(PlanktonLevels& plankton);
+  // One chunk's plankton regrowth (see PlanktonGrowth::next); eaten nutrient is added to eaten.
+  std::optional<double> regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten);
   void oxygenTick(double days, const std::vector<FishBreath>& fish);
   // Oxygen of the cell's chunk relative to saturation; 1 without an entry.
   double oxygenLevel(int x, int y) const;

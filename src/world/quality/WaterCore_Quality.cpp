@@ -214,60 +214,58 @@ void WaterCore::dirtBiologyTick(const BiologySurroundings& around) {
     for (int k : {DirtOrganic, DirtNutrient, DirtAlgae}) dirtAccounts.rounding[k] += sums.rounding[k];
 
     if (anyFreed) forgetFreedDirtChunks();
-    if (!around.plankton.empty()) regrowPlankton(around.plankton);
+    if (around.regrowPlankton) {
+      PlanktonGrowth growth(*this, PlanktonRegrowthRate(timeStepUnits.load(), vegetationActivity()));
+      around.regrowPlankton(growth);
+      if (growth.asked()) dirtAccounts.plankton[DirtNutrient] += growth.eaten();
+    }
   }
   oxygenTick(f.days, around.fish);
 }
 
-void WaterCore::regrowPlankton(PlanktonLevels& plankton) {
-  const double regrowth = PlanktonRegrowthRate(timeStepUnits.load(), vegetationActivity());
+std::optional<double> PlanktonGrowth::next(int32_t chunk, double level) {
+  asked_ = true;
+  return core_.regrowChunkPlankton(chunk, level, regrowth_, eaten_);
+}
+
+std::optional<double> WaterCore::regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten) {
   const int32_t chunkCount = int32_t(dirtChunks.size());
-  double eaten = 0.0;
-  for (auto entry = plankton.begin(); entry != plankton.end();) {
-    const int32_t key = entry->first;
-    DirtChunk* chunk = key >= 0 && key < chunkCount ? dirtChunks[size_t(key)] : nullptr;
-    if (chunk == nullptr) {
-      ++entry;
-      continue;
-    }
-    const int x0 = (key % chunksPerRow) * kChunk;
-    const int y0 = (key / chunksPerRow) * kChunk;
-    // Plankton lives in cells of at least half a cell of water.
-    auto feeds = [&](int i) {
-      const int x = x0 + i % kChunk;
-      const int y = y0 + i / kChunk;
-      return cellInGrid(x, y) && cellKind[y][x] == 0 && cellMass[y][x] >= 0.5f;
-    };
-    float* nutrient = chunk->amount[DirtNutrient];
-    int cells = 0;
-    double water = 0.0;
-    double available = 0.0;
-    for (int i = 0; i < 256; ++i) {
-      if (!feeds(i)) continue;
-      ++cells;
-      water += cellMass[y0 + i / kChunk][x0 + i % kChunk];
-      if (nutrient[i] > 0.0f) available += nutrient[i];
-    }
-    double& level = entry->second;
-    if (available > 0.0 && cells > 0) {
-      const double richness = available / water / 0.01;
-      double rise = 2.0 * regrowth;
-      if (richness < 1.0) rise *= richness;
-      rise = std::min(rise, 1.0 - level);
-      const double demand = 0.004 * rise * cells * 0.5;
-      double share = 1.0;
-      if (demand > available) rise = rise * available / demand;
-      else share = demand / available;
-      for (int i = 0; i < 256; ++i) {
-        if (!feeds(i) || !(nutrient[i] > 0.0f)) continue;
-        const float old = nutrient[i];
-        nutrient[i] = share >= 1.0 ? 0.0f : old - float(share * old);
-        eaten += double(old) - double(nutrient[i]);
-      }
-      level += rise;
-    }
-    if (level >= 1.0) entry = plankton.erase(entry);
-    else ++entry;
+  DirtChunk* chunk = key >= 0 && key < chunkCount ? dirtChunks[size_t(key)] : nullptr;
+  if (chunk == nullptr) return std::nullopt;
+  const int x0 = (key % chunksPerRow) * kChunk;
+  const int y0 = (key / chunksPerRow) * kChunk;
+  // Plankton lives in cells of at least half a cell of water.
+  auto feeds = [&](int i) {
+    const int x = x0 + i % kChunk;
+    const int y = y0 + i / kChunk;
+    return cellInGrid(x, y) && cellKind[y][x] == 0 && cellMass[y][x] >= 0.5f;
+  };
+  float* nutrient = chunk->amount[DirtNutrient];
+  int cells = 0;
+  double water = 0.0;
+  double available = 0.0;
+  for (int i = 0; i < 256; ++i) {
+    if (!feeds(i)) continue;
+    ++cells;
+    water += cellMass[y0 + i / kChunk][x0 + i % kChunk];
+    if (nutrient[i] > 0.0f) available += nutrient[i];
   }
-  dirtAccounts.plankton[DirtNutrient] += eaten;
+  if (available > 0.0 && cells > 0) {
+    const double richness = available / water / 0.01;
+    double rise = 2.0 * regrowth;
+    if (richness < 1.0) rise *= richness;
+    rise = std::min(rise, 1.0 - level);
+    const double demand = 0.004 * rise * cells * 0.5;
+    double share = 1.0;
+    if (demand > available) rise = rise * available / demand;
+    else share = demand / available;
+    for (int i = 0; i < 256; ++i) {
+      if (!feeds(i) || !(nutrient[i] > 0.0f)) continue;
+      const float old = nutrient[i];
+      nutrient[i] = share >= 1.0 ? 0.0f : old - float(share * old);
+      eaten += double(old) - double(nutrient[i]);
+    }
+    level += rise;
+  }
+  return level;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory_resource>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -45,8 +46,25 @@ struct OxygenDemand {
 using OxygenMap = std::pmr::unordered_map<int32_t, double>;
 using OxygenDemandMap = std::pmr::unordered_map<int32_t, OxygenDemand>;
 
-// The plankton the fish left per chunk (1 = untouched; an absent chunk reads 1), owned by the animals.
-using PlanktonLevels = std::unordered_map<int32_t, double>;
+class WaterCore;
+
+// The biology's regrowth of the plankton the fish left, handed to the animals, who own the levels
+// (per chunk, 1 = untouched) and ask it for each of their chunks in their map's order.
+class PlanktonGrowth {
+ public:
+  PlanktonGrowth(WaterCore& core, double regrowth) : core_(core), regrowth_(regrowth) {}
+  // The chunk's new level: it rises as far as the chunk's nutrient allows, and the nutrient it eats
+  // is taken from the cells and booked. No value for a chunk without dirt (its level stays).
+  std::optional<double> next(int32_t chunk, double level);
+  bool asked() const { return asked_; }
+  double eaten() const { return eaten_; }
+
+ private:
+  WaterCore& core_;
+  double regrowth_;
+  double eaten_ = 0.0;
+  bool asked_ = false;
+};
 
 // A live fish as the oxygen pass sees it: the chunk it swims in and how much it breathes (its water need).
 struct FishBreath {
@@ -59,6 +77,6 @@ struct BiologySurroundings {
   const std::vector<int32_t>& soilIndex;  // per map tile: its soil tile, or -1 without soil
   // Settled nutrient goes into the earth of a map tile (the soil books it), in the books' order.
   std::function<void(int32_t tile, double amount)> toEarth;
-  PlanktonLevels& plankton;               // regrows from the nutrient the water holds
+  std::function<void(PlanktonGrowth&)> regrowPlankton;  // the animals' levels regrow from the water's nutrient
   const std::vector<FishBreath>& fish;    // in the animals' order
 };

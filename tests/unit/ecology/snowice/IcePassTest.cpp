@@ -17,6 +17,7 @@ struct IceWorld {
   FakeCells cells{kWide, kHigh};
   XorShift32 random{2024};
   std::vector<FallingDrop> drops;
+  tn::SkyHandle sky{drops, random};
   std::vector<int32_t> roots;
 
   int32_t Key(int x, int y) const { return y * kWide + x; }
@@ -26,8 +27,8 @@ struct IceWorld {
     cells.masses[cells.at(x, y)] = 0.0f;
   }
   void Water(int x, int y, float m) { cells.masses[cells.at(x, y)] = m; }
-  void Freeze(double air) { tn::FreezeChunkCells(state, cells, air, roots, random, 0, 0, kWide, kHigh); }
-  void Decide(double air, double daylight = 0.0) { tn::IceDecide(state, cells, {air, daylight}, roots, random, drops); }
+  void Freeze(double air) { tn::FreezeChunkCells(state, cells, air, roots, sky, 0, 0, kWide, kHigh); }
+  void Decide(double air, double daylight = 0.0) { tn::IceDecide(state, cells, {air, daylight}, roots, sky); }
   void Apply() { tn::ApplyIceRequests(state, cells); }
 };
 
@@ -216,7 +217,7 @@ TEST(IceSun, StrongSunThawsIceBelowItAndMarksTheSunlitRows) {
   w.Ice(5, 9, 10.0);
   const std::vector<uint64_t> sun = {(uint64_t(0) << 32) | 0u};
   XorShift32 copy = w.random;
-  tn::SunMeltIce(w.state, w.cells, sun, 1000.0, w.random);
+  tn::SunMeltIce(w.state, w.cells, sun, 1000.0, w.sky);
   EXPECT_EQ(tn::test::IceOf(w.state).meltRequests, (std::vector<int32_t>{w.Key(5, 9)}));
   copy.uniform();
   EXPECT_EQ(w.random.state, copy.state);

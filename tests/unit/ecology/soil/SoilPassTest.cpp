@@ -156,7 +156,8 @@ TEST(SoilDrip, OversaturatedSoilDripsFromItsSidesAsRaindrops) {
   XorShift32 random(12345);
   XorShift32 copy = random;
   std::vector<FallingDrop> drops;
-  tn::DripSoilWater(f.soil, f.cells, random, drops);
+  tn::SkyHandle sky(drops, random);
+  tn::DripSoilWater(f.soil, f.cells, sky);
   copy.uniform();  // the fraction draw
   copy.uniform();  // the contact pick (one eligible)
   const double u1 = copy.uniform();
@@ -173,7 +174,7 @@ TEST(SoilDrip, OversaturatedSoilDripsFromItsSidesAsRaindrops) {
   EXPECT_EQ(random.state, copy.state);
 
   tn::test::SoilOf(f.soil).soilMoisture[size_t(tile)] = 2.51;
-  tn::DripSoilWater(f.soil, f.cells, random, drops);
+  tn::DripSoilWater(f.soil, f.cells, sky);
   EXPECT_EQ(drops.size(), 1u);
 }
 
