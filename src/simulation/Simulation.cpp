@@ -14,7 +14,7 @@ void Simulation::execute(const Command& fn) {
 
 float Simulation::mass(int column, int row) { return core.mass(column, row); }
 
-uint32_t Simulation::cloudLayerValue(int x, int y) { return weather.cloudLayer.frontPixel(x, y); }
+uint32_t Simulation::cloudLayerValue(int x, int y) { return weather.clouds().frontPixel(x, y); }
 
 void Simulation::takeSoundEmitters(std::vector<SoundEmitter>& list) { weather.takeSoundEmitters(list); }
 

@@ -47,7 +47,7 @@ void Simulation::fungusTick() {
 void Simulation::sporeTick() {
   tn::SimCells cells(core);
   FungusHooks hooks{*this};
-  tn::SporeTick(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells), weather.cloudLayer.driftCounter);
+  tn::SporeTick(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells), weather.clouds().driftCounter);
 }
 
 void Simulation::syncFungusSeedTiles() {

@@ -97,7 +97,7 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
   const int64_t chunks = int64_t(ca.core.chunksPerRow) * int64_t(ca.core.chunkRows);
   const int64_t grazingTiles = int64_t(ca.core.width / 8) * int64_t(ca.core.height / 8);
 
-  if (!ca.weather.cloudLayer.load(in, version) || !ca.plants.load(in, version)) return false;
+  if (!ca.weather.clouds().load(in, version) || !ca.plants.load(in, version)) return false;
   if (version >= tn::kVersionDrops && !ca.weather.loadDrops(in, ca.core.width, ca.core.height)) return false;
   if (version >= tn::kVersionYearClockAndHoses) {
     if (!readYearClock(in, ca, version) || !tn::ReadHoseSection(in, ca.core.hoseMap)) return false;
@@ -134,7 +134,7 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
 
 std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blob, bool broken7) {
   // The generators survive a world reset; a blob that fails after their sections must not leave its states.
-  const uint32_t generators[4] = {weather.cloudLayer.generator.state, plants.generator.state, fungi.generator.state,
+  const uint32_t generators[4] = {weather.clouds().generator.state, plants.generator.state, fungi.generator.state,
                                   animals.rng.state};
   resetAll();
   if (blob.empty()) return std::string();
@@ -158,7 +158,7 @@ std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blo
   }
   if (!complete || !balanced) {
     resetAll();
-    weather.cloudLayer.restoreGenerator(generators[0]);
+    weather.clouds().restoreGenerator(generators[0]);
     plants.restoreGenerator(generators[1]);
     fungi.restoreGenerator(generators[2]);
     animals.restoreGenerator(generators[3]);

@@ -81,7 +81,7 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
     }
   }
 
-  weather.cloudLayer.save(w);
+  weather.clouds().save(w);
   plants.save(w);
   weather.saveDrops(w);
   w.put<double>(core.yearClock);

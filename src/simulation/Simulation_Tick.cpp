@@ -50,7 +50,7 @@ void Simulation::step() {
   syncMapTiles();
   core.advanceClocks();
   if (testPassHook) testPassHook();
-  weather.cloudLayer.drift([this](int count, const std::function<void(int)>& task) { core.scheduler.forTasks(count, task); });
+  weather.clouds().drift([this](int count, const std::function<void(int)>& task) { core.scheduler.forTasks(count, task); });
   cloudPrecipitation();
   ++core.tickCounter;
   core.tenthTick = (core.tickCounter % 10 == 0) ? 1 : 0;

@@ -1,9 +1,9 @@
 // Weather entry points of the tick: precipitation, sun evaporation, landing drops, hanging water, the sky.
 #include <algorithm>
 
-#include "ecology/weather/HangingWaterPass.h"
 #include "ecology/weather/LandingPass.h"
 #include "ecology/weather/WeatherCells.h"
+#include "ecology/weather/WeatherTick.h"
 #include "simulation/SimWeatherGround.h"
 #include "ecology/weather/SunPass.h"
 #include "world/core/SimCells.h"
@@ -24,22 +24,22 @@ void Simulation::cloudPrecipitation() {
   indexSnowColumns();
   tn::SimCells cells(core);
   tn::SimWeatherGround ground(*this);
-  tn::ChargeClouds(cells, weather.cloudLayer, weather.drops, core.airTemperature());
+  tn::ChargeClouds(cells, weather, core.airTemperature());
   if (!core.scheduler.parallelTick()) {
-    tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings);
+    tn::MoveDrops(cells, ground, weather);
     return;
   }
   // The first look at every drop is spread over the tick threads (in a heavy rain it is most of
   // the drops' work); the rest of the ticks follow in the list's order.
-  const size_t count = weather.drops.size();
+  const size_t count = weather.fallingDrops().size();
   dropLooks.resize(count);
   const int parts = int(core.scheduler.listParts(count, kDropsPerPart));
   core.scheduler.forTasks(parts, [this, &cells, count, parts](int part) {
     const size_t end = count * size_t(part + 1) / size_t(parts);
     for (size_t i = count * size_t(part) / size_t(parts); i < end; ++i)
-      dropLooks[i] = tn::LookAtDrop(cells, weather.drops[i]);
+      dropLooks[i] = tn::LookAtDrop(cells, weather, i);
   });
-  tn::MoveDrops(cells, ground, weather.cloudLayer, weather.drops, weather.landings, &dropLooks);
+  tn::MoveDrops(cells, ground, weather, &dropLooks);
 }
 
 void Simulation::wakeSunTileChunks() {
@@ -63,7 +63,7 @@ void Simulation::sunEvaporation() {
   if (core.sunTiles.empty()) return;
   const float rate = float(core.seasonalSunFactor() * double(g_heatRate) * core.sunStrength());
   tn::SimCells cells(core);
-  tn::SunEvaporation(cells, weather.cloudLayer, core.sunTiles, rate);
+  tn::SunEvaporation(cells, weather.clouds(), core.sunTiles, rate);
 }
 
 float Simulation::cloudRainTemperature(const FallingDrop& drop) const {
@@ -82,12 +82,12 @@ void Simulation::landDrops() {
 
 void Simulation::detachHangingWater() {
   tn::SimCells cells(core);
-  tn::HangingDrops hang{weather.drops, weather.landingMap, weather.cloudLayer.generator};
+  tn::HangingDrops hang = tn::HangingDropsOf(weather);
   core.scheduler.findThenApply(
       [&](int row, int x0, int x1, std::vector<FoundCell>& found) { tn::FindHangingWater(cells, row, x0, x1, found); },
       [&](int column, int row) { tn::DetachHangingCell(cells, hang, column, row); });
 }
 
-bool Simulation::sampleCloudLayer(int x, int y, uint32_t out[4]) { return weather.cloudLayer.sample(x, y, out); }
+bool Simulation::sampleCloudLayer(int x, int y, uint32_t out[4]) { return weather.clouds().sample(x, y, out); }
 
 void Simulation::copyRainDrops(std::vector<FallingDropView>& list) { weather.copyDrops(list); }

@@ -1,4 +1,4 @@
-// The tests' way into the state classes' private stores: building a world (snow piles, ice, soil tiles)
+// The tests' way into the state classes' private stores: building a world (snow piles, ice, soil tiles, drops and clouds)
 // and checking what a pass left there, without public fields.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "ecology/snowice/SnowIceState.h"
 #include "ecology/soil/SoilState.h"
+#include "ecology/weather/WeatherState.h"
 
 namespace tn::test {
 
@@ -20,6 +21,8 @@ struct StateAccess {
   static VersionedList<SnowPileView>& snowView(SnowIceState& s) { return s.snowView; }
   static SoilFields& soil(SoilState& s) { return s; }
   static const SoilFields& soil(const SoilState& s) { return s; }
+  static WeatherFields& weather(WeatherState& s) { return s; }
+  static const WeatherFields& weather(const WeatherState& s) { return s; }
 };
 
 inline SnowCover& SnowOf(SnowIceState& s) { return StateAccess::snow(s); }
@@ -30,6 +33,9 @@ inline VersionedList<SnowPileView>& SnowViewOf(SnowIceState& s) { return StateAc
 
 inline SoilFields& SoilOf(SoilState& s) { return StateAccess::soil(s); }
 inline const SoilFields& SoilOf(const SoilState& s) { return StateAccess::soil(s); }
+
+inline WeatherFields& WeatherOf(WeatherState& s) { return StateAccess::weather(s); }
+inline const WeatherFields& WeatherOf(const WeatherState& s) { return StateAccess::weather(s); }
 
 // Soil tile (tx, ty) of a soil sized by resize(), with that moisture (the soil index only marks it soil).
 inline void PutSoil(SoilState& soil, int tx, int ty, double moisture) {

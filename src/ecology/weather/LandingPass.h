@@ -9,6 +9,7 @@
 
 #include "ecology/weather/PrecipitationPass.h"
 #include "ecology/weather/WeatherState.h"
+#include "ecology/weather/WeatherStores.h"
 
 namespace tn {
 
@@ -36,9 +37,10 @@ bool FillFromDrop(World& world, FallingDrop& drop, int x, int row, float tempera
 // mud off soil under struck water, dropTemperature(drop) is the temperature its water arrives with.
 template <WeatherCellAccess World, class Ground>
 void LandDrops(World& world, Ground& ground, WeatherState& weather) {
-  std::vector<FallingDrop>& drops = weather.drops;
-  const bool listening = weather.listenerFlag.load() != 0;
-  for (const DropLanding& landing : weather.landings) {
+  WeatherFields& stores = WeatherStores::of(weather);
+  std::vector<FallingDrop>& drops = stores.drops;
+  const bool listening = stores.listenerFlag.load() != 0;
+  for (const DropLanding& landing : stores.landings) {
     const int x = landing.x, y = landing.y;
     if (!InGrid(world, x, y) || !world.isSimulatedOpen(x, y)) continue;
     FallingDrop& drop = drops[size_t(landing.drop)];
@@ -49,14 +51,14 @@ void LandDrops(World& world, Ground& ground, WeatherState& weather) {
     if (landing.waterRow != -1 && FillFromDrop(world, drop, x, landing.waterRow, temperature))
       lastRow = landing.waterRow;
     if (FillFromDrop(world, drop, x, y, temperature)) lastRow = y;
-    if (listening && !drop.snow && g > drop.water && weather.pendingEmitters.size() < kMaxSoundEmitters) {
+    if (listening && !drop.snow && g > drop.water && stores.pendingEmitters.size() < kMaxSoundEmitters) {
       SoundEmitter emitter;
       emitter.x = x;
       emitter.y = y;
       emitter.amount = float(g - drop.water);
       emitter.stream = drop.drip;
       emitter.wetLanding = landing.waterRow != -1 ? 1 : 0;
-      weather.pendingEmitters.push_back(emitter);
+      stores.pendingEmitters.push_back(emitter);
     }
     if (drop.water > kDropEmpty) {
       // The rest falls again from the row above the landing cell, not onto the water it just filled.
@@ -69,7 +71,7 @@ void LandDrops(World& world, Ground& ground, WeatherState& weather) {
       world.addDirt(x, lastRow, 1.0, drop.dirt);
     }
     if (drop.snow) continue;
-    CloudLayer& sky = weather.cloudLayer;
+    CloudLayer& sky = stores.cloudLayer;
     const int splashes = int(4.0 * sky.generator.uniform());
     for (int k = 0; k < splashes; ++k) {
       FallingDrop splash;

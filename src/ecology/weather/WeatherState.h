@@ -19,8 +19,27 @@
 class BlobReader;
 class BlobWriter;
 struct WaterStatistics;
+namespace tn::test {
+struct StateAccess;
+}
 
-class WeatherState {
+// The weather's stores. WeatherState keeps them private: readers use its const accessors, the passes
+// of this folder reach them through WeatherStores.h, tests through tests/support/StateAccess.h.
+struct WeatherFields {
+  CloudLayer cloudLayer;
+  std::vector<double> vapour;  // per tile column
+  std::vector<FallingDrop> drops;
+  std::vector<SoundEmitter> soundEmitters;  // water thread adds, the main thread takes; under dropMutex
+  std::vector<SoundEmitter> pendingEmitters;  // of this tick's landings
+  std::atomic<uint8_t> listenerFlag{0};  // the main thread sets it once the sound side asks for emitters
+  FormingDropletIndex landingMap;  // forming droplets: cell key -> drop index
+  std::vector<DropLanding> landings;
+  std::mutex dropMutex;
+  std::vector<FallingDropView> publishedDrops;  // water thread swaps in, the refresh thread copies; under dropMutex
+  std::vector<FallingDropView> draftDrops;  // the next published drops, made outside the mutex
+};
+
+class WeatherState : private WeatherFields {
  public:
   // Sizes the sky and the vapour store to the map's tile columns; starts an empty sky.
   void resize(int tileColumns);
@@ -79,15 +98,13 @@ class WeatherState {
   // emitters join the published ones (while those hold fewer than 4096).
   void keepAndPublishDrops(int gridWidth);
 
-  CloudLayer cloudLayer;
-  std::vector<double> vapour;  // per tile column
-  std::vector<FallingDrop> drops;
-  std::vector<SoundEmitter> soundEmitters;  // water thread adds, the main thread takes; under dropMutex
-  std::vector<SoundEmitter> pendingEmitters;  // of this tick's landings
-  std::atomic<uint8_t> listenerFlag{0};  // the main thread sets it once the sound side asks for emitters
-  FormingDropletIndex landingMap;  // forming droplets: cell key -> drop index
-  std::vector<DropLanding> landings;
-  std::mutex dropMutex;
-  std::vector<FallingDropView> publishedDrops;  // water thread swaps in, the refresh thread copies; under dropMutex
-  std::vector<FallingDropView> draftDrops;  // the next published drops, made outside the mutex
+  // The cloud layer works through its own functions (drift, sampling, its blob section).
+  CloudLayer& clouds() { return cloudLayer; }
+  const CloudLayer& clouds() const { return cloudLayer; }
+  const std::vector<FallingDrop>& fallingDrops() const { return drops; }
+  const std::vector<double>& vapourStore() const { return vapour; }
+
+ private:
+  friend struct WeatherStores;
+  friend struct tn::test::StateAccess;
 };

@@ -213,7 +213,7 @@ void PlaceWater(Simulation& ca, int x, int y, float amount) {
 }
 
 void CoverSkyWithClouds(Simulation& ca, double water) {
-  CloudLayer& sky = ca.weather.cloudLayer;
+  CloudLayer& sky = ca.weather.clouds();
   for (int column = 2; column < sky.width; column += 6) {
     sky.clouds.push_back(Cloud{column + 0.5, water, 1.0, 0.0, 1, 8.0, 8.0});
     ca.core.addToReservoir(-water);
@@ -226,9 +226,9 @@ double WaterInWorld(const Simulation& ca) {
     const float* row = ca.core.cellMass[y];
     for (int x = 0; x < ca.core.width; ++x) total += row[x];
   }
-  for (const FallingDrop& drop : ca.weather.drops) total += drop.water;
-  total += ca.weather.cloudLayer.totalWater();
-  for (const double vapour : ca.weather.vapour) total += vapour;
+  for (const FallingDrop& drop : ca.weather.fallingDrops()) total += drop.water;
+  total += ca.weather.clouds().totalWater();
+  for (const double vapour : ca.weather.vapourStore()) total += vapour;
   for (const double moisture : ca.soil.moisture()) total += moisture;
   for (const auto& pile : ca.snowIce.snow().piles) total += pile.second;
   for (const auto& ice : ca.snowIce.ice().ice) total += ice.second;
@@ -236,7 +236,7 @@ double WaterInWorld(const Simulation& ca) {
 }
 
 bool RainFalling(const Simulation& ca) {
-  for (const FallingDrop& drop : ca.weather.drops) {
+  for (const FallingDrop& drop : ca.weather.fallingDrops()) {
     if (!drop.splash && !drop.drip && !drop.snow) return true;
   }
   return false;

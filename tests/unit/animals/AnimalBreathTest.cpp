@@ -5,6 +5,7 @@
 #include "SimWorld.h"
 #include "animals/Animal.h"
 #include "animals/AnimalKinds.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -26,15 +27,15 @@ TEST(AnimalBreath, ABirdsAndAWalkersBreathTurnAFullVapourStoreIntoCloud) {
   Simulation& ca = *world.ca;
   ca.animals.animals.push_back(Breather(AnimalBird, 20.5, 10.5));   // tile column 2
   ca.animals.animals.push_back(Breather(AnimalMouse, 44.5, 10.5));  // tile column 5
-  ca.weather.vapour[2] = 0.25 - 1e-9;
-  ca.weather.vapour[5] = 0.25 - 1e-9;
-  ASSERT_TRUE(ca.weather.cloudLayer.clouds.empty());
+  tn::test::WeatherOf(ca.weather).vapour[2] = 0.25 - 1e-9;
+  tn::test::WeatherOf(ca.weather).vapour[5] = 0.25 - 1e-9;
+  ASSERT_TRUE(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.empty());
   ca.animalTick();
-  EXPECT_EQ(ca.weather.vapour[2], 0.0);
-  EXPECT_EQ(ca.weather.vapour[5], 0.0);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour[2], 0.0);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour[5], 0.0);
   // The bird's store starts a cloud over its column; the mouse's joins it, three columns away.
-  ASSERT_EQ(ca.weather.cloudLayer.clouds.size(), 1u);
-  EXPECT_EQ(ca.weather.cloudLayer.clouds[0].x, 2.5);
-  EXPECT_GT(ca.weather.cloudLayer.clouds[0].water, 0.5 - 2e-9);
-  EXPECT_LT(ca.weather.cloudLayer.clouds[0].water, 0.5 + 1e-5);
+  ASSERT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.size(), 1u);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].x, 2.5);
+  EXPECT_GT(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].water, 0.5 - 2e-9);
+  EXPECT_LT(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].water, 0.5 + 1e-5);
 }

@@ -6,6 +6,7 @@
 
 #include "ecology/weather/CloudLayer.h"
 #include "ecology/weather/WeatherState.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -103,17 +104,17 @@ TEST(VapourStore, ReleasesIntoTheSkyAtAQuarterCell) {
   weather.resize(40);
   EXPECT_TRUE(weather.addVapour(7, 0.1));
   EXPECT_TRUE(weather.addVapour(7, 0.1));
-  EXPECT_EQ(weather.vapour[7], 0.2);
-  EXPECT_TRUE(weather.cloudLayer.clouds.empty());
+  EXPECT_EQ(tn::test::WeatherOf(weather).vapour[7], 0.2);
+  EXPECT_TRUE(tn::test::WeatherOf(weather).cloudLayer.clouds.empty());
   EXPECT_TRUE(weather.addVapour(7, 0.1));
-  EXPECT_EQ(weather.vapour[7], 0.0);
-  ASSERT_EQ(weather.cloudLayer.clouds.size(), 1u);
-  EXPECT_EQ(weather.cloudLayer.clouds[0].water, 0.1 + 0.1 + 0.1);
-  EXPECT_EQ(weather.cloudLayer.clouds[0].x, 7.5);
+  EXPECT_EQ(tn::test::WeatherOf(weather).vapour[7], 0.0);
+  ASSERT_EQ(tn::test::WeatherOf(weather).cloudLayer.clouds.size(), 1u);
+  EXPECT_EQ(tn::test::WeatherOf(weather).cloudLayer.clouds[0].water, 0.1 + 0.1 + 0.1);
+  EXPECT_EQ(tn::test::WeatherOf(weather).cloudLayer.clouds[0].x, 7.5);
 
   EXPECT_TRUE(weather.addVapour(3, 0.25));  // exactly a quarter releases
-  EXPECT_EQ(weather.vapour[3], 0.0);
-  EXPECT_EQ(weather.cloudLayer.clouds[0].water, 0.1 + 0.1 + 0.1 + 0.25);
+  EXPECT_EQ(tn::test::WeatherOf(weather).vapour[3], 0.0);
+  EXPECT_EQ(tn::test::WeatherOf(weather).cloudLayer.clouds[0].water, 0.1 + 0.1 + 0.1 + 0.25);
 
   EXPECT_FALSE(weather.addVapour(-1, 0.1));
   EXPECT_FALSE(weather.addVapour(40, 0.1));

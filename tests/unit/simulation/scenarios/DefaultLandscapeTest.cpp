@@ -41,7 +41,7 @@ double WaterInTheShaft(const Simulation& ca) {
   double water = 0.0;
   for (int y = top; y < ca.core.height; ++y)
     for (int x = left; x < right; ++x) water += ca.core.cellMass[y][x];
-  for (const FallingDrop& drop : ca.weather.drops)
+  for (const FallingDrop& drop : tn::test::WeatherOf(ca.weather).drops)
     if (drop.life >= 0 && drop.y >= top && drop.x >= left && drop.x < right) water += drop.water;
   return water;
 }

@@ -32,8 +32,8 @@ class RefreshPass : public ::testing::Test {
     ca_->core.cellMass[y][x] = mass;
   }
   void setDrops(std::vector<FallingDropView> drops) {
-    std::lock_guard lock(ca_->weather.dropMutex);
-    ca_->weather.publishedDrops = std::move(drops);
+    std::lock_guard lock(tn::test::WeatherOf(ca_->weather).dropMutex);
+    tn::test::WeatherOf(ca_->weather).publishedDrops = std::move(drops);
   }
   void paint(RenderView view = {0, 0, 128, 96}, bool overlay = false) {
     painter_.paint(*ca_, *map_, *buffer_, view, overlay);

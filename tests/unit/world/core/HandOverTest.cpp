@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreWorld.h"
+#include "StateAccess.h"
 
 TEST(VersionedList, CopiesOnlyWhenTheVersionChanged) {
   VersionedList<PumpHoseView> list;
@@ -61,13 +62,13 @@ TEST(HandOver, EventsAreTakenOutWhole) {
 
 TEST(HandOver, SoundEmittersAreTakenOutWholeAndMarkAListener) {
   Simulation ca;
-  EXPECT_EQ(ca.weather.listenerFlag.load(), 0);
-  ca.weather.soundEmitters.resize(3);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).listenerFlag.load(), 0);
+  tn::test::WeatherOf(ca.weather).soundEmitters.resize(3);
   std::vector<SoundEmitter> list(1);
   ca.takeSoundEmitters(list);
   EXPECT_EQ(list.size(), 3u);
-  EXPECT_TRUE(ca.weather.soundEmitters.empty());
-  EXPECT_EQ(ca.weather.listenerFlag.load(), 1);
+  EXPECT_TRUE(tn::test::WeatherOf(ca.weather).soundEmitters.empty());
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).listenerFlag.load(), 1);
 }
 
 TEST(HandOver, TemperatureViewSwitch) {
@@ -87,7 +88,7 @@ TEST(HandOver, CloudLayerValueIsZeroBeforeAllocateAndOutsideTheImage) {
   CoreWorld w(3, 2);
   Simulation& ca = *w.ca;
   const int imageWidth = 3 * 8;
-  ca.weather.cloudLayer.frontImage[size_t(95) * imageWidth + 23] = 0x11223344u;
+  tn::test::WeatherOf(ca.weather).cloudLayer.frontImage[size_t(95) * imageWidth + 23] = 0x11223344u;
   EXPECT_EQ(ca.cloudLayerValue(23, 95), 0x11223344u);
   EXPECT_EQ(ca.cloudLayerValue(24, 95), 0u);
   EXPECT_EQ(ca.cloudLayerValue(23, 96), 0u);

@@ -4,6 +4,7 @@
 #include "simulation/Simulation.h"
 #include "world/core/PositionHash.h"
 #include "world/core/XorShift32.h"
+#include "StateAccess.h"
 
 TEST(XorShift32, FirstOutputsFromOne) {
   XorShift32 rng(1);
@@ -34,7 +35,7 @@ TEST(XorShift32, SavedStateZeroRestartsFromTheSeedForAllFourGenerators) {
     XorShift32* generator;
     uint32_t seed;
   } cases[] = {
-      {&ca.weather.cloudLayer.generator, 0x92d68ca2u},
+      {&tn::test::WeatherOf(ca.weather).cloudLayer.generator, 0x92d68ca2u},
       {&ca.plants.generator, 0x9e3779b9u},
       {&ca.fungi.generator, 0x2545f491u},
       {&ca.animals.rng, 0x7f4a7c15u},

@@ -17,9 +17,9 @@ TEST(Allocate, DefaultMapGivesTheFullGrid) {
   EXPECT_EQ(ca.core.cellMass.size(), 4096u * 1200u);
   EXPECT_EQ(ca.core.cellHead.size(), 4096u * 1200u);
   EXPECT_EQ(ca.core.cellConductance.size(), 4096u * 1200u);
-  EXPECT_EQ(ca.weather.cloudLayer.width, 512);
-  EXPECT_EQ(ca.weather.cloudLayer.frontImage.size(), 512u * 8u * 96u);
-  EXPECT_EQ(ca.weather.vapour.size(), 512u);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.width, 512);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.frontImage.size(), 512u * 8u * 96u);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour.size(), 512u);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.size(), 512u * 150u);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.front(), -1);
   EXPECT_EQ(ca.core.totalTimeUnits, 40000.0);
@@ -100,10 +100,10 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   ca.core.cellKind[0][7] = 2;
   FallingDrop drop;
   drop.water = 0.0625;
-  ca.weather.drops.push_back(drop);
+  tn::test::WeatherOf(ca.weather).drops.push_back(drop);
   Cloud cloud;
   cloud.water = 3.0;
-  ca.weather.cloudLayer.clouds.push_back(cloud);
+  tn::test::WeatherOf(ca.weather).cloudLayer.clouds.push_back(cloud);
   tn::test::SoilOf(ca.soil).soilMoisture[1] = 2.0;
   ca.core.chunkActive[0] = 1;
   ca.core.chunkState[0] = 1;
@@ -117,11 +117,11 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   EXPECT_EQ(ca.core.horizontalFlux[2][2], 0.0f);
   EXPECT_EQ(ca.core.wetFlags[2][2], 0);
   EXPECT_EQ(ca.core.wetFlagsNext[2][2], 0);
-  EXPECT_TRUE(ca.weather.drops.empty());
+  EXPECT_TRUE(tn::test::WeatherOf(ca.weather).drops.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
   EXPECT_EQ(ca.core.cellKind[0][7], 0);
-  EXPECT_EQ(ca.weather.cloudLayer.clouds.size(), 1u);  // clouds and soil keep theirs
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.size(), 1u);  // clouds and soil keep theirs
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[1], 2.0);
   EXPECT_EQ(ca.core.chunkState[0], 0);
   EXPECT_EQ(ca.core.chunkActive[0], 1);  // the marks of this tick stay
@@ -136,11 +136,11 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   tn::test::IceOf(ca.snowIce).ice[4] = 0.2;
   FallingDrop drop;
   drop.water = 0.05;
-  ca.weather.drops.push_back(drop);
+  tn::test::WeatherOf(ca.weather).drops.push_back(drop);
   Cloud cloud;
   cloud.water = 7.5;
-  ca.weather.cloudLayer.clouds.push_back(cloud);
-  ca.weather.vapour[2] = 1.25;
+  tn::test::WeatherOf(ca.weather).cloudLayer.clouds.push_back(cloud);
+  tn::test::WeatherOf(ca.weather).vapour[2] = 1.25;
   tn::test::SoilOf(ca.soil).soilMoisture[5] = 2.5;
   HoseParcel parcel;
   parcel.amount = 0.75;
@@ -178,12 +178,12 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   EXPECT_TRUE(ca.fungi.fungi.empty());
   EXPECT_TRUE(ca.fungi.spores.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
-  EXPECT_TRUE(ca.weather.cloudLayer.clouds.empty());
+  EXPECT_TRUE(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.empty());
   EXPECT_TRUE(ca.core.hoseMap.empty());
   EXPECT_TRUE(ca.animals.fishGrazing.empty());
   EXPECT_TRUE(ca.plants.seedTiles.empty());
   EXPECT_TRUE(ca.plants.eventQueue.empty());
-  EXPECT_EQ(ca.weather.vapour[2], 0.0);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour[2], 0.0);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[5], 0.0);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).earthNutrient[3], 0.0);
 }

@@ -13,8 +13,8 @@ namespace {
 
 // Drops and hose parcels as the blob's earlier sections would have read them.
 void AddCarriers(Simulation& w) {
-  w.weather.drops.resize(3);
-  w.weather.drops[1].splash = 1;  // splash particles are not saved
+  tn::test::WeatherOf(w.weather).drops.resize(3);
+  tn::test::WeatherOf(w.weather).drops[1].splash = 1;  // splash particles are not saved
   w.core.hoseMap[{2, 1}].resize(2);
   w.core.hoseMap[{0, 4}].resize(1);
 }
@@ -28,8 +28,8 @@ void FillWorld(DirtTestWorld& world) {
   w.core.dirtChunkAt(10, 10).deposit[WaterCore::dirtCellIndex(10, 11)] = 0.5f;
   w.core.dirtAccounts.added[DirtMud] += double(0.5f);
   AddCarriers(w);
-  w.weather.drops[0].dirt[DirtOrganic] = 0.125;
-  w.weather.drops[2].dirt[DirtAlgae] = 0.25;
+  tn::test::WeatherOf(w.weather).drops[0].dirt[DirtOrganic] = 0.125;
+  tn::test::WeatherOf(w.weather).drops[2].dirt[DirtAlgae] = 0.25;
   w.core.hoseMap[{0, 4}][0].dirt[DirtMud] = 0.0625;
   w.core.hoseMap[{2, 1}][1].dirt[DirtNutrient] = 1.5;
   w.core.dirtAccounts.added[DirtOrganic] += 0.125;
@@ -80,8 +80,8 @@ TEST_F(DirtStateRoundTrip, SaveAndLoadGiveTheSameWorld) {
     EXPECT_EQ(std::memcmp(a.core.dirtChunks[size_t(key)]->deposit, b.core.dirtChunks[size_t(key)]->deposit, 1024), 0);
   }
   EXPECT_EQ(std::memcmp(&a.core.dirtAccounts, &b.core.dirtAccounts, sizeof(DirtAccounts)), 0);
-  EXPECT_EQ(b.weather.drops[0].dirt[DirtOrganic], 0.125);
-  EXPECT_EQ(b.weather.drops[2].dirt[DirtAlgae], 0.25);
+  EXPECT_EQ(tn::test::WeatherOf(b.weather).drops[0].dirt[DirtOrganic], 0.125);
+  EXPECT_EQ(tn::test::WeatherOf(b.weather).drops[2].dirt[DirtAlgae], 0.25);
   EXPECT_EQ((b.core.hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
   EXPECT_EQ((b.core.hoseMap[{0, 4}][0].dirt[DirtMud]), 0.0625);
   EXPECT_EQ(b.core.oxygenMap, a.core.oxygenMap);
@@ -97,7 +97,7 @@ TEST_F(DirtStateRoundTrip, RefusesSectionsThatDoNotFitTheWorld) {
 
   DirtTestWorld fewerDrops(8, 6);
   AddCarriers(fewerDrops.w());
-  fewerDrops.w().weather.drops.pop_back();
+  tn::test::WeatherOf(fewerDrops.w().weather).drops.pop_back();
   BlobReader in(blob);
   EXPECT_FALSE(fewerDrops.w().loadDirtState(in, 24));
 

@@ -4,6 +4,7 @@
 #include "FlowWorld.h"
 #include "world/flow/ChunkEdges.h"
 #include "world/map/TileKind.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -76,11 +77,11 @@ TEST(ChunkActivity, DropInEmptyWorldIsMarkedAndItsChunkGoesIdleWhenTheWaterIsGon
   EXPECT_LT(ticks, 200);
   EXPECT_EQ(w.ca->core.chunkState[c], ChunkIdle);
   // Over the void the water fell as a drip; once the drip has left at the bottom, it is all back.
-  while (ticks < 400 && !w.ca->weather.drops.empty()) {
+  while (ticks < 400 && !tn::test::WeatherOf(w.ca->weather).drops.empty()) {
     w.ticks(1);
     ++ticks;
   }
-  EXPECT_TRUE(w.ca->weather.drops.empty());
+  EXPECT_TRUE(tn::test::WeatherOf(w.ca->weather).drops.empty());
   EXPECT_NEAR(w.ca->core.reservoirTotal(), WaterCore::StartReservoir, 1e-9);
 }
 

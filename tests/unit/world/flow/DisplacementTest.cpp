@@ -6,6 +6,7 @@
 
 #include "EveryThreadCount.h"
 #include "FlowWorld.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ TEST(Displacement, NoOpenCellWithinTwelveRingsDropsTheWater) {
   FlowWorld w = Covered(0.8f);
   w.solid(0, 32, 0, 32);
   Displace(w);
-  ASSERT_EQ(w.ca->weather.drops.size(), 1u);
-  const FallingDrop& drop = w.ca->weather.drops[0];
+  ASSERT_EQ(tn::test::WeatherOf(w.ca->weather).drops.size(), 1u);
+  const FallingDrop& drop = tn::test::WeatherOf(w.ca->weather).drops[0];
   EXPECT_EQ(drop.water, double(0.8f));
   EXPECT_EQ(drop.x, 10.5);
   EXPECT_EQ(drop.y, 10.5);

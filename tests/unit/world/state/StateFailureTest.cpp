@@ -29,11 +29,11 @@ void ExpectStartState(const Simulation& ca) {
   EXPECT_EQ(ca.core.publishedTotalTime.load(), 40000.0);
   EXPECT_EQ(ca.core.yearCount, 1);
   EXPECT_EQ(ca.core.yearClock, 120000.0);
-  EXPECT_TRUE(ca.weather.drops.empty());
+  EXPECT_TRUE(tn::test::WeatherOf(ca.weather).drops.empty());
   EXPECT_TRUE(ca.core.hoseMap.empty());
   EXPECT_TRUE(ca.plants.plants.empty());
   EXPECT_TRUE(ca.fungi.fungi.empty());
-  EXPECT_TRUE(ca.weather.cloudLayer.clouds.empty());
+  EXPECT_TRUE(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
@@ -172,7 +172,7 @@ TEST(StateFailure, FlippedBytesAndTruncationsNeverCrash) {
   // A successful read takes the blob's generators, which a later failed read keeps: start afresh.
   auto freshStart = [&w] {
     w.ca->resetAll();
-    w.ca->weather.cloudLayer.generator.state = CloudLayerSeed;
+    tn::test::WeatherOf(w.ca->weather).cloudLayer.generator.state = CloudLayerSeed;
     w.ca->plants.generator.state = PlantPopulationSeed;
     w.ca->fungi.generator.state = FungusPopulationSeed;
     w.ca->animals.rng.state = AnimalPopulationSeed;

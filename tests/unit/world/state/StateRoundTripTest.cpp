@@ -9,6 +9,7 @@
 #include "StateTestSupport.h"
 #include "world/state/WaterStatistics.h"
 #include "world/state/BlobStream.h"
+#include "StateAccess.h"
 
 namespace tn::test {
 namespace {
@@ -142,14 +143,14 @@ TEST(StateRoundTrip, SplashParticlesAreNotSaved) {
   drip.drip = 1;
   drip.y = 3.0;
   drip.water = 0.2;
-  saved.ca->weather.drops = {splash, drip};
+  tn::test::WeatherOf(saved.ca->weather).drops = {splash, drip};
   std::vector<uint8_t> blob;
   saved.ca->writeState(blob);
 
   StateWorld loaded;
   ASSERT_TRUE(loaded.ca->loadState(blob));
-  ASSERT_EQ(loaded.ca->weather.drops.size(), 1u);
-  const FallingDrop& d = loaded.ca->weather.drops[0];
+  ASSERT_EQ(tn::test::WeatherOf(loaded.ca->weather).drops.size(), 1u);
+  const FallingDrop& d = tn::test::WeatherOf(loaded.ca->weather).drops[0];
   EXPECT_EQ(d.drip, 1);
   EXPECT_EQ(d.water, 0.2);
   EXPECT_EQ(d.originRow, 3.0);
@@ -159,13 +160,13 @@ TEST(StateRoundTrip, SplashParticlesAreNotSaved) {
 
 TEST(StateRoundTrip, CloudLayerRestartsPaintingFromTheScroll) {
   StateWorld saved;
-  saved.ca->weather.cloudLayer.scroll = 2.3;
-  saved.ca->weather.cloudLayer.painting = 1;
+  tn::test::WeatherOf(saved.ca->weather).cloudLayer.scroll = 2.3;
+  tn::test::WeatherOf(saved.ca->weather).cloudLayer.painting = 1;
   std::vector<uint8_t> blob;
   saved.ca->writeState(blob);
 
   StateWorld loaded;
-  CloudLayer& sky = loaded.ca->weather.cloudLayer;
+  CloudLayer& sky = tn::test::WeatherOf(loaded.ca->weather).cloudLayer;
   ASSERT_TRUE(loaded.ca->loadState(blob));
   EXPECT_EQ(sky.scroll, 2.3);
   EXPECT_EQ(sky.pixelScroll, 18);

@@ -59,7 +59,7 @@ inline uint64_t StateHash(const Simulation& ca) {
   h.add(ca.core.reservoirCompensation);
   h.add(ca.core.balanceBaseline);
 
-  const CloudLayer& sky = ca.weather.cloudLayer;
+  const CloudLayer& sky = tn::test::WeatherOf(ca.weather).cloudLayer;
   h.add(sky.driftCounter);
   h.add(sky.scroll);
   h.add(sky.pixelScroll);
@@ -79,7 +79,7 @@ inline uint64_t StateHash(const Simulation& ca) {
   for (const Seed& s : ca.plants.seeds) {
     h.add(s.x), h.add(s.y), h.add(s.vx), h.add(s.vy), h.add(s.water), h.add(s.genome), h.add(s.floating), h.add(s.age);
   }
-  for (const FallingDrop& d : ca.weather.drops) {
+  for (const FallingDrop& d : tn::test::WeatherOf(ca.weather).drops) {
     h.add(d.x), h.add(d.y), h.add(d.vx), h.add(d.vy), h.add(d.water), h.add(d.life), h.add(d.splash), h.add(d.drip);
     h.add(d.forming), h.add(d.snow), h.add(d.originRow), h.addAll(d.dirt, 4), h.add(d.temperature);
   }
@@ -91,7 +91,7 @@ inline uint64_t StateHash(const Simulation& ca) {
     }
   }
   h.addAll(tn::test::SoilOf(ca.soil).soilMoisture.data(), tn::test::SoilOf(ca.soil).soilMoisture.size());
-  h.addAll(ca.weather.vapour.data(), ca.weather.vapour.size());
+  h.addAll(tn::test::WeatherOf(ca.weather).vapour.data(), tn::test::WeatherOf(ca.weather).vapour.size());
   h.add(ca.core.totalTimeUnits);
   h.add(ca.core.publishedTotalTime.load());
   h.add(ca.fungi.generator.state);
@@ -158,13 +158,13 @@ inline void BuildRichState(Simulation& ca) {
   ca.core.reservoir = 499123.5;
   ca.core.reservoirCompensation = 3e-12;
 
-  ca.weather.cloudLayer.driftCounter = 4321;
-  ca.weather.cloudLayer.scroll = 21.6;
-  ca.weather.cloudLayer.pixelScroll = 172;
-  ca.weather.cloudLayer.generator.state = 0x1234567u;
-  ca.weather.cloudLayer.cover[2] = 0.75;
-  ca.weather.cloudLayer.clouds.push_back(Cloud{1.5, 12.0, 0.9, 0.3, 1, 7.25, 9.5});
-  ca.weather.cloudLayer.clouds.push_back(Cloud{4.75, 3.0, 1.1, 0.0, 0, 5.5, 6.0});
+  tn::test::WeatherOf(ca.weather).cloudLayer.driftCounter = 4321;
+  tn::test::WeatherOf(ca.weather).cloudLayer.scroll = 21.6;
+  tn::test::WeatherOf(ca.weather).cloudLayer.pixelScroll = 172;
+  tn::test::WeatherOf(ca.weather).cloudLayer.generator.state = 0x1234567u;
+  tn::test::WeatherOf(ca.weather).cloudLayer.cover[2] = 0.75;
+  tn::test::WeatherOf(ca.weather).cloudLayer.clouds.push_back(Cloud{1.5, 12.0, 0.9, 0.3, 1, 7.25, 9.5});
+  tn::test::WeatherOf(ca.weather).cloudLayer.clouds.push_back(Cloud{4.75, 3.0, 1.1, 0.0, 0, 5.5, 6.0});
 
   Plant tree;
   tree.tileX = 2, tree.tileY = 1, tree.absorbedWater = 17.5, tree.health = 0.9, tree.dryTime = 300.0;
@@ -182,7 +182,7 @@ inline void BuildRichState(Simulation& ca) {
   rain.x = 7.5, rain.y = 1.25, rain.vx = 0.01, rain.vy = 0.3, rain.water = 0.05, rain.originRow = rain.y;
   FallingDrop flake = rain;
   flake.x = 9.0, flake.y = 4.5, flake.snow = 1, flake.drip = 1, flake.originRow = flake.y;
-  ca.weather.drops = {rain, flake};
+  tn::test::WeatherOf(ca.weather).drops = {rain, flake};
 
   ca.core.yearClock = 654321.0;
   ca.core.hoseMap[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
@@ -190,7 +190,7 @@ inline void BuildRichState(Simulation& ca) {
   ca.core.hoseMap[{3, 2}];  // an entry without parcels survives
   tn::test::SoilOf(ca.soil).soilMoisture[7] = 1.75;
   tn::test::SoilOf(ca.soil).soilMoisture[11] = 0.5;
-  ca.weather.vapour[3] = 0.125;
+  tn::test::WeatherOf(ca.weather).vapour[3] = 0.125;
   ca.core.totalTimeUnits = 2654321.0;
   ca.core.publishedTotalTime.store(ca.core.totalTimeUnits);
 
@@ -230,7 +230,7 @@ inline void BuildRichState(Simulation& ca) {
   ca.core.dirtAccounts.out[DirtOrganic] = 0.25;
   ca.core.dirtAccounts.formed[DirtAlgae] = 0.125;
   ca.core.dirtAccounts.rounding[DirtNutrient] = 1e-9;
-  ca.weather.drops[1].dirt[DirtMud] = 0.003;
+  tn::test::WeatherOf(ca.weather).drops[1].dirt[DirtMud] = 0.003;
   ca.core.hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
   ca.core.oxygenMap[3] = 0.85;
   tn::test::SoilOf(ca.soil).earthNutrient[9] = 0.15;

@@ -21,7 +21,7 @@ TEST_P(StateVersions, EveryVersionLoads) {
   EXPECT_EQ(w.ca->core.cellMass[16][16], 0.5f);
   EXPECT_EQ(w.ca->core.cellMass[23][31], 0.5f);
   EXPECT_EQ(w.ca->core.cellMass[16][32], 0.0f);
-  ASSERT_EQ(w.ca->weather.cloudLayer.clouds.size(), 1u);
+  ASSERT_EQ(tn::test::WeatherOf(w.ca->weather).cloudLayer.clouds.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions1To24, StateVersions, ::testing::Range(1, 25));
@@ -35,14 +35,14 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   EXPECT_EQ(ca.core.totalTimeUnits, 40000.0);
   EXPECT_EQ(ca.core.yearCount, 1);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[6], 1.5);
-  EXPECT_EQ(ca.weather.vapour, std::vector<double>(5, 0.01));
-  ASSERT_EQ(ca.weather.drops.size(), 1u);
-  EXPECT_EQ(ca.weather.drops[0].drip, 1);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour, std::vector<double>(5, 0.01));
+  ASSERT_EQ(tn::test::WeatherOf(ca.weather).drops.size(), 1u);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).drops[0].drip, 1);
   EXPECT_EQ(ca.core.hoseMap.at({2, 1}).size(), 1u);
   EXPECT_EQ(ca.core.hoseMap.at({2, 1})[0].amount, 0.3);
   EXPECT_TRUE(ca.fungi.fungi.empty());
-  EXPECT_EQ(ca.weather.cloudLayer.clouds[0].size, 6.5);
-  EXPECT_EQ(ca.weather.cloudLayer.clouds[0].fresh, 1);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].size, 6.5);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].fresh, 1);
 
   FixtureValues late;
   late.yearClock = 130000.0;  // x 10 is beyond a year
@@ -53,8 +53,8 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
 TEST(StateVersion, Version3CloudsTakeSizeEight) {
   StateWorld w;
   ASSERT_FALSE(w.ca->readState(BuildFixture(3), false));
-  EXPECT_EQ(w.ca->weather.cloudLayer.clouds[0].size, 8.0);
-  EXPECT_EQ(w.ca->weather.cloudLayer.clouds[0].targetSize, 8.0);
+  EXPECT_EQ(tn::test::WeatherOf(w.ca->weather).cloudLayer.clouds[0].size, 8.0);
+  EXPECT_EQ(tn::test::WeatherOf(w.ca->weather).cloudLayer.clouds[0].targetSize, 8.0);
   EXPECT_EQ(w.ca->core.yearClock, 120000.0);  // not stored before version 4
   EXPECT_TRUE(w.ca->core.hoseMap.empty());
 }
@@ -130,7 +130,7 @@ TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
   EXPECT_EQ(ca.animals.meadowGrazing.at(3), 0.0);
   EXPECT_EQ(ca.animals.mouseGrazing.at(4), 0.5);
   EXPECT_EQ(ca.core.dirtAccounts.added[DirtMud], 0.75);
-  EXPECT_EQ(ca.weather.drops[0].dirt[DirtMud], 0.002);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).drops[0].dirt[DirtMud], 0.002);
   EXPECT_TRUE(ca.core.temperatureChunks[4] == nullptr);
 }
 

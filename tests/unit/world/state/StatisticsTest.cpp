@@ -9,6 +9,7 @@
 #include "world/dirt/DirtBalance.h"
 #include "world/state/WaterStatistics.h"
 #include "world/state/WaterStatisticsWatchdog.h"
+#include "StateAccess.h"
 
 namespace tn::test {
 namespace {
@@ -71,7 +72,7 @@ TEST(Statistics, DropKindsAreCountedApart) {
     d.splash = splash, d.drip = drip, d.snow = snow, d.forming = forming, d.water = 0.25;
     return d;
   };
-  ca.weather.drops = {drop(0, 0, 0, 0), drop(0, 0, 0, 1), drop(1, 0, 0, 0), drop(1, 1, 0, 0),
+  tn::test::WeatherOf(ca.weather).drops = {drop(0, 0, 0, 0), drop(0, 0, 0, 1), drop(1, 0, 0, 0), drop(1, 1, 0, 0),
               drop(0, 1, 0, 0), drop(1, 0, 1, 0), drop(0, 0, 1, 0)};
   const WaterStatistics s = Take(ca);
   EXPECT_EQ(s.rainDrops, 2);  // a forming droplet is a rain drop
