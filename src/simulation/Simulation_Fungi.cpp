@@ -38,7 +38,7 @@ void Simulation::spawnFungi() {
 }
 
 void Simulation::fungusTick() {
-  if (fungi.fungi.empty()) return;
+  if (fungi.members().empty()) return;
   tn::SimCells cells(core);
   FungusHooks hooks{*this};
   tn::FungusLifeTick(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells));

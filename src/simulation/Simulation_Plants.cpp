@@ -36,7 +36,7 @@ struct Simulation::PlantHooks {
   void addVapour(int column, double amount) { ca.addVapour(column, amount); }
   int treeFungiAt(int tx, int ty) const {
     int n = 0;
-    for (const Fungus& f : ca.fungi.fungi) n += f.kind == 3 && !f.dead && f.tileX == tx && f.tileY == ty;
+    for (const Fungus& f : ca.fungi.members()) n += f.kind == 3 && !f.dead && f.tileX == tx && f.tileY == ty;
     return n;
   }
   int chooseLayer(int tx, int ty, size_t skip) {

@@ -134,7 +134,7 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
 
 std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blob, bool broken7) {
   // The generators survive a world reset; a blob that fails after their sections must not leave its states.
-  const uint32_t generators[4] = {weather.clouds().generator.state, plants.generator.state, fungi.generator.state,
+  const uint32_t generators[4] = {weather.clouds().generator.state, plants.generator.state, fungi.random().state,
                                   animals.rng.state};
   resetAll();
   if (blob.empty()) return std::string();
@@ -177,7 +177,7 @@ bool Simulation::storedRecordsInRange() const {
   for (const Plant& p : plants.plants) {
     if (!onMap(p.tileX, p.tileY)) return false;
   }
-  for (const Fungus& f : fungi.fungi) {
+  for (const Fungus& f : fungi.members()) {
     if (!onMap(f.tileX, f.tileY)) return false;
   }
   for (const auto& [pump, parcels] : core.hoseMap) {

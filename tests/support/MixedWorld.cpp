@@ -121,10 +121,10 @@ void AddFungi(Map& map, Simulation& ca) {
   drowning.floodedTime = 29900.0;
   Fungus tree;
   tree.tileX = 11, tree.tileY = row, tree.kind = FungusTree, tree.seed = 9, tree.size = 0.5;
-  ca.fungi.fungi = {old, drowning, tree};
+  tn::test::FungiOf(ca.fungi).fungi = {old, drowning, tree};
   ca.core.addToReservoir(-(0.7 + 0.45 + 0.5));
-  ca.fungi.spores.push_back(Spore{8.0 * 30 + 2.5, 8.0 * 15, 0.05, -0.05, 0.0, FungusCaps});
-  ca.fungi.spores.push_back(Spore{8.0 * 11 + 1.5, 8.0 * row + 2, 0.0, 0.02, 0.0, FungusTree});
+  tn::test::FungiOf(ca.fungi).spores.push_back(Spore{8.0 * 30 + 2.5, 8.0 * 15, 0.05, -0.05, 0.0, FungusCaps});
+  tn::test::FungiOf(ca.fungi).spores.push_back(Spore{8.0 * 11 + 1.5, 8.0 * row + 2, 0.0, 0.02, 0.0, FungusTree});
 }
 
 }  // namespace

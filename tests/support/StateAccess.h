@@ -1,4 +1,4 @@
-// The tests' way into the state classes' private stores: building a world (snow piles, ice, soil tiles, drops and clouds)
+// The tests' way into the state classes' private stores: building a world (snow piles, ice, soil tiles, drops and clouds, fungi)
 // and checking what a pass left there, without public fields.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ecology/fungi/FungusPopulation.h"
 #include "ecology/snowice/SnowIceState.h"
 #include "ecology/soil/SoilState.h"
 #include "ecology/weather/WeatherState.h"
@@ -21,6 +22,8 @@ struct StateAccess {
   static VersionedList<SnowPileView>& snowView(SnowIceState& s) { return s.snowView; }
   static SoilFields& soil(SoilState& s) { return s; }
   static const SoilFields& soil(const SoilState& s) { return s; }
+  static FungusFields& fungi(FungusPopulation& s) { return s; }
+  static const FungusFields& fungi(const FungusPopulation& s) { return s; }
   static WeatherFields& weather(WeatherState& s) { return s; }
   static const WeatherFields& weather(const WeatherState& s) { return s; }
 };
@@ -34,6 +37,8 @@ inline VersionedList<SnowPileView>& SnowViewOf(SnowIceState& s) { return StateAc
 inline SoilFields& SoilOf(SoilState& s) { return StateAccess::soil(s); }
 inline const SoilFields& SoilOf(const SoilState& s) { return StateAccess::soil(s); }
 
+inline FungusFields& FungiOf(FungusPopulation& s) { return StateAccess::fungi(s); }
+inline const FungusFields& FungiOf(const FungusPopulation& s) { return StateAccess::fungi(s); }
 inline WeatherFields& WeatherOf(WeatherState& s) { return StateAccess::weather(s); }
 inline const WeatherFields& WeatherOf(const WeatherState& s) { return StateAccess::weather(s); }
 

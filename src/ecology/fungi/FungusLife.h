@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ecology/fungi/FungusPopulation.h"
+#include "ecology/fungi/FungusStores.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "world/core/Seasons.h"
 #include "world/core/CellAccess.h"
@@ -56,31 +57,31 @@ inline uint64_t FungusTileKey(int32_t column, int32_t row) {
 
 // A fresh seed from the population's generator: its next state, never 0.
 inline int32_t FreshFungusSeed(FungusPopulation& population) {
-  const uint32_t s = population.generator.next();
+  const uint32_t s = FungusStores::of(population).generator.next();
   return int32_t(s != 0 ? s : 1u);
 }
 
 // The kind draw of the spawning.
 inline int32_t DrawFungusKind(FungusPopulation& population, bool shaded) {
-  const double u = population.generator.uniform();
+  const double u = FungusStores::of(population).generator.uniform();
   if (shaded) return u < 0.4 ? FungusFlyAgaric : u < 0.8 ? FungusPorcini : FungusCaps;
   return u < 0.2 ? FungusFlyAgaric : u < 0.4 ? FungusPorcini : FungusCaps;
 }
 
 inline Fungus& AddFungus(FungusPopulation& population, int32_t tx, int32_t ty, int32_t kind, int32_t seed) {
-  Fungus& f = population.fungi.emplace_back();
+  Fungus& f = FungusStores::of(population).fungi.emplace_back();
   f.tileX = tx, f.tileY = ty, f.kind = kind, f.seed = seed;
   return f;
 }
 
 inline int LiveTreeFungiAt(const FungusPopulation& population, int tx, int ty) {
   int n = 0;
-  for (const Fungus& f : population.fungi) n += f.kind == FungusTree && !f.dead && f.tileX == tx && f.tileY == ty;
+  for (const Fungus& f : FungusStores::of(population).fungi) n += f.kind == FungusTree && !f.dead && f.tileX == tx && f.tileY == ty;
   return n;
 }
 
 inline bool GroundFungusAt(const FungusPopulation& population, int tx, int ty) {
-  for (const Fungus& f : population.fungi) {
+  for (const Fungus& f : FungusStores::of(population).fungi) {
     if (f.kind != FungusTree && !f.dead && f.tileX == tx && f.tileY == ty) return true;
   }
   return false;
@@ -134,8 +135,8 @@ void SpawnFungi(FungusPopulation& population, const std::vector<Plant>& plants, 
   if (n > 0) {
     const double p = (e * 0.25 * a * 10.0 / 120000.0) * n * 0.25;
     for (int attempt = 0; attempt < 4; ++attempt) {
-      if (population.fungi.size() >= size_t(FungusPopulation::FungusLimit)) break;
-      const double u = population.generator.uniform();
+      if (FungusStores::of(population).fungi.size() >= size_t(FungusPopulation::FungusLimit)) break;
+      const double u = FungusStores::of(population).generator.uniform();
       int tx = 0, ty = 0;
       hooks.openToppedTile(std::min(n - 1, int(u * n)), tx, ty);
       const double m = SoilMoistureOf(hooks, tx, ty);
@@ -144,7 +145,7 @@ void SpawnFungi(FungusPopulation& population, const std::vector<Plant>& plants, 
       double chance = p;
       if (!shaded) chance *= 0.3;
       if (m / 2.5 < 1.0) chance *= m / 2.5;
-      if (population.generator.uniform() < chance) {
+      if (FungusStores::of(population).generator.uniform() < chance) {
         const int32_t kind = DrawFungusKind(population, shaded);
         AddFungus(population, tx, ty - 1, kind, FreshFungusSeed(population));
       }
@@ -152,24 +153,24 @@ void SpawnFungi(FungusPopulation& population, const std::vector<Plant>& plants, 
   }
   const double q = std::max(0.5, e) * a * 10.0 / 120000.0;
   for (const Plant& p : plants) {
-    if (population.fungi.size() >= size_t(FungusPopulation::FungusLimit)) break;
+    if (FungusStores::of(population).fungi.size() >= size_t(FungusPopulation::FungusLimit)) break;
     if (!IsSoundDeadWood(p) || !(SoilMoistureOf(hooks, p.tileX, p.tileY + 1) >= 0.3)) continue;
-    if (population.generator.uniform() < q && LiveTreeFungiAt(population, p.tileX, p.tileY) < 3) {
+    if (FungusStores::of(population).generator.uniform() < q && LiveTreeFungiAt(population, p.tileX, p.tileY) < 3) {
       AddFungus(population, p.tileX, p.tileY, FungusTree, FreshFungusSeed(population));
     }
   }
 }
 
 inline void ReleaseSpores(FungusPopulation& population, const Fungus& f) {
-  const int count = int(3.0 * population.generator.uniform()) + 1;
+  const int count = int(3.0 * FungusStores::of(population).generator.uniform()) + 1;
   const bool tree = f.kind == FungusTree;
   const double side = !tree ? 0.0 : hashFraction(hashSalted(uint32_t(f.seed), 1874907386u)) < 0.5 ? -3.0 : 3.0;
   for (int i = 0; i < count; ++i) {
-    if (population.spores.size() >= size_t(FungusPopulation::SporeLimit)) break;
-    const double u1 = population.generator.uniform();
-    const double u2 = population.generator.uniform();
-    const double u3 = population.generator.uniform();
-    Spore& s = population.spores.emplace_back();
+    if (FungusStores::of(population).spores.size() >= size_t(FungusPopulation::SporeLimit)) break;
+    const double u1 = FungusStores::of(population).generator.uniform();
+    const double u2 = FungusStores::of(population).generator.uniform();
+    const double u3 = FungusStores::of(population).generator.uniform();
+    Spore& s = FungusStores::of(population).spores.emplace_back();
     s.x = f.tileX * 8.0 + 4.0 + 0.5 + 2.0 * (u1 - 0.5) + side;
     s.y = f.tileY * 8.0 + 8.0 - (tree ? 6.0 : 4.0);
     s.vx = (u2 - 0.5) * 0.2;
@@ -183,7 +184,7 @@ template <CellAccess World, class Hooks>
 void FungusLifeTick(FungusPopulation& population, const std::vector<Plant>& plants, World& world, Hooks& hooks,
                     const FungusSeason& season) {
   const double e = season.factor, a = season.step;
-  for (Fungus& f : population.fungi) {
+  for (Fungus& f : FungusStores::of(population).fungi) {
     if (f.dead) continue;
     if (f.kind == FungusTree) {
       bool wood = false;
@@ -250,7 +251,7 @@ void FungusLifeTick(FungusPopulation& population, const std::vector<Plant>& plan
     }
   }
 
-  std::vector<Fungus>& fungi = population.fungi;
+  std::vector<Fungus>& fungi = FungusStores::of(population).fungi;
   size_t kept = 0;
   for (size_t i = 0; i < fungi.size(); ++i) {
     if (fungi[i].dead) {
@@ -280,16 +281,16 @@ inline void SettleTreeSpore(FungusPopulation& population, const std::vector<Plan
 template <CellAccess World, class Hooks>
 void SporeTick(FungusPopulation& population, const std::vector<Plant>& plants, World& world, Hooks& hooks,
                const FungusSeason& season, int32_t driftCounter) {
-  if (population.spores.empty()) return;
+  if (FungusStores::of(population).spores.empty()) return;
   const double a = season.step, e = season.factor;
   const double wind = (0.005 + 0.004 * std::sin(2.0 * 3.141592653589793 * driftCounter / 8000.0)) * 8.0 * 0.8;
-  std::vector<Spore>& spores = population.spores;
+  std::vector<Spore>& spores = FungusStores::of(population).spores;
   size_t kept = 0;
   for (size_t i = 0; i < spores.size(); ++i) {
     Spore s = spores[i];
     s.age += a;
-    const double u1 = population.generator.uniform();
-    const double u2 = population.generator.uniform();
+    const double u1 = FungusStores::of(population).generator.uniform();
+    const double u2 = FungusStores::of(population).generator.uniform();
     s.vx += (u1 - 0.5) * 0.02 + (wind - s.vx) * 0.03;
     s.vy += (u2 - 0.5) * 0.01 + (0.03 - s.vy) * 0.02;
     const double nextColumn = std::floor(s.x + s.vx);
@@ -306,8 +307,8 @@ void SporeTick(FungusPopulation& population, const std::vector<Plant>& plants, W
     }
     const int tx = FloorDiv(int32_t(std::floor(s.x)), 8);
     const int ty = cy < 0 ? 0 : cy / 8;
-    if (population.fungi.size() >= size_t(FungusPopulation::FungusLimit)) continue;
-    if (!(population.generator.uniform() < e * 0.25)) continue;
+    if (FungusStores::of(population).fungi.size() >= size_t(FungusPopulation::FungusLimit)) continue;
+    if (!(FungusStores::of(population).generator.uniform() < e * 0.25)) continue;
     if (s.kind == FungusTree) {
       SettleTreeSpore(population, plants, tx, ty);
     } else if (IsFreeSoilTile(population, plants, world, hooks, tx, ty) && SoilMoistureOf(hooks, tx, ty + 1) >= 1.0) {
@@ -321,19 +322,19 @@ void SporeTick(FungusPopulation& population, const std::vector<Plant>& plants, W
 // gets its waiting fungus or, when a fungus already grows there, is reported used at once.
 template <class Hooks>
 void SyncFungusSeedTiles(FungusPopulation& population, Hooks& hooks) {
-  std::vector<uint64_t> sorted(population.seedTiles);
+  std::vector<uint64_t> sorted(FungusStores::of(population).seedTiles);
   std::sort(sorted.begin(), sorted.end());
-  for (Fungus& f : population.fungi) {
+  for (Fungus& f : FungusStores::of(population).fungi) {
     if (!f.seedTile || std::binary_search(sorted.begin(), sorted.end(), FungusTileKey(f.tileX, f.tileY))) continue;
     f.seedTile = 0;
     if (f.waiting) f.dead = 1;
   }
-  for (const uint64_t packed : population.seedTiles) {
+  for (const uint64_t packed : FungusStores::of(population).seedTiles) {
     const int32_t column = int32_t(uint32_t(packed));
     const int32_t row = int32_t(uint32_t(packed >> 32));
     const int variant = hooks.seedVariant(column, row);
     Fungus* standing = nullptr;
-    for (Fungus& f : population.fungi) {
+    for (Fungus& f : FungusStores::of(population).fungi) {
       if (f.kind != FungusTree && !f.dead && f.tileX == column && f.tileY == row) {
         standing = &f;
         break;
@@ -347,7 +348,7 @@ void SyncFungusSeedTiles(FungusPopulation& population, Hooks& hooks) {
       }
       continue;
     }
-    if (population.fungi.size() >= size_t(FungusPopulation::FungusLimit)) continue;
+    if (FungusStores::of(population).fungi.size() >= size_t(FungusPopulation::FungusLimit)) continue;
     const int32_t kind =
         variant > 0 ? std::min(variant - 1, 2) : DrawFungusKind(population, hooks.shadedByCrown(column, row));
     Fungus& f = AddFungus(population, column, row, kind, int32_t(positionHash(column, row) ^ 0x5bd1e995u));

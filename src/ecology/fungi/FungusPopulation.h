@@ -13,6 +13,9 @@
 class BlobReader;
 class BlobWriter;
 struct WaterStatistics;
+namespace tn::test {
+struct StateAccess;
+}
 
 enum FungusKind : int32_t { FungusFlyAgaric = 0, FungusPorcini = 1, FungusCaps = 2, FungusTree = 3 };
 
@@ -44,7 +47,22 @@ struct Spore {
 // A fungus lives (0.7 + 0.6 u) x 4 days, u a hash of its seed; it wilts after 0.85 of that.
 double FungusLifetime(int32_t seed);
 
-class FungusPopulation {
+// The fungi's stores. FungusPopulation keeps them private: readers use its const accessors, the passes
+// of this folder reach them through FungusStores.h, tests through tests/support/StateAccess.h.
+struct FungusFields {
+  std::vector<Fungus> fungi;
+  std::vector<Spore> spores;
+  std::vector<uint64_t> seedTiles;  // fungus seed tiles, packed (row << 32) | column
+  std::vector<int32_t> candidateTiles;  // free soil tiles a fungus may spawn on
+  XorShift32 generator{FungusPopulationSeed};
+  // The refresh thread's tile lookup into the scene it adopted; nobody else touches it.
+  int64_t sceneKey = -1;
+  size_t sceneFirst = 0;
+  size_t sceneEnd = 0;
+  tn::ScenePublisher<FungusScene> scenes;  // water thread publishes, the refresh thread adopts (slot 12)
+};
+
+class FungusPopulation : private FungusFields {
  public:
   static constexpr int FungusLimit = 200;
   static constexpr int SporeLimit = 200;
@@ -71,11 +89,6 @@ class FungusPopulation {
   // The fungus seed tiles the map holds now (swapped in: the old list comes back).
   void takeSeedTiles(std::vector<uint64_t>& tiles) { seedTiles.swap(tiles); }
 
-  std::vector<Fungus> fungi;
-  std::vector<Spore> spores;
-  std::vector<uint64_t> seedTiles;  // fungus seed tiles, packed (row << 32) | column
-  std::vector<int32_t> candidateTiles;  // free soil tiles a fungus may spawn on
-  XorShift32 generator{FungusPopulationSeed};
   // The scene: built every third tick by the simulation, published, adopted by the refresh thread,
   // which alone uses the lookup cache (the entry range of one tile key).
   void buildScene(int cellSize);
@@ -88,9 +101,11 @@ class FungusPopulation {
   // spores paint, zero elsewhere; returns how many are painted, -1 when the cell's tile has no entries.
   int quartersAtCell(int32_t column, int32_t row, uint32_t out[4]);
 
-  // The refresh thread's tile lookup into the scene it adopted; nobody else touches it.
-  int64_t sceneKey = -1;
-  size_t sceneFirst = 0;
-  size_t sceneEnd = 0;
-  tn::ScenePublisher<FungusScene> scenes;  // water thread publishes, the refresh thread adopts (slot 12)
+  // Readers: the fungi in the population's order, the generator's state for the state reader's check.
+  const std::vector<Fungus>& members() const { return fungi; }
+  const XorShift32& random() const { return generator; }
+
+ private:
+  friend struct FungusStores;
+  friend struct tn::test::StateAccess;
 };

@@ -136,7 +136,7 @@ TEST_F(CellInfo, FungiOnTheTile) {
   young.age = 0.5 * 120000.0;
   Fungus elsewhere = grown;
   elsewhere.tileX = 3;
-  ca->fungi.fungi = {waiting, grown, elsewhere, young};
+  tn::test::FungiOf(ca->fungi).fungi = {waiting, grown, elsewhere, young};
   // Seed 7: h = 7 x 374761393 + 1497240932 (32 bits), mixed; u = its low 16 bits / 65535.
   uint32_t h = 7u * 374761393u + 1497240932u;
   h ^= h >> 13;

@@ -4,6 +4,7 @@
 
 #include "FungusTestWorld.h"
 #include "world/core/PositionHash.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -21,20 +22,20 @@ TEST(FungusSpawn, AutumnMakesAGroundFungusAboveMoistOpenSoilWithTheDrawsInOrder)
   XorShift32 expected{FungusPopulationSeed};
   w.spawn(Autumn(kCertain));
 
-  ASSERT_EQ(w.population.fungi.size(), 1u);
+  ASSERT_EQ(tn::test::FungiOf(w.population).fungi.size(), 1u);
   expected.uniform();  // the tile
   expected.uniform();  // the chance, 0.3 x 0.8 x p >= 1 in the open
   const double kindDraw = expected.uniform();
   const int32_t seed = int32_t(expected.next());
   for (int attempt = 1; attempt < 4; ++attempt) expected.uniform();  // the tile is taken now
-  const Fungus& f = w.population.fungi[0];
+  const Fungus& f = tn::test::FungiOf(w.population).fungi[0];
   EXPECT_EQ(f.tileX, 2);
   EXPECT_EQ(f.tileY, 2);
   EXPECT_EQ(f.kind, kindDraw < 0.2 ? 0 : kindDraw < 0.4 ? 1 : 2);
   EXPECT_EQ(f.seed, seed);
   EXPECT_EQ(f.size, 0.0);
   EXPECT_EQ(f.waiting, 0);
-  EXPECT_EQ(w.population.generator.state, expected.state);
+  EXPECT_EQ(tn::test::FungiOf(w.population).generator.state, expected.state);
 }
 
 TEST(FungusSpawn, NothingInWinterRestOnDrySoilOrAtTheLimitOf200) {
@@ -55,9 +56,9 @@ TEST(FungusSpawn, NothingInWinterRestOnDrySoilOrAtTheLimitOf200) {
     w.deadWood(9, 2);
     for (size_t i = 0; i < c.present; ++i) w.add(FungusCaps, 40, 40);
     w.spawn(c.season);
-    EXPECT_EQ(w.population.fungi.size(), c.present + (std::string(c.name) == "soil below 1" ? 1u : 0u)) << c.name;
-    for (size_t i = c.present; i < w.population.fungi.size(); ++i) {
-      EXPECT_EQ(w.population.fungi[i].kind, FungusTree) << c.name;  // only the dead wood's fungus
+    EXPECT_EQ(tn::test::FungiOf(w.population).fungi.size(), c.present + (std::string(c.name) == "soil below 1" ? 1u : 0u)) << c.name;
+    for (size_t i = c.present; i < tn::test::FungiOf(w.population).fungi.size(); ++i) {
+      EXPECT_EQ(tn::test::FungiOf(w.population).fungi[i].kind, FungusTree) << c.name;  // only the dead wood's fungus
     }
   }
 }
@@ -67,15 +68,15 @@ TEST(FungusSpawn, AtMostThreeLiveTreeFungiShareOneDeadWood) {
   w.deadWood(5, 2);
   w.soil(5, 3) = 0.3;
   for (int i = 0; i < 5; ++i) w.spawn(Autumn(kCertain));
-  ASSERT_EQ(w.population.fungi.size(), 3u);
-  for (const Fungus& f : w.population.fungi) {
+  ASSERT_EQ(tn::test::FungiOf(w.population).fungi.size(), 3u);
+  for (const Fungus& f : tn::test::FungiOf(w.population).fungi) {
     EXPECT_EQ(f.kind, FungusTree);
     EXPECT_EQ(f.tileX, 5);
     EXPECT_EQ(f.tileY, 2);
   }
-  w.population.fungi[0].dead = 1;  // a dead one leaves room for one more
+  tn::test::FungiOf(w.population).fungi[0].dead = 1;  // a dead one leaves room for one more
   w.spawn(Autumn(kCertain));
-  EXPECT_EQ(w.population.fungi.size(), 4u);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi.size(), 4u);
 }
 
 TEST(FungusSpawn, NoTreeFungusOnRottenWoodOrOverDrySoil) {
@@ -84,7 +85,7 @@ TEST(FungusSpawn, NoTreeFungusOnRottenWoodOrOverDrySoil) {
     w.deadWood(5, 2, decay);
     w.soil(5, 3) = moisture;
     w.spawn(Autumn(kCertain));
-    EXPECT_TRUE(w.population.fungi.empty()) << decay << " " << moisture;
+    EXPECT_TRUE(tn::test::FungiOf(w.population).fungi.empty()) << decay << " " << moisture;
   }
 }
 
@@ -97,12 +98,12 @@ TEST(FungusLife, GrowthTakesExactlyWhatTheSoilGaveAndBooksTheFungusRoundingToThe
   season.factor = 0.77;
   for (int i = 0; i < 50; ++i) {
     const double soilBefore = w.soil(2, 3);
-    const double sizeBefore = w.population.fungi[0].size;
+    const double sizeBefore = tn::test::FungiOf(w.population).fungi[0].size;
     const double reservoirBefore = w.cells.reservoir;
     w.tick(season);
     const double given = soilBefore - w.soil(2, 3);
     EXPECT_NEAR(given, 0.77 * 0.0004 * 0.7, 1e-15);
-    EXPECT_EQ(given, (w.population.fungi[0].size - sizeBefore) + (w.cells.reservoir - reservoirBefore)) << i;
+    EXPECT_EQ(given, (tn::test::FungiOf(w.population).fungi[0].size - sizeBefore) + (w.cells.reservoir - reservoirBefore)) << i;
   }
 }
 
@@ -116,8 +117,8 @@ TEST(FungusLife, GrowthIsBoundedByTheSeasonTheSoilAbove03AndFullSize) {
     w.soil(2, 3) = c.moisture;
     w.add(FungusFlyAgaric).size = c.size;
     w.tick(Autumn());
-    EXPECT_NEAR(w.population.fungi[0].size, c.grown, 1e-15) << c.moisture << " " << c.size;
-    EXPECT_EQ(w.soil(2, 3) + w.population.fungi[0].size + w.cells.reservoir, c.moisture + c.size);
+    EXPECT_NEAR(tn::test::FungiOf(w.population).fungi[0].size, c.grown, 1e-15) << c.moisture << " " << c.size;
+    EXPECT_EQ(w.soil(2, 3) + tn::test::FungiOf(w.population).fungi[0].size + w.cells.reservoir, c.moisture + c.size);
   }
 }
 
@@ -126,8 +127,8 @@ TEST(FungusLife, WinterRestAgesFourTimesAsFastWithoutGrowth) {
   w.soil(2, 3) = 2.0;
   w.add(FungusCaps).size = 0.5;
   w.tick(WinterRest(10.0));
-  EXPECT_EQ(w.population.fungi[0].age, 40.0);
-  EXPECT_EQ(w.population.fungi[0].size, 0.5);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].age, 40.0);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].size, 0.5);
   EXPECT_EQ(w.soil(2, 3), 2.0);
 }
 
@@ -137,11 +138,11 @@ TEST(FungusLife, DroughtKillsAfter120000UnitsAndTheWaterGoesBack) {
     if (soilTile) w.soil(2, 3) = 0.3;
     w.add(FungusPorcini).size = 0.4;
     for (int i = 0; i < 120; ++i) w.tick(Autumn(1000.0));
-    ASSERT_EQ(w.population.fungi.size(), 1u);
-    EXPECT_EQ(w.population.fungi[0].dryTime, 120000.0);
-    EXPECT_EQ(w.population.fungi[0].size, 0.4);
+    ASSERT_EQ(tn::test::FungiOf(w.population).fungi.size(), 1u);
+    EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].dryTime, 120000.0);
+    EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].size, 0.4);
     w.tick(Autumn(1000.0));
-    EXPECT_TRUE(w.population.fungi.empty());
+    EXPECT_TRUE(tn::test::FungiOf(w.population).fungi.empty());
     EXPECT_EQ(w.hooks.returned, std::vector<double>{0.4});
   }
 }
@@ -156,10 +157,10 @@ TEST(FungusLife, MoistSoilResetsTheDryTimeAndOldAgeKills) {
   EXPECT_LE(lifetime, 1.3 * 480000.0);
   f.age = lifetime - 1.0;
   w.tick(Autumn());
-  ASSERT_EQ(w.population.fungi.size(), 1u);
-  EXPECT_EQ(w.population.fungi[0].dryTime, 0.0);
+  ASSERT_EQ(tn::test::FungiOf(w.population).fungi.size(), 1u);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].dryTime, 0.0);
   w.tick(Autumn());
-  EXPECT_TRUE(w.population.fungi.empty());
+  EXPECT_TRUE(tn::test::FungiOf(w.population).fungi.empty());
 }
 
 TEST(FungusLife, AFlooded30000UnitsFungusDrownsIntoTheFirstWetCellAboveItsRoot) {
@@ -171,14 +172,14 @@ TEST(FungusLife, AFlooded30000UnitsFungusDrownsIntoTheFirstWetCellAboveItsRoot) 
   f.age = 1000.0;
   f.floodedTime = 29999.0;
   w.tick(Autumn());
-  ASSERT_EQ(w.population.fungi.size(), 1u);
-  EXPECT_EQ(w.population.fungi[0].floodedTime, 30000.0);
+  ASSERT_EQ(tn::test::FungiOf(w.population).fungi.size(), 1u);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].floodedTime, 30000.0);
   w.tick(Autumn());
-  EXPECT_TRUE(w.population.fungi.empty());
+  EXPECT_TRUE(tn::test::FungiOf(w.population).fungi.empty());
   ASSERT_EQ(w.hooks.organic.size(), 1u);
   EXPECT_EQ(w.hooks.organic[0], std::make_tuple(20, 21, 0.3));
   EXPECT_EQ(w.hooks.returned, std::vector<double>{0.6});
-  EXPECT_EQ(w.population.fungi.size(), 0u);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi.size(), 0u);
 }
 
 TEST(FungusLife, ATreeFungusDiesWithItsDeadWoodAndIsNeverFlooded) {
@@ -187,12 +188,12 @@ TEST(FungusLife, ATreeFungusDiesWithItsDeadWoodAndIsNeverFlooded) {
   w.deadWood(5, 2);
   w.add(FungusTree, 5, 2).size = 0.25;
   w.cells.fillTile(5, 2, 1.0f);
-  w.population.fungi[0].floodedTime = 40000.0;
+  tn::test::FungiOf(w.population).fungi[0].floodedTime = 40000.0;
   w.tick(Autumn());
-  ASSERT_EQ(w.population.fungi.size(), 1u);
+  ASSERT_EQ(tn::test::FungiOf(w.population).fungi.size(), 1u);
   w.plants.clear();
   w.tick(Autumn());
-  EXPECT_TRUE(w.population.fungi.empty());
+  EXPECT_TRUE(tn::test::FungiOf(w.population).fungi.empty());
   EXPECT_EQ(w.hooks.returned, std::vector<double>{0.25});
 }
 
@@ -213,18 +214,18 @@ TEST(FungusSpores, AMiddleAgedFungusReleasesOneToThreeSporesUpToTheLimitOf200) {
     f.size = 0.8;
     f.age = 0.5 * FungusLifetime(1234);
     f.sporeTimer = c.timer;
-    w.population.spores.resize(c.sporesBefore);
-    XorShift32 expected = w.population.generator;
+    tn::test::FungiOf(w.population).spores.resize(c.sporesBefore);
+    XorShift32 expected = tn::test::FungiOf(w.population).generator;
     w.tick(Autumn());
 
-    EXPECT_EQ(w.population.fungi[0].sporeTimer, 0.0);
+    EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].sporeTimer, 0.0);
     const size_t count = size_t(3.0 * expected.uniform()) + 1;
     const size_t made = std::min(count, 200 - c.sporesBefore);
-    ASSERT_EQ(w.population.spores.size(), c.sporesBefore + made) << c.kind;
+    ASSERT_EQ(tn::test::FungiOf(w.population).spores.size(), c.sporesBefore + made) << c.kind;
     const double side =
         c.kind != FungusTree ? 0.0 : hashFraction(hashSalted(1234u, 1874907386u)) < 0.5 ? -3.0 : 3.0;
     for (size_t i = 0; i < made; ++i) {
-      const Spore& s = w.population.spores[c.sporesBefore + i];
+      const Spore& s = tn::test::FungiOf(w.population).spores[c.sporesBefore + i];
       const double u1 = expected.uniform(), u2 = expected.uniform(), u3 = expected.uniform();
       EXPECT_EQ(s.x, 16.0 + 4.0 + 0.5 + 2.0 * (u1 - 0.5) + side);
       EXPECT_EQ(s.y, c.kind == FungusTree ? 18.0 : 20.0);
@@ -244,8 +245,8 @@ TEST(FungusSpores, NoSporesWhenYoungSmallOrInWinterRest) {
     f.age = (variant == 0 ? 0.3 : 0.5) * FungusLifetime(1234);
     f.sporeTimer = 19999.5;
     w.tick(variant == 2 ? WinterRest() : Autumn());
-    EXPECT_TRUE(w.population.spores.empty()) << variant;
-    EXPECT_EQ(w.population.fungi[0].sporeTimer, 19999.5) << variant;
+    EXPECT_TRUE(tn::test::FungiOf(w.population).spores.empty()) << variant;
+    EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].sporeTimer, 19999.5) << variant;
   }
 }
 
@@ -262,14 +263,14 @@ TEST(FungusSpores, ASporeRisingIntoWetAirSettlesAndTakesRootOnFreeMoistSoil) {
   FungusWorld w;
   w.soil(1, 3) = 1.0;
   w.cells.masses[w.cells.at(10, 20)] = 0.3f;
-  w.population.spores.push_back(Spore{10.5, 20.5, 0.0, -0.1, 0.0, FungusPorcini});
-  w.population.generator.state = StateWithLowThirdDraw();
+  tn::test::FungiOf(w.population).spores.push_back(Spore{10.5, 20.5, 0.0, -0.1, 0.0, FungusPorcini});
+  tn::test::FungiOf(w.population).generator.state = StateWithLowThirdDraw();
   w.spores(Autumn());
-  EXPECT_TRUE(w.population.spores.empty());
-  ASSERT_EQ(w.population.fungi.size(), 1u);
-  EXPECT_EQ(w.population.fungi[0].tileX, 1);
-  EXPECT_EQ(w.population.fungi[0].tileY, 2);
-  EXPECT_EQ(w.population.fungi[0].kind, FungusPorcini);
+  EXPECT_TRUE(tn::test::FungiOf(w.population).spores.empty());
+  ASSERT_EQ(tn::test::FungiOf(w.population).fungi.size(), 1u);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].tileX, 1);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].tileY, 2);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].kind, FungusPorcini);
 }
 
 TEST(FungusSpores, TreeFungusSporesFindDeadWoodNearbyAndRespectItsThree) {
@@ -278,80 +279,80 @@ TEST(FungusSpores, TreeFungusSporesFindDeadWoodNearbyAndRespectItsThree) {
     w.deadWood(2, 4);
     for (int i = 0; i < present; ++i) w.add(FungusTree, 2, 4);
     w.cells.masses[w.cells.at(10, 20)] = 0.5f;
-    w.population.spores.push_back(Spore{10.5, 20.5, 0.0, -0.1, 0.0, FungusTree});
-    w.population.generator.state = StateWithLowThirdDraw();
+    tn::test::FungiOf(w.population).spores.push_back(Spore{10.5, 20.5, 0.0, -0.1, 0.0, FungusTree});
+    tn::test::FungiOf(w.population).generator.state = StateWithLowThirdDraw();
     w.spores(Autumn());
-    EXPECT_EQ(w.population.fungi.size(), present == 0 ? 1u : 3u);
-    EXPECT_EQ(w.population.fungi.back().tileX, 2);
-    EXPECT_EQ(w.population.fungi.back().tileY, 4);
+    EXPECT_EQ(tn::test::FungiOf(w.population).fungi.size(), present == 0 ? 1u : 3u);
+    EXPECT_EQ(tn::test::FungiOf(w.population).fungi.back().tileX, 2);
+    EXPECT_EQ(tn::test::FungiOf(w.population).fungi.back().tileY, 4);
   }
 }
 
 TEST(FungusSpores, SporesDriftInOpenAirAndAreGoneSidewaysAfter10000UnitsOrInWinterTakeNoRoot) {
   FungusWorld w;
-  w.population.spores.push_back(Spore{20.5, 10.5, 0.0, -0.1, 0.0, FungusCaps});  // drifts
-  w.population.spores.push_back(Spore{0.2, 10.5, -0.5, 0.0, 0.0, FungusCaps});   // leaves the grid
-  w.population.spores.push_back(Spore{30.5, 10.5, 0.0, 0.0, 9999.5, FungusCaps});  // too old
-  w.population.spores.push_back(Spore{20.5, -3.0, 0.0, 0.0, 0.0, FungusCaps});     // above the grid
-  XorShift32 expected = w.population.generator;
+  tn::test::FungiOf(w.population).spores.push_back(Spore{20.5, 10.5, 0.0, -0.1, 0.0, FungusCaps});  // drifts
+  tn::test::FungiOf(w.population).spores.push_back(Spore{0.2, 10.5, -0.5, 0.0, 0.0, FungusCaps});   // leaves the grid
+  tn::test::FungiOf(w.population).spores.push_back(Spore{30.5, 10.5, 0.0, 0.0, 9999.5, FungusCaps});  // too old
+  tn::test::FungiOf(w.population).spores.push_back(Spore{20.5, -3.0, 0.0, 0.0, 0.0, FungusCaps});     // above the grid
+  XorShift32 expected = tn::test::FungiOf(w.population).generator;
   w.spores(Autumn());
-  ASSERT_EQ(w.population.spores.size(), 2u);
+  ASSERT_EQ(tn::test::FungiOf(w.population).spores.size(), 2u);
   const double wind = 0.005 * 8.0 * 0.8;
   const double u1 = expected.uniform(), u2 = expected.uniform();
   const double vx = (u1 - 0.5) * 0.02 + wind * 0.03;
   const double vy = -0.1 + (u2 - 0.5) * 0.01 + (0.03 + 0.1) * 0.02;
-  EXPECT_EQ(w.population.spores[0].vx, vx);
-  EXPECT_EQ(w.population.spores[0].x, 20.5 + vx);
-  EXPECT_EQ(w.population.spores[0].y, 10.5 + vy);
-  EXPECT_EQ(w.population.spores[0].age, 1.0);
-  EXPECT_EQ(w.population.spores[1].age, 1.0);
+  EXPECT_EQ(tn::test::FungiOf(w.population).spores[0].vx, vx);
+  EXPECT_EQ(tn::test::FungiOf(w.population).spores[0].x, 20.5 + vx);
+  EXPECT_EQ(tn::test::FungiOf(w.population).spores[0].y, 10.5 + vy);
+  EXPECT_EQ(tn::test::FungiOf(w.population).spores[0].age, 1.0);
+  EXPECT_EQ(tn::test::FungiOf(w.population).spores[1].age, 1.0);
 
   FungusWorld winter;
   winter.soil(1, 3) = 2.0;
   winter.cells.masses[winter.cells.at(10, 20)] = 0.5f;
-  winter.population.spores.push_back(Spore{10.5, 20.5, 0.0, 0.0, 0.0, FungusCaps});
+  tn::test::FungiOf(winter.population).spores.push_back(Spore{10.5, 20.5, 0.0, 0.0, 0.0, FungusCaps});
   winter.spores(WinterRest());
-  EXPECT_TRUE(winter.population.spores.empty());
-  EXPECT_TRUE(winter.population.fungi.empty());
+  EXPECT_TRUE(tn::test::FungiOf(winter.population).spores.empty());
+  EXPECT_TRUE(tn::test::FungiOf(winter.population).fungi.empty());
 }
 
 TEST(FungusSeedTiles, ASeedTileGetsAWaitingFungusOfItsVariantThatAppearsOnMoistSoil) {
   FungusWorld w;
-  w.population.seedTiles = {tn::FungusTileKey(3, 2)};
+  tn::test::FungiOf(w.population).seedTiles = {tn::FungusTileKey(3, 2)};
   w.hooks.variants[{3, 2}] = 2;
   tn::SyncFungusSeedTiles(w.population, w.hooks);
-  ASSERT_EQ(w.population.fungi.size(), 1u);
-  const Fungus& f = w.population.fungi[0];
+  ASSERT_EQ(tn::test::FungiOf(w.population).fungi.size(), 1u);
+  const Fungus& f = tn::test::FungiOf(w.population).fungi[0];
   EXPECT_EQ(f.kind, FungusPorcini);
   EXPECT_EQ(f.seed, int32_t(positionHash(3, 2) ^ 0x5bd1e995u));
   EXPECT_EQ(f.seedTile, 1);
   EXPECT_EQ(f.waiting, 1);
 
   w.tick(Autumn());  // no soil yet: it waits and does not age
-  EXPECT_EQ(w.population.fungi[0].waiting, 1);
-  EXPECT_EQ(w.population.fungi[0].age, 0.0);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].waiting, 1);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].age, 0.0);
   w.soil(3, 3) = 1.0;
   w.tick(Autumn());
-  EXPECT_EQ(w.population.fungi[0].waiting, 0);
-  EXPECT_EQ(w.population.fungi[0].seedTile, 0);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].waiting, 0);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].seedTile, 0);
   EXPECT_EQ(w.hooks.used, (std::vector<std::pair<int, int>>{{3, 2}}));
 }
 
 TEST(FungusSeedTiles, AFungusAlreadyGrowingReportsTheTileUsedAndALostTileEndsAWaitingFungus) {
   FungusWorld w;
   w.add(FungusCaps, 3, 2);
-  w.population.seedTiles = {tn::FungusTileKey(3, 2), tn::FungusTileKey(6, 2)};
+  tn::test::FungiOf(w.population).seedTiles = {tn::FungusTileKey(3, 2), tn::FungusTileKey(6, 2)};
   tn::SyncFungusSeedTiles(w.population, w.hooks);
   EXPECT_EQ(w.hooks.used, (std::vector<std::pair<int, int>>{{3, 2}}));
-  ASSERT_EQ(w.population.fungi.size(), 2u);
-  EXPECT_EQ(w.population.fungi[1].tileX, 6);
+  ASSERT_EQ(tn::test::FungiOf(w.population).fungi.size(), 2u);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[1].tileX, 6);
 
-  w.population.seedTiles.clear();
+  tn::test::FungiOf(w.population).seedTiles.clear();
   tn::SyncFungusSeedTiles(w.population, w.hooks);
-  EXPECT_EQ(w.population.fungi[1].dead, 1);
-  EXPECT_EQ(w.population.fungi[1].seedTile, 0);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[1].dead, 1);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi[1].seedTile, 0);
   w.tick(Autumn());
-  EXPECT_EQ(w.population.fungi.size(), 1u);
+  EXPECT_EQ(tn::test::FungiOf(w.population).fungi.size(), 1u);
   EXPECT_EQ(w.hooks.used.size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 
 #include "ecology/fungi/FungusLife.h"
 #include "ecology/fungi/FungusScene.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -128,14 +129,14 @@ TEST(FungusPixels, AFullyWiltedFungusIsUniformlyBrown) {
 
 TEST(FungusScene, WaitingFungiAreNotDrawnAndEntriesReachNeighbouringTilesWithMaskedKeys) {
   FungusPopulation population;
-  Fungus& edge = population.fungi.emplace_back();
+  Fungus& edge = tn::test::FungiOf(population).fungi.emplace_back();
   edge.tileX = 0, edge.tileY = 3, edge.kind = FungusCaps, edge.seed = 3, edge.size = 0.5;
-  Fungus& waiting = population.fungi.emplace_back();
+  Fungus& waiting = tn::test::FungiOf(population).fungi.emplace_back();
   waiting.tileX = 5, waiting.tileY = 3, waiting.waiting = 1, waiting.size = 0.5;
-  population.spores.push_back(Spore{12.5, -0.5, 0, 0, 0, 0});
+  tn::test::FungiOf(population).spores.push_back(Spore{12.5, -0.5, 0, 0, 0, 0});
   population.buildScene(8);
   population.adoptScene();
-  const FungusScene& scene = *population.scenes.drawn();
+  const FungusScene& scene = *tn::test::FungiOf(population).scenes.drawn();
   ASSERT_EQ(scene.items.size(), 1u);
   EXPECT_EQ(scene.items[0].y, 31);
   EXPECT_GE(scene.items[0].x, 2);
@@ -156,15 +157,15 @@ TEST(FungusScene, WaitingFungiAreNotDrawnAndEntriesReachNeighbouringTilesWithMas
 
 TEST(FungusScene, TheRendererSeesANewSceneOnlyOnceItIsAdopted) {
   FungusPopulation population;
-  Fungus& f = population.fungi.emplace_back();
+  Fungus& f = tn::test::FungiOf(population).fungi.emplace_back();
   f.tileX = 2, f.tileY = 3, f.kind = FungusPorcini, f.seed = 8, f.size = 1.0;
   population.buildScene(8);
   const FungusDrawItem item = [&] {
     population.adoptScene();
-    return population.scenes.drawn()->items[0];
+    return tn::test::FungiOf(population).scenes.drawn()->items[0];
   }();
   EXPECT_EQ(population.pixelAtCell(item.x, item.y), Rgba(217, 199, 160));
-  population.fungi.clear();
+  tn::test::FungiOf(population).fungi.clear();
   population.buildScene(8);
   EXPECT_EQ(population.pixelAtCell(item.x, item.y), Rgba(217, 199, 160));  // still the adopted one
   population.adoptScene();
@@ -173,8 +174,8 @@ TEST(FungusScene, TheRendererSeesANewSceneOnlyOnceItIsAdopted) {
   for (int build = 0; build < 3; ++build) {
     population.buildScene(8);
     population.adoptScene();
-    EXPECT_TRUE(population.scenes.drawn()->items.empty());
-    EXPECT_TRUE(population.scenes.drawn()->entries.empty());
+    EXPECT_TRUE(tn::test::FungiOf(population).scenes.drawn()->items.empty());
+    EXPECT_TRUE(tn::test::FungiOf(population).scenes.drawn()->entries.empty());
     EXPECT_EQ(population.pixelAtCell(item.x, item.y), 0u);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "FakeCells.h"
 #include "ecology/fungi/FungusLife.h"
+#include "StateAccess.h"
 
 namespace tn::test {
 
@@ -68,7 +69,7 @@ struct FungusWorld {
 
   double& soil(int tx, int ty) { return hooks.soil[{tx, ty}]; }
   Fungus& add(int kind, int tx = 2, int ty = 2, int32_t seed = 7) {
-    Fungus& f = population.fungi.emplace_back();
+    Fungus& f = tn::test::FungiOf(population).fungi.emplace_back();
     f.tileX = tx, f.tileY = ty, f.kind = kind, f.seed = seed;
     return f;
   }

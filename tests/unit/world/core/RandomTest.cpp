@@ -37,7 +37,7 @@ TEST(XorShift32, SavedStateZeroRestartsFromTheSeedForAllFourGenerators) {
   } cases[] = {
       {&tn::test::WeatherOf(ca.weather).cloudLayer.generator, 0x92d68ca2u},
       {&ca.plants.generator, 0x9e3779b9u},
-      {&ca.fungi.generator, 0x2545f491u},
+      {&tn::test::FungiOf(ca.fungi).generator, 0x2545f491u},
       {&ca.animals.rng, 0x7f4a7c15u},
   };
   for (const Case& c : cases) {

@@ -154,8 +154,8 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   ca.plants.seeds.push_back(seed);
   Fungus fungus;
   fungus.size = 0.6;
-  ca.fungi.fungi.push_back(fungus);
-  ca.fungi.spores.push_back(Spore{});
+  tn::test::FungiOf(ca.fungi).fungi.push_back(fungus);
+  tn::test::FungiOf(ca.fungi).spores.push_back(Spore{});
   Animal animal;
   animal.water = 1.0;
   animal.seedAmount = 0.02;
@@ -175,8 +175,8 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   EXPECT_NEAR(ca.core.reservoirTotal(), before + stores, 1e-9);
   EXPECT_TRUE(ca.plants.plants.empty());
   EXPECT_TRUE(ca.plants.seeds.empty());
-  EXPECT_TRUE(ca.fungi.fungi.empty());
-  EXPECT_TRUE(ca.fungi.spores.empty());
+  EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
+  EXPECT_TRUE(tn::test::FungiOf(ca.fungi).spores.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.empty());
   EXPECT_TRUE(ca.core.hoseMap.empty());

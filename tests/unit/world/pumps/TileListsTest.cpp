@@ -6,6 +6,7 @@
 
 #include "SimWorld.h"
 #include "world/map/TileKind.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(TileLists, OnePassGivesTheListsOfASearchPerKind) {
   EXPECT_EQ(ca.core.sourceTiles, TilesOf(map, TileSpring));
   EXPECT_EQ(ca.core.sourceTiles.size(), 2u);
   EXPECT_EQ(ca.core.sunTiles, TilesOf(map, TileSun));
-  EXPECT_EQ(ca.fungi.seedTiles, TilesOf(map, TileFungusSeed));
+  EXPECT_EQ(tn::test::FungiOf(ca.fungi).seedTiles, TilesOf(map, TileFungusSeed));
   std::vector<uint64_t> seeds;
   std::vector<uint16_t> seedKinds;
   for (uint16_t kind : {TileSeed, TileSeedDeciduous, TileSeedConifer, TileSeedBush, TileSeedFlower}) {

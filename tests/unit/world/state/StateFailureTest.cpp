@@ -32,7 +32,7 @@ void ExpectStartState(const Simulation& ca) {
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).drops.empty());
   EXPECT_TRUE(ca.core.hoseMap.empty());
   EXPECT_TRUE(ca.plants.plants.empty());
-  EXPECT_TRUE(ca.fungi.fungi.empty());
+  EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
@@ -174,7 +174,7 @@ TEST(StateFailure, FlippedBytesAndTruncationsNeverCrash) {
     w.ca->resetAll();
     tn::test::WeatherOf(w.ca->weather).cloudLayer.generator.state = CloudLayerSeed;
     w.ca->plants.generator.state = PlantPopulationSeed;
-    w.ca->fungi.generator.state = FungusPopulationSeed;
+    tn::test::FungiOf(w.ca->fungi).generator.state = FungusPopulationSeed;
     w.ca->animals.rng.state = AnimalPopulationSeed;
   };
   freshStart();

@@ -94,8 +94,8 @@ inline uint64_t StateHash(const Simulation& ca) {
   h.addAll(tn::test::WeatherOf(ca.weather).vapour.data(), tn::test::WeatherOf(ca.weather).vapour.size());
   h.add(ca.core.totalTimeUnits);
   h.add(ca.core.publishedTotalTime.load());
-  h.add(ca.fungi.generator.state);
-  for (const Fungus& f : ca.fungi.fungi) {
+  h.add(tn::test::FungiOf(ca.fungi).generator.state);
+  for (const Fungus& f : tn::test::FungiOf(ca.fungi).fungi) {
     h.add(f.tileX), h.add(f.tileY), h.add(f.kind), h.add(f.seed), h.add(f.size), h.add(f.age), h.add(f.dryTime);
     h.add(f.floodedTime), h.add(f.sporeTimer), h.add(f.seedTile), h.add(f.waiting);
   }
@@ -198,8 +198,8 @@ inline void BuildRichState(Simulation& ca) {
   fungus.tileX = 3, fungus.tileY = 1, fungus.kind = FungusPorcini, fungus.seed = 99, fungus.size = 0.6;
   fungus.age = 1000.0, fungus.dryTime = 5.0, fungus.floodedTime = 6.0, fungus.sporeTimer = 7.0;
   fungus.seedTile = 1, fungus.waiting = 1;
-  ca.fungi.fungi.push_back(fungus);
-  ca.fungi.generator.state = 0x2468aceu;
+  tn::test::FungiOf(ca.fungi).fungi.push_back(fungus);
+  tn::test::FungiOf(ca.fungi).generator.state = 0x2468aceu;
 
   tn::test::SnowOf(ca.snowIce).piles[2 * 40 + 9] = 0.4;
   ca.core.yearCount = 3;

@@ -40,7 +40,7 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).drops[0].drip, 1);
   EXPECT_EQ(ca.core.hoseMap.at({2, 1}).size(), 1u);
   EXPECT_EQ(ca.core.hoseMap.at({2, 1})[0].amount, 0.3);
-  EXPECT_TRUE(ca.fungi.fungi.empty());
+  EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].size, 6.5);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].fresh, 1);
 
@@ -74,15 +74,15 @@ TEST(StateVersion, Version7ReadsFungi) {
   StateWorld w;
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(7), false));
-  ASSERT_EQ(ca.fungi.fungi.size(), 1u);
-  const Fungus& f = ca.fungi.fungi[0];
+  ASSERT_EQ(tn::test::FungiOf(ca.fungi).fungi.size(), 1u);
+  const Fungus& f = tn::test::FungiOf(ca.fungi).fungi[0];
   EXPECT_EQ(f.kind, FungusTree);
   EXPECT_EQ(f.seed, 1);
   EXPECT_EQ(f.size, 0.4);
   EXPECT_EQ(f.sporeTimer, 40.0);
   EXPECT_EQ(f.seedTile, 1);
   EXPECT_EQ(f.waiting, 1);
-  EXPECT_EQ(ca.fungi.generator.state, 625341585u);
+  EXPECT_EQ(tn::test::FungiOf(ca.fungi).generator.state, 625341585u);
 }
 
 TEST(StateVersion, BrokenVersion7LoadsThroughTheRetryWithItsNotice) {
@@ -96,7 +96,7 @@ TEST(StateVersion, BrokenVersion7LoadsThroughTheRetryWithItsNotice) {
   ASSERT_TRUE(w.ca->loadState(blob));
   EXPECT_EQ(w.ca->core.reservoirCompensation, 0.25);
   EXPECT_EQ(w.ca->core.reservoir, 1234.5);
-  EXPECT_EQ(w.ca->fungi.fungi.size(), 1u);
+  EXPECT_EQ(tn::test::FungiOf(w.ca->fungi).fungi.size(), 1u);
   const std::string text = log.text();
   EXPECT_NE(text.find("loadStateLocked info: Water state in map read with the 16-byte reservoir of the broken "
                       "version 7 (2026-10-01..03)\n"),
