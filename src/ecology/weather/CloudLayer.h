@@ -76,6 +76,8 @@ class CloudLayer {
   int nearestCloud(int column) const;
   // Water for the sky above tile column k: joins the nearest cloud or starts a new one.
   void giveToSky(int column, double amount);
+  // A whole cloud joins the end of the list (scenarios set up a clouded sky this way).
+  void addCloud(const Cloud& cloud) { clouds.push_back(cloud); }
   // Water held by all clouds.
   double totalWater() const;
 
