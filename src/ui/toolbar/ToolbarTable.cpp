@@ -1,7 +1,6 @@
 // The toolbar table with its German captions, the animal species, and the toolbar and speed-bar geometry.
 #include "ui/toolbar/ToolbarTable.h"
 
-
 #include "world/map/TileKind.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "ui/paint/MapDrawing.h"
 #include "world/map/TileKind.h"
 #include "ui/paint/MapScene.h"
+#include "world/core/CA.h"
 
 namespace {
 constexpr double kHour = 120000.0 / 24;
