@@ -204,8 +204,8 @@ class AnimalArrival {
     if (trees <= 1) return;
     if (3 * ground_.countAnimals(AnimalBird, 0) > int(1.5 * trees) + 1) return;
     std::vector<int> candidates;
-    for (size_t i = 0; i < plants_.plants.size(); ++i) {
-      const Plant& p = plants_.plants[i];
+    for (size_t i = 0; i < plants_.records().size(); ++i) {
+      const Plant& p = plants_.records()[i];
       if (p.isSeed || p.removeMark || p.deadWood || (p.effectiveGenome() >> 20) == 0xf1au) continue;
       if (p.biomass() > 0.3) candidates.push_back(int(i));
     }
@@ -218,7 +218,7 @@ class AnimalArrival {
       if (hooks_.findPerch(pick, px, py)) tree = pick;
     }
     if (tree < 0) return;
-    const Plant& p = plants_.plants[size_t(tree)];
+    const Plant& p = plants_.records()[size_t(tree)];
     const int x0 = p.tileX * 8 < cells_.gridWidth() / 2 ? 1 : cells_.gridWidth() - 2;
     const int y0 = std::max(4, (p.tileY - 6) * 8);
     const int species = std::min(int(pop_.nextRandom() * 4), 3);

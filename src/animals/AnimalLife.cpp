@@ -55,8 +55,8 @@ double CrownInsectFactor(bool conifer, double v, double yearFraction) {
 }
 
 void RegrowCrownInsects(PlantPopulation& plants, const AnimalTickValues& values) {
-  for (size_t i = 0; i < plants.plants.size(); ++i) {
-    const Plant& plant = plants.plants[i];
+  for (size_t i = 0; i < plants.records().size(); ++i) {
+    const Plant& plant = plants.records()[i];
     if (plant.isSeed || plant.removeMark || plant.insects >= 1.0) continue;
     const bool conifer = PlantSpeciesTable[plant.species()].group == PlantConifer;
     const double f = CrownInsectFactor(conifer, values.vegetation, values.yearFraction);

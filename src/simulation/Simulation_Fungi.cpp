@@ -24,30 +24,27 @@ struct Simulation::FungusHooks {
   void addOrganic(int x, int y, double amount) { ca.core.addDirtFromSource(x, y, DirtOrganic, amount, DirtFromFungi); }
   void queueSeedTileUsed(int tx, int ty) { ca.queueSeedTileUsed(tx, ty); }
   void waterToSoil(const Fungus& fungus) { ca.fungusWaterToSoil(fungus); }
-  int seedVariant(int tx, int ty) const {
-    const auto found = ca.plants.seedVariants.find({tx, ty});
-    return found != ca.plants.seedVariants.end() ? found->second : 0;
-  }
+  int seedVariant(int tx, int ty) const { return ca.plants.seedVariantAt(tx, ty); }
 };
 
 void Simulation::spawnFungi() {
   if (!core.tenthTick) return;
   tn::SimCells cells(core);
   FungusHooks hooks{*this};
-  tn::SpawnFungi(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells));
+  tn::SpawnFungi(fungi, plants.records(), cells, hooks, tn::FungusSeason::of(cells));
 }
 
 void Simulation::fungusTick() {
   if (fungi.members().empty()) return;
   tn::SimCells cells(core);
   FungusHooks hooks{*this};
-  tn::FungusLifeTick(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells));
+  tn::FungusLifeTick(fungi, plants.records(), cells, hooks, tn::FungusSeason::of(cells));
 }
 
 void Simulation::sporeTick() {
   tn::SimCells cells(core);
   FungusHooks hooks{*this};
-  tn::SporeTick(fungi, plants.plants, cells, hooks, tn::FungusSeason::of(cells), weather.clouds().driftCounter);
+  tn::SporeTick(fungi, plants.records(), cells, hooks, tn::FungusSeason::of(cells), weather.clouds().driftCounter);
 }
 
 void Simulation::syncFungusSeedTiles() {
@@ -58,7 +55,7 @@ void Simulation::syncFungusSeedTiles() {
 bool Simulation::isFreeSoilTile(int tileX, int tileY) const {
   tn::SimCells cells(const_cast<WaterCore&>(core));
   FungusHooks hooks{const_cast<Simulation&>(*this)};
-  return tn::IsFreeSoilTile(fungi, plants.plants, cells, hooks, tileX, tileY);
+  return tn::IsFreeSoilTile(fungi, plants.records(), cells, hooks, tileX, tileY);
 }
 
 int32_t Simulation::pickFungusKind(bool shaded) { return tn::DrawFungusKind(fungi, shaded); }

@@ -72,11 +72,11 @@ void Simulation::removeMarkedPlants() {
   tn::RemoveMarkedPlants(plants, cells, hooks);
   // A seed tile that waited at the plant limit gets its plant now that there is room, not only at the
   // next map edit, which may never come.
-  if (plants.seedTilesWaiting && plants.plants.size() < size_t(PlantPopulation::PlantLimit)) syncSeedTilePlants();
+  if (plants.waitingSeedTileFits()) syncSeedTilePlants();
 }
 
 void Simulation::releaseSeeds() {
-  if (plants.plants.empty()) return;
+  if (plants.records().empty()) return;
   bool anyBird = false;
   for (const Animal& animal : animals.animals) anyBird = anyBird || (animal.kind == 0 && !animal.dead);
   tn::SimCells cells(core);
@@ -84,7 +84,7 @@ void Simulation::releaseSeeds() {
 }
 
 void Simulation::seedTick() {
-  if (plants.seeds.empty()) return;
+  if (plants.seedsInFlight().empty()) return;
   refreshPlantIndex();
   tn::SimCells cells(core);
   PlantHooks hooks{*this};
@@ -116,7 +116,7 @@ void Simulation::syncSeedTilePlants() {
 void Simulation::updatePlantGrids() {
   const int32_t edit = core.world != nullptr ? core.world->editCounter.load() : 0;
   const bool mapChanged = plants.noteMapEdit(edit);
-  tn::UpdatePlantGrids(plants, mapChanged, plants.coveredScratch, [this](int tx, int ty) { return core.tileIsOpen(tx, ty); });
+  tn::UpdatePlantGrids(plants, mapChanged, [this](int tx, int ty) { return core.tileIsOpen(tx, ty); });
 }
 
 void Simulation::removeAllPlants() {
@@ -146,7 +146,7 @@ bool Simulation::isTileFlooded(int tileX, int tileY) const {
 }
 
 bool Simulation::isShadedByCrown(int tileX, int tileY) const {
-  for (const Plant& p : plants.plants) {
+  for (const Plant& p : plants.records()) {
     if (p.deadWood || p.isSeed) continue;
     const PlantShapeList& shape = p.shape();
     for (int j = 0; j < shape.count; ++j) {
@@ -168,8 +168,8 @@ void Simulation::plantImageStats(int& kept, int& built, int& waiting) { plantPic
 void Simulation::copyPlantMarks(std::vector<PlantMarkView>& list) { plants.copyMarks(list); }
 
 void Simulation::publishScenes() {
-  plants.scenes.adopt();
-  plantPictures.beginFrame(plants.scenes.drawn());
+  plants.adoptScene();
+  plantPictures.beginFrame(plants.drawnScene());
   fungi.adoptScene();
   animals.adoptPublishedScene();
 }
@@ -179,7 +179,7 @@ void Simulation::plantLitter() {
   const double dt = core.timeStepUnits.load() * 10.0;
   const double year = core.yearFractionNow();
   const bool leafFall = year >= 0.6 && year < 0.68;
-  for (const Plant& plant : plants.plants) {
+  for (const Plant& plant : plants.records()) {
     if (plant.isSeed) continue;
     if (plant.deadWood) {
       const int column = 8 * plant.tileX + 4, row = 8 * plant.tileY + 7;

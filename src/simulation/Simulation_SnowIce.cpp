@@ -46,7 +46,7 @@ void Simulation::iceTick() {
 
 void Simulation::plantRootCells(std::vector<int32_t>& out) const {
   out.clear();
-  for (const Plant& plant : plants.plants) {
+  for (const Plant& plant : plants.records()) {
     const int x = 8 * plant.tileX + 4;
     const int y = 8 * plant.tileY + 7;
     if (core.cellInGrid(x, y)) out.push_back(y * core.width + x);

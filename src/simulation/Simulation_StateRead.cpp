@@ -134,7 +134,7 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
 
 std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blob, bool broken7) {
   // The generators survive a world reset; a blob that fails after their sections must not leave its states.
-  const uint32_t generators[4] = {weather.clouds().generator.state, plants.generator.state, fungi.random().state,
+  const uint32_t generators[4] = {weather.clouds().generator.state, plants.random().state, fungi.random().state,
                                   animals.rng.state};
   resetAll();
   if (blob.empty()) return std::string();
@@ -174,7 +174,7 @@ bool Simulation::storedRecordsInRange() const {
   const int tilesWide = core.width / Map::CellsPerTile;
   const int tilesHigh = core.height / Map::CellsPerTile;
   auto onMap = [&](int32_t column, int32_t row) { return column >= 0 && row >= 0 && column < tilesWide && row < tilesHigh; };
-  for (const Plant& p : plants.plants) {
+  for (const Plant& p : plants.records()) {
     if (!onMap(p.tileX, p.tileY)) return false;
   }
   for (const Fungus& f : fungi.members()) {

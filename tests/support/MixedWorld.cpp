@@ -64,9 +64,9 @@ void AddPlants(Map& map, Simulation& ca) {
   tree.absorbedWater = 45.0, tree.reserve = 1.0, tree.health = 1.0, tree.thirsty = 0;
   Plant wood;
   wood.tileX = 11, wood.tileY = row, wood.genome = 1, wood.deadWood = 1, wood.wood = 0.6;
-  ca.plants.plants = {tree, wood};
-  ca.plants.seeds.push_back(Seed{8.0 * 24 + 3.5, 8.0 * 12, 0.02, 0.0, 0.75, 5, 0, 0.0, 0.0});
-  ca.plants.seeds.push_back(Seed{8.0 * 9 + 2.5, 8.0 * 15, 0.0, 0.0, 0.5, 1, 0, 0.0, 0.0});
+  tn::test::PlantsOf(ca.plants).plants = {tree, wood};
+  tn::test::PlantsOf(ca.plants).seeds.push_back(Seed{8.0 * 24 + 3.5, 8.0 * 12, 0.02, 0.0, 0.75, 5, 0, 0.0, 0.0});
+  tn::test::PlantsOf(ca.plants).seeds.push_back(Seed{8.0 * 9 + 2.5, 8.0 * 15, 0.0, 0.0, 0.5, 1, 0, 0.0, 0.0});
 }
 
 // A pair of every kind in the air above the valley and fish in the basin; a bird at the end of its

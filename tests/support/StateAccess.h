@@ -1,5 +1,5 @@
-// The tests' way into the state classes' private stores: building a world (snow piles, ice, soil tiles, drops and clouds, fungi)
-// and checking what a pass left there, without public fields.
+// The tests' way into the state classes' private stores: building a world (snow piles, ice, soil tiles, drops and
+// clouds, fungi, plants and seeds) and checking what a pass left there, without public fields.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ecology/fungi/FungusPopulation.h"
+#include "ecology/plants/PlantPopulation.h"
 #include "ecology/snowice/SnowIceState.h"
 #include "ecology/soil/SoilState.h"
 #include "ecology/weather/WeatherState.h"
@@ -24,6 +25,8 @@ struct StateAccess {
   static const SoilFields& soil(const SoilState& s) { return s; }
   static FungusFields& fungi(FungusPopulation& s) { return s; }
   static const FungusFields& fungi(const FungusPopulation& s) { return s; }
+  static PlantFields& plants(PlantPopulation& s) { return s; }
+  static const PlantFields& plants(const PlantPopulation& s) { return s; }
   static WeatherFields& weather(WeatherState& s) { return s; }
   static const WeatherFields& weather(const WeatherState& s) { return s; }
 };
@@ -39,6 +42,8 @@ inline const SoilFields& SoilOf(const SoilState& s) { return StateAccess::soil(s
 
 inline FungusFields& FungiOf(FungusPopulation& s) { return StateAccess::fungi(s); }
 inline const FungusFields& FungiOf(const FungusPopulation& s) { return StateAccess::fungi(s); }
+inline PlantFields& PlantsOf(PlantPopulation& s) { return StateAccess::plants(s); }
+inline const PlantFields& PlantsOf(const PlantPopulation& s) { return StateAccess::plants(s); }
 inline WeatherFields& WeatherOf(WeatherState& s) { return StateAccess::weather(s); }
 inline const WeatherFields& WeatherOf(const WeatherState& s) { return StateAccess::weather(s); }
 

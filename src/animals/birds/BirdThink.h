@@ -80,7 +80,7 @@ bool Birds<World>::thinkNest(Animal& bird, double yearFraction) {
   for (int attempt = 0; attempt < 4; ++attempt) {
     double x = 0.0, y = 0.0;
     const int tree = chooseTree(bird, TreeAny, x, y, false);
-    if (tree < 0 || s_.plants.plants[size_t(tree)].deadWood) continue;
+    if (tree < 0 || s_.plants.records()[size_t(tree)].deadWood) continue;
     const int nestX = int(std::floor(x)), nestY = int(std::floor(y)) + 1;
     if (nestY >= cells_.gridHeight() - 1 || !nestSiteFree(bird, nestX, nestY)) continue;
     bird.homeX = nestX;
@@ -224,7 +224,7 @@ void Birds<World>::birdThink(Animal& bird) {
     if (bird.food < 0.5 || leafCover < 0.3) {
       const int seed = nearestGroundSeed(bird);
       if (seed >= 0) {
-        const Plant& p = s_.plants.plants[size_t(seed)];
+        const Plant& p = s_.plants.records()[size_t(seed)];
         bird.plantIndex = seed;
         bird.plantX = p.tileX;
         bird.plantY = p.tileY;

@@ -28,7 +28,7 @@ inline bool SeedsRipe(double y) { return y >= 0.25 && y < 0.62 && (y - 0.36) / 0
 template <BirdCellAccess World>
 int Birds<World>::countBirdTrees() const {
   int count = 0;
-  for (const Plant& p : s_.plants.plants) count += isBirdTree(p);
+  for (const Plant& p : s_.plants.records()) count += isBirdTree(p);
   return count;
 }
 
@@ -36,7 +36,7 @@ template <BirdCellAccess World>
 bool Birds<World>::opaqueAt(const Plant& p, PlantAppearance& look, bool& drawn, int column, int row) const {
   if (!drawn) {
     // The still crown of the season the plants were last drawn in.
-    p.appearance(look, 8, s_.plants.yearFractionSnapshot, 0, 0.0);
+    p.appearance(look, 8, s_.plants.sceneYearFraction(), 0, 0.0);
     drawn = true;
   }
   return (look.pixel(column - 8 * p.tileX, row - 8 * p.tileY, 8, 1, 1) & 0xffu) != 0;
@@ -55,8 +55,8 @@ bool Birds<World>::hasGrownCellAt(const Plant& p, int tileX, int tileY) const {
 
 template <BirdCellAccess World>
 bool Birds<World>::findPerch(int plant, double& x, double& y) {
-  if (plant < 0 || size_t(plant) >= s_.plants.plants.size()) return false;
-  const Plant& p = s_.plants.plants[size_t(plant)];
+  if (plant < 0 || size_t(plant) >= s_.plants.records().size()) return false;
+  const Plant& p = s_.plants.records()[size_t(plant)];
   const PlantShapeList& shape = p.shape();
   const int n = shape.count;
   PlantAppearance look;
@@ -83,7 +83,7 @@ int Birds<World>::chooseTree(const Animal& bird, int mode, double& x, double& y,
   const double foliage = BroadleafFoliage(year);
   int best = -1;
   double bestScore = 0.0;
-  const std::vector<Plant>& plants = s_.plants.plants;
+  const std::vector<Plant>& plants = s_.plants.records();
   for (size_t i = 0; i < plants.size(); ++i) {
     const Plant& p = plants[i];
     if (!isBirdTree(p)) continue;
@@ -113,7 +113,7 @@ int Birds<World>::chooseTree(const Animal& bird, int mode, double& x, double& y,
 template <BirdCellAccess World>
 int Birds<World>::plantAtCell(int column, int row) const {
   const int tileX = column / 8, tileY = row / 8;
-  const std::vector<Plant>& plants = s_.plants.plants;
+  const std::vector<Plant>& plants = s_.plants.records();
   for (size_t i = 0; i < plants.size(); ++i) {
     const Plant& p = plants[i];
     if (p.isSeed || p.removeMark || std::abs(p.tileX - tileX) > 6 || p.tileY < tileY) continue;
@@ -124,7 +124,7 @@ int Birds<World>::plantAtCell(int column, int row) const {
 
 template <BirdCellAccess World>
 int Birds<World>::birdTree(Animal& bird) const {
-  const std::vector<Plant>& plants = s_.plants.plants;
+  const std::vector<Plant>& plants = s_.plants.records();
   if (bird.treeIndex >= 0 && size_t(bird.treeIndex) < plants.size()) {
     const Plant& p = plants[size_t(bird.treeIndex)];
     if (p.tileX == bird.treeX && p.tileY == bird.treeY && !p.removeMark && !p.isSeed) return bird.treeIndex;
@@ -145,7 +145,7 @@ bool Birds<World>::crownExhausted(Animal& bird) const {
   const int x = int(std::floor(bird.x)), y = int(std::floor(bird.y));
   if (inGrid(x, y) && !cells_.isOpen(x, y + 1)) return false;  // it forages on the ground
   const int tree = birdTree(bird);
-  return tree < 0 || s_.plants.plants[size_t(tree)].insects < 0.1;
+  return tree < 0 || s_.plants.records()[size_t(tree)].insects < 0.1;
 }
 
 template <BirdCellAccess World>
@@ -155,7 +155,7 @@ bool Birds<World>::followFlock(Animal& bird) {
   const AnimalKindParams& kind = KindParams(AnimalBird);
   if (bird.homeX >= 0 || (year >= kind.seasonStart && year < kind.seasonEnd)) return false;
   if (s_.animals.nextRandom() >= 0.7) return false;
-  const std::vector<Plant>& plants = s_.plants.plants;
+  const std::vector<Plant>& plants = s_.plants.records();
   const Animal* mate = nullptr;
   double nearest = 0.0;
   for (const Animal& other : s_.animals.animals) {
@@ -190,7 +190,7 @@ bool Birds<World>::followFlock(Animal& bird) {
 
 template <BirdCellAccess World>
 int Birds<World>::nearestGroundSeed(const Animal& bird) const {
-  const std::vector<Plant>& plants = s_.plants.plants;
+  const std::vector<Plant>& plants = s_.plants.records();
   int best = -1;
   double bestDistance = 0.0;
   for (size_t i = 0; i < plants.size(); ++i) {

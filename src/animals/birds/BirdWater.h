@@ -96,7 +96,7 @@ bool Birds<World>::isHeldAt(double x, double y, int homeX, int homeY) const {
   if (hasSnowAt(cx, cy) || hasSnowAt(cx, cy + 1)) return true;
   const int tileX = cx / 8, tileY = cy / 8;
   PlantAppearance look;
-  for (const Plant& p : s_.plants.plants) {
+  for (const Plant& p : s_.plants.records()) {
     if (p.isSeed || p.removeMark || std::abs(p.tileX - tileX) > 6 || p.tileY < tileY) continue;
     if (!hasGrownCellAt(p, tileX, tileY)) continue;
     bool drawn = false;

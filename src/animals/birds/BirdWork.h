@@ -35,7 +35,7 @@ void Birds<World>::forageWork(Animal& bird, const AnimalTickValues& values) {
   } else {
     const int tree = birdTree(bird);
     if (tree >= 0) {
-      const Plant& p = s_.plants.plants[size_t(tree)];
+      const Plant& p = s_.plants.records()[size_t(tree)];
       const double share = p.insects / 0.3;
       const double eaten = std::min((share < 1.0 ? q * share : q) * 5e-5 * values.dt, 1.0 - bird.food);
       bird.food += eaten;
@@ -44,7 +44,7 @@ void Birds<World>::forageWork(Animal& bird, const AnimalTickValues& values) {
   }
 
   if (bird.plantIndex >= 0) {
-    const std::vector<Plant>& plants = s_.plants.plants;
+    const std::vector<Plant>& plants = s_.plants.records();
     const double year = values.yearFraction - std::floor(values.yearFraction);
     const bool there = size_t(bird.plantIndex) < plants.size() && plants[size_t(bird.plantIndex)].tileX == bird.plantX &&
                        plants[size_t(bird.plantIndex)].tileY == bird.plantY;
@@ -52,7 +52,7 @@ void Birds<World>::forageWork(Animal& bird, const AnimalTickValues& values) {
         year < 0.25 || year >= 0.62) {
       bird.plantIndex = -1;
     } else {
-      const Plant& p = s_.plants.plants[size_t(bird.plantIndex)];
+      const Plant& p = s_.plants.records()[size_t(bird.plantIndex)];
       bird.biteTime += values.dt;
       if (bird.biteTime >= 833.33) {
         bird.biteTime = 0.0;
@@ -69,7 +69,7 @@ void Birds<World>::forageWork(Animal& bird, const AnimalTickValues& values) {
 
   // Now and then it hops to a crown close by.
   if (s_.animals.nextRandom() < 0.004 && bird.food < 0.97) {
-    const std::vector<Plant>& plants = s_.plants.plants;
+    const std::vector<Plant>& plants = s_.plants.records();
     for (size_t i = 0; i < plants.size(); ++i) {
       const Plant& p = plants[i];
       if (p.isSeed || p.removeMark || std::abs(p.tileX * 8 - int(bird.x)) > 24) continue;
@@ -119,7 +119,7 @@ BirdWorkNext Birds<World>::birdWork(Life& life, Animal& bird, const AnimalTickVa
       return BirdWorkNext::CountDown;
     }
     case AnimalPeck: {
-      const std::vector<Plant>& plants = s_.plants.plants;
+      const std::vector<Plant>& plants = s_.plants.records();
       const bool there = bird.plantIndex >= 0 && size_t(bird.plantIndex) < plants.size() &&
                          plants[size_t(bird.plantIndex)].tileX == bird.plantX &&
                          plants[size_t(bird.plantIndex)].tileY == bird.plantY;

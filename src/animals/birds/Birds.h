@@ -121,8 +121,8 @@ class Birds {
   }
   void bindTree(Animal& bird, int plant) const {
     bird.treeIndex = plant;
-    bird.treeX = s_.plants.plants[size_t(plant)].tileX;
-    bird.treeY = s_.plants.plants[size_t(plant)].tileY;
+    bird.treeX = s_.plants.records()[size_t(plant)].tileX;
+    bird.treeY = s_.plants.records()[size_t(plant)].tileY;
   }
   // Off to forage in the chosen tree at (x, y); a tree found by exploring counts as a far roam.
   void flyToForageIn(Animal& bird, int tree, double x, double y, bool explore) {

@@ -138,7 +138,7 @@ class WalkerDecision {
     if (a_.homeX >= 0 || a_.state == AnimalWalk || a_.state == AnimalBrood) return false;
     bool cover = false;
     if (a_.kind == AnimalDeer) {
-      for (const Plant& plant : ctx_.world.plants.plants) {
+      for (const Plant& plant : ctx_.world.plants.records()) {
         if (WalkerGround::edible(plant) && withinReach(plant) && plant.biomass() > 0.3) {
           cover = true;
           break;
@@ -328,7 +328,7 @@ class WalkerDecision {
   bool seekFood() {
     if (a_.kind == AnimalFox && foxHunt()) return true;
     std::vector<int32_t>& list = ctx_.world.pop.pathSearch.goalList;
-    const std::vector<Plant>& plants = ctx_.world.plants.plants;
+    const std::vector<Plant>& plants = ctx_.world.plants.records();
     if (p_.browseChance > 0.0) {
       const double c = std::min(1.0, p_.browseChance + 0.4 * (1.0 - std::clamp(ctx_.values.vegetation, 0.0, 1.0)));
       if (ctx_.nextRandom() < c) {

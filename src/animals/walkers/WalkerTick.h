@@ -177,14 +177,14 @@ class WalkerTicker {
   }
 
   bool plantStillThere() const {
-    const std::vector<Plant>& plants = ctx_.world.plants.plants;
+    const std::vector<Plant>& plants = ctx_.world.plants.records();
     if (a_.plantIndex < 0 || size_t(a_.plantIndex) >= plants.size()) return false;
     const Plant& plant = plants[size_t(a_.plantIndex)];
     return plant.tileX == a_.plantX && plant.tileY == a_.plantY && WalkerGround::edible(plant);
   }
 
   void browse(double need) {
-    const std::vector<Plant>& plants = ctx_.world.plants.plants;
+    const std::vector<Plant>& plants = ctx_.world.plants.records();
     if (!plantStillThere()) {
       a_.plantIndex = -1;
       for (size_t i = 0; i < plants.size(); ++i) {
@@ -365,7 +365,7 @@ class WalkerTicker {
   }
 
   void peck(double need) {
-    const std::vector<Plant>& plants = ctx_.world.plants.plants;
+    const std::vector<Plant>& plants = ctx_.world.plants.records();
     for (size_t i = 0; i < plants.size(); ++i) {
       const Plant& seed = plants[i];
       if (!seed.isSeed || seed.seedTile || seed.removeMark || seed.tileX != cx_ / 8 || seed.tileY != cy_ / 8) continue;

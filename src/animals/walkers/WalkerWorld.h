@@ -129,7 +129,7 @@ struct WalkerContext {
     if (WalkerParamsOf(a).den && !world.ground.hasSoil(x / 8, (y + 1) / 8)) return false;
     if (cover) {
       bool covered = false;
-      for (const Plant& p : world.plants.plants) {
+      for (const Plant& p : world.plants.records()) {
         if (WalkerGround::edible(p) && p.grown() > 0.3 && std::abs(p.tileX - x / 8) <= 3 && std::abs(p.tileY - y / 8) <= 2) {
           covered = true;
           break;

@@ -10,6 +10,7 @@
 
 #include "ecology/plants/PlantPlacement.h"
 #include "ecology/plants/PlantPopulation.h"
+#include "ecology/plants/PlantStores.h"
 #include "ecology/plants/PlantShapes.h"
 #include "world/core/PositionHash.h"
 
@@ -18,8 +19,9 @@ namespace tn {
 // Shape cells of every plant in list order; a cell may only appear on a tile free for the plant's layer.
 template <class TileOpen>
 void GrowShapeCells(PlantPopulation& population, TileOpen&& tileOpen) {
-  for (size_t i = 0; i < population.plants.size(); ++i) {
-    Plant& p = population.plants[i];
+  PlantFields& stores = PlantStores::of(population);
+  for (size_t i = 0; i < stores.plants.size(); ++i) {
+    Plant& p = stores.plants[i];
     const uint32_t t = positionHash(p.tileX, p.tileY) * 374761393u;
     double g = 0.0, reach = 0.0;
     if (p.deadWood) {
@@ -53,7 +55,7 @@ void GrowShapeCells(PlantPopulation& population, TileOpen&& tileOpen) {
       if ((old > 0.0) != (amount > 0.0)) {
         changed = true;
         // The index counts the cells of the list only; values beyond it come from a stored file.
-        if (j < shape.count) population.tileIndex.addCover(p, shape.cells[j].dx, shape.cells[j].dy, amount > 0.0 ? 1 : -1);
+        if (j < shape.count) stores.tileIndex.addCover(p, shape.cells[j].dx, shape.cells[j].dy, amount > 0.0 ? 1 : -1);
       }
     }
     if (changed) p.gridDirty = 1;
@@ -89,20 +91,21 @@ void RebuildPlantGrid(Plant& p, TileOpen&& tileOpen) {
 }
 
 // Grids when dirty, on a map change or staggered once in 64 passes; light of the back layer behind
-// front crowns on a map change and every 64th pass. coveredScratch is per-tile scratch, kept zero.
+// front crowns on a map change and every 64th pass (the population's per-tile scratch is kept zero).
 template <class TileOpen>
-void UpdatePlantGrids(PlantPopulation& population, bool mapChanged, std::vector<uint8_t>& coveredScratch,
-                      TileOpen&& tileOpen) {
-  const int32_t pass = ++population.gridPassCounter;
-  for (size_t i = 0; i < population.plants.size(); ++i) {
-    Plant& p = population.plants[i];
+void UpdatePlantGrids(PlantPopulation& population, bool mapChanged, TileOpen&& tileOpen) {
+  PlantFields& stores = PlantStores::of(population);
+  std::vector<uint8_t>& coveredScratch = stores.coveredScratch;
+  const int32_t pass = ++stores.gridPassCounter;
+  for (size_t i = 0; i < stores.plants.size(); ++i) {
+    Plant& p = stores.plants[i];
     if (mapChanged || p.gridDirty || (uint32_t(pass) + uint32_t(i)) % 64u == 0) {
       RebuildPlantGrid(p, tileOpen);
       p.gridDirty = 0;
     }
   }
   if (!mapChanged && pass % 64 != 0) return;
-  const PlantTileIndex& index = population.tileIndex;
+  const PlantTileIndex& index = stores.tileIndex;
   auto tileSlot = [&](int tx, int ty) -> uint8_t* {
     if (!index.inside(tx, ty)) return nullptr;
     return &coveredScratch[size_t(ty) * size_t(index.columns()) + size_t(tx)];
@@ -115,13 +118,13 @@ void UpdatePlantGrids(PlantPopulation& population, bool mapChanged, std::vector<
     }
   };
   auto live = [](const Plant& p) { return !p.isSeed && !p.deadWood; };
-  for (const Plant& p : population.plants) {
+  for (const Plant& p : stores.plants) {
     if (p.layer != 0 || !live(p)) continue;
     forPresentCells(p, [&](int tx, int ty) {
       if (uint8_t* slot = tileSlot(tx, ty)) *slot = 1;
     });
   }
-  for (Plant& p : population.plants) {
+  for (Plant& p : stores.plants) {
     p.light = 1.0;
     if (p.layer != 1 || !live(p)) continue;
     int n = 0, k = 0;
@@ -132,7 +135,7 @@ void UpdatePlantGrids(PlantPopulation& population, bool mapChanged, std::vector<
     });
     if (n > 0) p.light = 1.0 - 0.5 * double(k) / double(n);
   }
-  for (const Plant& p : population.plants) {
+  for (const Plant& p : stores.plants) {
     if (p.layer != 0 || !live(p)) continue;
     forPresentCells(p, [&](int tx, int ty) {
       if (uint8_t* slot = tileSlot(tx, ty)) *slot = 0;
@@ -143,7 +146,7 @@ void UpdatePlantGrids(PlantPopulation& population, bool mapChanged, std::vector<
 // A mark for the minimap of every plant that is not a lying seed, in list order.
 inline void BuildPlantMarks(const PlantPopulation& population, std::vector<PlantMarkView>& marks) {
   marks.clear();
-  for (const Plant& p : population.plants) {
+  for (const Plant& p : population.records()) {
     if (p.isSeed) continue;
     const PlantShapeList& shape = p.shape();
     int height = 0;

@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "ecology/plants/PlantPopulation.h"
+#include "ecology/plants/PlantStores.h"
 #include "ecology/plants/PlantShapes.h"
 #include "ecology/plants/PlantSpecies.h"
 #include "world/core/Seasons.h"
@@ -64,7 +65,7 @@ bool IsPlantFlooded(const Plant& p, const World& world) {
 // Re-arms the chunk of every root that still wants water and stands in water.
 template <CellAccess World>
 void WakeRootChunks(const PlantPopulation& population, World& world) {
-  for (const Plant& p : population.plants) {
+  for (const Plant& p : population.records()) {
     if (p.deadWood) continue;
     if (!(p.grown() < 1.0 || p.health < 1.0 - p.senescence() || p.thirsty)) continue;
     const int x = RootColumn(p), y = RootRow(p);
@@ -75,10 +76,11 @@ void WakeRootChunks(const PlantPopulation& population, World& world) {
 
 template <CellAccess World, class Hooks>
 void PlantLifeTick(PlantPopulation& population, World& world, Hooks& hooks, const PlantSeason& season) {
+  PlantFields& stores = PlantStores::of(population);
   const double a = season.step;
-  int32_t* counters = population.counters;
-  for (size_t i = 0; i < population.plants.size(); ++i) {
-    Plant& p = population.plants[i];
+  int32_t* counters = stores.counters;
+  for (size_t i = 0; i < stores.plants.size(); ++i) {
+    Plant& p = stores.plants[i];
     const bool flooded = IsPlantFlooded(p, world);
 
     if (p.deadWood) {
@@ -148,20 +150,20 @@ void PlantLifeTick(PlantPopulation& population, World& world, Hooks& hooks, cons
       if (p.isSeed) {
         if (p.seedTile) {
           const int layer = hooks.chooseLayer(p.tileX, p.tileY, i);
-          population.plants[i].layer = layer < 0 ? 0 : layer;
+          stores.plants[i].layer = layer < 0 ? 0 : layer;
           hooks.queueSeedTileUsed(p.tileX, p.tileY);
         } else {
           ++counters[11];  // sprouted
         }
-        Plant& q = population.plants[i];
+        Plant& q = stores.plants[i];
         q.health = std::min(q.health, 0.35);
         q.isSeed = 0;
         q.seedTile = 0;
       }
-      population.plants[i].dryTime = 0.0;
+      stores.plants[i].dryTime = 0.0;
     }
 
-    Plant& q = population.plants[i];
+    Plant& q = stores.plants[i];
     if (flooded) {
       q.dryTime = 0.0;
       const double f = std::max(foliage, 0.1) * a;
@@ -224,7 +226,8 @@ void PlantLifeTick(PlantPopulation& population, World& world, Hooks& hooks, cons
 // reservoir. Returns whether any plant left the list.
 template <CellAccess World, class Hooks>
 bool RemoveMarkedPlants(PlantPopulation& population, World& world, Hooks& hooks) {
-  std::vector<Plant>& plants = population.plants;
+  PlantFields& stores = PlantStores::of(population);
+  std::vector<Plant>& plants = stores.plants;
   size_t kept = 0;
   for (size_t i = 0; i < plants.size(); ++i) {
     Plant& p = plants[i];

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "ecology/plants/PlantPopulation.h"
+#include "ecology/plants/PlantStores.h"
 #include "ecology/plants/PlantShapes.h"
 
 namespace tn {
@@ -20,14 +21,14 @@ inline int OwnCover(const Plant& plant, int tx, int ty) {
 }
 
 inline const Plant* SkippedPlant(const PlantPopulation& population, size_t skip) {
-  return skip < population.plants.size() ? &population.plants[skip] : nullptr;
+  return skip < population.records().size() ? &population.records()[skip] : nullptr;
 }
 
 // A free tile for a new shape cell of a plant of that layer (the skipped plant does not count).
 template <class TileOpen>
 bool PlantCellFree(const PlantPopulation& population, int x, int y, size_t skip, int layer, TileOpen&& tileOpen) {
   if (x < 0 || y < 0) return false;
-  const PlantTileIndex& index = population.tileIndex;
+  const PlantTileIndex& index = population.tiles();
   const Plant* skipped = SkippedPlant(population, skip);
   const bool skippedHere = skipped != nullptr && skipped->tileX == x && skipped->tileY == y;
   // A lying seed based here blocks both layers, any other plant based here its own.
@@ -42,7 +43,7 @@ bool PlantCellFree(const PlantPopulation& population, int x, int y, size_t skip,
 // A free tile with no other grown plant of that layer based next to it.
 template <class TileOpen>
 bool CanRootAt(const PlantPopulation& population, int x, int y, size_t skip, int layer, TileOpen&& tileOpen) {
-  const PlantTileIndex& index = population.tileIndex;
+  const PlantTileIndex& index = population.tiles();
   const Plant* skipped = SkippedPlant(population, skip);
   for (int ty = y - 1; ty <= y + 1; ++ty) {
     for (int tx = x - 1; tx <= x + 1; ++tx) {
@@ -60,6 +61,7 @@ bool CanRootAt(const PlantPopulation& population, int x, int y, size_t skip, int
 // 0 front, 1 back, -1 neither; where both are free, the layer with fewer crown cells around, else a draw.
 template <class TileOpen>
 int ChooseLayer(PlantPopulation& population, int x, int y, size_t skip, TileOpen&& tileOpen) {
+  PlantFields& stores = PlantStores::of(population);
   const bool front = CanRootAt(population, x, y, skip, 0, tileOpen);
   const bool back = CanRootAt(population, x, y, skip, 1, tileOpen);
   if (!front && !back) return -1;
@@ -67,7 +69,7 @@ int ChooseLayer(PlantPopulation& population, int x, int y, size_t skip, TileOpen
   int cells[2] = {0, 0};
   for (int layer = 0; layer < 2; ++layer) {
     for (int ty = y - 8; ty <= y; ++ty) {
-      for (int tx = x - 3; tx <= x + 3; ++tx) cells[layer] += population.tileIndex.cover(tx, ty, layer);
+      for (int tx = x - 3; tx <= x + 3; ++tx) cells[layer] += stores.tileIndex.cover(tx, ty, layer);
     }
   }
   // The counts above hold every plant; take out the skipped one and lying seeds.
@@ -75,7 +77,7 @@ int ChooseLayer(PlantPopulation& population, int x, int y, size_t skip, TileOpen
     const PlantShapeList& shape = plant.shape();
     for (int j = 0; j < shape.count; ++j) {
       const int tx = plant.tileX + shape.cells[j].dx, ty = plant.tileY + shape.cells[j].dy;
-      if (plant.shapeCells[j] > 0.0 && population.tileIndex.inside(tx, ty) && tx >= x - 3 && tx <= x + 3 &&
+      if (plant.shapeCells[j] > 0.0 && stores.tileIndex.inside(tx, ty) && tx >= x - 3 && tx <= x + 3 &&
           ty >= y - 8 && ty <= y) {
         --cells[plant.layer & 1];
       }
@@ -83,13 +85,13 @@ int ChooseLayer(PlantPopulation& population, int x, int y, size_t skip, TileOpen
   };
   const Plant* skipped = SkippedPlant(population, skip);
   if (skipped != nullptr) takeOut(*skipped);
-  if (population.tileIndex.seedCells() > 0) {
-    for (size_t i = 0; i < population.plants.size(); ++i) {
-      if (i != skip && population.plants[i].isSeed) takeOut(population.plants[i]);
+  if (stores.tileIndex.seedCells() > 0) {
+    for (size_t i = 0; i < stores.plants.size(); ++i) {
+      if (i != skip && stores.plants[i].isSeed) takeOut(stores.plants[i]);
     }
   }
   if (cells[0] != cells[1]) return cells[0] < cells[1] ? 0 : 1;
-  return population.generator.uniform() >= 0.5 ? 1 : 0;
+  return stores.generator.uniform() >= 0.5 ? 1 : 0;
 }
 
 }  // namespace tn

@@ -63,6 +63,11 @@ void PlantPopulation::setSeedVariant(int column, int row, int variant) {
   }
 }
 
+int PlantPopulation::seedVariantAt(int column, int row) const {
+  const auto found = seedVariants.find({column, row});
+  return found != seedVariants.end() ? found->second : 0;
+}
+
 void PlantPopulation::removeAll(const std::function<void(double water)>& toReservoir) {
   for (const Plant& p : plants) toReservoir(p.absorbedWater + p.reserve);
   for (const Seed& s : seeds) toReservoir(s.water);

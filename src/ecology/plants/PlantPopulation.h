@@ -21,6 +21,9 @@ struct PlantShapeList;
 class BlobReader;
 class BlobWriter;
 struct WaterStatistics;
+namespace tn::test {
+struct StateAccess;
+}
 
 // Species variant of a seed tile by (tile column, tile row).
 using SeedVariantMap = std::map<std::pair<int32_t, int32_t>, int32_t>;
@@ -99,9 +102,49 @@ struct PlantInfoSurroundings {
   std::function<double(const Plant&)> earthBelow;  // the wettest soil below the root, -1 without soil
 };
 
-class PlantPopulation {
- public:
+// The plants' stores. PlantPopulation keeps them private: readers use its const accessors, the passes of
+// this folder reach them through PlantStores.h, tests through tests/support/StateAccess.h.
+struct PlantFields {
   static constexpr int CounterCount = 16;
+
+  std::vector<Plant> plants;
+  std::vector<Seed> seeds;
+  // The plants by tile, rebuilt by the passes that place cells or plants.
+  PlantTileIndex tileIndex;
+  XorShift32 generator{PlantPopulationSeed};
+  // The season and wind the next scene is built with.
+  double yearFractionSnapshot = 0.2;
+  int32_t yearClockSnapshot = 0;
+  double windSnapshot = 0.005;
+  // Scene hand-over: the water thread publishes, the refresh thread adopts (slot 12), each under the
+  // publisher's mutex.
+  tn::ScenePublisher<PlantScene> scenes;
+  // Event counters that only grow, in report order: thrown, edge, floated, landed, row, no earth,
+  // neighbour, not open, shade, full, lying, sprouted, expired, young drowned, young dried, not thrown.
+  int32_t counters[CounterCount] = {};
+
+  // Seed tiles of the map by kind, re-read after map edits, and the species chosen for them.
+  std::vector<uint64_t> seedTiles;  // packed (row << 32) | column
+  std::vector<uint16_t> seedTileKinds;
+  bool seedTilesWaiting = false;  // a seed tile waits for its plant at the plant limit
+  SeedVariantMap seedVariants;
+  // The water thread queues used-up seed tiles, the main thread takes them (slot 46); under eventMutex.
+  std::mutex eventMutex;
+  std::vector<SeedTileEvent> eventQueue;
+  // The water thread swaps in new minimap marks, the main thread copies them (slot 34); under plantMarksMutex.
+  std::mutex plantMarksMutex;
+  std::vector<PlantMarkView> plantMarks;
+  std::vector<PlantMarkView> spareMarks;  // the next marks are built here, then swapped in
+  int32_t gridPassCounter = 0;
+  int32_t gridMapEdit = -1;  // the map's edit counter at the last grid pass
+  int32_t sceneCounter = 0;  // 0..2: marks every third tick
+  std::vector<uint8_t> coveredScratch;  // per tile, for the light pass
+  std::vector<std::pair<uint64_t, uint16_t>> sortedSeedTiles;
+  tn::SeedTileGenomeCache genomeCache;
+};
+
+class PlantPopulation : private PlantFields {
+ public:
   // Plant records (plants, lying seeds, dead wood) at most; seeds in the air are bounded alike.
   static constexpr int PlantLimit = 750;
 
@@ -127,7 +170,7 @@ class PlantPopulation {
   // is no number or a negative water leaves the population unchanged: false.
   bool load(BlobReader& in, int version);
 
-  // What animals do to plants and seeds (index into `plants`), each write here so the plants keep their
+  // What animals do to plants and seeds (index into records()), each write here so the plants keep their
   // books. A plant or seed eaten whole: its water leaves with the eater, the record is marked for removal.
   struct EatenWater {
     double absorbed = 0.0;
@@ -181,38 +224,24 @@ class PlantPopulation {
   // painter's pictures of it live on the painting side (PlantPictures).
   void buildScene(int cellSize);
 
-  std::vector<Plant> plants;
-  std::vector<Seed> seeds;
-  // The plants by tile, rebuilt by the passes that place cells or plants.
-  PlantTileIndex tileIndex;
-  XorShift32 generator{PlantPopulationSeed};
-  // The season and wind the next scene is built with.
-  double yearFractionSnapshot = 0.2;
-  int32_t yearClockSnapshot = 0;
-  double windSnapshot = 0.005;
-  // Scene hand-over: the water thread publishes, the refresh thread adopts (slot 12), each under the
-  // publisher's mutex.
-  tn::ScenePublisher<PlantScene> scenes;
-  // Event counters that only grow, in report order: thrown, edge, floated, landed, row, no earth,
-  // neighbour, not open, shade, full, lying, sprouted, expired, young drowned, young dried, not thrown.
-  int32_t counters[CounterCount] = {};
+  // Readers: the plant records (plants, lying seeds, dead wood) in list order, the seeds in flight or
+  // floating, the plants by tile, the generator (the state reader keeps its state across a reset), the
+  // season the next scene is built with and the event counters in report order.
+  const std::vector<Plant>& records() const { return plants; }
+  const std::vector<Seed>& seedsInFlight() const { return seeds; }
+  const PlantTileIndex& tiles() const { return tileIndex; }
+  const XorShift32& random() const { return generator; }
+  double sceneYearFraction() const { return yearFractionSnapshot; }
+  const int32_t* eventCounts() const { return counters; }
+  // The species the user chose for seed tile (column, row), 0 for none.
+  int seedVariantAt(int column, int row) const;
+  // A seed tile waits for its plant and the plants are below the limit again.
+  bool waitingSeedTileFits() const { return seedTilesWaiting && plants.size() < size_t(PlantLimit); }
+  // Refresh thread: takes the newest published scene (slot 12) and hands out the one it drew last.
+  void adoptScene() { scenes.adopt(); }
+  const PlantScene* drawnScene() const { return scenes.drawn(); }
 
-  // Seed tiles of the map by kind, re-read after map edits, and the species chosen for them.
-  std::vector<uint64_t> seedTiles;  // packed (row << 32) | column
-  std::vector<uint16_t> seedTileKinds;
-  bool seedTilesWaiting = false;  // a seed tile waits for its plant at the plant limit
-  SeedVariantMap seedVariants;
-  // The water thread queues used-up seed tiles, the main thread takes them (slot 46); under eventMutex.
-  std::mutex eventMutex;
-  std::vector<SeedTileEvent> eventQueue;
-  // The water thread swaps in new minimap marks, the main thread copies them (slot 34); under plantMarksMutex.
-  std::mutex plantMarksMutex;
-  std::vector<PlantMarkView> plantMarks;
-  std::vector<PlantMarkView> spareMarks;  // the next marks are built here, then swapped in
-  int32_t gridPassCounter = 0;
-  int32_t gridMapEdit = -1;  // the map's edit counter at the last grid pass
-  int32_t sceneCounter = 0;  // 0..2: marks every third tick
-  std::vector<uint8_t> coveredScratch;  // per tile, for the light pass
-  std::vector<std::pair<uint64_t, uint16_t>> sortedSeedTiles;
-  tn::SeedTileGenomeCache genomeCache;
+ private:
+  friend struct PlantStores;
+  friend struct tn::test::StateAccess;
 };

@@ -56,8 +56,7 @@ void PlantPopulation::syncSeedTilePlants(const std::function<int(int x, int y)>&
     const int32_t column = int32_t(uint32_t(seedTiles[i]));
     const int32_t row = int32_t(uint32_t(seedTiles[i] >> 32));
     const uint16_t kind = seedTileKinds[i];
-    const auto chosen = seedVariants.find({column, row});
-    const int32_t variant = chosen != seedVariants.end() ? chosen->second : 0;
+    const int32_t variant = seedVariantAt(column, row);
     const int group = tn::SeedTileGroup(kind);
     const uint32_t genome = genomeCache.genome(column, row, kind, variant);
 

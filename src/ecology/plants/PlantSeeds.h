@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "ecology/plants/PlantPopulation.h"
+#include "ecology/plants/PlantStores.h"
 #include "ecology/plants/PlantShapes.h"
 #include "ecology/plants/PlantSpecies.h"
 #include "world/core/Seasons.h"
@@ -56,12 +57,13 @@ bool IsSolidCell(const World& world, int x, int y) {
 // stands between 0.5 and 0.7.
 template <CellAccess World>
 void ReleaseSeeds(PlantPopulation& population, const World& world, bool anyBird) {
+  PlantFields& stores = PlantStores::of(population);
   const double a = world.timeStep();
   const double y = world.yearFraction();
   const double f = y - std::floor(y);
   if (f < 0.5 || f >= 0.7) return;
-  XorShift32& random = population.generator;
-  for (Plant& p : population.plants) {
+  XorShift32& random = stores.generator;
+  for (Plant& p : stores.plants) {
     if (!p.canFlower()) continue;
     p.seedTimer += a;
     if (p.seedTimer < 15000.0) continue;
@@ -71,8 +73,8 @@ void ReleaseSeeds(PlantPopulation& population, const World& world, bool anyBird)
     const PlantShapeList& shape = p.shape();
     for (int n = 0; n < throwCount; ++n) {
       if (p.absorbedWater <= 0.0) break;
-      if (population.plants.size() + population.seeds.size() >= size_t(PlantPopulation::PlantLimit)) {
-        population.counters[CountNotThrown] += throwCount - n;
+      if (stores.plants.size() + stores.seeds.size() >= size_t(PlantPopulation::PlantLimit)) {
+        stores.counters[CountNotThrown] += throwCount - n;
         break;
       }
       const int first = int(random.uniform() * shape.count);
@@ -116,8 +118,8 @@ void ReleaseSeeds(PlantPopulation& population, const World& world, bool anyBird)
       }
       seed.water = std::min(1.0, p.absorbedWater);
       p.absorbedWater -= seed.water;
-      population.seeds.push_back(seed);
-      ++population.counters[CountThrown];
+      stores.seeds.push_back(seed);
+      ++stores.counters[CountThrown];
     }
   }
 }
@@ -126,8 +128,9 @@ void ReleaseSeeds(PlantPopulation& population, const World& world, bool anyBird)
 // free; each refusal is counted. The population's tile index must be fresh; it is kept so.
 template <CellAccess World, class Hooks>
 bool SproutSeed(PlantPopulation& population, const World& world, Hooks& hooks, const Seed& seed, int cx, int cy) {
-  int32_t* counters = population.counters;
-  if (population.plants.size() >= size_t(PlantPopulation::PlantLimit)) {
+  PlantFields& stores = PlantStores::of(population);
+  int32_t* counters = stores.counters;
+  if (stores.plants.size() >= size_t(PlantPopulation::PlantLimit)) {
     ++counters[CountFull];
     return false;
   }
@@ -142,7 +145,7 @@ bool SproutSeed(PlantPopulation& population, const World& world, Hooks& hooks, c
     ++counters[CountNoEarth];
     return false;
   }
-  const PlantTileIndex& index = population.tileIndex;
+  const PlantTileIndex& index = stores.tileIndex;
   bool blocked[2] = {false, false};
   for (int y = ty - 1; y <= ty + 1; ++y) {
     for (int x = tx - 1; x <= tx + 1; ++x) {
@@ -157,19 +160,19 @@ bool SproutSeed(PlantPopulation& population, const World& world, Hooks& hooks, c
     ++counters[CountNeighbour];
     return false;
   }
-  const int layer = hooks.chooseLayer(tx, ty, population.plants.size());
+  const int layer = hooks.chooseLayer(tx, ty, stores.plants.size());
   if (layer < 0) {
     ++counters[CountNotOpen];
     return false;
   }
   if (hooks.shadedByCrown(tx, ty) &&
-      population.generator.uniform() < PlantSpeciesTable[PlantSpeciesOfGenome(seed.genome)].shadeRefusal) {
+      stores.generator.uniform() < PlantSpeciesTable[PlantSpeciesOfGenome(seed.genome)].shadeRefusal) {
     ++counters[CountShade];
     return false;
   }
-  Plant& p = population.plants.emplace_back();
+  Plant& p = stores.plants.emplace_back();
   p.tileX = tx, p.tileY = ty, p.absorbedWater = seed.water, p.genome = seed.genome, p.isSeed = 1, p.layer = layer;
-  population.tileIndex.addPlant(p, 1);
+  stores.tileIndex.addPlant(p, 1);
   ++counters[CountLying];
   return true;
 }
@@ -177,10 +180,11 @@ bool SproutSeed(PlantPopulation& population, const World& world, Hooks& hooks, c
 // Every seed flies, floats or lands; lost and refused seeds give their water to the reservoir.
 template <CellAccess World, class Hooks>
 void SeedFlight(PlantPopulation& population, World& world, Hooks& hooks, int32_t driftCounter) {
+  PlantFields& stores = PlantStores::of(population);
   const double a = world.timeStep();
   const double wind = SeedWind(driftCounter);
-  int32_t* counters = population.counters;
-  std::vector<Seed>& seeds = population.seeds;
+  int32_t* counters = stores.counters;
+  std::vector<Seed>& seeds = stores.seeds;
   const int width = world.gridWidth(), height = world.gridHeight();
   auto inGrid = [&](double col, double row) { return col >= 0 && row >= 0 && col < width && row < height; };
   size_t kept = 0;
@@ -207,7 +211,7 @@ void SeedFlight(PlantPopulation& population, World& world, Hooks& hooks, int32_t
           s.vy = std::min(0.5, s.vy + 0.02);
         } else {
           s.vy = species.seedFallSpeed;
-          const double u = population.generator.uniform();
+          const double u = stores.generator.uniform();
           s.vx += (u - 0.5) * 0.012 + (species.seedWindDrift * wind + s.drift - s.vx) * 0.02;
         }
         const double x2 = s.x + s.vx;
@@ -242,7 +246,7 @@ void SeedFlight(PlantPopulation& population, World& world, Hooks& hooks, int32_t
         }
       } else {
         if (row > 0 && world.isOpen(col, row - 1) && world.mass(col, row - 1) >= 0.3f) s.y -= 0.25;
-        const double u = population.generator.uniform();
+        const double u = stores.generator.uniform();
         const double left = col > 0 ? double(hooks.horizontalFlux(col - 1, row)) : 0.0;
         const double q = std::clamp((left + double(hooks.horizontalFlux(col, row))) * 0.5 / std::max(0.2, double(m)), -0.3, 0.3);
         s.vx = (u - 0.5) * 0.01 + 0.2 * wind + q;

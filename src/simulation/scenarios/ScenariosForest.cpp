@@ -21,7 +21,7 @@ int StandingRow(const Map& map, int col) {
 }  // namespace
 
 void PlantForest(Map& map, Simulation& ca) {
-  const std::vector<Plant>& plants = ca.plants.plants;
+  const std::vector<Plant>& plants = ca.plants.records();
   const size_t limit = size_t(PlantPopulation::PlantLimit);
   // Trees on every column, the layers alternating; then dead wood in the other layer of odd columns.
   for (int pass = 0; pass < 2 && plants.size() < limit; ++pass) {

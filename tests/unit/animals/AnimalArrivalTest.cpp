@@ -8,6 +8,7 @@
 
 #include "animals/AnimalArrival.h"
 #include "walkers/WalkerFixture.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ TEST(AnimalArrival, BirdsArriveWhileTheTreesCarryMore) {
     tree.tileX = 200, tree.tileY = 3;
     tree.genome = 0x12345678u;
     tree.absorbedWater = 1000.0;
-    w.plants.plants.push_back(tree);
+    tn::test::PlantsOf(w.plants).plants.push_back(tree);
     for (int i = 0; i < c.birds; ++i) w.add(AnimalBird, 0, 50.5, 10.99);
     w.arrival().birdArrival();
     ASSERT_EQ(w.pop.animals.size(), size_t(c.birds + (c.arrive ? 2 : 0)));

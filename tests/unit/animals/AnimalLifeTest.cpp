@@ -180,27 +180,27 @@ TEST(AnimalLife, AnEmigrantTakesNothingButItsWaterBackToTheReservoir) {
   EXPECT_EQ(bird.seedAmount, 0.0);
   EXPECT_EQ(w.pop.counters[CounterEmigrated], 1);
   EXPECT_EQ(w.pop.counters[CounterKindDeaths + DeathColumnOther], 0);
-  EXPECT_TRUE(w.plants.seeds.empty());
+  EXPECT_TRUE(w.plants.seedsInFlight().empty());
 }
 
 TEST(AnimalLife, ADyingBirdDropsItsSeedOrLosesItWhenTheLandIsFull) {
   for (size_t plants : {size_t(0), size_t(750)}) {
     LifeWorld w;
-    w.plants.plants.resize(plants);
+    tn::test::PlantsOf(w.plants).plants.resize(plants);
     Animal& bird = w.add(AnimalBird, 20.5, 10.99, 0.0);
     bird.seedAmount = 0.5;
     bird.seedGenome = 1234;
     w.life().killAnimal(bird, CounterDiedOfAge);
     if (plants == 0) {
-      ASSERT_EQ(w.plants.seeds.size(), 1u);
-      EXPECT_EQ(w.plants.seeds[0].x, 20.5);
-      EXPECT_EQ(w.plants.seeds[0].y, 10.49);
-      EXPECT_EQ(w.plants.seeds[0].water, 0.5);
-      EXPECT_EQ(w.plants.seeds[0].genome, 1234u);
+      ASSERT_EQ(w.plants.seedsInFlight().size(), 1u);
+      EXPECT_EQ(w.plants.seedsInFlight()[0].x, 20.5);
+      EXPECT_EQ(w.plants.seedsInFlight()[0].y, 10.49);
+      EXPECT_EQ(w.plants.seedsInFlight()[0].water, 0.5);
+      EXPECT_EQ(w.plants.seedsInFlight()[0].genome, 1234u);
       EXPECT_EQ(w.pop.counters[CounterSeedsDropped], 1);
       EXPECT_EQ(w.cells.reservoir, 0.0);
     } else {
-      EXPECT_TRUE(w.plants.seeds.empty());
+      EXPECT_TRUE(w.plants.seedsInFlight().empty());
       EXPECT_EQ(w.cells.reservoir, 0.5);
     }
   }
@@ -324,17 +324,17 @@ TEST(AnimalLife, CrownInsectsGrowBySeason) {
     EXPECT_DOUBLE_EQ(CrownInsectFactor(c.conifer, c.v, c.d), c.f) << c.conifer << " " << c.v << " " << c.d;
   }
   PlantPopulation plants;
-  plants.plants.resize(3);
-  plants.plants[0].insects = 0.5;
-  plants.plants[1].insects = 0.5;
-  plants.plants[1].isSeed = 1;
-  plants.plants[2].insects = 0.99999;
+  tn::test::PlantsOf(plants).plants.resize(3);
+  tn::test::PlantsOf(plants).plants[0].insects = 0.5;
+  tn::test::PlantsOf(plants).plants[1].insects = 0.5;
+  tn::test::PlantsOf(plants).plants[1].isSeed = 1;
+  tn::test::PlantsOf(plants).plants[2].insects = 0.99999;
   AnimalTickValues v = Values(120.0);
   v.yearFraction = 0.7;  // leaves fallen: half speed for broadleaf trees
   v.vegetation = -0.2;
   RegrowCrownInsects(plants, v);
-  const bool conifer = PlantSpeciesTable[plants.plants[0].species()].group == PlantConifer;
-  EXPECT_EQ(plants.plants[0].insects, 0.5 + 0.001 * (conifer ? 0.575 : 0.5));
-  EXPECT_EQ(plants.plants[1].insects, 0.5);
-  EXPECT_EQ(plants.plants[2].insects, 1.0);
+  const bool conifer = PlantSpeciesTable[plants.records()[0].species()].group == PlantConifer;
+  EXPECT_EQ(plants.records()[0].insects, 0.5 + 0.001 * (conifer ? 0.575 : 0.5));
+  EXPECT_EQ(plants.records()[1].insects, 0.5);
+  EXPECT_EQ(plants.records()[2].insects, 1.0);
 }

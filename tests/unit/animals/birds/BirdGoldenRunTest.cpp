@@ -55,8 +55,8 @@ struct TreeWorld : BirdWorld {
   double water() const {
     double sum = cells.cellWater() + cells.reservoir;
     for (const Animal& a : pop.animals) sum += a.water + a.seedAmount;
-    for (const Plant& p : plants.plants) sum += p.absorbedWater + p.reserve;
-    for (const Seed& s : plants.seeds) sum += s.water;
+    for (const Plant& p : plants.records()) sum += p.absorbedWater + p.reserve;
+    for (const Seed& s : plants.seedsInFlight()) sum += s.water;
     for (const auto& pile : tn::test::SnowOf(snow).piles) sum += pile.second;
     for (double m : tn::test::MoistureOf(soil)) sum += m;
     for (double v : vapour) sum += v;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BirdWorld.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST(BirdThink, AThirstyBirdDrinksBeforeItBroodsSleepsOrForagesOn) {
 
 TEST(BirdThink, AHungryBirdPecksTheNearestSeedOrForagesInACrown) {
   Meadow w(0.8);  // bare trees in autumn: leaf cover below 0.3
-  Plant& seed = w.plants.plants.emplace_back();
+  Plant& seed = tn::test::PlantsOf(w.plants).plants.emplace_back();
   seed.tileX = 12, seed.tileY = 14, seed.isSeed = 1;
   Animal& bird = w.bird(BirdBlackbird, 80.5, 60.5);
   bird.food = 0.6;

@@ -6,6 +6,7 @@
 
 #include "BirdWorld.h"
 #include "ecology/plants/PlantAppearance.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(BirdTrees, FlowersSeedsMarkedAndSmallPlantsAreNoBirdTrees) {
     Plant& p = w.plant(c.genome, 5, 14, c.grown);
     p.isSeed = uint8_t(c.seed), p.removeMark = uint8_t(c.marked), p.deadWood = uint8_t(c.deadWood), p.wood = c.wood;
     EXPECT_EQ(w.birds().countBirdTrees(), c.birdTree ? 1 : 0) << c.genome << " " << c.grown << " " << c.wood;
-    all.plants.plants.push_back(p);
+    tn::test::PlantsOf(all.plants).plants.push_back(p);
     expected += c.birdTree;
   }
   EXPECT_EQ(all.birds().countBirdTrees(), expected);
@@ -80,7 +81,7 @@ TEST(BirdTrees, APerchLiesInsideAGrownFoliageTileWithTwoOpenCellsAndABranchBelow
   BirdWorld w;
   w.groundFrom(120);
   w.plant(kBirdTreeGenome[0], 5, 14);
-  const Plant& p = w.plants.plants[0];
+  const Plant& p = w.plants.records()[0];
   PlantAppearance look;
   p.appearance(look, 8, 0.3, 0, 0.0);
   for (int n = 0; n < 20; ++n) {
@@ -130,11 +131,12 @@ TEST(BirdTrees, WhenTheBestTreeOffersNoPerchTheNextBestIsNotTried) {
   BirdWorld w;
   w.plant(kBirdTreeGenome[0], 3, 14);
   w.plant(kBirdTreeGenome[0], 17, 14);
-  StripFoliage(w.plants.plants[0]);
+  StripFoliage(tn::test::PlantsOf(w.plants).plants[0]);
   Animal& bird = w.bird(BirdBlackbird, 28.0, 112.0);  // beside the bare tree, 112 cells from the other
   double x = 0.0, y = 0.0;
   EXPECT_EQ(w.birds().chooseTree(bird, TreeAny, x, y, false), -1);
-  w.plants.plants.erase(w.plants.plants.begin());
+  std::vector<Plant>& list = tn::test::PlantsOf(w.plants).plants;
+  list.erase(list.begin());
   EXPECT_EQ(w.birds().chooseTree(bird, TreeAny, x, y, false), 0);
   EXPECT_EQ(w.birds().plantAtCell(int(x), int(y)), 0);
 }
@@ -153,7 +155,7 @@ TEST(BirdTrees, TheScoreWeighsDistanceChanceAndInsects) {
         double score[2];
         const double insects[2] = {0.3, 0.9};
         for (int i = 0; i < 2; ++i) {
-          const double dx = (w.plants.plants[size_t(i)].tileX + 0.5) * 8.0 - 140.0;
+          const double dx = (w.plants.records()[size_t(i)].tileX + 0.5) * 8.0 - 140.0;
           const double d = std::sqrt(dx * dx);
           const double u = g.uniform();
           score[i] = explore ? u * 320.0 + 0.3 * d : u * 48.0 + d;
@@ -207,7 +209,7 @@ TEST(BirdTrees, TreesBeyond40TilesAreNotSeen) {
 TEST(BirdTrees, TheTreeABirdSitsInIsFoundAgainAfterThePlantListChanged) {
   BirdWorld w;
   w.plant(kBirdTreeGenome[0], 5, 14);
-  const Plant& p = w.plants.plants[0];
+  const Plant& p = w.plants.records()[0];
   const int k = GrownCell(p, PlantFoliage);
   ASSERT_GE(k, 0);
   const int column = (5 + p.shape().cells[k].dx) * 8 + 3, row = (14 + p.shape().cells[k].dy) * 8 + 3;
@@ -219,8 +221,9 @@ TEST(BirdTrees, TheTreeABirdSitsInIsFoundAgainAfterThePlantListChanged) {
   bird.x = 150.0;  // a valid binding holds wherever the bird is
   EXPECT_EQ(w.birds().birdTree(bird), 0);
   // The list was compacted: index 0 now names another plant.
-  w.plants.plants.insert(w.plants.plants.begin(), Plant{});
-  w.plants.plants[0].tileX = 15, w.plants.plants[0].tileY = 2, w.plants.plants[0].isSeed = 1;
+  std::vector<Plant>& list = tn::test::PlantsOf(w.plants).plants;
+  list.insert(list.begin(), Plant{});
+  list[0].tileX = 15, list[0].tileY = 2, list[0].isSeed = 1;
   bird.x = column + 0.5;
   EXPECT_EQ(w.birds().birdTree(bird), 1);
   EXPECT_EQ(bird.treeIndex, 1);
@@ -307,7 +310,7 @@ TEST(BirdTrees, BlueTitsAndSparrowsFollowTheNearestFlockMateOutsideTheBreedingWi
 TEST(BirdTrees, TheNearestLyingSeedNotFromASeedTile) {
   BirdWorld w(480, 160);
   auto seed = [&w](int tx, int ty, int seedTile, int marked) {
-    Plant& p = w.plants.plants.emplace_back();
+    Plant& p = tn::test::PlantsOf(w.plants).plants.emplace_back();
     p.tileX = tx, p.tileY = ty, p.isSeed = 1, p.seedTile = uint8_t(seedTile), p.removeMark = uint8_t(marked);
   };
   seed(10, 14, 1, 0);  // nearest, but from a seed tile

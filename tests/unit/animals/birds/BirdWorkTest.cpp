@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BirdWorld.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST(BirdWork, APeckedSeedQuenchesTheBirdAndSoaksTheRestIntoTheSoil) {
   for (bool soil : {true, false}) {
     TickWorld w;
     if (soil) w.soilAt(10, 15, 0.0);
-    Plant& seed = w.plants.plants.emplace_back();
+    Plant& seed = tn::test::PlantsOf(w.plants).plants.emplace_back();
     seed.tileX = 10, seed.tileY = 14, seed.isSeed = 1, seed.absorbedWater = 0.3, seed.reserve = 0.1;
     Animal& bird = w.bird(BirdBlackbird, 84.5, 119.99);
     bird.state = AnimalPeck, bird.plantIndex = 0, bird.plantX = 10, bird.plantY = 14;
@@ -128,8 +129,8 @@ TEST(BirdWork, APeckedSeedQuenchesTheBirdAndSoaksTheRestIntoTheSoil) {
     const Animal& b = w.pop.animals[0];
     EXPECT_DOUBLE_EQ(b.water, 0.2);  // the need, after this tick's breath
     EXPECT_EQ(w.pop.counters[CounterSeedsEaten], 1);
-    EXPECT_EQ(w.plants.plants[0].removeMark, 1);
-    EXPECT_EQ(w.plants.plants[0].absorbedWater + w.plants.plants[0].reserve, 0.0);
+    EXPECT_EQ(w.plants.records()[0].removeMark, 1);
+    EXPECT_EQ(w.plants.records()[0].absorbedWater + w.plants.records()[0].reserve, 0.0);
     EXPECT_EQ(b.plantIndex, -1);
     EXPECT_NEAR(b.food, 0.7 - 120.0 / (1.2 * 120000.0), 1e-12);
     const double soaked = soil ? tn::test::MoistureAt(w.soil, 10, 15) : w.cells.reservoir;
@@ -149,19 +150,19 @@ TEST(BirdWork, AForagerEatsCrownInsectsByDaylightAndSeason) {
   bird.state = AnimalForage, bird.food = 0.5, bird.thinkCountdown = 20;
   bird.treeIndex = 0, bird.treeX = 5, bird.treeY = 14;
   const AnimalTickValues v = w.values(120.0);
-  const double capacity = tn::TreeFruitCapacity(w.plants.plants[0]);
+  const double capacity = tn::TreeFruitCapacity(w.plants.records()[0]);
   auto life = w.life();
   ASSERT_EQ(w.passes.birdWork(life, bird, v), BirdWorkNext::CountDown);
   const double eaten = v.daylight * 1.0 * 0.5 * 5e-5 * 120.0;
   EXPECT_DOUBLE_EQ(bird.food, 0.5 + eaten);
-  EXPECT_DOUBLE_EQ(w.plants.plants[0].insects, 0.15 - eaten / capacity);
+  EXPECT_DOUBLE_EQ(w.plants.records()[0].insects, 0.15 - eaten / capacity);
 }
 
 TEST(BirdWork, RipeSeedsAreEatenBiteByBiteAndSometimesCarriedAway) {
   TickWorld w;
   w.cells.clockYearFraction = 0.5;
   w.plant(kBirdTreeGenome[1], 5, 14);  // an oak
-  const double absorbed = w.plants.plants[0].absorbedWater;
+  const double absorbed = w.plants.records()[0].absorbedWater;
   Animal& bird = w.bird(BirdBlackbird, 150.5, 20.5);  // away from the crown's insects
   bird.state = AnimalForage, bird.food = 0.5, bird.plantIndex = 0, bird.plantX = 5, bird.plantY = 14;
   bird.biteTime = 833.33 - 100.0;
@@ -176,7 +177,7 @@ TEST(BirdWork, RipeSeedsAreEatenBiteByBiteAndSometimesCarriedAway) {
   EXPECT_NEAR(bird.food, 0.62, 1e-12);
   if (takes) {
     EXPECT_EQ(bird.seedAmount, std::min(1.0, absorbed));
-    EXPECT_EQ(w.plants.plants[0].absorbedWater + bird.seedAmount, absorbed);
+    EXPECT_EQ(w.plants.records()[0].absorbedWater + bird.seedAmount, absorbed);
     EXPECT_GE(bird.seedTimer, 2500.0);
     EXPECT_LT(bird.seedTimer, 7500.0);
     EXPECT_NE(bird.seedGenome, 0u);

@@ -28,7 +28,7 @@ struct BirdWorld {
       : cells(width, height), vapour(size_t(width / 8), 0.0) {
     soil.resize(width / 8, height / 8);
     cells.clockYearFraction = 0.3;  // summer
-    plants.yearFractionSnapshot = 0.3;
+    tn::test::PlantsOf(plants).yearFractionSnapshot = 0.3;
   }
 
   Birds<FakeCells> birds() {
@@ -46,18 +46,18 @@ struct BirdWorld {
   // A healthy plant of that genome at the tile, grown to `grown` at half its lifetime, its shape cells
   // and grid grown as on open land.
   Plant& plant(uint32_t genome, int tileX, int tileY, double grown = 1.0) {
-    Plant& p = plants.plants.emplace_back();
+    Plant& p = tn::test::PlantsOf(plants).plants.emplace_back();
     p.tileX = tileX, p.tileY = tileY, p.genome = genome, p.health = 1.0;
     p.absorbedWater = grown * 40.0 / PlantSpeciesTable[p.species()].growthRate;
     p.age = 0.5 * p.lifetime();
     regrow();
-    return plants.plants.back();
+    return tn::test::PlantsOf(plants).plants.back();
   }
   void regrow() {
-    plants.tileIndex.rebuild(plants.plants, cells.width / 8, cells.height / 8);
+    plants.rebuildTileIndex(cells.width / 8, cells.height / 8);
     auto open = [](int, int) { return true; };
     GrowShapeCells(plants, open);
-    for (Plant& p : plants.plants) RebuildPlantGrid(p, open);
+    for (Plant& p : tn::test::PlantsOf(plants).plants) RebuildPlantGrid(p, open);
   }
   Animal& bird(int variant, double x, double y) {
     Animal a;

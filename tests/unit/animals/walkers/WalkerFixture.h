@@ -101,7 +101,7 @@ struct WalkerWorld {
     for (double m : tn::test::MoistureOf(soilState)) sum += m;
     for (double v : vapour) sum += v;
     for (const auto& [key, w] : tn::test::SnowOf(snow).piles) sum += w;
-    for (const Plant& p : plants.plants) sum += p.absorbedWater + p.reserve;
+    for (const Plant& p : plants.records()) sum += p.absorbedWater + p.reserve;
     return sum;
   }
 };

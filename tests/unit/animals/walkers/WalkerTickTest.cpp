@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WalkerFixture.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -289,8 +290,8 @@ TEST(WalkerTick, BrowsingBitesAYoungPlant) {
   Plant sapling;
   sapling.tileX = 2, sapling.tileY = 4, sapling.genome = 5;  // a beech
   sapling.absorbedWater = 9.0, sapling.health = 1.0;
-  w.plants.plants.push_back(sapling);
-  const double biomass = w.plants.plants[0].biomass();
+  tn::test::PlantsOf(w.plants).plants.push_back(sapling);
+  const double biomass = w.plants.records()[0].biomass();
   ASSERT_GE(biomass, 0.15);
   ASSERT_LE(biomass, 0.3);
   Animal& hare = w.walker(AnimalHare, 0, 20.5);
@@ -302,8 +303,8 @@ TEST(WalkerTick, BrowsingBitesAYoungPlant) {
   const double before = w.totalWater();
   w.tick(0);
   EXPECT_EQ(w.pop.counters[CounterBrowseBites], 1);
-  EXPECT_EQ(w.plants.plants[0].absorbedWater, 8.8);
-  EXPECT_EQ(w.plants.plants[0].health, 0.85);
+  EXPECT_EQ(w.plants.records()[0].absorbedWater, 8.8);
+  EXPECT_EQ(w.plants.records()[0].health, 0.85);
   EXPECT_EQ(hare.plantIndex, 0);
   EXPECT_NEAR(w.moistureAt(2, 5), 0.65 - 120.0 / (2.0 * 120000.0), 1e-12);  // beyond the need
   EXPECT_NEAR(w.totalWater(), before, 1e-14);

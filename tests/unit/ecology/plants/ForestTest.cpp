@@ -18,7 +18,7 @@ TEST(Forest, PlantsLiveWithTheBalanceClosedAndRepeatExactly) {
     auto ca = std::make_unique<Simulation>();
     tn::BuildScenario(tn::Scenario::Forest, *map, *ca, 48, 24);
     ca->resetWaterBaseline();
-    EXPECT_EQ(ca->plants.plants.size(), 48u + 24u);
+    EXPECT_EQ(ca->plants.records().size(), 48u + 24u);
     ca->setYearFraction(0.3);
     ca->setTimeStep(50.0);
     for (int tick = 0; tick < 1500; ++tick) ca->step();

@@ -4,6 +4,7 @@
 #include "ecology/plants/PlantAppearance.h"
 #include "ecology/plants/PlantGrids.h"
 #include "ecology/plants/PlantSpecies.h"
+#include "StateAccess.h"
 
 namespace tn::test {
 
@@ -18,11 +19,11 @@ inline constexpr int kCs = 8;
 // lifetime, its shape cells and grid built on a world where every tile is open.
 inline Plant GrownPlant(uint32_t genome, int x = 10, double grown = 1.0) {
   PlantPopulation population;
-  Plant& p = population.plants.emplace_back();
+  Plant& p = tn::test::PlantsOf(population).plants.emplace_back();
   p.tileX = x, p.tileY = 12, p.genome = genome, p.health = 1.0;
   p.absorbedWater = grown * 40.0 / PlantSpeciesTable[p.species()].growthRate;
   p.age = 0.5 * p.lifetime();
-  population.tileIndex.rebuild(population.plants, 40, 20);
+  population.rebuildTileIndex(40, 20);
   auto open = [](int, int) { return true; };
   tn::GrowShapeCells(population, open);
   tn::RebuildPlantGrid(p, open);

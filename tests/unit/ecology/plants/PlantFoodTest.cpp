@@ -4,12 +4,13 @@
 
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantSeeds.h"
+#include "StateAccess.h"
 
 namespace {
 
 TEST(PlantFood, EatenWholeTheWaterLeavesAndTheRecordIsMarked) {
   PlantPopulation plants;
-  Plant& p = plants.plants.emplace_back();
+  Plant& p = tn::test::PlantsOf(plants).plants.emplace_back();
   p.absorbedWater = 0.3, p.reserve = 0.1;
   const PlantPopulation::EatenWater eaten = plants.eatWhole(0);
   EXPECT_EQ(eaten.absorbed, 0.3);
@@ -27,7 +28,7 @@ TEST(PlantFood, ABiteTakesExactlyWhatTheAbsorbedWaterLost) {
   };
   for (const Case& c : cases) {
     PlantPopulation plants;
-    Plant& p = plants.plants.emplace_back();
+    Plant& p = tn::test::PlantsOf(plants).plants.emplace_back();
     p.absorbedWater = c.absorbed, p.health = c.health;
     EXPECT_EQ(plants.biteOff(0, 0.2, 0.15), c.bitten) << c.absorbed;
     EXPECT_EQ(p.absorbedWater, c.left) << c.absorbed;
@@ -37,7 +38,7 @@ TEST(PlantFood, ABiteTakesExactlyWhatTheAbsorbedWaterLost) {
 
 TEST(PlantFood, ACarriedSeedTakesAtMostOneAndIsRefusedAtTheLimit) {
   PlantPopulation plants;
-  Plant& p = plants.plants.emplace_back();
+  Plant& p = tn::test::PlantsOf(plants).plants.emplace_back();
   p.absorbedWater = 2.5;
   EXPECT_EQ(plants.takeSeedWater(0), 1.0);
   EXPECT_EQ(p.absorbedWater, 1.5);
@@ -48,17 +49,17 @@ TEST(PlantFood, ACarriedSeedTakesAtMostOneAndIsRefusedAtTheLimit) {
   Seed seed;
   seed.water = 0.4;
   EXPECT_TRUE(plants.dropCarriedSeed(seed));
-  EXPECT_EQ(plants.seeds.size(), 1u);
-  EXPECT_EQ(plants.counters[tn::CountThrown], 1);
-  plants.plants.resize(size_t(PlantPopulation::PlantLimit) - 1);  // with the seed: at the limit
+  EXPECT_EQ(plants.seedsInFlight().size(), 1u);
+  EXPECT_EQ(plants.eventCounts()[tn::CountThrown], 1);
+  tn::test::PlantsOf(plants).plants.resize(size_t(PlantPopulation::PlantLimit) - 1);  // with the seed: at the limit
   EXPECT_FALSE(plants.dropCarriedSeed(seed));
-  EXPECT_EQ(plants.seeds.size(), 1u);
-  EXPECT_EQ(plants.counters[tn::CountEdge], 1);
+  EXPECT_EQ(plants.seedsInFlight().size(), 1u);
+  EXPECT_EQ(plants.eventCounts()[tn::CountEdge], 1);
 }
 
 TEST(PlantFood, CrownInsectsStayBetweenNoneAndAFullCrown) {
   PlantPopulation plants;
-  Plant& p = plants.plants.emplace_back();
+  Plant& p = tn::test::PlantsOf(plants).plants.emplace_back();
   p.insects = 0.5;
   plants.regrowInsects(0, 0.25);
   EXPECT_EQ(p.insects, 0.75);

@@ -6,6 +6,7 @@
 
 #include "GrownPlant.h"
 #include "ecology/plants/PlantGrids.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -15,15 +16,15 @@ using tn::test::kBeech;
 struct GridWorld {
   PlantPopulation population;
   std::set<std::pair<int, int>> solid;
-  GridWorld() { population.plants.reserve(8); }  // references to plants stay valid
+  GridWorld() { tn::test::PlantsOf(population).plants.reserve(8); }  // references to plants stay valid
   bool open(int tx, int ty) const { return tx < kGridColumns && ty < kGridRows && !solid.count({tx, ty}); }
   Plant& tree(int x, double grown, int layer = 0) {
-    Plant& p = population.plants.emplace_back();
+    Plant& p = tn::test::PlantsOf(population).plants.emplace_back();
     p.tileX = x, p.tileY = 12, p.genome = kBeech, p.layer = layer, p.absorbedWater = grown * 40.0 / 0.9;
     return p;
   }
   void grow() {
-    population.tileIndex.rebuild(population.plants, kGridColumns, kGridRows);
+    population.rebuildTileIndex(kGridColumns, kGridRows);
     tn::GrowShapeCells(population, [this](int tx, int ty) { return open(tx, ty); });
   }
   int present(const Plant& p) const {
@@ -61,11 +62,11 @@ TEST(PlantGrids, ANewCellNeverTakesAnotherPlantsTileButAnOldOneStays) {
   Plant& first = w.tree(5, 1.0);
   w.grow();
   const int alone = w.present(first);
-  w.population.plants.clear();
+  tn::test::PlantsOf(w.population).plants.clear();
   Plant& a = w.tree(5, 1.0);
   w.tree(6, 1.0);  // list order: the first plant takes its tiles first
   w.grow();
-  Plant& b = w.population.plants[1];
+  Plant& b = tn::test::PlantsOf(w.population).plants[1];
   EXPECT_EQ(w.present(a), alone);
   // Wherever b has a cell, a has none on that tile.
   std::set<std::pair<int, int>> taken;
@@ -107,8 +108,8 @@ TEST(PlantGrids, GridsLightAndMarks) {
   Plant& back = w.tree(5, 0.3, 1);
   w.grow();
   // Make the back plant's present cells all lie under the front crown.
-  std::vector<uint8_t> scratch;
-  tn::UpdatePlantGrids(w.population, true, scratch, [&](int tx, int ty) { return w.open(tx, ty); });
+  tn::UpdatePlantGrids(w.population, true, [&](int tx, int ty) { return w.open(tx, ty); });
+  const std::vector<uint8_t>& scratch = tn::test::PlantsOf(w.population).coveredScratch;
   EXPECT_EQ(front.grid[11 * Plant::GridColumns + 4], 2);
   EXPECT_EQ(front.gridDirty, 0);
   EXPECT_EQ(front.light, 1.0);

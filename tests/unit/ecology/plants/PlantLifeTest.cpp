@@ -8,6 +8,7 @@
 #include "FakeCells.h"
 #include "GrownPlant.h"
 #include "ecology/plants/PlantLife.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ struct LifeWorld {
   FakeHooks hooks;
 
   Plant& add(uint32_t genome, int x = 1, int y = 2) {
-    Plant& p = population.plants.emplace_back();
+    Plant& p = tn::test::PlantsOf(population).plants.emplace_back();
     p.tileX = x, p.tileY = y, p.genome = genome;
     return p;
   }
@@ -148,7 +149,7 @@ TEST(PlantLife, DroughtWearsHealthAfterAHalfDayAndKillsAfterTheSpeciesDays) {
   EXPECT_EQ(p.health, 0.0);
   w.tick(season);
   EXPECT_EQ(p.removeMark, 1);
-  EXPECT_EQ(w.population.counters[14], 1);  // young dried
+  EXPECT_EQ(w.population.eventCounts()[14], 1);  // young dried
 }
 
 TEST(PlantLife, FloodWearsHealthAfter30000UnitsAndStopsAgeing) {
@@ -166,7 +167,7 @@ TEST(PlantLife, FloodWearsHealthAfter30000UnitsAndStopsAgeing) {
   EXPECT_DOUBLE_EQ(p.health, 0.35 - 1000.0 / (1.5 * 120000.0));
   for (int n = 31; n < 400 && !p.removeMark; ++n) w.tick(season);
   EXPECT_EQ(p.removeMark, 1);
-  EXPECT_EQ(w.population.counters[13], 1);  // young drowned
+  EXPECT_EQ(w.population.eventCounts()[13], 1);  // young drowned
   // In the top tile row a plant is never flooded.
   Plant top;
   top.tileX = 1;
@@ -201,23 +202,23 @@ TEST(PlantLife, SeedsGerminateOnTheirFirstWaterAndExpireWithout) {
   Plant& waiting = w.add(kBeech, 3, 2);
   waiting.isSeed = 1;
   w.tick(Summer());
-  const Plant& a = w.population.plants[0];
+  const Plant& a = w.population.records()[0];
   EXPECT_EQ(a.isSeed, 0);
   EXPECT_EQ(a.seedTile, 0);
   EXPECT_EQ(a.layer, 1);
   EXPECT_EQ(a.health, 0.35);
   EXPECT_EQ(w.hooks.used, (std::vector<std::pair<int, int>>{{1, 2}}));
-  EXPECT_EQ(w.population.plants[1].isSeed, 0);
-  EXPECT_EQ(w.population.counters[11], 1);  // sprouted
+  EXPECT_EQ(w.population.records()[1].isSeed, 0);
+  EXPECT_EQ(w.population.eventCounts()[11], 1);  // sprouted
   // The dry seed waits 360000 units of growing season, then expires.
-  const Plant& c = w.population.plants[2];
+  const Plant& c = w.population.records()[2];
   EXPECT_EQ(c.seedWait, 1.0);
   EXPECT_EQ(c.age, 0.0);
   for (int n = 0; n < 359; ++n) w.tick(Summer(1000.0));
   EXPECT_EQ(c.removeMark, 0);
   w.tick(Summer(1000.0));
   EXPECT_EQ(c.removeMark, 1);
-  EXPECT_EQ(w.population.counters[12], 1);  // expired
+  EXPECT_EQ(w.population.eventCounts()[12], 1);  // expired
 }
 
 // A plant an animal marked earlier (a seed a mouse ate, a seedling a hare browsed) still counts when it
@@ -226,18 +227,18 @@ TEST(PlantLife, AnAlreadyMarkedSeedOrYoungPlantIsCountedAsExpiredOrDried) {
   LifeWorld w;
   w.add(kBeech, 3, 2);
   w.add(kBeech, 0, 2);
-  Plant& seed = w.population.plants[0];
+  Plant& seed = tn::test::PlantsOf(w.population).plants[0];
   seed.isSeed = 1;
   seed.seedWait = 360000.0 - 500.0;
   seed.removeMark = 1;
-  Plant& young = w.population.plants[1];
+  Plant& young = tn::test::PlantsOf(w.population).plants[1];
   young.dryTime = 8 * 120000.0 - 500.0;
   young.removeMark = 1;
   w.tick(Summer(1000.0));
-  EXPECT_EQ(w.population.counters[12], 1);  // expired
-  EXPECT_EQ(w.population.counters[14], 1);  // young dried
-  EXPECT_EQ(w.population.plants[0].removeMark, 1);
-  EXPECT_EQ(w.population.plants[1].removeMark, 1);
+  EXPECT_EQ(w.population.eventCounts()[12], 1);  // expired
+  EXPECT_EQ(w.population.eventCounts()[14], 1);  // young dried
+  EXPECT_EQ(w.population.records()[0].removeMark, 1);
+  EXPECT_EQ(w.population.records()[1].removeMark, 1);
 }
 
 TEST(PlantLife, DeadWoodRotsFasterWithFungiAndInWater) {
@@ -267,14 +268,14 @@ TEST(PlantLife, MarkedWoodyPlantsTurnToDeadWoodOthersLeaveWithTheirWater) {
   flower.absorbedWater = 16.0, flower.seedTile = 1, flower.removeMark = 1;
   w.add(kBeech, 3, 2);
   tn::RemoveMarkedPlants(w.population, w.cells, w.hooks);
-  ASSERT_EQ(w.population.plants.size(), 2u);
-  const Plant& wood = w.population.plants[0];
+  ASSERT_EQ(w.population.records().size(), 2u);
+  const Plant& wood = w.population.records()[0];
   EXPECT_EQ(wood.deadWood, 1);
   EXPECT_EQ(wood.wood, 0.2);
   EXPECT_EQ(wood.absorbedWater, 0.0);
   EXPECT_EQ(wood.removeMark, 0);
   EXPECT_EQ(wood.biomass(), 0.2);
-  EXPECT_EQ(w.population.plants[1].tileX, 3);
+  EXPECT_EQ(w.population.records()[1].tileX, 3);
   EXPECT_EQ(w.cells.reservoir, 8.5 + 4.0 + 16.0);
   EXPECT_EQ(w.hooks.used, (std::vector<std::pair<int, int>>{{2, 2}}));
 }

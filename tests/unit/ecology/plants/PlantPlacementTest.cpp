@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "ecology/plants/PlantPlacement.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -16,16 +17,16 @@ struct Placement {
   std::set<std::pair<int, int>> solidTiles;
 
   Plant& add(int x, int y, int layer, bool seed = false) {
-    Plant& p = population.plants.emplace_back();
+    Plant& p = tn::test::PlantsOf(population).plants.emplace_back();
     p.tileX = x, p.tileY = y, p.layer = layer, p.isSeed = seed ? 1 : 0;
     p.genome = 0x12345679u;  // not a flower
     return p;
   }
-  void index() { population.tileIndex.rebuild(population.plants, kColumns, kRows); }
+  void index() { population.rebuildTileIndex(kColumns, kRows); }
   bool open(int tx, int ty) const {
     return tx >= 0 && ty >= 0 && tx < kColumns && ty < kRows && !solidTiles.count({tx, ty});
   }
-  size_t none() const { return population.plants.size(); }
+  size_t none() const { return population.records().size(); }
   bool cellFree(int x, int y, size_t skip, int layer) {
     return tn::PlantCellFree(population, x, y, skip, layer, [this](int tx, int ty) { return open(tx, ty); });
   }
@@ -85,15 +86,15 @@ TEST(PlantPlacement, LayerGoesWhereFewerCrownCellsAreElseADraw) {
   Plant& front = w.add(12, 10, 0);
   front.shapeCells[0] = 0.2;
   w.index();
-  const uint32_t before = w.population.generator.state;
+  const uint32_t before = w.population.random().state;
   EXPECT_EQ(w.choose(5, 10, w.none()), 0);  // two back cells within three columns
-  EXPECT_EQ(w.population.generator.state, before);
+  EXPECT_EQ(w.population.random().state, before);
   // With the back plant skipped, or with no crowns around, the counts are even: a 50/50 draw.
   for (const auto& [x, y, skip] : {std::tuple{5, 10, size_t(0)}, std::tuple{16, 4, w.none()}}) {
-    XorShift32 expected(w.population.generator.state);
+    XorShift32 expected(w.population.random().state);
     const int drawn = w.choose(x, y, skip);
     EXPECT_EQ(drawn, expected.uniform() >= 0.5 ? 1 : 0);
-    EXPECT_EQ(w.population.generator.state, expected.state);
+    EXPECT_EQ(w.population.random().state, expected.state);
   }
 }
 

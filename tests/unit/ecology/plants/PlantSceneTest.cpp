@@ -8,6 +8,7 @@
 #include "ecology/plants/PlantAppearance.h"
 #include "ecology/plants/PlantPictures.h"
 #include "ecology/plants/PlantPopulation.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -18,17 +19,20 @@ using tn::test::kSpeciesGenome;
 struct SceneWorld {
   PlantPopulation population;
   PlantPictures pictures;
-  SceneWorld() { population.yearFractionSnapshot = 0.3, population.windSnapshot = 0.0; }
-  Plant& add(const Plant& p) { return population.plants.emplace_back(p); }
+  SceneWorld() {
+    tn::test::PlantsOf(population).yearFractionSnapshot = 0.3;
+    tn::test::PlantsOf(population).windSnapshot = 0.0;
+  }
+  Plant& add(const Plant& p) { return tn::test::PlantsOf(population).plants.emplace_back(p); }
   void publish() {
     population.buildScene(kCs);
     beginFrame();
   }
   void beginFrame() {
-    population.scenes.adopt();
-    pictures.beginFrame(population.scenes.drawn());
+    population.adoptScene();
+    pictures.beginFrame(population.drawnScene());
   }
-  const PlantScene& scene() const { return *population.scenes.drawn(); }
+  const PlantScene& scene() const { return *population.drawnScene(); }
   int waiting() {
     int kept = 0, built = 0, waiting = 0;
     pictures.imageStats(kept, built, waiting);
@@ -55,7 +59,7 @@ TEST(PlantScene, EntriesNameEveryTileAPlantMayPaintSortedByTile) {
   back.layer = 1;
   Plant& seedTile = w.add(GrownPlant(kSpeciesGenome[1], 20, 0.0));
   seedTile.isSeed = 1, seedTile.seedTile = 1;
-  Seed& seed = w.population.seeds.emplace_back();
+  Seed& seed = tn::test::PlantsOf(w.population).seeds.emplace_back();
   seed.x = 33.7, seed.y = -2.2, seed.genome = kSpeciesGenome[5];
   w.publish();
   const PlantScene& s = w.scene();
@@ -109,13 +113,13 @@ TEST(PlantScene, AfterThePlantsAreGoneNoSceneKeepsThem) {
   w.add(GrownPlant(kSpeciesGenome[1], 20));
   for (int build = 0; build < 3; ++build) w.publish();
   ASSERT_FALSE(w.scene().entries.empty());
-  w.population.plants.resize(1);
+  tn::test::PlantsOf(w.population).plants.resize(1);
   for (int build = 0; build < 3; ++build) {
     w.publish();
     EXPECT_EQ(w.scene().items.size(), 1u);
     for (const PlantSceneEntry& e : w.scene().entries) EXPECT_EQ(e.index, 0);
   }
-  w.population.plants.clear();
+  tn::test::PlantsOf(w.population).plants.clear();
   for (int build = 0; build < 3; ++build) {
     w.publish();
     EXPECT_TRUE(w.scene().items.empty());
@@ -126,7 +130,7 @@ TEST(PlantScene, AfterThePlantsAreGoneNoSceneKeepsThem) {
 TEST(PlantScene, ASeedPaintsItsWholeCellInFrontOfThePlants) {
   SceneWorld w;
   w.add(GrownPlant(kSpeciesGenome[3], 10));
-  Seed& seed = w.population.seeds.emplace_back();
+  Seed& seed = tn::test::PlantsOf(w.population).seeds.emplace_back();
   seed.x = 10 * kCs + 4.5, seed.y = 11 * kCs + 3.2, seed.genome = kSpeciesGenome[4];  // in the maple's trunk tile
   w.publish();
   uint32_t out[4];
@@ -212,13 +216,13 @@ TEST(PlantScene, AChangedPlantKeepsOneJobAndItsOldPicture) {
   const uint32_t summer = out[0];
   ASSERT_NE(summer, 0u);
   // Autumn: a new picture is wanted; until it comes the summer one stays.
-  w.population.yearFractionSnapshot = 0.62;
+  tn::test::PlantsOf(w.population).yearFractionSnapshot = 0.62;
   w.publish();
   w.pictures.pixelAt(cx, cy, out);
   EXPECT_EQ(out[0], summer);
   EXPECT_EQ(w.waiting(), 1);
   // Later in autumn before the job ran: the waiting job is replaced, not doubled.
-  w.population.yearFractionSnapshot = 0.66;
+  tn::test::PlantsOf(w.population).yearFractionSnapshot = 0.66;
   w.publish();
   w.pictures.pixelAt(cx, cy, out);
   EXPECT_EQ(w.waiting(), 1);
@@ -237,8 +241,8 @@ TEST(PlantScene, WindAloneShiftsPictureRowsAndQueuesNothing) {
   uint32_t out[4];
   w.pictures.pixelAt(10 * kCs, 11 * kCs, out);
   w.renderAll();
-  w.population.windSnapshot = 0.009;
-  w.population.yearClockSnapshot = 77;
+  tn::test::PlantsOf(w.population).windSnapshot = 0.009;
+  tn::test::PlantsOf(w.population).yearClockSnapshot = 77;
   w.publish();
   const PlantAppearance& a = w.scene().items[0];
   ASSERT_GT(std::abs(a.swayAmplitude), 0.5f);
@@ -306,7 +310,7 @@ TEST(PlantScene, TheCacheStaysBoundedOverALongRunWithAForestInView) {
   size_t most = 0, mostBytes = 0;
   for (int frame = 0; frame < kFrames; ++frame) {
     if (frame % kMoveEvery == 0) {
-      for (Plant& p : w.population.plants) p.tileY += 1;
+      for (Plant& p : tn::test::PlantsOf(w.population).plants) p.tileY += 1;
       w.population.buildScene(kCs);
     }
     w.beginFrame();

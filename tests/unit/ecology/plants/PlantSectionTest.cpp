@@ -5,6 +5,7 @@
 
 #include "ecology/plants/PlantPopulation.h"
 #include "world/state/BlobStream.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -17,14 +18,14 @@ T At(const std::vector<uint8_t>& bytes, size_t offset) {
 
 TEST(PlantSection, RecordsTake402BytesAPlantAnd53ASeed) {
   PlantPopulation population;
-  Plant& p = population.plants.emplace_back();
+  Plant& p = tn::test::PlantsOf(population).plants.emplace_back();
   p.tileX = 7, p.tileY = -2, p.absorbedWater = 3.5, p.health = 0.75, p.dryTime = 11, p.floodedTime = 12;
   p.seedTimer = 13, p.removeMark = 1, p.seedTile = 9;
   for (int i = 0; i < Plant::ShapeCellCount; ++i) p.shapeCells[i] = i * 0.5;
   p.genome = 0xdeadbeefu, p.isSeed = 0, p.seedWait = 14, p.age = 15, p.deadWood = 1, p.wood = 0.25, p.decay = 0.125;
   p.reserve = 1.5, p.thirsty = 0, p.layer = 1, p.insects = 0.625, p.nutrient = 0.0625;
-  population.seeds.push_back(Seed{1.5, 2.5, 0.25, -0.5, 0.75, 0xf1a00007u, 1, 99.0, 0.3});
-  population.generator.state = 0x01020304u;
+  tn::test::PlantsOf(population).seeds.push_back(Seed{1.5, 2.5, 0.25, -0.5, 0.75, 0xf1a00007u, 1, 99.0, 0.3});
+  tn::test::PlantsOf(population).generator.state = 0x01020304u;
 
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
@@ -59,15 +60,15 @@ TEST(PlantSection, RecordsTake402BytesAPlantAnd53ASeed) {
   PlantPopulation back;
   BlobReader in(bytes);
   ASSERT_TRUE(back.load(in, 24));
-  ASSERT_EQ(back.plants.size(), 1u);
-  EXPECT_EQ(back.plants[0].genome, 0xdeadbeefu);
-  EXPECT_EQ(back.plants[0].seedTile, 1);
-  EXPECT_EQ(back.plants[0].nutrient, 0.0625);
-  EXPECT_EQ(back.plants[0].light, 1.0);
-  EXPECT_EQ(back.plants[0].gridDirty, 1);
-  ASSERT_EQ(back.seeds.size(), 1u);
-  EXPECT_EQ(back.seeds[0].drift, 0.0);  // not stored
-  EXPECT_EQ(back.generator.state, 0x01020304u);
+  ASSERT_EQ(back.records().size(), 1u);
+  EXPECT_EQ(back.records()[0].genome, 0xdeadbeefu);
+  EXPECT_EQ(back.records()[0].seedTile, 1);
+  EXPECT_EQ(back.records()[0].nutrient, 0.0625);
+  EXPECT_EQ(back.records()[0].light, 1.0);
+  EXPECT_EQ(back.records()[0].gridDirty, 1);
+  ASSERT_EQ(back.seedsInFlight().size(), 1u);
+  EXPECT_EQ(back.seedsInFlight()[0].drift, 0.0);  // not stored
+  EXPECT_EQ(back.random().state, 0x01020304u);
 }
 
 // A section of count plants (version 24, 36 shape values) with zero bytes for their records, and seeds.
@@ -93,13 +94,13 @@ TEST(PlantSection, CountsBeyondThePlantLimitFailAndAStateOfZeroBecomesTheSeed) {
   } cases[] = {{750, 0, true}, {751, 0, false}, {0, 750, true}, {0, 751, false}};
   for (const auto& c : cases) {
     PlantPopulation population;
-    population.plants.resize(3);
+    tn::test::PlantsOf(population).plants.resize(3);
     const std::vector<uint8_t> bytes = Section(0, c.plants, c.seeds);
     BlobReader in(bytes);
     EXPECT_EQ(population.load(in, 24), c.loads) << c.plants << " " << c.seeds;
-    EXPECT_EQ(population.plants.size(), c.loads ? size_t(c.plants) : 3u);
+    EXPECT_EQ(population.records().size(), c.loads ? size_t(c.plants) : 3u);
     if (c.loads) {
-      EXPECT_EQ(population.generator.state, PlantPopulationSeed);
+      EXPECT_EQ(population.random().state, PlantPopulationSeed);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "ecology/plants/PlantSeedTiles.h"
 #include "ecology/plants/PlantSeeds.h"
 #include "world/core/PositionHash.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct SeedWorld {
       for (int x = 0; x < 80; ++x) cells.closed.insert({x, y});
     }
   }
-  void index() { population.tileIndex.rebuild(population.plants, 10, 8); }
+  void index() { population.rebuildTileIndex(10, 8); }
   bool tileOpen(int tx, int ty) const {
     for (int y = ty * 8; y < ty * 8 + 8; ++y) {
       for (int x = tx * 8; x < tx * 8 + 8; ++x) {
@@ -56,7 +57,7 @@ struct SeedWorld {
     return tn::SproutSeed(population, cells, *this, seed, cx, cy);
   }
   Plant& flowering(int x) {
-    Plant& p = population.plants.emplace_back();
+    Plant& p = tn::test::PlantsOf(population).plants.emplace_back();
     p.tileX = x, p.tileY = 5, p.genome = kBeech, p.absorbedWater = 50.0, p.health = 1.0;
     for (double& cell : p.shapeCells) cell = 1.0;
     return p;
@@ -69,10 +70,10 @@ TEST(PlantSeeds, SproutingRulesCountEachRefusal) {
   EXPECT_FALSE(w.sprout(kBeech, 20, 44));  // middle of a tile
   EXPECT_FALSE(w.sprout(kBeech, 68, 47));  // over stone
   EXPECT_TRUE(w.sprout(kBeech, 20, 47));
-  EXPECT_EQ(w.population.counters[tn::CountRow], 1);
-  EXPECT_EQ(w.population.counters[tn::CountNoEarth], 1);
-  EXPECT_EQ(w.population.counters[tn::CountLying], 1);
-  const Plant& seed = w.population.plants.back();
+  EXPECT_EQ(w.population.eventCounts()[tn::CountRow], 1);
+  EXPECT_EQ(w.population.eventCounts()[tn::CountNoEarth], 1);
+  EXPECT_EQ(w.population.eventCounts()[tn::CountLying], 1);
+  const Plant& seed = w.population.records().back();
   EXPECT_EQ(seed.tileX, 2);
   EXPECT_EQ(seed.tileY, 5);
   EXPECT_EQ(seed.isSeed, 1);
@@ -80,31 +81,31 @@ TEST(PlantSeeds, SproutingRulesCountEachRefusal) {
   EXPECT_EQ(seed.health, 0.35);
   // A lying seed next door blocks both layers.
   EXPECT_FALSE(w.sprout(kBeech, 28, 47));
-  EXPECT_EQ(w.population.counters[tn::CountNeighbour], 1);
+  EXPECT_EQ(w.population.eventCounts()[tn::CountNeighbour], 1);
   // A grown plant of the front layer next door leaves the back layer.
-  w.population.plants.back().isSeed = 0;
+  tn::test::PlantsOf(w.population).plants.back().isSeed = 0;
   EXPECT_TRUE(w.sprout(kBeech, 28, 47));
-  EXPECT_EQ(w.population.plants.back().layer, 1);
+  EXPECT_EQ(w.population.records().back().layer, 1);
   // The limit comes first.
-  w.population.plants.resize(750);
+  tn::test::PlantsOf(w.population).plants.resize(750);
   EXPECT_FALSE(w.sprout(kBeech, 60, 47));
-  EXPECT_EQ(w.population.counters[tn::CountFull], 1);
+  EXPECT_EQ(w.population.eventCounts()[tn::CountFull], 1);
 }
 
 TEST(PlantSeeds, ShadeRefusesBySpecies) {
   // Beech refuses 0.3 of the time under a crown: the draw decides.
   SeedWorld w;
   w.shaded = true;
-  XorShift32 expected(w.population.generator.state);
+  XorShift32 expected(w.population.random().state);
   int refused = 0;
   for (int x = 0; x < 10; x += 2) {
-    w.population.plants.clear();
+    tn::test::PlantsOf(w.population).plants.clear();
     expected.uniform();  // nothing around: the layer is drawn first
     const bool refuse = expected.uniform() < 0.3;
     refused += refuse;
     EXPECT_EQ(w.sprout(kBeech, x * 8 + 4, 47), !refuse);
   }
-  EXPECT_EQ(w.population.counters[tn::CountShade], refused);
+  EXPECT_EQ(w.population.eventCounts()[tn::CountShade], refused);
 }
 
 TEST(PlantSeeds, ThrowsOnlyInLateSummerAndStopAtThePlantLimit) {
@@ -119,13 +120,13 @@ TEST(PlantSeeds, ThrowsOnlyInLateSummerAndStopAtThePlantLimit) {
     w.cells.clockYearFraction = year;
     w.cells.clockStep = 15000.0;
     w.flowering(3);
-    w.population.generator.state = state;
+    tn::test::PlantsOf(w.population).generator.state = state;
     tn::ReleaseSeeds(w.population, w.cells, false);
-    EXPECT_EQ(w.population.counters[tn::CountThrown], throws ? 3 : 0) << year;
+    EXPECT_EQ(w.population.eventCounts()[tn::CountThrown], throws ? 3 : 0) << year;
     if (!throws) continue;
     double water = 0.0;
-    for (const Seed& s : w.population.seeds) water += s.water;
-    EXPECT_EQ(water + w.population.plants[0].absorbedWater, 50.0);
+    for (const Seed& s : w.population.seedsInFlight()) water += s.water;
+    EXPECT_EQ(water + w.population.records()[0].absorbedWater, 50.0);
   }
   // 750 records and seeds: all three not thrown; 749: one thrown, two not.
   for (const auto& [records, thrown] : {std::pair{750, 0}, std::pair{749, 1}}) {
@@ -133,11 +134,11 @@ TEST(PlantSeeds, ThrowsOnlyInLateSummerAndStopAtThePlantLimit) {
     w.cells.clockYearFraction = 0.55;
     w.cells.clockStep = 15000.0;
     w.flowering(3);
-    w.population.seeds.resize(size_t(records - 1));
-    w.population.generator.state = state;
+    tn::test::PlantsOf(w.population).seeds.resize(size_t(records - 1));
+    tn::test::PlantsOf(w.population).generator.state = state;
     tn::ReleaseSeeds(w.population, w.cells, false);
-    EXPECT_EQ(w.population.counters[tn::CountThrown], thrown);
-    EXPECT_EQ(w.population.counters[tn::CountNotThrown], 3 - thrown);
+    EXPECT_EQ(w.population.eventCounts()[tn::CountThrown], thrown);
+    EXPECT_EQ(w.population.eventCounts()[tn::CountNotThrown], 3 - thrown);
   }
   // The timer: nothing before 15000 units.
   SeedWorld w;
@@ -145,38 +146,39 @@ TEST(PlantSeeds, ThrowsOnlyInLateSummerAndStopAtThePlantLimit) {
   w.cells.clockStep = 14999.0;
   w.flowering(3);
   tn::ReleaseSeeds(w.population, w.cells, false);
-  EXPECT_TRUE(w.population.seeds.empty());
-  EXPECT_EQ(w.population.plants[0].seedTimer, 14999.0);
+  EXPECT_TRUE(w.population.seedsInFlight().empty());
+  EXPECT_EQ(w.population.records()[0].seedTimer, 14999.0);
 }
 
 TEST(PlantSeeds, HeavySeedsFallStraightAndLandOnTheGround) {
   SeedWorld w;
-  w.population.seeds.push_back(Seed{20.5, 30.5, 0.1, 0.0, 0.5, kBush, 0, 0.0, 0.0});
+  tn::test::PlantsOf(w.population).seeds.push_back(Seed{20.5, 30.5, 0.1, 0.0, 0.5, kBush, 0, 0.0, 0.0});
   tn::SeedFlight(w.population, w.cells, w, 0);
-  ASSERT_EQ(w.population.seeds.size(), 1u);
-  const Seed& s = w.population.seeds[0];
+  ASSERT_EQ(w.population.seedsInFlight().size(), 1u);
+  const Seed& s = w.population.seedsInFlight()[0];
   EXPECT_DOUBLE_EQ(s.vx, 0.097);
   EXPECT_DOUBLE_EQ(s.vy, 0.02);
   EXPECT_DOUBLE_EQ(s.x, 20.5 + 0.097);
-  for (int n = 0; n < 200 && !w.population.seeds.empty(); ++n) tn::SeedFlight(w.population, w.cells, w, 0);
-  EXPECT_TRUE(w.population.seeds.empty());
-  EXPECT_EQ(w.population.counters[tn::CountLanded], 1);
-  ASSERT_EQ(w.population.plants.size(), 1u);  // rests at row 47, the bottom row of tile row 5
-  EXPECT_EQ(w.population.plants[0].tileY, 5);
-  EXPECT_EQ(w.population.plants[0].absorbedWater, 0.5);
+  for (int n = 0; n < 200 && !w.population.seedsInFlight().empty(); ++n) tn::SeedFlight(w.population, w.cells, w, 0);
+  EXPECT_TRUE(w.population.seedsInFlight().empty());
+  EXPECT_EQ(w.population.eventCounts()[tn::CountLanded], 1);
+  ASSERT_EQ(w.population.records().size(), 1u);  // rests at row 47, the bottom row of tile row 5
+  EXPECT_EQ(w.population.records()[0].tileY, 5);
+  EXPECT_EQ(w.population.records()[0].absorbedWater, 0.5);
   EXPECT_EQ(w.cells.reservoir, 0.0);
 }
 
 TEST(PlantSeeds, LostSeedsGiveTheirWaterBack) {
   SeedWorld w;
-  w.population.seeds.push_back(Seed{0.2, 10.0, -0.5, 0.0, 0.25, kBush, 0, 0.0, 0.0});  // leaves at the edge
-  w.population.seeds.push_back(Seed{20.5, 46.0, 0.0, 0.0, 0.75, kBush, 0, 0.0, 0.0});
+  std::vector<Seed>& seeds = tn::test::PlantsOf(w.population).seeds;
+  seeds.push_back(Seed{0.2, 10.0, -0.5, 0.0, 0.25, kBush, 0, 0.0, 0.0});  // leaves at the edge
+  seeds.push_back(Seed{20.5, 46.0, 0.0, 0.0, 0.75, kBush, 0, 0.0, 0.0});
   w.stoneTiles.insert({2, 6});  // the second lands on stone and is refused
   w.index();
-  for (int n = 0; n < 100 && !w.population.seeds.empty(); ++n) tn::SeedFlight(w.population, w.cells, w, 0);
-  EXPECT_TRUE(w.population.seeds.empty());
-  EXPECT_EQ(w.population.counters[tn::CountEdge], 1);
-  EXPECT_EQ(w.population.counters[tn::CountNoEarth], 1);
+  for (int n = 0; n < 100 && !w.population.seedsInFlight().empty(); ++n) tn::SeedFlight(w.population, w.cells, w, 0);
+  EXPECT_TRUE(w.population.seedsInFlight().empty());
+  EXPECT_EQ(w.population.eventCounts()[tn::CountEdge], 1);
+  EXPECT_EQ(w.population.eventCounts()[tn::CountNoEarth], 1);
   EXPECT_EQ(w.cells.reservoir, 1.0);
 }
 
@@ -186,14 +188,14 @@ TEST(PlantSeeds, ASeedPushedOverTheEdgeAsItLandsIsARowRefusal) {
   SeedWorld w;
   for (int x = 0; x < 80; ++x) w.cells.masses[w.cells.at(x, 47)] = 0.32f;  // shallow water over the ground
   w.flux = 0.3f;
-  w.population.seeds.push_back(Seed{79.9, 47.2, 0.0, 0.0, 0.5, kBeech, 0, 0.0, 0.0});
+  tn::test::PlantsOf(w.population).seeds.push_back(Seed{79.9, 47.2, 0.0, 0.0, 0.5, kBeech, 0, 0.0, 0.0});
   w.index();
   tn::SeedFlight(w.population, w.cells, w, 0);
-  EXPECT_TRUE(w.population.seeds.empty());
-  EXPECT_TRUE(w.population.plants.empty());
-  EXPECT_EQ(w.population.counters[tn::CountLanded], 1);
-  EXPECT_EQ(w.population.counters[tn::CountRow], 1);
-  EXPECT_EQ(w.population.counters[tn::CountEdge], 0);
+  EXPECT_TRUE(w.population.seedsInFlight().empty());
+  EXPECT_TRUE(w.population.records().empty());
+  EXPECT_EQ(w.population.eventCounts()[tn::CountLanded], 1);
+  EXPECT_EQ(w.population.eventCounts()[tn::CountRow], 1);
+  EXPECT_EQ(w.population.eventCounts()[tn::CountEdge], 0);
   EXPECT_EQ(w.cells.reservoir, 0.5);
 }
 
@@ -201,13 +203,13 @@ TEST(PlantSeeds, FloatingSeedsDriftAndStrandInShallowWater) {
   SeedWorld w;
   for (int x = 0; x < 80; ++x) w.cells.masses[w.cells.at(x, 47)] = 0.32f;  // shallow water over the ground
   w.flux = 0.1f;
-  w.population.seeds.push_back(Seed{20.5, 47.2, 0.0, 0.0, 0.5, kBeech, 0, 0.0, 0.0});
+  tn::test::PlantsOf(w.population).seeds.push_back(Seed{20.5, 47.2, 0.0, 0.0, 0.5, kBeech, 0, 0.0, 0.0});
   tn::SeedFlight(w.population, w.cells, w, 0);
   // It starts floating on 0.32 and, the ground right below and the water shallow, lands at once.
-  EXPECT_TRUE(w.population.seeds.empty());
-  EXPECT_EQ(w.population.counters[tn::CountLanded], 1);
-  EXPECT_EQ(w.population.counters[tn::CountFloated], 0);
-  ASSERT_EQ(w.population.plants.size(), 1u);
+  EXPECT_TRUE(w.population.seedsInFlight().empty());
+  EXPECT_EQ(w.population.eventCounts()[tn::CountLanded], 1);
+  EXPECT_EQ(w.population.eventCounts()[tn::CountFloated], 0);
+  ASSERT_EQ(w.population.records().size(), 1u);
 
   // Deep water: it floats with the flow and is lost once older than 120000 units.
   SeedWorld deep;
@@ -216,15 +218,15 @@ TEST(PlantSeeds, FloatingSeedsDriftAndStrandInShallowWater) {
   }
   deep.flux = 0.1f;
   deep.cells.clockStep = 60000.0;
-  deep.population.seeds.push_back(Seed{20.5, 47.5, 0.0, 0.0, 0.5, kBeech, 0, 0.0, 0.0});
+  tn::test::PlantsOf(deep.population).seeds.push_back(Seed{20.5, 47.5, 0.0, 0.0, 0.5, kBeech, 0, 0.0, 0.0});
   tn::SeedFlight(deep.population, deep.cells, deep, 0);
-  ASSERT_EQ(deep.population.seeds.size(), 1u);
-  EXPECT_EQ(deep.population.seeds[0].floating, 1);
-  EXPECT_GT(deep.population.seeds[0].x, 20.5);  // carried by the flow (0.1 / 1 plus the wind)
+  ASSERT_EQ(deep.population.seedsInFlight().size(), 1u);
+  EXPECT_EQ(deep.population.seedsInFlight()[0].floating, 1);
+  EXPECT_GT(deep.population.seedsInFlight()[0].x, 20.5);  // carried by the flow (0.1 / 1 plus the wind)
   tn::SeedFlight(deep.population, deep.cells, deep, 0);
   tn::SeedFlight(deep.population, deep.cells, deep, 0);
-  EXPECT_TRUE(deep.population.seeds.empty());
-  EXPECT_EQ(deep.population.counters[tn::CountFloated], 1);
+  EXPECT_TRUE(deep.population.seedsInFlight().empty());
+  EXPECT_EQ(deep.population.eventCounts()[tn::CountFloated], 1);
   EXPECT_EQ(deep.cells.reservoir, 0.5);
 }
 

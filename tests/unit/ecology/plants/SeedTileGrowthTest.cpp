@@ -9,6 +9,7 @@
 #include "world/map/TileKind.h"
 #include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
+#include "StateAccess.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ struct Garden {
 TEST(SeedTileGrowth, ASeedTileGrowsIntoATreeOverDays) {
   Garden g;
   g.ca.step();
-  ASSERT_EQ(g.ca.plants.plants.size(), 1u);
-  const Plant& seed = g.ca.plants.plants[0];
+  ASSERT_EQ(g.ca.plants.records().size(), 1u);
+  const Plant& seed = g.ca.plants.records()[0];
   EXPECT_EQ(seed.isSeed, 1);
   EXPECT_EQ(seed.seedTile, 1);
   EXPECT_EQ(seed.species(), 0);  // the chosen beech
@@ -65,8 +66,8 @@ TEST(SeedTileGrowth, ASeedTileGrowsIntoATreeOverDays) {
     g.ca.step();
   }
   // The tree stays first in the list; by the late summer of this short year it has thrown seeds.
-  ASSERT_GE(g.ca.plants.plants.size(), 1u);
-  const Plant& tree = g.ca.plants.plants[0];
+  ASSERT_GE(g.ca.plants.records().size(), 1u);
+  const Plant& tree = g.ca.plants.records()[0];
   EXPECT_EQ(tree.isSeed, 0);
   EXPECT_GE(tree.grown(), 0.999);
   EXPECT_GT(tree.age, 3 * 120000.0);
@@ -101,21 +102,21 @@ TEST(SeedTileGrowth, ASeedTileGrowsIntoATreeOverDays) {
 TEST(SeedTileGrowth, ASeedTileAtThePlantLimitGetsItsPlantWhenRoomFreesUp) {
   Garden g;
   for (int i = 0; i < PlantPopulation::PlantLimit; ++i) {
-    Plant& p = g.ca.plants.plants.emplace_back();
+    Plant& p = tn::test::PlantsOf(g.ca.plants).plants.emplace_back();
     p.tileX = 1 + i % 3, p.tileY = 5, p.isSeed = 1;  // lying seeds on the earth, left of the well
   }
   auto onTheTile = [&g] {
-    for (const Plant& p : g.ca.plants.plants)
+    for (const Plant& p : g.ca.plants.records())
       if (p.tileX == 5 && p.tileY == 5) return true;
     return false;
   };
   g.ca.step();
-  ASSERT_EQ(g.ca.plants.plants.size(), size_t(PlantPopulation::PlantLimit));
+  ASSERT_EQ(g.ca.plants.records().size(), size_t(PlantPopulation::PlantLimit));
   EXPECT_FALSE(onTheTile());
   g.ca.step();
   EXPECT_FALSE(onTheTile());
-  g.ca.plants.plants[0].removeMark = 1;  // a mouse ate a seed
+  tn::test::PlantsOf(g.ca.plants).plants[0].removeMark = 1;  // a mouse ate a seed
   g.ca.step();
   EXPECT_TRUE(onTheTile());
-  EXPECT_EQ(g.ca.plants.plants.size(), size_t(PlantPopulation::PlantLimit));
+  EXPECT_EQ(g.ca.plants.records().size(), size_t(PlantPopulation::PlantLimit));
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 #include "app/EngineFixture.h"
@@ -64,10 +63,8 @@ TEST_F(Frames, SeedTilesTheSimulationUsedUpAreCleared) {
   g_world->putTile(5, 6, TileStone, 1);
   g_world->putTile(5, 6, TileSeed, 2);
   g_world->putTile(7, 6, TileSeedFlower, 0);
-  {
-    std::lock_guard lock(g_simulation.plants.eventMutex);
-    g_simulation.plants.eventQueue = {{5, 6}, {600, 6}};
-  }
+  g_simulation.plants.queueSeedTileUsed(5, 6);
+  g_simulation.plants.queueSeedTileUsed(600, 6);
   engine_->frame(running_);
   EXPECT_EQ(g_world->tileAt(5, 6, 0), 0);
   EXPECT_EQ(g_world->tileAt(5, 6, 1), TileStone);

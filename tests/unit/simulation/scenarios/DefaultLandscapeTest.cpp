@@ -128,9 +128,9 @@ TEST(DefaultLandscape, NoPlantStartsInStandingWater) {
   Simulation& ca = *w.ca;
   BuildDefaultLandscape(*w.map, ca);
   GrowDefaultLandscape(*w.map, ca);
-  ASSERT_GT(ca.plants.plants.size(), 20u);
+  ASSERT_GT(ca.plants.records().size(), 20u);
   SimCells cells(ca.core);
-  for (const Plant& p : ca.plants.plants) {
+  for (const Plant& p : ca.plants.records()) {
     EXPECT_FALSE(IsPlantFlooded(p, cells)) << p.tileX;
     EXPECT_EQ(p.tileY + 1, DefaultLandscapeSurface(p.tileX)) << p.tileX;
     EXPECT_FALSE(p.tileX >= Layout::LakeLeft && p.tileX <= Layout::LakeRight) << p.tileX;

@@ -51,7 +51,7 @@ TEST(VersionedList, TemperatureViewHandsOverBothLists) {
 
 TEST(HandOver, EventsAreTakenOutWhole) {
   Simulation ca;
-  ca.plants.eventQueue = {{1, 2}, {3, 4}};
+  tn::test::PlantsOf(ca.plants).eventQueue = {{1, 2}, {3, 4}};
   std::vector<SeedTileEvent> events;
   ca.takeEvents(events);
   EXPECT_EQ(events, (std::vector<SeedTileEvent>{{1, 2}, {3, 4}}));

@@ -36,7 +36,7 @@ TEST(XorShift32, SavedStateZeroRestartsFromTheSeedForAllFourGenerators) {
     uint32_t seed;
   } cases[] = {
       {&tn::test::WeatherOf(ca.weather).cloudLayer.generator, 0x92d68ca2u},
-      {&ca.plants.generator, 0x9e3779b9u},
+      {&tn::test::PlantsOf(ca.plants).generator, 0x9e3779b9u},
       {&tn::test::FungiOf(ca.fungi).generator, 0x2545f491u},
       {&ca.animals.rng, 0x7f4a7c15u},
   };

@@ -49,27 +49,27 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   ca.core.cellMass[3][3] = 0.7f;
   ca.core.wetFlags[3][3] = 1;
   ca.core.reservoir = 12.0;
-  ca.plants.plants.push_back(Plant{});
+  tn::test::PlantsOf(ca.plants).plants.push_back(Plant{});
   ca.animals.animals.push_back(Animal{});
   ca.animals.counters[0] = 5;
   ca.animals.arrivalClock = 99.0;
   ca.animals.meadowGrazing[3] = 0.5;
   tn::test::SnowOf(ca.snowIce).piles[10] = 0.2;
   tn::test::SnowOf(ca.snowIce).changed = 0;
-  ca.plants.eventQueue.push_back({1, 2});
+  tn::test::PlantsOf(ca.plants).eventQueue.push_back({1, 2});
   ca.core.tickCounter = 77;
   ca.clear();
   EXPECT_EQ(ca.core.cellMass[3][3], 0.0f);
   EXPECT_EQ(ca.core.wetFlags[3][3], 0);
   EXPECT_EQ(ca.core.reservoir, 500000.0);
-  EXPECT_TRUE(ca.plants.plants.empty());
+  EXPECT_TRUE(ca.plants.records().empty());
   EXPECT_TRUE(ca.animals.animals.empty());
   EXPECT_EQ(ca.animals.counters[0], 5);  // counters survive
   EXPECT_EQ(ca.animals.arrivalClock, 0.0);
   EXPECT_TRUE(ca.animals.meadowGrazing.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_EQ(tn::test::SnowOf(ca.snowIce).changed, 1);
-  EXPECT_TRUE(ca.plants.eventQueue.empty());
+  EXPECT_TRUE(tn::test::PlantsOf(ca.plants).eventQueue.empty());
   EXPECT_EQ(ca.core.tickCounter, 0u);
   EXPECT_EQ(ca.core.lastMapEdit, -1);
 }
@@ -148,10 +148,10 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   Plant plant;
   plant.absorbedWater = 4.0;
   plant.reserve = 0.5;
-  ca.plants.plants.push_back(plant);
+  tn::test::PlantsOf(ca.plants).plants.push_back(plant);
   Seed seed;
   seed.water = 0.01;
-  ca.plants.seeds.push_back(seed);
+  tn::test::PlantsOf(ca.plants).seeds.push_back(seed);
   Fungus fungus;
   fungus.size = 0.6;
   tn::test::FungiOf(ca.fungi).fungi.push_back(fungus);
@@ -162,9 +162,9 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   ca.animals.animals.push_back(animal);
   ca.animals.fishGrazing[0] = 0.3;
   tn::test::SoilOf(ca.soil).earthNutrient[3] = 0.9;
-  ca.plants.seedTiles.push_back(1);
-  ca.plants.seedTileKinds.push_back(28);
-  ca.plants.eventQueue.push_back({0, 0});
+  tn::test::PlantsOf(ca.plants).seedTiles.push_back(1);
+  tn::test::PlantsOf(ca.plants).seedTileKinds.push_back(28);
+  tn::test::PlantsOf(ca.plants).eventQueue.push_back({0, 0});
 
   double stores = 0.0;
   for (double v : {double(0.3f), 0.4, 0.2, 0.05, 7.5, 1.25, 2.5, 0.75, 4.0, 0.5, 0.01, 0.6, 1.0, 0.02}) stores += v;
@@ -173,16 +173,16 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   ca.resetWater(true);
 
   EXPECT_NEAR(ca.core.reservoirTotal(), before + stores, 1e-9);
-  EXPECT_TRUE(ca.plants.plants.empty());
-  EXPECT_TRUE(ca.plants.seeds.empty());
+  EXPECT_TRUE(ca.plants.records().empty());
+  EXPECT_TRUE(ca.plants.seedsInFlight().empty());
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).spores.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.empty());
   EXPECT_TRUE(ca.core.hoseMap.empty());
   EXPECT_TRUE(ca.animals.fishGrazing.empty());
-  EXPECT_TRUE(ca.plants.seedTiles.empty());
-  EXPECT_TRUE(ca.plants.eventQueue.empty());
+  EXPECT_TRUE(tn::test::PlantsOf(ca.plants).seedTiles.empty());
+  EXPECT_TRUE(tn::test::PlantsOf(ca.plants).eventQueue.empty());
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour[2], 0.0);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[5], 0.0);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).earthNutrient[3], 0.0);

@@ -121,7 +121,7 @@ TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
   wood.deadWood = 1;
   wood.wood = 2.0;
   wood.decay = 0.5;
-  w.plants.plants.push_back(wood);
+  tn::test::PlantsOf(w.plants).plants.push_back(wood);
   w.plantLitter();
   EXPECT_TRUE(w.core.dirtChunkList.empty()) << "only on a tenth tick";
   w.core.tenthTick = 1;

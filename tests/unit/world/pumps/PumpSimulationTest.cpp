@@ -45,8 +45,9 @@ TEST(SyncMapTiles, ListsEveryKindInMapOrder) {
   EXPECT_EQ(ca.core.sourceTiles, (std::vector<uint64_t>{Packed(3, 0), Packed(1, 1)}));
   EXPECT_EQ(ca.core.sunTiles, (std::vector<uint64_t>{Packed(2, 2)}));
   // Kinds 28, 2, 3, 4, 5 in this order, each kind's tiles in map order.
-  EXPECT_EQ(ca.plants.seedTiles, (std::vector<uint64_t>{Packed(0, 1), Packed(5, 0), Packed(4, 1)}));
-  EXPECT_EQ(ca.plants.seedTileKinds, (std::vector<uint16_t>{TileSeed, TileSeedDeciduous, TileSeedBush}));
+  EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTiles, (std::vector<uint64_t>{Packed(0, 1), Packed(5, 0), Packed(4, 1)}));
+  EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTileKinds,
+            (std::vector<uint16_t>{TileSeed, TileSeedDeciduous, TileSeedBush}));
   EXPECT_EQ(tn::test::FungiOf(ca.fungi).seedTiles, (std::vector<uint64_t>{Packed(2, 3)}));
   ASSERT_EQ(ca.core.pumpList.size(), 1u);
   EXPECT_EQ(ca.core.pumpList[0].column, 4);

@@ -46,8 +46,8 @@ TEST(TileLists, OnePassGivesTheListsOfASearchPerKind) {
       seedKinds.push_back(kind);
     }
   }
-  EXPECT_EQ(ca.plants.seedTiles, seeds);
-  EXPECT_EQ(ca.plants.seedTileKinds, seedKinds);
+  EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTiles, seeds);
+  EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTileKinds, seedKinds);
   ASSERT_EQ(ca.core.pumpList.size(), 1u);
   EXPECT_EQ(ca.core.pumpList[0].column, 8);
   EXPECT_EQ(ca.core.pumpList[0].row, 2);

@@ -4,6 +4,7 @@
 #include "StateTestSupport.h"
 #include "ecology/plants/PlantSpecies.h"
 #include "world/state/BlobStream.h"
+#include "StateAccess.h"
 
 namespace tn::test {
 namespace {
@@ -37,17 +38,17 @@ TEST(PlantSection, MoreShapeValuesAreDroppedFewerLeaveZeros) {
   BlobReader in40(bytes40);
   ASSERT_TRUE(wide.load(in40, 24));
   EXPECT_TRUE(in40.atEnd());
-  EXPECT_DOUBLE_EQ(wide.plants[0].shapeCells[35], 0.36);
-  EXPECT_EQ(wide.plants[0].layer, 1);
-  EXPECT_EQ(wide.plants[0].nutrient, 0.1);
+  EXPECT_DOUBLE_EQ(wide.records()[0].shapeCells[35], 0.36);
+  EXPECT_EQ(wide.records()[0].layer, 1);
+  EXPECT_EQ(wide.records()[0].nutrient, 0.1);
 
   PlantPopulation narrow;
   const std::vector<uint8_t> bytes30 = PlantSection(24, 30);
   BlobReader in30(bytes30);
   ASSERT_TRUE(narrow.load(in30, 24));
-  EXPECT_DOUBLE_EQ(narrow.plants[0].shapeCells[29], 0.30);
-  EXPECT_EQ(narrow.plants[0].shapeCells[30], 0.0);
-  EXPECT_EQ(narrow.plants[0].shapeCells[35], 0.0);
+  EXPECT_DOUBLE_EQ(narrow.records()[0].shapeCells[29], 0.30);
+  EXPECT_EQ(narrow.records()[0].shapeCells[30], 0.0);
+  EXPECT_EQ(narrow.records()[0].shapeCells[35], 0.0);
 }
 
 TEST(PlantSection, Version1GivesLyingThirstySeedsWithoutShapes) {
@@ -56,24 +57,24 @@ TEST(PlantSection, Version1GivesLyingThirstySeedsWithoutShapes) {
   BlobReader in(bytes);
   ASSERT_TRUE(population.load(in, 1));
   EXPECT_TRUE(in.atEnd());
-  const Plant& p = population.plants[0];
+  const Plant& p = population.records()[0];
   EXPECT_EQ(p.isSeed, 1);
   EXPECT_EQ(p.thirsty, 1);
   EXPECT_EQ(p.reserve, 0.0);
   EXPECT_EQ(p.shapeCells[0], 0.0);
   EXPECT_EQ(p.insects, 1.0);
   EXPECT_EQ(p.light, 1.0);
-  EXPECT_TRUE(population.seeds.empty());
+  EXPECT_TRUE(population.seedsInFlight().empty());
 }
 
 TEST(PlantSection, NegativeCountFailsAndKeepsThePopulation) {
   PlantPopulation population;
-  population.plants.resize(2);
+  tn::test::PlantsOf(population).plants.resize(2);
   std::vector<uint8_t> bytes = PlantSection(24, 36);
   bytes[7] = 0x80;  // plant count 2^31 + 1: negative as a signed number
   BlobReader in(bytes);
   EXPECT_FALSE(population.load(in, 24));
-  EXPECT_EQ(population.plants.size(), 2u);
+  EXPECT_EQ(population.records().size(), 2u);
 }
 
 TEST(CloudSection, AnotherWidthFailsAndTheLayerKeepsItsClouds) {

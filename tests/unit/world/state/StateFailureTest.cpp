@@ -31,7 +31,7 @@ void ExpectStartState(const Simulation& ca) {
   EXPECT_EQ(ca.core.yearClock, 120000.0);
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).drops.empty());
   EXPECT_TRUE(ca.core.hoseMap.empty());
-  EXPECT_TRUE(ca.plants.plants.empty());
+  EXPECT_TRUE(ca.plants.records().empty());
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
@@ -173,7 +173,7 @@ TEST(StateFailure, FlippedBytesAndTruncationsNeverCrash) {
   auto freshStart = [&w] {
     w.ca->resetAll();
     tn::test::WeatherOf(w.ca->weather).cloudLayer.generator.state = CloudLayerSeed;
-    w.ca->plants.generator.state = PlantPopulationSeed;
+    tn::test::PlantsOf(w.ca->plants).generator.state = PlantPopulationSeed;
     tn::test::FungiOf(w.ca->fungi).generator.state = FungusPopulationSeed;
     w.ca->animals.rng.state = AnimalPopulationSeed;
   };

@@ -68,15 +68,15 @@ inline uint64_t StateHash(const Simulation& ca) {
   for (const Cloud& c : sky.clouds) {
     h.add(c.x), h.add(c.water), h.add(c.speed), h.add(c.rainCharge), h.add(c.fresh), h.add(c.size), h.add(c.targetSize);
   }
-  h.add(ca.plants.generator.state);
-  for (const Plant& p : ca.plants.plants) {
+  h.add(ca.plants.random().state);
+  for (const Plant& p : ca.plants.records()) {
     h.add(p.tileX), h.add(p.tileY), h.add(p.absorbedWater), h.add(p.health), h.add(p.dryTime), h.add(p.reserve);
     h.add(p.thirsty), h.add(p.floodedTime), h.add(p.removeMark), h.add(p.seedTile), h.add(p.seedTimer);
     h.add(p.genome), h.add(p.isSeed), h.add(p.seedWait), h.add(p.age), h.add(p.deadWood), h.add(p.wood);
     h.add(p.decay), h.addAll(p.shapeCells, Plant::ShapeCellCount), h.add(p.layer), h.add(p.insects);
     h.add(p.nutrient);
   }
-  for (const Seed& s : ca.plants.seeds) {
+  for (const Seed& s : ca.plants.seedsInFlight()) {
     h.add(s.x), h.add(s.y), h.add(s.vx), h.add(s.vy), h.add(s.water), h.add(s.genome), h.add(s.floating), h.add(s.age);
   }
   for (const FallingDrop& d : tn::test::WeatherOf(ca.weather).drops) {
@@ -174,9 +174,9 @@ inline void BuildRichState(Simulation& ca) {
   Plant deadWood;
   deadWood.tileX = 4, deadWood.tileY = 1, deadWood.deadWood = 1, deadWood.wood = 0.8, deadWood.decay = 0.3;
   deadWood.removeMark = 1, deadWood.seedTile = 1, deadWood.seedWait = 77.0;
-  ca.plants.plants = {tree, deadWood};
-  ca.plants.seeds.push_back(Seed{10.5, 3.25, 0.1, -0.2, 0.125, 0xf1a00001u, 1, 42.0, 0.0});
-  ca.plants.generator.state = 0x55aa55aau;
+  tn::test::PlantsOf(ca.plants).plants = {tree, deadWood};
+  tn::test::PlantsOf(ca.plants).seeds.push_back(Seed{10.5, 3.25, 0.1, -0.2, 0.125, 0xf1a00001u, 1, 42.0, 0.0});
+  tn::test::PlantsOf(ca.plants).generator.state = 0x55aa55aau;
 
   FallingDrop rain;
   rain.x = 7.5, rain.y = 1.25, rain.vx = 0.01, rain.vy = 0.3, rain.water = 0.05, rain.originRow = rain.y;
