@@ -44,7 +44,7 @@ void Simulation::fungusTick() {
 void Simulation::sporeTick() {
   tn::SimCells cells(core);
   FungusHooks hooks{*this};
-  tn::SporeTick(fungi, plants.records(), cells, hooks, tn::FungusSeason::of(cells), weather.clouds().driftCounter);
+  tn::SporeTick(fungi, plants.records(), cells, hooks, tn::FungusSeason::of(cells), weather.clouds().driftCount());
 }
 
 void Simulation::syncFungusSeedTiles() {

@@ -88,7 +88,7 @@ void Simulation::seedTick() {
   refreshPlantIndex();
   tn::SimCells cells(core);
   PlantHooks hooks{*this};
-  tn::SeedFlight(plants, cells, hooks, weather.clouds().driftCounter);
+  tn::SeedFlight(plants, cells, hooks, weather.clouds().driftCount());
 }
 
 bool Simulation::sproutSeed(const Seed& seed, int cellX, int cellY) {
@@ -103,7 +103,7 @@ void Simulation::plantScenePass() {
   tn::GrowShapeCells(plants, [this](int tx, int ty) { return core.tileIsOpen(tx, ty); });
   updatePlantGrids();
   if (!plants.sceneDue()) return;
-  const double wind = 0.004 * std::sin(2.0 * std::numbers::pi * weather.clouds().driftCounter / 8000.0) + 0.005;
+  const double wind = 0.004 * std::sin(2.0 * std::numbers::pi * weather.clouds().driftCount() / 8000.0) + 0.005;
   plants.publishScene(core.yearFractionNow(), int32_t(core.yearClock), wind);
   fungi.buildScene(8);
 }

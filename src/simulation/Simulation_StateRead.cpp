@@ -134,7 +134,7 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
 
 std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blob, bool broken7) {
   // The generators survive a world reset; a blob that fails after their sections must not leave its states.
-  const uint32_t generators[4] = {weather.clouds().generator.state, plants.random().state, fungi.random().state,
+  const uint32_t generators[4] = {weather.clouds().generatorState(), plants.random().state, fungi.random().state,
                                   animals.rng.state};
   resetAll();
   if (blob.empty()) return std::string();

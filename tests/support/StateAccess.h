@@ -29,6 +29,8 @@ struct StateAccess {
   static const PlantFields& plants(const PlantPopulation& s) { return s; }
   static WeatherFields& weather(WeatherState& s) { return s; }
   static const WeatherFields& weather(const WeatherState& s) { return s; }
+  static CloudFields& clouds(CloudLayer& s) { return s; }
+  static const CloudFields& clouds(const CloudLayer& s) { return s; }
 };
 
 inline SnowCover& SnowOf(SnowIceState& s) { return StateAccess::snow(s); }
@@ -46,6 +48,8 @@ inline PlantFields& PlantsOf(PlantPopulation& s) { return StateAccess::plants(s)
 inline const PlantFields& PlantsOf(const PlantPopulation& s) { return StateAccess::plants(s); }
 inline WeatherFields& WeatherOf(WeatherState& s) { return StateAccess::weather(s); }
 inline const WeatherFields& WeatherOf(const WeatherState& s) { return StateAccess::weather(s); }
+inline CloudFields& CloudsOf(CloudLayer& s) { return StateAccess::clouds(s); }
+inline const CloudFields& CloudsOf(const CloudLayer& s) { return StateAccess::clouds(s); }
 
 // Soil tile (tx, ty) of a soil sized by resize(), with that moisture (the soil index only marks it soil).
 inline void PutSoil(SoilState& soil, int tx, int ty, double moisture) {

@@ -12,6 +12,9 @@
 
 class BlobReader;
 class BlobWriter;
+namespace tn::test {
+struct StateAccess;
+}
 
 // 2-D value noise in 0..1 on the integer lattice.
 double SkyValueNoise(double x, double y);
@@ -26,7 +29,40 @@ struct Cloud {
   double targetSize = 0.0;
 };
 
-class CloudLayer {
+// The sky's stores. Private to CloudLayer: others call its operations and read through its const
+// accessors; the weather passes reach them through WeatherStores.h.
+struct CloudFields {
+  int32_t width = 0;
+  std::vector<Cloud> clouds;
+  std::vector<double> cover;
+  std::vector<double> snapshotCover;
+  std::vector<double> sizeSum;
+  std::vector<double> snapshotMeanSize;
+  std::vector<uint32_t> frontImage;
+  std::vector<uint32_t> backImage;
+  std::vector<uint8_t> frontEmpty;
+  std::vector<uint8_t> backEmpty;
+  int32_t cyclePixelScroll = 0;
+  double cycleScroll = 0.0;
+  int32_t frontPixelScroll = 0;
+  double frontScroll = 0.0;
+  std::vector<double> speedSum;
+  std::vector<float> snapshotSpeed;
+  std::vector<float> frontSpeed;
+  std::atomic<float> driftOffset{0.0f};  // water thread writes, the refresh thread reads when sampling
+  std::atomic<float> subPixelOffset{0.0f};
+  int32_t nextColumn = 0;
+  uint8_t painting = 0;
+  std::vector<uint8_t> paintedInk;  // per pixel column painted in this tick: whether a pixel shows
+  uint8_t skyClear = 1;
+  int32_t pixelSize = 8;
+  int32_t driftCounter = 0;
+  double scroll = 0.0;
+  int32_t pixelScroll = 0;
+  XorShift32 generator{CloudLayerSeed};
+};
+
+class CloudLayer : private CloudFields {
  public:
   static constexpr int SkyRowsPerPixelSize = 12;
 
@@ -86,39 +122,22 @@ class CloudLayer {
   // Reads the cloud section of a blob of that version. A short read, another width, a cloud outside
   // the ring or a value that is no number (or a negative water) leaves the layer unchanged: false.
   bool load(BlobReader& in, int version);
-  // The generator as a saved state left it.
+  // The generator as a saved state left it, and its state now.
   void restoreGenerator(uint32_t state) { generator.state = state; }
+  uint32_t generatorState() const { return generator.state; }
+  // Ticks of drift so far: the wind's clock (seeds and spores drift with it).
+  int32_t driftCount() const { return driftCounter; }
+  // Tile columns of the ring.
+  int32_t columns() const { return width; }
+  // The clouds as they stand.
+  const std::vector<Cloud>& cloudList() const { return clouds; }
 
-  int32_t width = 0;
-  std::vector<Cloud> clouds;
-  std::vector<double> cover;
-  std::vector<double> snapshotCover;
-  std::vector<double> sizeSum;
-  std::vector<double> snapshotMeanSize;
-  std::vector<uint32_t> frontImage;
-  std::vector<uint32_t> backImage;
-  std::vector<uint8_t> frontEmpty;
-  std::vector<uint8_t> backEmpty;
-  int32_t cyclePixelScroll = 0;
-  double cycleScroll = 0.0;
-  int32_t frontPixelScroll = 0;
-  double frontScroll = 0.0;
-  std::vector<double> speedSum;
-  std::vector<float> snapshotSpeed;
-  std::vector<float> frontSpeed;
-  std::atomic<float> driftOffset{0.0f};  // water thread writes, the refresh thread reads when sampling
-  std::atomic<float> subPixelOffset{0.0f};
-  int32_t nextColumn = 0;
-  uint8_t painting = 0;
-  std::vector<uint8_t> paintedInk;  // per pixel column painted in this tick: whether a pixel shows
-  uint8_t skyClear = 1;
-  int32_t pixelSize = 8;
-  int32_t driftCounter = 0;
-  double scroll = 0.0;
-  int32_t pixelScroll = 0;
-  XorShift32 generator{CloudLayerSeed};
 
  private:
+  friend class WeatherState;  // the layer's owner: its generator and clouds count into the weather's books
+  friend struct WeatherStores;
+  friend struct tn::test::StateAccess;
+
   void clearContents();
   // Sets cloudRows from the sizes and the front picture; with frontMutex held.
   void updateCloudRows();

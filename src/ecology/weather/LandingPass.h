@@ -71,7 +71,7 @@ void LandDrops(World& world, Ground& ground, WeatherState& weather) {
       world.addDirt(x, lastRow, 1.0, drop.dirt);
     }
     if (drop.snow) continue;
-    CloudLayer& sky = stores.cloudLayer;
+    CloudFields& sky = WeatherStores::of(stores.cloudLayer);
     const int splashes = int(4.0 * sky.generator.uniform());
     for (int k = 0; k < splashes; ++k) {
       FallingDrop splash;

@@ -9,6 +9,7 @@
 #include "ecology/weather/CloudLayer.h"
 #include "ecology/weather/WeatherCells.h"
 #include "ecology/weather/WeatherRecords.h"
+#include "ecology/weather/WeatherStores.h"
 
 namespace tn {
 
@@ -29,9 +30,11 @@ inline double CloudChargeRate(const Cloud& cloud, int32_t n) {
 template <WeatherCellAccess World>
 void ChargeClouds(World& world, CloudLayer& sky, std::vector<FallingDrop>& drops, double airTemperature) {
   const bool frost = airTemperature <= 0.0;
-  const int32_t n = sky.driftCounter;
+  CloudFields& stores = WeatherStores::of(sky);
+  XorShift32& random = stores.generator;
+  const int32_t n = stores.driftCounter;
   const double wind = CloudLayer::windAt(n);
-  for (Cloud& cloud : sky.clouds) {
+  for (Cloud& cloud : stores.clouds) {
     const double t = CloudChargeRate(cloud, n);
     const double q = frost ? std::max(0.1, kRainDropWater * t) : kRainDropWater;
     cloud.rainCharge = std::min(kMaxRainCharge, cloud.rainCharge + std::min(6.0, t));
@@ -49,22 +52,22 @@ void ChargeClouds(World& world, CloudLayer& sky, std::vector<FallingDrop>& drops
     for (int64_t k = 0; k < count && cloud.water > kCloudEmpty; ++k) {
       FallingDrop drop;
       drop.water = dissolve ? cloud.water : std::min(cloud.water, q);
-      const double u1 = sky.generator.uniform(), u2 = sky.generator.uniform(), u3 = sky.generator.uniform();
+      const double u1 = random.uniform(), u2 = random.uniform(), u3 = random.uniform();
       drop.x = 8.0 * sky.wrap(cloud.x + (u1 + u2 + u3 - 1.5) * 2.0 * scatter);
-      drop.y = 8.0 * cloud.size - 1.0 + 2.0 * sky.generator.uniform();
-      drop.vy = (0.85 + 0.3 * sky.generator.uniform()) * 3.5;
-      drop.vx = (0.8 + 0.4 * sky.generator.uniform()) * wind * 64.0;
+      drop.y = 8.0 * cloud.size - 1.0 + 2.0 * random.uniform();
+      drop.vy = (0.85 + 0.3 * random.uniform()) * 3.5;
+      drop.vx = (0.8 + 0.4 * random.uniform()) * wind * 64.0;
       if (frost) {
         drop.snow = 1;
         drop.vx = 0.0;
-        drop.vy = (0.8 + 0.4 * sky.generator.uniform()) * 0.3;
+        drop.vy = (0.8 + 0.4 * random.uniform()) * 0.3;
       }
       cloud.water -= drop.water;
       cloud.rainCharge = std::max(0.0, cloud.rainCharge - drop.water);
       drops.push_back(drop);
     }
   }
-  std::erase_if(sky.clouds, [&world](const Cloud& cloud) {
+  std::erase_if(stores.clouds, [&world](const Cloud& cloud) {
     if (cloud.water > kCloudEmpty) return false;
     world.toReservoir(cloud.water);
     return true;
@@ -246,7 +249,7 @@ void MoveSnowFlake(World& world, Snow& snow, CloudLayer& sky, std::vector<Fallin
     }
   }
   if (mx != cx && my >= 0 && InGrid(world, mx, cy) && (!world.isOpen(mx, cy) || world.mass(mx, cy) >= 0.5f)) {
-    const int k = int(4.0 * sky.generator.uniform());
+    const int k = int(4.0 * WeatherStores::of(sky).generator.uniform());
     const int d = mx > cx ? 1 : -1;
     int column = cx;
     for (int c = cx - d, taken = 0; taken < k + 1 && c >= 0 && c < world.gridWidth(); c -= d, ++taken) {
@@ -289,7 +292,7 @@ template <WeatherCellAccess World, class Snow>
 void MoveDrops(World& world, Snow& snow, CloudLayer& sky, std::vector<FallingDrop>& drops,
                std::vector<DropLanding>& landings, const std::vector<DropLook>* looks = nullptr) {
   landings.clear();
-  const double snowDrift = CloudLayer::windAt(sky.driftCounter) * 24.0;
+  const double snowDrift = CloudLayer::windAt(sky.driftCount()) * 24.0;
   const size_t looked = looks ? std::min(looks->size(), drops.size()) : 0;
   for (size_t i = 0; i < drops.size(); ++i) {
     FallingDrop& drop = drops[i];

@@ -34,7 +34,7 @@ void MoveDrops(World& world, Snow& snow, WeatherState& weather, const std::vecto
 // What the hanging-water scan works on: the drop list, the forming droplets and the weather's generator.
 inline HangingDrops HangingDropsOf(WeatherState& weather) {
   WeatherFields& stores = WeatherStores::of(weather);
-  return HangingDrops{stores.drops, stores.landingMap, stores.cloudLayer.generator};
+  return HangingDrops{stores.drops, stores.landingMap, WeatherStores::of(stores.cloudLayer).generator};
 }
 
 }  // namespace tn

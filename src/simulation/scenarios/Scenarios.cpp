@@ -214,7 +214,7 @@ void PlaceWater(Simulation& ca, int x, int y, float amount) {
 
 void CoverSkyWithClouds(Simulation& ca, double water) {
   CloudLayer& sky = ca.weather.clouds();
-  for (int column = 2; column < sky.width; column += 6) {
+  for (int column = 2; column < sky.columns(); column += 6) {
     sky.addCloud(Cloud{column + 0.5, water, 1.0, 0.0, 1, 8.0, 8.0});
     ca.core.addToReservoir(-water);
   }

@@ -7,6 +7,8 @@
 #include "animals/AnimalKinds.h"
 #include "StateAccess.h"
 
+using tn::test::CloudsOf;
+
 namespace {
 
 Animal Breather(int kind, double x, double y) {
@@ -29,13 +31,13 @@ TEST(AnimalBreath, ABirdsAndAWalkersBreathTurnAFullVapourStoreIntoCloud) {
   ca.animals.animals.push_back(Breather(AnimalMouse, 44.5, 10.5));  // tile column 5
   tn::test::WeatherOf(ca.weather).vapour[2] = 0.25 - 1e-9;
   tn::test::WeatherOf(ca.weather).vapour[5] = 0.25 - 1e-9;
-  ASSERT_TRUE(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.empty());
+  ASSERT_TRUE(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.empty());
   ca.animalTick();
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour[2], 0.0);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour[5], 0.0);
   // The bird's store starts a cloud over its column; the mouse's joins it, three columns away.
-  ASSERT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.size(), 1u);
-  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].x, 2.5);
-  EXPECT_GT(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].water, 0.5 - 2e-9);
-  EXPECT_LT(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].water, 0.5 + 1e-5);
+  ASSERT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.size(), 1u);
+  EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].x, 2.5);
+  EXPECT_GT(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].water, 0.5 - 2e-9);
+  EXPECT_LT(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].water, 0.5 + 1e-5);
 }

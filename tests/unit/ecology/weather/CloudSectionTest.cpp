@@ -4,8 +4,11 @@
 #include <limits>
 #include <vector>
 
+#include "StateAccess.h"
 #include "ecology/weather/CloudLayer.h"
 #include "world/state/BlobStream.h"
+
+using tn::test::CloudsOf;
 
 namespace {
 
@@ -35,15 +38,15 @@ TEST(CloudSection, Version3RecordsAre33BytesAndGetSize8) {
   BlobReader in(bytes);
   ASSERT_TRUE(sky.load(in, 3));
   EXPECT_TRUE(in.atEnd());
-  ASSERT_EQ(sky.clouds.size(), 2u);
-  EXPECT_EQ(sky.clouds[0].fresh, 1);
-  EXPECT_EQ(sky.clouds[0].size, 8.0);
-  EXPECT_EQ(sky.clouds[0].targetSize, 8.0);
-  EXPECT_EQ(sky.clouds[1].x, 2.5);
-  EXPECT_EQ(sky.clouds[1].water, 0.25);
-  EXPECT_EQ(sky.driftCounter, 17);
-  EXPECT_EQ(sky.generator.state, 0x1234u);
-  EXPECT_EQ(sky.cover[2], 0.5);
+  ASSERT_EQ(CloudsOf(sky).clouds.size(), 2u);
+  EXPECT_EQ(CloudsOf(sky).clouds[0].fresh, 1);
+  EXPECT_EQ(CloudsOf(sky).clouds[0].size, 8.0);
+  EXPECT_EQ(CloudsOf(sky).clouds[0].targetSize, 8.0);
+  EXPECT_EQ(CloudsOf(sky).clouds[1].x, 2.5);
+  EXPECT_EQ(CloudsOf(sky).clouds[1].water, 0.25);
+  EXPECT_EQ(CloudsOf(sky).driftCounter, 17);
+  EXPECT_EQ(CloudsOf(sky).generator.state, 0x1234u);
+  EXPECT_EQ(CloudsOf(sky).cover[2], 0.5);
 }
 
 TEST(CloudSection, ACountBeyondTheBytesLeftFails) {
@@ -53,7 +56,7 @@ TEST(CloudSection, ACountBeyondTheBytesLeftFails) {
   sky.resize(3, 8);
   BlobReader in(bytes);
   EXPECT_FALSE(sky.load(in, 3));
-  EXPECT_TRUE(sky.clouds.empty());
+  EXPECT_TRUE(CloudsOf(sky).clouds.empty());
 }
 
 TEST(CloudSection, ANonFiniteValueMakesTheSectionIncompleteAndKeepsTheLayer) {
@@ -64,12 +67,12 @@ TEST(CloudSection, ANonFiniteValueMakesTheSectionIncompleteAndKeepsTheLayer) {
   for (const Cloud& cloud : broken) {
     CloudLayer sky;
     sky.resize(3, 8);
-    sky.clouds.push_back(Cloud{0.5, 3.0, 1.0, 0.0, 0, 8.0, 8.0});
+    CloudsOf(sky).clouds.push_back(Cloud{0.5, 3.0, 1.0, 0.0, 0, 8.0, 8.0});
     const std::vector<uint8_t> bytes = Section(24, {cloud});
     BlobReader in(bytes);
     EXPECT_FALSE(sky.load(in, 24));
-    ASSERT_EQ(sky.clouds.size(), 1u);
-    EXPECT_EQ(sky.clouds[0].water, 3.0);
+    ASSERT_EQ(CloudsOf(sky).clouds.size(), 1u);
+    EXPECT_EQ(CloudsOf(sky).clouds[0].water, 3.0);
   }
 }
 

@@ -42,25 +42,25 @@ Cloud StaleCloud(double water) { return Cloud{1.0, water, 1.0, 0.0, 0, 5.0, 5.0}
 
 TEST(Precipitation, AStaleCloudOfLittleWaterDissolvesIntoOneDrop) {
   SkyWorld w;
-  w.sky.clouds = {StaleCloud(0.3)};
+  CloudsOf(w.sky).clouds = {StaleCloud(0.3)};
   ChargeClouds(w.cells, w.sky, w.drops, 10.0);
   ASSERT_EQ(w.drops.size(), 1u);
   EXPECT_EQ(w.drops[0].water, 0.3);
   EXPECT_EQ(w.drops[0].snow, 0);
   EXPECT_GE(w.drops[0].y, 39.0);  // 8 x size - 1 + 2u
   EXPECT_LT(w.drops[0].y, 41.0);
-  EXPECT_TRUE(w.sky.clouds.empty());
+  EXPECT_TRUE(CloudsOf(w.sky).clouds.empty());
   EXPECT_EQ(w.cells.reservoir, 0.0);
 }
 
 TEST(Precipitation, AFreshCloudIsNotDissolvedButWaitsForItsCharge) {
   SkyWorld w;
-  w.sky.clouds = {StaleCloud(0.3)};
-  w.sky.clouds[0].fresh = 1;
+  CloudsOf(w.sky).clouds = {StaleCloud(0.3)};
+  CloudsOf(w.sky).clouds[0].fresh = 1;
   ChargeClouds(w.cells, w.sky, w.drops, 10.0);
   EXPECT_TRUE(w.drops.empty());
-  ASSERT_EQ(w.sky.clouds.size(), 1u);
-  EXPECT_EQ(w.sky.clouds[0].fresh, 0);
+  ASSERT_EQ(CloudsOf(w.sky).clouds.size(), 1u);
+  EXPECT_EQ(CloudsOf(w.sky).clouds[0].fresh, 0);
 }
 
 TEST(Precipitation, AHeavyCloudReleases24DropsATick) {
@@ -68,8 +68,8 @@ TEST(Precipitation, AHeavyCloudReleases24DropsATick) {
   Cloud cloud = StaleCloud(1000.0);
   int32_t n = 1;
   while (CloudChargeRate(cloud, n) < 6.0) ++n;
-  w.sky.driftCounter = n;
-  w.sky.clouds = {cloud};
+  CloudsOf(w.sky).driftCounter = n;
+  CloudsOf(w.sky).clouds = {cloud};
   ChargeClouds(w.cells, w.sky, w.drops, 10.0);
   ASSERT_EQ(w.drops.size(), 24u);
   for (const FallingDrop& d : w.drops) {
@@ -77,15 +77,15 @@ TEST(Precipitation, AHeavyCloudReleases24DropsATick) {
     EXPECT_GE(d.vy, 0.85 * 3.5);
     EXPECT_GT(d.vx, 0.0);
   }
-  EXPECT_EQ(w.sky.clouds[0].water, 994.0);
-  EXPECT_EQ(w.sky.clouds[0].rainCharge, 0.0);
+  EXPECT_EQ(CloudsOf(w.sky).clouds[0].water, 994.0);
+  EXPECT_EQ(CloudsOf(w.sky).clouds[0].rainCharge, 0.0);
 }
 
 TEST(Precipitation, InFrostALowChargeRateMakesFlakesOfATenth) {
   SkyWorld w;
-  w.sky.clouds = {StaleCloud(5.0)};
-  w.sky.clouds[0].rainCharge = 0.2;
-  ASSERT_LT(CloudChargeRate(w.sky.clouds[0], 0), 0.4);
+  CloudsOf(w.sky).clouds = {StaleCloud(5.0)};
+  CloudsOf(w.sky).clouds[0].rainCharge = 0.2;
+  ASSERT_LT(CloudChargeRate(CloudsOf(w.sky).clouds[0], 0), 0.4);
   ChargeClouds(w.cells, w.sky, w.drops, -3.0);
   ASSERT_EQ(w.drops.size(), 2u);
   for (const FallingDrop& d : w.drops) {
@@ -250,7 +250,7 @@ TEST(SnowFlakes, AFlakeSettlesOnSolidGroundAsSnow) {
   SkyWorld w;
   for (int x = 0; x < 16; ++x) w.cells.closed.insert({x, 11});
   w.drops = {Flake(5.5, 10.9)};
-  w.sky.driftCounter = 0;  // wind 0.005: the flake stays in its column
+  CloudsOf(w.sky).driftCounter = 0;  // wind 0.005: the flake stays in its column
   w.move();
   EXPECT_EQ(w.drops[0].life, -1);
   EXPECT_EQ(w.drops[0].water, 0.0);
@@ -299,7 +299,7 @@ TEST(SnowFlakes, AFlakeMeetsATallPileAtItsDrawnTop) {
     SkyWorld w;
     for (int x = 0; x < 16; ++x) w.cells.closed.insert({x, 24});
     w.snow.piles[23 * 16 + 10] = 1.0;
-    w.sky.driftCounter = c.driftCounter;
+    CloudsOf(w.sky).driftCounter = c.driftCounter;
     w.drops = {Flake(c.x, c.y)};
     for (int t = 0; t < c.ticks; ++t) w.move();
     EXPECT_DOUBLE_EQ(w.snow.piles[23 * 16 + 10], c.pile) << c.name << ", " << c.ticks << " ticks";

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
+#include "StateAccess.h"
 #include "ecology/weather/CloudLayer.h"
 #include "world/core/WorkerPool.h"
+
+using tn::test::CloudsOf;
 
 namespace {
 
@@ -28,15 +31,15 @@ TEST(SkyPicture, AClearSkyWithoutCloudsStartsNoPaintingCycle) {
   CloudLayer sky;
   sky.resize(20, 8);
   sky.renderColumns();
-  EXPECT_EQ(sky.painting, 0);
-  EXPECT_EQ(sky.nextColumn, 0);
+  EXPECT_EQ(CloudsOf(sky).painting, 0);
+  EXPECT_EQ(CloudsOf(sky).nextColumn, 0);
 }
 
 TEST(SkyPicture, ThinCoverAndRowsFarFromTheBaseAreTransparent) {
   CloudLayer sky;
   sky.resize(4, 8);
-  sky.snapshotCover = {0.05, 0.05, 30.0, 30.0};
-  sky.snapshotMeanSize = {8.0, 8.0, 8.0, 8.0};
+  CloudsOf(sky).snapshotCover = {0.05, 0.05, 30.0, 30.0};
+  CloudsOf(sky).snapshotMeanSize = {8.0, 8.0, 8.0, 8.0};
   EXPECT_EQ(sky.pixelDensity(4, 60, 0), 0u);  // cover below 0.1
   EXPECT_EQ(sky.pixelDensity(28, 64 + 3, 0), 0u);  // more than 2.75 rows below the base (row 64)
   EXPECT_EQ(sky.pixelDensity(28, 0, 0), 0u);  // far above
@@ -48,19 +51,19 @@ TEST(SkyPicture, ThinCoverAndRowsFarFromTheBaseAreTransparent) {
 TEST(SkyPicture, ACycleSwapsInAPictureThatTheRendererSamples) {
   CloudLayer sky;
   sky.resize(20, 8);
-  sky.clouds = {Cloud{10.5, 60.0, 1.0, 0.0, 0, 8.0, 8.0}};
+  CloudsOf(sky).clouds = {Cloud{10.5, 60.0, 1.0, 0.0, 0, 8.0, 8.0}};
   sky.drift();
-  EXPECT_EQ(sky.painting, 1);
+  EXPECT_EQ(CloudsOf(sky).painting, 1);
   int ticks = 1;
-  while (sky.painting && ticks < 100) {
+  while (CloudsOf(sky).painting && ticks < 100) {
     sky.drift();
     ++ticks;
   }
-  EXPECT_EQ(sky.painting, 0);
-  EXPECT_EQ(sky.skyClear, 0);
+  EXPECT_EQ(CloudsOf(sky).painting, 0);
+  EXPECT_EQ(CloudsOf(sky).skyClear, 0);
   EXPECT_GE(ticks, 3);  // at most three painted columns a tick
-  EXPECT_EQ(sky.frontEmpty[0], 1);
-  EXPECT_EQ(sky.frontEmpty[10], 0);
+  EXPECT_EQ(CloudsOf(sky).frontEmpty[0], 1);
+  EXPECT_EQ(CloudsOf(sky).frontEmpty[10], 0);
   bool seen = false;
   uint32_t out[4];
   for (int y = 0; y < 96 && !seen; ++y) seen = sky.sample(10 * 8 + 4, y, out);
@@ -85,7 +88,7 @@ TEST(SkyPicture, PixelColumnsPaintedOnSeveralThreadsGiveTheSamePicture) {
   CloudLayer alone, spread;
   for (CloudLayer* sky : {&alone, &spread}) {
     sky->resize(40, 8);
-    sky->clouds = {Cloud{5.5, 300.0, 1.0, 0.0, 0, 9.0, 9.0}, Cloud{21.0, 80.0, 0.7, 0.0, 0, 6.0, 6.0},
+    CloudsOf(*sky).clouds = {Cloud{5.5, 300.0, 1.0, 0.0, 0, 9.0, 9.0}, Cloud{21.0, 80.0, 0.7, 0.0, 0, 6.0, 6.0},
                    Cloud{33.5, 500.0, 1.3, 0.0, 0, 10.0, 10.0}};
   }
   WorkerPool pool(4);
@@ -96,7 +99,7 @@ TEST(SkyPicture, PixelColumnsPaintedOnSeveralThreadsGiveTheSamePicture) {
     alone.drift();
     spread.drift(onThePool);
   }
-  ASSERT_EQ(spread.skyClear, 0);
+  ASSERT_EQ(CloudsOf(spread).skyClear, 0);
   int shown = 0;
   for (int y = 0; y < CloudLayer::SkyRowsPerPixelSize * 8; ++y) {
     for (int x = 0; x < 40 * 8; ++x) {

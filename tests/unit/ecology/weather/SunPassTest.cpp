@@ -29,13 +29,13 @@ TEST(SunEvaporation, NoonInMidsummerTakesAQuarterCellFromEachColumn) {
   w.run({SunTile(1, 0)}, rate);
   const float left = 1.0f - rate;
   for (int x = 8; x < 16; ++x) EXPECT_EQ(w.cells.mass(x, 20), left);
-  ASSERT_EQ(w.sky.clouds.size(), 1u);
+  ASSERT_EQ(CloudsOf(w.sky).clouds.size(), 1u);
   // exactly what the float cells gave
   const double taken = 1.0 - double(left);
   double expected = 0.0;
   for (int i = 0; i < 8; ++i) expected += taken;
-  EXPECT_EQ(w.sky.clouds[0].water, expected);
-  EXPECT_EQ(w.sky.clouds[0].x, 1.5);
+  EXPECT_EQ(CloudsOf(w.sky).clouds[0].water, expected);
+  EXPECT_EQ(CloudsOf(w.sky).clouds[0].x, 1.5);
 }
 
 TEST(SunEvaporation, ShallowWaterIsTakenWholeAndTheCellDries) {
@@ -43,8 +43,8 @@ TEST(SunEvaporation, ShallowWaterIsTakenWholeAndTheCellDries) {
   w.cells.masses[w.cells.at(3, 10)] = 0.01f;
   w.run({SunTile(0, 0)});
   EXPECT_EQ(w.cells.mass(3, 10), 0.0f);
-  ASSERT_EQ(w.sky.clouds.size(), 1u);
-  EXPECT_EQ(w.sky.clouds[0].water, double(0.01f));
+  ASSERT_EQ(CloudsOf(w.sky).clouds.size(), 1u);
+  EXPECT_EQ(CloudsOf(w.sky).clouds[0].water, double(0.01f));
 }
 
 struct NothingCase {
@@ -66,7 +66,7 @@ TEST_P(SunEvaporatesNothing, TheCellKeepsItsWaterAndNoCloudIsMade) {
   if (c.waterRow >= 0) {
     EXPECT_EQ(w.cells.mass(4, c.waterRow), 0.5f);
   }
-  EXPECT_TRUE(w.sky.clouds.empty());
+  EXPECT_TRUE(CloudsOf(w.sky).clouds.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SunEvaporatesNothing,
@@ -99,8 +99,8 @@ TEST(SunEvaporation, StackedSunTilesEachTakeFromTheirOwnFirstWaterCell) {
   w.run({SunTile(0, 0), SunTile(0, 3)});
   EXPECT_EQ(w.cells.mass(5, 12), 0.45f);
   EXPECT_EQ(w.cells.mass(5, 30), 0.45f);
-  ASSERT_EQ(w.sky.clouds.size(), 1u);
-  EXPECT_EQ(w.sky.clouds[0].water, (0.5 - double(0.45f)) * 2.0);
+  ASSERT_EQ(CloudsOf(w.sky).clouds.size(), 1u);
+  EXPECT_EQ(CloudsOf(w.sky).clouds[0].water, (0.5 - double(0.45f)) * 2.0);
 }
 
 }  // namespace

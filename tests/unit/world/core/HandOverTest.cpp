@@ -88,7 +88,7 @@ TEST(HandOver, CloudLayerValueIsZeroBeforeAllocateAndOutsideTheImage) {
   CoreWorld w(3, 2);
   Simulation& ca = *w.ca;
   const int imageWidth = 3 * 8;
-  tn::test::WeatherOf(ca.weather).cloudLayer.frontImage[size_t(95) * imageWidth + 23] = 0x11223344u;
+  tn::test::CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).frontImage[size_t(95) * imageWidth + 23] = 0x11223344u;
   EXPECT_EQ(ca.cloudLayerValue(23, 95), 0x11223344u);
   EXPECT_EQ(ca.cloudLayerValue(24, 95), 0u);
   EXPECT_EQ(ca.cloudLayerValue(23, 96), 0u);

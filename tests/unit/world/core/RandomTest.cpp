@@ -35,7 +35,7 @@ TEST(XorShift32, SavedStateZeroRestartsFromTheSeedForAllFourGenerators) {
     XorShift32* generator;
     uint32_t seed;
   } cases[] = {
-      {&tn::test::WeatherOf(ca.weather).cloudLayer.generator, 0x92d68ca2u},
+      {&tn::test::CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).generator, 0x92d68ca2u},
       {&tn::test::PlantsOf(ca.plants).generator, 0x9e3779b9u},
       {&tn::test::FungiOf(ca.fungi).generator, 0x2545f491u},
       {&ca.animals.rng, 0x7f4a7c15u},

@@ -4,6 +4,8 @@
 #include "StateAccess.h"
 #include "CoreWorld.h"
 
+using tn::test::CloudsOf;
+
 TEST(Allocate, DefaultMapGivesTheFullGrid) {
   CoreWorld w(512, 150);
   Simulation& ca = *w.ca;
@@ -17,8 +19,8 @@ TEST(Allocate, DefaultMapGivesTheFullGrid) {
   EXPECT_EQ(ca.core.cellMass.size(), 4096u * 1200u);
   EXPECT_EQ(ca.core.cellHead.size(), 4096u * 1200u);
   EXPECT_EQ(ca.core.cellConductance.size(), 4096u * 1200u);
-  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.width, 512);
-  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.frontImage.size(), 512u * 8u * 96u);
+  EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).width, 512);
+  EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).frontImage.size(), 512u * 8u * 96u);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour.size(), 512u);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.size(), 512u * 150u);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.front(), -1);
@@ -103,7 +105,7 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   tn::test::WeatherOf(ca.weather).drops.push_back(drop);
   Cloud cloud;
   cloud.water = 3.0;
-  tn::test::WeatherOf(ca.weather).cloudLayer.clouds.push_back(cloud);
+  CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.push_back(cloud);
   tn::test::SoilOf(ca.soil).soilMoisture[1] = 2.0;
   ca.core.chunkActive[0] = 1;
   ca.core.chunkState[0] = 1;
@@ -121,7 +123,7 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
   EXPECT_EQ(ca.core.cellKind[0][7], 0);
-  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.size(), 1u);  // clouds and soil keep theirs
+  EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.size(), 1u);  // clouds and soil keep theirs
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[1], 2.0);
   EXPECT_EQ(ca.core.chunkState[0], 0);
   EXPECT_EQ(ca.core.chunkActive[0], 1);  // the marks of this tick stay
@@ -139,7 +141,7 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   tn::test::WeatherOf(ca.weather).drops.push_back(drop);
   Cloud cloud;
   cloud.water = 7.5;
-  tn::test::WeatherOf(ca.weather).cloudLayer.clouds.push_back(cloud);
+  CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.push_back(cloud);
   tn::test::WeatherOf(ca.weather).vapour[2] = 1.25;
   tn::test::SoilOf(ca.soil).soilMoisture[5] = 2.5;
   HoseParcel parcel;
@@ -178,7 +180,7 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).spores.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
-  EXPECT_TRUE(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.empty());
+  EXPECT_TRUE(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.empty());
   EXPECT_TRUE(ca.core.hoseMap.empty());
   EXPECT_TRUE(ca.animals.fishGrazing.empty());
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).seedTiles.empty());

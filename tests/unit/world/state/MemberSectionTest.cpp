@@ -80,18 +80,18 @@ TEST(PlantSection, NegativeCountFailsAndKeepsThePopulation) {
 TEST(CloudSection, AnotherWidthFailsAndTheLayerKeepsItsClouds) {
   CloudLayer narrow;
   narrow.resize(4, 8);
-  narrow.clouds.push_back(Cloud{1.0, 2.0, 1.0, 0.0, 0, 8.0, 8.0});
+  CloudsOf(narrow).clouds.push_back(Cloud{1.0, 2.0, 1.0, 0.0, 0, 8.0, 8.0});
   std::vector<uint8_t> bytes;
   BlobWriter w(bytes, BlobWriter::Numbers::AsGiven);
   narrow.save(w);
 
   CloudLayer wide;
   wide.resize(5, 8);
-  wide.clouds.push_back(Cloud{3.0, 1.0, 1.0, 0.0, 0, 8.0, 8.0});
+  CloudsOf(wide).clouds.push_back(Cloud{3.0, 1.0, 1.0, 0.0, 0, 8.0, 8.0});
   BlobReader in(bytes);
   EXPECT_FALSE(wide.load(in, 24));
-  ASSERT_EQ(wide.clouds.size(), 1u);
-  EXPECT_EQ(wide.clouds[0].x, 3.0);
+  ASSERT_EQ(CloudsOf(wide).clouds.size(), 1u);
+  EXPECT_EQ(CloudsOf(wide).clouds[0].x, 3.0);
 }
 
 TEST(PlantSpecies, GenomesAndPositionsChooseTheSpecies) {

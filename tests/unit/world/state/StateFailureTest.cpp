@@ -33,7 +33,7 @@ void ExpectStartState(const Simulation& ca) {
   EXPECT_TRUE(ca.core.hoseMap.empty());
   EXPECT_TRUE(ca.plants.records().empty());
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
-  EXPECT_TRUE(tn::test::WeatherOf(ca.weather).cloudLayer.clouds.empty());
+  EXPECT_TRUE(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
   EXPECT_TRUE(ca.animals.animals.empty());
@@ -172,7 +172,7 @@ TEST(StateFailure, FlippedBytesAndTruncationsNeverCrash) {
   // A successful read takes the blob's generators, which a later failed read keeps: start afresh.
   auto freshStart = [&w] {
     w.ca->resetAll();
-    tn::test::WeatherOf(w.ca->weather).cloudLayer.generator.state = CloudLayerSeed;
+    CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).generator.state = CloudLayerSeed;
     tn::test::PlantsOf(w.ca->plants).generator.state = PlantPopulationSeed;
     tn::test::FungiOf(w.ca->fungi).generator.state = FungusPopulationSeed;
     w.ca->animals.rng.state = AnimalPopulationSeed;

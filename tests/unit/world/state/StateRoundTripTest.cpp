@@ -160,21 +160,21 @@ TEST(StateRoundTrip, SplashParticlesAreNotSaved) {
 
 TEST(StateRoundTrip, CloudLayerRestartsPaintingFromTheScroll) {
   StateWorld saved;
-  tn::test::WeatherOf(saved.ca->weather).cloudLayer.scroll = 2.3;
-  tn::test::WeatherOf(saved.ca->weather).cloudLayer.painting = 1;
+  CloudsOf(tn::test::WeatherOf(saved.ca->weather).cloudLayer).scroll = 2.3;
+  CloudsOf(tn::test::WeatherOf(saved.ca->weather).cloudLayer).painting = 1;
   std::vector<uint8_t> blob;
   saved.ca->writeState(blob);
 
   StateWorld loaded;
   CloudLayer& sky = tn::test::WeatherOf(loaded.ca->weather).cloudLayer;
   ASSERT_TRUE(loaded.ca->loadState(blob));
-  EXPECT_EQ(sky.scroll, 2.3);
-  EXPECT_EQ(sky.pixelScroll, 18);
-  EXPECT_EQ(sky.frontPixelScroll, 18);
-  EXPECT_EQ(sky.frontScroll, 2.3);
-  EXPECT_EQ(sky.cycleScroll, 2.3);
-  EXPECT_EQ(sky.painting, 0);
-  EXPECT_FLOAT_EQ(sky.subPixelOffset.load(), float((8 * 2.3 - 18) * 2));
+  EXPECT_EQ(CloudsOf(sky).scroll, 2.3);
+  EXPECT_EQ(CloudsOf(sky).pixelScroll, 18);
+  EXPECT_EQ(CloudsOf(sky).frontPixelScroll, 18);
+  EXPECT_EQ(CloudsOf(sky).frontScroll, 2.3);
+  EXPECT_EQ(CloudsOf(sky).cycleScroll, 2.3);
+  EXPECT_EQ(CloudsOf(sky).painting, 0);
+  EXPECT_FLOAT_EQ(CloudsOf(sky).subPixelOffset.load(), float((8 * 2.3 - 18) * 2));
 }
 
 }  // namespace

@@ -60,12 +60,12 @@ inline uint64_t StateHash(const Simulation& ca) {
   h.add(ca.core.balanceBaseline);
 
   const CloudLayer& sky = tn::test::WeatherOf(ca.weather).cloudLayer;
-  h.add(sky.driftCounter);
-  h.add(sky.scroll);
-  h.add(sky.pixelScroll);
-  h.add(sky.generator.state);
-  h.addAll(sky.cover.data(), sky.cover.size());
-  for (const Cloud& c : sky.clouds) {
+  h.add(CloudsOf(sky).driftCounter);
+  h.add(CloudsOf(sky).scroll);
+  h.add(CloudsOf(sky).pixelScroll);
+  h.add(CloudsOf(sky).generator.state);
+  h.addAll(CloudsOf(sky).cover.data(), CloudsOf(sky).cover.size());
+  for (const Cloud& c : CloudsOf(sky).clouds) {
     h.add(c.x), h.add(c.water), h.add(c.speed), h.add(c.rainCharge), h.add(c.fresh), h.add(c.size), h.add(c.targetSize);
   }
   h.add(ca.plants.random().state);
@@ -158,13 +158,13 @@ inline void BuildRichState(Simulation& ca) {
   ca.core.reservoir = 499123.5;
   ca.core.reservoirCompensation = 3e-12;
 
-  tn::test::WeatherOf(ca.weather).cloudLayer.driftCounter = 4321;
-  tn::test::WeatherOf(ca.weather).cloudLayer.scroll = 21.6;
-  tn::test::WeatherOf(ca.weather).cloudLayer.pixelScroll = 172;
-  tn::test::WeatherOf(ca.weather).cloudLayer.generator.state = 0x1234567u;
-  tn::test::WeatherOf(ca.weather).cloudLayer.cover[2] = 0.75;
-  tn::test::WeatherOf(ca.weather).cloudLayer.clouds.push_back(Cloud{1.5, 12.0, 0.9, 0.3, 1, 7.25, 9.5});
-  tn::test::WeatherOf(ca.weather).cloudLayer.clouds.push_back(Cloud{4.75, 3.0, 1.1, 0.0, 0, 5.5, 6.0});
+  CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).driftCounter = 4321;
+  CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).scroll = 21.6;
+  CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).pixelScroll = 172;
+  CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).generator.state = 0x1234567u;
+  CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).cover[2] = 0.75;
+  CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.push_back(Cloud{1.5, 12.0, 0.9, 0.3, 1, 7.25, 9.5});
+  CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.push_back(Cloud{4.75, 3.0, 1.1, 0.0, 0, 5.5, 6.0});
 
   Plant tree;
   tree.tileX = 2, tree.tileY = 1, tree.absorbedWater = 17.5, tree.health = 0.9, tree.dryTime = 300.0;

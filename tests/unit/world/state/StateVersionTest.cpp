@@ -21,7 +21,7 @@ TEST_P(StateVersions, EveryVersionLoads) {
   EXPECT_EQ(w.ca->core.cellMass[16][16], 0.5f);
   EXPECT_EQ(w.ca->core.cellMass[23][31], 0.5f);
   EXPECT_EQ(w.ca->core.cellMass[16][32], 0.0f);
-  ASSERT_EQ(tn::test::WeatherOf(w.ca->weather).cloudLayer.clouds.size(), 1u);
+  ASSERT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions1To24, StateVersions, ::testing::Range(1, 25));
@@ -41,8 +41,8 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   EXPECT_EQ(ca.core.hoseMap.at({2, 1}).size(), 1u);
   EXPECT_EQ(ca.core.hoseMap.at({2, 1})[0].amount, 0.3);
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
-  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].size, 6.5);
-  EXPECT_EQ(tn::test::WeatherOf(ca.weather).cloudLayer.clouds[0].fresh, 1);
+  EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].size, 6.5);
+  EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].fresh, 1);
 
   FixtureValues late;
   late.yearClock = 130000.0;  // x 10 is beyond a year
@@ -53,8 +53,8 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
 TEST(StateVersion, Version3CloudsTakeSizeEight) {
   StateWorld w;
   ASSERT_FALSE(w.ca->readState(BuildFixture(3), false));
-  EXPECT_EQ(tn::test::WeatherOf(w.ca->weather).cloudLayer.clouds[0].size, 8.0);
-  EXPECT_EQ(tn::test::WeatherOf(w.ca->weather).cloudLayer.clouds[0].targetSize, 8.0);
+  EXPECT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds[0].size, 8.0);
+  EXPECT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds[0].targetSize, 8.0);
   EXPECT_EQ(w.ca->core.yearClock, 120000.0);  // not stored before version 4
   EXPECT_TRUE(w.ca->core.hoseMap.empty());
 }
