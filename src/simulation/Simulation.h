@@ -233,6 +233,7 @@ class Simulation final : public CA {
   int64_t lastTickStart = 0;  // ns
   std::vector<int32_t> iceRootCells;  // sorted keys of the plants' root cells, for one ice tick
   std::vector<DropLook> dropLooks;    // the first look at each drop of a parallel tick, in list order
+  std::vector<FishBreath> fishBreaths;  // the fish handed to the water's biology and oxygen passes
   // The seed tiles the core reads from the map, before the plants and the fungi take them over.
   std::vector<uint64_t> mapPlantSeeds;
   std::vector<uint16_t> mapPlantSeedKinds;

@@ -164,14 +164,14 @@ void Simulation::listFishBreaths(std::vector<FishBreath>& out) const {
 
 void Simulation::dirtBiologyTick() {
   if (!core.tenthTick) return;
-  listFishBreaths(core.fishBreaths);
+  listFishBreaths(fishBreaths);
   core.dirtBiologyTick(BiologySurroundings{soil.index(),
                                            [this](int32_t tile, double amount) { soil.addEarthNutrient(tile, amount); },
                                            [this](PlanktonGrowth& growth) { animals.regrowPlankton(growth); },
-                                           core.fishBreaths});
+                                           fishBreaths});
 }
 
 void Simulation::oxygenTick(double days) {
-  listFishBreaths(core.fishBreaths);
-  core.oxygenTick(days, core.fishBreaths);
+  listFishBreaths(fishBreaths);
+  core.oxygenTick(days, fishBreaths);
 }

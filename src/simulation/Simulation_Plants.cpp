@@ -122,13 +122,13 @@ void Simulation::updatePlantGrids() {
 void Simulation::removeAllPlants() {
   SimulationLockGuard lock(core.simLock);
   plants.removeAll([this](double water) { core.addToReservoir(water); });
-  core.lastMapEdit = -1;
+  core.forgetMapEdit();
 }
 
 void Simulation::setSeedVariant(int column, int row, int variant) {
   SimulationLockGuard lock(core.simLock);
   plants.setSeedVariant(column, row, variant);
-  core.lastMapEdit = -1;
+  core.forgetMapEdit();
 }
 
 void Simulation::queueSeedTileUsed(int tileX, int tileY) {

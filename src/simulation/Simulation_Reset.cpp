@@ -57,9 +57,9 @@ void Simulation::resetWater(bool everything) {
     plants.drain(water);
     fungi.drain(water);
     animals.drain(water);
-    core.oxygenMap.clear();
+    core.clearOxygen();
   }
 
-  core.lastMapEdit = -1;
+  core.forgetMapEdit();
   core.addToReservoir(water);
 }

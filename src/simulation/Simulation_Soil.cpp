@@ -14,7 +14,7 @@ void Simulation::rebuildSoil() {
   if (core.world == nullptr) return;
   tn::RebuildSoilTiles(soil, *core.world, core.width, core.height, [this](double moisture, double nutrient) {
     core.addToReservoir(moisture);
-    core.dirtAccounts.removed[DirtNutrient] += nutrient;
+    core.bookNutrientRemoved(nutrient);
   });
 }
 
@@ -41,7 +41,7 @@ void Simulation::soilExchange() {
 double Simulation::drawSoilWater(int tileX, int tileY, double wanted, double* nutrient) {
   const SoilState::RootDraw draw = soil.drawForRoots(tileX, tileY, wanted, nutrient != nullptr);
   if (draw.withNutrient) {
-    core.dirtAccounts.plants[DirtNutrient] += draw.nutrient;
+    core.bookNutrientToPlants(draw.nutrient);
     *nutrient += draw.nutrient;
   }
   return draw.water;

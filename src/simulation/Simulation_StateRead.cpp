@@ -43,25 +43,7 @@ bool readChunks(BlobReader& in, Simulation& ca, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     int32_t cx = 0, cy = 0;
     if (!in.get(cx) || !in.get(cy) || cx < 0 || cy < 0 || cx >= ca.core.chunksPerRow || cy >= ca.core.chunkRows) return false;
-    constexpr int size = WaterCore::ChunkSize;
-    const int x0 = size * cx, y0 = size * cy;
-    const int x1 = std::min(ca.core.width, x0 + size), y1 = std::min(ca.core.height, y0 + size);
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        float mass = 0.0f, flux = 0.0f;
-        if (!tn::ReadFinite(in, mass) || !tn::ReadFinite(in, flux)) return false;
-        if (!tn::SoundCellMass(mass) || !tn::SoundCellFlux(flux)) return false;
-        ca.core.cellMass[y][x] = mass;
-        ca.core.cellMassNext[y][x] = mass;
-        ca.core.horizontalFlux[y][x] = flux;
-        const uint8_t wet = mass > WaterCore::WetThreshold ? 1 : 0;
-        ca.core.wetFlagsNext[y][x] = wet;
-        ca.core.wetFlags[y][x] = wet;
-      }
-    }
-    const size_t key = size_t(cy) * size_t(ca.core.chunksPerRow) + size_t(cx);
-    ca.core.chunkState[key] = 1;
-    ca.core.chunkEdges[key] = 15;
+    if (!ca.core.loadChunkRecord(in, cx, cy)) return false;
   }
   return true;
 }
@@ -70,7 +52,7 @@ bool readYearClock(BlobReader& in, Simulation& ca, int version) {
   double clock = 0.0;
   if (!tn::ReadFinite(in, clock)) return false;
   if (version < tn::kVersionYearClockInUnits) clock *= 10.0;
-  ca.core.yearClock = std::clamp(clock, 0.0, WaterCore::YearUnits);
+  ca.core.restoreYearClock(clock);
   return true;
 }
 
@@ -86,8 +68,7 @@ bool readYear(BlobReader& in, Simulation& ca, int version) {
     year = int64_t(derived);
   }
   if (year < 1 || year > kLargestYear) return false;
-  ca.core.yearCount = int32_t(year);
-  ca.core.publishedYear.store(ca.core.yearCount);
+  ca.core.restoreYear(int32_t(year));
   return true;
 }
 
@@ -100,7 +81,7 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
   if (!ca.weather.clouds().load(in, version) || !ca.plants.load(in, version)) return false;
   if (version >= tn::kVersionDrops && !ca.weather.loadDrops(in, ca.core.width, ca.core.height)) return false;
   if (version >= tn::kVersionYearClockAndHoses) {
-    if (!readYearClock(in, ca, version) || !tn::ReadHoseSection(in, ca.core.hoseMap)) return false;
+    if (!readYearClock(in, ca, version) || !ca.core.loadHoses(in)) return false;
   }
   if (version >= tn::kVersionSoilAndVapour) {
     if (!ca.soil.loadMoisture(in) || !ca.weather.loadVapour(in)) return false;
@@ -108,16 +89,13 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
   if (version >= tn::kVersionTotalTime) {
     double total = 0.0;
     if (!tn::ReadFinite(in, total) || total < 0.0) return false;
-    ca.core.totalTimeUnits = total;
+    ca.core.restoreTotalTime(total);
   }
   if (version >= tn::kVersionFungi && !ca.fungi.load(in)) return false;
   if (version >= tn::kVersionSnow && !ca.snowIce.loadSnow(in, cells)) return false;
   if (!readYear(in, ca, version)) return false;
   if (version >= tn::kVersionIce) {
-    auto freeze = [&](int32_t cell) {
-      uint8_t& kind = ca.core.cellKind[cell / ca.core.width][cell % ca.core.width];
-      if (kind == 0) kind = 2;  // a frozen cell is solid for the water
-    };
+    auto freeze = [&](int32_t cell) { ca.core.freezeStoredCell(cell); };
     if (!ca.snowIce.loadIce(in, cells, freeze)) return false;
   }
   if (version >= tn::kVersionAnimals && !ca.animals.load(in)) return false;
@@ -127,7 +105,7 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
   if (version >= tn::kVersionMouseGrazing && !animals.loadGrazing(in, grazingTiles, animals.mouseGrazing)) return false;
   if (version >= tn::kVersionDirt && !ca.loadDirtState(in, version)) return false;
   if (version >= tn::kVersionTemperature && !ca.core.loadTemperatureState(in)) return false;
-  ca.core.publishedTotalTime.store(ca.core.totalTimeUnits);
+  ca.core.publishTotalTime();
   return true;
 }
 }  // namespace
@@ -151,8 +129,7 @@ std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blo
   // differently, so theirs are taken as they are.
   bool balanced = true;
   if (complete && header.version == int(tn::kWaterStateVersion)) {
-    core.reservoir = header.reservoir;
-    core.reservoirCompensation = header.compensation;
+    core.restoreReservoir(header.reservoir, header.compensation);
     const double gap = header.baseline - WorldWaterTotal(*this);
     balanced = std::fabs(gap) <= kWaterBalanceTolerance;
   }
@@ -164,9 +141,8 @@ std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blo
     animals.restoreGenerator(generators[3]);
     return std::string(complete ? tn::kStateUnbalanced : tn::kStateIncomplete);
   }
-  core.reservoir = header.reservoir;
-  core.reservoirCompensation = header.compensation;
-  core.balanceBaseline = header.baseline;
+  core.restoreReservoir(header.reservoir, header.compensation);
+  core.restoreBalanceBaseline(header.baseline);
   return std::nullopt;
 }
 

@@ -41,12 +41,8 @@ bool Simulation::statistics(WaterStatistics& out) {
 void Simulation::resetWaterBaseline() {
   SimulationLockGuard guard(core.simLock);
   const DirtTotals present = dirtTotals();
-  core.dirtAccounts = DirtAccounts{};
-  for (int k = 0; k < DirtLayerCount; ++k) {
-    core.dirtAccounts.added[k] = present.inCells[k] + present.inAir[k] + present.inHoses[k] + present.inEarth[k];
-  }
+  core.restartDirtBooks(present);
   WaterStatistics stores;
   gatherStores(*this, stores);
-  core.bookedRounding = 0.0;
-  core.balanceBaseline = TotalWater(stores);
+  core.restartWaterBooks(TotalWater(stores));
 }

@@ -52,8 +52,7 @@ void Simulation::step() {
   if (testPassHook) testPassHook();
   weather.clouds().drift([this](int count, const std::function<void(int)>& task) { core.scheduler.forTasks(count, task); });
   cloudPrecipitation();
-  ++core.tickCounter;
-  core.tenthTick = (core.tickCounter % 10 == 0) ? 1 : 0;
+  core.countTick();
   if (core.tenthTick) wakeSoilContacts();
   snowTick();
   iceTick();

@@ -44,7 +44,7 @@ void AddWinter(Map& map, Simulation& ca) {
     float above = 0.0f;  // water at rest: each cell 1 + 0.02 x the one above
     for (int y = 8 * (kMixedValleyFloor - 3) + 4; ca.core.cellKind[y][x] == 0; ++y) {
       above = above == 0.0f ? 1.0f : 1.0f + 0.02f * above;
-      PlaceWater(ca, x, y, above);
+      ca.core.placeWater(x, y, above);
     }
   }
   const int groundRow = 8 * kMixedValleyFloor - 1;

@@ -7,7 +7,6 @@
 #include <numbers>
 #include <vector>
 
-#include "util/RelaxedAccess.h"
 #include "world/map/Map.h"
 #include "simulation/Simulation.h"
 #include "world/map/TileKind.h"
@@ -27,7 +26,7 @@ void FillTiles(Map& map, int col0, int col1, int row0, int row1, uint16_t kind) 
 void FillWater(Simulation& ca, int x0, int x1, int y0, int y1) {
   for (int y = std::max(y0, 0); y < std::min(y1, ca.core.height); ++y)
     for (int x = std::max(x0, 0); x < std::min(x1, ca.core.width); ++x)
-      if (ca.core.cellKind[y][x] == 0) PlaceWater(ca, x, y, 1.0f);
+      if (ca.core.cellKind[y][x] == 0) ca.core.placeWater(x, y, 1.0f);
 }
 
 }  // namespace
@@ -37,7 +36,7 @@ void FillStillWater(Simulation& ca, int x0, int x1, int level) {
     float above = 0.0f;
     for (int y = std::max(level, 0); y < ca.core.height && ca.core.cellKind[y][x] == 0; ++y) {
       const float mass = above == 0.0f ? 1.0f : 1.0f + 0.02f * above;
-      PlaceWater(ca, x, y, mass);
+      ca.core.placeWater(x, y, mass);
       above = mass;
     }
   }
@@ -124,10 +123,7 @@ void BuildFountain(Map& map, Simulation& ca) {
   }
   map.bulkLoading = false;
   map.rebuildCellMasks();
-  ca.core.sourceTiles.clear();
-  map.findTiles(TileSpring, ca.core.sourceTiles);
-  // The springs' chunks start awake, as after placing the tiles by hand.
-  for (uint64_t packed : ca.core.sourceTiles) ca.core.wakeChunk(8 * int(uint32_t(packed)) + 3, 8 * int(uint32_t(packed >> 32)) + 7);
+  ca.core.listSprings(map);
 }
 
 }  // namespace
@@ -197,19 +193,6 @@ void BuildScenario(Scenario scenario, Map& map, Simulation& ca, int tilesWide, i
     case Scenario::Landscape: break;  // built above
   }
   map.bulkLoading = false;
-}
-
-void PlaceWater(Simulation& ca, int x, int y, float amount) {
-  const float before = ca.core.cellMass[y][x];
-  const float after = before + amount;
-  tn::StoreRelaxed(ca.core.cellMass[y][x], after);
-  ca.core.cellMassNext[y][x] = after;
-  ca.core.addToReservoir(-(double(after) - double(before)));
-  if (after > WaterCore::WetThreshold) {
-    tn::StoreRelaxed(ca.core.wetFlags[y][x], uint8_t(1));
-    ca.core.wetFlagsNext[y][x] = 1;
-  }
-  ca.core.wakeChunk(x, y);
 }
 
 void CoverSkyWithClouds(Simulation& ca, double water) {

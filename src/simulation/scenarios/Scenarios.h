@@ -42,8 +42,6 @@ void BuildScenario(Scenario scenario, Map& map, Simulation& ca, int tilesWide = 
 // Every cell of stone, ice block, earth and spring tiles solid (the spring keeps its outlet open).
 void InstallBlockShapes(Map& map);
 
-// Adds water to an open cell, taken from the reservoir, and wakes its chunk.
-void PlaceWater(Simulation& ca, int x, int y, float amount);
 
 // Still water from row `level` down in the open cells of columns x0 .. x1 - 1: a full top cell and
 // below it each cell 1 + 0.02 x the one above, the pressure of water at rest; taken from the reservoir.

@@ -94,6 +94,8 @@ class WaterCore {
   void removeDirtOfReset(const DirtTotals& present, bool everything);
   void drainCells(double& water);
   void drainHoses(double& water);
+  // Every chunk's oxygen back at the untouched level.
+  void clearOxygen() { oxygenMap.clear(); }
   // A frozen cell (key row x width + column) open again in both cell-kind grids.
   void thawCell(int32_t key);
   // Adds x to the reservoir by the two-sum rule; the exact reservoir is reservoir + compensation.
@@ -128,6 +130,48 @@ class WaterCore {
   void copyActiveRuns();
   void borderPhase();
   void emptyBorderCell(int x, int y);
+
+  // ---- what reading a saved state, the books and the scenarios set -----------------------------------
+  // The cells of stored chunk record (chunkX, chunkY), read from `in` as mass and momentum per cell;
+  // the chunk is awake. False on a short read or a value no cell can hold (the cells read so far stay).
+  bool loadChunkRecord(BlobReader& in, int32_t chunkX, int32_t chunkY);
+  // The hoses' parcels of the state's hose section.
+  bool loadHoses(BlobReader& in);
+  // A stored ice cell (key row x width + column): an open cell becomes ice in the cell-kind grid.
+  void freezeStoredCell(int32_t key);
+  // The clocks of a saved state: the year clock (clamped to a year), the year counter (published at
+  // once), the total time, published by publishTotalTime when the whole state is read.
+  void restoreYearClock(double clock);
+  void restoreYear(int32_t year);
+  void restoreTotalTime(double total) { totalTimeUnits = total; }
+  void publishTotalTime() { publishedTotalTime.store(totalTimeUnits); }
+  // The reservoir with its compensation, and the baseline of the water balance.
+  void restoreReservoir(double water, double compensation) {
+    reservoir = water;
+    reservoirCompensation = compensation;
+  }
+  void restoreBalanceBaseline(double baseline) { balanceBaseline = baseline; }
+  // The balance starts again: the dirt books hold only what is present as added; then the water's
+  // baseline is what the stores hold now and no rounding is booked.
+  void restartDirtBooks(const DirtTotals& present);
+  void restartWaterBooks(double baseline) {
+    bookedRounding = 0.0;
+    balanceBaseline = baseline;
+  }
+  // Nutrient booked as gone from the world (soil that went with a map edit) or taken up by plants.
+  void bookNutrientRemoved(double nutrient) { dirtAccounts.removed[DirtNutrient] += nutrient; }
+  void bookNutrientToPlants(double nutrient) { dirtAccounts.plants[DirtNutrient] += nutrient; }
+  // The next tick reads the map's tiles again, as after an edit.
+  void forgetMapEdit() { lastMapEdit = -1; }
+  // One more tick: the tick counter, and whether it is a tenth tick.
+  void countTick() {
+    ++tickCounter;
+    tenthTick = (tickCounter % 10 == 0) ? 1 : 0;
+  }
+  // Water a scenario puts into cell (x, y), paid from the reservoir; the cell is wet and its chunk awake.
+  void placeWater(int x, int y, float amount);
+  // The springs of the map listed anew, their chunks awake (as after placing the tiles by hand).
+  void listSprings(const Map& map);
 
   // ---- flow: chunks, head, flow, cell phase, displacement ---------------------------------------
   void wakeChunk(int x, int y);
@@ -447,7 +491,6 @@ class WaterCore {
   OxygenMap oxygenMap{&oxygenPool};
   OxygenDemandMap oxygenDemand{&oxygenPool};
   OxygenMap oxygenFishWeights{&oxygenPool};  // the pass's breathing, per chunk
-  std::vector<FishBreath> fishBreaths;        // the fish handed to the oxygen pass
   std::vector<int32_t> oxygenCandidates;  // the pass's chunks
   std::vector<double> oxygenWater;        // and their water
   std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks

@@ -144,7 +144,7 @@ TEST_F(ToolbarMouse, TheInfoPanelShowsTheSimulationsGermanCellText) {
   g_world->resize(64, 32);  // a small world for a simulation of its own
   auto simulation = std::make_unique<Simulation>();
   simulation->allocate(*g_world);
-  tn::PlaceWater(*simulation, 50, 30, 1.0f);
+  simulation->core.placeWater(50, 30, 1.0f);
   g_ca = simulation.get();
   clickTool("Info (Pfeil)");
   click({101, 61});

@@ -27,7 +27,7 @@ DirtTestWorld MuddyDamBreakOf(int chunksWide, int waterRight) {
   for (int tx = 26; tx < 34; ++tx) w.stone(tx, 12);
   Simulation& ca = w.w();
   for (int y = 40; y < 184; ++y)
-    for (int x = 4; x < waterRight; ++x) tn::PlaceWater(ca, x, y, 1.0f);
+    for (int x = 4; x < waterRight; ++x) ca.core.placeWater(x, y, 1.0f);
   const int chunks = chunksWide * 12;
   for (int n = 0; n < chunks; ++n) {
     const int key = (n * 97) % chunks;

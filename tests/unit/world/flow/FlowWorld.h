@@ -20,7 +20,7 @@ struct FlowWorld : tn::test::SimWorld {
     solid(left, left + 1, top, floor);
     solid(right, right + 1, top, floor);
   }
-  void water(int x, int y, float amount) { tn::PlaceWater(*ca, x, y, amount); }
+  void water(int x, int y, float amount) { ca->core.placeWater(x, y, amount); }
   float mass(int x, int y) const { return ca->core.cellMass[y][x]; }
   size_t chunkOf(int x, int y) const { return size_t(ca->core.chunkIndexOfCell(x, y)); }
   void ticks(int n) {

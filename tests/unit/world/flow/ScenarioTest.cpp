@@ -89,7 +89,7 @@ TEST(Scenarios, LakeSleepsAndComesToRestAgainAfterADisturbance) {
   const int x = ca.core.width / 2;
   int surface = 0;
   while (ca.core.cellMass[surface][x] == 0.0f) ++surface;
-  for (int i = -4; i < 4; ++i) tn::PlaceWater(ca, x + i, surface - 1, 1.0f);
+  for (int i = -4; i < 4; ++i) ca.core.placeWater(x + i, surface - 1, 1.0f);
   int ticks = 0;
   do {
     ca.step();

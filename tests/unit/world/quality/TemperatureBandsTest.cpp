@@ -21,7 +21,7 @@ QualityWorld LayeredLake() {
   for (int y = 60; y < 180; ++y) {
     for (int x = 2; x < 334; ++x) {
       if (y < 100 && x > 200) continue;  // the dam break's gap
-      tn::PlaceWater(*w.ca, x, y, 1.0f);
+      w.ca->core.placeWater(x, y, 1.0f);
       w.temperature(x, y, y < 120 ? 1.0f + float(x % 5) : 18.0f + float(x % 7));
     }
   }

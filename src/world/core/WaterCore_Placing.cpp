@@ -1,0 +1,24 @@
+// Water and springs a scenario places straight into the core, as a user's edits would leave them.
+#include "util/RelaxedAccess.h"
+#include "world/core/WaterCore.h"
+#include "world/map/Map.h"
+#include "world/map/TileKind.h"
+
+void WaterCore::placeWater(int x, int y, float amount) {
+  const float before = cellMass[y][x];
+  const float after = before + amount;
+  tn::StoreRelaxed(cellMass[y][x], after);
+  cellMassNext[y][x] = after;
+  addToReservoir(-(double(after) - double(before)));
+  if (after > WetThreshold) {
+    tn::StoreRelaxed(wetFlags[y][x], uint8_t(1));
+    wetFlagsNext[y][x] = 1;
+  }
+  wakeChunk(x, y);
+}
+
+void WaterCore::listSprings(const Map& map) {
+  sourceTiles.clear();
+  map.findTiles(TileSpring, sourceTiles);
+  for (const uint64_t packed : sourceTiles) wakeChunk(8 * int(uint32_t(packed)) + 3, 8 * int(uint32_t(packed >> 32)) + 7);
+}
