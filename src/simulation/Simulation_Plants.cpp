@@ -34,11 +34,7 @@ struct Simulation::PlantHooks {
     return ca.drawSoilWater(tx, ty, wanted, &nutrient);
   }
   void addVapour(int column, double amount) { ca.addVapour(column, amount); }
-  int treeFungiAt(int tx, int ty) const {
-    int n = 0;
-    for (const Fungus& f : ca.fungi.members()) n += f.kind == 3 && !f.dead && f.tileX == tx && f.tileY == ty;
-    return n;
-  }
+  int treeFungiAt(int tx, int ty) const { return ca.fungi.treeFungiAt(tx, ty); }
   int chooseLayer(int tx, int ty, size_t skip) {
     ca.refreshPlantIndex();
     return ca.chooseLayer(tx, ty, skip);

@@ -74,12 +74,6 @@ inline Fungus& AddFungus(FungusPopulation& population, int32_t tx, int32_t ty, i
   return f;
 }
 
-inline int LiveTreeFungiAt(const FungusPopulation& population, int tx, int ty) {
-  int n = 0;
-  for (const Fungus& f : FungusStores::of(population).fungi) n += f.kind == FungusTree && !f.dead && f.tileX == tx && f.tileY == ty;
-  return n;
-}
-
 inline bool GroundFungusAt(const FungusPopulation& population, int tx, int ty) {
   for (const Fungus& f : FungusStores::of(population).fungi) {
     if (f.kind != FungusTree && !f.dead && f.tileX == tx && f.tileY == ty) return true;
@@ -155,7 +149,7 @@ void SpawnFungi(FungusPopulation& population, const std::vector<Plant>& plants, 
   for (const Plant& p : plants) {
     if (FungusStores::of(population).fungi.size() >= size_t(FungusPopulation::FungusLimit)) break;
     if (!IsSoundDeadWood(p) || !(SoilMoistureOf(hooks, p.tileX, p.tileY + 1) >= 0.3)) continue;
-    if (FungusStores::of(population).generator.uniform() < q && LiveTreeFungiAt(population, p.tileX, p.tileY) < 3) {
+    if (FungusStores::of(population).generator.uniform() < q && population.treeFungiAt(p.tileX, p.tileY) < 3) {
       AddFungus(population, p.tileX, p.tileY, FungusTree, FreshFungusSeed(population));
     }
   }
@@ -270,7 +264,7 @@ void FungusLifeTick(FungusPopulation& population, const std::vector<Plant>& plan
 inline void SettleTreeSpore(FungusPopulation& population, const std::vector<Plant>& plants, int tx, int ty) {
   for (const Plant& p : plants) {
     if (!IsSoundDeadWood(p) || std::abs(p.tileX - tx) > 1 || ty < p.tileY - 2 || ty > p.tileY) continue;
-    if (LiveTreeFungiAt(population, p.tileX, p.tileY) < 3) {
+    if (population.treeFungiAt(p.tileX, p.tileY) < 3) {
       AddFungus(population, p.tileX, p.tileY, FungusTree, FreshFungusSeed(population));
     }
     return;

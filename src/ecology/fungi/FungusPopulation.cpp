@@ -20,6 +20,12 @@ double FungusPopulation::totalWater() const {
 
 void FungusPopulation::addWater(WaterStatistics& stats) const { stats.fungusWater += totalWater(); }
 
+int FungusPopulation::treeFungiAt(int tx, int ty) const {
+  int n = 0;
+  for (const Fungus& f : fungi) n += f.kind == FungusTree && !f.dead && f.tileX == tx && f.tileY == ty;
+  return n;
+}
+
 void FungusPopulation::addCounts(WaterStatistics& stats) const {
   stats.fungusCount = int32_t(fungi.size());
   for (const Fungus& f : fungi) stats.treeFungi += f.kind == FungusTree ? 1 : 0;

@@ -104,6 +104,8 @@ class FungusPopulation : private FungusFields {
   // Readers: the fungi in the population's order, the generator's state for the state reader's check.
   const std::vector<Fungus>& members() const { return fungi; }
   const XorShift32& random() const { return generator; }
+  // Live tree fungi on the dead wood of tile (tx, ty).
+  int treeFungiAt(int tx, int ty) const;
 
  private:
   friend struct FungusStores;

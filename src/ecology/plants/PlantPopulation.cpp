@@ -25,6 +25,7 @@ void PlantPopulation::addCounts(WaterStatistics& stats) const {
     ++stats.plantsBySpecies[p.species()];
   }
   stats.seedCount = int32_t(seeds.size());
+  static_assert(CounterCount == WaterStatistics::PlantCounterCount, "the statistics report every counter");
   std::copy(std::begin(counters), std::end(counters), stats.plantCounters);
 }
 
