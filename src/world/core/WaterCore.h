@@ -170,6 +170,9 @@ class WaterCore {
   }
   // Water a scenario puts into cell (x, y), paid from the reservoir; the cell is wet and its chunk awake.
   void placeWater(int x, int y, float amount);
+  // Cell (x, y) holds `after` instead of `before` (in both grids), the reservoir pays the difference,
+  // and the cell is wet when it holds more than a trace. Springs and placed water.
+  void fillFromReservoir(int x, int y, float before, float after);
   // The springs of the map listed anew, their chunks awake (as after placing the tiles by hand).
   void listSprings(const Map& map);
 

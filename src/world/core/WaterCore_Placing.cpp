@@ -1,12 +1,10 @@
-// Water and springs a scenario places straight into the core, as a user's edits would leave them.
+// Water the core puts into a cell from the reservoir (springs, scenarios), and the springs a scenario lists.
 #include "util/RelaxedAccess.h"
 #include "world/core/WaterCore.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"
 
-void WaterCore::placeWater(int x, int y, float amount) {
-  const float before = cellMass[y][x];
-  const float after = before + amount;
+void WaterCore::fillFromReservoir(int x, int y, float before, float after) {
   tn::StoreRelaxed(cellMass[y][x], after);
   cellMassNext[y][x] = after;
   addToReservoir(-(double(after) - double(before)));
@@ -14,6 +12,11 @@ void WaterCore::placeWater(int x, int y, float amount) {
     tn::StoreRelaxed(wetFlags[y][x], uint8_t(1));
     wetFlagsNext[y][x] = 1;
   }
+}
+
+void WaterCore::placeWater(int x, int y, float amount) {
+  const float before = cellMass[y][x];
+  fillFromReservoir(x, y, before, before + amount);
   wakeChunk(x, y);
 }
 

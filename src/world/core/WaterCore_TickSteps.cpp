@@ -31,13 +31,7 @@ void WaterCore::feedSprings() {
       float next = fullRate ? m + rate : 1.0f;
       const double amount = fullRate ? double(rate) : double(1.0f - m);
       if (amount > available) next = m + float(available);
-      tn::StoreRelaxed(cellMass[y][x], next);
-      cellMassNext[y][x] = next;
-      addToReservoir(-(double(next) - double(m)));
-      if (next > WetThreshold) {
-        tn::StoreRelaxed(wetFlags[y][x], uint8_t(1));
-        wetFlagsNext[y][x] = 1;
-      }
+      fillFromReservoir(x, y, m, next);
     }
   }
 
