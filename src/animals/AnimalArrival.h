@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "animals/AnimalLife.h"
+#include "animals/AnimalStores.h"
 #include "animals/fish/FishCensus.h"
 #include "animals/walkers/WalkerTerrain.h"
 #include "animals/walkers/WalkerWorld.h"
@@ -32,16 +33,17 @@ class AnimalArrival {
  public:
   // The ground's animals are the population's; its plants carry the birds' trees.
   AnimalArrival(World& cells, const WalkerGround& ground, ArrivalChunks chunks, Hooks& hooks)
-      : water_(cells, ground.pop), census_(water_, ground.pop.animals), cells_(cells), pop_(ground.pop),
+      : water_(cells, ground.pop), census_(water_, ground.pop.members()), cells_(cells), pop_(ground.pop),
+        store_(AnimalStores::of(ground.pop)),
         plants_(ground.plants), chunks_(chunks), ground_(ground), hooks_(hooks) {}
 
   // The arrival clock gathers the time steps; on the tick that reaches a day it restarts at 0 (the
   // surplus is dropped) and the day's arrivals run.
   void animalArrival(const AnimalTickValues& values) {
-    if (!pop_.immigrationOn) return;
-    pop_.arrivalClock += values.dt;
-    if (pop_.arrivalClock < 120000.0) return;
-    pop_.arrivalClock = 0.0;
+    if (!store_.immigrationOn) return;
+    store_.arrivalClock += values.dt;
+    if (store_.arrivalClock < 120000.0) return;
+    store_.arrivalClock = 0.0;
     const double y = values.yearFraction;
     fishImmigration(y);
     stockPreyForPike(y);
@@ -85,7 +87,7 @@ class AnimalArrival {
       if (chunks_.state[i] != 0) listed.push_back(int32_t(i));
     }
     if (listed.empty() || chunks_.chunksPerRow <= 0) return false;
-    XorShift32 copy = pop_.rng;
+    XorShift32 copy = store_.rng;
     for (int attempt = 0; attempt < 16; ++attempt) {
       const uint32_t s = copy.next();
       const int32_t chunk = listed[s % listed.size()];
@@ -113,12 +115,12 @@ class AnimalArrival {
 
   // A grown pike that finds too little prey gets a pair of the prey species it sees least of.
   void stockPreyForPike(double yearFraction) {
-    if (yearFraction < 0.05 || yearFraction >= 0.25 || pop_.animals.empty()) return;
-    const size_t n = pop_.animals.size();
+    if (yearFraction < 0.05 || yearFraction >= 0.25 || store_.animals.empty()) return;
+    const size_t n = store_.animals.size();
     const size_t start = size_t(int(pop_.nextRandom() * double(n))) % n;
     const Animal* found = nullptr;
     for (size_t k = 0; k < n && !found; ++k) {
-      const Animal& a = pop_.animals[(start + k) % n];
+      const Animal& a = store_.animals[(start + k) % n];
       if (a.dead || a.kind != AnimalFish || ClampFishSpecies(a.variant) != FishPike || !a.isAdultPredator()) continue;
       if (census_.preyInReach(a, 12, false) <= 9) found = &a;
     }
@@ -139,7 +141,7 @@ class AnimalArrival {
       }
     }
     if (species < 0) return;
-    XorShift32 copy = pop_.rng;
+    XorShift32 copy = store_.rng;
     for (int attempt = 0; attempt < 32; ++attempt) {
       const uint32_t s = copy.next();
       const int x = int(std::floor(pike.x)) + int(s % 193) - 96;
@@ -149,7 +151,7 @@ class AnimalArrival {
       if ((census_.fishInReach(pike, -1, 12) + 2) * 200 < water_.waterCellsAround(x, y) &&
           census_.lakeRoom(pike, species) > 1) {
         immigrateFishPair(species, x, y);
-        ++pop_.counters[CounterPreyPairsToPikes];
+        ++store_.counters[CounterPreyPairsToPikes];
       }
       return;
     }
@@ -158,7 +160,7 @@ class AnimalArrival {
   // Pairs of mice, field hares, rabbits, deer and foxes come onto the meadow when their kind died out.
   void walkerImmigration(double yearFraction) {
     int preyForFoxes = 0;
-    for (const Animal& a : pop_.animals) {
+    for (const Animal& a : store_.animals) {
       if (a.dead) continue;
       if (a.kind == AnimalMouse || (a.kind == AnimalHare && (a.variant == 1 || a.age < 240000.0))) ++preyForFoxes;
     }
@@ -244,8 +246,8 @@ class AnimalArrival {
   // A fresh record of the pair's k-th animal (male, then female) at the end of the list, or none at
   // the population limit.
   Animal* arrive(int kind, int species, int k) {
-    if (pop_.animals.size() >= AnimalPopulation::MaxAnimals) {
-      ++pop_.counters[CounterLimitHit];
+    if (store_.animals.size() >= AnimalPopulation::MaxAnimals) {
+      ++store_.counters[CounterLimitHit];
       return nullptr;
     }
     Animal a;
@@ -253,9 +255,9 @@ class AnimalArrival {
     a.variant = species;
     a.female = k == 1 ? 1 : 0;
     a.id = pop_.nextId();
-    pop_.animals.push_back(std::move(a));
-    ++pop_.counters[CounterImmigrated];
-    return &pop_.animals.back();
+    store_.animals.push_back(std::move(a));
+    ++store_.counters[CounterImmigrated];
+    return &store_.animals.back();
   }
 
   // The arrival's age and food; its water, the need at that age, comes out of the reservoir.
@@ -270,6 +272,7 @@ class AnimalArrival {
   FishCensus<World> census_;
   World& cells_;
   AnimalPopulation& pop_;
+  AnimalFields& store_;
   const PlantPopulation& plants_;
   ArrivalChunks chunks_;
   const WalkerGround ground_;  // references only

@@ -32,9 +32,10 @@ double SeasonShare(double v, double low) {
 }  // namespace
 
 void RegrowAllGrazing(AnimalPopulation& animals, double v, double dt) {
-  RegrowGrazing(animals.meadowGrazing, dt / 120000.0 * SeasonShare(v, 0.35));
-  RegrowGrazing(animals.mouseGrazing, dt / 120000.0 * SeasonShare(v, 0.4));
-  RegrowGrazing(animals.fishGrazing, dt / 180000.0 * SeasonShare(v, 0.1));
+  AnimalFields& store = AnimalStores::of(animals);
+  RegrowGrazing(store.meadowGrazing, dt / 120000.0 * SeasonShare(v, 0.35));
+  RegrowGrazing(store.mouseGrazing, dt / 120000.0 * SeasonShare(v, 0.4));
+  RegrowGrazing(store.fishGrazing, dt / 180000.0 * SeasonShare(v, 0.1));
 }
 
 double CrownInsectFactor(bool conifer, double v, double yearFraction) {

@@ -11,6 +11,7 @@
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalNewborn.h"
 #include "animals/AnimalPopulation.h"
+#include "animals/AnimalStores.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantSpecies.h"
 #include "ecology/soil/SoilState.h"
@@ -79,24 +80,25 @@ template <CellAccess World, class Hooks>
 class AnimalLife {
  public:
   AnimalLife(World& cells, AnimalPopulation& population, AnimalGround ground, PlantPopulation& plants, Hooks& hooks)
-      : cells_(cells), pop_(population), ground_(ground), plants_(plants), hooks_(hooks) {}
+      : cells_(cells), pop_(population), store_(AnimalStores::of(population)), ground_(ground), plants_(plants),
+        hooks_(hooks) {}
 
   // Steps 4 to 12 of the tick: every live animal in list order, then the dead are removed and the
   // newborns appended.
   void tickAnimals(const AnimalTickValues& values) {
-    pop_.newborns.clear();
-    for (size_t i = 0; i < pop_.animals.size(); ++i) {
-      if (pop_.animals[i].dead) continue;
+    store_.newborns.clear();
+    for (size_t i = 0; i < store_.animals.size(); ++i) {
+      if (store_.animals[i].dead) continue;
       tickOne(i, values);
     }
-    pop_.changedTiles.clear();
+    store_.changedTiles.clear();
     removeDead();
-    pop_.animals.insert(pop_.animals.end(), pop_.newborns.begin(), pop_.newborns.end());
-    pop_.newborns.clear();
+    store_.animals.insert(store_.animals.end(), store_.newborns.begin(), store_.newborns.end());
+    store_.newborns.clear();
   }
 
   void removeDead() {
-    std::erase_if(pop_.animals, [](const Animal& a) { return a.dead != 0; });
+    std::erase_if(store_.animals, [](const Animal& a) { return a.dead != 0; });
   }
 
   // Water use (breathed out into the vapour of the animal's tile column, the column of a bird just off
@@ -149,7 +151,7 @@ class AnimalLife {
       a.dead = 1;
       a.deathCause = cause;
       a.water = a.seedAmount = 0.0;
-      ++pop_.counters[CounterEmigrated];
+      ++store_.counters[CounterEmigrated];
       return;
     }
     // The body water soaks into the soil under the animal, else into the soil of its own tile.
@@ -162,11 +164,11 @@ class AnimalLife {
     a.deathCause = cause;
     a.dead = 1;
     a.seedAmount = 0.0;
-    if (cause >= 0 && cause < CounterSingleCount) ++pop_.counters[cause];
+    if (cause >= 0 && cause < CounterSingleCount) ++store_.counters[cause];
     const int column = cause < CounterSingleCount ? DeathColumnOf(cause) : DeathColumnOther;
-    if (a.kind >= 0 && a.kind < AnimalKindCount) ++pop_.counters[CounterKindDeaths + a.kind * 6 + column];
+    if (a.kind >= 0 && a.kind < AnimalKindCount) ++store_.counters[CounterKindDeaths + a.kind * 6 + column];
     if (a.kind == AnimalFish) {
-      ++pop_.counters[CounterFishSpeciesDeaths + std::clamp(a.variant, 0, FishSpeciesCount - 1) * 6 + column];
+      ++store_.counters[CounterFishSpeciesDeaths + std::clamp(a.variant, 0, FishSpeciesCount - 1) * 6 + column];
     }
   }
 
@@ -179,7 +181,7 @@ class AnimalLife {
     seed.water = a.seedAmount;
     seed.genome = a.seedGenome;
     if (!inside || !plants_.dropCarriedSeed(seed)) cells_.toReservoir(a.seedAmount);
-    else ++pop_.counters[CounterSeedsDropped];
+    else ++store_.counters[CounterSeedsDropped];
     a.seedAmount = 0.0;
     a.seedGenome = 0;
   }
@@ -215,8 +217,8 @@ class AnimalLife {
     }
     const int n = kind.broodMin + int((kind.broodMax - kind.broodMin + 1) * pop_.nextRandom());
     for (int j = 0; j < n; ++j) {
-      if (pop_.animals.size() + pop_.newborns.size() > AnimalPopulation::MaxAnimals - 1) {
-        ++pop_.counters[CounterLimitHit];
+      if (store_.animals.size() + store_.newborns.size() > AnimalPopulation::MaxAnimals - 1) {
+        ++store_.counters[CounterLimitHit];
         break;
       }
       const double water = std::min(0.3 * a.water, 0.05);
@@ -225,8 +227,8 @@ class AnimalLife {
       Animal young = MakeNewborn(pop_, a.kind, a.variant, water, values.year);
       young.x = a.homeX + 0.5 + (j - n / 2) * 0.8;
       young.y = a.homeY - 0.01;
-      pop_.newborns.push_back(std::move(young));
-      ++pop_.counters[CounterBorn];
+      store_.newborns.push_back(std::move(young));
+      ++store_.counters[CounterBorn];
     }
     a.homeX = a.homeY = -1;
     a.state = AnimalRest;
@@ -237,13 +239,13 @@ class AnimalLife {
  private:
 
   void tickOne(size_t i, const AnimalTickValues& values) {
-    Animal& a = pop_.animals[i];
+    Animal& a = store_.animals[i];
     a.age += values.dt;
     a.stateTime += values.dt;
     hooks_.droppings(a, values.dt);
-    if (hooks_.behave(pop_.animals[i], values)) return;
+    if (hooks_.behave(store_.animals[i], values)) return;
     // Until a kind brings its own tick, the shared rules of water, food and death hold for it.
-    Animal& b = pop_.animals[i];
+    Animal& b = store_.animals[i];
     useWater(b, values);
     useFood(b, values);
     if (diesOfAge(b)) return;
@@ -277,6 +279,7 @@ class AnimalLife {
 
   World& cells_;
   AnimalPopulation& pop_;
+  AnimalFields& store_;
   AnimalGround ground_;
   PlantPopulation& plants_;
   Hooks& hooks_;

@@ -7,6 +7,7 @@
 
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalPopulation.h"
+#include "animals/AnimalStores.h"
 #include "world/core/CellAccess.h"
 
 namespace tn {
@@ -18,6 +19,7 @@ namespace tn {
 template <CellAccess World>
 int PlaceAnimals(World& cells, AnimalPopulation& pop, int kind, int variantCode, int x, int y, int sexCode) {
   if (kind < 0 || kind >= AnimalKindCount || KindParams(kind).placeable == 0) return 0;
+  AnimalFields& store = AnimalStores::of(pop);
   if (!cells.isOpen(x, y)) return 0;
   const int count = AnimalSpeciesCount[kind];
   const int species = variantCode <= 0 ? std::min(int(pop.nextRandom() * count), count - 1)
@@ -25,8 +27,8 @@ int PlaceAnimals(World& cells, AnimalPopulation& pop, int kind, int variantCode,
   const int animals = sexCode == 2 ? 2 : 1;
   int placed = 0;
   for (int k = 0; k < animals; ++k) {
-    if (pop.animals.size() >= AnimalPopulation::MaxAnimals) {
-      ++pop.counters[CounterLimitHit];
+    if (store.animals.size() >= AnimalPopulation::MaxAnimals) {
+      ++store.counters[CounterLimitHit];
       break;
     }
     Animal a;
@@ -51,8 +53,8 @@ int PlaceAnimals(World& cells, AnimalPopulation& pop, int kind, int variantCode,
     a.food = 0.9;
     a.thinkCountdown = k + 1;
     a.facingLeft = k == 0 ? 1 : 0;
-    pop.animals.push_back(std::move(a));
-    ++pop.counters[CounterPlaced];
+    store.animals.push_back(std::move(a));
+    ++store.counters[CounterPlaced];
     ++placed;
   }
   return placed;
@@ -62,15 +64,16 @@ int PlaceAnimals(World& cells, AnimalPopulation& pop, int kind, int variantCode,
 // carried seeds go back to the reservoir; no death is counted. Returns how many were taken.
 template <CellAccess World>
 int RemoveAnimals(World& cells, AnimalPopulation& pop, int x, int y, int radius) {
+  AnimalFields& store = AnimalStores::of(pop);
   int removed = 0;
-  for (Animal& a : pop.animals) {
+  for (Animal& a : store.animals) {
     if (std::fabs(a.x - x) > radius || std::fabs(a.y - y) > radius) continue;
     cells.toReservoir(a.water + a.seedAmount);
     a.dead = 1;
     a.water = a.seedAmount = 0.0;
     ++removed;
   }
-  std::erase_if(pop.animals, [](const Animal& a) { return a.dead != 0; });
+  std::erase_if(store.animals, [](const Animal& a) { return a.dead != 0; });
   return removed;
 }
 

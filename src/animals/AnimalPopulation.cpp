@@ -5,6 +5,7 @@
 
 #include "world/quality/WaterQualityRecords.h"
 #include "world/state/BlobStream.h"
+#include "world/state/WaterStateFormat.h"
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
 
@@ -118,4 +119,16 @@ void AnimalPopulation::saveGrazing(BlobWriter& out, const GrazingMap& grazing) c
 
 bool AnimalPopulation::loadGrazing(BlobReader& in, int64_t keyLimit, GrazingMap& grazing) {
   return tn::ReadPairs(in, keyLimit, tn::PairValue::Level, [&](int32_t key, double level) { grazing[key] = level; });
+}
+
+void AnimalPopulation::saveGrazingMaps(BlobWriter& out) const {
+  saveGrazing(out, fishGrazing);
+  saveGrazing(out, meadowGrazing);
+  saveGrazing(out, mouseGrazing);
+}
+
+bool AnimalPopulation::loadGrazingMaps(BlobReader& in, int version, int64_t chunkLimit, int64_t tileLimit) {
+  if (version >= tn::kVersionFishGrazing && !loadGrazing(in, chunkLimit, fishGrazing)) return false;
+  if (version >= tn::kVersionMeadowGrazing && !loadGrazing(in, tileLimit, meadowGrazing)) return false;
+  return version < tn::kVersionMouseGrazing || loadGrazing(in, tileLimit, mouseGrazing);
 }

@@ -19,6 +19,9 @@ class BlobReader;
 class BlobWriter;
 class PlanktonGrowth;
 struct WaterStatistics;
+namespace tn::test {
+struct StateAccess;
+}
 
 // Level of a grazed place (1 = untouched) by chunk or tile key; an absent key reads 1.
 using GrazingMap = std::unordered_map<int32_t, double>;
@@ -30,7 +33,32 @@ struct AnimalInfoSurroundings {
   std::function<double(int tileX, int tileY, bool mice)> grazing;
 };
 
-class AnimalPopulation {
+// The animals' stores. AnimalPopulation keeps them private: readers use its const accessors, the passes
+// of src/animals reach them through AnimalStores.h, tests through tests/support/StateAccess.h.
+struct AnimalFields {
+  static constexpr int CounterCount = 128;
+
+  std::vector<Animal> animals;
+  int32_t counters[CounterCount] = {};
+  uint8_t immigrationOn = 1;
+  double arrivalClock = 0.0;
+  XorShift32 rng{AnimalPopulationSeed};
+  tn::ScenePublisher<AnimalScene> scenes;  // water thread publishes, the refresh thread adopts (slot 12)
+  // The refresh thread's den lookup into the scene it adopted; nobody else touches it.
+  int64_t denCacheKey = -1;
+  uint64_t denCacheFirst = 0;
+  uint64_t denCacheEnd = 0;
+  int32_t tickCount = 0;
+
+  GrazingMap fishGrazing;    // by chunk
+  GrazingMap meadowGrazing;  // by tile
+  GrazingMap mouseGrazing;   // by tile
+  std::vector<Animal> newborns;  // young of the running tick, appended after the dead are removed
+  std::vector<std::pair<int32_t, int32_t>> changedTiles;  // map edits the walkers' terrain must see
+  PathSearchBuffers pathSearch;  // the walkers' path search, reused
+};
+
+class AnimalPopulation : private AnimalFields {
  public:
   AnimalPopulation() {
     fishGrazing.max_load_factor(1.0f);
@@ -38,7 +66,7 @@ class AnimalPopulation {
     mouseGrazing.max_load_factor(1.0f);
   }
 
-  static constexpr int CounterCount = 128;
+  using AnimalFields::CounterCount;
   // Placements, arrivals and births stop at this many records.
   static constexpr size_t MaxAnimals = 2000;
   // Bytes one stored animal takes in the water-state blob.
@@ -106,30 +134,35 @@ class AnimalPopulation {
   // The cell info lines of the animals within 4 cells of cell (x, y).
   void appendInfo(int x, int y, const AnimalInfoSurroundings& around, std::string& out) const;
 
-  // Blob pieces: the grazing maps, (key, level) pairs; levels are clamped to 0..1.
-  void saveGrazing(BlobWriter& out, const GrazingMap& grazing) const;
-  static bool loadGrazing(BlobReader& in, int64_t keyLimit, GrazingMap& grazing);
+  // The grazing maps' blob sections, fish (by chunk), meadow and mice (by tile), in that order; levels
+  // are clamped to 0..1. A blob older than a map's section leaves that map as it is; a failed read
+  // returns false.
+  void saveGrazingMaps(BlobWriter& out) const;
+  bool loadGrazingMaps(BlobReader& in, int version, int64_t chunkLimit, int64_t tileLimit);
 
-  std::vector<Animal> animals;
-  int32_t counters[CounterCount] = {};
-  uint8_t immigrationOn = 1;
-  double arrivalClock = 0.0;
-  XorShift32 rng{AnimalPopulationSeed};
-  tn::ScenePublisher<AnimalScene> scenes;  // water thread publishes, the refresh thread adopts (slot 12)
-  // The refresh thread's den lookup into the scene it adopted; nobody else touches it.
-  int64_t denCacheKey = -1;
-  uint64_t denCacheFirst = 0;
-  uint64_t denCacheEnd = 0;
-  int32_t tickCount = 0;
-
-  GrazingMap fishGrazing;    // by chunk
-  GrazingMap meadowGrazing;  // by tile
-  GrazingMap mouseGrazing;   // by tile
-  std::vector<Animal> newborns;  // young of the running tick, appended after the dead are removed
-  std::vector<std::pair<int32_t, int32_t>> changedTiles;  // map edits the walkers' terrain must see
-  PathSearchBuffers pathSearch;  // the walkers' path search, reused
+  // Readers: the animals in the population's order, the generator, the animal ticks counted, a
+  // statistics counter (0 <= index < CounterCount), the grazing level of a tile key (column + row x
+  // tiles per row; the mice's or the meadow's) and the plankton level of a chunk (1 = untouched).
+  const std::vector<Animal>& members() const { return animals; }
+  const XorShift32& random() const { return rng; }
+  int32_t ticksCounted() const { return tickCount; }
+  int32_t counter(int index) const { return counters[index]; }
+  double grazingAt(int32_t tileKey, bool mice) const { return LevelIn(mice ? mouseGrazing : meadowGrazing, tileKey); }
+  double planktonAt(int32_t chunk) const { return LevelIn(fishGrazing, chunk); }
+  // The scene the render side adopted last, nullptr before (render thread, which alone changes it).
+  const AnimalScene* drawnScene() const { return scenes.drawn(); }
 
  private:
+  friend struct AnimalStores;
+  friend struct tn::test::StateAccess;
+
+  static double LevelIn(const GrazingMap& grazing, int32_t key) {
+    const auto found = grazing.find(key);
+    return found == grazing.end() ? 1.0 : found->second;
+  }
+  // One grazing map's blob piece: (key, level) pairs.
+  void saveGrazing(BlobWriter& out, const GrazingMap& grazing) const;
+  static bool loadGrazing(BlobReader& in, int64_t keyLimit, GrazingMap& grazing);
   // The first den of the cell's bucket whose picture paints the cell, with its pixel; nullptr and 0
   // for none.
   const AnimalScene::Den* firstDenAt(int cellX, int cellY, uint32_t& pixel);

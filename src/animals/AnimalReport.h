@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "animals/AnimalStores.h"
 #include "animals/fish/FishCensus.h"
 #include "animals/walkers/WalkerTerrain.h"
 #include "animals/walkers/WalkerWorld.h"
@@ -46,7 +47,8 @@ inline const char* AnimalSpeciesName(int kind, int variant) {
 template <FishCellAccess World, class Hooks>
 std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks, bool list) {
   AnimalPopulation& pop = ground.pop;
-  const std::vector<Animal>& animals = pop.animals;
+  const AnimalFields& store = AnimalStores::of(pop);
+  const std::vector<Animal>& animals = pop.members();
   long birds[4] = {}, fish[5] = {}, mice[3] = {}, fieldHares = 0, rabbits = 0, deer = 0, foxes = 0;
   long young[AnimalKindCount] = {}, homes[AnimalKindCount] = {}, states[AnimalStateCount] = {};
   long stranded = 0, seeds = 0;
@@ -70,14 +72,14 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
   }
   const long n = ground.surfaceTileCount();
   const long birdsCarried = long(int(1.5 * hooks.countBirdTrees()) + 2);
-  auto counter = [&pop](int i) { return long(pop.counters[i]); };
+  auto counter = [&pop](int i) { return long(pop.counter(i)); };
 
   std::string out;
   AppendPiece(out,
               "Animals: %zu of at most %d (limit hit %ld times), water %.3f, immigration %s, birds the trees carry: "
               "%ld\n",
               animals.size(), int(AnimalPopulation::MaxAnimals), counter(CounterLimitHit), water,
-              pop.immigrationOn ? "on" : "off", birdsCarried);
+              store.immigrationOn ? "on" : "off", birdsCarried);
   AppendPiece(out, "Birds: %ld blackbird, %ld blue tit, %ld robin, %ld sparrow; %ld young, %ld nests, %ld carry a seed\n",
               birds[0], birds[1], birds[2], birds[3], young[AnimalBird], homes[AnimalBird], seeds);
   AppendPiece(out,
@@ -85,15 +87,15 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
               "chunks grazed; %ld strikes, %ld caught, %ld fled, %ld hid; spawned %ld, %ld swims to a mate, %ld prey "
               "pairs to pikes\n",
               fish[0], fish[1], fish[2], fish[3], fish[4], young[AnimalFish], homes[AnimalFish], stranded,
-              pop.fishGrazing.size(), counter(29), counter(30), counter(31), counter(39), counter(17), counter(38),
+              store.fishGrazing.size(), counter(29), counter(30), counter(31), counter(39), counter(17), counter(38),
               counter(40));
   AppendPiece(out, "Mice: %ld wood mouse, %ld field vole, %ld bank vole; %ld young, %ld burrows, %zu tiles grazed, carry %ld\n",
-              mice[0], mice[1], mice[2], young[AnimalMouse], homes[AnimalMouse], pop.mouseGrazing.size(), n / 6 + 2);
+              mice[0], mice[1], mice[2], young[AnimalMouse], homes[AnimalMouse], store.mouseGrazing.size(), n / 6 + 2);
   AppendPiece(out,
               "Hares: %ld field hares, %ld rabbits, %ld young; deer: %ld, %ld fawns; carry %ld hares, %ld rabbits, %ld "
               "deer; the grazers take %.0f%% of the meadow, %zu tiles grazed\n",
               fieldHares, rabbits, young[AnimalHare], deer, young[AnimalDeer], n / 14 + 2, n / 10 + 2, n / 60 + 2,
-              100.0 * ground.meadowLoad(nullptr), pop.meadowGrazing.size());
+              100.0 * ground.meadowLoad(nullptr), store.meadowGrazing.size());
   AppendPiece(out, "Foxes: %ld, %ld cubs, %ld dens; carry %ld; %ld pounces, %ld caught\n", foxes, young[AnimalFox],
               homes[AnimalFox], n / 80 + 2, counter(26), counter(27));
   AppendPiece(out,
@@ -146,7 +148,7 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
     const int tx = tile.tileX, ty = tile.tileY;
     if (i % 12 == 0) out += "\n ";
     AppendPiece(out, " %d/%d %.1f %.0f %.0f", tx, ty, ground.soilMoistureAt(tx, ty),
-                100.0 * level(pop.meadowGrazing, tx, ty), 100.0 * level(pop.mouseGrazing, tx, ty));
+                100.0 * level(store.meadowGrazing, tx, ty), 100.0 * level(store.mouseGrazing, tx, ty));
   }
   out += "\n";
 
@@ -196,7 +198,7 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
                   int(a.breedPeriod));
     } else if (a.kind != AnimalBird) {
       const int tx = col / 8, ty = (r + 1) / 8;
-      const GrazingMap& map = a.kind == AnimalMouse ? pop.mouseGrazing : pop.meadowGrazing;
+      const GrazingMap& map = a.kind == AnimalMouse ? store.mouseGrazing : store.meadowGrazing;
       AppendPiece(out, "    food here %.2f, soil %.2f, age %.1f days\n", level(map, tx, ty), ground.soilMoistureAt(tx, ty),
                   a.age / 120000.0);
     }

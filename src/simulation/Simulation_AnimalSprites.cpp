@@ -20,7 +20,7 @@ uint32_t UnderWater(uint32_t pixel) {
 
 void Simulation::paintSprites(uint32_t* pixels, int pixelsWide, int pixelsHigh, int originX, int originY) {
   // Only the render thread adopts scenes (slot 12), so the drawn one is read here without the mutex.
-  const AnimalScene* scene = animals.scenes.drawn();
+  const AnimalScene* scene = animals.drawnScene();
   if (!scene || scene->draws.empty() || !pixels) return;
   for (const AnimalScene::Draw& d : scene->draws) {
     const int kind = d.kind, variant = d.variant;

@@ -79,7 +79,7 @@ int Simulation::placeAnimals(int kind, int variant, int column, int row, int cou
   // A refused placement changes nothing and builds no scene.
   if (kind < 0 || kind >= AnimalKindCount || KindParams(kind).placeable == 0 || !cells.isOpen(column, row)) return 0;
   const int placed = tn::PlaceAnimals(cells, animals, kind, variant, column, row, count);
-  animals.buildScene(kSceneBucketSize, animals.tickCount, &core.cellMass);
+  animals.buildScene(kSceneBucketSize, animals.ticksCounted(), &core.cellMass);
   return placed;
 }
 
@@ -87,7 +87,7 @@ int Simulation::removeAnimals(int column, int row, int radius) {
   SimulationLockGuard guard(core.simLock);
   tn::SimCells cells(core);
   const int removed = tn::RemoveAnimals(cells, animals, column, row, radius);
-  animals.buildScene(kSceneBucketSize, animals.tickCount, &core.cellMass);
+  animals.buildScene(kSceneBucketSize, animals.ticksCounted(), &core.cellMass);
   return removed;
 }
 
@@ -97,19 +97,16 @@ void Simulation::setImmigration(bool on) {
 }
 
 double Simulation::grazingLevel(int tx, int ty, bool mice) const {
-  const GrazingMap& grazing = mice ? animals.mouseGrazing : animals.meadowGrazing;
-  const auto found = grazing.find(int32_t(tx + ty * (core.width / 8)));
-  return found == grazing.end() ? 1.0 : found->second;
+  return animals.grazingAt(int32_t(tx + ty * (core.width / 8)), mice);
 }
 
 double Simulation::fishGrazingLevel(int x, int y) const {
   if (!core.cellInGrid(x, y)) return 0.0;
-  const auto found = animals.fishGrazing.find(int32_t(core.chunkIndexOfCell(x, y)));
-  return found == animals.fishGrazing.end() ? 1.0 : found->second;
+  return animals.planktonAt(int32_t(core.chunkIndexOfCell(x, y)));
 }
 
 void Simulation::wakeDrinkingCells() {
-  for (const Animal& a : animals.animals) {
+  for (const Animal& a : animals.members()) {
     if (a.state == AnimalDrink && !a.drinkSnow && a.drinkX >= 0 && a.drinkY >= 0) core.rearmChunk(a.drinkX, a.drinkY);
     if (a.kind != AnimalFish || a.dead || a.water >= a.waterNeed()) continue;
     if (a.x >= 0.0 && a.y >= 0.0 && a.x < double(core.width) && a.y < double(core.height)) core.rearmChunk(int(a.x), int(a.y));
@@ -152,7 +149,7 @@ void Simulation::animalCarcass(const Animal& animal, int cause) {
 
 void Simulation::listFishBreaths(std::vector<FishBreath>& out) const {
   out.clear();
-  for (const Animal& animal : animals.animals) {
+  for (const Animal& animal : animals.members()) {
     if (animal.kind != AnimalFish || animal.dead) continue;
     const double fx = std::floor(animal.x);
     const double fy = std::floor(animal.y);

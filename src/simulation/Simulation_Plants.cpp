@@ -74,7 +74,7 @@ void Simulation::removeMarkedPlants() {
 void Simulation::releaseSeeds() {
   if (plants.records().empty()) return;
   bool anyBird = false;
-  for (const Animal& animal : animals.animals) anyBird = anyBird || (animal.kind == 0 && !animal.dead);
+  for (const Animal& animal : animals.members()) anyBird = anyBird || (animal.kind == 0 && !animal.dead);
   tn::SimCells cells(core);
   tn::ReleaseSeeds(plants, cells, anyBird);
 }

@@ -99,10 +99,7 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
     if (!ca.snowIce.loadIce(in, cells, freeze)) return false;
   }
   if (version >= tn::kVersionAnimals && !ca.animals.load(in)) return false;
-  AnimalPopulation& animals = ca.animals;
-  if (version >= tn::kVersionFishGrazing && !animals.loadGrazing(in, chunks, animals.fishGrazing)) return false;
-  if (version >= tn::kVersionMeadowGrazing && !animals.loadGrazing(in, grazingTiles, animals.meadowGrazing)) return false;
-  if (version >= tn::kVersionMouseGrazing && !animals.loadGrazing(in, grazingTiles, animals.mouseGrazing)) return false;
+  if (!ca.animals.loadGrazingMaps(in, version, chunks, grazingTiles)) return false;
   if (version >= tn::kVersionDirt && !ca.loadDirtState(in, version)) return false;
   if (version >= tn::kVersionTemperature && !ca.core.loadTemperatureState(in)) return false;
   ca.core.publishTotalTime();
@@ -113,7 +110,7 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
 std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blob, bool broken7) {
   // The generators survive a world reset; a blob that fails after their sections must not leave its states.
   const uint32_t generators[4] = {weather.clouds().generatorState(), plants.random().state, fungi.random().state,
-                                  animals.rng.state};
+                                  animals.random().state};
   resetAll();
   if (blob.empty()) return std::string();
 
@@ -164,7 +161,7 @@ bool Simulation::storedRecordsInRange() const {
   }
   // An animal stands in the world, its home is a cell of the grid or -1 (none); its water cannot be
   // negative.
-  for (const Animal& a : animals.animals) {
+  for (const Animal& a : animals.members()) {
     if (!AnimalPopulation::positionInWorld(a.x, a.y, core.width, core.height)) return false;
     if (a.homeX < -1 || a.homeY < -1 || a.homeX >= core.width || a.homeY >= core.height) return false;
     if (!(a.water >= 0.0) || !(a.seedAmount >= 0.0)) return false;

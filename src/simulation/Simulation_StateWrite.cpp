@@ -95,9 +95,7 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
   w.put<int64_t>(int64_t(core.yearCount));
   snowIce.saveIce(w);
   animals.save(w);
-  animals.saveGrazing(w, animals.fishGrazing);
-  animals.saveGrazing(w, animals.meadowGrazing);
-  animals.saveGrazing(w, animals.mouseGrazing);
+  animals.saveGrazingMaps(w);
   saveDirtState(w);
   core.saveTemperatureState(w);
   if (replaced + w.replaced() > 0) {

@@ -6,6 +6,8 @@
 #include "world/map/TileKind.h"
 #include "simulation/scenarios/Scenarios.h"
 
+using tn::test::AnimalsOf;
+
 namespace tn::test {
 namespace {
 
@@ -77,7 +79,7 @@ void AddAnimals(Map&, Simulation& ca) {
     if (kind != AnimalFish) ca.placeAnimals(kind, 0, 60 + 24 * kind, row, 2);
   }
   ca.placeAnimals(AnimalFish, 0, 14, 8 * (kMixedValleyFloor - 3), 2);
-  std::vector<Animal>& animals = ca.animals.animals;
+  std::vector<Animal>& animals = AnimalsOf(ca.animals).animals;
   Animal& oldBird = animals[0];
   oldBird.age = oldBird.lifespan() - 300.0;
   oldBird.seedAmount = 0.3;
@@ -100,7 +102,7 @@ void AddWalkers(Map&, Simulation& ca) {
   ca.placeAnimals(AnimalFox, 1, 8 * 31 + 2, row, 1);
   ca.placeAnimals(AnimalMouse, 1, 8 * 31 + 14, row, 1);
   ca.placeAnimals(AnimalHare, 2, 8 * 33 + 4, row, 1);
-  std::vector<Animal>& animals = ca.animals.animals;
+  std::vector<Animal>& animals = AnimalsOf(ca.animals).animals;
   Animal& fox = animals[animals.size() - 3];
   fox.food = 0.3;
   fox.thinkCountdown = 1;

@@ -1,11 +1,12 @@
 // The tests' way into the state classes' private stores: building a world (snow piles, ice, soil tiles, drops and
-// clouds, fungi, plants and seeds) and checking what a pass left there, without public fields.
+// clouds, fungi, plants and seeds, animals) and checking what a pass left there, without public fields.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "animals/AnimalPopulation.h"
 #include "ecology/fungi/FungusPopulation.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/snowice/SnowIceState.h"
@@ -31,6 +32,8 @@ struct StateAccess {
   static const WeatherFields& weather(const WeatherState& s) { return s; }
   static CloudFields& clouds(CloudLayer& s) { return s; }
   static const CloudFields& clouds(const CloudLayer& s) { return s; }
+  static AnimalFields& animals(AnimalPopulation& s) { return s; }
+  static const AnimalFields& animals(const AnimalPopulation& s) { return s; }
 };
 
 inline SnowCover& SnowOf(SnowIceState& s) { return StateAccess::snow(s); }
@@ -50,6 +53,8 @@ inline WeatherFields& WeatherOf(WeatherState& s) { return StateAccess::weather(s
 inline const WeatherFields& WeatherOf(const WeatherState& s) { return StateAccess::weather(s); }
 inline CloudFields& CloudsOf(CloudLayer& s) { return StateAccess::clouds(s); }
 inline const CloudFields& CloudsOf(const CloudLayer& s) { return StateAccess::clouds(s); }
+inline AnimalFields& AnimalsOf(AnimalPopulation& s) { return StateAccess::animals(s); }
+inline const AnimalFields& AnimalsOf(const AnimalPopulation& s) { return StateAccess::animals(s); }
 
 // Soil tile (tx, ty) of a soil sized by resize(), with that moisture (the soil index only marks it soil).
 inline void PutSoil(SoilState& soil, int tx, int ty, double moisture) {

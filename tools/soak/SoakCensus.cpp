@@ -49,7 +49,7 @@ Snapshot Look(const Simulation& ca, const WaterStatistics& stats) {
   }
   s.deadWood = stats.deadWoodPlants;
   const double grownBird = KindParams(AnimalBird).adultAgeDays * 120000.0;
-  for (const Animal& a : ca.animals.animals) {
+  for (const Animal& a : ca.animals.members()) {
     if (a.dead || a.kind < 0 || a.kind >= kKinds) continue;
     ++s.animals[size_t(a.kind)];
     if (a.kind != AnimalBird) continue;
@@ -60,11 +60,11 @@ Snapshot Look(const Simulation& ca, const WaterStatistics& stats) {
 }
 
 void Arrivals::seeAll(const Simulation& ca) {
-  for (const Animal& a : ca.animals.animals) seen_.insert(a.id);
+  for (const Animal& a : ca.animals.members()) seen_.insert(a.id);
 }
 
 void Arrivals::afterTick(const Simulation& ca) {
-  for (const Animal& a : ca.animals.animals) {
+  for (const Animal& a : ca.animals.members()) {
     if (a.dead || a.kind < 0 || a.kind >= kKinds || !seen_.insert(a.id).second) continue;
     // Newborns join the list at the end of the tick that made them, still of age 0.
     if (a.age == 0.0) ++born[size_t(a.kind)];
@@ -75,7 +75,7 @@ void Arrivals::afterTick(const Simulation& ca) {
 std::array<std::array<int, kCauses>, kKinds> Deaths(const Simulation& ca) {
   std::array<std::array<int, kCauses>, kKinds> deaths{};
   for (int k = 0; k < kKinds; ++k) {
-    for (int c = 0; c < kCauses; ++c) deaths[size_t(k)][size_t(c)] = ca.animals.counters[CounterKindDeaths + 6 * k + c];
+    for (int c = 0; c < kCauses; ++c) deaths[size_t(k)][size_t(c)] = ca.animals.counter(CounterKindDeaths + 6 * k + c);
   }
   return deaths;
 }

@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
   Stretch year, afterFive;  // afterFive: from the fifth line on (the minutes 5 to 60 of the hour)
   year.add(first);
   auto yearDeaths = Deaths(*ca);
-  int32_t yearEaten[3] = {ca->animals.counters[10], ca->animals.counters[24], ca->animals.counters[25]};
+  int32_t yearEaten[3] = {ca->animals.counter(10), ca->animals.counter(24), ca->animals.counter(25)};
   int32_t yearPlantCounters[WaterStatistics::PlantCounterCount];
   std::copy(std::begin(stats.plantCounters), std::end(stats.plantCounters), yearPlantCounters);
   auto yearBorn = arrivals.born, yearArrived = arrivals.arrived;
@@ -269,9 +269,9 @@ int main(int argc, char** argv) {
       }
       PrintYear(line / run.linesPerYear, year, look, born, arrived, deaths);
       PrintPlantCounters(stats.plantCounters, yearPlantCounters);
-      std::printf("  eaten by animals: %d seeds, %d browse bites, %d seedlings\n", ca->animals.counters[10] - yearEaten[0],
-                  ca->animals.counters[24] - yearEaten[1], ca->animals.counters[25] - yearEaten[2]);
-      for (int i = 0; i < 3; ++i) yearEaten[i] = ca->animals.counters[i == 0 ? 10 : 23 + i];
+      std::printf("  eaten by animals: %d seeds, %d browse bites, %d seedlings\n", ca->animals.counter(10) - yearEaten[0],
+                  ca->animals.counter(24) - yearEaten[1], ca->animals.counter(25) - yearEaten[2]);
+      for (int i = 0; i < 3; ++i) yearEaten[i] = ca->animals.counter(i == 0 ? 10 : 23 + i);
       std::copy(std::begin(stats.plantCounters), std::end(stats.plantCounters), yearPlantCounters);
       std::fflush(stdout);
       yearDeaths = Deaths(*ca);

@@ -31,7 +31,7 @@ bool Birds<World>::goDrink(Animal& bird) {
   bird.drinkX = place.drinkX;
   bird.drinkY = place.drinkY;
   bird.drinkSnow = place.fromSnow ? 1 : 0;
-  ++s_.animals.counters[place.fromSnow                  ? CounterDrankSnow
+  ++s_.stores().counters[place.fromSnow                  ? CounterDrankSnow
                         : place.drinkX == place.standX ? CounterDrankInAPuddle
                                                         : CounterDrankAtTheBank];
   flyTo(bird, place.standX + 0.5, place.standY + 0.99, AnimalDrink);
@@ -69,7 +69,7 @@ bool Birds<World>::thinkNest(Animal& bird, double yearFraction) {
   if (yearFraction < kind.seasonStart || yearFraction >= kind.seasonEnd || bird.food <= 0.5) return false;
   bool partner = false;
   int live = 0;
-  for (const Animal& other : s_.animals.animals) {
+  for (const Animal& other : s_.animals.members()) {
     if (other.dead || other.kind != AnimalBird) continue;
     ++live;
     partner = partner || (!other.female && other.variant == bird.variant && other.age >= adultAge &&
@@ -174,7 +174,7 @@ void Birds<World>::birdThink(Animal& bird) {
         // Thirst comes first: a forager would not look at it again until full or hours later.
         if (thirst > birds::kThirstToDrink && goDrink(bird)) return;
         if (!crownExhausted(bird)) return;
-        ++s_.animals.counters[CounterLeftAnEmptyCrown];
+        ++s_.stores().counters[CounterLeftAnEmptyCrown];
       }
       break;
     case AnimalBrood:
@@ -245,7 +245,7 @@ void Birds<World>::birdThink(Animal& bird) {
   if (thinkNest(bird, year)) return;
   if (bird.age < 2.0 * kind.adultAgeDays * 120000.0 && bird.homeX < 0) {
     int live = 0;
-    for (const Animal& other : s_.animals.animals) live += !other.dead && other.kind == AnimalBird;
+    for (const Animal& other : s_.animals.members()) live += !other.dead && other.kind == AnimalBird;
     const int cap = int(countBirdTrees() * kind.birdsPerTree) + 2;
     if (live > cap && s_.animals.nextRandom() < 0.3) {
       leave(bird);

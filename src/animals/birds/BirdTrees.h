@@ -158,7 +158,7 @@ bool Birds<World>::followFlock(Animal& bird) {
   const std::vector<Plant>& plants = s_.plants.records();
   const Animal* mate = nullptr;
   double nearest = 0.0;
-  for (const Animal& other : s_.animals.animals) {
+  for (const Animal& other : s_.animals.members()) {
     if (&other == &bird || other.dead || other.kind != AnimalBird || other.variant != bird.variant || other.homeX >= 0) {
       continue;
     }
@@ -184,7 +184,7 @@ bool Birds<World>::followFlock(Animal& bird) {
   bindTree(bird, tree);
   bird.plantIndex = -1;
   flyTo(bird, x, y, AnimalForage);
-  ++s_.animals.counters[CounterFollowedTheFlock];
+  ++s_.stores().counters[CounterFollowedTheFlock];
   return true;
 }
 
@@ -210,7 +210,7 @@ int Birds<World>::nearestGroundSeed(const Animal& bird) const {
 template <BirdCellAccess World>
 bool Birds<World>::nestSiteFree(const Animal& bird, int column, int row) const {
   // Refused only when another nest is closer than the distance in both axes at once.
-  for (const Animal& other : s_.animals.animals) {
+  for (const Animal& other : s_.animals.members()) {
     if (&other == &bird || other.dead || other.kind != bird.kind || other.homeX < 0) continue;
     const int d = other.variant == bird.variant ? 24 : 8;
     if (std::abs(other.homeX - column) < d && std::abs(other.homeY - row) < d) return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "animals/AnimalLife.h"
+#include "animals/AnimalStores.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/snowice/SnowIceState.h"
 #include "world/core/CellAccess.h"
@@ -68,6 +69,8 @@ struct BirdSurroundings {
   AnimalGround ground;
   FlightPathBuffers& paths;
   int32_t year = 1;  // the year counter
+
+  AnimalFields& stores() const { return AnimalStores::of(animals); }
 };
 
 template <BirdCellAccess World>
@@ -128,7 +131,7 @@ class Birds {
   void flyToForageIn(Animal& bird, int tree, double x, double y, bool explore) {
     bindTree(bird, tree);
     bird.plantIndex = -1;
-    if (explore) ++s_.animals.counters[CounterRoamedFar];
+    if (explore) ++s_.stores().counters[CounterRoamedFar];
     flyTo(bird, x, y, AnimalForage);
   }
 

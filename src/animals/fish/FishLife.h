@@ -13,6 +13,7 @@
 
 #include "animals/AnimalLife.h"
 #include "animals/AnimalNewborn.h"
+#include "animals/AnimalStores.h"
 #include "animals/fish/FishCensus.h"
 
 namespace tn {
@@ -34,8 +35,8 @@ template <FishCellAccess World, class Hooks>
 class FishLife {
  public:
   FishLife(World& cells, AnimalPopulation& population, Hooks& hooks)
-      : water_(cells, population), census_(water_, population.animals), cells_(cells), pop_(population),
-        hooks_(hooks) {}
+      : water_(cells, population), census_(water_, population.members()), cells_(cells), pop_(population),
+        store_(AnimalStores::of(population)), hooks_(hooks) {}
 
   FishWater<World>& water() { return water_; }
   FishCensus<World>& census() { return census_; }
@@ -193,8 +194,8 @@ class FishLife {
     if (!fish.isAdultPredator() || fish.food >= 0.7) return false;
     int best = -1;
     double bestDistance = 0.0;
-    for (size_t i = 0; i < pop_.animals.size(); ++i) {
-      const Animal& a = pop_.animals[i];
+    for (size_t i = 0; i < store_.animals.size(); ++i) {
+      const Animal& a = store_.animals[i];
       const double dx = a.x - fish.x, dy = a.y - fish.y;
       if (std::fabs(dx) > 48.0 || std::fabs(dy) > 24.0 || !fish.canEat(a) || !water_.isSwimmableAt(a.x, a.y)) continue;
       const double d = std::sqrt(dx * dx + dy * dy);
@@ -204,14 +205,14 @@ class FishLife {
       bestDistance = d;
     }
     if (best < 0) return false;
-    const Animal& prey = pop_.animals[size_t(best)];
+    const Animal& prey = store_.animals[size_t(best)];
     fish.preyIndex = best;
     fish.preyId = prey.id;
     if (bestDistance <= 10.0) {
       fish.state = AnimalPounce;
       fish.stateTime = 0.0;
       fish.steps = 0;
-      ++pop_.counters[CounterFishStrikes];
+      ++store_.counters[CounterFishStrikes];
     } else {
       swimTo(fish, prey.x, prey.y, AnimalRest);
     }
@@ -221,7 +222,7 @@ class FishLife {
   // A fish that sees a hunter after it darts off to the farthest of eight spots, sometimes.
   bool fishFlee(Animal& fish) {
     const Animal* threat = nullptr;
-    for (const Animal& a : pop_.animals) {
+    for (const Animal& a : store_.animals) {
       if (a.dead || a.kind != AnimalFish || a.preyIndex < 0 || !a.isAdultPredator() || !a.canEat(fish)) continue;
       if (std::fabs(a.x - fish.x) >= 24.0 || std::fabs(a.y - fish.y) >= 12.0) continue;
       threat = &a;
@@ -243,7 +244,7 @@ class FishLife {
     if (best <= std::fabs(fish.x - threat->x) + std::fabs(fish.y - threat->y)) return false;
     swimTo(fish, bestX, bestY, AnimalRest);
     fish.running = 1;
-    ++pop_.counters[CounterFishFled];
+    ++store_.counters[CounterFishFled];
     return true;
   }
 
@@ -251,8 +252,8 @@ class FishLife {
   // otherwise it darts after the prey for at most 40 ticks.
   void fishStrike(Animal& fish) {
     const int index = fish.preyIndex;
-    if (index < 0 || size_t(index) >= pop_.animals.size() || pop_.animals[size_t(index)].id != fish.preyId ||
-        !fish.canEat(pop_.animals[size_t(index)])) {
+    if (index < 0 || size_t(index) >= store_.animals.size() || store_.animals[size_t(index)].id != fish.preyId ||
+        !fish.canEat(store_.animals[size_t(index)])) {
       fish.state = AnimalRest;
       fish.thinkCountdown = 0;
       fish.preyIndex = -1;
@@ -260,7 +261,7 @@ class FishLife {
       fish.vy *= 0.3;
       return;
     }
-    Animal& prey = pop_.animals[size_t(index)];
+    Animal& prey = store_.animals[size_t(index)];
     const double dx = prey.x - fish.x, dy = prey.y - fish.y;
     const double d = std::sqrt(dx * dx + dy * dy);
     if (d < 1.5) {
@@ -273,10 +274,10 @@ class FishLife {
         prey.water -= taken;
         fish.water += taken;
         fish.food = std::min(1.0, fish.food + 2.5 * prey.waterNeed() / need);
-        ++pop_.counters[CounterFishCaught];
+        ++store_.counters[CounterFishCaught];
         hooks_.kill(prey, CounterEaten);
       } else if (t < m) {
-        ++pop_.counters[CounterFishHid];
+        ++store_.counters[CounterFishHid];
       }
       endStrike(fish);
       return;
@@ -307,7 +308,7 @@ class FishLife {
     double m = 0.5;
     if (FishSpeciesTable[s].schools) {
       int mates = 0;
-      for (const Animal& a : pop_.animals) {
+      for (const Animal& a : store_.animals) {
         if (&a == &prey || a.dead || a.kind != AnimalFish || ClampFishSpecies(a.variant) != s) continue;
         if (std::fabs(a.x - prey.x) < 6.0 && std::fabs(a.y - prey.y) < 4.0) ++mates;
       }
@@ -397,7 +398,7 @@ class FishLife {
     const int c = int(std::floor(fish.x)), r = int(std::floor(fish.y));
     if (!water_.inGrid(c, r)) return;
     const FishSpeciesParams& species = FishParams(fish.variant);
-    double& level = pop_.fishGrazing.try_emplace(water_.chunkKey(c, r), 1.0).first->second;
+    double& level = store_.fishGrazing.try_emplace(water_.chunkKey(c, r), 1.0).first->second;
     const double share = fish.age >= FishAdultAge ? species.grazingShare : 1.0;
     double rate = values.dt * 0.3 / 5000.0;
     const double w = values.vegetation;
@@ -417,7 +418,7 @@ class FishLife {
     fish.breedTime += values.dt;
     if (!water_.isSwimmable(fish.homeX, fish.homeY)) {
       fish.homeX = fish.homeY = -1;
-      ++pop_.counters[CounterSpawnLost];
+      ++store_.counters[CounterSpawnLost];
       return;
     }
     if (fish.breedTime < KindParams(AnimalFish).breedingDays * 120000.0) return;
@@ -436,7 +437,7 @@ class FishLife {
     int roomOwn = cells / 400 - census_.fishInReach(site, s, 12);
     int roomAll = cells / 200 - census_.fishInReach(site, -1, 12);
     int newbornFish = 0, newbornOwn = 0;
-    for (const Animal& young : pop_.newborns) {
+    for (const Animal& young : store_.newborns) {
       if (young.kind != AnimalFish) continue;
       const bool own = ClampFishSpecies(young.variant) == s;
       ++newbornFish;
@@ -456,13 +457,13 @@ class FishLife {
     const int clutch = kind.broodMin + int((kind.broodMax - kind.broodMin + 1) * pop_.nextRandom());
     const int n = std::min(clutch, allowed);
     if (n <= 0) {
-      ++pop_.counters[CounterBroodsIntoFullLand];
-      ++pop_.counters[CounterFishNoRoom + s];
+      ++store_.counters[CounterBroodsIntoFullLand];
+      ++store_.counters[CounterFishNoRoom + s];
       return;
     }
     for (int i = 0; i < n; ++i) {
-      if (pop_.animals.size() + pop_.newborns.size() > AnimalPopulation::MaxAnimals - 1) {
-        ++pop_.counters[CounterLimitHit];
+      if (store_.animals.size() + store_.newborns.size() > AnimalPopulation::MaxAnimals - 1) {
+        ++store_.counters[CounterLimitHit];
         break;
       }
       const double water = std::min(0.2 * mother.water, 0.03 * species.size);
@@ -472,16 +473,16 @@ class FishLife {
       const double spread = mother.homeX + 0.5 + (i - n / 2) * 1.5;
       young.x = water_.isSwimmableAt(spread, mother.homeY + 0.5) ? spread : mother.homeX + 0.5;
       young.y = mother.homeY + 0.5;
-      pop_.newborns.push_back(std::move(young));
-      ++pop_.counters[CounterBorn];
-      ++pop_.counters[CounterFishHatched + s];
+      store_.newborns.push_back(std::move(young));
+      ++store_.counters[CounterBorn];
+      ++store_.counters[CounterFishHatched + s];
     }
   }
 
   // With a grown male near, the spawning brake decides whether the water has room for a brood.
   void considerSpawning(Animal& fish, int s, int c, int r, const AnimalTickValues& values) {
     bool partner = false;
-    for (const Animal& a : pop_.animals) {
+    for (const Animal& a : store_.animals) {
       if (isGrownMale(a, s) && std::fabs(a.x - fish.x) < 48.0 && std::fabs(a.y - fish.y) < 48.0) {
         partner = true;
         break;
@@ -499,7 +500,7 @@ class FishLife {
       spawn = cells > 200 * census_.fishInReach(fish, -1, 12) && census_.lakeRoom(fish, s) >= 1;
     }
     if (!spawn) {
-      ++pop_.counters[CounterFishBrakeRefused + s];
+      ++store_.counters[CounterFishBrakeRefused + s];
       return;
     }
     int row = r;
@@ -508,14 +509,14 @@ class FishLife {
     fish.homeY = row;
     fish.breedTime = 0.0;
     fish.breedPeriod = values.year;
-    ++pop_.counters[CounterSpawnLaid];
-    ++pop_.counters[CounterFishSpawned + s];
+    ++store_.counters[CounterSpawnLaid];
+    ++store_.counters[CounterFishSpawned + s];
   }
 
   void swimToMate(Animal& fish, int s) {
     const Animal* mate = nullptr;
     double nearest = 0.0;
-    for (const Animal& a : pop_.animals) {
+    for (const Animal& a : store_.animals) {
       if (!isGrownMale(a, s)) continue;
       const double d = std::max(std::fabs(a.x - fish.x), std::fabs(a.y - fish.y));
       if (!mate || d < nearest) {
@@ -530,7 +531,7 @@ class FishLife {
       x = mate->x;
       y = mate->y;
     }
-    ++pop_.counters[CounterFishToMate];
+    ++store_.counters[CounterFishToMate];
     swimTo(fish, x, y, AnimalRest);
     fish.toMate = 1;
   }
@@ -539,7 +540,7 @@ class FishLife {
   bool chasePrey(Animal& fish, const FishSpeciesParams& species) {
     const Animal* prey = nullptr;
     double nearest = 768.0;
-    for (const Animal& a : pop_.animals) {
+    for (const Animal& a : store_.animals) {
       if (!fish.canEat(a)) continue;
       const double d = std::max(std::fabs(a.x - fish.x), std::fabs(a.y - fish.y));
       if (d < nearest) {
@@ -561,7 +562,7 @@ class FishLife {
   void school(Animal& fish, int s) {
     const Animal* mate = nullptr;
     double nearest = 96.0;
-    for (const Animal& a : pop_.animals) {
+    for (const Animal& a : store_.animals) {
       if (&a == &fish || a.dead || a.kind != AnimalFish || ClampFishSpecies(a.variant) != s) continue;
       const double d = std::fabs(a.x - fish.x) + std::fabs(a.y - fish.y);
       if (d < nearest) {
@@ -583,6 +584,7 @@ class FishLife {
   FishCensus<World> census_;
   World& cells_;
   AnimalPopulation& pop_;
+  AnimalFields& store_;
   Hooks& hooks_;
 };
 

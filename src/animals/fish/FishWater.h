@@ -97,8 +97,7 @@ class FishWater {
 
   double fishGrazingLevel(int x, int y) const {
     if (!inGrid(x, y)) return 0.0;
-    const auto found = pop_.fishGrazing.find(chunkKey(x, y));
-    return found == pop_.fishGrazing.end() ? 1.0 : found->second;
+    return pop_.planktonAt(chunkKey(x, y));
   }
 
   // Takes up to amount from an awake, unfrozen cell; the cell keeps the rest and the drinker gets

@@ -43,7 +43,7 @@ class WalkerDecision {
     int best = -1;
     double bestScore = 0.0;
     const double reach = 8.0 * p_.range;
-    std::vector<Animal>& animals = ctx_.world.pop.animals;
+    std::vector<Animal>& animals = ctx_.world.stores().animals;
     for (size_t i = 0; i < animals.size(); ++i) {
       const Animal& prey = animals[i];
       if (!IsFoxPrey(prey)) continue;
@@ -67,7 +67,7 @@ class WalkerDecision {
       a_.stateTime = 0.0;
       a_.steps = 0;
       a_.running = 0;
-      ++ctx_.world.pop.counters[CounterFoxPounces];
+      ++ctx_.world.stores().counters[CounterFoxPounces];
       return true;
     }
     const int preyColumn = int(std::floor(prey.x)), preyRow = int(std::floor(prey.y));
@@ -113,7 +113,7 @@ class WalkerDecision {
       const auto above = [&](int x, int y) { return cells_.mass(x, y) < 0.02f && y < cy - 3; };
       const auto aside = [&](int x, int y) { return cells_.mass(x, y) < 0.02f && std::abs(x - cx) > 15; };
       if (walkTo(above, 2 * r_, AnimalRest, 1e9f) || walkTo(aside, 2 * r_, AnimalRest, 1e9f)) {
-        ++ctx_.world.pop.counters[CounterFledFromWater];
+        ++ctx_.world.stores().counters[CounterFledFromWater];
         return true;
       }
     }
@@ -148,13 +148,13 @@ class WalkerDecision {
     const int spacing = a_.kind == AnimalDeer ? 32 : (a_.kind == AnimalHare && a_.variant != 1 ? 24 : 16);
     if (ctx_.isHomeSpot(a_, cover, spacing, cx_, cy_) && ctx_.canStand(cx_, cy_, p_.bodyHeight, 0.3f)) {
       a_.homeX = cx_, a_.homeY = cy_;
-      ++ctx_.world.pop.counters[CounterBurrowsDug];
+      ++ctx_.world.stores().counters[CounterBurrowsDug];
       return false;
     }
     const auto spot = [&](int x, int y) { return ctx_.isHomeSpot(a_, cover, spacing, x, y); };
     if (!walkTo(spot, r_, AnimalRest)) return false;
     a_.homeX = a_.path[0], a_.homeY = a_.path[1];
-    ++ctx_.world.pop.counters[CounterBurrowsDug];
+    ++ctx_.world.stores().counters[CounterBurrowsDug];
     return true;
   }
 
@@ -162,7 +162,7 @@ class WalkerDecision {
     const bool prey = a_.kind == AnimalMouse || a_.kind == AnimalHare;
     if (!prey || a_.threatX >= 0 || a_.running || IsInDen(a_)) return;
     const int reach = p_.alertRange < 1 ? 24 : 8 * p_.alertRange;
-    for (const Animal& fox : ctx_.world.pop.animals) {
+    for (const Animal& fox : ctx_.world.pop.members()) {
       if (fox.dead || fox.kind != AnimalFox || IsInDen(fox) || fox.state == AnimalSleep) continue;
       if (std::abs(int(std::floor(fox.x)) - cx_) > reach || std::abs(int(std::floor(fox.y)) - cy_) > 16) continue;
       if (ctx_.nextRandom() < 0.35) {
@@ -187,7 +187,7 @@ class WalkerDecision {
     if (!fled) fled = walkTo(away, 2 * r_, AnimalRest) || walkTo(far, 2 * r_, AnimalRest);
     if (!fled) return;
     a_.running = 1;
-    ++ctx_.world.pop.counters[CounterScared];
+    ++ctx_.world.stores().counters[CounterScared];
   }
 
   // A task that goes on without a decision.
@@ -274,7 +274,7 @@ class WalkerDecision {
     const double fullThirst = fullNeed <= 0.0 ? 0.0 : std::clamp(1.0 - a_.water / fullNeed, 0.0, 1.0);
     if (fullThirst >= 0.3 || !room()) return false;
     const int reach = 8 * r_;
-    for (const Animal& male : ctx_.world.pop.animals) {
+    for (const Animal& male : ctx_.world.pop.members()) {
       if (male.dead || male.female || male.kind != a_.kind || male.variant != a_.variant) continue;
       if (male.age < kind_.adultAgeDays * 120000.0) continue;
       if (std::abs(int(std::floor(male.x)) - cx_) >= reach || std::abs(int(std::floor(male.y)) - cy_) >= reach) continue;
@@ -316,7 +316,7 @@ class WalkerDecision {
     if (thirst_ <= 0.6) return false;
     if (walkTo(reach, std::min(3 * r_, 40), AnimalDrink)) {
       a_.drinkX = -1;
-      ++ctx_.world.pop.counters[CounterTreksToWater];
+      ++ctx_.world.stores().counters[CounterTreksToWater];
       return true;
     }
     a_.thinkCountdown = 200;
@@ -327,7 +327,7 @@ class WalkerDecision {
 
   bool seekFood() {
     if (a_.kind == AnimalFox && foxHunt()) return true;
-    std::vector<int32_t>& list = ctx_.world.pop.pathSearch.goalList;
+    std::vector<int32_t>& list = ctx_.world.stores().pathSearch.goalList;
     const std::vector<Plant>& plants = ctx_.world.plants.records();
     if (p_.browseChance > 0.0) {
       const double c = std::min(1.0, p_.browseChance + 0.4 * (1.0 - std::clamp(ctx_.values.vegetation, 0.0, 1.0)));

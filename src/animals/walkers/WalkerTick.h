@@ -88,7 +88,7 @@ class WalkerTicker {
   void noticeEdits() {
     if (p_.alertRange <= 0 || a_.running) return;
     const int reach = 8 * p_.alertRange;
-    for (const auto& [tx, ty] : ctx_.world.pop.changedTiles) {
+    for (const auto& [tx, ty] : ctx_.world.stores().changedTiles) {
       const int x = 8 * tx + 4, y = 8 * ty + 4;
       if (std::abs(x - cx_) > reach || std::abs(y - cy_) > reach) continue;
       a_.threatX = x, a_.threatY = y;
@@ -211,11 +211,11 @@ class WalkerTicker {
     const Plant& plant = plants[size_t(a_.plantIndex)];
     if (plant.biomass() < 0.15) {
       const PlantPopulation::EatenWater eaten = ctx_.world.plants.eatWhole(size_t(a_.plantIndex));
-      ++ctx_.world.pop.counters[CounterSeedlingsBrowsed];
+      ++ctx_.world.stores().counters[CounterSeedlingsBrowsed];
       drinkFromFood(need, eaten.absorbed + eaten.reserve, plant);
     } else {
       const double bitten = ctx_.world.plants.biteOff(size_t(a_.plantIndex), 0.2, 0.15);
-      ++ctx_.world.pop.counters[CounterBrowseBites];
+      ++ctx_.world.stores().counters[CounterBrowseBites];
       drinkFromFood(need, bitten, plant);
     }
     a_.food += 0.15;
@@ -333,22 +333,23 @@ class WalkerTicker {
     }
     WalkerGround& world = ctx_.world;
     AnimalPopulation& pop = world.pop;
+    AnimalFields& store = world.stores();
     const int n = world.surfaceTileCount();
     int room = 0;
     if (a_.kind == AnimalMouse || a_.kind == AnimalFox) {
       int young = 0;
-      for (const Animal& b : pop.newborns) young += !b.dead && b.kind == a_.kind ? 1 : 0;
+      for (const Animal& b : store.newborns) young += !b.dead && b.kind == a_.kind ? 1 : 0;
       room = n / p_.tilesPerAnimal + 2 - world.countAnimals(a_.kind, a_.variant) - young;
     } else {
       const int t = MeadowTilesPerGrazer(a_.kind, a_.variant);
-      room = int(std::floor((n / t + 2) * (1.0 - world.meadowLoad(&pop.newborns))));
+      room = int(std::floor((n / t + 2) * (1.0 - world.meadowLoad(&store.newborns))));
     }
     const int litter = kind_.broodMin + int((kind_.broodMax - kind_.broodMin + 1) * ctx_.nextRandom());
     const int young = std::min(litter, std::max(room, 0));
-    if (young == 0) ++pop.counters[CounterFullLandBroods];
+    if (young == 0) ++store.counters[CounterFullLandBroods];
     for (int j = 0; j < young; ++j) {
-      if (pop.animals.size() + pop.newborns.size() > AnimalPopulation::MaxAnimals - 1) {
-        ++pop.counters[CounterLimitHit];
+      if (store.animals.size() + store.newborns.size() > AnimalPopulation::MaxAnimals - 1) {
+        ++store.counters[CounterLimitHit];
         break;
       }
       const double share = std::min(0.2 * a_.water, p_.youngWater);
@@ -358,8 +359,8 @@ class WalkerTicker {
       Animal b = MakeNewborn(pop, a_.kind, a_.variant, old - a_.water, a_.breedPeriod);
       b.x = a_.homeX + 0.5;  // in the den
       b.y = a_.homeY + 0.99;
-      pop.newborns.push_back(std::move(b));
-      ++pop.counters[CounterBorn];
+      store.newborns.push_back(std::move(b));
+      ++store.counters[CounterBorn];
     }
     done();
   }
@@ -376,7 +377,7 @@ class WalkerTicker {
       const PlantPopulation::EatenWater eaten = ctx_.world.plants.eatWhole(i);
       drinkFromFood(need, eaten.absorbed + eaten.reserve, seed);
       a_.food = std::min(a_.food + 0.2, 1.0);
-      ++ctx_.world.pop.counters[CounterSeedsEaten];
+      ++ctx_.world.stores().counters[CounterSeedsEaten];
       done();
       return;
     }

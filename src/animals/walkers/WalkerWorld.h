@@ -10,6 +10,7 @@
 #include "animals/AnimalDrinking.h"
 #include "animals/AnimalLife.h"
 #include "animals/AnimalPopulation.h"
+#include "animals/AnimalStores.h"
 #include "animals/walkers/WalkerTerrain.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/snowice/SnowIceState.h"
@@ -24,12 +25,14 @@ struct WalkerGround {
   const std::vector<SoilTile>& soilTiles;
   const std::vector<int32_t>& surfaceTiles;  // soil tile list indices with an open cell on top
 
+  AnimalFields& stores() const { return AnimalStores::of(pop); }
+
   int surfaceTileCount() const { return int(surfaceTiles.size()); }
   // Soil moisture of the tile, -1 without soil.
   double soilMoistureAt(int tx, int ty) const {
     return ground.hasSoil(tx, ty) ? ground.moistureAt(tx, ty) : -1.0;
   }
-  GrazingMap& grazing(bool mice) { return mice ? pop.mouseGrazing : pop.meadowGrazing; }
+  GrazingMap& grazing(bool mice) { return mice ? stores().mouseGrazing : stores().meadowGrazing; }
   int32_t grazingKey(int tx, int ty) const { return int32_t(tx + ty * ground.tilesPerRow()); }
   // The level of a tile, 1.0 without an entry.
   double grazingLevel(int tx, int ty, bool mice) {
@@ -40,7 +43,7 @@ struct WalkerGround {
   // Live animals of the kind; hares only of that variant.
   int countAnimals(int kind, int variant) const {
     int n = 0;
-    for (const Animal& a : pop.animals) {
+    for (const Animal& a : pop.members()) {
       if (!a.dead && a.kind == kind && (kind != AnimalHare || a.variant == variant)) ++n;
     }
     return n;
@@ -59,7 +62,7 @@ struct WalkerGround {
         if (!a.dead && t > 0) load += 1.0 / double(surfaceTileCount() / t + 2);
       }
     };
-    add(pop.animals);
+    add(stores().animals);
     if (extra) add(*extra);
     return load;
   }
@@ -95,7 +98,7 @@ struct WalkerContext {
   template <class Goal>
   bool findPath(Animal& a, int radius, Goal&& goal, float limit) {
     const WalkerParams& p = WalkerParamsOf(a);
-    return FindPath(cells, world.pop.pathSearch, a, p.bodyHeight, p.climb, p.drop, radius, goal, a.path, limit);
+    return FindPath(cells, world.stores().pathSearch, a, p.bodyHeight, p.climb, p.drop, radius, goal, a.path, limit);
   }
 
   // The drinking place reachable from a standing cell: water beside or under the feet (column, row), snow
@@ -137,7 +140,7 @@ struct WalkerContext {
       }
       if (!covered) return false;
     }
-    for (const Animal& o : world.pop.animals) {
+    for (const Animal& o : world.pop.members()) {
       if (&o == &a || o.kind != a.kind || o.homeX < 0) continue;
       if (std::abs(x - o.homeX) < spacing && std::abs(o.homeY - y) < spacing) return false;
     }

@@ -6,9 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "StateAccess.h"
 #include "animals/AnimalArrival.h"
 #include "walkers/WalkerFixture.h"
 #include "StateAccess.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -49,8 +52,8 @@ struct ArrivalWorld : tn::test::WalkerWorld {
   Animal& add(int kind, int variant, double x, double y, double age = 300000.0) {
     Animal a;
     a.kind = kind, a.variant = variant, a.x = x, a.y = y, a.age = age;
-    pop.animals.push_back(a);
-    return pop.animals.back();
+    AnimalsOf(pop).animals.push_back(a);
+    return AnimalsOf(pop).animals.back();
   }
 };
 
@@ -75,33 +78,33 @@ uint32_t StateDrawingBelow(std::vector<double> limits) {
 
 TEST(AnimalArrival, TheClockRunsOnlyWithImmigrationAndDropsTheSurplus) {
   ArrivalWorld w(64, 64);
-  w.pop.immigrationOn = 0;
-  w.pop.arrivalClock = 500.0;
+  AnimalsOf(w.pop).immigrationOn = 0;
+  AnimalsOf(w.pop).arrivalClock = 500.0;
   w.arrival().animalArrival(Day(1000.0, 0.5));
-  EXPECT_EQ(w.pop.arrivalClock, 500.0);
-  w.pop.immigrationOn = 1;
-  w.pop.arrivalClock = 0.0;
+  EXPECT_EQ(AnimalsOf(w.pop).arrivalClock, 500.0);
+  AnimalsOf(w.pop).immigrationOn = 1;
+  AnimalsOf(w.pop).arrivalClock = 0.0;
   for (int tick = 1; tick <= 119; ++tick) w.arrival().animalArrival(Day(1000.0, 0.5));
-  EXPECT_EQ(w.pop.arrivalClock, 119000.0);
+  EXPECT_EQ(AnimalsOf(w.pop).arrivalClock, 119000.0);
   w.arrival().animalArrival(Day(1000.0, 0.5));
-  EXPECT_EQ(w.pop.arrivalClock, 0.0);
+  EXPECT_EQ(AnimalsOf(w.pop).arrivalClock, 0.0);
   w.arrival().animalArrival(Day(1000.0, 0.5));
-  EXPECT_EQ(w.pop.arrivalClock, 1000.0);
-  w.pop.arrivalClock = 0.0;
+  EXPECT_EQ(AnimalsOf(w.pop).arrivalClock, 1000.0);
+  AnimalsOf(w.pop).arrivalClock = 0.0;
   for (int tick = 1; tick <= 110; ++tick) w.arrival().animalArrival(Day(1100.0, 0.5));
-  EXPECT_EQ(w.pop.arrivalClock, 0.0);  // 121000 reached on the 110th tick; the 1000 over is dropped
-  EXPECT_TRUE(w.pop.animals.empty());
+  EXPECT_EQ(AnimalsOf(w.pop).arrivalClock, 0.0);  // 121000 reached on the 110th tick; the 1000 over is dropped
+  EXPECT_TRUE(AnimalsOf(w.pop).animals.empty());
 }
 
 TEST(AnimalArrival, AnEmptyLakeGetsItsFirstPairAndTheSiteSearchDrawsNothing) {
   ArrivalWorld w(64, 64);
   w.water(0, 64, 16, 48);  // 2048 water cells
-  w.pop.rng.state = StateDrawingBelow({0.3});
-  XorShift32 expected = w.pop.rng;
+  AnimalsOf(w.pop).rng.state = StateDrawingBelow({0.3});
+  XorShift32 expected = AnimalsOf(w.pop).rng;
   w.arrival().fishImmigration(0.1);
-  ASSERT_EQ(w.pop.animals.size(), 2u);
-  const Animal& male = w.pop.animals[0];
-  const Animal& female = w.pop.animals[1];
+  ASSERT_EQ(AnimalsOf(w.pop).animals.size(), 2u);
+  const Animal& male = AnimalsOf(w.pop).animals[0];
+  const Animal& female = AnimalsOf(w.pop).animals[1];
   EXPECT_EQ(male.female, 0);
   EXPECT_EQ(female.female, 1);
   EXPECT_EQ(male.kind, AnimalFish);
@@ -111,7 +114,7 @@ TEST(AnimalArrival, AnEmptyLakeGetsItsFirstPairAndTheSiteSearchDrawsNothing) {
   EXPECT_EQ(male.thinkCountdown, 1);
   EXPECT_EQ(female.thinkCountdown, 2);
   EXPECT_EQ(male.food, 0.9);
-  EXPECT_EQ(w.pop.counters[CounterImmigrated], 2);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterImmigrated], 2);
   EXPECT_DOUBLE_EQ(w.cells.reservoir, -(male.water + female.water));
   // Six draws: the day's chance, the species, and per fish the id and the age; none for the site.
   expected.uniform();
@@ -121,25 +124,25 @@ TEST(AnimalArrival, AnEmptyLakeGetsItsFirstPairAndTheSiteSearchDrawsNothing) {
   EXPECT_DOUBLE_EQ(male.age, (expected.uniform() + 1.2) * 240000.0);
   expected.next();
   expected.next();
-  EXPECT_EQ(w.pop.rng.state, expected.state);
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, expected.state);
 }
 
 TEST(AnimalArrival, EightFishWithoutAPikeBringAPikePair) {
   ArrivalWorld w(64, 64);
   w.water(0, 64, 16, 48);
   for (int i = 0; i < 8; ++i) w.add(AnimalFish, FishRoach, 4.5 + 7 * i, 30.5);
-  w.pop.rng.state = StateDrawingBelow({0.3, 0.3});
+  AnimalsOf(w.pop).rng.state = StateDrawingBelow({0.3, 0.3});
   w.arrival().fishImmigration(0.1);
-  ASSERT_EQ(w.pop.animals.size(), 10u);
-  EXPECT_EQ(w.pop.animals[8].variant, FishPike);
-  EXPECT_EQ(w.pop.animals[9].variant, FishPike);
+  ASSERT_EQ(AnimalsOf(w.pop).animals.size(), 10u);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[8].variant, FishPike);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[9].variant, FishPike);
   // A pike already there: no pike pair, whatever the draws.
   ArrivalWorld v(64, 64);
   v.water(0, 64, 16, 48);
   for (int i = 0; i < 8; ++i) v.add(AnimalFish, i == 0 ? FishPike : FishRoach, 4.5 + 7 * i, 30.5);
-  v.pop.rng.state = StateDrawingBelow({0.3, 0.3});
+  AnimalsOf(v.pop).rng.state = StateDrawingBelow({0.3, 0.3});
   v.arrival().fishImmigration(0.1);
-  for (size_t i = 8; i < v.pop.animals.size(); ++i) EXPECT_NE(v.pop.animals[i].variant, FishPike);
+  for (size_t i = 8; i < AnimalsOf(v.pop).animals.size(); ++i) EXPECT_NE(AnimalsOf(v.pop).animals[i].variant, FishPike);
 }
 
 TEST(AnimalArrival, LakeRoomByTheSizeOfTheConnectedWater) {
@@ -162,7 +165,7 @@ TEST(AnimalArrival, LakeRoomByTheSizeOfTheConnectedWater) {
   ArrivalWorld w(208, 176);
   w.water(0, 80, 0, 160);
   w.water(96, 112, 0, 160);
-  w.pop.animals.reserve(4);  // the first fish is held by reference while the others are added
+  AnimalsOf(w.pop).animals.reserve(4);  // the first fish is held by reference while the others are added
   const Animal& fish = w.add(AnimalFish, FishCarp, 20.5, 80.5);
   for (int i = 0; i < 3; ++i) w.add(AnimalFish, FishCarp, 100.5 + i, 80.5);
   EXPECT_EQ(w.arrival().census().lakeRoom(fish, -1), 23);
@@ -177,14 +180,14 @@ TEST(AnimalArrival, APikeShortOfPreyGetsThePreySpeciesItSeesLeast) {
   w.add(AnimalFish, FishRoach, 120.5, 60.5);
   w.add(AnimalFish, FishPerch, 121.5, 60.5);
   w.add(AnimalFish, FishStickleback, 122.5, 60.5);
-  w.pop.rng.state = StateDrawingBelow({1.0, 0.7});
-  XorShift32 expected = w.pop.rng;
+  AnimalsOf(w.pop).rng.state = StateDrawingBelow({1.0, 0.7});
+  XorShift32 expected = AnimalsOf(w.pop).rng;
   w.arrival().stockPreyForPike(0.1);
-  ASSERT_EQ(w.pop.animals.size(), 6u);
-  EXPECT_EQ(w.pop.animals[4].variant, FishRoach);  // carp are too big; roach, perch and stickleback 1 each
-  EXPECT_EQ(w.pop.counters[tn::CounterPreyPairsToPikes], 1);
+  ASSERT_EQ(AnimalsOf(w.pop).animals.size(), 6u);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[4].variant, FishRoach);  // carp are too big; roach, perch and stickleback 1 each
+  EXPECT_EQ(AnimalsOf(w.pop).counters[tn::CounterPreyPairsToPikes], 1);
   for (int draws = 0; draws < 2 + 2 * 2; ++draws) expected.next();
-  EXPECT_EQ(w.pop.rng.state, expected.state);
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, expected.state);
 }
 
 TEST(AnimalArrival, FoxesComeOnlyWhenExtinctWithPreyAndMeadow) {
@@ -202,36 +205,36 @@ TEST(AnimalArrival, FoxesComeOnlyWhenExtinctWithPreyAndMeadow) {
     w.add(AnimalHare, 1, 10.5, 70.99);
     w.add(AnimalDeer, 0, 10.5, 70.99);
     if (c.foxThere) w.add(AnimalFox, 0, 10.5, 70.99);
-    const size_t before = w.pop.animals.size();
-    w.pop.rng.state = StateDrawingBelow({0.1});
-    XorShift32 expected = w.pop.rng;
+    const size_t before = AnimalsOf(w.pop).animals.size();
+    AnimalsOf(w.pop).rng.state = StateDrawingBelow({0.1});
+    XorShift32 expected = AnimalsOf(w.pop).rng;
     w.arrival().walkerImmigration(0.1);
-    ASSERT_EQ(w.pop.animals.size() - before, c.arrives ? 2u : 0u) << c.mice << " " << c.surfaceTiles;
+    ASSERT_EQ(AnimalsOf(w.pop).animals.size() - before, c.arrives ? 2u : 0u) << c.mice << " " << c.surfaceTiles;
     if (!c.arrives) continue;
     expected.uniform();
     const int tile = std::min(int(expected.uniform() * 240), 239);
-    const Animal& fox = w.pop.animals[before];
+    const Animal& fox = AnimalsOf(w.pop).animals[before];
     EXPECT_EQ(fox.kind, AnimalFox);
     EXPECT_EQ(fox.x, (tile % 32) * 8 + 4.5);
     EXPECT_EQ(fox.y, (2 + tile / 32) * 8 - 1 + 0.99);
     EXPECT_EQ(fox.id, expected.next());
     EXPECT_EQ(fox.age, (expected.uniform() + 1.2) * 4 * 120000.0);
-    EXPECT_EQ(w.pop.animals[before + 1].female, 1);
+    EXPECT_EQ(AnimalsOf(w.pop).animals[before + 1].female, 1);
   }
 }
 
 TEST(AnimalArrival, MiceOfADrawnSpeciesComeOntoAnEmptyMeadow) {
   ArrivalWorld w(256, 64);
   for (int tx = 0; tx < 18; ++tx) w.meadowTile(tx, 4);
-  w.pop.rng.state = StateDrawingBelow({0.3});
-  XorShift32 expected = w.pop.rng;
+  AnimalsOf(w.pop).rng.state = StateDrawingBelow({0.3});
+  XorShift32 expected = AnimalsOf(w.pop).rng;
   w.arrival().walkerImmigration(0.1);
   // 18 tiles: room for mice (3 x 6), not for hares (3 x 14); deer and foxes need far more.
   expected.uniform();
   const int tile = std::min(int(expected.uniform() * 18), 17);
-  ASSERT_EQ(w.pop.animals.size(), 2u);
+  ASSERT_EQ(AnimalsOf(w.pop).animals.size(), 2u);
   const int species = std::min(int(expected.uniform() * 3), 2);
-  for (const Animal& mouse : w.pop.animals) {
+  for (const Animal& mouse : AnimalsOf(w.pop).animals) {
     EXPECT_EQ(mouse.kind, AnimalMouse);
     EXPECT_EQ(mouse.variant, species);
     EXPECT_EQ(mouse.x, tile * 8 + 4.5);
@@ -241,12 +244,12 @@ TEST(AnimalArrival, MiceOfADrawnSpeciesComeOntoAnEmptyMeadow) {
     EXPECT_EQ(mouse.food, 0.9);
     EXPECT_EQ(mouse.water, Animal::waterNeed(AnimalMouse, species, mouse.age));
   }
-  EXPECT_EQ(w.pop.rng.state, expected.state);
-  EXPECT_EQ(w.pop.counters[CounterImmigrated], 2);
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, expected.state);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterImmigrated], 2);
   // The same day once more: mice live there now, nothing is drawn.
   w.arrival().walkerImmigration(0.1);
-  EXPECT_EQ(w.pop.animals.size(), 2u);
-  EXPECT_EQ(w.pop.rng.state, expected.state);
+  EXPECT_EQ(AnimalsOf(w.pop).animals.size(), 2u);
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, expected.state);
 }
 
 TEST(AnimalArrival, BirdsArriveWhileTheTreesCarryMore) {
@@ -264,10 +267,10 @@ TEST(AnimalArrival, BirdsArriveWhileTheTreesCarryMore) {
     tn::test::PlantsOf(w.plants).plants.push_back(tree);
     for (int i = 0; i < c.birds; ++i) w.add(AnimalBird, 0, 50.5, 10.99);
     w.arrival().birdArrival();
-    ASSERT_EQ(w.pop.animals.size(), size_t(c.birds + (c.arrive ? 2 : 0)));
+    ASSERT_EQ(AnimalsOf(w.pop).animals.size(), size_t(c.birds + (c.arrive ? 2 : 0)));
     if (!c.arrive) continue;
-    const Animal& first = w.pop.animals[size_t(c.birds)];
-    const Animal& second = w.pop.animals[size_t(c.birds) + 1];
+    const Animal& first = AnimalsOf(w.pop).animals[size_t(c.birds)];
+    const Animal& second = AnimalsOf(w.pop).animals[size_t(c.birds) + 1];
     EXPECT_EQ(first.x, 1.0);  // 1600 < 2048: the left edge
     EXPECT_EQ(second.x, -0.5);
     EXPECT_EQ(first.y, 4.0);
@@ -283,10 +286,10 @@ TEST(AnimalArrival, BirdsArriveWhileTheTreesCarryMore) {
 TEST(AnimalArrival, ThePopulationLimitEndsAPair) {
   ArrivalWorld w(64, 64);
   w.water(0, 64, 16, 48);
-  w.pop.animals.resize(AnimalPopulation::MaxAnimals - 1);
-  for (Animal& a : w.pop.animals) a.kind = AnimalMouse, a.x = -100.0;
+  AnimalsOf(w.pop).animals.resize(AnimalPopulation::MaxAnimals - 1);
+  for (Animal& a : AnimalsOf(w.pop).animals) a.kind = AnimalMouse, a.x = -100.0;
   w.arrival().immigrateFishPair(FishCarp, 20, 30);
-  EXPECT_EQ(w.pop.animals.size(), AnimalPopulation::MaxAnimals);
-  EXPECT_EQ(w.pop.animals.back().female, 0);
-  EXPECT_EQ(w.pop.counters[CounterLimitHit], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).animals.size(), AnimalPopulation::MaxAnimals);
+  EXPECT_EQ(AnimalsOf(w.pop).animals.back().female, 0);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterLimitHit], 1);
 }

@@ -8,6 +8,7 @@
 #include "StateAccess.h"
 
 using tn::test::CloudsOf;
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -27,8 +28,8 @@ Animal Breather(int kind, double x, double y) {
 TEST(AnimalBreath, ABirdsAndAWalkersBreathTurnAFullVapourStoreIntoCloud) {
   tn::test::SimWorld world(8, 8);
   Simulation& ca = *world.ca;
-  ca.animals.animals.push_back(Breather(AnimalBird, 20.5, 10.5));   // tile column 2
-  ca.animals.animals.push_back(Breather(AnimalMouse, 44.5, 10.5));  // tile column 5
+  AnimalsOf(ca.animals).animals.push_back(Breather(AnimalBird, 20.5, 10.5));   // tile column 2
+  AnimalsOf(ca.animals).animals.push_back(Breather(AnimalMouse, 44.5, 10.5));  // tile column 5
   tn::test::WeatherOf(ca.weather).vapour[2] = 0.25 - 1e-9;
   tn::test::WeatherOf(ca.weather).vapour[5] = 0.25 - 1e-9;
   ASSERT_TRUE(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.empty());

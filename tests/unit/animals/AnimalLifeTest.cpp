@@ -8,6 +8,8 @@
 #include "StateAccess.h"
 #include "animals/AnimalLife.h"
 
+using tn::test::AnimalsOf;
+
 namespace {
 
 using tn::test::FakeCells;
@@ -48,8 +50,8 @@ struct LifeWorld {
     a.age = 1e6;  // grown
     a.water = water;
     a.thinkCountdown = 10;
-    pop.animals.push_back(a);
-    return pop.animals.back();
+    AnimalsOf(pop).animals.push_back(a);
+    return AnimalsOf(pop).animals.back();
   }
 };
 
@@ -69,13 +71,15 @@ TEST(AnimalLife, WaterUsedIsBreathedOutIntoTheColumnsVapour) {
   w.life().tickAnimals(Values(120.0));
   const double birdUse = 0.2 / (1.5 * 120000.0) * 120.0;
   const double deerUse = 6.0 / (2.0 * 120000.0) * 120.0 * 0.6;
-  EXPECT_DOUBLE_EQ(w.pop.animals[0].water, 0.2 - birdUse);
+  EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).animals[0].water, 0.2 - birdUse);
   EXPECT_DOUBLE_EQ(w.hooks.vapour[2], birdUse);
-  EXPECT_DOUBLE_EQ(w.pop.animals[1].water, 6.0 - deerUse);
+  EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).animals[1].water, 6.0 - deerUse);
   EXPECT_DOUBLE_EQ(w.hooks.vapour[6], deerUse);
   // Every bit of water is somewhere: in the body or the vapour.
-  EXPECT_EQ(w.pop.animals[0].water + w.hooks.vapour[2] - 0.2 + w.pop.animals[1].water + w.hooks.vapour[6] - 6.0, 0.0);
-  EXPECT_EQ(w.pop.animals[0].age, 1e6 + 120.0);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[0].water + w.hooks.vapour[2] - 0.2 + AnimalsOf(w.pop).animals[1].water +
+                w.hooks.vapour[6] - 6.0,
+            0.0);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[0].age, 1e6 + 120.0);
   EXPECT_EQ(w.hooks.droppingCount, 2);
 }
 
@@ -97,16 +101,16 @@ TEST(AnimalLife, ThirstAndHungerClocksRunAndKill) {
   Animal& a = w.add(AnimalHare, 20.5, 10.99, 0.02);  // at 2 % of the need
   a.food = 1e-9;
   w.life().tickAnimals(Values(100.0));
-  EXPECT_EQ(w.pop.animals[0].thirstTime, 100.0);
-  EXPECT_EQ(w.pop.animals[0].hungerTime, 100.0);
-  EXPECT_EQ(w.pop.animals[0].food, 0.0);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[0].thirstTime, 100.0);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[0].hungerTime, 100.0);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[0].food, 0.0);
 
-  w.pop.animals[0].thirstTime = 120000.0 - 100.0;
+  AnimalsOf(w.pop).animals[0].thirstTime = 120000.0 - 100.0;
   w.life().tickAnimals(Values(100.0));
-  EXPECT_TRUE(w.pop.animals.empty());
+  EXPECT_TRUE(AnimalsOf(w.pop).animals.empty());
   EXPECT_EQ(w.hooks.carcasses, std::vector<int>({CounterDiedOfThirst}));
-  EXPECT_EQ(w.pop.counters[CounterDiedOfThirst], 1);
-  EXPECT_EQ(w.pop.counters[CounterKindDeaths + AnimalHare * 6 + DeathColumnThirst], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterDiedOfThirst], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + AnimalHare * 6 + DeathColumnThirst], 1);
 }
 
 TEST(AnimalLife, FrostSleepAndBroodChangeTheFoodUse) {
@@ -142,8 +146,8 @@ TEST(AnimalLife, BodyWaterGoesToTheSoilBelowThenTheSoilHereThenTheReservoir) {
     EXPECT_EQ(a.water, 0.0);
     EXPECT_EQ(a.dead, 1);
     EXPECT_EQ(a.deathCause, CounterDrowned);
-    EXPECT_EQ(w.pop.counters[CounterDrowned], 1);
-    EXPECT_EQ(w.pop.counters[CounterKindDeaths + AnimalHare * 6 + DeathColumnDrowned], 1);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterDrowned], 1);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + AnimalHare * 6 + DeathColumnDrowned], 1);
   }
 }
 
@@ -162,12 +166,12 @@ TEST(AnimalLife, DeathColumnsOfFishAndOtherCauses) {
   Animal& pike = w.add(AnimalFish, 20.5, 15.5, 0.9);
   pike.variant = 7;  // counted as a pike
   w.life().killAnimal(pike, CounterOxygenLack);
-  EXPECT_EQ(w.pop.counters[CounterOxygenLack], 1);
-  EXPECT_EQ(w.pop.counters[CounterKindDeaths + AnimalFish * 6 + DeathColumnOther], 1);
-  EXPECT_EQ(w.pop.counters[CounterFishSpeciesDeaths + 4 * 6 + DeathColumnOther], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterOxygenLack], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + AnimalFish * 6 + DeathColumnOther], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterFishSpeciesDeaths + 4 * 6 + DeathColumnOther], 1);
   Animal& mouse = w.add(AnimalMouse, 20.5, 15.99, 0.1);
   w.life().killAnimal(mouse, 50);  // beyond the single counters: only the column "other"
-  EXPECT_EQ(w.pop.counters[CounterKindDeaths + AnimalMouse * 6 + DeathColumnOther], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + AnimalMouse * 6 + DeathColumnOther], 1);
   EXPECT_EQ(w.hooks.carcasses, std::vector<int>({CounterOxygenLack, 50}));
 }
 
@@ -178,8 +182,8 @@ TEST(AnimalLife, AnEmigrantTakesNothingButItsWaterBackToTheReservoir) {
   w.life().killAnimal(bird, CounterEmigrated);
   EXPECT_EQ(w.cells.reservoir, 0.4);
   EXPECT_EQ(bird.seedAmount, 0.0);
-  EXPECT_EQ(w.pop.counters[CounterEmigrated], 1);
-  EXPECT_EQ(w.pop.counters[CounterKindDeaths + DeathColumnOther], 0);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterEmigrated], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + DeathColumnOther], 0);
   EXPECT_TRUE(w.plants.seedsInFlight().empty());
 }
 
@@ -197,7 +201,7 @@ TEST(AnimalLife, ADyingBirdDropsItsSeedOrLosesItWhenTheLandIsFull) {
       EXPECT_EQ(w.plants.seedsInFlight()[0].y, 10.49);
       EXPECT_EQ(w.plants.seedsInFlight()[0].water, 0.5);
       EXPECT_EQ(w.plants.seedsInFlight()[0].genome, 1234u);
-      EXPECT_EQ(w.pop.counters[CounterSeedsDropped], 1);
+      EXPECT_EQ(AnimalsOf(w.pop).counters[CounterSeedsDropped], 1);
       EXPECT_EQ(w.cells.reservoir, 0.0);
     } else {
       EXPECT_TRUE(w.plants.seedsInFlight().empty());
@@ -217,21 +221,21 @@ TEST(AnimalLife, HatchingGivesEachYoungAShareOfTheParentsWater) {
     parent.state = AnimalBrood;
     parent.homeX = 40, parent.homeY = 21;
     parent.breedTime = 2.0 * 120000.0;
-    w.pop.rng.state = 0x1000u;  // a draw of 0.0x...: the smallest brood, two young ... or more
+    AnimalsOf(w.pop).rng.state = 0x1000u;  // a draw of 0.0x...: the smallest brood, two young ... or more
     tn::AnimalLife life = w.life();
     life.brood(parent, Values(0.0));
-    ASSERT_GE(w.pop.newborns.size(), 2u);
-    const int n = int(w.pop.newborns.size());
+    ASSERT_GE(AnimalsOf(w.pop).newborns.size(), 2u);
+    const int n = int(AnimalsOf(w.pop).newborns.size());
     double left = c.parentWater;
     for (int j = 0; j < n && j < 3; ++j) {
-      EXPECT_NEAR(w.pop.newborns[size_t(j)].water, c.young[j], 1e-15) << j;
-      left -= w.pop.newborns[size_t(j)].water;
-      EXPECT_EQ(w.pop.newborns[size_t(j)].x, 40.5 + (j - n / 2) * 0.8);
-      EXPECT_EQ(w.pop.newborns[size_t(j)].y, 20.99);
-      EXPECT_EQ(w.pop.newborns[size_t(j)].food, 0.8);
-      EXPECT_EQ(w.pop.newborns[size_t(j)].breedPeriod, 3);
+      EXPECT_NEAR(AnimalsOf(w.pop).newborns[size_t(j)].water, c.young[j], 1e-15) << j;
+      left -= AnimalsOf(w.pop).newborns[size_t(j)].water;
+      EXPECT_EQ(AnimalsOf(w.pop).newborns[size_t(j)].x, 40.5 + (j - n / 2) * 0.8);
+      EXPECT_EQ(AnimalsOf(w.pop).newborns[size_t(j)].y, 20.99);
+      EXPECT_EQ(AnimalsOf(w.pop).newborns[size_t(j)].food, 0.8);
+      EXPECT_EQ(AnimalsOf(w.pop).newborns[size_t(j)].breedPeriod, 3);
     }
-    EXPECT_EQ(w.pop.counters[CounterBorn], n);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterBorn], n);
     EXPECT_EQ(parent.homeX, -1);
     EXPECT_EQ(parent.state, AnimalRest);
     EXPECT_EQ(parent.breedPeriod, 3);
@@ -250,28 +254,28 @@ TEST(AnimalLife, ABroodOfThreeIsPlacedAroundTheNest) {
     XorShift32 g(state);
     if (2 + int(3 * g.uniform()) == 3) break;
   }
-  w.pop.rng.state = state;
+  AnimalsOf(w.pop).rng.state = state;
   w.life().brood(parent, Values(0.0));
-  ASSERT_EQ(w.pop.newborns.size(), 3u);
-  EXPECT_EQ(w.pop.newborns[0].x, 40.5 - 0.8);
-  EXPECT_EQ(w.pop.newborns[1].x, 40.5);
-  EXPECT_EQ(w.pop.newborns[2].x, 40.5 + 0.8);
+  ASSERT_EQ(AnimalsOf(w.pop).newborns.size(), 3u);
+  EXPECT_EQ(AnimalsOf(w.pop).newborns[0].x, 40.5 - 0.8);
+  EXPECT_EQ(AnimalsOf(w.pop).newborns[1].x, 40.5);
+  EXPECT_EQ(AnimalsOf(w.pop).newborns[2].x, 40.5 + 0.8);
 }
 
 TEST(AnimalLife, AHatchingAtTheLimitYieldsOneYoung) {
   LifeWorld w;
-  w.pop.animals.resize(1998);
+  AnimalsOf(w.pop).animals.resize(1998);
   Animal& parent = w.add(AnimalBird, 40.5, 20.99, 0.2);
   parent.state = AnimalBrood;
   parent.homeX = 40, parent.homeY = 21;
   parent.breedTime = 2.0 * 120000.0 - 50.0;
   parent.food = 1.0;
   w.life().tickAnimals(Values(100.0));
-  EXPECT_EQ(w.pop.animals.size(), 2000u);  // the parent's one young joined the list
-  EXPECT_EQ(w.pop.counters[CounterBorn], 1);
-  EXPECT_EQ(w.pop.counters[CounterLimitHit], 1);
-  EXPECT_EQ(w.pop.animals[1998].homeX, -1);
-  EXPECT_EQ(w.pop.animals[1999].age, 0.0);
+  EXPECT_EQ(AnimalsOf(w.pop).animals.size(), 2000u);  // the parent's one young joined the list
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterBorn], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterLimitHit], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[1998].homeX, -1);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[1999].age, 0.0);
 }
 
 TEST(AnimalLife, ABirdInTheGroundIsLiftedUpTo32RowsOrCrushed) {
@@ -295,20 +299,20 @@ TEST(AnimalLife, ABirdInTheGroundIsLiftedUpTo32RowsOrCrushed) {
 
 TEST(AnimalLife, GrazedPlacesRegrowAndVanishAtOne) {
   AnimalPopulation pop;
-  pop.meadowGrazing[5] = 0.9999;
-  pop.meadowGrazing[6] = 0.5;
-  pop.mouseGrazing[7] = 0.5;
-  pop.fishGrazing[8] = 0.5;
+  AnimalsOf(pop).meadowGrazing[5] = 0.9999;
+  AnimalsOf(pop).meadowGrazing[6] = 0.5;
+  AnimalsOf(pop).mouseGrazing[7] = 0.5;
+  AnimalsOf(pop).fishGrazing[8] = 0.5;
   RegrowAllGrazing(pop, 1.25, 120.0);  // high summer
-  EXPECT_EQ(pop.meadowGrazing.count(5), 0u);
-  EXPECT_EQ(pop.meadowGrazing.at(6), 0.5 + 0.001);
-  EXPECT_EQ(pop.mouseGrazing.at(7), 0.5 + 0.001);
-  EXPECT_EQ(pop.fishGrazing.at(8), 0.5 + 120.0 / 180000.0);
+  EXPECT_EQ(AnimalsOf(pop).meadowGrazing.count(5), 0u);
+  EXPECT_EQ(AnimalsOf(pop).meadowGrazing.at(6), 0.5 + 0.001);
+  EXPECT_EQ(AnimalsOf(pop).mouseGrazing.at(7), 0.5 + 0.001);
+  EXPECT_EQ(AnimalsOf(pop).fishGrazing.at(8), 0.5 + 120.0 / 180000.0);
   RegrowAllGrazing(pop, -0.5, 120000.0);  // a winter day
-  EXPECT_DOUBLE_EQ(pop.meadowGrazing.at(6), 0.501 + 0.35);
-  EXPECT_EQ(pop.mouseGrazing.count(7), 1u);
-  EXPECT_DOUBLE_EQ(pop.mouseGrazing.at(7), 0.501 + 0.4);
-  EXPECT_DOUBLE_EQ(pop.fishGrazing.at(8), 0.5 + 120.0 / 180000.0 + 0.1 * 120000.0 / 180000.0);
+  EXPECT_DOUBLE_EQ(AnimalsOf(pop).meadowGrazing.at(6), 0.501 + 0.35);
+  EXPECT_EQ(AnimalsOf(pop).mouseGrazing.count(7), 1u);
+  EXPECT_DOUBLE_EQ(AnimalsOf(pop).mouseGrazing.at(7), 0.501 + 0.4);
+  EXPECT_DOUBLE_EQ(AnimalsOf(pop).fishGrazing.at(8), 0.5 + 120.0 / 180000.0 + 0.1 * 120000.0 / 180000.0);
 }
 
 TEST(AnimalLife, CrownInsectsGrowBySeason) {

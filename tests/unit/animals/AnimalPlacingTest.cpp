@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "FakeCells.h"
+#include "StateAccess.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalPlacing.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -27,19 +30,19 @@ struct Draws {
 TEST(AnimalPlacing, RandomSpeciesSexIdAndAgeAreDrawnInThatOrder) {
   FakeCells cells(64, 64);
   AnimalPopulation pop;
-  pop.rng.state = 0x2468aceu;
+  AnimalsOf(pop).rng.state = 0x2468aceu;
   Draws d{0x2468aceu};
   ASSERT_EQ(tn::PlaceAnimals(cells, pop, AnimalMouse, 0, 20, 30, 1), 1);
   const int species = std::min(int(d.u() * 3), 2);
   const bool female = d.u() < 0.5;
   const uint32_t id = d.raw();
   const double age = (1.2 + d.u()) * 1.0 * 120000.0;
-  const Animal& a = pop.animals.at(0);
+  const Animal& a = AnimalsOf(pop).animals.at(0);
   EXPECT_EQ(a.variant, species);
   EXPECT_EQ(a.female, female ? 1 : 0);
   EXPECT_EQ(a.id, id);
   EXPECT_EQ(a.age, age);
-  EXPECT_EQ(pop.rng.state, d.x);
+  EXPECT_EQ(AnimalsOf(pop).rng.state, d.x);
   EXPECT_EQ(a.x, 20.5);
   EXPECT_EQ(a.y, 30.99);
   EXPECT_EQ(a.food, 0.9);
@@ -47,22 +50,22 @@ TEST(AnimalPlacing, RandomSpeciesSexIdAndAgeAreDrawnInThatOrder) {
   EXPECT_EQ(a.facingLeft, 1);
   EXPECT_EQ(a.water, 0.1);
   EXPECT_EQ(cells.reservoir, -0.1);
-  EXPECT_EQ(pop.counters[CounterPlaced], 1);
+  EXPECT_EQ(AnimalsOf(pop).counters[CounterPlaced], 1);
 }
 
 TEST(AnimalPlacing, APairIsMaleLeftFemaleRightUnlessTheSideIsSolid) {
   FakeCells cells(64, 64);
   cells.closed.insert({18, 40});
   AnimalPopulation pop;
-  Draws d{pop.rng.state};
+  Draws d{AnimalsOf(pop).rng.state};
   ASSERT_EQ(tn::PlaceAnimals(cells, pop, AnimalDeer, 1, 20, 40, 2), 2);
   // A given species and fixed sexes: per animal only the id and the age are drawn.
   const uint32_t maleId = d.raw();
   const double maleAge = (1.2 + d.u()) * 6.0 * 120000.0;
   const uint32_t femaleId = d.raw();
-  ASSERT_EQ(pop.animals.size(), 2u);
-  const Animal& male = pop.animals[0];
-  const Animal& female = pop.animals[1];
+  ASSERT_EQ(AnimalsOf(pop).animals.size(), 2u);
+  const Animal& male = AnimalsOf(pop).animals[0];
+  const Animal& female = AnimalsOf(pop).animals[1];
   EXPECT_EQ(male.female, 0);
   EXPECT_EQ(male.id, maleId);
   EXPECT_EQ(male.age, maleAge);
@@ -81,24 +84,24 @@ TEST(AnimalPlacing, RowsVariantsAndRefusals) {
   cells.closed.insert({5, 5});
   AnimalPopulation pop;
   ASSERT_EQ(tn::PlaceAnimals(cells, pop, AnimalFish, 1, 30, 40, -2), 1);
-  EXPECT_EQ(pop.animals.back().y, 40.5);
-  EXPECT_EQ(pop.animals.back().female, 1);
+  EXPECT_EQ(AnimalsOf(pop).animals.back().y, 40.5);
+  EXPECT_EQ(AnimalsOf(pop).animals.back().female, 1);
   ASSERT_EQ(tn::PlaceAnimals(cells, pop, AnimalDeer, 1, 30, 40, -1), 1);
-  EXPECT_EQ(pop.animals.back().y, 40.99);
+  EXPECT_EQ(AnimalsOf(pop).animals.back().y, 40.99);
   ASSERT_EQ(tn::PlaceAnimals(cells, pop, AnimalHare, 7, 30, 40, -1), 1);
-  EXPECT_EQ(pop.animals.back().variant, 1);  // beyond the species: the last, the rabbit
+  EXPECT_EQ(AnimalsOf(pop).animals.back().variant, 1);  // beyond the species: the last, the rabbit
   EXPECT_EQ(tn::PlaceAnimals(cells, pop, AnimalBird, 1, 5, 5, 2), 0);    // solid
   EXPECT_EQ(tn::PlaceAnimals(cells, pop, AnimalBird, 1, 64, 5, 2), 0);   // outside
   EXPECT_EQ(tn::PlaceAnimals(cells, pop, 6, 1, 10, 10, 2), 0);           // no such kind
   EXPECT_EQ(tn::PlaceAnimals(cells, pop, -1, 1, 10, 10, 2), 0);
-  EXPECT_EQ(pop.animals.size(), 3u);
+  EXPECT_EQ(AnimalsOf(pop).animals.size(), 3u);
 }
 
 TEST(AnimalPlacing, BirdWaterComesOutOfTheReservoir) {
   FakeCells cells(64, 64);
   AnimalPopulation pop;
   ASSERT_EQ(tn::PlaceAnimals(cells, pop, AnimalBird, 2, 10, 10, 1), 1);
-  const Animal& bird = pop.animals[0];
+  const Animal& bird = AnimalsOf(pop).animals[0];
   EXPECT_GE(bird.age, 2.0 * 180000.0);
   EXPECT_LT(bird.age, 4.0 * 180000.0);
   EXPECT_EQ(bird.water, 0.2);
@@ -108,14 +111,14 @@ TEST(AnimalPlacing, BirdWaterComesOutOfTheReservoir) {
 TEST(AnimalPlacing, AtTheLimitAPairPlacesOnlyTheMale) {
   FakeCells cells(64, 64);
   AnimalPopulation pop;
-  pop.animals.resize(1999);
+  AnimalsOf(pop).animals.resize(1999);
   EXPECT_EQ(tn::PlaceAnimals(cells, pop, AnimalFox, 1, 30, 30, 2), 1);
-  EXPECT_EQ(pop.animals.size(), 2000u);
-  EXPECT_EQ(pop.animals.back().female, 0);
-  EXPECT_EQ(pop.counters[CounterLimitHit], 1);
-  EXPECT_EQ(pop.counters[CounterPlaced], 1);
+  EXPECT_EQ(AnimalsOf(pop).animals.size(), 2000u);
+  EXPECT_EQ(AnimalsOf(pop).animals.back().female, 0);
+  EXPECT_EQ(AnimalsOf(pop).counters[CounterLimitHit], 1);
+  EXPECT_EQ(AnimalsOf(pop).counters[CounterPlaced], 1);
   EXPECT_EQ(tn::PlaceAnimals(cells, pop, AnimalFox, 1, 30, 30, 1), 0);
-  EXPECT_EQ(pop.counters[CounterLimitHit], 2);
+  EXPECT_EQ(AnimalsOf(pop).counters[CounterLimitHit], 2);
 }
 
 TEST(AnimalPlacing, RemovalTakesTheSquareAndReturnsTheWater) {
@@ -124,16 +127,16 @@ TEST(AnimalPlacing, RemovalTakesTheSquareAndReturnsTheWater) {
   auto add = [&](double x, double y, double water, double seed) {
     Animal a;
     a.x = x, a.y = y, a.water = water, a.seedAmount = seed;
-    pop.animals.push_back(a);
+    AnimalsOf(pop).animals.push_back(a);
   };
   add(108.0, 47.99, 0.5, 0.25);
   add(108.5, 40.99, 1.0, 0.0);
   add(92.0, 32.0, 0.125, 0.0);
   add(91.9, 40.0, 2.0, 0.0);
   EXPECT_EQ(tn::RemoveAnimals(cells, pop, 100, 40, 8), 2);
-  ASSERT_EQ(pop.animals.size(), 2u);
-  EXPECT_EQ(pop.animals[0].x, 108.5);
-  EXPECT_EQ(pop.animals[1].x, 91.9);
+  ASSERT_EQ(AnimalsOf(pop).animals.size(), 2u);
+  EXPECT_EQ(AnimalsOf(pop).animals[0].x, 108.5);
+  EXPECT_EQ(AnimalsOf(pop).animals[1].x, 91.9);
   EXPECT_EQ(cells.reservoir, 0.875);
-  for (int c = 0; c < AnimalPopulation::CounterCount; ++c) EXPECT_EQ(pop.counters[c], 0);
+  for (int c = 0; c < AnimalPopulation::CounterCount; ++c) EXPECT_EQ(AnimalsOf(pop).counters[c], 0);
 }

@@ -3,9 +3,12 @@
 
 #include <cstring>
 
+#include "StateAccess.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalPopulation.h"
 #include "world/state/BlobStream.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -51,23 +54,23 @@ TEST(AnimalRecord, LifespanFollowsTheIdHash) {
 TEST(AnimalRecord, GeneratorDrawsXorshiftStepsAndIdsNeverZero) {
   AnimalPopulation pop;
   EXPECT_EQ(pop.nextRandom(), 0.8136339783668518);
-  EXPECT_EQ(pop.rng.state, 0x29d04a51u);
+  EXPECT_EQ(AnimalsOf(pop).rng.state, 0x29d04a51u);
   EXPECT_EQ(pop.nextId(), 0x33d5399cu);
   EXPECT_EQ(pop.nextRandom(), 0.22091764211654663);
-  pop.rng.state = 0;  // xorshift keeps 0 for ever; an id is never 0
+  AnimalsOf(pop).rng.state = 0;  // xorshift keeps 0 for ever; an id is never 0
   EXPECT_EQ(pop.nextId(), 1u);
 }
 
 TEST(AnimalRecord, BlockLayoutIsSixteenBytesThenOneHundredNineAnimal) {
   AnimalPopulation pop;
-  pop.rng.state = 0x01020304u;
-  pop.arrivalClock = 2.5;
+  AnimalsOf(pop).rng.state = 0x01020304u;
+  AnimalsOf(pop).arrivalClock = 2.5;
   Animal a;
   a.kind = AnimalHare, a.variant = 1, a.id = 4242, a.female = 1, a.facingLeft = 1;
   a.x = 10.5, a.y = 20.99, a.water = 0.75, a.seedAmount = 0.125, a.seedGenome = 0xf1a00002u;
   a.seedTimer = 1.0, a.food = 0.5, a.age = 3.0, a.thirstTime = 4.0, a.hungerTime = 5.0;
   a.homeX = 6, a.homeY = 7, a.breedTime = 8.0, a.breedPeriod = 9;
-  pop.animals = {a, a};
+  AnimalsOf(pop).animals = {a, a};
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   pop.save(out);
@@ -97,14 +100,14 @@ TEST(AnimalRecord, BlockLayoutIsSixteenBytesThenOneHundredNineAnimal) {
 TEST(AnimalRecord, LoadRefusesMoreThanTheLimitEvenWhenTheBytesAreThere) {
   for (const auto& [count, loads] : {std::pair{2000, true}, std::pair{2001, false}}) {
     AnimalPopulation source;
-    source.animals.resize(size_t(count));
+    AnimalsOf(source).animals.resize(size_t(count));
     std::vector<uint8_t> bytes;
     BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
     source.save(out);
     AnimalPopulation target;
     BlobReader in(bytes);
     EXPECT_EQ(target.load(in), loads) << count;
-    EXPECT_EQ(target.animals.size(), loads ? size_t(count) : 0u);
+    EXPECT_EQ(AnimalsOf(target).animals.size(), loads ? size_t(count) : 0u);
   }
 }
 

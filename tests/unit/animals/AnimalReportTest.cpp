@@ -6,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "StateAccess.h"
 #include "animals/AnimalReport.h"
 #include "walkers/WalkerFixture.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -68,14 +71,14 @@ TEST(AnimalReport, ASmallWorldInFull) {
   }
   for (int x = 0; x < 64; ++x) cells.closed.insert({x, 48});
   cells.temperatures[cells.at(20, 30)] = 12.25f;
-  pop.immigrationOn = 0;
-  pop.counters[CounterLimitHit] = 3;
-  pop.counters[CounterBorn] = 5;
-  pop.counters[CounterKindDeaths + 6 * AnimalFish + DeathColumnEaten] = 2;
-  pop.counters[CounterFishSpeciesDeaths + 6 * FishPike + DeathColumnAge] = 1;
-  pop.counters[113 + FishRoach] = 4;
-  pop.fishGrazing[9] = 0.5;
-  pop.meadowGrazing[1 + 5 * 8] = 0.42;
+  AnimalsOf(pop).immigrationOn = 0;
+  AnimalsOf(pop).counters[CounterLimitHit] = 3;
+  AnimalsOf(pop).counters[CounterBorn] = 5;
+  AnimalsOf(pop).counters[CounterKindDeaths + 6 * AnimalFish + DeathColumnEaten] = 2;
+  AnimalsOf(pop).counters[CounterFishSpeciesDeaths + 6 * FishPike + DeathColumnAge] = 1;
+  AnimalsOf(pop).counters[113 + FishRoach] = 4;
+  AnimalsOf(pop).fishGrazing[9] = 0.5;
+  AnimalsOf(pop).meadowGrazing[1 + 5 * 8] = 0.42;
   ReportHooks hooks;
   hooks.birdTrees = 3;
   for (int i = 0; i < 13; ++i) w.soil(i % 8, 5 + i / 8, i % 8 == 1 ? 0.25 : 0.0);
@@ -85,17 +88,17 @@ TEST(AnimalReport, ASmallWorldInFull) {
   roach.x = 20.25, roach.y = 30.5, roach.goalX = 22.0, roach.goalY = 31.0;
   roach.state = AnimalSwim, roach.nextState = AnimalRest, roach.steps = 7;
   roach.water = 0.3, roach.food = 0.875, roach.age = 360000.0, roach.oxygenLack = 2500.0, roach.breedPeriod = 1;
-  pop.animals.push_back(roach);
+  AnimalsOf(pop).animals.push_back(roach);
   Animal male = roach;
   male.female = 0, male.x = 30.5, male.y = 26.5, male.age = 120000.0, male.homeX = 30, male.homeY = 47;
-  pop.animals.push_back(male);
+  AnimalsOf(pop).animals.push_back(male);
   Animal mouse;
   mouse.kind = AnimalMouse, mouse.variant = 2, mouse.x = 5.5, mouse.y = 0.99, mouse.water = 0.1, mouse.age = 60000.0;
-  pop.animals.push_back(mouse);
+  AnimalsOf(pop).animals.push_back(mouse);
   Animal bird;
   bird.kind = AnimalBird, bird.variant = 9, bird.x = -1.5, bird.y = 4.0, bird.state = AnimalFly;
   bird.seedAmount = 0.5, bird.water = 0.2, bird.age = 400000.0;
-  pop.animals.push_back(bird);
+  AnimalsOf(pop).animals.push_back(bird);
 
   const std::string text = tn::AnimalReport(cells, w.view(), hooks, true);
   const std::string expected =

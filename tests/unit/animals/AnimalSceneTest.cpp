@@ -2,9 +2,12 @@
 // hand-over to the renderer and the den lookup of the vegetation colour.
 #include <gtest/gtest.h>
 
+#include "StateAccess.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalPopulation.h"
 #include "animals/AnimalSprites.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -20,7 +23,7 @@ Animal At(int kind, int variant, double x, double y) {
 
 const AnimalScene& Built(AnimalPopulation& pop, int32_t tick = 0) {
   pop.buildScene(8, tick);
-  return *pop.scenes.published();
+  return *AnimalsOf(pop).scenes.published();
 }
 
 }  // namespace
@@ -31,10 +34,10 @@ TEST(AnimalScene, DrawRecordsInHalfCells) {
   deer.female = 1;
   deer.facingLeft = 1;
   deer.age = 1000.0;
-  pop.animals.push_back(deer);
+  AnimalsOf(pop).animals.push_back(deer);
   Animal dead = At(AnimalFox, 0, 5.0, 5.0);
   dead.dead = 1;
-  pop.animals.push_back(dead);
+  AnimalsOf(pop).animals.push_back(dead);
   const AnimalScene& scene = Built(pop);
   ASSERT_EQ(scene.draws.size(), 1u);
   EXPECT_EQ(scene.draws[0].x, 21);
@@ -47,10 +50,10 @@ TEST(AnimalScene, DrawRecordsInHalfCells) {
 TEST(AnimalScene, FishAreDrawnAroundTheirMiddleAndYoungFishSmall) {
   AnimalPopulation pop;
   Animal carp = At(AnimalFish, 2, 10.5, 20.5);
-  pop.animals.push_back(carp);
+  AnimalsOf(pop).animals.push_back(carp);
   Animal fry = At(AnimalFish, 2, 10.5, 20.5);
   fry.age = 71999.0;
-  pop.animals.push_back(fry);
+  AnimalsOf(pop).animals.push_back(fry);
   const AnimalScene& scene = Built(pop);
   EXPECT_EQ(scene.draws[0].row, 41 + 10 / 2 - 1);
   EXPECT_EQ(scene.draws[1].frame, 2);
@@ -87,16 +90,16 @@ TEST(AnimalScene, DensOfSleepersAndTheirBuckets) {
   AnimalPopulation pop;
   Animal fox = At(AnimalFox, 0, 5.5, 30.99);
   fox.homeX = 5, fox.homeY = 30, fox.state = AnimalSleep;
-  pop.animals.push_back(fox);  // asleep in its den: only the den shows
+  AnimalsOf(pop).animals.push_back(fox);  // asleep in its den: only the den shows
   Animal rabbit = At(AnimalHare, 1, 2.0, 30.99);
   rabbit.homeX = 0, rabbit.homeY = 30, rabbit.state = AnimalSleep;  // 1.5 cells from its burrow: drawn
-  pop.animals.push_back(rabbit);
+  AnimalsOf(pop).animals.push_back(rabbit);
   Animal hare = At(AnimalHare, 0, 50.5, 30.99);
   hare.homeX = 50, hare.homeY = 30, hare.state = AnimalSleep;
-  pop.animals.push_back(hare);  // a field hare's form is no den
+  AnimalsOf(pop).animals.push_back(hare);  // a field hare's form is no den
   Animal bird = At(AnimalBird, 0, -0.5, 10.99);
   bird.homeX = -1, bird.homeY = 10;
-  pop.animals.push_back(bird);  // no home: homeX below 0
+  AnimalsOf(pop).animals.push_back(bird);  // no home: homeX below 0
   const AnimalScene& scene = Built(pop);
   ASSERT_EQ(scene.draws.size(), 3u);
   EXPECT_EQ(scene.draws[0].kind, AnimalHare);
@@ -120,7 +123,7 @@ TEST(AnimalScene, DensOfSleepersAndTheirBuckets) {
   // The renderer takes the scene and finds the dens cell by cell.
   EXPECT_EQ(pop.denPixelAt(5, 31), 0u);  // nothing adopted yet
   pop.adoptPublishedScene();
-  EXPECT_EQ(pop.denCacheKey, -1);
+  EXPECT_EQ(AnimalsOf(pop).denCacheKey, -1);
   EXPECT_EQ(pop.denPixelAt(5, 31), 0x1e120affu);
   EXPECT_EQ(pop.denPixelAt(9, 30), 0x6a4a2cffu);
   EXPECT_EQ(pop.denPixelAt(0, 31), 0x24160cffu);
@@ -134,13 +137,13 @@ TEST(AnimalScene, ASceneOfFewerAnimalsKeepsNothingOfAnEarlierOne) {
   for (int n = 0; n < 4; ++n) {
     Animal fox = At(AnimalFox, 0, 5.5 + 20 * n, 30.99);
     fox.homeX = 5 + 20 * n, fox.homeY = 30;
-    pop.animals.push_back(fox);
+    AnimalsOf(pop).animals.push_back(fox);
   }
   for (int build = 0; build < 4; ++build) {
     Built(pop);
     pop.adoptPublishedScene();
   }
-  pop.animals.resize(1);
+  AnimalsOf(pop).animals.resize(1);
   for (int build = 0; build < 3; ++build) {
     const AnimalScene& scene = Built(pop);
     EXPECT_EQ(scene.draws.size(), 1u);
@@ -162,7 +165,7 @@ TEST(AnimalScene, ASwimmingWalkerSinksTheLongerItIsUnderWater) {
     Animal rabbit = At(AnimalHare, 1, 10.5, 20.99);
     rabbit.state = AnimalSwim;
     rabbit.underWaterTime = c.underWater;
-    pop.animals.push_back(rabbit);
+    AnimalsOf(pop).animals.push_back(rabbit);
     const AnimalScene& scene = Built(pop);
     ASSERT_EQ(scene.draws.size(), 1u);
     EXPECT_EQ(scene.draws[0].flags & AnimalDrawSwimming, AnimalDrawSwimming);

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "SimWorld.h"
+#include "StateAccess.h"
 #include "animals/AnimalScene.h"
 #include "animals/AnimalSprites.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -22,10 +25,10 @@ class AnimalPainting : public ::testing::Test {
     a.age = 1e7;
     a.facingLeft = left ? 1 : 0;
     a.state = state;
-    world.ca->animals.animals.push_back(a);
+    AnimalsOf(world.ca->animals).animals.push_back(a);
     world.ca->animals.buildScene(8, 0);
     world.ca->publishScenes();
-    return world.ca->animals.scenes.drawn()->draws.back();
+    return AnimalsOf(world.ca->animals).scenes.drawn()->draws.back();
   }
   std::vector<uint32_t> paint(int w, int h, int originX = 0, int originY = 0) {
     std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0u);
@@ -43,7 +46,7 @@ TEST_F(AnimalPainting, WithoutAnimalsNothingIsPainted) {
   world.ca->publishScenes();
   for (uint32_t p : paint(32, 32)) ASSERT_EQ(p, 0u);
   show(AnimalFox, 0, 10.5, 10.99);
-  world.ca->animals.animals.clear();
+  AnimalsOf(world.ca->animals).animals.clear();
   world.ca->animals.buildScene(8, 0);
   world.ca->publishScenes();
   for (uint32_t p : paint(64, 64)) ASSERT_EQ(p, 0u);

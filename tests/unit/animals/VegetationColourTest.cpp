@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "SimWorld.h"
+#include "StateAccess.h"
 #include "animals/AnimalKinds.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -14,7 +17,7 @@ struct DenWorld {
     fox.kind = AnimalFox;
     fox.x = 5.5, fox.y = 30.99, fox.age = 1e7;
     fox.homeX = 5, fox.homeY = 30, fox.state = AnimalSleep;
-    ca().animals.animals.push_back(fox);
+    AnimalsOf(ca().animals).animals.push_back(fox);
   }
   Simulation& ca() { return *world.ca; }
   void publish() {

@@ -3,7 +3,8 @@
 // engine header (the engine holds the window's parts, not the other way round); the water core
 // (world/) includes nothing of the subsystems (ecology/, animals/) or of the composition root
 // (simulation/), and the subsystems include nothing of the root; a state class's stores header
-// (`...Stores.h`, its passes' way to its private fields) is included only by its own folder.
+// (`...Stores.h`, its passes' way to its private fields) is included only by its own folder and that
+// folder's sub-folders (the animals' birds/, fish/ and walkers/).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,7 +84,15 @@ std::vector<std::string> FindUpwardIncludes(const fs::path& sourceRoot) {
   return findings;
 }
 
-// "file:line: include" for every include of a `...Stores.h` header from outside the header's folder.
+// Whether `folder` is `root` or lies below it (whole path components, so ecology/soilbank is not
+// below ecology/soil).
+bool InFolderTree(const fs::path& folder, const fs::path& root) {
+  const fs::path f = folder.lexically_normal(), r = root.lexically_normal();
+  return std::mismatch(r.begin(), r.end(), f.begin(), f.end()).first == r.end();
+}
+
+// "file:line: include" for every include of a `...Stores.h` header from outside the header's folder
+// tree.
 std::vector<std::string> FindForeignStoresIncludes(const fs::path& sourceRoot) {
   static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]*Stores\.h)")re");
   std::vector<std::string> findings;
@@ -97,7 +106,7 @@ std::vector<std::string> FindForeignStoresIncludes(const fs::path& sourceRoot) {
       const std::string target = match[1];
       fs::path header = entry.path().parent_path() / target;
       if (!fs::exists(header)) header = sourceRoot / target;
-      if (header.parent_path().lexically_normal() != entry.path().parent_path().lexically_normal()) {
+      if (!InFolderTree(entry.path().parent_path(), header.parent_path())) {
         findings.push_back(fs::relative(entry.path(), sourceRoot).string() + ":" + std::to_string(number) + ": " + target);
       }
     }
@@ -171,11 +180,14 @@ TEST(LayerBoundary, StoresHeadersStayInTheirFolder) {
   WriteFile(root / "ecology/snowice/SnowStores.h", "#pragma once\n");
   WriteFile(root / "ecology/snowice/SnowPass.h", "#include \"ecology/snowice/SnowStores.h\"\n");
   WriteFile(root / "ecology/snowice/Relative.cpp", "#include \"SnowStores.h\"\n");
+  WriteFile(root / "ecology/snowice/drift/Drift.h", "#include \"ecology/snowice/SnowStores.h\"\n");
+  WriteFile(root / "ecology/snowicecap/Cap.h", "#include \"ecology/snowice/SnowStores.h\"\n");
   WriteFile(root / "animals/Drink.h", "// drink\n#include \"ecology/snowice/SnowStores.h\"\n");
   WriteFile(root / "simulation/Snow.cpp", "#include \"../ecology/snowice/SnowStores.h\"\n");
   std::vector<std::string> findings = FindForeignStoresIncludes(root);
   std::sort(findings.begin(), findings.end());
   EXPECT_EQ(findings, (std::vector<std::string>{"animals/Drink.h:2: ecology/snowice/SnowStores.h",
+                                                "ecology/snowicecap/Cap.h:1: ecology/snowice/SnowStores.h",
                                                 "simulation/Snow.cpp:1: ../ecology/snowice/SnowStores.h"}));
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "BirdWorld.h"
+#include "StateAccess.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -54,7 +57,7 @@ struct TreeWorld : BirdWorld {
   }
   double water() const {
     double sum = cells.cellWater() + cells.reservoir;
-    for (const Animal& a : pop.animals) sum += a.water + a.seedAmount;
+    for (const Animal& a : AnimalsOf(pop).animals) sum += a.water + a.seedAmount;
     for (const Plant& p : plants.records()) sum += p.absorbedWater + p.reserve;
     for (const Seed& s : plants.seedsInFlight()) sum += s.water;
     for (const auto& pile : tn::test::SnowOf(snow).piles) sum += pile.second;
@@ -82,18 +85,19 @@ TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
     life.tickAnimals(v);
     w.cells.clockTotal += dt;
     w.cells.clockYearFraction += dt / 1200000.0;
-    maxBirds = std::max(maxBirds, int(w.pop.animals.size()));
+    maxBirds = std::max(maxBirds, int(AnimalsOf(w.pop).animals.size()));
   }
   std::string counters;
   for (int i = 0; i < 42; ++i) {
-    if (w.pop.counters[i] != 0) counters += std::to_string(i) + ":" + std::to_string(w.pop.counters[i]) + " ";
+    const int32_t count = AnimalsOf(w.pop).counters[i];
+    if (count != 0) counters += std::to_string(i) + ":" + std::to_string(count) + " ";
   }
   int states[12] = {};
-  for (const Animal& a : w.pop.animals) ++states[std::clamp(a.state, 0, 11)];
+  for (const Animal& a : AnimalsOf(w.pop).animals) ++states[std::clamp(a.state, 0, 11)];
   std::string census;
   for (int s = 0; s < 12; ++s) census += std::to_string(states[s]) + " ";
   char rng[16];
-  std::snprintf(rng, sizeof rng, "%08x", w.pop.rng.state);
+  std::snprintf(rng, sizeof rng, "%08x", AnimalsOf(w.pop).rng.state);
   // No bird dies of thirst: the brooding blackbird drinks before its eggs, twelve times in a puddle of
   // the pond; at the fourth dawn four birds sleep and two brood.
   EXPECT_EQ(counters, "13:3 36:12 ");

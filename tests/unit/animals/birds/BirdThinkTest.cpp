@@ -6,6 +6,8 @@
 #include "BirdWorld.h"
 #include "StateAccess.h"
 
+using tn::test::AnimalsOf;
+
 namespace {
 
 using tn::test::BirdWorld;
@@ -62,9 +64,9 @@ TEST(BirdThink, ABirdKeepsFlyingDrinkingPeckingAndLeaving) {
     Animal& bird = w.bird(BirdBlackbird, 80.5, 60.5);
     bird.state = c.state, bird.steps = c.steps, bird.stateTime = c.stateTime;
     bird.goalX = 12.25, bird.goalY = 34.5;
-    const uint32_t before = w.pop.rng.state;
+    const uint32_t before = AnimalsOf(w.pop).rng.state;
     w.birds().birdThink(bird);
-    const bool kept = bird.state == c.state && bird.goalX == 12.25 && w.pop.rng.state == before;
+    const bool kept = bird.state == c.state && bird.goalX == 12.25 && AnimalsOf(w.pop).rng.state == before;
     EXPECT_EQ(kept, c.kept) << c.state << " " << c.steps << " " << c.stateTime;
   }
 }
@@ -135,7 +137,7 @@ TEST(BirdThink, AThirstyBirdFliesToDrinkAndTheKindOfPlaceIsCounted) {
   EXPECT_EQ(bird.goalX, bird.drinkX + 0.5);
   EXPECT_EQ(bird.goalY, 118.99);
   EXPECT_EQ(bird.drinkSnow, 0);
-  EXPECT_EQ(w.pop.counters[CounterDrankInAPuddle], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterDrankInAPuddle], 1);
   // A little thirsty and hungry: food comes first.
   Animal& other = w.bird(BirdBlackbird, 80.5, 60.5);
   other.water = 0.13, other.food = 0.2;
@@ -233,7 +235,7 @@ TEST(BirdThink, WithoutTreesAHungryBirdForagesOnMoistGroundNotOnSnow) {
     Animal& bird = w.bird(BirdBlackbird, 80.5, 60.5);
     bird.food = 0.6;
     // The first ground try lands inside the grid (column 80 + int((u - 0.5) x 640)).
-    w.pop.rng.state = StateWhere([](XorShift32& g) {
+    AnimalsOf(w.pop).rng.state = StateWhere([](XorShift32& g) {
       g.uniform();
       const double u = g.uniform();
       return u >= 0.375 && u < 0.625;
@@ -290,7 +292,7 @@ TEST(BirdThink, AYoungBirdLeavesACrowdedLandTowardsTheNearerEdge) {
     Animal& bird = w.bird(BirdSparrow, x, 20.5);
     bird.age = 100000.0;
     // Draws: the roaming chance, then the chance to leave.
-    w.pop.rng.state = StateWithDraws(2, 0.3);
+    AnimalsOf(w.pop).rng.state = StateWithDraws(2, 0.3);
     w.birds().birdThink(bird);
     EXPECT_EQ(bird.state, AnimalLeave);
     EXPECT_EQ(bird.nextState, AnimalRest);

@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "BirdWorld.h"
+#include "StateAccess.h"
 #include "ecology/plants/PlantAppearance.h"
 #include "StateAccess.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -42,12 +45,12 @@ void StripFoliage(Plant& p) {
 TEST(BirdTrees, AWorldWithoutPlantsHasNoTreeAndNoSeedAndDrawsNothing) {
   BirdWorld w;
   Animal& bird = w.bird(BirdBlackbird, 40.5, 40.99);
-  const uint32_t before = w.pop.rng.state;
+  const uint32_t before = AnimalsOf(w.pop).rng.state;
   double x = 0.0, y = 0.0;
   EXPECT_EQ(w.birds().countBirdTrees(), 0);
   EXPECT_EQ(w.birds().chooseTree(bird, TreeAny, x, y, false), -1);
   EXPECT_EQ(w.birds().nearestGroundSeed(bird), -1);
-  EXPECT_EQ(w.pop.rng.state, before);
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, before);
 }
 
 TEST(BirdTrees, FlowersSeedsMarkedAndSmallPlantsAreNoBirdTrees) {
@@ -110,18 +113,18 @@ TEST(BirdTrees, ACrownWithoutGrownFoliageGivesNoPerchAfter48Draws) {
   BirdWorld w;
   Plant& p = w.plant(kBirdTreeGenome[0], 5, 14);
   StripFoliage(p);
-  const uint32_t before = w.pop.rng.state;
+  const uint32_t before = AnimalsOf(w.pop).rng.state;
   double x = -1.0, y = -1.0;
   EXPECT_FALSE(w.birds().findPerch(0, x, y));
-  EXPECT_EQ(BirdWorld::drawsBetween(before, w.pop.rng.state), 48);
+  EXPECT_EQ(BirdWorld::drawsBetween(before, AnimalsOf(w.pop).rng.state), 48);
   EXPECT_EQ(x, -1.0);
   // A crown buried in rock has foliage but no open place: 48 tries, each of one or three draws.
   BirdWorld rock;
   rock.groundFrom(0);
   rock.plant(kBirdTreeGenome[0], 5, 14);
-  const uint32_t start = rock.pop.rng.state;
+  const uint32_t start = AnimalsOf(rock.pop).rng.state;
   EXPECT_FALSE(rock.birds().findPerch(0, x, y));
-  const int draws = BirdWorld::drawsBetween(start, rock.pop.rng.state);
+  const int draws = BirdWorld::drawsBetween(start, AnimalsOf(rock.pop).rng.state);
   EXPECT_GE(draws, 48 + 2);
   EXPECT_LE(draws, 48 * 3);
   EXPECT_EQ((draws - 48) % 2, 0);
@@ -150,7 +153,7 @@ TEST(BirdTrees, TheScoreWeighsDistanceChanceAndInsects) {
         w.plant(kBirdTreeGenome[0], 10, 14).insects = 0.3;
         w.plant(kBirdTreeGenome[0], 2, 14).insects = 0.9;
         Animal& bird = w.bird(BirdBlackbird, 140.0, 112.0);
-        w.pop.rng.state = seed;
+        AnimalsOf(w.pop).rng.state = seed;
         XorShift32 g(seed);
         double score[2];
         const double insects[2] = {0.3, 0.9};
@@ -292,10 +295,10 @@ TEST(BirdTrees, BlueTitsAndSparrowsFollowTheNearestFlockMateOutsideTheBreedingWi
     mate.treeIndex = 0, mate.treeX = 5, mate.treeY = 14;
     mate.goalX = c.mateGoalX, mate.goalY = 100.0;
     w.bird(c.variant, 140.0, 100.0).homeX = c.home;
-    Animal& bird = w.pop.animals[1];
-    w.pop.rng.state = StateWithFirstDraw(c.drawBelow, 0.7);
+    Animal& bird = AnimalsOf(w.pop).animals[1];
+    AnimalsOf(w.pop).rng.state = StateWithFirstDraw(c.drawBelow, 0.7);
     EXPECT_EQ(w.birds().followFlock(bird), c.follows) << c.variant << c.mateVariant << c.year << c.insects;
-    EXPECT_EQ(w.pop.counters[CounterFollowedTheFlock], c.follows ? 1 : 0);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterFollowedTheFlock], c.follows ? 1 : 0);
     if (!c.follows) continue;
     EXPECT_EQ(bird.state, AnimalFly);
     EXPECT_EQ(bird.nextState, AnimalForage);
@@ -350,5 +353,5 @@ TEST(BirdTrees, ANestSiteIsRefusedOnlyWhenAnotherNestIsNearInBothAxes) {
   Animal& fox = w.bird(0, 0.0, 0.0);
   fox.kind = AnimalFox, fox.homeX = 80, fox.homeY = 60;
   w.bird(BirdBlackbird, 80.5, 60.0);
-  EXPECT_TRUE(w.birds().nestSiteFree(w.pop.animals[1], 80, 60));
+  EXPECT_TRUE(w.birds().nestSiteFree(AnimalsOf(w.pop).animals[1], 80, 60));
 }

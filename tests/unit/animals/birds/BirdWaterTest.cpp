@@ -8,6 +8,9 @@
 #include <string>
 
 #include "BirdWorld.h"
+#include "StateAccess.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -38,7 +41,7 @@ TEST(BirdWater, APuddleOneCellDeepIsFoundNearestTheBird) {
     FlatWorld w;
     for (int x = 0; x < 160; ++x) w.cells.masses[w.cells.at(x, 99)] = 0.5f;
     const Animal& bird = w.flyer();
-    w.pop.rng.state = seed;
+    AnimalsOf(w.pop).rng.state = seed;
     int nearest = -1;
     for (int column : TriedColumns(seed, bird.x)) {
       if (column >= 0 && column < 160 && (nearest < 0 || std::abs(column - 80.5) < std::abs(nearest - 80.5))) {
@@ -52,7 +55,7 @@ TEST(BirdWater, APuddleOneCellDeepIsFoundNearestTheBird) {
     EXPECT_EQ(place.standX, nearest);
     EXPECT_EQ(place.standY, 98);
     EXPECT_FALSE(place.fromSnow);
-    EXPECT_EQ(BirdWorld::drawsBetween(seed, w.pop.rng.state), 64);
+    EXPECT_EQ(BirdWorld::drawsBetween(seed, AnimalsOf(w.pop).rng.state), 64);
   }
 }
 
@@ -89,7 +92,7 @@ TEST(BirdWater, ABankBesideAPoolIsWhereTheBirdStandsOnTheGround) {
       }
     }
     const Animal& bird = w.flyer();
-    w.pop.rng.state = seed;
+    AnimalsOf(w.pop).rng.state = seed;
     const std::set<int> columns = TriedColumns(seed, bird.x);
     tn::DrinkingPlace place;
     const bool any = w.birds().findDrinkingPlace(bird, place);

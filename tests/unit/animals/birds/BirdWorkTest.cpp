@@ -6,6 +6,8 @@
 #include "BirdWorld.h"
 #include "StateAccess.h"
 
+using tn::test::AnimalsOf;
+
 namespace {
 
 using tn::test::BirdWorld;
@@ -49,7 +51,7 @@ struct TickWorld : BirdWorld {
   void tick(double dt = 120.0) { life().tickAnimals(values(dt)); }
   double water() const {
     double sum = cells.cellWater() + cells.reservoir;
-    for (const Animal& a : pop.animals) sum += a.water;
+    for (const Animal& a : AnimalsOf(pop).animals) sum += a.water;
     for (const auto& pile : tn::test::SnowOf(snow).piles) sum += pile.second;
     for (double m : tn::test::MoistureOf(soil)) sum += m;
     for (double v : vapour) sum += v;
@@ -67,7 +69,7 @@ TEST(BirdWork, ADrinkingBirdTakesWhatItNeedsAndStopsAt98PercentOfIt) {
   bird.water = 0.1, bird.thinkCountdown = 20;
   const double before = w.water();
   w.tick(120.0);
-  const Animal& b = w.pop.animals[0];
+  const Animal& b = AnimalsOf(w.pop).animals[0];
   const double used = 0.2 / (1.5 * 120000.0) * 120.0;
   EXPECT_EQ(b.facingLeft, 0);  // it faces the water on its right
   EXPECT_EQ(b.state, AnimalDrink);
@@ -75,8 +77,8 @@ TEST(BirdWork, ADrinkingBirdTakesWhatItNeedsAndStopsAt98PercentOfIt) {
   EXPECT_EQ(b.thinkCountdown, 19);
   EXPECT_NEAR(w.water(), before, 1e-15);
   for (int t = 0; t < 5; ++t) w.tick(120.0);
-  EXPECT_NE(w.pop.animals[0].state, AnimalDrink);
-  EXPECT_GE(w.pop.animals[0].water, 0.98 * 0.2 - 2.4e-4 * 120.0);
+  EXPECT_NE(AnimalsOf(w.pop).animals[0].state, AnimalDrink);
+  EXPECT_GE(AnimalsOf(w.pop).animals[0].water, 0.98 * 0.2 - 2.4e-4 * 120.0);
   EXPECT_EQ(w.hooks.thoughts, 1);
   EXPECT_NEAR(w.water(), before, 1e-15);
 }
@@ -93,7 +95,7 @@ TEST(BirdWork, NothingToDrinkEndsTheDrinkUnlessTheChunkSleeps) {
     bird.drinkX = c.snow ? 7 : 81, bird.drinkY = c.snow ? -1 : 119, bird.drinkSnow = c.snow;
     if (c.asleep) w.cells.sleeping.insert({81, 119});
     w.tick(120.0);
-    EXPECT_EQ(w.pop.animals[0].state != AnimalDrink, c.stops) << c.snow << c.asleep;
+    EXPECT_EQ(AnimalsOf(w.pop).animals[0].state != AnimalDrink, c.stops) << c.snow << c.asleep;
   }
 }
 
@@ -107,10 +109,10 @@ TEST(BirdWork, SnowIsDrunkPileByPile) {
   w.tick(120.0);
   // The whole pile is less than a tick's drink: it is gone, and the bird drinks on.
   EXPECT_EQ(tn::test::SnowOf(w.snow).piles.count(119 * 160 + 80), 0u);
-  EXPECT_DOUBLE_EQ(w.pop.animals[0].water, 0.1 - 0.2 / (1.5 * 120000.0) * 120.0 + 0.01);
-  EXPECT_EQ(w.pop.animals[0].state, AnimalDrink);
+  EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).animals[0].water, 0.1 - 0.2 / (1.5 * 120000.0) * 120.0 + 0.01);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[0].state, AnimalDrink);
   w.tick(120.0);
-  EXPECT_NE(w.pop.animals[0].state, AnimalDrink);
+  EXPECT_NE(AnimalsOf(w.pop).animals[0].state, AnimalDrink);
   EXPECT_NEAR(w.water(), before, 1e-15);
 }
 
@@ -126,9 +128,9 @@ TEST(BirdWork, APeckedSeedQuenchesTheBirdAndSoaksTheRestIntoTheSoil) {
     bird.water = 0.1, bird.food = 0.5;
     const double before = w.water() + 0.4;
     w.tick(120.0);
-    const Animal& b = w.pop.animals[0];
+    const Animal& b = AnimalsOf(w.pop).animals[0];
     EXPECT_DOUBLE_EQ(b.water, 0.2);  // the need, after this tick's breath
-    EXPECT_EQ(w.pop.counters[CounterSeedsEaten], 1);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterSeedsEaten], 1);
     EXPECT_EQ(w.plants.records()[0].removeMark, 1);
     EXPECT_EQ(w.plants.records()[0].absorbedWater + w.plants.records()[0].reserve, 0.0);
     EXPECT_EQ(b.plantIndex, -1);
@@ -167,13 +169,13 @@ TEST(BirdWork, RipeSeedsAreEatenBiteByBiteAndSometimesCarriedAway) {
   bird.state = AnimalForage, bird.food = 0.5, bird.plantIndex = 0, bird.plantX = 5, bird.plantY = 14;
   bird.biteTime = 833.33 - 100.0;
   // The draw that decides to take a seed is the first of the tick's work.
-  w.pop.rng.state = 1;
+  AnimalsOf(w.pop).rng.state = 1;
   XorShift32 g(1);
   const bool takes = g.uniform() < 0.4;
   auto life = w.life();
   w.passes.birdWork(life, bird, w.values(100.0));
   EXPECT_EQ(bird.biteTime, 0.0);
-  EXPECT_EQ(w.pop.counters[CounterBerriesEaten], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterBerriesEaten], 1);
   EXPECT_NEAR(bird.food, 0.62, 1e-12);
   if (takes) {
     EXPECT_EQ(bird.seedAmount, std::min(1.0, absorbed));
@@ -214,11 +216,11 @@ TEST(BirdWork, AKilledBirdDoesNothingMoreInItsTick) {
     bird.water = c.thirstTime > 0.0 ? 0.0 : 0.2;
     bird.thirstTime = c.thirstTime;
     bird.thinkCountdown = 1;  // would decide this tick
-    const uint32_t before = w.pop.rng.state;
+    const uint32_t before = AnimalsOf(w.pop).rng.state;
     w.tick(120.0);
-    EXPECT_TRUE(w.pop.animals.empty()) << c.what;
+    EXPECT_TRUE(AnimalsOf(w.pop).animals.empty()) << c.what;
     EXPECT_EQ(w.hooks.thoughts, 0) << c.what;
-    EXPECT_EQ(w.pop.rng.state, before) << c.what;
-    EXPECT_EQ(w.pop.counters[c.cause], 1) << c.what;
+    EXPECT_EQ(AnimalsOf(w.pop).rng.state, before) << c.what;
+    EXPECT_EQ(AnimalsOf(w.pop).counters[c.cause], 1) << c.what;
   }
 }

@@ -66,8 +66,8 @@ struct BirdWorld {
     a.x = x, a.y = y;
     a.age = 1e6;
     a.water = 0.2;
-    pop.animals.push_back(a);
-    return pop.animals.back();
+    tn::test::AnimalsOf(pop).animals.push_back(a);
+    return tn::test::AnimalsOf(pop).animals.back();
   }
   // Draws of the animals' generator since the state was `from`, up to `limit`.
   static int drawsBetween(uint32_t from, uint32_t to, int limit = 100000) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "FishTestWorld.h"
+#include "StateAccess.h"
+
+using tn::test::AnimalsOf;
 
 using fishtest::Lake;
 using fishtest::Values;
@@ -118,9 +121,9 @@ TEST(FishLife, ADyingMotherHatchesNothingAndDoesNotMove) {
   lake.life().fishTick(mother, Values(10.0));
   EXPECT_TRUE(mother.dead);
   EXPECT_EQ(lake.hooks.causes, std::vector<int>{CounterDiedOfAge});
-  EXPECT_TRUE(lake.pop.newborns.empty());
+  EXPECT_TRUE(AnimalsOf(lake.pop).newborns.empty());
   EXPECT_EQ(mother.x, 20.5);
-  EXPECT_EQ(lake.pop.counters[CounterBorn], 0);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[CounterBorn], 0);
 }
 
 TEST(FishLife, EggsHatchIntoTheRoomOfTheWaterOrAreLost) {
@@ -132,20 +135,20 @@ TEST(FishLife, EggsHatchIntoTheRoomOfTheWaterOrAreLost) {
   const double water = mother.water;
   lake.life().fishTick(mother, Values(1.0));
   // 2048 water cells: room for 5 roach of its own kind, less the mother; the clutch is 3 to 6.
-  const size_t n = lake.pop.newborns.size();
+  const size_t n = AnimalsOf(lake.pop).newborns.size();
   EXPECT_GE(n, 3u);
   EXPECT_LE(n, 4u);
   EXPECT_EQ(mother.homeX, -1);
   double given = 0.0;
-  for (const Animal& young : lake.pop.newborns) {
+  for (const Animal& young : AnimalsOf(lake.pop).newborns) {
     EXPECT_EQ(young.y, 46.5);
     EXPECT_EQ(young.breedPeriod, 2);
     given += young.water;
   }
-  EXPECT_DOUBLE_EQ(lake.pop.newborns[0].water, 0.03);
+  EXPECT_DOUBLE_EQ(AnimalsOf(lake.pop).newborns[0].water, 0.03);
   EXPECT_DOUBLE_EQ(mother.water + given, water);
-  EXPECT_EQ(lake.pop.counters[CounterBorn], int(n));
-  EXPECT_EQ(lake.pop.counters[tn::CounterFishHatched + FishRoach], int(n));
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[CounterBorn], int(n));
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterFishHatched + FishRoach], int(n));
 
   // A site that dries out loses its eggs.
   Lake dry;
@@ -154,19 +157,19 @@ TEST(FishLife, EggsHatchIntoTheRoomOfTheWaterOrAreLost) {
   dry.cells.masses[dry.cells.at(20, 46)] = 0.2f;
   dry.life().fishTick(other, Values(1.0));
   EXPECT_EQ(other.homeX, -1);
-  EXPECT_EQ(dry.pop.counters[tn::CounterSpawnLost], 1);
+  EXPECT_EQ(AnimalsOf(dry.pop).counters[tn::CounterSpawnLost], 1);
 }
 
 TEST(FishLife, AClutchWithoutRoomHatchesNothing) {
   Lake lake;
   for (int i = 0; i < 10; ++i) lake.add(FishRoach, 10.5 + 4 * i, 20.5);  // 10 x 400 > 2048 cells
-  Animal& mother = lake.pop.animals[0];
+  Animal& mother = AnimalsOf(lake.pop).animals[0];
   mother.homeX = 20, mother.homeY = 46;
   mother.breedTime = 200000.0;
   lake.life().fishTick(mother, Values(1.0));
-  EXPECT_TRUE(lake.pop.newborns.empty());
-  EXPECT_EQ(lake.pop.counters[tn::CounterBroodsIntoFullLand], 1);
-  EXPECT_EQ(lake.pop.counters[tn::CounterFishNoRoom + FishRoach], 1);
+  EXPECT_TRUE(AnimalsOf(lake.pop).newborns.empty());
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterBroodsIntoFullLand], 1);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterFishNoRoom + FishRoach], 1);
 }
 
 // A pike beside its prey with six prey fish within 12 tiles: a strike catches with 0.25, 0.15 against
@@ -202,7 +205,7 @@ TEST(FishLife, AStrikeThatCatchesFeedsTheHunterAndKillsThePrey) {
   pike.food = 0.5;
   pike.water = 0.8;
   const double preyWater = prey.water;
-  lake.pop.rng.state = 7;  // the next draw is 0.0136 (caught)
+  AnimalsOf(lake.pop).rng.state = 7;  // the next draw is 0.0136 (caught)
   lake.life().fishTick(pike, Values(1.0));
   EXPECT_TRUE(prey.dead);
   EXPECT_EQ(lake.hooks.causes, std::vector<int>{CounterEaten});
@@ -211,7 +214,7 @@ TEST(FishLife, AStrikeThatCatchesFeedsTheHunterAndKillsThePrey) {
   EXPECT_EQ(pike.state, AnimalRest);
   EXPECT_EQ(pike.thinkCountdown, 100);
   EXPECT_EQ(pike.preyIndex, -1);
-  EXPECT_EQ(lake.pop.counters[tn::CounterFishCaught], 1);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterFishCaught], 1);
 }
 
 TEST(FishLife, AHunterGivesUpAPursuitAfter40TicksAndWaits100) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FakeCells.h"
+#include "StateAccess.h"
 #include "animals/fish/FishLife.h"
 
 namespace fishtest {
@@ -25,7 +26,7 @@ struct FishHooks {
   void kill(Animal& a, int cause) {
     a.dead = 1;
     a.deathCause = cause;
-    ++pop->counters[cause];
+    ++tn::test::AnimalsOf(*pop).counters[cause];
     causes.push_back(cause);
   }
 };
@@ -37,7 +38,7 @@ struct Lake {
 
   Lake() {
     hooks.pop = &pop;
-    pop.animals.reserve(64);  // the tests keep references to the fish they add
+    tn::test::AnimalsOf(pop).animals.reserve(64);  // the tests keep references to the fish they add
     for (int y = 16; y < 48; ++y) {
       for (int x = 0; x < 64; ++x) cells.masses[cells.at(x, y)] = 1.0f;
     }
@@ -50,15 +51,15 @@ struct Lake {
     Animal a;
     a.kind = AnimalFish;
     a.variant = species;
-    a.id = uint32_t(pop.animals.size() + 7);
+    a.id = uint32_t(tn::test::AnimalsOf(pop).animals.size() + 7);
     a.x = x;
     a.y = y;
     a.age = age;
     a.water = a.waterNeed();
     a.food = 0.9;
     a.thinkCountdown = 20;
-    pop.animals.push_back(a);
-    return pop.animals.back();
+    tn::test::AnimalsOf(pop).animals.push_back(a);
+    return tn::test::AnimalsOf(pop).animals.back();
   }
 };
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "FishTestWorld.h"
+#include "StateAccess.h"
+
+using tn::test::AnimalsOf;
 
 using fishtest::Lake;
 using fishtest::Values;
@@ -31,8 +34,8 @@ TEST(FishThink, AFemaleSpawnsAtTheBottomWhenTheWaterHasRoom) {
   EXPECT_EQ(female.homeX, 30);
   EXPECT_EQ(female.homeY, 47);
   EXPECT_EQ(female.breedPeriod, 2);
-  EXPECT_EQ(lake.pop.counters[tn::CounterSpawnLaid], 1);
-  EXPECT_EQ(lake.pop.counters[tn::CounterFishSpawned + FishRoach], 1);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterSpawnLaid], 1);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterFishSpawned + FishRoach], 1);
 
   // Outside her window, or with five fish of her kind near (5 x 400 < 2048 fails at 6), she does not.
   Lake late;
@@ -47,7 +50,7 @@ TEST(FishThink, AFemaleSpawnsAtTheBottomWhenTheWaterHasRoom) {
   for (int i = 0; i < 5; ++i) full.add(FishRoach, 35.5 + i, 30.5);
   full.life().fishThink(crowded, Values(1.0, 0.15));
   EXPECT_EQ(crowded.homeX, -1);
-  EXPECT_EQ(full.pop.counters[tn::CounterFishBrakeRefused + FishRoach], 1);
+  EXPECT_EQ(AnimalsOf(full.pop).counters[tn::CounterFishBrakeRefused + FishRoach], 1);
 }
 
 TEST(FishThink, RoachCloseInOnEachOtherWithin96CellsDownTo3) {
@@ -65,25 +68,25 @@ TEST(FishThink, RoachCloseInOnEachOtherWithin96CellsDownTo3) {
     bool swims;
   } cases[] = {{50.5, true}, {200.5, false}, {22.5, false}};
   for (const Case& c : cases) {
-    pop.animals.clear();
+    AnimalsOf(pop).animals.clear();
     Animal roach;
     roach.kind = AnimalFish, roach.variant = FishRoach, roach.age = 300000, roach.food = 1.0, roach.id = 3;
     roach.x = 20.5, roach.y = 30.5;
-    pop.animals.push_back(roach);
+    AnimalsOf(pop).animals.push_back(roach);
     roach.x = c.otherX, roach.id = 4;
-    pop.animals.push_back(roach);
-    pop.rng.state = 1;  // first draw 0.0005: it schools
-    life.fishThink(pop.animals[0], Values(1.0));
-    EXPECT_EQ(pop.animals[0].state == AnimalSwim, c.swims) << c.otherX;
+    AnimalsOf(pop).animals.push_back(roach);
+    AnimalsOf(pop).rng.state = 1;  // first draw 0.0005: it schools
+    life.fishThink(AnimalsOf(pop).animals[0], Values(1.0));
+    EXPECT_EQ(AnimalsOf(pop).animals[0].state == AnimalSwim, c.swims) << c.otherX;
     if (c.swims) {
-      EXPECT_NEAR(pop.animals[0].goalX, 50.5, 3.0);
+      EXPECT_NEAR(AnimalsOf(pop).animals[0].goalX, 50.5, 3.0);
     }
   }
 }
 
 TEST(FishThink, AMixedLakeKeepsItsFishInTheWater) {
   Lake lake;
-  lake.pop.animals.reserve(200);
+  AnimalsOf(lake.pop).animals.reserve(200);
   for (int i = 0; i < 24; ++i) {
     Animal& fish = lake.add(i % 5, 4.5 + 2.5 * i, 20.5 + i % 20, 100000.0 + 20000.0 * i);
     fish.female = uint8_t(i % 2);
@@ -92,23 +95,24 @@ TEST(FishThink, AMixedLakeKeepsItsFishInTheWater) {
   auto life = lake.life();
   for (int tick = 0; tick < 3000; ++tick) {
     const AnimalTickValues values = Values(40.0, 0.05 + tick * 0.0001);
-    for (size_t i = 0; i < lake.pop.animals.size(); ++i) {
-      Animal& fish = lake.pop.animals[i];
+    for (size_t i = 0; i < AnimalsOf(lake.pop).animals.size(); ++i) {
+      Animal& fish = AnimalsOf(lake.pop).animals[i];
       if (fish.dead) continue;
       fish.age += values.dt;
       life.fishTick(fish, values);
     }
-    std::erase_if(lake.pop.animals, [](const Animal& a) { return a.dead != 0; });
-    lake.pop.animals.insert(lake.pop.animals.end(), lake.pop.newborns.begin(), lake.pop.newborns.end());
-    lake.pop.newborns.clear();
+    std::erase_if(AnimalsOf(lake.pop).animals, [](const Animal& a) { return a.dead != 0; });
+    AnimalFields& stores = AnimalsOf(lake.pop);
+    stores.animals.insert(stores.animals.end(), stores.newborns.begin(), stores.newborns.end());
+    stores.newborns.clear();
   }
-  for (const Animal& fish : lake.pop.animals) {
+  for (const Animal& fish : AnimalsOf(lake.pop).animals) {
     EXPECT_GE(fish.y, 16.0);
     EXPECT_LT(fish.y, 48.0);
     EXPECT_GE(fish.x, 0.0);
     EXPECT_LT(fish.x, 64.0);
   }
   // Hunters struck at least once, and the grazers grazed the lake's chunks.
-  EXPECT_GT(lake.pop.counters[tn::CounterFishStrikes], 0);
-  EXPECT_FALSE(lake.pop.fishGrazing.empty());
+  EXPECT_GT(AnimalsOf(lake.pop).counters[tn::CounterFishStrikes], 0);
+  EXPECT_FALSE(AnimalsOf(lake.pop).fishGrazing.empty());
 }

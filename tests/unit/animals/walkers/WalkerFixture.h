@@ -80,9 +80,9 @@ struct WalkerWorld {
     a.water = Animal::waterNeed(kind, variant, a.age);
     a.food = 0.9;
     a.thinkCountdown = 10;
-    a.id = uint32_t(pop.animals.size() + 7);
-    pop.animals.push_back(a);
-    return pop.animals.back();
+    a.id = uint32_t(tn::test::AnimalsOf(pop).animals.size() + 7);
+    tn::test::AnimalsOf(pop).animals.push_back(a);
+    return tn::test::AnimalsOf(pop).animals.back();
   }
 
   WalkerGround view() {
@@ -96,8 +96,8 @@ struct WalkerWorld {
   // Water of cells, bodies, newborns, soil, vapour, snow, plants and the reservoir.
   double totalWater() const {
     double sum = cells.cellWater() + cells.reservoir;
-    for (const Animal& a : pop.animals) sum += a.water;
-    for (const Animal& a : pop.newborns) sum += a.water;
+    for (const Animal& a : tn::test::AnimalsOf(pop).animals) sum += a.water;
+    for (const Animal& a : tn::test::AnimalsOf(pop).newborns) sum += a.water;
     for (double m : tn::test::MoistureOf(soilState)) sum += m;
     for (double v : vapour) sum += v;
     for (const auto& [key, w] : tn::test::SnowOf(snow).piles) sum += w;
@@ -118,7 +118,7 @@ inline void NextDrawsIn(AnimalPopulation& pop, std::initializer_list<std::pair<d
       fits = fits && u >= low && u < high;
     }
     if (fits) {
-      pop.rng.state = start;
+      tn::test::AnimalsOf(pop).rng.state = start;
       return;
     }
     probe.next();

@@ -5,12 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "StateAccess.h"
 #include "WalkerFixture.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/map/Map.h"
 #include "simulation/Simulation.h"
 #include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -55,7 +58,7 @@ TEST(WalkerMeadow, GoldenRunPinsCountersAndTheGenerator) {
   GoldenMeadow w;
   const double before = w.totalWater();
   w.run(10000);  // five days
-  const int32_t* c = w.pop.counters;
+  const int32_t* c = AnimalsOf(w.pop).counters;
   const std::vector<int32_t> counters = {c[CounterBorn], c[CounterSeedsEaten], c[CounterBurrowsDug],
                                          c[CounterFledFromWater], c[CounterScared], c[CounterFoxPounces],
                                          c[CounterCaughtByFox], c[CounterFullLandBroods], c[CounterTreksToWater],
@@ -64,8 +67,8 @@ TEST(WalkerMeadow, GoldenRunPinsCountersAndTheGenerator) {
   // Over five days: 17 born, 35 homes, 209 flights from the foxes, 62 pounces of which 15 caught a
   // mouse, 25 treks to water, two deaths of thirst and four of hunger; 15 of 19 + 4 + 17 left.
   EXPECT_EQ(counters, (std::vector<int32_t>{17, 0, 35, 0, 209, 62, 15, 0, 25, 2, 4, 0, 15}));
-  EXPECT_EQ(w.pop.rng.state, 0xf7ec0e05u);
-  EXPECT_EQ(w.pop.animals.size(), 15u);
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, 0xf7ec0e05u);
+  EXPECT_EQ(AnimalsOf(w.pop).animals.size(), 15u);
   EXPECT_NEAR(w.totalWater(), before, 1e-9);
 }
 
@@ -74,13 +77,13 @@ TEST(WalkerMeadow, HaresAndFoxesLiveForDaysWithTheBalancesClosed) {
   auto ca = std::make_unique<Simulation>();
   tn::BuildScenario(tn::Scenario::Meadow, *map, *ca, 96, 30);
   ca->resetWaterBaseline();
-  ASSERT_GE(ca->animals.animals.size(), 40u);
+  ASSERT_GE(AnimalsOf(ca->animals).animals.size(), 40u);
   ca->setYearFraction(0.1);
   ca->setTimeStep(60.0);
   for (int tick = 0; tick < 10000; ++tick) ca->step();  // five days
   WaterStatistics s;
   ca->statistics(s);
-  const int32_t* c = ca->animals.counters;
+  const int32_t* c = AnimalsOf(ca->animals).counters;
   EXPECT_GT(c[CounterBorn], 0);
   EXPECT_GT(c[CounterFoxPounces], 0);
   EXPECT_GT(c[CounterCaughtByFox], 0);
@@ -88,7 +91,7 @@ TEST(WalkerMeadow, HaresAndFoxesLiveForDaysWithTheBalancesClosed) {
   EXPECT_GT(c[CounterBurrowsDug], 0);
   EXPECT_GT(c[CounterScared], 0);
   // The ponds and the moist meadow keep most of them alive: few die of thirst or hunger.
-  EXPECT_GE(ca->animals.animals.size(), 40u);
+  EXPECT_GE(AnimalsOf(ca->animals).animals.size(), 40u);
   EXPECT_LT(c[CounterDiedOfThirst] + c[CounterDiedOfHunger], 10);
   EXPECT_NEAR(Unexplained(s), 0.0, 1e-6);
   for (int k = 0; k < DirtLayerCount; ++k) EXPECT_NEAR(DirtUnexplained(s.dirtTotals, k), 0.0, 1e-9) << k;

@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include "StateAccess.h"
 #include "WalkerFixture.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -34,7 +37,7 @@ TEST(WalkerSwim, SwimsToTheNearerBankAndClimbsOut) {
   EXPECT_EQ(mouse.goalX, 40.5);  // the right bank is 10 columns away, the left 11
   EXPECT_EQ(mouse.goalY, 39.99);
   EXPECT_DOUBLE_EQ(mouse.x, 30.56);  // half the walking speed
-  const uint32_t generator = w.pop.rng.state;
+  const uint32_t generator = AnimalsOf(w.pop).rng.state;
   int ticks = 1;
   while (mouse.state == AnimalSwim && ticks < 400) {
     tn::WalkerSwim(ctx, mouse, int(mouse.x), 40);
@@ -44,7 +47,7 @@ TEST(WalkerSwim, SwimsToTheNearerBankAndClimbsOut) {
   EXPECT_EQ(mouse.x, 40.5);
   EXPECT_EQ(mouse.y, 39.99);
   EXPECT_EQ(ticks, 142);  // from 30.5 until within 1.5 columns of the bank at 0.06 a tick
-  EXPECT_EQ(w.pop.rng.state, generator);  // a bank in sight needs no draws
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, generator);  // a bank in sight needs no draws
 }
 
 TEST(WalkerSwim, RisesToTheSurfaceFirst) {
@@ -65,15 +68,15 @@ TEST(WalkerSwim, WithoutABankSwimsToARandomPointTwoToFiveTilesAway) {
   }
   auto ctx = w.context();
   Animal& hare = w.add(AnimalHare, 0, 30.5, 40.99);
-  XorShift32 copy = w.pop.rng;
+  XorShift32 copy = AnimalsOf(w.pop).rng;
   const double u1 = copy.uniform(), u2 = copy.uniform();
   tn::WalkerSwim(ctx, hare, 30, 40);
   const double away = (2.0 + 3.0 * u2) * 8.0;
   EXPECT_EQ(hare.goalX, std::clamp(u1 >= 0.5 ? 30.5 + away : 30.5 - away, 0.5, 63.5));
   EXPECT_EQ(hare.goalY, -1.0);
-  EXPECT_EQ(w.pop.rng.state, copy.state);
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, copy.state);
   for (int i = 0; i < 24; ++i) tn::WalkerSwim(ctx, hare, int(hare.x), 40);
-  EXPECT_EQ(w.pop.rng.state, copy.state);  // the next search comes after 25 ticks, the goal still far
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, copy.state);  // the next search comes after 25 ticks, the goal still far
   EXPECT_EQ(hare.state, AnimalSwim);
 }
 
@@ -136,8 +139,8 @@ TEST(WalkerJump, TheCatchOnLanding) {
     w.soil(2, 5, 0.1);
     w.add(c.kind, c.variant, 22.5, 39.99);
     w.add(AnimalFox, 0, 20.5, 38.5);
-    Animal& prey = w.pop.animals[0];
-    Animal& fox = w.pop.animals[1];
+    Animal& prey = AnimalsOf(w.pop).animals[0];
+    Animal& fox = AnimalsOf(w.pop).animals[1];
     if (c.youngPrey) prey.age = 1000.0;
     prey.running = c.running ? 1 : 0;
     if (!c.adultFox) fox.age = 1000.0;
@@ -154,7 +157,7 @@ TEST(WalkerJump, TheCatchOnLanding) {
     EXPECT_EQ(fox.preyIndex, -1);
     EXPECT_EQ(prey.dead, c.caught ? 1 : 0) << c.kind << c.variant << c.low;
     EXPECT_DOUBLE_EQ(fox.food, 0.05 + c.foodGain) << c.kind << c.variant << c.low;
-    EXPECT_EQ(w.pop.counters[CounterCaughtByFox], c.caught ? 1 : 0);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterCaughtByFox], c.caught ? 1 : 0);
     if (c.caught) {
       EXPECT_EQ(prey.deathCause, CounterEaten);
       EXPECT_DOUBLE_EQ(fox.water, fox.waterNeed());  // drank what it lacked from the prey
@@ -169,9 +172,9 @@ TEST(WalkerJump, TheFirstPreyInTheListUnderTheLandingIsTried) {
   w.add(AnimalHare, 1, 23.0, 39.99);  // not the target, but first in the list
   w.add(AnimalMouse, 0, 20.5, 39.99);
   w.add(AnimalFox, 0, 20.5, 39.5);
-  Animal& rabbit = w.pop.animals[0];
-  Animal& target = w.pop.animals[1];
-  Animal& fox = w.pop.animals[2];
+  Animal& rabbit = AnimalsOf(w.pop).animals[0];
+  Animal& target = AnimalsOf(w.pop).animals[1];
+  Animal& fox = AnimalsOf(w.pop).animals[2];
   fox.state = AnimalPounce;
   fox.vy = 0.2;
   fox.preyIndex = 1;
@@ -211,7 +214,7 @@ TEST(WalkerMeadow, CapacitiesAndLoad) {
   EXPECT_DOUBLE_EQ(m.meadowLoad(&extra), 2.0 / 12.0 + 1.0 / 4.0 + 1.0 / 16.0);
   EXPECT_EQ(m.countAnimals(AnimalHare, 0), 2);
   EXPECT_EQ(m.countAnimals(AnimalHare, 1), 0);
-  big.pop.meadowGrazing[m.grazingKey(10, 1)] = 0.2;  // 6 surface tiles lie within 1 of (10, 1)
+  AnimalsOf(big.pop).meadowGrazing[m.grazingKey(10, 1)] = 0.2;  // 6 surface tiles lie within 1 of (10, 1)
   EXPECT_DOUBLE_EQ(m.meanGrazingLevel(80, 8, 1, false), (5.0 + 0.2) / 6.0);
   EXPECT_EQ(m.meanGrazingLevel(80, 8, 1, true), 1.0);
 }

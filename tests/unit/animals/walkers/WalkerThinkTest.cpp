@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "StateAccess.h"
 #include "WalkerFixture.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -14,7 +17,7 @@ struct Meadow : tn::test::MeadowWorld {
   explicit Meadow(int width = 128) : MeadowWorld(width, 64) {}
   void think(size_t i) {
     auto ctx = context();
-    tn::WalkerThink(ctx, pop.animals[i]);
+    tn::WalkerThink(ctx, AnimalsOf(pop).animals[i]);
   }
 };
 
@@ -64,7 +67,7 @@ TEST(WalkerThink, AWalkerInWaterWalksToDryGroundAbove) {
   // The right bank (column 60) is ten steps away, the left one (39) eleven: the fewer steps win.
   EXPECT_EQ(hare.path[0], 60);
   EXPECT_EQ(hare.path[1], 39);
-  EXPECT_EQ(w.pop.counters[CounterFledFromWater], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterFledFromWater], 1);
 }
 
 TEST(WalkerThink, AFemaleWhoseWayHomeFailsUsesUpTheBreedingPeriod) {
@@ -72,7 +75,7 @@ TEST(WalkerThink, AFemaleWhoseWayHomeFailsUsesUpTheBreedingPeriod) {
   for (int y = 0; y < 40; ++y) w.solid(60, y);  // a wall between her and her burrow
   w.walker(AnimalHare, 1, 20.5, true);
   w.walker(AnimalHare, 1, 30.5, false);
-  Animal& doe = w.pop.animals[0];
+  Animal& doe = AnimalsOf(w.pop).animals[0];
   doe.homeX = 100;
   w.think(0);
   const int period = 2 * 6 + int(6 * 0.5);  // year 2, six periods, mid-year
@@ -89,7 +92,7 @@ TEST(WalkerThink, AFemaleWhoseWayHomeFailsUsesUpTheBreedingPeriod) {
   late.walker(AnimalHare, 1, 20.5, true).breedTime = 77.0;
   late.walker(AnimalHare, 1, 30.5, false);
   late.think(0);
-  EXPECT_EQ(late.pop.animals[0].breedPeriod, 0);
+  EXPECT_EQ(AnimalsOf(late.pop).animals[0].breedPeriod, 0);
 }
 
 TEST(WalkerThink, AFemaleWithAMateAtHomeBroods) {
@@ -97,8 +100,8 @@ TEST(WalkerThink, AFemaleWithAMateAtHomeBroods) {
   w.walker(AnimalMouse, 0, 20.5, true);
   w.walker(AnimalMouse, 0, 40.5, false);
   w.think(0);
-  EXPECT_EQ(w.pop.animals[0].state, AnimalBrood);
-  EXPECT_EQ(w.pop.animals[0].breedPeriod, 2 * 5 + int(5 * 0.5));
+  EXPECT_EQ(AnimalsOf(w.pop).animals[0].state, AnimalBrood);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[0].breedPeriod, 2 * 5 + int(5 * 0.5));
 }
 
 TEST(WalkerThink, AFoxPouncesWithin24ColumnsAndStalksFartherPrey) {
@@ -111,14 +114,14 @@ TEST(WalkerThink, AFoxPouncesWithin24ColumnsAndStalksFartherPrey) {
     w.add(AnimalMouse, 0, c.preyX, 39.99);
     w.walker(AnimalFox, 0, 20.5).food = 0.3;
     w.think(1);
-    Animal& f = w.pop.animals[1];
+    Animal& f = AnimalsOf(w.pop).animals[1];
     EXPECT_EQ(f.state, c.state) << c.preyX;
     if (c.state == AnimalPounce) {
       const double dx = c.preyX - 20.5, n = dx / 0.6;
       EXPECT_DOUBLE_EQ(f.vx, dx / n);
       EXPECT_DOUBLE_EQ(f.vy, -0.06 * n);
       EXPECT_EQ(f.preyIndex, 0);
-      EXPECT_EQ(w.pop.counters[CounterFoxPounces], 1);
+      EXPECT_EQ(AnimalsOf(w.pop).counters[CounterFoxPounces], 1);
     } else if (c.state == AnimalWalk) {
       EXPECT_EQ(f.running, 1);
       EXPECT_EQ(f.nextState, AnimalRest);
@@ -135,7 +138,7 @@ TEST(WalkerThink, APounceAtCloseRangeTakesAtLeastSixTicks) {
   w.walker(AnimalFox, 0, 20.5).food = 0.3;
   w.ground(22, 23, 39);
   w.think(1);
-  const Animal& fox = w.pop.animals[1];
+  const Animal& fox = AnimalsOf(w.pop).animals[1];
   ASSERT_EQ(fox.state, AnimalPounce);
   EXPECT_DOUBLE_EQ(fox.vx, 2.0 / 6.0);
   EXPECT_DOUBLE_EQ(fox.vy, -1.0 / 6.0 - 0.36);
@@ -150,7 +153,7 @@ TEST(WalkerThink, NoWaterInReachSetsALongCountdownAndStillDecidesOnFood) {
   w.think(0);
   EXPECT_EQ(hare.thinkCountdown, 200);
   EXPECT_EQ(hare.state, AnimalForage);
-  EXPECT_EQ(w.pop.counters[CounterTreksToWater], 0);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterTreksToWater], 0);
 }
 
 TEST(WalkerThink, AThirstyWalkerWalksToWaterOrTreksFarther) {
@@ -163,7 +166,7 @@ TEST(WalkerThink, AThirstyWalkerWalksToWaterOrTreksFarther) {
   EXPECT_EQ(mouse.state, AnimalWalk);
   EXPECT_EQ(mouse.nextState, AnimalDrink);
   EXPECT_EQ(mouse.drinkX, -1);
-  EXPECT_EQ(w.pop.counters[CounterTreksToWater], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterTreksToWater], 1);
   EXPECT_EQ(mouse.path[0], 129);  // beside the water
   // Within its own range it walks there without a trek.
   Meadow near(256);
@@ -175,7 +178,7 @@ TEST(WalkerThink, AThirstyWalkerWalksToWaterOrTreksFarther) {
   EXPECT_EQ(m.state, AnimalWalk);
   EXPECT_EQ(m.nextState, AnimalDrink);
   EXPECT_EQ(m.path[0], 89);
-  EXPECT_EQ(near.pop.counters[CounterTreksToWater], 0);
+  EXPECT_EQ(AnimalsOf(near.pop).counters[CounterTreksToWater], 0);
 }
 
 TEST(WalkerThink, AFedRestingWalkerKeepsRestingSevenTimesInTen) {
@@ -200,12 +203,12 @@ TEST(WalkerThink, AHareFleesFromANearbyFox) {
   w.add(AnimalFox, 0, 170.5, 39.99);
   NextDrawsIn(w.pop, {{0.0, 0.35}});
   w.think(0);
-  const Animal& hare = w.pop.animals[0];
+  const Animal& hare = AnimalsOf(w.pop).animals[0];
   EXPECT_EQ(hare.state, AnimalWalk);
   EXPECT_EQ(hare.running, 1);
   EXPECT_EQ(hare.threatX, -1);
   EXPECT_EQ(hare.path[0], 170 - 96);  // on its own side, 8 x 8 + 32 columns from the fox
-  EXPECT_EQ(w.pop.counters[CounterScared], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterScared], 1);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "WalkerFixture.h"
 #include "StateAccess.h"
 
+using tn::test::AnimalsOf;
+
 namespace {
 
 using tn::test::NextDrawsIn;
@@ -17,7 +19,7 @@ struct Field : tn::test::MeadowWorld {
   using MeadowWorld::MeadowWorld;
   void tick(size_t i) {
     auto ctx = context();
-    tn::WalkerTick(ctx, pop.animals[i]);
+    tn::WalkerTick(ctx, AnimalsOf(pop).animals[i]);
   }
 };
 
@@ -39,7 +41,7 @@ TEST(WalkerTick, ABuriedWalkerIsLiftedUpTo32RowsElseCrushedAndDoesNothingMore) {
   deep.tick(0);
   EXPECT_EQ(crushed.dead, 1);
   EXPECT_EQ(crushed.deathCause, CounterCrushed);
-  EXPECT_EQ(deep.pop.counters[CounterCrushed], 1);
+  EXPECT_EQ(AnimalsOf(deep.pop).counters[CounterCrushed], 1);
   EXPECT_EQ(crushed.thinkCountdown, 1);       // no decision after death
   EXPECT_EQ(deep.vapour[2], 0.0);             // breathed out nothing after death
   EXPECT_EQ(crushed.water, 0.0);              // its water went to the soil
@@ -102,12 +104,12 @@ TEST(WalkerTick, APreyCaughtEarlierInTheTickIsNotTickedAgain) {
   Field w;
   w.walker(AnimalFox, 0, 20.5).state = AnimalPounce;
   w.walker(AnimalMouse, 0, 22.5);
-  w.pop.animals[0].y = 38.5, w.pop.animals[0].vy = 0.5;
+  AnimalsOf(w.pop).animals[0].y = 38.5, AnimalsOf(w.pop).animals[0].vy = 0.5;
   NextDrawsIn(w.pop, {{0.0, 0.5}});
   w.life().tickAnimals(w.values);
-  ASSERT_EQ(w.pop.animals.size(), 1u);  // the mouse was eaten and removed
-  EXPECT_EQ(w.pop.counters[CounterCaughtByFox], 1);
-  EXPECT_EQ(w.pop.counters[CounterKindDeaths + AnimalMouse * 6 + DeathColumnEaten], 1);
+  ASSERT_EQ(AnimalsOf(w.pop).animals.size(), 1u);  // the mouse was eaten and removed
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterCaughtByFox], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + AnimalMouse * 6 + DeathColumnEaten], 1);
   EXPECT_EQ(w.hooks.carcasses, std::vector<int>{CounterEaten});  // one death, no tick of the eaten mouse after it
 }
 
@@ -120,11 +122,11 @@ TEST(WalkerTick, MapEditsScareHaresWithinTheirAlertRangeButNotMice) {
   for (const Case& c : cases) {
     Field w(256);
     w.walker(c.kind, 0, c.x).state = AnimalSleep;
-    w.pop.animals[0].food = 0.9;
-    w.pop.changedTiles = {{2, 4}};  // centre cell (20, 36)
+    AnimalsOf(w.pop).animals[0].food = 0.9;
+    AnimalsOf(w.pop).changedTiles = {{2, 4}};  // centre cell (20, 36)
     w.tick(0);
-    const Animal& a = w.pop.animals[0];
-    EXPECT_EQ(w.pop.counters[CounterScared], c.scared ? 1 : 0) << c.kind << " " << c.x;
+    const Animal& a = AnimalsOf(w.pop).animals[0];
+    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterScared], c.scared ? 1 : 0) << c.kind << " " << c.x;
     if (c.scared) {
       EXPECT_EQ(a.running, 1);
       EXPECT_GE(a.path[0], 20 + 96);  // fled to its own side of the edit
@@ -162,12 +164,12 @@ TEST(WalkerTick, AFullLandEndsABroodWithoutYoung) {
   w.surfaceTiles.clear();  // no meadow: room for 2 mice
   w.walker(AnimalMouse, 0, 20.5, true);
   w.walker(AnimalMouse, 0, 40.5, false);
-  Animal& mother = w.pop.animals[0];
+  Animal& mother = AnimalsOf(w.pop).animals[0];
   mother.state = AnimalBrood;
   mother.breedTime = KindParams(AnimalMouse).breedingDays * 120000.0;
   w.tick(0);
-  EXPECT_TRUE(w.pop.newborns.empty());
-  EXPECT_EQ(w.pop.counters[CounterFullLandBroods], 1);
+  EXPECT_TRUE(AnimalsOf(w.pop).newborns.empty());
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterFullLandBroods], 1);
   EXPECT_NE(mother.state, AnimalBrood);
 }
 
@@ -178,7 +180,7 @@ struct FoxDen : Field {
       for (int ty = 6; ty < 13; ++ty) soil(tx, ty, 0.5);
     }
     walker(AnimalFox, 0, 20.5, true);
-    Animal& mother = pop.animals.back();
+    Animal& mother = AnimalsOf(pop).animals.back();
     mother.state = AnimalBrood;
     mother.breedPeriod = 7;
     mother.breedTime = KindParams(AnimalFox).breedingDays * 120000.0;
@@ -189,13 +191,13 @@ TEST(WalkerTick, TheLimitIsTestedBeforeEachYoung) {
   FoxDen w;
   Animal dead;
   dead.dead = 1;
-  w.pop.animals.insert(w.pop.animals.begin(), 1997, dead);  // 1998 records
+  AnimalsOf(w.pop).animals.insert(AnimalsOf(w.pop).animals.begin(), 1997, dead);  // 1998 records
   NextDrawsIn(w.pop, {{2.0 / 3.0, 1.0}});  // a litter of 5
   w.tick(1997);
-  ASSERT_EQ(w.pop.newborns.size(), 2u);
-  EXPECT_EQ(w.pop.counters[CounterLimitHit], 1);
-  EXPECT_EQ(w.pop.counters[CounterBorn], 2);
-  const Animal& young = w.pop.newborns[0];
+  ASSERT_EQ(AnimalsOf(w.pop).newborns.size(), 2u);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterLimitHit], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterBorn], 2);
+  const Animal& young = AnimalsOf(w.pop).newborns[0];
   EXPECT_EQ(young.kind, AnimalFox);
   EXPECT_EQ(young.x, 20.5);
   EXPECT_EQ(young.y, 39.99);
@@ -209,17 +211,17 @@ TEST(WalkerTick, TheLimitIsTestedBeforeEachYoung) {
 
 TEST(WalkerTick, ANewbornGetsAtMostAFifthOfItsMothersWater) {
   FoxDen w;
-  Animal& mother = w.pop.animals[0];
+  Animal& mother = AnimalsOf(w.pop).animals[0];
   mother.water = 0.5;
   NextDrawsIn(w.pop, {{0.0, 1.0 / 3.0}});  // a litter of 3
   const double before = w.totalWater();
   w.tick(0);
   // Brooding, she breathes out 0.6 of her use before the birth.
   const double left = 0.5 - 2.0 / (KindParams(AnimalFox).waterUseDays * 120000.0) * 120.0 * 0.6;
-  ASSERT_EQ(w.pop.newborns.size(), 3u);
-  EXPECT_DOUBLE_EQ(w.pop.newborns[0].water, 0.2 * left);
-  EXPECT_DOUBLE_EQ(w.pop.newborns[1].water, 0.2 * 0.8 * left);
-  EXPECT_DOUBLE_EQ(w.pop.newborns[2].water, 0.2 * 0.8 * 0.8 * left);
+  ASSERT_EQ(AnimalsOf(w.pop).newborns.size(), 3u);
+  EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).newborns[0].water, 0.2 * left);
+  EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).newborns[1].water, 0.2 * 0.8 * left);
+  EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).newborns[2].water, 0.2 * 0.8 * 0.8 * left);
   EXPECT_DOUBLE_EQ(mother.water, 0.8 * 0.8 * 0.8 * left);
   EXPECT_NEAR(w.totalWater(), before, 1e-15);
 }
@@ -282,7 +284,7 @@ TEST(WalkerTick, GrazingAmounts) {
   Animal& hare = dry.walker(AnimalHare, 0, 20.5);
   hare.state = AnimalForage;
   dry.tick(0);
-  EXPECT_TRUE(dry.pop.meadowGrazing.empty());
+  EXPECT_TRUE(AnimalsOf(dry.pop).meadowGrazing.empty());
 }
 
 TEST(WalkerTick, BrowsingBitesAYoungPlant) {
@@ -302,7 +304,7 @@ TEST(WalkerTick, BrowsingBitesAYoungPlant) {
   hare.water = hare.waterNeed() - 0.05;
   const double before = w.totalWater();
   w.tick(0);
-  EXPECT_EQ(w.pop.counters[CounterBrowseBites], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterBrowseBites], 1);
   EXPECT_EQ(w.plants.records()[0].absorbedWater, 8.8);
   EXPECT_EQ(w.plants.records()[0].health, 0.85);
   EXPECT_EQ(hare.plantIndex, 0);
@@ -319,9 +321,9 @@ TEST(WalkerTick, WaterABodyCannotHoldToTheLastBitGoesToTheReservoir) {
   mouse.water = 1e-17;
   NextDrawsIn(w.pop, {{0.0, 0.3}});
   auto ctx = w.context();
-  tn::FoxCatch(ctx, w.pop.animals[0]);
-  EXPECT_EQ(w.pop.animals[1].deathCause, CounterEaten);
-  EXPECT_EQ(w.pop.animals[0].water, 1.0);
+  tn::FoxCatch(ctx, AnimalsOf(w.pop).animals[0]);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[1].deathCause, CounterEaten);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[0].water, 1.0);
   EXPECT_EQ(w.cells.reservoir, 1e-17);
   // Taking from a body gives exactly what the body lost: nothing of 1e-17 from 1.0, all of a small body.
   Animal a;

@@ -7,6 +7,8 @@
 #include "world/core/CellInfoLine.h"
 #include "world/quality/WaterTemperature.h"
 
+using tn::test::AnimalsOf;
+
 namespace tn::test {
 namespace {
 
@@ -184,13 +186,13 @@ TEST_F(CellInfo, AnimalsWithinFourCellsAreDescribed) {
   fish.homeY = 20;
   fish.breedTime = 60000.0;
   fish.thirstTime = 1000.0;
-  ca->animals.animals.push_back(fish);
+  AnimalsOf(ca->animals).animals.push_back(fish);
 
   Animal deer;
   deer.kind = AnimalDeer;
   deer.x = 20.5;
   deer.y = 20.5 + 2.0 + 4.5;  // 4.5 cells below once looked for two cells higher: not listed
-  ca->animals.animals.push_back(deer);
+  AnimalsOf(ca->animals).animals.push_back(deer);
 
   Animal mouse;
   mouse.kind = AnimalMouse;
@@ -205,7 +207,7 @@ TEST_F(CellInfo, AnimalsWithinFourCellsAreDescribed) {
   mouse.underWaterTime = 2500.0;
   mouse.hungerTime = 100000.0;
   mouse.running = 1;
-  ca->animals.animals.push_back(mouse);
+  AnimalsOf(ca->animals).animals.push_back(mouse);
 
   Animal bird;
   bird.kind = AnimalBird;
@@ -217,7 +219,7 @@ TEST_F(CellInfo, AnimalsWithinFourCellsAreDescribed) {
   bird.seedAmount = 0.2;
   bird.state = 42;
   bird.thirstTime = 30000.0;
-  ca->animals.animals.push_back(bird);
+  AnimalsOf(ca->animals).animals.push_back(bird);
 
   char fishLine[128], mouseLine[128], birdLine[128];
   std::snprintf(fishLine, sizeof fishLine, "Hecht (Weibchen): schwimmt, Alter 3.0 von %.1f Tagen\n",

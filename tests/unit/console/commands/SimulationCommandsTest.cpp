@@ -2,8 +2,11 @@
 #include <algorithm>
 
 #include "CommandsWorld.h"
+#include "StateAccess.h"
 #include "console/CommandsSupport.h"
 #include "world/flow/FlowTuning.h"
+
+using tn::test::AnimalsOf;
 
 namespace tn::test {
 namespace {
@@ -169,13 +172,13 @@ TEST_F(SimulationCommands, AnimalCommandsAnswerEveryForm) {
 
 TEST_F(SimulationCommands, ImmigrationIsOnOnlyForTheWordOn) {
   run("animals immigration maybe");
-  EXPECT_EQ(ca->animals.immigrationOn, 0);
+  EXPECT_EQ(AnimalsOf(ca->animals).immigrationOn, 0);
   run("animals immigration on");
-  EXPECT_EQ(ca->animals.immigrationOn, 1);
+  EXPECT_EQ(AnimalsOf(ca->animals).immigrationOn, 1);
 }
 
 TEST_F(SimulationCommands, AnimalsPrintsTheShortReportAndTheListOnlyForAnimalsList) {
-  ca->animals.immigrationOn = 1;
+  AnimalsOf(ca->animals).immigrationOn = 1;
   const std::string shortForm = ca->animalReport(false);
   const std::string longForm = ca->animalReport(true);
   ASSERT_EQ(std::count(shortForm.begin(), shortForm.end(), '\n'), 13);

@@ -6,9 +6,12 @@
 #include <limits>
 
 #include "CoreWorld.h"
+#include "StateAccess.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalPopulation.h"
 #include "world/state/BlobStream.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -41,7 +44,7 @@ Animal Sample(int kind, uint32_t id) {
 // Raw bytes of an animals block with one record of the given kind and id.
 std::vector<uint8_t> OneRecordBlock(int32_t kind, uint32_t id) {
   AnimalPopulation source;
-  source.animals.push_back(Sample(0, 5));
+  AnimalsOf(source).animals.push_back(Sample(0, 5));
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   source.save(out);
@@ -54,10 +57,10 @@ std::vector<uint8_t> OneRecordBlock(int32_t kind, uint32_t id) {
 
 TEST(AnimalBlock, SaveThenLoadKeepsTheStoredFields) {
   AnimalPopulation source;
-  source.rng.state = 0xdeadbeefu;
-  source.arrivalClock = 4321.0;
-  source.animals.push_back(Sample(AnimalFox, 77));
-  source.animals.push_back(Sample(AnimalFish, 78));
+  AnimalsOf(source).rng.state = 0xdeadbeefu;
+  AnimalsOf(source).arrivalClock = 4321.0;
+  AnimalsOf(source).animals.push_back(Sample(AnimalFox, 77));
+  AnimalsOf(source).animals.push_back(Sample(AnimalFish, 78));
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   source.save(out);
@@ -67,10 +70,10 @@ TEST(AnimalBlock, SaveThenLoadKeepsTheStoredFields) {
   BlobReader in(bytes);
   ASSERT_TRUE(target.load(in));
   EXPECT_TRUE(in.atEnd());
-  EXPECT_EQ(target.rng.state, 0xdeadbeefu);
-  EXPECT_EQ(target.arrivalClock, 4321.0);
-  ASSERT_EQ(target.animals.size(), 2u);
-  const Animal& a = target.animals[1];
+  EXPECT_EQ(AnimalsOf(target).rng.state, 0xdeadbeefu);
+  EXPECT_EQ(AnimalsOf(target).arrivalClock, 4321.0);
+  ASSERT_EQ(AnimalsOf(target).animals.size(), 2u);
+  const Animal& a = AnimalsOf(target).animals[1];
   const Animal expected = Sample(AnimalFish, 78);
   EXPECT_EQ(a.kind, AnimalFish);
   EXPECT_EQ(a.variant, expected.variant);
@@ -97,24 +100,24 @@ TEST(AnimalBlock, SaveThenLoadKeepsTheStoredFields) {
   EXPECT_EQ(a.goalX, a.x);
   EXPECT_EQ(a.goalY, a.y);
   EXPECT_EQ(a.drinkX, -1);
-  EXPECT_EQ(target.animals[0].thinkCountdown, 0);
+  EXPECT_EQ(AnimalsOf(target).animals[0].thinkCountdown, 0);
   EXPECT_EQ(a.thinkCountdown, 1);
 }
 
 TEST(AnimalBlock, EmptyListStillSetsClockAndGenerator) {
   AnimalPopulation source;
-  source.rng.state = 99;
-  source.arrivalClock = 5.0;
+  AnimalsOf(source).rng.state = 99;
+  AnimalsOf(source).arrivalClock = 5.0;
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
   source.save(out);
   AnimalPopulation target;
-  target.animals.push_back(Animal{});
+  AnimalsOf(target).animals.push_back(Animal{});
   BlobReader in(bytes);
   ASSERT_TRUE(target.load(in));
-  EXPECT_TRUE(target.animals.empty());
-  EXPECT_EQ(target.rng.state, 99u);
-  EXPECT_EQ(target.arrivalClock, 5.0);
+  EXPECT_TRUE(AnimalsOf(target).animals.empty());
+  EXPECT_EQ(AnimalsOf(target).rng.state, 99u);
+  EXPECT_EQ(AnimalsOf(target).arrivalClock, 5.0);
 }
 
 TEST(AnimalBlock, KindsAreClampedAndIdZeroBecomesOne) {
@@ -129,8 +132,8 @@ TEST(AnimalBlock, KindsAreClampedAndIdZeroBecomesOne) {
     AnimalPopulation target;
     BlobReader in(bytes);
     ASSERT_TRUE(target.load(in));
-    EXPECT_EQ(target.animals[0].kind, c.kindRead);
-    EXPECT_EQ(target.animals[0].id, c.idRead);
+    EXPECT_EQ(AnimalsOf(target).animals[0].kind, c.kindRead);
+    EXPECT_EQ(AnimalsOf(target).animals[0].id, c.idRead);
   }
 }
 
@@ -138,10 +141,10 @@ TEST(AnimalBlock, GeneratorStateZeroBecomesTheSeed) {
   std::vector<uint8_t> bytes = OneRecordBlock(1, 1);
   std::memset(bytes.data(), 0, 4);
   AnimalPopulation target;
-  target.rng.state = 5;
+  AnimalsOf(target).rng.state = 5;
   BlobReader in(bytes);
   ASSERT_TRUE(target.load(in));
-  EXPECT_EQ(target.rng.state, 0x7f4a7c15u);
+  EXPECT_EQ(AnimalsOf(target).rng.state, 0x7f4a7c15u);
 }
 
 TEST(AnimalBlock, BadBlocksAreRefusedAndTheListStays) {
@@ -160,15 +163,15 @@ TEST(AnimalBlock, BadBlocksAreRefusedAndTheListStays) {
 
   for (const std::vector<uint8_t>* bytes : {&truncated, &negative, &tooMany, &notANumber, &headerOnly}) {
     AnimalPopulation target;
-    target.animals.push_back(Sample(AnimalDeer, 3));
-    target.arrivalClock = 17.0;
-    target.rng.state = 8;
+    AnimalsOf(target).animals.push_back(Sample(AnimalDeer, 3));
+    AnimalsOf(target).arrivalClock = 17.0;
+    AnimalsOf(target).rng.state = 8;
     BlobReader in(*bytes);
     EXPECT_FALSE(target.load(in));
-    ASSERT_EQ(target.animals.size(), 1u);
-    EXPECT_EQ(target.animals[0].kind, AnimalDeer);
-    EXPECT_EQ(target.arrivalClock, 17.0);
-    EXPECT_EQ(target.rng.state, 8u);
+    ASSERT_EQ(AnimalsOf(target).animals.size(), 1u);
+    EXPECT_EQ(AnimalsOf(target).animals[0].kind, AnimalDeer);
+    EXPECT_EQ(AnimalsOf(target).arrivalClock, 17.0);
+    EXPECT_EQ(AnimalsOf(target).rng.state, 8u);
   }
 }
 
@@ -189,9 +192,9 @@ TEST(AnimalQueries, SwimmableCells) {
 TEST(AnimalQueries, GrazingLevels) {
   CoreWorld w(4, 4);  // 32 x 32 cells, 4 tiles a row, 2 x 2 chunks
   Simulation& ca = *w.ca;
-  ca.animals.meadowGrazing[1 + 2 * 4] = 0.25;
-  ca.animals.mouseGrazing[1 + 2 * 4] = 0.75;
-  ca.animals.fishGrazing[3] = 0.5;
+  AnimalsOf(ca.animals).meadowGrazing[1 + 2 * 4] = 0.25;
+  AnimalsOf(ca.animals).mouseGrazing[1 + 2 * 4] = 0.75;
+  AnimalsOf(ca.animals).fishGrazing[3] = 0.5;
   EXPECT_EQ(ca.grazingLevel(1, 2, false), 0.25);
   EXPECT_EQ(ca.grazingLevel(1, 2, true), 0.75);
   EXPECT_EQ(ca.grazingLevel(2, 2, false), 1.0);
@@ -271,7 +274,7 @@ TEST(AnimalQueries, DrinkingAnimalsAndThirstyFishRearmTheirSleepingChunks) {
   Animal satedFish = thirstyFish;
   satedFish.water = 0.3;
   satedFish.x = 20.5;
-  ca.animals.animals = {drinker, thirstyFish, satedFish};
+  AnimalsOf(ca.animals).animals = {drinker, thirstyFish, satedFish};
   ca.wakeDrinkingCells();
   EXPECT_EQ(ca.core.chunkState[0], 1);
   EXPECT_EQ(ca.core.chunkState[1], 2);

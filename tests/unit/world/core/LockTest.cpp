@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "CoreWorld.h"
+#include "StateAccess.h"
+
+using tn::test::AnimalsOf;
 
 TEST(SimulationLock, ExecuteRunsTheCommandUnderTheLock) {
   CoreWorld w(2, 2);
@@ -34,7 +37,7 @@ TEST(SimulationLock, ACommandMayCallLockedOperationsWithoutDeadlock) {
   }
   running = false;
   water.join();
-  EXPECT_EQ(ca.animals.immigrationOn, 0);
+  EXPECT_EQ(AnimalsOf(ca.animals).immigrationOn, 0);
   EXPECT_EQ(ca.core.simLock.waiters.load(), 0);
 }
 

@@ -6,6 +6,8 @@
 #include "world/core/XorShift32.h"
 #include "StateAccess.h"
 
+using tn::test::AnimalsOf;
+
 TEST(XorShift32, FirstOutputsFromOne) {
   XorShift32 rng(1);
   EXPECT_EQ(rng.next(), 270369u);
@@ -38,7 +40,7 @@ TEST(XorShift32, SavedStateZeroRestartsFromTheSeedForAllFourGenerators) {
       {&tn::test::CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).generator, 0x92d68ca2u},
       {&tn::test::PlantsOf(ca.plants).generator, 0x9e3779b9u},
       {&tn::test::FungiOf(ca.fungi).generator, 0x2545f491u},
-      {&ca.animals.rng, 0x7f4a7c15u},
+      {&AnimalsOf(ca.animals).rng, 0x7f4a7c15u},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.generator->state, c.seed);

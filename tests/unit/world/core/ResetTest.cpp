@@ -5,6 +5,7 @@
 #include "CoreWorld.h"
 
 using tn::test::CloudsOf;
+using tn::test::AnimalsOf;
 
 TEST(Allocate, DefaultMapGivesTheFullGrid) {
   CoreWorld w(512, 150);
@@ -52,10 +53,10 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   ca.core.wetFlags[3][3] = 1;
   ca.core.reservoir = 12.0;
   tn::test::PlantsOf(ca.plants).plants.push_back(Plant{});
-  ca.animals.animals.push_back(Animal{});
-  ca.animals.counters[0] = 5;
-  ca.animals.arrivalClock = 99.0;
-  ca.animals.meadowGrazing[3] = 0.5;
+  AnimalsOf(ca.animals).animals.push_back(Animal{});
+  AnimalsOf(ca.animals).counters[0] = 5;
+  AnimalsOf(ca.animals).arrivalClock = 99.0;
+  AnimalsOf(ca.animals).meadowGrazing[3] = 0.5;
   tn::test::SnowOf(ca.snowIce).piles[10] = 0.2;
   tn::test::SnowOf(ca.snowIce).changed = 0;
   tn::test::PlantsOf(ca.plants).eventQueue.push_back({1, 2});
@@ -65,10 +66,10 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   EXPECT_EQ(ca.core.wetFlags[3][3], 0);
   EXPECT_EQ(ca.core.reservoir, 500000.0);
   EXPECT_TRUE(ca.plants.records().empty());
-  EXPECT_TRUE(ca.animals.animals.empty());
-  EXPECT_EQ(ca.animals.counters[0], 5);  // counters survive
-  EXPECT_EQ(ca.animals.arrivalClock, 0.0);
-  EXPECT_TRUE(ca.animals.meadowGrazing.empty());
+  EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
+  EXPECT_EQ(AnimalsOf(ca.animals).counters[0], 5);  // counters survive
+  EXPECT_EQ(AnimalsOf(ca.animals).arrivalClock, 0.0);
+  EXPECT_TRUE(AnimalsOf(ca.animals).meadowGrazing.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_EQ(tn::test::SnowOf(ca.snowIce).changed, 1);
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).eventQueue.empty());
@@ -161,8 +162,8 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   Animal animal;
   animal.water = 1.0;
   animal.seedAmount = 0.02;
-  ca.animals.animals.push_back(animal);
-  ca.animals.fishGrazing[0] = 0.3;
+  AnimalsOf(ca.animals).animals.push_back(animal);
+  AnimalsOf(ca.animals).fishGrazing[0] = 0.3;
   tn::test::SoilOf(ca.soil).earthNutrient[3] = 0.9;
   tn::test::PlantsOf(ca.plants).seedTiles.push_back(1);
   tn::test::PlantsOf(ca.plants).seedTileKinds.push_back(28);
@@ -179,10 +180,10 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   EXPECT_TRUE(ca.plants.seedsInFlight().empty());
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).spores.empty());
-  EXPECT_TRUE(ca.animals.animals.empty());
+  EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
   EXPECT_TRUE(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.empty());
   EXPECT_TRUE(ca.core.hoseMap.empty());
-  EXPECT_TRUE(ca.animals.fishGrazing.empty());
+  EXPECT_TRUE(AnimalsOf(ca.animals).fishGrazing.empty());
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).seedTiles.empty());
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).eventQueue.empty());
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour[2], 0.0);

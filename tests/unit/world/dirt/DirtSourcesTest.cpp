@@ -5,6 +5,8 @@
 #include "DirtTestWorld.h"
 #include "animals/Animal.h"
 
+using tn::test::AnimalsOf;
+
 using namespace tn::test;
 
 namespace {
@@ -99,7 +101,7 @@ TEST_F(DirtSources, RainOnWaterOverSoilSplashesMud) {
   w.rainErosion(18, 23, 0.5, false, 1.0);
   EXPECT_NEAR(world.amount(18, 23, DirtMud), 0.02 * 0.5 * 0.2, 1e-9);
   EXPECT_NEAR(w.core.dirtSourceTotals[DirtFromSplash], 0.002, 1e-9);
-  w.animals.meadowGrazing[tile] = 0.0;  // grazed bare
+  AnimalsOf(w.animals).meadowGrazing[tile] = 0.0;  // grazed bare
   w.rainErosion(19, 23, 0.5, true, 2.0);
   EXPECT_NEAR(world.amount(19, 23, DirtMud), 0.02 * 0.5 * 1.0 * 2.0, 1e-9);
   EXPECT_NEAR(w.core.dirtSourceTotals[DirtFromErosion], 0.02, 1e-9);
@@ -137,7 +139,7 @@ TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
   tn::test::SoilOf(w.soil).soilContacts.push_back({17, 23, 0});  // on top, flow 0.05 down
   tn::test::SoilOf(w.soil).soilContacts.push_back({18, 23, 0});  // on top, slow
   tn::test::SoilOf(w.soil).soilContacts.push_back({15, 24, 1});  // beside, flow 0.07 sideways
-  w.animals.meadowGrazing[3 * 8 + 2] = 0.0;
+  AnimalsOf(w.animals).meadowGrazing[3 * 8 + 2] = 0.0;
   w.core.verticalFlux[23][17] = 0.05f;
   w.core.verticalFlux[23][18] = 0.02f;
   world.setMass(15, 24, 1.0f);

@@ -6,6 +6,8 @@
 #include "world/map/TileKind.h"
 #include "StateAccess.h"
 
+using tn::test::AnimalsOf;
+
 namespace {
 
 using namespace tn;
@@ -125,7 +127,7 @@ TEST(ChunkActivity, ReloadWakesSleepingChunksButNoIdleOne) {
   EXPECT_EQ(w.ca->core.chunkState[0], ChunkIdle);
   EXPECT_EQ(w.ca->core.chunkState[1], ChunkActive);
   EXPECT_EQ(w.ca->core.chunkEdges[1], EdgeAll);
-  EXPECT_TRUE(w.ca->animals.changedTiles.empty());
+  EXPECT_TRUE(AnimalsOf(w.ca->animals).changedTiles.empty());
 }
 
 TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
@@ -135,8 +137,8 @@ TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
   w.map->putTile(5, 1, TileStone, 0);
   w.ca->wakeChangedTiles();
   EXPECT_EQ(w.ca->core.chunkState[2], ChunkActive);
-  ASSERT_EQ(w.ca->animals.changedTiles.size(), 1u);
-  EXPECT_EQ(w.ca->animals.changedTiles[0], std::make_pair(5, 1));
+  ASSERT_EQ(AnimalsOf(w.ca->animals).changedTiles.size(), 1u);
+  EXPECT_EQ(AnimalsOf(w.ca->animals).changedTiles[0], std::make_pair(5, 1));
 }
 
 TEST(ChunkActivity, ChunkThatRunsDryLosesItsMomentum) {

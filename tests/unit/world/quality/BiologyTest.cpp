@@ -8,6 +8,8 @@
 #include "world/dirt/DirtBalance.h"
 #include "world/quality/WaterBiology.h"
 
+using tn::test::AnimalsOf;
+
 namespace {
 
 constexpr double Ln2 = 0.6931471805599453;
@@ -231,17 +233,17 @@ TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
   w.ca->core.timeStepUnits = 1000.0;
   w.waterRect(0, 4, 15, 15, 1.0f);
   for (int x = 0; x < 16; ++x) w.ca->core.addDirtFromSource(x, 10, DirtNutrient, 0.5, DirtFromConsole);
-  w.ca->animals.fishGrazing[0] = 0.2;
-  w.ca->animals.fishGrazing[3] = 0.2;   // no dirt there: unchanged
-  w.ca->animals.fishGrazing[99] = 0.2;  // not a chunk: unchanged
+  AnimalsOf(w.ca->animals).fishGrazing[0] = 0.2;
+  AnimalsOf(w.ca->animals).fishGrazing[3] = 0.2;   // no dirt there: unchanged
+  AnimalsOf(w.ca->animals).fishGrazing[99] = 0.2;  // not a chunk: unchanged
   Pass(*w.ca);
   const double v = 1000.0 * 10 / 120000 / 1.5;
-  EXPECT_NEAR(w.ca->animals.fishGrazing[0], 0.2 + 2 * v, 1e-12);
-  EXPECT_EQ(w.ca->animals.fishGrazing[3], 0.2);
-  EXPECT_EQ(w.ca->animals.fishGrazing[99], 0.2);
+  EXPECT_NEAR(AnimalsOf(w.ca->animals).fishGrazing[0], 0.2 + 2 * v, 1e-12);
+  EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing[3], 0.2);
+  EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing[99], 0.2);
   EXPECT_NEAR(w.ca->core.dirtAccounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
   Pass(*w.ca, 20);
-  EXPECT_EQ(w.ca->animals.fishGrazing.count(0), 0u);  // back to 1: erased
+  EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing.count(0), 0u);  // back to 1: erased
   ExpectBalancesClosed(*w.ca);
 }
 
@@ -268,8 +270,8 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
     w.ca->core.dirtChunkAt(x, 15).deposit[15 * 16 + x] = 0.1f * float(x + 1);
     w.ca->core.dirtAccounts.added[DirtMud] += double(0.1f * float(x + 1));
   }
-  w.ca->animals.fishGrazing[0] = 0.1;
-  w.ca->animals.fishGrazing[1] = 0.6;
+  AnimalsOf(w.ca->animals).fishGrazing[0] = 0.1;
+  AnimalsOf(w.ca->animals).fishGrazing[1] = 0.6;
   for (int pass = 0; pass < 150; ++pass) {
     w.clock(0.2 + pass * 0.004, double(pass % 24));
     if (pass == 60) w.waterRect(0, 6, 31, 8, 0.0f);  // the level drops: cells fall dry

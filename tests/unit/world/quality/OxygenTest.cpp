@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "QualityWorld.h"
+#include "StateAccess.h"
 #include "world/quality/Oxygen.h"
+
+using tn::test::AnimalsOf;
 
 namespace {
 
@@ -55,12 +58,12 @@ TEST(OxygenPass, NothingToDoLeavesTheMapEmpty) {
 
 TEST(OxygenPass, FishUseOxygenAndTheSurfaceGivesItBack) {
   QualityWorld w = Pond();
-  for (int i = 0; i < 10; ++i) w.ca->animals.animals.push_back(Fish(4.5, 12.5, 2, 240000.0));  // carp: 0.75
-  w.ca->animals.animals.push_back(Fish(4.5, 12.5, 9, 0.0));  // species past the table: pike size, a tenth
+  for (int i = 0; i < 10; ++i) AnimalsOf(w.ca->animals).animals.push_back(Fish(4.5, 12.5, 2, 240000.0));  // carp: 0.75
+  AnimalsOf(w.ca->animals).animals.push_back(Fish(4.5, 12.5, 9, 0.0));  // species past the table: pike size, a tenth
   Animal dead = Fish(5.5, 12.5, 4, 240000.0);
   dead.dead = 1;
-  w.ca->animals.animals.push_back(dead);
-  w.ca->animals.animals.push_back(Fish(-3.0, 12.5, 4, 240000.0));  // outside: ignored
+  AnimalsOf(w.ca->animals).animals.push_back(dead);
+  AnimalsOf(w.ca->animals).animals.push_back(Fish(-3.0, 12.5, 4, 240000.0));  // outside: ignored
   const double days = 0.01;
   w.ca->oxygenTick(days);
   const double weight = 10 * 0.75 + 0.09;

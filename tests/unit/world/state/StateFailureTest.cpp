@@ -10,6 +10,8 @@
 #include "StateFixtures.h"
 #include "StateTestSupport.h"
 
+using tn::test::AnimalsOf;
+
 namespace tn::test {
 namespace {
 
@@ -36,7 +38,7 @@ void ExpectStartState(const Simulation& ca) {
   EXPECT_TRUE(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
-  EXPECT_TRUE(ca.animals.animals.empty());
+  EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
   EXPECT_TRUE(ca.core.dirtChunkList.empty());
   for (const TemperatureChunk* chunk : ca.core.temperatureChunks) EXPECT_TRUE(chunk == nullptr);
   for (size_t i = 0; i < ca.core.cellMass.size(); ++i) ASSERT_EQ(ca.core.cellMass.data()[i], 0.0f) << i;
@@ -175,7 +177,7 @@ TEST(StateFailure, FlippedBytesAndTruncationsNeverCrash) {
     CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).generator.state = CloudLayerSeed;
     tn::test::PlantsOf(w.ca->plants).generator.state = PlantPopulationSeed;
     tn::test::FungiOf(w.ca->fungi).generator.state = FungusPopulationSeed;
-    w.ca->animals.rng.state = AnimalPopulationSeed;
+    AnimalsOf(w.ca->animals).rng.state = AnimalPopulationSeed;
   };
   freshStart();
   const uint64_t startHash = StateHash(*w.ca);

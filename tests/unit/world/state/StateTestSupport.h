@@ -103,14 +103,15 @@ inline uint64_t StateHash(const Simulation& ca) {
   h.add(ca.core.yearCount);
   h.add(ca.core.publishedYear.load());
   for (const auto& [cell, water] : tn::test::IceOf(ca.snowIce).ice) h.add(cell), h.add(water);
-  h.add(ca.animals.rng.state);
-  h.add(ca.animals.arrivalClock);
-  for (const Animal& a : ca.animals.animals) {
+  h.add(tn::test::AnimalsOf(ca.animals).rng.state);
+  h.add(tn::test::AnimalsOf(ca.animals).arrivalClock);
+  for (const Animal& a : tn::test::AnimalsOf(ca.animals).animals) {
     h.add(a.kind), h.add(a.variant), h.add(a.id), h.add(a.female), h.add(a.facingLeft), h.add(a.x), h.add(a.y);
     h.add(a.water), h.add(a.seedAmount), h.add(a.seedGenome), h.add(a.seedTimer), h.add(a.food), h.add(a.age);
     h.add(a.thirstTime), h.add(a.hungerTime), h.add(a.homeX), h.add(a.homeY), h.add(a.breedTime), h.add(a.breedPeriod);
   }
-  for (const GrazingMap* grazing : {&ca.animals.fishGrazing, &ca.animals.meadowGrazing, &ca.animals.mouseGrazing}) {
+  const AnimalFields& animals = tn::test::AnimalsOf(ca.animals);
+  for (const GrazingMap* grazing : {&animals.fishGrazing, &animals.meadowGrazing, &animals.mouseGrazing}) {
     std::vector<std::pair<int32_t, double>> sorted(grazing->begin(), grazing->end());
     std::sort(sorted.begin(), sorted.end());
     h.add(sorted.size());
@@ -213,12 +214,12 @@ inline void BuildRichState(Simulation& ca) {
   hare.food = 0.7, hare.age = 5000.0, hare.thirstTime = 1.0, hare.hungerTime = 2.0, hare.homeX = 12, hare.homeY = 15;
   hare.breedTime = 4.0, hare.breedPeriod = 9;
   hare.goalX = hare.x, hare.goalY = hare.y;
-  ca.animals.animals.push_back(hare);
-  ca.animals.arrivalClock = 321.0;
-  ca.animals.rng.state = 0x13579bdu;
-  ca.animals.fishGrazing[4] = 0.25;
-  ca.animals.meadowGrazing[7] = 0.5;
-  ca.animals.mouseGrazing[14] = 0.75;
+  tn::test::AnimalsOf(ca.animals).animals.push_back(hare);
+  tn::test::AnimalsOf(ca.animals).arrivalClock = 321.0;
+  tn::test::AnimalsOf(ca.animals).rng.state = 0x13579bdu;
+  tn::test::AnimalsOf(ca.animals).fishGrazing[4] = 0.25;
+  tn::test::AnimalsOf(ca.animals).meadowGrazing[7] = 0.5;
+  tn::test::AnimalsOf(ca.animals).mouseGrazing[14] = 0.75;
 
   DirtChunk& muddy = ca.core.dirtChunkAt(20, 20);
   muddy.amount[DirtMud][4 * 16 + 3] = 0.02f;

@@ -6,6 +6,8 @@
 #include "StateFixtures.h"
 #include "StateTestSupport.h"
 
+using tn::test::AnimalsOf;
+
 namespace tn::test {
 namespace {
 
@@ -121,14 +123,14 @@ TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(18), false));
   EXPECT_EQ(ca.core.yearCount, 4);
-  ASSERT_EQ(ca.animals.animals.size(), 1u);
-  EXPECT_EQ(ca.animals.animals[0].kind, AnimalHare);
-  EXPECT_EQ(ca.animals.animals[0].id, 1u);
-  EXPECT_EQ(ca.animals.animals[0].homeX, 3);
-  EXPECT_EQ(ca.animals.arrivalClock, 5.5);
-  EXPECT_EQ(ca.animals.fishGrazing.at(2), 1.0);
-  EXPECT_EQ(ca.animals.meadowGrazing.at(3), 0.0);
-  EXPECT_EQ(ca.animals.mouseGrazing.at(4), 0.5);
+  ASSERT_EQ(AnimalsOf(ca.animals).animals.size(), 1u);
+  EXPECT_EQ(AnimalsOf(ca.animals).animals[0].kind, AnimalHare);
+  EXPECT_EQ(AnimalsOf(ca.animals).animals[0].id, 1u);
+  EXPECT_EQ(AnimalsOf(ca.animals).animals[0].homeX, 3);
+  EXPECT_EQ(AnimalsOf(ca.animals).arrivalClock, 5.5);
+  EXPECT_EQ(AnimalsOf(ca.animals).fishGrazing.at(2), 1.0);
+  EXPECT_EQ(AnimalsOf(ca.animals).meadowGrazing.at(3), 0.0);
+  EXPECT_EQ(AnimalsOf(ca.animals).mouseGrazing.at(4), 0.5);
   EXPECT_EQ(ca.core.dirtAccounts.added[DirtMud], 0.75);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).drops[0].dirt[DirtMud], 0.002);
   EXPECT_TRUE(ca.core.temperatureChunks[4] == nullptr);

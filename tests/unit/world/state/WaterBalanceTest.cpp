@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "MixedWorld.h"
+#include "StateAccess.h"
 #include "StateTestSupport.h"
 #include "animals/walkers/WalkerParams.h"
 #include "world/dirt/DirtBalance.h"
+
+using tn::test::AnimalsOf;
 
 namespace tn::test {
 namespace {
@@ -15,7 +18,7 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   Map map;
   Simulation ca;
   BuildMixedWorld(map, ca);
-  ASSERT_EQ(ca.animals.animals.size(), 15u);
+  ASSERT_EQ(AnimalsOf(ca.animals).animals.size(), 15u);
   for (int tick = 0; tick < 1500; ++tick) ca.step();
 
   WaterStatistics mid = Take(ca);
