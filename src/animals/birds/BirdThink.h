@@ -31,7 +31,7 @@ bool Birds<World>::goDrink(Animal& bird) {
   bird.drinkX = place.drinkX;
   bird.drinkY = place.drinkY;
   bird.drinkSnow = place.fromSnow ? 1 : 0;
-  ++s_.stores().counters[place.fromSnow                  ? CounterDrankSnow
+  ++AnimalStores::of(s_.animals).counters[place.fromSnow                  ? CounterDrankSnow
                         : place.drinkX == place.standX ? CounterDrankInAPuddle
                                                         : CounterDrankAtTheBank];
   flyTo(bird, place.standX + 0.5, place.standY + 0.99, AnimalDrink);
@@ -174,7 +174,7 @@ void Birds<World>::birdThink(Animal& bird) {
         // Thirst comes first: a forager would not look at it again until full or hours later.
         if (thirst > birds::kThirstToDrink && goDrink(bird)) return;
         if (!crownExhausted(bird)) return;
-        ++s_.stores().counters[CounterLeftAnEmptyCrown];
+        ++AnimalStores::of(s_.animals).counters[CounterLeftAnEmptyCrown];
       }
       break;
     case AnimalBrood:

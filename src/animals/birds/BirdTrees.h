@@ -184,7 +184,7 @@ bool Birds<World>::followFlock(Animal& bird) {
   bindTree(bird, tree);
   bird.plantIndex = -1;
   flyTo(bird, x, y, AnimalForage);
-  ++s_.stores().counters[CounterFollowedTheFlock];
+  ++AnimalStores::of(s_.animals).counters[CounterFollowedTheFlock];
   return true;
 }
 

@@ -69,8 +69,6 @@ struct BirdSurroundings {
   AnimalGround ground;
   FlightPathBuffers& paths;
   int32_t year = 1;  // the year counter
-
-  AnimalFields& stores() const { return AnimalStores::of(animals); }
 };
 
 template <BirdCellAccess World>
@@ -131,7 +129,7 @@ class Birds {
   void flyToForageIn(Animal& bird, int tree, double x, double y, bool explore) {
     bindTree(bird, tree);
     bird.plantIndex = -1;
-    if (explore) ++s_.stores().counters[CounterRoamedFar];
+    if (explore) ++AnimalStores::of(s_.animals).counters[CounterRoamedFar];
     flyTo(bird, x, y, AnimalForage);
   }
 

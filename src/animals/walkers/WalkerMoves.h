@@ -99,7 +99,7 @@ void WalkerSwim(WalkerContext<World, Hooks>& ctx, Animal& a, int col, int row) {
 // The catch when a pounce ends: the first prey in the list within 3 columns and 4 rows.
 template <CellAccess World, class Hooks>
 void FoxCatch(WalkerContext<World, Hooks>& ctx, Animal& fox) {
-  for (Animal& prey : ctx.world.stores().animals) {
+  for (Animal& prey : AnimalStores::of(ctx.world.pop).animals) {
     if (&prey == &fox || !IsFoxPrey(prey)) continue;
     if (std::fabs(prey.x - fox.x) > 3.0 || std::fabs(prey.y - fox.y) > 4.0) continue;
     double chance = fox.age >= AdultAge(AnimalFox) ? 0.6 : 0.3;
@@ -109,7 +109,7 @@ void FoxCatch(WalkerContext<World, Hooks>& ctx, Animal& fox) {
       double meal = prey.kind == AnimalMouse ? 0.3 : 0.9;
       if (prey.age < AdultAge(prey.kind)) meal *= 0.5;
       fox.food = std::min(fox.food + meal, 1.0);
-      ++ctx.world.stores().counters[CounterCaughtByFox];
+      ++AnimalStores::of(ctx.world.pop).counters[CounterCaughtByFox];
       ctx.hooks.killAnimal(prey, CounterEaten);
     }
     break;

@@ -43,7 +43,7 @@ class WalkerDecision {
     int best = -1;
     double bestScore = 0.0;
     const double reach = 8.0 * p_.range;
-    std::vector<Animal>& animals = ctx_.world.stores().animals;
+    std::vector<Animal>& animals = AnimalStores::of(ctx_.world.pop).animals;
     for (size_t i = 0; i < animals.size(); ++i) {
       const Animal& prey = animals[i];
       if (!IsFoxPrey(prey)) continue;
@@ -67,7 +67,7 @@ class WalkerDecision {
       a_.stateTime = 0.0;
       a_.steps = 0;
       a_.running = 0;
-      ++ctx_.world.stores().counters[CounterFoxPounces];
+      ++AnimalStores::of(ctx_.world.pop).counters[CounterFoxPounces];
       return true;
     }
     const int preyColumn = int(std::floor(prey.x)), preyRow = int(std::floor(prey.y));
@@ -113,7 +113,7 @@ class WalkerDecision {
       const auto above = [&](int x, int y) { return cells_.mass(x, y) < 0.02f && y < cy - 3; };
       const auto aside = [&](int x, int y) { return cells_.mass(x, y) < 0.02f && std::abs(x - cx) > 15; };
       if (walkTo(above, 2 * r_, AnimalRest, 1e9f) || walkTo(aside, 2 * r_, AnimalRest, 1e9f)) {
-        ++ctx_.world.stores().counters[CounterFledFromWater];
+        ++AnimalStores::of(ctx_.world.pop).counters[CounterFledFromWater];
         return true;
       }
     }
@@ -148,13 +148,13 @@ class WalkerDecision {
     const int spacing = a_.kind == AnimalDeer ? 32 : (a_.kind == AnimalHare && a_.variant != 1 ? 24 : 16);
     if (ctx_.isHomeSpot(a_, cover, spacing, cx_, cy_) && ctx_.canStand(cx_, cy_, p_.bodyHeight, 0.3f)) {
       a_.homeX = cx_, a_.homeY = cy_;
-      ++ctx_.world.stores().counters[CounterBurrowsDug];
+      ++AnimalStores::of(ctx_.world.pop).counters[CounterBurrowsDug];
       return false;
     }
     const auto spot = [&](int x, int y) { return ctx_.isHomeSpot(a_, cover, spacing, x, y); };
     if (!walkTo(spot, r_, AnimalRest)) return false;
     a_.homeX = a_.path[0], a_.homeY = a_.path[1];
-    ++ctx_.world.stores().counters[CounterBurrowsDug];
+    ++AnimalStores::of(ctx_.world.pop).counters[CounterBurrowsDug];
     return true;
   }
 
@@ -187,7 +187,7 @@ class WalkerDecision {
     if (!fled) fled = walkTo(away, 2 * r_, AnimalRest) || walkTo(far, 2 * r_, AnimalRest);
     if (!fled) return;
     a_.running = 1;
-    ++ctx_.world.stores().counters[CounterScared];
+    ++AnimalStores::of(ctx_.world.pop).counters[CounterScared];
   }
 
   // A task that goes on without a decision.
@@ -316,7 +316,7 @@ class WalkerDecision {
     if (thirst_ <= 0.6) return false;
     if (walkTo(reach, std::min(3 * r_, 40), AnimalDrink)) {
       a_.drinkX = -1;
-      ++ctx_.world.stores().counters[CounterTreksToWater];
+      ++AnimalStores::of(ctx_.world.pop).counters[CounterTreksToWater];
       return true;
     }
     a_.thinkCountdown = 200;
@@ -327,7 +327,7 @@ class WalkerDecision {
 
   bool seekFood() {
     if (a_.kind == AnimalFox && foxHunt()) return true;
-    std::vector<int32_t>& list = ctx_.world.stores().pathSearch.goalList;
+    std::vector<int32_t>& list = AnimalStores::of(ctx_.world.pop).pathSearch.goalList;
     const std::vector<Plant>& plants = ctx_.world.plants.records();
     if (p_.browseChance > 0.0) {
       const double c = std::min(1.0, p_.browseChance + 0.4 * (1.0 - std::clamp(ctx_.values.vegetation, 0.0, 1.0)));

@@ -88,7 +88,7 @@ class WalkerTicker {
   void noticeEdits() {
     if (p_.alertRange <= 0 || a_.running) return;
     const int reach = 8 * p_.alertRange;
-    for (const auto& [tx, ty] : ctx_.world.stores().changedTiles) {
+    for (const auto& [tx, ty] : AnimalStores::of(ctx_.world.pop).changedTiles) {
       const int x = 8 * tx + 4, y = 8 * ty + 4;
       if (std::abs(x - cx_) > reach || std::abs(y - cy_) > reach) continue;
       a_.threatX = x, a_.threatY = y;
@@ -211,11 +211,11 @@ class WalkerTicker {
     const Plant& plant = plants[size_t(a_.plantIndex)];
     if (plant.biomass() < 0.15) {
       const PlantPopulation::EatenWater eaten = ctx_.world.plants.eatWhole(size_t(a_.plantIndex));
-      ++ctx_.world.stores().counters[CounterSeedlingsBrowsed];
+      ++AnimalStores::of(ctx_.world.pop).counters[CounterSeedlingsBrowsed];
       drinkFromFood(need, eaten.absorbed + eaten.reserve, plant);
     } else {
       const double bitten = ctx_.world.plants.biteOff(size_t(a_.plantIndex), 0.2, 0.15);
-      ++ctx_.world.stores().counters[CounterBrowseBites];
+      ++AnimalStores::of(ctx_.world.pop).counters[CounterBrowseBites];
       drinkFromFood(need, bitten, plant);
     }
     a_.food += 0.15;
@@ -241,7 +241,9 @@ class WalkerTicker {
       done();
       return;
     }
-    double& level = ctx_.world.grazing(mice).try_emplace(ctx_.world.grazingKey(tx, ty), 1.0).first->second;
+    AnimalFields& stores = AnimalStores::of(ctx_.world.pop);
+    GrazingMap& grazing = mice ? stores.mouseGrazing : stores.meadowGrazing;
+    double& level = grazing.try_emplace(ctx_.world.grazingKey(tx, ty), 1.0).first->second;
     const double v = ctx_.values.vegetation;
     const double base = 8e-5 * dt_;
     double bite = mice ? (0.7 + 0.3 * std::clamp(v, 0.0, 1.0)) * base
@@ -333,7 +335,7 @@ class WalkerTicker {
     }
     WalkerGround& world = ctx_.world;
     AnimalPopulation& pop = world.pop;
-    AnimalFields& store = world.stores();
+    AnimalFields& store = AnimalStores::of(world.pop);
     const int n = world.surfaceTileCount();
     int room = 0;
     if (a_.kind == AnimalMouse || a_.kind == AnimalFox) {
@@ -377,7 +379,7 @@ class WalkerTicker {
       const PlantPopulation::EatenWater eaten = ctx_.world.plants.eatWhole(i);
       drinkFromFood(need, eaten.absorbed + eaten.reserve, seed);
       a_.food = std::min(a_.food + 0.2, 1.0);
-      ++ctx_.world.stores().counters[CounterSeedsEaten];
+      ++AnimalStores::of(ctx_.world.pop).counters[CounterSeedsEaten];
       done();
       return;
     }

@@ -25,21 +25,14 @@ struct WalkerGround {
   const std::vector<SoilTile>& soilTiles;
   const std::vector<int32_t>& surfaceTiles;  // soil tile list indices with an open cell on top
 
-  AnimalFields& stores() const { return AnimalStores::of(pop); }
-
   int surfaceTileCount() const { return int(surfaceTiles.size()); }
   // Soil moisture of the tile, -1 without soil.
   double soilMoistureAt(int tx, int ty) const {
     return ground.hasSoil(tx, ty) ? ground.moistureAt(tx, ty) : -1.0;
   }
-  GrazingMap& grazing(bool mice) { return mice ? stores().mouseGrazing : stores().meadowGrazing; }
   int32_t grazingKey(int tx, int ty) const { return int32_t(tx + ty * ground.tilesPerRow()); }
   // The level of a tile, 1.0 without an entry.
-  double grazingLevel(int tx, int ty, bool mice) {
-    const GrazingMap& map = grazing(mice);
-    const auto found = map.find(grazingKey(tx, ty));
-    return found == map.end() ? 1.0 : found->second;
-  }
+  double grazingLevel(int tx, int ty, bool mice) const { return pop.grazingAt(grazingKey(tx, ty), mice); }
   // Live animals of the kind; hares only of that variant.
   int countAnimals(int kind, int variant) const {
     int n = 0;
@@ -62,7 +55,7 @@ struct WalkerGround {
         if (!a.dead && t > 0) load += 1.0 / double(surfaceTileCount() / t + 2);
       }
     };
-    add(stores().animals);
+    add(AnimalStores::of(pop).animals);
     if (extra) add(*extra);
     return load;
   }
@@ -98,7 +91,8 @@ struct WalkerContext {
   template <class Goal>
   bool findPath(Animal& a, int radius, Goal&& goal, float limit) {
     const WalkerParams& p = WalkerParamsOf(a);
-    return FindPath(cells, world.stores().pathSearch, a, p.bodyHeight, p.climb, p.drop, radius, goal, a.path, limit);
+    return FindPath(cells, AnimalStores::of(world.pop).pathSearch, a, p.bodyHeight, p.climb, p.drop, radius, goal,
+                    a.path, limit);
   }
 
   // The drinking place reachable from a standing cell: water beside or under the feet (column, row), snow

@@ -273,7 +273,8 @@ TEST(WalkerTick, GrazingAmounts) {
     a.state = AnimalForage;
     a.food = 0.5;
     const bool mice = c.kind == AnimalMouse;
-    if (c.level < 1.0) w.view().grazing(mice)[w.view().grazingKey(2, 5)] = c.level;
+    GrazingMap& grazing = mice ? AnimalsOf(w.pop).mouseGrazing : AnimalsOf(w.pop).meadowGrazing;
+    if (c.level < 1.0) grazing[w.view().grazingKey(2, 5)] = c.level;
     const double eaten = 120.0 / (KindParams(c.kind).stomachDays * 120000.0);
     w.tick(0);
     EXPECT_DOUBLE_EQ(a.food, 0.5 - eaten + c.bite) << c.kind;
