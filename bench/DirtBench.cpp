@@ -5,6 +5,9 @@
 
 #include "world/map/Map.h"
 #include "simulation/Simulation.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -15,16 +18,16 @@ struct MuddyLake {
     ca->allocate(map);
     for (int y = 256; y < 512; ++y)
       for (int x = 0; x < 1024; ++x) {
-        ca->core.cellMass[y][x] = 1.0f;
+        CoreOf(ca->core).cellMass[y][x] = 1.0f;
         ca->core.addDirtFromSource(x, y, DirtMud, 0.01, DirtFromConsole);
         ca->core.addDirtFromSource(x, y, DirtOrganic, 0.002, DirtFromConsole);
       }
     for (int y = 256; y < 512; y += 16)
-      for (int x = 0; x < 1024; x += 16) ca->core.chunkActive[size_t(ca->core.chunkIndexOfCell(x, y))] = 1;
+      for (int x = 0; x < 1024; x += 16) CoreOf(ca->core).chunkActive[size_t(ca->core.chunkIndexOfCell(x, y))] = 1;
   }
   void recordFlow() {
-    for (int32_t key : ca->core.dirtChunkList) {
-      DirtChunk& chunk = *ca->core.dirtChunks[size_t(key)];
+    for (int32_t key : CoreOf(ca->core).dirtChunkList) {
+      DirtChunk& chunk = *CoreOf(ca->core).dirtChunks[size_t(key)];
       for (auto& row : chunk.flowRight)
         for (float& edge : row) edge = 0.04f;
       chunk.flowSeen = 1;
@@ -39,11 +42,11 @@ void BM_DirtTransportPassOverLake(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     lake.recordFlow();
-    lake.ca->core.dirtTickCounter = WaterCore::dirtTransportInterval() - 1;
+    CoreOf(lake.ca->core).dirtTickCounter = WaterCore::dirtTransportInterval() - 1;
     state.ResumeTiming();
     lake.ca->core.dirtTransportTick();
   }
-  state.counters["chunks"] = double(lake.ca->core.dirtChunkList.size());
+  state.counters["chunks"] = double(CoreOf(lake.ca->core).dirtChunkList.size());
 }
 BENCHMARK(BM_DirtTransportPassOverLake)->Unit(benchmark::kMillisecond);
 

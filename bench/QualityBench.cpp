@@ -5,6 +5,9 @@
 
 #include "world/map/Map.h"
 #include "simulation/Simulation.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -14,12 +17,12 @@ struct WarmLake {
   WarmLake() {
     map.resize(Map::DefaultWidth, Map::DefaultHeight);
     ca->allocate(map);
-    ca->core.yearClock = 0.375 * WaterCore::YearUnits;
-    ca->core.totalTimeUnits = 10.5 * WaterCore::DayUnits;
+    CoreOf(ca->core).yearClock = 0.375 * WaterCore::YearUnits;
+    CoreOf(ca->core).totalTimeUnits = 10.5 * WaterCore::DayUnits;
     for (int y = 256; y < 512; ++y) {
       for (int x = 0; x < 1024; ++x) {
-        ca->core.cellMass[y][x] = 1.0f;
-        ca->core.cellMassNext[y][x] = 1.0f;
+        CoreOf(ca->core).cellMass[y][x] = 1.0f;
+        CoreOf(ca->core).cellMassNext[y][x] = 1.0f;
         ca->core.temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = 22.0f - float(y - 256) / 16.0f;
         ca->core.addDirtFromSource(x, y, DirtOrganic, 0.002, DirtFromConsole);
         ca->core.addDirtFromSource(x, y, DirtNutrient, 0.001, DirtFromConsole);
@@ -27,7 +30,7 @@ struct WarmLake {
       }
     }
     for (int y = 256; y < 512; y += 16)
-      for (int x = 0; x < 1024; x += 16) ca->core.chunkState[size_t(ca->core.chunkIndexOfCell(x, y))] = 1;
+      for (int x = 0; x < 1024; x += 16) CoreOf(ca->core).chunkState[size_t(ca->core.chunkIndexOfCell(x, y))] = 1;
   }
   Map map;
   std::unique_ptr<Simulation> ca = std::make_unique<Simulation>();
@@ -36,7 +39,7 @@ struct WarmLake {
 void BM_TemperaturePassOverLake(benchmark::State& state) {
   WarmLake lake;
   for (auto _ : state) {
-    ++lake.ca->core.tickCounter;
+    ++CoreOf(lake.ca->core).tickCounter;
     lake.ca->core.temperatureTick();
   }
 }
@@ -44,7 +47,7 @@ BENCHMARK(BM_TemperaturePassOverLake);
 
 void BM_BiologyPassOverLake(benchmark::State& state) {
   WarmLake lake;
-  lake.ca->core.tenthTick = 1;
+  CoreOf(lake.ca->core).tenthTick = 1;
   for (auto _ : state) lake.ca->dirtBiologyTick();
 }
 BENCHMARK(BM_BiologyPassOverLake);

@@ -57,12 +57,12 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
     return;
   }
   tn::BuildScenario(scenario, *map, *ca);
-  ca->core.scheduler.setThreads(threads);
+  ca->core.tickScheduler().setThreads(threads);
   const bool wide = tn::WideLanes();
   tn::SetWideLanes(wideLanes);
   // The lake is timed once it has come to rest: what a settled lake costs per tick.
   if (scenario == tn::Scenario::Lake) {
-    for (int t = 0; t < 1000 && (t == 0 || ca->core.activeChunkCount > 0); ++t) ca->step();
+    for (int t = 0; t < 1000 && (t == 0 || ca->core.activeChunks() > 0); ++t) ca->step();
   }
   if (scenario == tn::Scenario::Landscape) {
     ca->setTimeStep(kLandscapeTimeLapse);
@@ -88,9 +88,9 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
     ca->step();
     if (tickMs.capacity() > tickMs.size())
       tickMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    markedChunks += ca->core.scheduler.markedChunks();
-    activeChunks += ca->core.activeChunkCount;
-    threadsInUse += ca->core.scheduler.threadsInUse();
+    markedChunks += ca->core.tickScheduler().markedChunks();
+    activeChunks += ca->core.activeChunks();
+    threadsInUse += ca->core.tickScheduler().threadsInUse();
   }
   busy.reset();
   const double ticks = double(state.iterations());
@@ -107,7 +107,7 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   PhaseTimes times;
   ca->phaseTimes(times);
   for (int i = 0; i < PhaseTimes::PhaseCount; ++i) state.counters[times.names[i]] = times.times[i];
-  state.counters["head"] = ca->core.headTimeAverage.load();
+  state.counters["head"] = ca->core.headTimeMs();
   // Every cell of a marked chunk goes through the flow phases.
   state.counters["cells_per_second"] = benchmark::Counter(markedChunks * 256.0, benchmark::Counter::kIsRate);
   state.counters["threads"] = threads;

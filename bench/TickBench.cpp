@@ -5,6 +5,9 @@
 
 #include "world/map/Map.h"
 #include "simulation/Simulation.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -26,7 +29,7 @@ BENCHMARK(BM_TickOnQuietWorld);
 void BM_CopyAndBorderWithAllChunksMarked(benchmark::State& state) {
   FullWorld world;
   for (auto _ : state) {
-    std::fill(world.ca->core.chunkActive.begin(), world.ca->core.chunkActive.end(), 1);
+    std::fill(CoreOf(world.ca->core).chunkActive.begin(), CoreOf(world.ca->core).chunkActive.end(), 1);
     world.ca->core.copyActiveRuns();
     world.ca->core.borderPhase();
   }

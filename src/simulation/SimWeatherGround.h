@@ -16,10 +16,10 @@ class SimWeatherGround {
   // start of each precipitation pass).
   int32_t pileAt(int x, int y) const { return ca_.snowPileAt(x, y); }
   double pileTop(int32_t key) const {
-    return double(key / ca_.core.width) + 1.5 - 4.0 * ca_.snowIce.snow().piles.at(key);
+    return double(key / ca_.core.gridWidth()) + 1.5 - 4.0 * ca_.snowIce.snow().piles.at(key);
   }
   void join(int32_t key, double water) { ca_.snowIce.settleFlake(key, water); }
-  void settle(int x, int y, double water) { ca_.snowIce.settleFlake(y * ca_.core.width + x, water); }
+  void settle(int x, int y, double water) { ca_.snowIce.settleFlake(y * ca_.core.gridWidth() + x, water); }
 
   void erode(int x, int row, double water, bool drip, double speed) { ca_.rainErosion(x, row, water, drip, speed); }
   float dropTemperature(const FallingDrop& drop) const { return ca_.cloudRainTemperature(drop); }

@@ -7,7 +7,7 @@ Simulation g_simulation;
 CA* g_ca = &g_simulation;
 
 void Simulation::execute(const Command& fn) {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   if (!fn) throw std::bad_function_call();
   fn();
 }

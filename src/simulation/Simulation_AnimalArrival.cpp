@@ -31,12 +31,12 @@ struct Simulation::ArrivalHooks {
 void Simulation::animalArrival(const AnimalTickValues& values) {
   tn::SimCells cells(core);
   ArrivalHooks hooks{*this};
-  tn::AnimalArrival(cells, WalkerGroundOf(*this), tn::ArrivalChunks{core.chunkState, core.chunksPerRow}, hooks)
+  tn::AnimalArrival(cells, WalkerGroundOf(*this), tn::ArrivalChunks{core.chunkStates(), core.chunkGridWidth()}, hooks)
       .animalArrival(values);
 }
 
 std::string Simulation::animalReport(bool list) {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   tn::SimCells cells(core);
   ArrivalHooks hooks{*this};
   return tn::AnimalReport(cells, WalkerGroundOf(*this), hooks, list);

@@ -49,8 +49,8 @@ struct Simulation::AnimalHooks {
 };
 
 void Simulation::animalTick() {
-  const AnimalTickValues values =
-      MakeAnimalTickValues(core.totalTimeUnits, core.yearClock, core.timeStepUnits.load(), core.airTemperature(), core.yearCount);
+  const AnimalTickValues values = MakeAnimalTickValues(core.totalTimeNow(), core.yearClockNow(), core.timeStepNow(),
+                                                       core.airTemperature(), core.yearsCounted());
   RegrowCrownInsects(plants, values);
   RegrowAllGrazing(animals, values.vegetation, values.dt);
   tn::SimCells cells(core);
@@ -58,7 +58,7 @@ void Simulation::animalTick() {
   tn::AnimalLife life(cells, animals, GroundOf(*this), plants, hooks);
   life.tickAnimals(values);
   animalArrival(values);
-  animals.buildScene(kSceneBucketSize, animals.countTick(), &core.cellMass);
+  animals.buildScene(kSceneBucketSize, animals.countTick(), &core.masses());
 }
 
 void Simulation::killAnimal(Animal& animal, int cause) {
@@ -74,30 +74,30 @@ void Simulation::dropCarriedSeed(Animal& animal) {
 }
 
 int Simulation::placeAnimals(int kind, int variant, int column, int row, int count) {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   tn::SimCells cells(core);
   // A refused placement changes nothing and builds no scene.
   if (kind < 0 || kind >= AnimalKindCount || KindParams(kind).placeable == 0 || !cells.isOpen(column, row)) return 0;
   const int placed = tn::PlaceAnimals(cells, animals, kind, variant, column, row, count);
-  animals.buildScene(kSceneBucketSize, animals.ticksCounted(), &core.cellMass);
+  animals.buildScene(kSceneBucketSize, animals.ticksCounted(), &core.masses());
   return placed;
 }
 
 int Simulation::removeAnimals(int column, int row, int radius) {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   tn::SimCells cells(core);
   const int removed = tn::RemoveAnimals(cells, animals, column, row, radius);
-  animals.buildScene(kSceneBucketSize, animals.ticksCounted(), &core.cellMass);
+  animals.buildScene(kSceneBucketSize, animals.ticksCounted(), &core.masses());
   return removed;
 }
 
 void Simulation::setImmigration(bool on) {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   animals.setImmigration(on);
 }
 
 double Simulation::grazingLevel(int tx, int ty, bool mice) const {
-  return animals.grazingAt(int32_t(tx + ty * (core.width / 8)), mice);
+  return animals.grazingAt(int32_t(tx + ty * (core.gridWidth() / 8)), mice);
 }
 
 double Simulation::fishGrazingLevel(int x, int y) const {
@@ -109,23 +109,24 @@ void Simulation::wakeDrinkingCells() {
   for (const Animal& a : animals.members()) {
     if (a.state == AnimalDrink && !a.drinkSnow && a.drinkX >= 0 && a.drinkY >= 0) core.rearmChunk(a.drinkX, a.drinkY);
     if (a.kind != AnimalFish || a.dead || a.water >= a.waterNeed()) continue;
-    if (a.x >= 0.0 && a.y >= 0.0 && a.x < double(core.width) && a.y < double(core.height)) core.rearmChunk(int(a.x), int(a.y));
+    if (a.x >= 0.0 && a.y >= 0.0 && a.x < double(core.gridWidth()) && a.y < double(core.gridHeight()))
+      core.rearmChunk(int(a.x), int(a.y));
   }
 }
 
 bool Simulation::droppingsCell(const Animal& animal, int& column, int& row) const {
   if (animal.state == AnimalDrink && !animal.drinkSnow && core.cellInGrid(animal.drinkX, animal.drinkY) &&
-      core.cellMass[animal.drinkY][animal.drinkX] >= WaterCore::WetThreshold) {
+      core.masses()[animal.drinkY][animal.drinkX] >= WaterCore::WetThreshold) {
     column = animal.drinkX;
     row = animal.drinkY;
     return true;
   }
   if (!std::isfinite(animal.x) || !std::isfinite(animal.y)) return false;
   const double fx = std::floor(animal.x), fy = std::floor(animal.y);
-  if (fx < 0 || fy < 0 || fx >= core.width || fy >= core.height) return false;
+  if (fx < 0 || fy < 0 || fx >= core.gridWidth() || fy >= core.gridHeight()) return false;
   const int x = int(fx);
   for (int y = int(fy); y >= int(fy) - 1 && y >= 0; --y) {
-    if (core.cellKind[y][x] == 0 && core.cellMass[y][x] >= WaterCore::WetThreshold) {
+    if (core.kinds()[y][x] == 0 && core.masses()[y][x] >= WaterCore::WetThreshold) {
       column = x;
       row = y;
       return true;
@@ -153,14 +154,14 @@ void Simulation::listFishBreaths(std::vector<FishBreath>& out) const {
     if (animal.kind != AnimalFish || animal.dead) continue;
     const double fx = std::floor(animal.x);
     const double fy = std::floor(animal.y);
-    if (!(fx >= 0 && fy >= 0 && fx < core.width && fy < core.height)) continue;
+    if (!(fx >= 0 && fy >= 0 && fx < core.gridWidth() && fy < core.gridHeight())) continue;
     // A fish breathes in proportion to its body: its water need at its age.
     out.push_back(FishBreath{core.chunkIndexOfCell(int(fx), int(fy)), animal.waterNeed()});
   }
 }
 
 void Simulation::dirtBiologyTick() {
-  if (!core.tenthTick) return;
+  if (!core.isTenthTick()) return;
   listFishBreaths(fishBreaths);
   core.dirtBiologyTick(BiologySurroundings{soil.index(),
                                            [this](int32_t tile, double amount) { soil.addEarthNutrient(tile, amount); },

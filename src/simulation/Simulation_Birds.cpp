@@ -25,7 +25,7 @@ struct SimBirds {
                                 ca.snowIce,
                                 AnimalGround{ca.soil},
                                 PathBuffers(),
-                                ca.core.yearCount};
+                                ca.core.yearsCounted()};
   }
 };
 

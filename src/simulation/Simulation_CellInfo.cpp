@@ -12,19 +12,19 @@ constexpr int kInfoCellsPerTile = 8;
 }  // namespace
 
 bool Simulation::cellInfo(int x, int y, std::string& text) {
-  SimulationLockGuard guard(core.simLock);
-  if (core.cellMass.empty() || !core.cellInGrid(x, y)) return false;
+  SimulationLockGuard guard(core.lock());
+  if (core.masses().empty() || !core.cellInGrid(x, y)) return false;
   text.clear();
   const int tx = x / kInfoCellsPerTile;
   const int ty = y / kInfoCellsPerTile;
   // A frozen cell that holds ice shows the ice in place of its water.
-  if (core.cellKind[y][x] != 2 || !snowIce.appendIceInfo(x, y, core.width, text)) core.appendCellInfo(x, y, text);
+  if (core.kinds()[y][x] != 2 || !snowIce.appendIceInfo(x, y, core.gridWidth(), text)) core.appendCellInfo(x, y, text);
   core.appendDirtInfo(x, y, text);
-  snowIce.appendSnowInfo(x, y, core.width, text);
+  snowIce.appendSnowInfo(x, y, core.gridWidth(), text);
   soil.appendInfo(tx, ty, text);
   const PlantInfoSurroundings plantSurroundings{
       core.yearFractionNow(),
-      [this](int column, int row) { return core.cellInGrid(column, row) ? double(core.cellMass[row][column]) : 0.0; },
+      [this](int column, int row) { return core.cellInGrid(column, row) ? double(core.masses()[row][column]) : 0.0; },
       [this](const Plant& plant) { return soil.wettestBelow(plant.tileX, plant.tileY); }};
   plants.appendInfo(tx, ty, plantSurroundings, text);
   fungi.appendInfo(tx, ty, text);

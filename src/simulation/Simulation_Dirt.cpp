@@ -33,8 +33,8 @@ bool Simulation::loadDirtState(BlobReader& in, int version) {
 }
 
 std::string Simulation::dirtCommand(const Words& words) {
-  SimulationLockGuard guard(core.simLock);
-  const tn::DirtCommandRequest request = tn::ParseDirtCommand(words, core.width, core.height);
+  SimulationLockGuard guard(core.lock());
+  const tn::DirtCommandRequest request = tn::ParseDirtCommand(words, core.gridWidth(), core.gridHeight());
   if (request.form == tn::DirtCommandForm::Clear) clearDirt();
   const DirtTotals totals = request.form == tn::DirtCommandForm::Report ? dirtTotals() : DirtTotals{};
   return core.dirtAnswer(request, totals, soil.earth());

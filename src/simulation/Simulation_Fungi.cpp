@@ -28,7 +28,7 @@ struct Simulation::FungusHooks {
 };
 
 void Simulation::spawnFungi() {
-  if (!core.tenthTick) return;
+  if (!core.isTenthTick()) return;
   tn::SimCells cells(core);
   FungusHooks hooks{*this};
   tn::SpawnFungi(fungi, plants.records(), cells, hooks, tn::FungusSeason::of(cells));

@@ -2,7 +2,7 @@
 #include "ecology/plants/PlantPlacement.h"
 #include "simulation/Simulation.h"
 
-void Simulation::refreshPlantIndex() { plants.rebuildTileIndex(core.width / 8, core.height / 8); }
+void Simulation::refreshPlantIndex() { plants.rebuildTileIndex(core.gridWidth() / 8, core.gridHeight() / 8); }
 
 bool Simulation::plantCellFree(int tileX, int tileY, size_t skip, int layer) const {
   return tn::PlantCellFree(plants, tileX, tileY, skip, layer, [this](int tx, int ty) { return core.tileIsOpen(tx, ty); });

@@ -40,11 +40,12 @@ struct Simulation::PlantHooks {
     return ca.chooseLayer(tx, ty, skip);
   }
   void queueSeedTileUsed(int tx, int ty) { ca.queueSeedTileUsed(tx, ty); }
-  float horizontalFlux(int x, int y) const { return ca.core.horizontalFlux[y][x]; }
+  float horizontalFlux(int x, int y) const { return ca.core.horizontalFluxes()[y][x]; }
   bool hasEarth(int tx, int ty) const {
-    if (ca.core.world == nullptr || tx < 0 || ty < 0 || tx >= ca.core.world->width || ty >= ca.core.world->height) return false;
+    if (ca.core.map() == nullptr || tx < 0 || ty < 0 || tx >= ca.core.map()->width || ty >= ca.core.map()->height)
+      return false;
     for (int layer = 0; layer < Map::LayerCount; ++layer) {
-      if (IsEarthKind(ca.core.world->tileAt(tx, ty, layer))) return true;
+      if (IsEarthKind(ca.core.map()->tileAt(tx, ty, layer))) return true;
     }
     return false;
   }
@@ -100,29 +101,30 @@ void Simulation::plantScenePass() {
   updatePlantGrids();
   if (!plants.sceneDue()) return;
   const double wind = 0.004 * std::sin(2.0 * std::numbers::pi * weather.clouds().driftCount() / 8000.0) + 0.005;
-  plants.publishScene(core.yearFractionNow(), int32_t(core.yearClock), wind);
+  plants.publishScene(core.yearFractionNow(), int32_t(core.yearClockNow()), wind);
   fungi.buildScene(8);
 }
 
 void Simulation::syncSeedTilePlants() {
-  plants.syncSeedTilePlants([this](int x, int y) { return core.cellInGrid(x, y) ? int(core.cellKind[y][x]) : -1; },
-                            core.width / 8, core.height / 8, [this](double water) { core.addToReservoir(water); });
+  plants.syncSeedTilePlants([this](int x, int y) { return core.cellInGrid(x, y) ? int(core.kinds()[y][x]) : -1; },
+                            core.gridWidth() / 8, core.gridHeight() / 8,
+                            [this](double water) { core.addToReservoir(water); });
 }
 
 void Simulation::updatePlantGrids() {
-  const int32_t edit = core.world != nullptr ? core.world->editCounter.load() : 0;
+  const int32_t edit = core.map() != nullptr ? core.map()->editCounter.load() : 0;
   const bool mapChanged = plants.noteMapEdit(edit);
   tn::UpdatePlantGrids(plants, mapChanged, [this](int tx, int ty) { return core.tileIsOpen(tx, ty); });
 }
 
 void Simulation::removeAllPlants() {
-  SimulationLockGuard lock(core.simLock);
+  SimulationLockGuard lock(core.lock());
   plants.removeAll([this](double water) { core.addToReservoir(water); });
   core.forgetMapEdit();
 }
 
 void Simulation::setSeedVariant(int column, int row, int variant) {
-  SimulationLockGuard lock(core.simLock);
+  SimulationLockGuard lock(core.lock());
   plants.setSeedVariant(column, row, variant);
   core.forgetMapEdit();
 }
@@ -138,7 +140,7 @@ bool Simulation::isPlantFlooded(const Plant& plant) const {
 
 bool Simulation::isTileFlooded(int tileX, int tileY) const {
   const int x = tileX * 8 + 4, y = tileY * 8 + 5;
-  return core.cellInGrid(x, y) && core.cellMass[y][x] >= 0.4f;
+  return core.cellInGrid(x, y) && core.masses()[y][x] >= 0.4f;
 }
 
 bool Simulation::isShadedByCrown(int tileX, int tileY) const {
@@ -171,15 +173,17 @@ void Simulation::publishScenes() {
 }
 
 void Simulation::plantLitter() {
-  if (!core.tenthTick) return;
-  const double dt = core.timeStepUnits.load() * 10.0;
+  if (!core.isTenthTick()) return;
+  const double dt = core.timeStepNow() * 10.0;
   const double year = core.yearFractionNow();
   const bool leafFall = year >= 0.6 && year < 0.68;
   for (const Plant& plant : plants.records()) {
     if (plant.isSeed) continue;
     if (plant.deadWood) {
       const int column = 8 * plant.tileX + 4, row = 8 * plant.tileY + 7;
-      if (!core.cellInGrid(column, row) || core.cellKind[row][column] != 0 || core.cellMass[row][column] < WaterCore::WetThreshold) continue;
+      if (!core.cellInGrid(column, row) || core.kinds()[row][column] != 0 ||
+          core.masses()[row][column] < WaterCore::WetThreshold)
+        continue;
       const double wood = (1.0 - plant.decay) * plant.wood;
       core.addDirtFromSource(column, row, DirtOrganic, 0.05 * std::max(wood, 0.2) * dt / WaterCore::DayUnits, DirtFromDeadWood);
     } else if (leafFall && !plant.removeMark) {
@@ -209,10 +213,10 @@ void Simulation::dropLeaves(const Plant& plant, double dt) {
   const double u = sky.uniform();
   const int column = (plant.tileX + shape.cells[cell].dx) * 8 + int(8.0 * u);
   const int start = (plant.tileY + shape.cells[cell].dy + 1) * 8;
-  if (column < 0 || column >= core.width || start - 1 < 0) return;
-  for (int row = start; row < start + 64 && row < core.height; ++row) {
-    if (core.cellKind[row][column] != 0) return;  // the leaf meets rock before water
-    if (core.cellMass[row][column] >= WaterCore::WetThreshold) {
+  if (column < 0 || column >= core.gridWidth() || start - 1 < 0) return;
+  for (int row = start; row < start + 64 && row < core.gridHeight(); ++row) {
+    if (core.kinds()[row][column] != 0) return;  // the leaf meets rock before water
+    if (core.masses()[row][column] >= WaterCore::WetThreshold) {
       core.addDirtFromSource(column, row, DirtOrganic, 0.05 * leaves * dt / 96000.0, DirtFromLeaves);
       return;
     }

@@ -27,11 +27,11 @@ constexpr int kProbeDeepestSnow = 12;
 }  // namespace
 
 std::string Simulation::debugDump(int mode, int a, int b) {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   std::string out;
   // Before the grid is sized there are no cells to read.
-  const int gridWidth = core.cellMass.empty() ? 0 : core.width;
-  const int gridHeight = core.cellMass.empty() ? 0 : core.height;
+  const int gridWidth = core.masses().empty() ? 0 : core.gridWidth();
+  const int gridHeight = core.masses().empty() ? 0 : core.gridHeight();
   if (mode >= 0) {
     const int x = mode;
     if (x >= gridWidth) return out;
@@ -39,46 +39,47 @@ std::string Simulation::debugDump(int mode, int a, int b) {
     const int last = std::min(b, gridHeight - 1);
     for (int y = std::max(a, 0); y <= last; ++y) {
       AppendProbeLine(out, "y=%d g=%d m=%.4f head=%.3f ex=%.4f col=%.0f+%.0f fxL=%.4f fxR=%.4f\n", y,
-                      int(core.cellKind[y][x]), double(core.cellMass[y][x]), double(core.weightAbove[y][x]),
-                      double(core.compressionBelow[y][x]), double(core.cellsAbove[y][x]), double(core.cellsBelow[y][x]),
-                      x > 0 ? double(core.horizontalFlux[y][x - 1]) : 0.0, double(core.horizontalFlux[y][x]));
+                      int(core.kinds()[y][x]), double(core.masses()[y][x]), double(core.weightsAbove()[y][x]),
+                      double(core.compressions()[y][x]), double(core.cellCountsAbove()[y][x]),
+                      double(core.cellCountsBelow()[y][x]), x > 0 ? double(core.horizontalFluxes()[y][x - 1]) : 0.0,
+                      double(core.horizontalFluxes()[y][x]));
     }
     return out;
   }
   switch (mode) {
     case -2:
-      for (int cy = 0; cy < core.chunkRows; ++cy) {
-        for (int cx = 0; cx < core.chunksPerRow; ++cx) {
-          const size_t chunk = size_t(cy) * size_t(core.chunksPerRow) + size_t(cx);
-          if (core.chunkState[chunk] != 1) continue;
+      for (int cy = 0; cy < core.chunkGridHeight(); ++cy) {
+        for (int cx = 0; cx < core.chunkGridWidth(); ++cx) {
+          const size_t chunk = size_t(cy) * size_t(core.chunkGridWidth()) + size_t(cx);
+          if (core.chunkStates()[chunk] != 1) continue;
           double drift = 0.0;
-          const int x1 = std::min(core.width, (cx + 1) * WaterCore::ChunkSize);
-          const int y1 = std::min(core.height, (cy + 1) * WaterCore::ChunkSize);
+          const int x1 = std::min(core.gridWidth(), (cx + 1) * WaterCore::ChunkSize);
+          const int y1 = std::min(core.gridHeight(), (cy + 1) * WaterCore::ChunkSize);
           for (int y = cy * WaterCore::ChunkSize; y < y1; ++y) {
             for (int x = cx * WaterCore::ChunkSize; x < x1; ++x) {
-              const float m = core.cellMass[y][x];
-              const float calm = core.calmSnapshot[y][x];
+              const float m = core.masses()[y][x];
+              const float calm = core.calmMasses()[y][x];
               if (m < WaterCore::WetThreshold && calm < WaterCore::WetThreshold) continue;
               drift = std::max(drift, std::fabs(double(m) - double(calm)) - 0.001 * double(m));
             }
           }
-          const float* side = &core.chunkEdgeFlux[chunk * 4];
+          const float* side = &core.chunkEdgeFluxes()[chunk * 4];
           AppendProbeLine(out, "chunk %d/%d flow %.2e calm %d side %.1e %.1e %.1e %.1e drift %.1e\n", cx, cy,
-                          double(core.chunkMaxFlux[chunk]), int(core.chunkCalmTicks[chunk]), double(side[0]), double(side[1]),
-                          double(side[2]), double(side[3]), drift);
+                          double(core.chunkMaxFluxes()[chunk]), int(core.chunkCalmCounts()[chunk]), double(side[0]),
+                          double(side[1]), double(side[2]), double(side[3]), drift);
         }
       }
       return out;
     case -3:
-      AppendProbeLine(out, "computeHead %.3f ms\n", core.headTimeAverage.load());
+      AppendProbeLine(out, "computeHead %.3f ms\n", core.headTimeMs());
       return out;
     case -4: {
       float best = 0.0f;
       int bestX = 0, bestY = 0;
       for (int y = 0; y < gridHeight; ++y) {
         for (int x = 0; x < gridWidth; ++x) {
-          if (core.cellMass[y][x] > best) {
-            best = core.cellMass[y][x];
+          if (core.masses()[y][x] > best) {
+            best = core.masses()[y][x];
             bestX = x;
             bestY = y;
           }
@@ -108,8 +109,8 @@ std::string Simulation::debugDump(int mode, int a, int b) {
         const int y = key / gridWidth;
         if (x < a || x > b) continue;
         const bool readable = core.cellInGrid(x, y) && y + 1 < gridHeight;
-        const double mass = readable ? double(core.cellMass[y][x]) : 0.0;
-        const int below = readable ? int(core.cellKind[y + 1][x]) : -1;
+        const double mass = readable ? double(core.masses()[y][x]) : 0.0;
+        const int below = readable ? int(core.kinds()[y + 1][x]) : -1;
         AppendProbeLine(out, "x=%d base=%d depth=%.2f water=%.3f below=%d\n", x, y, 4.0 * water, mass, below);
       }
       return out;
@@ -120,7 +121,7 @@ std::string Simulation::debugDump(int mode, int a, int b) {
       int lowX = 0, lowY = 0;
       for (int y = 0; y < gridHeight; ++y) {
         for (int x = 0; x < gridWidth; ++x) {
-          const float m = core.cellMass[y][x];
+          const float m = core.masses()[y][x];
           if (m >= 0.0f) continue;
           ++count;
           sum += double(m);
@@ -131,7 +132,7 @@ std::string Simulation::debugDump(int mode, int a, int b) {
           }
         }
       }
-      const int ground = gridWidth > 0 && gridHeight > 0 ? int(core.cellKind[lowY][lowX]) : 0;
+      const int ground = gridWidth > 0 && gridHeight > 0 ? int(core.kinds()[lowY][lowX]) : 0;
       AppendProbeLine(out, "negative cells: %ld, sum %.3e, lowest %.3e at %d/%d (ground %d)\n", count, sum,
                       double(lowest), lowX, lowY, ground);
       return out;

@@ -23,7 +23,7 @@ void Simulation::freeGrids() {
 }
 
 void Simulation::clear() {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   resetAll();
 }
 
@@ -40,7 +40,7 @@ void Simulation::resetAll() {
 }
 
 void Simulation::resetWater(bool everything) {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
 
   core.removeDirtOfReset(dirtTotals(), everything);
   if (everything) soil.clearEarthNutrient();

@@ -10,36 +10,36 @@
 
 void Simulation::snowTick() {
   snowIce.clearSnowRequests();
-  if (!core.tenthTick) return;
+  if (!core.isTenthTick()) return;
   tn::SimCells cells(core);
-  tn::SnowTickPass(snowIce, cells, core.airTemperature(), core.daylight(), core.timeStepUnits.load(),
+  tn::SnowTickPass(snowIce, cells, core.airTemperature(), core.daylight(), core.timeStepNow(),
                    [this](int column, double row, double water) { weather.addSnowFlakes(column, row, water); });
 }
 
-void Simulation::indexSnowColumns() { snowIce.indexSnowColumns(core.width, core.height); }
+void Simulation::indexSnowColumns() { snowIce.indexSnowColumns(core.gridWidth(), core.gridHeight()); }
 
 int32_t Simulation::snowPileAt(int column, int row) const {
-  return tn::SnowPileAt(snowIce.snow(), core.width, column, row);
+  return tn::SnowPileAt(snowIce.snow(), core.gridWidth(), column, row);
 }
 
 void Simulation::iceTick() {
   snowIce.clearIceRequests();
-  if (!core.tenthTick) return;
+  if (!core.isTenthTick()) return;
   tn::SimCells cells(core);
   tn::SkyHandle sky = weather.sky();
   const double strength = core.seasonalSunFactor() * double(g_heatRate) * core.sunStrength() * 10.0 * 6.8;
-  tn::SunMeltIce(snowIce, cells, core.sunTiles, strength, sky);
+  tn::SunMeltIce(snowIce, cells, core.sunTileList(), strength, sky);
   const tn::IceWeather air{core.airTemperature(), core.daylight()};
   plantRootCells(iceRootCells);
   tn::IceDecide(snowIce, cells, air, iceRootCells, sky);
   if (!(air.air < 0.0)) return;
   constexpr int size = WaterCore::ChunkSize;
-  for (int cy = 0; cy < core.chunkRows; ++cy) {
-    for (int cx = 0; cx < core.chunksPerRow; ++cx) {
-      if (core.chunkState[size_t(cy) * size_t(core.chunksPerRow) + size_t(cx)] == 0) continue;
+  for (int cy = 0; cy < core.chunkGridHeight(); ++cy) {
+    for (int cx = 0; cx < core.chunkGridWidth(); ++cx) {
+      if (core.chunkStates()[size_t(cy) * size_t(core.chunkGridWidth()) + size_t(cx)] == 0) continue;
       const int x0 = size * cx, y0 = size * cy;
-      tn::FreezeChunkCells(snowIce, cells, air.air, iceRootCells, sky, x0, y0, std::min(core.width, x0 + size),
-                           std::min(core.height, y0 + size));
+      tn::FreezeChunkCells(snowIce, cells, air.air, iceRootCells, sky, x0, y0, std::min(core.gridWidth(), x0 + size),
+                           std::min(core.gridHeight(), y0 + size));
     }
   }
 }
@@ -49,7 +49,7 @@ void Simulation::plantRootCells(std::vector<int32_t>& out) const {
   for (const Plant& plant : plants.records()) {
     const int x = 8 * plant.tileX + 4;
     const int y = 8 * plant.tileY + 7;
-    if (core.cellInGrid(x, y)) out.push_back(y * core.width + x);
+    if (core.cellInGrid(x, y)) out.push_back(y * core.gridWidth() + x);
   }
   std::sort(out.begin(), out.end());
 }

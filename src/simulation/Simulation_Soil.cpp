@@ -11,11 +11,12 @@
 #include "world/dirt/DirtRecords.h"
 
 void Simulation::rebuildSoil() {
-  if (core.world == nullptr) return;
-  tn::RebuildSoilTiles(soil, *core.world, core.width, core.height, [this](double moisture, double nutrient) {
-    core.addToReservoir(moisture);
-    core.bookNutrientRemoved(nutrient);
-  });
+  if (core.map() == nullptr) return;
+  tn::RebuildSoilTiles(soil, *core.map(), core.gridWidth(), core.gridHeight(),
+                       [this](double moisture, double nutrient) {
+                         core.addToReservoir(moisture);
+                         core.bookNutrientRemoved(nutrient);
+                       });
 }
 
 void Simulation::wakeSoilContacts() {
@@ -24,7 +25,7 @@ void Simulation::wakeSoilContacts() {
 }
 
 void Simulation::publishSoilView() {
-  if (core.tickCounter % 50 != 0) return;
+  if (core.ticks() % 50 != 0) return;
   soil.publishView();
 }
 
@@ -64,12 +65,12 @@ double Simulation::erosionExposure(int tileX, int tileY) const {
 }
 
 void Simulation::rainErosion(int column, int row, double water, bool drip, double speed) {
-  if (row < 0 || row + 1 >= core.height || column < 0 || column >= core.width) return;
-  const uint8_t ground = core.cellKind[row + 1][column];
+  if (row < 0 || row + 1 >= core.gridHeight() || column < 0 || column >= core.gridWidth()) return;
+  const uint8_t ground = core.kinds()[row + 1][column];
   if (ground == 0 || ground == 2) return;
-  const size_t tile = size_t((row + 1) / 8) * size_t(core.width / 8) + size_t(column / 8);
+  const size_t tile = size_t((row + 1) / 8) * size_t(core.gridWidth() / 8) + size_t(column / 8);
   if (tile >= soil.index().size() || soil.index()[tile] < 0) return;
-  if (snowIce.hasPile(row * core.width + column)) return;
+  if (snowIce.hasPile(row * core.gridWidth() + column)) return;
   if (Seasons::isColdSeason(core.yearFractionNow())) return;
   const double exposure = 1.0 - 0.8 * grazingLevel(column / 8, (row + 1) / 8, false);
   if (exposure <= 0) return;
@@ -79,20 +80,20 @@ void Simulation::rainErosion(int column, int row, double water, bool drip, doubl
 }
 
 void Simulation::soilErosion() {
-  if (!core.tenthTick || Seasons::isColdSeason(core.yearFractionNow())) return;
+  if (!core.isTenthTick() || Seasons::isColdSeason(core.yearFractionNow())) return;
   for (const SoilTile& tile : soil.tiles()) {
     double exposure = -1;  // computed at the tile's first top contact
     for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soil.contacts().size()); ++n) {
       const SoilContact& contact = soil.contacts()[size_t(n)];
       const int x = contact.x, y = contact.y;
-      if (contact.side == 2 || !core.cellInGrid(x, y) || !core.chunkActive[size_t(core.chunkIndexOfCell(x, y))] ||
-          core.cellKindSnapshot[y][x] != 0 || core.cellMass[y][x] < WaterCore::WetThreshold)
+      if (contact.side == 2 || !core.cellInGrid(x, y) || !core.chunkMarks()[size_t(core.chunkIndexOfCell(x, y))] ||
+          core.kindSnapshot()[y][x] != 0 || core.masses()[y][x] < WaterCore::WetThreshold)
         continue;
-      const float sideways =
-          0.5f * (std::fabs(core.horizontalFlux[y][x]) + (x > 0 ? std::fabs(core.horizontalFlux[y][x - 1]) : 0.0f));
-      const float flow = std::max(core.verticalFlux[y][x], sideways);
+      const float sideways = 0.5f * (std::fabs(core.horizontalFluxes()[y][x]) +
+                                     (x > 0 ? std::fabs(core.horizontalFluxes()[y][x - 1]) : 0.0f));
+      const float flow = std::max(core.verticalFluxes()[y][x], sideways);
       if (flow <= 0.02f) continue;
-      if (snowIce.hasPile(y * core.width + x)) continue;
+      if (snowIce.hasPile(y * core.gridWidth() + x)) continue;
       double factor = 1.0;
       if (contact.side == 0) {
         if (exposure < 0) exposure = 1.0 - 0.8 * grazingLevel(tile.tileX, tile.tileY, false);

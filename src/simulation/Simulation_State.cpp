@@ -42,18 +42,18 @@ bool Simulation::loadStateLocked(const std::vector<uint8_t>& blob) {
 }
 
 void Simulation::saveState(std::vector<uint8_t>& out) {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   writeState(out);
 }
 
 bool Simulation::loadState(const std::vector<uint8_t>& blob) {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   return loadStateLocked(blob);
 }
 
 bool Simulation::loadMap(const std::string& path) {
-  SimulationLockGuard guard(core.simLock);
-  Map* map = core.world != nullptr ? core.world : g_world;
+  SimulationLockGuard guard(core.lock());
+  Map* map = core.map() != nullptr ? core.map() : g_world;
   if (map == nullptr) return false;
   const std::string target = path.empty() ? map->currentPath : path;
   const bool loaded = map->load(target);
@@ -69,7 +69,7 @@ bool Simulation::loadMap(const std::string& path) {
     return false;
   }
   // A map of another size has new cell layers: the grid follows it (the world starts empty anyway).
-  if (map->cellWidth != core.width || map->cellHeight != core.height || core.world != map) allocate(*map);
+  if (map->cellWidth != core.gridWidth() || map->cellHeight != core.gridHeight() || core.map() != map) allocate(*map);
   loadStateLocked(map->stateBlob);
   if (map->loadStatus == MapFileStatus::Damaged) {
     stateLoadFailed.store(true);
@@ -79,8 +79,8 @@ bool Simulation::loadMap(const std::string& path) {
 }
 
 bool Simulation::saveMap(const std::string& path) {
-  SimulationLockGuard guard(core.simLock);
-  Map* map = core.world != nullptr ? core.world : g_world;
+  SimulationLockGuard guard(core.lock());
+  Map* map = core.map() != nullptr ? core.map() : g_world;
   if (map == nullptr) return false;
   // Writing the empty world over the file that was not read whole would lose what it holds; saving
   // under another name stays possible.

@@ -27,7 +27,8 @@ bool readHeader(BlobReader& in, const Simulation& ca, bool broken7, StateHeader&
   uint32_t tag = 0, version = 0, width = 0, height = 0, chunkSize = 0;
   if (!in.get(tag) || !in.get(version) || !in.get(width) || !in.get(height) || !in.get(chunkSize)) return false;
   if (tag != tn::kWaterStateTag || version < 1 || version > tn::kWaterStateVersion) return false;
-  if (width != uint32_t(ca.core.width) || height != uint32_t(ca.core.height) || chunkSize != tn::kWaterStateChunkSize) {
+  if (width != uint32_t(ca.core.gridWidth()) || height != uint32_t(ca.core.gridHeight()) ||
+      chunkSize != tn::kWaterStateChunkSize) {
     return false;
   }
   header.version = int(version);
@@ -42,7 +43,9 @@ bool readChunks(BlobReader& in, Simulation& ca, int32_t count) {
   if (size_t(count) > in.remaining() / kSmallestChunkRecord) return false;
   for (int32_t i = 0; i < count; ++i) {
     int32_t cx = 0, cy = 0;
-    if (!in.get(cx) || !in.get(cy) || cx < 0 || cy < 0 || cx >= ca.core.chunksPerRow || cy >= ca.core.chunkRows) return false;
+    if (!in.get(cx) || !in.get(cy) || cx < 0 || cy < 0 || cx >= ca.core.chunkGridWidth() ||
+        cy >= ca.core.chunkGridHeight())
+      return false;
     if (!ca.core.loadChunkRecord(in, cx, cy)) return false;
   }
   return true;
@@ -63,7 +66,7 @@ bool readYear(BlobReader& in, Simulation& ca, int version) {
   if (version >= tn::kVersionYear) {
     if (!in.get(year)) return false;
   } else {
-    const double derived = std::floor(ca.core.totalTimeUnits / WaterCore::YearUnits) + 1.0;
+    const double derived = std::floor(ca.core.totalTimeNow() / WaterCore::YearUnits) + 1.0;
     if (!(derived <= double(kLargestYear))) return false;
     year = int64_t(derived);
   }
@@ -74,12 +77,13 @@ bool readYear(BlobReader& in, Simulation& ca, int version) {
 
 // Sections after the chunks, in stored order.
 bool readSections(BlobReader& in, Simulation& ca, int version) {
-  const int64_t cells = int64_t(ca.core.width) * int64_t(ca.core.height);
-  const int64_t chunks = int64_t(ca.core.chunksPerRow) * int64_t(ca.core.chunkRows);
-  const int64_t grazingTiles = int64_t(ca.core.width / 8) * int64_t(ca.core.height / 8);
+  const int64_t cells = int64_t(ca.core.gridWidth()) * int64_t(ca.core.gridHeight());
+  const int64_t chunks = int64_t(ca.core.chunkGridWidth()) * int64_t(ca.core.chunkGridHeight());
+  const int64_t grazingTiles = int64_t(ca.core.gridWidth() / 8) * int64_t(ca.core.gridHeight() / 8);
 
   if (!ca.weather.clouds().load(in, version) || !ca.plants.load(in, version)) return false;
-  if (version >= tn::kVersionDrops && !ca.weather.loadDrops(in, ca.core.width, ca.core.height)) return false;
+  if (version >= tn::kVersionDrops && !ca.weather.loadDrops(in, ca.core.gridWidth(), ca.core.gridHeight()))
+    return false;
   if (version >= tn::kVersionYearClockAndHoses) {
     if (!readYearClock(in, ca, version) || !ca.core.loadHoses(in)) return false;
   }
@@ -144,8 +148,8 @@ std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blo
 }
 
 bool Simulation::storedRecordsInRange() const {
-  const int tilesWide = core.width / Map::CellsPerTile;
-  const int tilesHigh = core.height / Map::CellsPerTile;
+  const int tilesWide = core.gridWidth() / Map::CellsPerTile;
+  const int tilesHigh = core.gridHeight() / Map::CellsPerTile;
   auto onMap = [&](int32_t column, int32_t row) { return column >= 0 && row >= 0 && column < tilesWide && row < tilesHigh; };
   for (const Plant& p : plants.records()) {
     if (!onMap(p.tileX, p.tileY)) return false;
@@ -153,7 +157,7 @@ bool Simulation::storedRecordsInRange() const {
   for (const Fungus& f : fungi.members()) {
     if (!onMap(f.tileX, f.tileY)) return false;
   }
-  for (const auto& [pump, parcels] : core.hoseMap) {
+  for (const auto& [pump, parcels] : core.hoses()) {
     if (!onMap(pump.first, pump.second)) return false;
     for (const HoseParcel& parcel : parcels) {
       if (!(parcel.amount >= 0.0)) return false;
@@ -162,8 +166,8 @@ bool Simulation::storedRecordsInRange() const {
   // An animal stands in the world, its home is a cell of the grid or -1 (none); its water cannot be
   // negative.
   for (const Animal& a : animals.members()) {
-    if (!AnimalPopulation::positionInWorld(a.x, a.y, core.width, core.height)) return false;
-    if (a.homeX < -1 || a.homeY < -1 || a.homeX >= core.width || a.homeY >= core.height) return false;
+    if (!AnimalPopulation::positionInWorld(a.x, a.y, core.gridWidth(), core.gridHeight())) return false;
+    if (a.homeX < -1 || a.homeY < -1 || a.homeX >= core.gridWidth() || a.homeY >= core.gridHeight()) return false;
     if (!(a.water >= 0.0) || !(a.seedAmount >= 0.0)) return false;
   }
   return true;

@@ -30,8 +30,8 @@ float Loadable(float value, bool sound, int& replaced) {
 // A non-finite total (a broken cell, written as 0) leaves the baseline as it is.
 double LoadableBaseline(const Simulation& ca) {
   const double total = WorldWaterTotal(ca);
-  const double gap = ca.core.balanceBaseline - total;
-  if (!std::isfinite(gap) || std::fabs(gap) <= kWaterBalanceTolerance) return ca.core.balanceBaseline;
+  const double gap = ca.core.waterBaseline() - total;
+  if (!std::isfinite(gap) || std::fabs(gap) <= kWaterBalanceTolerance) return ca.core.waterBaseline();
   TN_LOG(LogWarn, "Water state: the balance is open by %.6g; saved with the baseline at the present total", gap);
   return total;  // not baseline - gap: a huge baseline cancels the total away
 }
@@ -42,41 +42,42 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
   BlobWriter w(out);
   w.put<uint32_t>(tn::kWaterStateTag);
   w.put<uint32_t>(tn::kWaterStateVersion);
-  w.put<uint32_t>(uint32_t(core.width));
-  w.put<uint32_t>(uint32_t(core.height));
+  w.put<uint32_t>(uint32_t(core.gridWidth()));
+  w.put<uint32_t>(uint32_t(core.gridHeight()));
   w.put<uint32_t>(tn::kWaterStateChunkSize);
-  w.put<double>(core.reservoir);
-  w.put<double>(core.reservoirCompensation);
+  w.put<double>(core.reservoirWater());
+  w.put<double>(core.reservoirCompensationTerm());
   w.put<double>(LoadableBaseline(*this));
 
   // Chunks holding any water or momentum, row-major.
   std::vector<int32_t> written;
-  for (int cy = 0; cy < core.chunkRows; ++cy) {
-    for (int cx = 0; cx < core.chunksPerRow; ++cx) {
-      const int x1 = std::min(core.width, WaterCore::ChunkSize * cx + WaterCore::ChunkSize);
-      const int y1 = std::min(core.height, WaterCore::ChunkSize * cy + WaterCore::ChunkSize);
+  for (int cy = 0; cy < core.chunkGridHeight(); ++cy) {
+    for (int cx = 0; cx < core.chunkGridWidth(); ++cx) {
+      const int x1 = std::min(core.gridWidth(), WaterCore::ChunkSize * cx + WaterCore::ChunkSize);
+      const int y1 = std::min(core.gridHeight(), WaterCore::ChunkSize * cy + WaterCore::ChunkSize);
       bool holds = false;
       for (int y = WaterCore::ChunkSize * cy; y < y1 && !holds; ++y) {
         for (int x = WaterCore::ChunkSize * cx; x < x1 && !holds; ++x) {
-          holds = differsFromZero(core.cellMass[y][x]) || differsFromZero(core.horizontalFlux[y][x]);
+          holds = differsFromZero(core.masses()[y][x]) || differsFromZero(core.horizontalFluxes()[y][x]);
         }
       }
-      if (holds) written.push_back(cy * core.chunksPerRow + cx);
+      if (holds) written.push_back(cy * core.chunkGridWidth() + cx);
     }
   }
   w.put<uint32_t>(uint32_t(written.size()));
   int replaced = 0;
   for (int32_t key : written) {
-    const int cx = key % core.chunksPerRow;
-    const int cy = key / core.chunksPerRow;
+    const int cx = key % core.chunkGridWidth();
+    const int cy = key / core.chunkGridWidth();
     w.put<uint32_t>(uint32_t(cx));
     w.put<uint32_t>(uint32_t(cy));
-    const int x1 = std::min(core.width, WaterCore::ChunkSize * cx + WaterCore::ChunkSize);
-    const int y1 = std::min(core.height, WaterCore::ChunkSize * cy + WaterCore::ChunkSize);
+    const int x1 = std::min(core.gridWidth(), WaterCore::ChunkSize * cx + WaterCore::ChunkSize);
+    const int y1 = std::min(core.gridHeight(), WaterCore::ChunkSize * cy + WaterCore::ChunkSize);
     for (int y = WaterCore::ChunkSize * cy; y < y1; ++y) {
       for (int x = WaterCore::ChunkSize * cx; x < x1; ++x) {
-        w.put<float>(Loadable(core.cellMass[y][x], tn::SoundCellMass(core.cellMass[y][x]), replaced));
-        w.put<float>(Loadable(core.horizontalFlux[y][x], tn::SoundCellFlux(core.horizontalFlux[y][x]), replaced));
+        w.put<float>(Loadable(core.masses()[y][x], tn::SoundCellMass(core.masses()[y][x]), replaced));
+        w.put<float>(
+            Loadable(core.horizontalFluxes()[y][x], tn::SoundCellFlux(core.horizontalFluxes()[y][x]), replaced));
       }
     }
   }
@@ -84,15 +85,15 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
   weather.clouds().save(w);
   plants.save(w);
   weather.saveDrops(w);
-  w.put<double>(core.yearClock);
-  tn::WriteHoseSection(core.hoseMap, w);
+  w.put<double>(core.yearClockNow());
+  tn::WriteHoseSection(core.hoses(), w);
 
   soil.saveMoisture(w);
   weather.saveVapour(w);
-  w.put<double>(core.totalTimeUnits);
+  w.put<double>(core.totalTimeNow());
   fungi.save(w);
   snowIce.saveSnow(w);
-  w.put<int64_t>(int64_t(core.yearCount));
+  w.put<int64_t>(int64_t(core.yearsCounted()));
   snowIce.saveIce(w);
   animals.save(w);
   animals.saveGrazingMaps(w);

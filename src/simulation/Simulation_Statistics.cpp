@@ -25,7 +25,7 @@ double WorldWaterTotal(const Simulation& ca) {
 }
 
 bool Simulation::statistics(WaterStatistics& out) {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   gatherStores(*this, out);
   core.addCounts(out);
   weather.addCounts(out);
@@ -39,7 +39,7 @@ bool Simulation::statistics(WaterStatistics& out) {
 }
 
 void Simulation::resetWaterBaseline() {
-  SimulationLockGuard guard(core.simLock);
+  SimulationLockGuard guard(core.lock());
   const DirtTotals present = dirtTotals();
   core.restartDirtBooks(present);
   WaterStatistics stores;

@@ -40,7 +40,7 @@ void Feed(std::atomic<double>& average, double value) {
 
 void Simulation::step() {
   FloatingPointGuard flushDenormals;
-  TickLockGuard lock(core.simLock);
+  TickLockGuard lock(core.lock());
 
   const int64_t start = NowNs();
   if (lastTickStart != 0) Feed(intervalAverage, Ms(start - lastTickStart));
@@ -50,10 +50,11 @@ void Simulation::step() {
   syncMapTiles();
   core.advanceClocks();
   if (testPassHook) testPassHook();
-  weather.clouds().drift([this](int count, const std::function<void(int)>& task) { core.scheduler.forTasks(count, task); });
+  weather.clouds().drift(
+      [this](int count, const std::function<void(int)>& task) { core.tickScheduler().forTasks(count, task); });
   cloudPrecipitation();
   core.countTick();
-  if (core.tenthTick) wakeSoilContacts();
+  if (core.isTenthTick()) wakeSoilContacts();
   snowTick();
   iceTick();
   core.wakeSourceChunks();
@@ -72,7 +73,7 @@ void Simulation::step() {
   core.pumpsAndHoses();
   sunEvaporation();
   publishSoilView();
-  if (core.tenthTick) soilExchange();
+  if (core.isTenthTick()) soilExchange();
   plantTick();
   removeMarkedPlants();
   spawnFungi();
@@ -91,7 +92,7 @@ void Simulation::step() {
   // Phase 3: head and horizontal flow.
   const int64_t h0 = NowNs();
   core.computeHead();
-  Feed(core.headTimeAverage, Ms(NowNs() - h0));
+  Feed(core.headTimeMeter(), Ms(NowNs() - h0));
   core.horizontalPhase();
   core.probeInactiveEdges();
   const int64_t t3 = NowNs();
@@ -137,12 +138,12 @@ void Simulation::syncMapTiles() {
 
 void Simulation::displaceFromSolidCells() {
   core.displaceFromSolidCells();
-  weather.takeFallingWater(core.fallingWater);
+  weather.takeFallingWater(core.fallingWaterOutbox());
 }
 
 void Simulation::wakeChangedTiles() {
   if (!core.wakeEditedChunks()) {
-    animals.noteChangedTiles(core.changedTiles);
+    animals.noteChangedTiles(core.editedTiles());
   }
 }
 

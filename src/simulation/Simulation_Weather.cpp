@@ -25,7 +25,7 @@ void Simulation::cloudPrecipitation() {
   tn::SimCells cells(core);
   tn::SimWeatherGround ground(*this);
   tn::ChargeClouds(cells, weather, core.airTemperature());
-  if (!core.scheduler.parallelTick()) {
+  if (!core.tickScheduler().parallelTick()) {
     tn::MoveDrops(cells, ground, weather);
     return;
   }
@@ -33,8 +33,8 @@ void Simulation::cloudPrecipitation() {
   // the drops' work); the rest of the ticks follow in the list's order.
   const size_t count = weather.fallingDrops().size();
   dropLooks.resize(count);
-  const int parts = int(core.scheduler.listParts(count, kDropsPerPart));
-  core.scheduler.forTasks(parts, [this, &cells, count, parts](int part) {
+  const int parts = int(core.tickScheduler().listParts(count, kDropsPerPart));
+  core.tickScheduler().forTasks(parts, [this, &cells, count, parts](int part) {
     const size_t end = count * size_t(part + 1) / size_t(parts);
     for (size_t i = count * size_t(part) / size_t(parts); i < end; ++i)
       dropLooks[i] = tn::LookAtDrop(cells, weather, i);
@@ -43,14 +43,14 @@ void Simulation::cloudPrecipitation() {
 }
 
 void Simulation::wakeSunTileChunks() {
-  for (uint64_t packed : core.sunTiles) {
+  for (uint64_t packed : core.sunTileList()) {
     const int tx = int(uint32_t(packed));
     const int ty = int(uint32_t(packed >> 32));
-    const int rowEnd = std::min(8 * ty + tn::kSunReachRows, core.height);
-    for (int x = std::max(0, 8 * tx); x < std::min(8 * tx + 8, core.width); ++x) {
+    const int rowEnd = std::min(8 * ty + tn::kSunReachRows, core.gridHeight());
+    for (int x = std::max(0, 8 * tx); x < std::min(8 * tx + 8, core.gridWidth()); ++x) {
       for (int y = std::max(0, 8 * ty); y < rowEnd; ++y) {
-        if (core.cellKind[y][x] != 0) break;
-        if (core.cellMass[y][x] >= tn::kSunWetMass) {
+        if (core.kinds()[y][x] != 0) break;
+        if (core.masses()[y][x] >= tn::kSunWetMass) {
           core.rearmChunk(x, y);
           break;
         }
@@ -60,10 +60,10 @@ void Simulation::wakeSunTileChunks() {
 }
 
 void Simulation::sunEvaporation() {
-  if (core.sunTiles.empty()) return;
+  if (core.sunTileList().empty()) return;
   const float rate = float(core.seasonalSunFactor() * double(g_heatRate) * core.sunStrength());
   tn::SimCells cells(core);
-  tn::SunEvaporation(cells, weather.clouds(), core.sunTiles, rate);
+  tn::SunEvaporation(cells, weather.clouds(), core.sunTileList(), rate);
 }
 
 float Simulation::cloudRainTemperature(const FallingDrop& drop) const {
@@ -83,7 +83,7 @@ void Simulation::landDrops() {
 void Simulation::detachHangingWater() {
   tn::SimCells cells(core);
   tn::HangingDrops hang = tn::HangingDropsOf(weather);
-  core.scheduler.findThenApply(
+  core.tickScheduler().findThenApply(
       [&](int row, int x0, int x1, std::vector<FoundCell>& found) { tn::FindHangingWater(cells, row, x0, x1, found); },
       [&](int column, int row) { tn::DetachHangingCell(cells, hang, column, row); });
 }

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "SimWorld.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 // Builds a world with make() for one thread and for 3 and 8 (their bands on every tick, however few
 // chunks are marked), ticks them `ticks` times and asserts equal saved states every `compareEvery`
@@ -14,11 +17,11 @@
 template <class Make, class AfterTick>
 void ExpectTheSameWorldOnEveryThreadCount(Make make, int ticks, int compareEvery, AfterTick afterTick) {
   auto single = make();
-  single.ca->core.scheduler.setThreads(1);
+  CoreOf(single.ca->core).scheduler.setThreads(1);
   std::vector<decltype(make())> threaded;
   for (const int threads : {3, 8}) {
     threaded.push_back(make());
-    threaded.back().ca->core.scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
+    CoreOf(threaded.back().ca->core).scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
   }
   for (int tick = 1; tick <= ticks; ++tick) {
     single.ca->step();
@@ -28,7 +31,7 @@ void ExpectTheSameWorldOnEveryThreadCount(Make make, int ticks, int compareEvery
     if (tick % compareEvery != 0) continue;
     for (auto& world : threaded) {
       ASSERT_EQ(SavedStateHash(*world.ca), SavedStateHash(*single.ca))
-          << "tick " << tick << ", " << world.ca->core.scheduler.threads() << " threads";
+          << "tick " << tick << ", " << CoreOf(world.ca->core).scheduler.threads() << " threads";
     }
   }
 }

@@ -44,13 +44,14 @@ void AddWinter(Map& map, Simulation& ca) {
   for (int row = kMixedValleyFloor - 3; row < kMixedValleyFloor; ++row) map.placeTile(35, row, TileStone, 0);
   for (int x = 8 * 36; x < 8 * (kMixedTilesWide - 1); ++x) {
     float above = 0.0f;  // water at rest: each cell 1 + 0.02 x the one above
-    for (int y = 8 * (kMixedValleyFloor - 3) + 4; ca.core.cellKind[y][x] == 0; ++y) {
+    for (int y = 8 * (kMixedValleyFloor - 3) + 4; CoreOf(ca.core).cellKind[y][x] == 0; ++y) {
       above = above == 0.0f ? 1.0f : 1.0f + 0.02f * above;
       ca.core.placeWater(x, y, above);
     }
   }
   const int groundRow = 8 * kMixedValleyFloor - 1;
-  for (int x = 8 * 18; x < 8 * 18 + 12; x += 3) tn::test::SnowOf(ca.snowIce).piles[groundRow * ca.core.width + x] = 0.3;
+  for (int x = 8 * 18; x < 8 * 18 + 12; x += 3)
+    tn::test::SnowOf(ca.snowIce).piles[groundRow * ca.core.gridWidth() + x] = 0.3;
 }
 
 // Seed tiles on the valley floor (one with a chosen species), a grown tree, dead wood where the flood

@@ -1,5 +1,6 @@
-// The tests' way into the state classes' private stores: building a world (snow piles, ice, soil tiles, drops and
-// clouds, fungi, plants and seeds, animals) and checking what a pass left there, without public fields.
+// The tests' way into the state classes' and the water core's private stores: building a world (cells, chunks,
+// snow piles, ice, soil tiles, drops and clouds, fungi, plants and seeds, animals) and checking what a pass left
+// there, without public fields.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "ecology/snowice/SnowIceState.h"
 #include "ecology/soil/SoilState.h"
 #include "ecology/weather/WeatherState.h"
+#include "world/core/WaterCore.h"
 
 namespace tn::test {
 
@@ -30,6 +32,8 @@ struct StateAccess {
   static const PlantFields& plants(const PlantPopulation& s) { return s; }
   static WeatherFields& weather(WeatherState& s) { return s; }
   static const WeatherFields& weather(const WeatherState& s) { return s; }
+  static WaterCoreFields& core(WaterCore& s) { return s; }
+  static const WaterCoreFields& core(const WaterCore& s) { return s; }
   static CloudFields& clouds(CloudLayer& s) { return s; }
   static const CloudFields& clouds(const CloudLayer& s) { return s; }
   static AnimalFields& animals(AnimalPopulation& s) { return s; }
@@ -51,6 +55,8 @@ inline PlantFields& PlantsOf(PlantPopulation& s) { return StateAccess::plants(s)
 inline const PlantFields& PlantsOf(const PlantPopulation& s) { return StateAccess::plants(s); }
 inline WeatherFields& WeatherOf(WeatherState& s) { return StateAccess::weather(s); }
 inline const WeatherFields& WeatherOf(const WeatherState& s) { return StateAccess::weather(s); }
+inline WaterCoreFields& CoreOf(WaterCore& s) { return StateAccess::core(s); }
+inline const WaterCoreFields& CoreOf(const WaterCore& s) { return StateAccess::core(s); }
 inline CloudFields& CloudsOf(CloudLayer& s) { return StateAccess::clouds(s); }
 inline const CloudFields& CloudsOf(const CloudLayer& s) { return StateAccess::clouds(s); }
 inline AnimalFields& AnimalsOf(AnimalPopulation& s) { return StateAccess::animals(s); }

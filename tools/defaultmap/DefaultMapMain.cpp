@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   tn::GrowDefaultLandscape(*map, *ca);
   if (!withoutAnimals) tn::PopulateDefaultLandscape(*ca);
   for (int tick = 0; tick < kWarmUpTicks; ++tick) ca->step();
-  if (ca->core.pumpList.size() != 1 || ca->core.pumpList.front().openEnds.empty()) return Fail("the pump has no hose end in", output);
+  if (ca->core.pumps().size() != 1 || ca->core.pumps().front().openEnds.empty())
+    return Fail("the pump has no hose end in", output);
   if (!ca->saveMap(output)) return Fail("cannot write", output);
   return 0;
 }

@@ -25,11 +25,11 @@ using Layout = DefaultLandscapeLayout;
 int LakeRise(const Simulation& ca) {
   const int column = 8 * ((Layout::LakeLeft + Layout::PumpColumn) / 2) + 4;
   const int lip = 8 * Layout::LakeLevelRow;
-  if (column >= ca.core.width) return 0;
-  for (int y = 8 * Layout::HoseRow + 8; y < std::min(ca.core.height, lip + 80); ++y) {
-    if (ca.core.cellKind[y][column] == 0 && ca.core.cellMass[y][column] >= 0.5f) return lip - y;
+  if (column >= ca.core.gridWidth()) return 0;
+  for (int y = 8 * Layout::HoseRow + 8; y < std::min(ca.core.gridHeight(), lip + 80); ++y) {
+    if (ca.core.kinds()[y][column] == 0 && ca.core.masses()[y][column] >= 0.5f) return lip - y;
   }
-  return lip - std::min(ca.core.height, lip + 80);
+  return lip - std::min(ca.core.gridHeight(), lip + 80);
 }
 
 }  // namespace

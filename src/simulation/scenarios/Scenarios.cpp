@@ -24,17 +24,17 @@ void FillTiles(Map& map, int col0, int col1, int row0, int row1, uint16_t kind) 
 
 // Water in the open cells of a block of cells, 1.0 each.
 void FillWater(Simulation& ca, int x0, int x1, int y0, int y1) {
-  for (int y = std::max(y0, 0); y < std::min(y1, ca.core.height); ++y)
-    for (int x = std::max(x0, 0); x < std::min(x1, ca.core.width); ++x)
-      if (ca.core.cellKind[y][x] == 0) ca.core.placeWater(x, y, 1.0f);
+  for (int y = std::max(y0, 0); y < std::min(y1, ca.core.gridHeight()); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, ca.core.gridWidth()); ++x)
+      if (ca.core.kinds()[y][x] == 0) ca.core.placeWater(x, y, 1.0f);
 }
 
 }  // namespace
 
 void FillStillWater(Simulation& ca, int x0, int x1, int level) {
-  for (int x = std::max(x0, 0); x < std::min(x1, ca.core.width); ++x) {
+  for (int x = std::max(x0, 0); x < std::min(x1, ca.core.gridWidth()); ++x) {
     float above = 0.0f;
-    for (int y = std::max(level, 0); y < ca.core.height && ca.core.cellKind[y][x] == 0; ++y) {
+    for (int y = std::max(level, 0); y < ca.core.gridHeight() && ca.core.kinds()[y][x] == 0; ++y) {
       const float mass = above == 0.0f ? 1.0f : 1.0f + 0.02f * above;
       ca.core.placeWater(x, y, mass);
       above = mass;
@@ -205,9 +205,9 @@ void CoverSkyWithClouds(Simulation& ca, double water) {
 
 double WaterInWorld(const Simulation& ca) {
   double total = ca.core.reservoirTotal();
-  for (int y = 0; y < ca.core.height; ++y) {
-    const float* row = ca.core.cellMass[y];
-    for (int x = 0; x < ca.core.width; ++x) total += row[x];
+  for (int y = 0; y < ca.core.gridHeight(); ++y) {
+    const float* row = ca.core.masses()[y];
+    for (int x = 0; x < ca.core.gridWidth(); ++x) total += row[x];
   }
   for (const FallingDrop& drop : ca.weather.fallingDrops()) total += drop.water;
   total += ca.weather.clouds().totalWater();
@@ -233,9 +233,9 @@ int AnimalsAlive(const WaterStatistics& stats) {
 
 uint64_t CellMassHash(const Simulation& ca) {
   uint64_t hash = 1469598103934665603ull;
-  for (int y = 0; y < ca.core.height; ++y) {
-    const float* row = ca.core.cellMass[y];
-    for (int x = 0; x < ca.core.width; ++x) {
+  for (int y = 0; y < ca.core.gridHeight(); ++y) {
+    const float* row = ca.core.masses()[y];
+    for (int x = 0; x < ca.core.gridWidth(); ++x) {
       uint32_t bits;
       std::memcpy(&bits, row + x, sizeof bits);
       for (int i = 0; i < 4; ++i) {

@@ -149,7 +149,7 @@ void BuildDefaultLandscape(Map& map, Simulation& ca) {
   // The lake, full up to its level; every open cell holds one unit from the reservoir.
   for (int y = 8 * Layout::LakeLevelRow; y < 8 * kLakeBottom + 8; ++y)
     for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x)
-      if (ca.core.cellKind[y][x] == 0) ca.core.placeWater(x, y, 1.0f);
+      if (ca.core.kinds()[y][x] == 0) ca.core.placeWater(x, y, 1.0f);
 
   // Ponds in the hollows of the meadow, where its animals drink, full to their outlets' lips.
   for (const auto& pond : Layout::Ponds) FillStillWater(ca, 8 * pond.first, 8 * (pond.last + 1), 8 * pond.row);

@@ -10,8 +10,8 @@ namespace {
 
 // The open cell right above the first solid cell of the column, -1 when the column has none.
 int StandingCell(const Simulation& ca, int x) {
-  for (int y = 1; y < ca.core.height; ++y) {
-    if (ca.core.cellKind[y][x] != 0) return y - 1;
+  for (int y = 1; y < ca.core.gridHeight(); ++y) {
+    if (ca.core.kinds()[y][x] != 0) return y - 1;
   }
   return -1;
 }
@@ -36,13 +36,13 @@ void PopulateMeadow(Simulation& ca) {
   const Pair turns[] = {{AnimalMouse, 1}, {AnimalHare, 1}, {AnimalHare, 2}, {AnimalMouse, 1}, {AnimalHare, 1},
                         {AnimalHare, 2}, {AnimalMouse, 1}, {AnimalHare, 1}, {AnimalHare, 2}, {AnimalDeer, 1}};
   int turn = 0;
-  for (int x = 12; x + 12 < ca.core.width; x += 24, ++turn) {
+  for (int x = 12; x + 12 < ca.core.gridWidth(); x += 24, ++turn) {
     const int y = StandingCell(ca, x);
-    if (y < 1 || ca.core.cellMass[y][x] > 0.0f) continue;  // no walkers placed into a pond
+    if (y < 1 || ca.core.masses()[y][x] > 0.0f) continue;  // no walkers placed into a pond
     const Pair& pair = turns[turn % 10];
     ca.placeAnimals(pair.kind, pair.variantCode, x, y, 2);
   }
-  const int middle = ca.core.width / 2 + 6;
+  const int middle = ca.core.gridWidth() / 2 + 6;
   const int y = StandingCell(ca, middle);
   if (y >= 1) ca.placeAnimals(AnimalFox, 1, middle, y, 2);
 }

@@ -42,8 +42,16 @@ class BlobReader;
 class BlobWriter;
 struct WaterStatistics;
 
-class WaterCore {
- public:
+namespace tn {
+class SimCells;
+}
+namespace tn::test {
+struct StateAccess;
+}
+
+// The water core's stores, a private base of WaterCore: its own members reach them, the passes of
+// world/ through world/core/WaterCoreStores.h, the tests through tn::test::StateAccess.
+struct WaterCoreFields {
   // Geometry and time units.
   static constexpr int ChunkSize = 16;
   static constexpr double DayUnits = 120000.0;
@@ -53,10 +61,185 @@ class WaterCore {
   static constexpr double StartYearClock = 120000.0;
   static constexpr double StartReservoir = 500000.0;
 
+  // ==== members, in the order of the world's composition ==========================================
+  CellGrid<uint8_t> wetFlagsNext;
+  // Water thread writes (the tick's copy, the adapter's stores, springs, displacement) with relaxed
+  // stores; the refresh and main threads read without the lock through LoadRelaxed (slot 5).
+  CellGrid<float> cellMass;
+  CellGrid<float> cellMassNext;
+  CellGrid<float> horizontalFlux;
+  CellGrid<float> verticalFlux;
+  CellGrid<float> weightAbove;
+  CellGrid<float> cellsAbove;
+  CellGrid<float> cellsBelow;
+  CellGrid<float> compressionBelow;
+  CellGrid<uint8_t> confinedFlags;
+  std::vector<int32_t> confinedTopRow;  // width
+  CellGrid<float> cellHead;             // of this tick's marked cells, for the face fluxes
+  CellGrid<float> cellConductance;
+  tn::CacheLineVector<float> rowWeightAbove[2];  // width each
+  tn::CacheLineVector<float> rowCellsAbove[2];   // width each
+  std::atomic<double> headTimeAverage{0.0};  // ms; water thread writes, the console reads
+  // Which thread does which work in the tick: pieces of the marked chunks, batches, bands.
+  tn::TickScheduler scheduler;
+  tn::ColumnBands headBands;  // the head's bands of chunk columns
+  std::vector<int32_t> temperatureBands;  // chunk columns where the bands of the temperature steps start, and the end
+  std::vector<int32_t> temperatureStepsPerColumn;  // chunks stepped in this tick per chunk column
+  std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
+  std::vector<int32_t> fluxRoundingStart;  // per marked piece: its first slot in fluxRounding
+  tn::ColumnBands cellBands;               // the cells phase's bands of chunk columns
+  std::vector<tn::CellRowSums> cellRowCarry;  // per band boundary and cell row: the sums of a run that goes on into the next band
+  // What one band of the cells phase writes while the others run, a cache line of its own each.
+  struct alignas(64) CellBandBooks {
+    std::vector<tn::RoundingEntry> rounding;  // the rounding of its rows, in their order
+    std::vector<tn::RoundingEntry> goingOnRounding;  // that of the run going on into the next band, in one chunk row
+    // The last cell row whose sums it has carried over to the next band, which spins on it.
+    alignas(64) std::atomic<int32_t> done{-1};
+  };
+  CellBandBooks cellBandBooks[kMaxTickThreads];  // one a band, at most a band a thread
+  int32_t width = 4096;  // cells
+  int32_t height = 1200;
+  // The Map's cell layers (wet flags; kinds 0 open, 1 solid, 2 ice): written by the water thread and by
+  // map edits under the lock, with relaxed stores where the painters may look; the refresh thread, the
+  // minimap and the map drawing read them unlocked with LoadRelaxed.
+  CellRows<uint8_t> wetFlags;
+  CellRows<uint8_t> cellKind;
+  CellGrid<uint8_t> cellKindSnapshot;
+  CellGrid<float> calmSnapshot;
+  SimulationLock simLock;  // the tick and every locked CA slot (CA.h says which)
+  double reservoir = 0.0;
+  double reservoirCompensation = 0.0;
+  double balanceBaseline = 0.0;
+  int32_t chunksPerRow = 0;
+  int32_t chunkRows = 0;
+  std::vector<uint8_t> chunkState;  // 0 idle, 1 active, 2 sleeping
+  std::vector<uint8_t> chunkEdges;
+  std::vector<uint8_t> chunkActive;  // marked for this tick
+  std::vector<float> chunkMaxFlux;
+  std::vector<int16_t> chunkCalmTicks;
+  std::vector<float> chunkEdgeFlux;  // four per chunk: top, bottom, left, right
+  uint32_t activeChunkCount = 0;
+  uint32_t markedChunkCount = 0;
+  uint32_t sleepingChunkCount = 0;
+  double pendingRounding = 0.0;
+  double bookedRounding = 0.0;
+  std::vector<std::pair<int32_t, int32_t>> changedTiles;  // work list of the tile wake-up
+  std::vector<tn::FallingWater> fallingWater;  // the displacement's drops, until the weather takes them
+  std::vector<uint64_t> sourceTiles;  // packed (row << 32) | column
+  std::vector<uint64_t> sunTiles;
+  std::vector<float> sourceLevels;  // two per source tile
+  int32_t lastMapEdit = -1;
+  std::vector<Pump> pumpList;
+  HoseMap hoseMap;
+  VersionedList<PumpHoseView> pumpView;  // water thread publishes, the main thread fetches (its mutex)
+  uint8_t pumpViewChanged = 1;
+  std::vector<uint8_t> pumpCarryFlags;
+  uint32_t tickCounter = 0;
+  uint8_t tenthTick = 0;
+  double totalTimeUnits = StartTotalTime;
+  std::atomic<double> publishedTotalTime{StartTotalTime};  // water thread writes, main reads (slot 36)
+  std::atomic<double> timeStepUnits{1.0};  // main thread writes (slot 39), the tick reads
+  double yearClock = StartYearClock;  // water thread or locked setters store relaxed; main reads relaxed (slot 32)
+  int32_t yearCount = 1;
+  std::atomic<int32_t> publishedYear{1};  // water thread writes, main reads (slot 33)
+  double pumpFlowAverage = 0.0;
+  std::vector<DirtChunk*> dirtChunks;  // per chunk, null without dirt
+  std::vector<int32_t> dirtChunkList;
+  std::vector<int32_t> dirtRunList;
+  std::vector<tn::DirtTransportPlan> dirtPlans;  // the transport pass's plans of two batches of chunks
+  std::vector<DirtInflowEntry> dirtInflowLog;  // what the chunks of a transport pass receive, in order
+  // Per plan slot: waiting, taken, made; the tick's workers hand plans over through these.
+  std::array<std::atomic<uint8_t>, 2 * tn::TickScheduler::ChunkBatch> dirtPlanStates;
+  int32_t dirtTickCounter = 0;
+  DirtAccounts dirtAccounts;
+  uint32_t overlayTickCounter = 0;
+  VersionedList<DirtOverlayCell> dirtOverlay;  // water thread publishes, the refresh thread fetches (its mutex)
+  std::vector<std::vector<DirtOverlayCell>> overlayParts;  // the overlay's cells, per part of the chunk list
+  std::vector<DirtOverlayCell> overlaySpare;               // the overlay list the next build fills
+  uint8_t overlayEmpty = 1;
+  double dirtSourceTotals[DirtSourceCount] = {};
+  // The oxygen pass's maps and its scratch draw on one pool that keeps what they give back.
+  std::pmr::unsynchronized_pool_resource oxygenPool;
+  OxygenMap oxygenMap{&oxygenPool};
+  OxygenDemandMap oxygenDemand{&oxygenPool};
+  OxygenMap oxygenFishWeights{&oxygenPool};  // the pass's breathing, per chunk
+  std::vector<int32_t> oxygenCandidates;  // the pass's chunks
+  std::vector<double> oxygenWater;        // and their water
+  std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks
+  std::vector<tn::NutrientSpreadBooks> nutrientSpreadBooks;  // the nutrient's spread: books of one batch
+  std::vector<int32_t> nutrientSpreadPlace;          // per chunk: its place in the spread's list, or -1
+  std::vector<std::atomic<uint8_t>> nutrientSpreadDone;  // per place in the list: the chunk has spread (tick workers)
+  std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
+  double temperatureTickMs = 0.0;
+  float sunHeatingTable[256] = {};
+  std::atomic<uint8_t> temperatureViewSwitch{0};  // main thread writes (slot 28), the tick and refresh read
+  // Chunk indices, 256 bytes per chunk: water thread publishes, the refresh thread fetches (its mutex).
+  VersionedList<int32_t, uint8_t> temperatureView;
+  Map* world = nullptr;  // the map the grid was sized to
+};
+
+class WaterCore : private WaterCoreFields {
+  friend struct WaterCoreStores;
+  friend class tn::SimCells;  // the cell-access adapter over the grids
+  friend struct tn::test::StateAccess;
+
+ public:
+  using WaterCoreFields::ChunkSize;
+  using WaterCoreFields::DayUnits;
+  using WaterCoreFields::YearUnits;
+  using WaterCoreFields::WetThreshold;
+  using WaterCoreFields::StartTotalTime;
+  using WaterCoreFields::StartYearClock;
+  using WaterCoreFields::StartReservoir;
+
   WaterCore();
   ~WaterCore();
   WaterCore(const WaterCore&) = delete;
   WaterCore& operator=(const WaterCore&) = delete;
+
+  // ---- readers: the grids, chunks, clocks and tiles, as const references ---------------------------
+  int32_t gridWidth() const { return width; }  // cells
+  int32_t gridHeight() const { return height; }
+  int32_t chunkGridWidth() const { return chunksPerRow; }  // chunks
+  int32_t chunkGridHeight() const { return chunkRows; }
+  const CellGrid<float>& masses() const { return cellMass; }
+  const CellRows<uint8_t>& kinds() const { return cellKind; }  // 0 open, 1 solid, 2 ice
+  const CellGrid<uint8_t>& kindSnapshot() const { return cellKindSnapshot; }
+  const CellGrid<float>& horizontalFluxes() const { return horizontalFlux; }
+  const CellGrid<float>& verticalFluxes() const { return verticalFlux; }
+  const CellGrid<float>& weightsAbove() const { return weightAbove; }
+  const CellGrid<float>& cellCountsAbove() const { return cellsAbove; }
+  const CellGrid<float>& cellCountsBelow() const { return cellsBelow; }
+  const CellGrid<float>& compressions() const { return compressionBelow; }
+  const CellGrid<float>& calmMasses() const { return calmSnapshot; }
+  const std::vector<uint8_t>& chunkStates() const { return chunkState; }  // 0 idle, 1 active, 2 sleeping
+  const std::vector<uint8_t>& chunkMarks() const { return chunkActive; }
+  const std::vector<float>& chunkMaxFluxes() const { return chunkMaxFlux; }
+  const std::vector<int16_t>& chunkCalmCounts() const { return chunkCalmTicks; }
+  const std::vector<float>& chunkEdgeFluxes() const { return chunkEdgeFlux; }
+  uint32_t activeChunks() const { return activeChunkCount; }
+  const std::vector<std::pair<int32_t, int32_t>>& editedTiles() const { return changedTiles; }
+  const std::vector<uint64_t>& sunTileList() const { return sunTiles; }
+  const HoseMap& hoses() const { return hoseMap; }
+  const std::vector<Pump>& pumps() const { return pumpList; }
+  uint32_t ticks() const { return tickCounter; }
+  bool isTenthTick() const { return tenthTick != 0; }
+  double totalTimeNow() const { return totalTimeUnits; }
+  double yearClockNow() const { return yearClock; }
+  int32_t yearsCounted() const { return yearCount; }
+  double timeStepNow() const { return timeStepUnits.load(); }
+  double reservoirWater() const { return reservoir; }
+  double reservoirCompensationTerm() const { return reservoirCompensation; }
+  double waterBaseline() const { return balanceBaseline; }
+  double headTimeMs() const { return headTimeAverage.load(); }
+  Map* map() const { return world; }  // the map the grid was sized to
+  // The doors others call non-const functions on: the lock of the tick and the locked slots, the tick's
+  // scheduler, the moving average of the head's time the tick feeds, and the displacement's drops the
+  // weather takes.
+  SimulationLock& lock() { return simLock; }
+  tn::TickScheduler& tickScheduler() { return scheduler; }
+  std::atomic<double>& headTimeMeter() { return headTimeAverage; }
+  std::vector<tn::FallingWater>& fallingWaterOutbox() { return fallingWater; }
 
   // ---- what the CA slots ask of the water ---------------------------------------------------------
   float mass(int column, int row) const;
@@ -391,122 +574,6 @@ class WaterCore {
   void appendCellInfo(int x, int y, std::string& out) const;
   void appendDirtInfo(int x, int y, std::string& out) const;
   void appendPumpInfo(int tx, int ty, std::string& out) const;
-
-  // ==== members, in the order of the world's composition ==========================================
-  CellGrid<uint8_t> wetFlagsNext;
-  // Water thread writes (the tick's copy, the adapter's stores, springs, displacement) with relaxed
-  // stores; the refresh and main threads read without the lock through LoadRelaxed (slot 5).
-  CellGrid<float> cellMass;
-  CellGrid<float> cellMassNext;
-  CellGrid<float> horizontalFlux;
-  CellGrid<float> verticalFlux;
-  CellGrid<float> weightAbove;
-  CellGrid<float> cellsAbove;
-  CellGrid<float> cellsBelow;
-  CellGrid<float> compressionBelow;
-  CellGrid<uint8_t> confinedFlags;
-  std::vector<int32_t> confinedTopRow;  // width
-  CellGrid<float> cellHead;             // of this tick's marked cells, for the face fluxes
-  CellGrid<float> cellConductance;
-  tn::CacheLineVector<float> rowWeightAbove[2];  // width each
-  tn::CacheLineVector<float> rowCellsAbove[2];   // width each
-  std::atomic<double> headTimeAverage{0.0};  // ms; water thread writes, the console reads
-  // Which thread does which work in the tick: pieces of the marked chunks, batches, bands.
-  tn::TickScheduler scheduler;
-  tn::ColumnBands headBands;  // the head's bands of chunk columns
-  std::vector<int32_t> temperatureBands;  // chunk columns where the bands of the temperature steps start, and the end
-  std::vector<int32_t> temperatureStepsPerColumn;  // chunks stepped in this tick per chunk column
-  std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
-  std::vector<int32_t> fluxRoundingStart;  // per marked piece: its first slot in fluxRounding
-  tn::ColumnBands cellBands;               // the cells phase's bands of chunk columns
-  std::vector<tn::CellRowSums> cellRowCarry;  // per band boundary and cell row: the sums of a run that goes on into the next band
-  // What one band of the cells phase writes while the others run, a cache line of its own each.
-  struct alignas(64) CellBandBooks {
-    std::vector<tn::RoundingEntry> rounding;  // the rounding of its rows, in their order
-    std::vector<tn::RoundingEntry> goingOnRounding;  // that of the run going on into the next band, in one chunk row
-    // The last cell row whose sums it has carried over to the next band, which spins on it.
-    alignas(64) std::atomic<int32_t> done{-1};
-  };
-  CellBandBooks cellBandBooks[kMaxTickThreads];  // one a band, at most a band a thread
-  int32_t width = 4096;  // cells
-  int32_t height = 1200;
-  // The Map's cell layers (wet flags; kinds 0 open, 1 solid, 2 ice): written by the water thread and by
-  // map edits under the lock, with relaxed stores where the painters may look; the refresh thread, the
-  // minimap and the map drawing read them unlocked with LoadRelaxed.
-  CellRows<uint8_t> wetFlags;
-  CellRows<uint8_t> cellKind;
-  CellGrid<uint8_t> cellKindSnapshot;
-  CellGrid<float> calmSnapshot;
-  SimulationLock simLock;  // the tick and every locked CA slot (CA.h says which)
-  double reservoir = 0.0;
-  double reservoirCompensation = 0.0;
-  double balanceBaseline = 0.0;
-  int32_t chunksPerRow = 0;
-  int32_t chunkRows = 0;
-  std::vector<uint8_t> chunkState;  // 0 idle, 1 active, 2 sleeping
-  std::vector<uint8_t> chunkEdges;
-  std::vector<uint8_t> chunkActive;  // marked for this tick
-  std::vector<float> chunkMaxFlux;
-  std::vector<int16_t> chunkCalmTicks;
-  std::vector<float> chunkEdgeFlux;  // four per chunk: top, bottom, left, right
-  uint32_t activeChunkCount = 0;
-  uint32_t markedChunkCount = 0;
-  uint32_t sleepingChunkCount = 0;
-  double pendingRounding = 0.0;
-  double bookedRounding = 0.0;
-  std::vector<std::pair<int32_t, int32_t>> changedTiles;  // work list of the tile wake-up
-  std::vector<tn::FallingWater> fallingWater;  // the displacement's drops, until the weather takes them
-  std::vector<uint64_t> sourceTiles;  // packed (row << 32) | column
-  std::vector<uint64_t> sunTiles;
-  std::vector<float> sourceLevels;  // two per source tile
-  int32_t lastMapEdit = -1;
-  std::vector<Pump> pumpList;
-  HoseMap hoseMap;
-  VersionedList<PumpHoseView> pumpView;  // water thread publishes, the main thread fetches (its mutex)
-  uint8_t pumpViewChanged = 1;
-  std::vector<uint8_t> pumpCarryFlags;
-  uint32_t tickCounter = 0;
-  uint8_t tenthTick = 0;
-  double totalTimeUnits = StartTotalTime;
-  std::atomic<double> publishedTotalTime{StartTotalTime};  // water thread writes, main reads (slot 36)
-  std::atomic<double> timeStepUnits{1.0};  // main thread writes (slot 39), the tick reads
-  double yearClock = StartYearClock;  // water thread or locked setters store relaxed; main reads relaxed (slot 32)
-  int32_t yearCount = 1;
-  std::atomic<int32_t> publishedYear{1};  // water thread writes, main reads (slot 33)
-  double pumpFlowAverage = 0.0;
-  std::vector<DirtChunk*> dirtChunks;  // per chunk, null without dirt
-  std::vector<int32_t> dirtChunkList;
-  std::vector<int32_t> dirtRunList;
-  std::vector<tn::DirtTransportPlan> dirtPlans;  // the transport pass's plans of two batches of chunks
-  std::vector<DirtInflowEntry> dirtInflowLog;  // what the chunks of a transport pass receive, in order
-  // Per plan slot: waiting, taken, made; the tick's workers hand plans over through these.
-  std::array<std::atomic<uint8_t>, 2 * tn::TickScheduler::ChunkBatch> dirtPlanStates;
-  int32_t dirtTickCounter = 0;
-  DirtAccounts dirtAccounts;
-  uint32_t overlayTickCounter = 0;
-  VersionedList<DirtOverlayCell> dirtOverlay;  // water thread publishes, the refresh thread fetches (its mutex)
-  std::vector<std::vector<DirtOverlayCell>> overlayParts;  // the overlay's cells, per part of the chunk list
-  std::vector<DirtOverlayCell> overlaySpare;               // the overlay list the next build fills
-  uint8_t overlayEmpty = 1;
-  double dirtSourceTotals[DirtSourceCount] = {};
-  // The oxygen pass's maps and its scratch draw on one pool that keeps what they give back.
-  std::pmr::unsynchronized_pool_resource oxygenPool;
-  OxygenMap oxygenMap{&oxygenPool};
-  OxygenDemandMap oxygenDemand{&oxygenPool};
-  OxygenMap oxygenFishWeights{&oxygenPool};  // the pass's breathing, per chunk
-  std::vector<int32_t> oxygenCandidates;  // the pass's chunks
-  std::vector<double> oxygenWater;        // and their water
-  std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks
-  std::vector<tn::NutrientSpreadBooks> nutrientSpreadBooks;  // the nutrient's spread: books of one batch
-  std::vector<int32_t> nutrientSpreadPlace;          // per chunk: its place in the spread's list, or -1
-  std::vector<std::atomic<uint8_t>> nutrientSpreadDone;  // per place in the list: the chunk has spread (tick workers)
-  std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
-  double temperatureTickMs = 0.0;
-  float sunHeatingTable[256] = {};
-  std::atomic<uint8_t> temperatureViewSwitch{0};  // main thread writes (slot 28), the tick and refresh read
-  // Chunk indices, 256 bytes per chunk: water thread publishes, the refresh thread fetches (its mutex).
-  VersionedList<int32_t, uint8_t> temperatureView;
-  Map* world = nullptr;  // the map the grid was sized to
 };
 
 template <class Fn>

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/core/WaterCoreStores.h"
 #include "world/core/WaterCore.h"
 #include "world/core/CellInfoLine.h"
 #include "world/quality/WaterTemperature.h"
@@ -17,14 +18,15 @@ const char* ChunkStateWord(uint8_t state) {
 }
 
 void AppendCellLines(const WaterCore& ca, int x, int y, std::string& out) {
-  const uint8_t kind = ca.cellKind[y][x];
+  auto& stores = CoreStores(ca);
+  const uint8_t kind = stores.cellKind[y][x];
   if (kind != 0) {
     AppendInfoLine(out, "Zelle: fest (Tile)");
     return;
   }
-  const float w = ca.cellMass[y][x];
+  const float w = stores.cellMass[y][x];
   AppendInfoLine(out, "Zelle: Wasser %.4f, Chunk %s", double(w),
-                 ChunkStateWord(ca.chunkState[size_t(ca.chunkIndexOfCell(x, y))]));
+                 ChunkStateWord(stores.chunkState[size_t(ca.chunkIndexOfCell(x, y))]));
   if (w < WaterCore::WetThreshold) return;
   const double oxygen = ca.oxygenLevel(x, y);
   AppendInfoLine(out, "Sauerstoff: %.0f %% der Sättigung%s", 100.0 * oxygen,
@@ -46,6 +48,7 @@ void AppendStoreLine(std::string& out, const char* label, double amount, bool fr
 }
 
 void AppendDirtLines(const WaterCore& ca, int x, int y, std::string& out) {
+  auto& stores = CoreStores(ca);
   const DirtChunk* chunk = ca.dirtChunkOf(x, y);
   if (chunk == nullptr) return;
   const int cell = WaterCore::dirtCellIndex(x, y);
@@ -55,8 +58,8 @@ void AppendDirtLines(const WaterCore& ca, int x, int y, std::string& out) {
   const double algae = chunk->amount[DirtAlgae][cell];
   const double deposit = chunk->deposit[cell];
   if (mud == 0.0 && organic == 0.0 && nutrient == 0.0 && algae == 0.0 && deposit == 0.0) return;
-  const bool frozen = ca.cellKind[y][x] != 0;
-  const double w = ca.cellMass[y][x];
+  const bool frozen = stores.cellKind[y][x] != 0;
+  const double w = stores.cellMass[y][x];
   const bool dry = w < double(WaterCore::WetThreshold);
   if (frozen) {
     AppendInfoLine(out, "Schmutz: Schlamm %.4f, organisch %.4f (eingefroren)", mud, organic);
@@ -72,11 +75,12 @@ void AppendDirtLines(const WaterCore& ca, int x, int y, std::string& out) {
 }
 
 void AppendPumpLines(const WaterCore& ca, int tx, int ty, std::string& out) {
-  for (const Pump& pump : ca.pumpList) {
+  auto& stores = CoreStores(ca);
+  for (const Pump& pump : stores.pumpList) {
     if (pump.column != tx || pump.row != ty) continue;
     double inHose = 0.0;
-    const auto parcels = ca.hoseMap.find({pump.column, pump.row});
-    if (parcels != ca.hoseMap.end()) {
+    const auto parcels = stores.hoseMap.find({pump.column, pump.row});
+    if (parcels != stores.hoseMap.end()) {
       for (const HoseParcel& parcel : parcels->second) inHose += parcel.amount;
     }
     AppendInfoLine(out, "Pumpe: %s, %zu offene Enden, %.2f im Schlauch",

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/core/WaterCoreStores.h"
 #include "world/core/WaterCore.h"
 #include "world/dirt/DirtCell.h"
 #include "world/dirt/DirtCommand.h"
@@ -21,11 +22,12 @@ std::string WaterCore::dirtReport(const DirtTotals& totals) const {
 namespace {
 
 std::string DirtChunkReport(const WaterCore& w) {
+  auto& stores = CoreStores(w);
   DirtChunkStats s;
-  s.chunks = int32_t(w.dirtChunkList.size());
-  for (int32_t key : w.dirtChunkList) {
-    const DirtChunk& chunk = *w.dirtChunks[size_t(key)];
-    const bool simulated = w.chunkActive[size_t(key)] != 0;
+  s.chunks = int32_t(stores.dirtChunkList.size());
+  for (int32_t key : stores.dirtChunkList) {
+    const DirtChunk& chunk = *stores.dirtChunks[size_t(key)];
+    const bool simulated = stores.chunkActive[size_t(key)] != 0;
     s.simulated += simulated;
     double total = 0;
     for (int k = 0; k < DirtLayerCount; ++k) {
@@ -38,8 +40,8 @@ std::string DirtChunkReport(const WaterCore& w) {
       total += sum;
     }
     for (float d : chunk.deposit) total += d;
-    const int column0 = (key % w.chunksPerRow) * WaterCore::ChunkSize;
-    const int row0 = (key / w.chunksPerRow) * WaterCore::ChunkSize;
+    const int column0 = (key % stores.chunksPerRow) * WaterCore::ChunkSize;
+    const int row0 = (key / stores.chunksPerRow) * WaterCore::ChunkSize;
     for (int i = 0; i < 256; ++i) {
       const double t = ((double(chunk.amount[DirtMud][i]) + chunk.deposit[i]) + chunk.amount[DirtOrganic][i] +
                         chunk.amount[DirtNutrient][i]) +
@@ -47,7 +49,7 @@ std::string DirtChunkReport(const WaterCore& w) {
       if (!(t > 0)) continue;
       ++s.cellsWithDirt;
       const int column = column0 + i % 16, row = row0 + i / 16;
-      const double water = w.cellInGrid(column, row) ? w.cellMass[row][column] : 0.0;
+      const double water = w.cellInGrid(column, row) ? stores.cellMass[row][column] : 0.0;
       const double limit = water < 1 ? 1e-6 : 1e-6 * water;
       s.traces += t < limit;
     }
@@ -59,6 +61,7 @@ std::string DirtChunkReport(const WaterCore& w) {
 }
 
 std::string AddDirtToTile(WaterCore& w, const DirtCommandRequest& request) {
+  auto& stores = CoreStores(w);
   struct Target {
     int column, row;
     double weight;
@@ -67,8 +70,8 @@ std::string AddDirtToTile(WaterCore& w, const DirtCommandRequest& request) {
   for (bool byWater : {true, false}) {
     for (int row = 8 * request.ty; row < 8 * request.ty + 8; ++row)
       for (int column = 8 * request.tx; column < 8 * request.tx + 8; ++column) {
-        if (w.cellKind[row][column] != 0) continue;
-        const float water = w.cellMass[row][column];
+        if (stores.cellKind[row][column] != 0) continue;
+        const float water = stores.cellMass[row][column];
         if (!byWater) targets.push_back({column, row, 1.0});
         else if (water >= WaterCore::WetThreshold) targets.push_back({column, row, water});
       }
@@ -82,13 +85,14 @@ std::string AddDirtToTile(WaterCore& w, const DirtCommandRequest& request) {
     float& field = w.dirtChunkAt(t.column, t.row).amount[request.layer][WaterCore::dirtCellIndex(t.column, t.row)];
     added += DirtAddToField(field, t.weight * request.amount / totalWeight);
   }
-  w.dirtAccounts.added[request.layer] += added;
-  w.dirtSourceTotals[DirtFromConsole] += added;
+  stores.dirtAccounts.added[request.layer] += added;
+  stores.dirtSourceTotals[DirtFromConsole] += added;
   w.wakeChunk(8 * request.tx, 8 * request.ty);
   return FormatDirtAdded(added, request.layer, int(targets.size()), request.tx, request.ty);
 }
 
 std::string DirtAreaText(const WaterCore& w, const DirtCommandRequest& request, const std::vector<double>& earthNutrient) {
+  auto& stores = CoreStores(w);
   DirtAreaReport a;
   a.tx0 = request.tx;
   a.ty0 = request.ty;
@@ -96,18 +100,18 @@ std::string DirtAreaText(const WaterCore& w, const DirtCommandRequest& request, 
   a.ty1 = request.ty1;
   // Cell bounds in 64 bits: tile numbers up to the 32-bit limits never wrap.
   const int64_t row0 = std::max<int64_t>(8 * int64_t(request.ty), 0);
-  const int64_t row1 = std::min<int64_t>(8 * int64_t(request.ty1) + 8, w.height);
+  const int64_t row1 = std::min<int64_t>(8 * int64_t(request.ty1) + 8, stores.height);
   const int64_t column0 = std::max<int64_t>(8 * int64_t(request.tx), 0);
-  const int64_t column1 = std::min<int64_t>(8 * int64_t(request.tx1) + 8, w.width);
+  const int64_t column1 = std::min<int64_t>(8 * int64_t(request.tx1) + 8, stores.width);
   double oxygen = 2.0;
   for (int64_t row = row0; row < row1; ++row) {
     for (int64_t column = column0; column < column1; ++column) {
       const int x = int(column), y = int(row);
-      const float water = w.cellMass[y][x];
+      const float water = stores.cellMass[y][x];
       a.water += water;
       if ((row - row0) % 8 == 0 && (column - column0) % 8 == 0) {
-        const auto found = w.oxygenMap.find(w.chunkIndexOfCell(x, y));
-        if (found != w.oxygenMap.end()) oxygen = std::min(oxygen, found->second);
+        const auto found = stores.oxygenMap.find(w.chunkIndexOfCell(x, y));
+        if (found != stores.oxygenMap.end()) oxygen = std::min(oxygen, found->second);
       }
       const DirtChunk* chunk = w.dirtChunkOf(x, y);
       const int i = WaterCore::dirtCellIndex(x, y);
@@ -116,7 +120,7 @@ std::string DirtAreaText(const WaterCore& w, const DirtCommandRequest& request, 
       a.layer[DirtMud] += chunk->deposit[i];
       a.sediment += chunk->deposit[i];
       ++a.cellsWithDirt;
-      if (w.cellKind[y][x] != 0) {
+      if (stores.cellKind[y][x] != 0) {
         ++a.frozen;
       } else if (water < WaterCore::WetThreshold) {
         ++a.depositCells;
@@ -126,7 +130,7 @@ std::string DirtAreaText(const WaterCore& w, const DirtCommandRequest& request, 
     }
   }
   a.oxygen = oxygen >= 2.0 ? 1.0 : oxygen;
-  const int64_t tilesWide = w.width / 8, tilesHigh = w.height / 8;
+  const int64_t tilesWide = stores.width / 8, tilesHigh = stores.height / 8;
   for (int64_t ty = std::max<int64_t>(request.ty, 0); ty <= request.ty1 && ty < tilesHigh; ++ty)
     for (int64_t tx = std::max<int64_t>(request.tx, 0); tx <= request.tx1 && tx < tilesWide; ++tx) {
       const size_t tile = size_t(ty * tilesWide + tx);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "world/core/WaterCoreStores.h"
 #include "world/core/WaterCore.h"
 #include "world/dirt/DirtCell.h"
 #include "world/dirt/DirtInterval.h"
@@ -73,24 +74,25 @@ void AddResidues(const DirtTransportPlan& plan, double residue[DirtLayerCount]) 
 // chunk before its turn lies on a dry cell, which nothing stirs, so the list holds for it too.
 class DirtTransportPass {
  public:
-  DirtTransportPass(WaterCore& world, int32_t interval) : w_(world), n_(float(interval)) {}
+  DirtTransportPass(WaterCore& world, int32_t interval)
+      : w_(world), stores_(CoreStores(world)), n_(float(interval)) {}
 
   void run() {
-    w_.dirtInflowLog.clear();
+    stores_.dirtInflowLog.clear();
     // A chunk's plan slot is claimed by whoever makes the plan: a tick thread, or this thread when it
     // must touch a chunk of the next batch before a thread has taken it (awaitPlanOf).
     struct Hooks {
       DirtTransportPass& pass;
       void launched(DirtTransportPlan& plan, int slot) {
-        pass.w_.dirtPlanStates[size_t(slot)].store(PlanWaiting, std::memory_order_relaxed);
-        pass.w_.dirtChunks[size_t(plan.key)]->pendingPlan = int16_t(slot);
+        pass.stores_.dirtPlanStates[size_t(slot)].store(PlanWaiting, std::memory_order_relaxed);
+        pass.stores_.dirtChunks[size_t(plan.key)]->pendingPlan = int16_t(slot);
       }
-      void prepared(DirtTransportPlan& plan) { pass.w_.dirtChunks[size_t(plan.key)]->pendingPlan = -1; }
+      void prepared(DirtTransportPlan& plan) { pass.stores_.dirtChunks[size_t(plan.key)]->pendingPlan = -1; }
     };
-    w_.scheduler.inChunkBatches(
-        w_.dirtRunList, w_.dirtPlans,
+    stores_.scheduler.inChunkBatches(
+        stores_.dirtRunList, stores_.dirtPlans,
         [this](DirtTransportPlan& plan, int slot) {
-          std::atomic<uint8_t>& state = w_.dirtPlanStates[size_t(slot)];
+          std::atomic<uint8_t>& state = stores_.dirtPlanStates[size_t(slot)];
           if (state.exchange(PlanTaken, std::memory_order_acq_rel) != PlanWaiting) return;
           makePlan(plan);
           state.store(PlanMade, std::memory_order_release);
@@ -108,10 +110,10 @@ class DirtTransportPass {
     if (c.pendingPlan < 0) return;
     const size_t slot = size_t(c.pendingPlan);
     c.pendingPlan = -1;
-    std::atomic<uint8_t>& state = w_.dirtPlanStates[slot];
+    std::atomic<uint8_t>& state = stores_.dirtPlanStates[slot];
     uint8_t waiting = PlanWaiting;
     if (state.compare_exchange_strong(waiting, PlanTaken, std::memory_order_acq_rel)) {
-      makePlan(w_.dirtPlans[slot]);
+      makePlan(stores_.dirtPlans[slot]);
       state.store(PlanMade, std::memory_order_relaxed);
       return;
     }
@@ -120,7 +122,7 @@ class DirtTransportPass {
 
   // Where a chunk's cells start and whether its cells are simulated this tick; one per plan or turn.
   struct ChunkPlace {
-    ChunkPlace(const WaterCore& w, int32_t key)
+    ChunkPlace(const WaterCoreFields& w, int32_t key)
         : column0((key % w.chunksPerRow) * WaterCore::ChunkSize),
           row0((key / w.chunksPerRow) * WaterCore::ChunkSize),
           marked(w.chunkActive[size_t(key)] != 0) {}
@@ -128,17 +130,17 @@ class DirtTransportPass {
     bool marked;
   };
 
-  bool marked(int column, int row) const { return w_.chunkActive[size_t(w_.chunkIndexOfCell(column, row))] != 0; }
+  bool marked(int column, int row) const { return stores_.chunkActive[size_t(w_.chunkIndexOfCell(column, row))] != 0; }
   bool open(int column, int row) const { return w_.isSolidForFlow(column, row) == 0; }
   // The cell kinds a chunk's own cells are tested against: the snapshot for a marked chunk.
   const uint8_t* kindRow(const ChunkPlace& at, int row) const {
-    return (at.marked ? w_.cellKindSnapshot[row] : w_.cellKind[row]) + at.column0;
+    return (at.marked ? stores_.cellKindSnapshot[row] : stores_.cellKind[row]) + at.column0;
   }
   // The same test as open() for a cell of the chunk whose turn it is, whose marking is known.
   bool openHere(int column, int row) const {
-    return (chunkMarked_ ? w_.cellKindSnapshot[row][column] : w_.cellKind[row][column]) == 0;
+    return (chunkMarked_ ? stores_.cellKindSnapshot[row][column] : stores_.cellKind[row][column]) == 0;
   }
-  float massAt(int column, int row) const { return w_.cellMass[row][column]; }
+  float massAt(int column, int row) const { return stores_.cellMass[row][column]; }
 
   // Hands an amount of one layer to a cell: through its inflow when its chunk is in the pass (a marked
   // chunk joins), straight into the float otherwise, with the rounding booked.
@@ -146,7 +148,7 @@ class DirtTransportPass {
     DirtChunk& target = w_.dirtChunkAt(column, row);
     if (!target.inRunList && marked(column, row)) {
       target.inRunList = 1;
-      w_.dirtRunList.push_back(w_.chunkIndexOfCell(column, row));
+      stores_.dirtRunList.push_back(w_.chunkIndexOfCell(column, row));
     }
     const int i = WaterCore::dirtCellIndex(column, row);
     if (target.inRunList) {
@@ -155,7 +157,7 @@ class DirtTransportPass {
       const float old = target.amount[layer][i];
       const float now = float(amount) + old;
       target.amount[layer][i] = now;
-      w_.dirtAccounts.rounding[layer] += amount - (double(now) - double(old));
+      stores_.dirtAccounts.rounding[layer] += amount - (double(now) - double(old));
     }
   }
 
@@ -164,7 +166,7 @@ class DirtTransportPass {
     writeDown(target, uint16_t(256 * layer + i), amount);
   }
   void writeDown(DirtChunk& target, uint16_t cell, double amount) {
-    std::vector<DirtInflowEntry>& entries = w_.dirtInflowLog;
+    std::vector<DirtInflowEntry>& entries = stores_.dirtInflowLog;
     const int32_t at = int32_t(entries.size());
     entries.push_back({amount, -1, cell});
     if (target.inflowLast >= 0) {
@@ -196,9 +198,9 @@ class DirtTransportPass {
 
   template <class V>
   [[gnu::always_inline]] void makePlanHere(DirtTransportPlan& plan) const {
-    DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
-    const ChunkPlace at(w_, plan.key);
-    plan.interior = at.column0 + 15 < w_.width && at.row0 + 15 < w_.height;
+    DirtChunk& c = *stores_.dirtChunks[size_t(plan.key)];
+    const ChunkPlace at(stores_, plan.key);
+    plan.interior = at.column0 + 15 < stores_.width && at.row0 + 15 < stores_.height;
     c.turnLayers = 0;
     c.turnSettles = 0;
     if (!plan.interior) {
@@ -222,13 +224,13 @@ class DirtTransportPass {
     const Lane zero = V::Splat(0.0f), one = V::Splat(1.0f);
     auto atLeastZero = [&](Lane v) { return v < zero ? zero : v; };  // std::max(v, 0.0f)
     // Nothing ever leaves the grid: a face on its border carries no dirt whatever the sums say.
-    const bool leftBorder = at.column0 == 0, rightBorder = at.column0 + 16 >= w_.width;
+    const bool leftBorder = at.column0 == 0, rightBorder = at.column0 + 16 >= stores_.width;
     Mask dryDirt = V::None();
     for (int r = 0; r < 16; ++r) {
       const int row = at.row0 + r;
-      const bool topBorder = row == 0, bottomBorder = row + 1 >= w_.height;
+      const bool topBorder = row == 0, bottomBorder = row + 1 >= stores_.height;
       const uint8_t* kinds = kindRow(at, row);
-      const float* masses = w_.cellMass[row] + at.column0;
+      const float* masses = stores_.cellMass[row] + at.column0;
       for (int col = 0; col < 16; col += V::N) {
         const int i = 16 * r + col;
         const Mask closedRight = V::FromBits(rightBorder && col + V::N == 16 ? 1 << (V::N - 1) : 0);
@@ -319,7 +321,7 @@ class DirtTransportPass {
     plan.gainCount = 0;
     const int lastRow = at.row0 + 15;
     // The bottom row settles only into a marked chunk below.
-    const int rows = lastRow + 1 >= w_.height || !marked(at.column0, lastRow + 1) ? 15 : 16;
+    const int rows = lastRow + 1 >= stores_.height || !marked(at.column0, lastRow + 1) ? 15 : 16;
     float settled[256];
     for (int i = 0; i < 16 * rows; ++i) {
       const float t = s.right[i] + s.left[i] + s.down[i] + s.up[i];
@@ -375,7 +377,7 @@ class DirtTransportPass {
     const int r = i / 16, col = i % 16;
     const int column = at.column0 + col, row = at.row0 + r;
     if (!w_.cellInGrid(column, row) || kindRow(at, row)[col] != 0) return {};
-    if (row + 1 < w_.height && open(column, row + 1)) return {uint8_t(i), StirWay::FallsApart};
+    if (row + 1 < stores_.height && open(column, row + 1)) return {uint8_t(i), StirWay::FallsApart};
     if (massAt(column, row) < WaterCore::WetThreshold) return {};
     const float shear = 0.5f * (std::fabs(c.flowRight[r][col]) + std::fabs(c.flowRight[r][col + 1])) / n_;
     if (shear <= 0.005f) return {};
@@ -385,8 +387,8 @@ class DirtTransportPass {
   // ---- the chunk's turn: applies its plan and moves what depends on the pass so far ----
 
   void applyPlan(const DirtTransportPlan& plan) {
-    DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
-    const ChunkPlace at(w_, plan.key);
+    DirtChunk& c = *stores_.dirtChunks[size_t(plan.key)];
+    const ChunkPlace at(stores_, plan.key);
     column0_ = at.column0;
     row0_ = at.row0;
     chunkMarked_ = at.marked;
@@ -421,7 +423,7 @@ class DirtTransportPass {
       c.deposit[i] = float(x);
       residue += x - double(c.deposit[i]);
     }
-    w_.dirtAccounts.rounding[DirtMud] += residue;
+    stores_.dirtAccounts.rounding[DirtMud] += residue;
   }
 
   // 5d: deposits over open cells fall apart; deposits under fast water are stirred up. Most cells hold
@@ -491,9 +493,9 @@ class DirtTransportPass {
     const int r = i / 16, col = i % 16;
     const int column = column0_ + col, row = row0_ + r;
     const float fr = c.flowRight[r][col + 1], fl = c.flowRight[r][col];
-    const float right = column + 1 < w_.width && fr >= 0.0f ? fr : 0.0f;
+    const float right = column + 1 < stores_.width && fr >= 0.0f ? fr : 0.0f;
     const float left = column > 0 && fl <= 0.0f ? -fl : 0.0f;
-    const float down = row + 1 < w_.height ? std::max(c.flowDown[r][col], 0.0f) : 0.0f;
+    const float down = row + 1 < stores_.height ? std::max(c.flowDown[r][col], 0.0f) : 0.0f;
     const float up = row > 0 ? std::max(c.flowUp[r][col], 0.0f) : 0.0f;
     const float sum = right + left + down + up;
     if (sum <= 0.0f) return;
@@ -520,7 +522,7 @@ class DirtTransportPass {
     const int neighbours[4][2] = {{0, 1}, {-1, 0}, {1, 0}, {0, -1}};
     for (const auto& d : neighbours) {
       const int x = column + d[0], y = row + d[1];
-      if (!w_.cellInGrid(x, y) || !marked(x, y) || w_.cellKindSnapshot[y][x] != 0 || !(massAt(x, y) > 1e-4f))
+      if (!w_.cellInGrid(x, y) || !marked(x, y) || stores_.cellKindSnapshot[y][x] != 0 || !(massAt(x, y) > 1e-4f))
         continue;
       give(c, i, a, x, y);
       return true;
@@ -531,7 +533,7 @@ class DirtTransportPass {
   // Dirt of a dry cell falls to the first wet cell or onto the ground, where its mud becomes deposit.
   void fall(DirtChunk& c, int i, const double a[DirtLayerCount]) {
     const int column = column0_ + i % 16, row = row0_ + i / 16;
-    if (row + 1 >= w_.height) return;
+    if (row + 1 >= stores_.height) return;
     int target = row;
     bool landed = false;
     for (int y = row + 1;; ++y) {
@@ -540,7 +542,7 @@ class DirtTransportPass {
         landed = true;
         break;
       }
-      if (y == w_.height - 1 || massAt(column, y) >= WaterCore::WetThreshold) {
+      if (y == stores_.height - 1 || massAt(column, y) >= WaterCore::WetThreshold) {
         target = y;
         break;
       }
@@ -552,11 +554,11 @@ class DirtTransportPass {
     const int g = WaterCore::dirtCellIndex(column, target);
     const double x = double(ground.deposit[g]) + a[DirtMud];
     ground.deposit[g] = float(x);
-    w_.dirtAccounts.rounding[DirtMud] += x - double(ground.deposit[g]);
+    stores_.dirtAccounts.rounding[DirtMud] += x - double(ground.deposit[g]);
     if (ground.inRunList)
       addToInflow(ground, DirtMud, g, -a[DirtMud]);
     else
-      w_.dirtAccounts.rounding[DirtMud] += DirtStoreSum(ground.amount[DirtMud][g], -a[DirtMud]);
+      stores_.dirtAccounts.rounding[DirtMud] += DirtStoreSum(ground.amount[DirtMud][g], -a[DirtMud]);
   }
 
   // 7: the collected changes go into the floats once; chunks left empty are freed. Each chunk's log is
@@ -565,8 +567,8 @@ class DirtTransportPass {
   void fold() {
     double residue[DirtLayerCount] = {};
     bool freed = false;
-    w_.scheduler.inChunkBatches(
-        w_.dirtRunList, w_.dirtPlans, [this](DirtTransportPlan& plan, int) { foldChunk(plan); },
+    stores_.scheduler.inChunkBatches(
+        stores_.dirtRunList, stores_.dirtPlans, [this](DirtTransportPlan& plan, int) { foldChunk(plan); },
         [&](const DirtTransportPlan& plan) {
           AddResidues(plan, residue);
           if (plan.emptied) {
@@ -574,7 +576,7 @@ class DirtTransportPass {
             freed = true;
           }
         });
-    for (int k = 0; k < DirtLayerCount; ++k) w_.dirtAccounts.rounding[k] += residue[k];
+    for (int k = 0; k < DirtLayerCount; ++k) stores_.dirtAccounts.rounding[k] += residue[k];
     if (freed) w_.forgetFreedDirtChunks();
   }
 
@@ -582,9 +584,9 @@ class DirtTransportPass {
   // Adds up the chunk's inflow from its log, writes it into its floats and clears its flow sums; the
   // plan keeps the residues.
   void foldChunk(DirtTransportPlan& plan) const {
-    DirtChunk& c = *w_.dirtChunks[size_t(plan.key)];
+    DirtChunk& c = *stores_.dirtChunks[size_t(plan.key)];
     double inflow[DirtLayerCount][256] = {};
-    const std::vector<DirtInflowEntry>& entries = w_.dirtInflowLog;
+    const std::vector<DirtInflowEntry>& entries = stores_.dirtInflowLog;
     for (int32_t e = c.inflowFirst; e >= 0; e = entries[size_t(e)].next) {
       const DirtInflowEntry& entry = entries[size_t(e)];
       if (entry.cell == DirtInflowEntry::Turn) {
@@ -630,6 +632,7 @@ class DirtTransportPass {
   }
 
   WaterCore& w_;
+  WaterCoreFields& stores_;  // w_'s stores
   const float n_;
   int column0_ = 0, row0_ = 0;
   bool chunkMarked_ = false;

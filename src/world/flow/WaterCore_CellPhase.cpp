@@ -5,6 +5,7 @@
 
 #include <immintrin.h>
 
+#include "world/core/WaterCoreStores.h"
 #include "world/core/WaterCore.h"
 #include "world/flow/ChunkEdges.h"
 #include "world/flow/FlowLanes.h"
@@ -100,25 +101,27 @@ template <class V>
 // largest sizes with std::max, the two edge sums in the same order), without finding the chunks
 // and the edge anew for every cell.
 void BookCrossingMove(WaterCore& ca, const CellBlock& block, int y, int toY, float amount) {
+  auto& stores = CoreStores(ca);
   const bool down = toY > y;
   const size_t from = block.chunk;
-  const size_t to = down ? from + size_t(ca.chunksPerRow) : from - size_t(ca.chunksPerRow);
+  const size_t to = down ? from + size_t(stores.chunksPerRow) : from - size_t(stores.chunksPerRow);
   const int edge = down ? EdgeIndexBottom : EdgeIndexTop;
   const float size = std::fabs(amount);
-  ca.chunkMaxFlux[from] = std::max(ca.chunkMaxFlux[from], size);
-  ca.chunkMaxFlux[to] = std::max(ca.chunkMaxFlux[to], size);
-  ca.chunkEdgeFlux[4 * from + size_t(edge)] += amount;
-  ca.chunkEdgeFlux[4 * to + size_t(OppositeEdge(edge))] -= amount;
+  stores.chunkMaxFlux[from] = std::max(stores.chunkMaxFlux[from], size);
+  stores.chunkMaxFlux[to] = std::max(stores.chunkMaxFlux[to], size);
+  stores.chunkEdgeFlux[4 * from + size_t(edge)] += amount;
+  stores.chunkEdgeFlux[4 * to + size_t(OppositeEdge(edge))] -= amount;
 }
 
 void BookCellMove(WaterCore& ca, CellBlock& block, int y, int toY, float amount, bool leavesChunk) {
+  auto& stores = CoreStores(ca);
   if (!leavesChunk) {
     block.largest = Max(block.largest, amount);
     return;
   }
-  ca.chunkMaxFlux[block.chunk] = Max(ca.chunkMaxFlux[block.chunk], block.largest);
+  stores.chunkMaxFlux[block.chunk] = Max(stores.chunkMaxFlux[block.chunk], block.largest);
   BookCrossingMove(ca, block, y, toY, amount);
-  block.largest = ca.chunkMaxFlux[block.chunk];
+  block.largest = stores.chunkMaxFlux[block.chunk];
 }
 
 // Moves `amount` from cell (x, y) into cell (x, toY): both sums in float with their exact errors
@@ -135,6 +138,7 @@ void MoveCell(WaterCore& ca, CellBlock& block, int x, int y, int toY, float amou
 }
 
 void CellStep(WaterCore& ca, const CellRowView& row, CellBlock& block, int x, double& rounding, RoundingLog& log) {
+  auto& stores = CoreStores(ca);
   const int y = row.y;
   const float mass = row.mass[x];
   if (row.kind[x]) return;
@@ -145,9 +149,9 @@ void CellStep(WaterCore& ca, const CellRowView& row, CellBlock& block, int x, do
     return;
   }
   if (mass < kWetMass) {
-    ca.chunkMaxFlux[block.chunk] = Max(ca.chunkMaxFlux[block.chunk], block.largest);
+    stores.chunkMaxFlux[block.chunk] = Max(stores.chunkMaxFlux[block.chunk], block.largest);
     ca.mergeDroplet(x, y, log);
-    block.largest = ca.chunkMaxFlux[block.chunk];
+    block.largest = stores.chunkMaxFlux[block.chunk];
     return;
   }
   float remaining = mass;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "world/core/WaterCoreStores.h"
 #include "world/core/WaterCore.h"
 #include "world/core/ChunkRuns.h"
 #include "world/flow/FlowLanes.h"
@@ -52,19 +53,21 @@ class WideSurfaceBlock {
   // Kept out of line: inlined into the column kernel's loop, it made that loop dearer than the masks
   // it saves (GCC then compiled the whole kernel differently).
   [[gnu::noinline]] void prepare() {
+    auto& stores = CoreStores(ca_);
     ready_ = true;
     // Cells b - 5 .. b + 26 as bits 0 .. 31, in the chunk before the block's, the block's and the next.
-    inside_ = b_ >= WaterCore::ChunkSize && b_ + 2 * WaterCore::ChunkSize <= ca_.width;
+    inside_ = b_ >= WaterCore::ChunkSize && b_ + 2 * WaterCore::ChunkSize <= stores.width;
     if (!inside_) return;
     const int base = b_ - 5;
-    wet_ = WetBits<32>(ca_.cellMass[y_] + base);
+    wet_ = WetBits<32>(stores.cellMass[y_] + base);
     auto nonZero32 = [base](const uint8_t* row) {
       return uint32_t(NonZeroByteBits(row + base)) | uint32_t(NonZeroByteBits(row + base + 16)) << 16;
     };
-    const uint32_t snapshot = nonZero32(ca_.cellKindSnapshot[y_]);
-    const uint32_t kind = nonZero32(ca_.cellKind[y_]);
+    const uint32_t snapshot = nonZero32(stores.cellKindSnapshot[y_]);
+    const uint32_t kind = nonZero32(stores.cellKind[y_]);
     // The kind the flow sees: the snapshot in marked chunks, the map's cell kind elsewhere.
-    const uint8_t* marked = ca_.chunkActive.data() + size_t(y_ / WaterCore::ChunkSize) * size_t(ca_.chunksPerRow) +
+    const uint8_t* marked = stores.chunkActive.data() +
+                            size_t(y_ / WaterCore::ChunkSize) * size_t(stores.chunksPerRow) +
                             size_t(b_ / WaterCore::ChunkSize);
     const uint32_t parts[3] = {0x1fu, 0xffffu << 5, 0x7ffu << 21};
     solid_ = 0;

@@ -3,6 +3,7 @@
 // whose chunk has no record). On the tick threads where the order of the list can be kept.
 #include <algorithm>
 
+#include "world/core/WaterCoreStores.h"
 #include "world/core/WaterCore.h"
 #include "world/dirt/DirtCell.h"
 #include "world/flow/FlowLanes.h"
@@ -14,7 +15,8 @@ namespace {
 constexpr int kSide = WaterCore::ChunkSize;
 
 bool OpenWet(const WaterCore& ca, int x, int y) {
-  return ca.cellInGrid(x, y) && ca.cellKind[y][x] == 0 && !(ca.cellMass[y][x] < WaterCore::WetThreshold);
+  auto& stores = CoreStores(ca);
+  return ca.cellInGrid(x, y) && stores.cellKind[y][x] == 0 && !(stores.cellMass[y][x] < WaterCore::WetThreshold);
 }
 
 // Bit c set for every cell c of a chunk's row of 16 that is open (its kind 0) and not drier than wet
@@ -40,8 +42,9 @@ struct RoundingList {
 template <class Rounding>
 void SpreadPair(WaterCore& ca, float& nutrientA, float massA, int x, int y, DirtChunk* chunkB, double rate,
                 Rounding& rounding) {
-  if (!ca.cellInGrid(x, y) || ca.cellKind[y][x] != 0) return;
-  const float massB = ca.cellMass[y][x];
+  auto& stores = CoreStores(ca);
+  if (!ca.cellInGrid(x, y) || stores.cellKind[y][x] != 0) return;
+  const float massB = stores.cellMass[y][x];
   if (massB < WaterCore::WetThreshold) return;
   if (chunkB == nullptr) {
     if (!(nutrientA > 0.0f)) return;
@@ -59,25 +62,26 @@ void SpreadPair(WaterCore& ca, float& nutrientA, float massA, int x, int y, Dirt
 
 template <class Rounding>
 void SpreadInChunk(WaterCore& ca, int32_t key, DirtChunk& chunk, double rate, Rounding& rounding) {
-  const int x0 = (key % ca.chunksPerRow) * kSide;
-  const int y0 = (key / ca.chunksPerRow) * kSide;
+  auto& stores = CoreStores(ca);
+  const int x0 = (key % stores.chunksPerRow) * kSide;
+  const int y0 = (key / stores.chunksPerRow) * kSide;
   // Only open wet cells take part, and the spread changes no cell's water or kind: a row's cells are
   // sorted out sixteen at a time (one at a time in a chunk that reaches over the grid's right edge).
   // Within the chunk a neighbour's record is the chunk's own.
-  const bool wholeRows = x0 + kSide <= ca.width;
+  const bool wholeRows = x0 + kSide <= stores.width;
   auto recordOf = [&ca](int x, int y) { return ca.cellInGrid(x, y) ? ca.dirtChunkOf(x, y) : nullptr; };
-  for (int r = 0; r < kSide && y0 + r < ca.height; ++r) {
+  for (int r = 0; r < kSide && y0 + r < stores.height; ++r) {
     const int y = y0 + r;
     int cells = 0;
     if (wholeRows) {
-      cells = OpenWetBits(ca.cellKind[y] + x0, ca.cellMass[y] + x0);
+      cells = OpenWetBits(stores.cellKind[y] + x0, stores.cellMass[y] + x0);
     } else {
-      for (int c = 0; x0 + c < ca.width; ++c) cells |= int(OpenWet(ca, x0 + c, y)) << c;
+      for (int c = 0; x0 + c < stores.width; ++c) cells |= int(OpenWet(ca, x0 + c, y)) << c;
     }
     for (; cells != 0; cells &= cells - 1) {
       const int c = __builtin_ctz(unsigned(cells));
       const int x = x0 + c;
-      const float mass = ca.cellMass[y][x];
+      const float mass = stores.cellMass[y][x];
       float& nutrient = chunk.amount[DirtNutrient][kSide * r + c];
       SpreadPair(ca, nutrient, mass, x + 1, y, c + 1 < kSide ? &chunk : recordOf(x + 1, y), rate, rounding);
       SpreadPair(ca, nutrient, mass, x, y + 1, r + 1 < kSide ? &chunk : recordOf(x, y + 1), rate, rounding);
@@ -92,18 +96,19 @@ void SpreadInChunk(WaterCore& ca, int32_t key, DirtChunk& chunk, double rate, Ro
 // Whether the spread may make a chunk record: some listed chunk borders a chunk without record where a
 // cell on each side of the edge is open and wet.
 bool SpreadMayMakeRecords(const WaterCore& ca, size_t listed) {
+  auto& stores = CoreStores(ca);
   for (size_t n = 0; n < listed; ++n) {
-    const int32_t key = ca.dirtChunkList[n];
-    if (ca.dirtChunks[size_t(key)] == nullptr) continue;
-    const int cx = key % ca.chunksPerRow, cy = key / ca.chunksPerRow;
+    const int32_t key = stores.dirtChunkList[n];
+    if (stores.dirtChunks[size_t(key)] == nullptr) continue;
+    const int cx = key % stores.chunksPerRow, cy = key / stores.chunksPerRow;
     const int x0 = cx * kSide, y0 = cy * kSide;
     const struct {
       int dx, dy;
     } sides[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto& side : sides) {
       const int nx = cx + side.dx, ny = cy + side.dy;
-      if (nx < 0 || ny < 0 || nx >= ca.chunksPerRow || ny >= ca.chunkRows) continue;
-      if (ca.dirtChunks[size_t(ny * ca.chunksPerRow + nx)] != nullptr) continue;
+      if (nx < 0 || ny < 0 || nx >= stores.chunksPerRow || ny >= stores.chunkRows) continue;
+      if (stores.dirtChunks[size_t(ny * stores.chunksPerRow + nx)] != nullptr) continue;
       for (int t = 0; t < kSide; ++t) {
         // The cell of the chunk on this side and the one across the edge.
         const int x = side.dx == 0 ? x0 + t : (side.dx < 0 ? x0 : x0 + kSide - 1);

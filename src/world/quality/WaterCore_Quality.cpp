@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/core/WaterCoreStores.h"
 #include "world/core/WaterCore.h"
 #include "world/dirt/DirtCell.h"
 #include "world/quality/WaterBiology.h"
@@ -62,14 +63,15 @@ void SinkDeposits(const WaterCore& ca, DirtChunk& chunk, int x0, int y0, const B
 // Organic matter decays into nutrient; on dry soil both go into the earth.
 void DecayOrganic(const WaterCore& ca, DirtChunk& chunk, int x0, int y0, float waterDecay, const BiologyFactors& f,
                   BiologyBooks& books) {
+  auto& stores = CoreStores(ca);
   float* organic = chunk.amount[DirtOrganic];
   float* nutrient = chunk.amount[DirtNutrient];
   for (int i = 0; i < 256; ++i) {
     const int x = x0 + i % kChunk;
     const int y = y0 + i / kChunk;
-    if (!ca.cellInGrid(x, y) || ca.cellKind[y][x] != 0) continue;
+    if (!ca.cellInGrid(x, y) || stores.cellKind[y][x] != 0) continue;
     if (!(organic[i] > 0.0f) && !(nutrient[i] > 0.0f)) continue;
-    const bool wet = ca.cellMass[y][x] >= WaterCore::WetThreshold;
+    const bool wet = stores.cellMass[y][x] >= WaterCore::WetThreshold;
     const int soilTile = wet ? -1 : ca.soilTileBelow(x, y, *f.soilIndex);
     if (soilTile >= 0) {
       if (organic[i] > 0.0f) {
@@ -102,6 +104,7 @@ void DecayOrganic(const WaterCore& ca, DirtChunk& chunk, int x0, int y0, float w
 // back into organic matter; a cell that fell dry turns all its algae into organic matter.
 void GrowAlgae(const WaterCore& ca, DirtChunk& chunk, int x0, int y0, double potential, const BiologyFactors& f,
                BiologyBooks& books) {
+  auto& stores = CoreStores(ca);
   float* organic = chunk.amount[DirtOrganic];
   float* nutrient = chunk.amount[DirtNutrient];
   float* algae = chunk.amount[DirtAlgae];
@@ -111,20 +114,20 @@ void GrowAlgae(const WaterCore& ca, DirtChunk& chunk, int x0, int y0, double pot
     books.book(BiologyBooks::AlgaeDied, died);
     algae[i] = survivors;
   };
-  for (int c = 0; c < kChunk && x0 + c < ca.width; ++c) {
+  for (int c = 0; c < kChunk && x0 + c < stores.width; ++c) {
     const int x = x0 + c;
     int depth = 0;
     for (int y = y0 - 1; y >= 0 && depth < 64; --y, ++depth) {
-      if (ca.cellKind[y][x] != 0 || ca.cellMass[y][x] < WaterCore::WetThreshold) break;
+      if (stores.cellKind[y][x] != 0 || stores.cellMass[y][x] < WaterCore::WetThreshold) break;
     }
-    for (int r = 0; r < kChunk && y0 + r < ca.height; ++r) {
+    for (int r = 0; r < kChunk && y0 + r < stores.height; ++r) {
       const int y = y0 + r;
       const int i = r * kChunk + c;
-      if (ca.cellKind[y][x] != 0) {
+      if (stores.cellKind[y][x] != 0) {
         depth = 0;
         continue;
       }
-      const float water = ca.cellMass[y][x];
+      const float water = stores.cellMass[y][x];
       if (water < WaterCore::WetThreshold) {
         depth = 0;
         if (algae[i] > 0.0f) die(i, 0.0f);
@@ -153,9 +156,10 @@ void GrowAlgae(const WaterCore& ca, DirtChunk& chunk, int x0, int y0, double pot
 
 // One chunk's biology: deposits sinking, decay and algae, its bookings written down.
 void ChunkBiology(const WaterCore& ca, const BiologyFactors& f, BiologyBooks& books) {
-  DirtChunk& chunk = *ca.dirtChunks[size_t(books.key)];
-  const int x0 = (books.key % ca.chunksPerRow) * kChunk;
-  const int y0 = (books.key / ca.chunksPerRow) * kChunk;
+  auto& stores = CoreStores(ca);
+  DirtChunk& chunk = *stores.dirtChunks[size_t(books.key)];
+  const int x0 = (books.key % stores.chunksPerRow) * kChunk;
+  const int y0 = (books.key / stores.chunksPerRow) * kChunk;
   books.clear();
   books.demand = OxygenDemand{};
   books.demanded = false;

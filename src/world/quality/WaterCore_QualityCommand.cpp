@@ -1,4 +1,5 @@
 // The console command temp: summary, area statistics, probe, setting temperatures, the view switch.
+#include "world/core/WaterCoreStores.h"
 #include "world/core/WaterCore.h"
 #include "world/quality/WaterTemperature.h"
 #include "world/quality/WaterTemperatureCommand.h"
@@ -9,24 +10,26 @@ namespace {
 
 // Statistics of the open wet cells with a set temperature in the rectangle, over the chunks that have records.
 TemperatureStats RectangleStats(const WaterCore& ca, const CellSpan& columns, const CellSpan& rows, long& chunks) {
+  auto& stores = CoreStores(ca);
   TemperatureStats stats;
   chunks = 0;
-  for (size_t chunk = 0; chunk < ca.temperatureChunks.size(); ++chunk) {
-    const TemperatureChunk* record = ca.temperatureChunks[chunk];
+  for (size_t chunk = 0; chunk < stores.temperatureChunks.size(); ++chunk) {
+    const TemperatureChunk* record = stores.temperatureChunks[chunk];
     if (record == nullptr) continue;
     ++chunks;
-    const int x0 = int(chunk % size_t(ca.chunksPerRow)) * WaterCore::ChunkSize;
-    const int y0 = int(chunk / size_t(ca.chunksPerRow)) * WaterCore::ChunkSize;
-    const int yEnd = std::min({y0 + WaterCore::ChunkSize, ca.height, rows.last + 1});
-    const int xEnd = std::min({x0 + WaterCore::ChunkSize, ca.width, columns.last + 1});
+    const int x0 = int(chunk % size_t(stores.chunksPerRow)) * WaterCore::ChunkSize;
+    const int y0 = int(chunk / size_t(stores.chunksPerRow)) * WaterCore::ChunkSize;
+    const int yEnd = std::min({y0 + WaterCore::ChunkSize, stores.height, rows.last + 1});
+    const int xEnd = std::min({x0 + WaterCore::ChunkSize, stores.width, columns.last + 1});
     for (int y = std::max(y0, rows.first); y < yEnd; ++y) {
       for (int x = std::max(x0, columns.first); x < xEnd; ++x) {
-        const float w = ca.cellMass[y][x];
-        if (ca.cellKind[y][x] != 0 || w < WaterCore::WetThreshold) continue;
+        const float w = stores.cellMass[y][x];
+        if (stores.cellKind[y][x] != 0 || w < WaterCore::WetThreshold) continue;
         const float t = record->temperature[(y - y0) * WaterCore::ChunkSize + (x - x0)];
-        const bool surface = y == 0 || (ca.cellKind[y - 1][x] == 0 && ca.cellMass[y - 1][x] < WaterCore::WetThreshold);
-        const uint8_t below = y + 1 < ca.height ? ca.cellKind[y + 1][x] : 0;
-        const bool bottom = y + 1 == ca.height || (below != 0 && below != 2);
+        const bool surface =
+            y == 0 || (stores.cellKind[y - 1][x] == 0 && stores.cellMass[y - 1][x] < WaterCore::WetThreshold);
+        const uint8_t below = y + 1 < stores.height ? stores.cellKind[y + 1][x] : 0;
+        const bool bottom = y + 1 == stores.height || (below != 0 && below != 2);
         stats.add(t, w, surface, bottom);
       }
     }

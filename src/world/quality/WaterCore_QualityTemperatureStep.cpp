@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "world/core/WaterCoreStores.h"
 #include "world/core/WaterCore.h"
 #include "world/flow/FlowLanes.h"
 #include "world/quality/WaterTemperature.h"
@@ -36,7 +37,7 @@ void SetOutside(Window& w, int r, int c) {
 // or outside the grid, where no wet cell is looked up.
 const float* TemperatureRow(const WaterCore& ca, int x, int y) {
   if (!ca.cellInGrid(x, y)) return nullptr;
-  const TemperatureChunk* record = ca.temperatureChunks[size_t(ca.chunkIndexOfCell(x, y))];
+  const TemperatureChunk* record = CoreStores(ca).temperatureChunks[size_t(ca.chunkIndexOfCell(x, y))];
   return record != nullptr ? record->temperature + (y % N) * N : nullptr;
 }
 
@@ -64,23 +65,24 @@ bool LoadCell(const uint8_t* kind, const float* mass, const float* temperatures,
 // columns go four cells at a time where they lie in the grid. Returns whether a cell of the chunk
 // itself is wet.
 bool LoadWindow(const WaterCore& ca, int x0, int y0, Window& w) {
-  const bool wholeRows = x0 + N <= ca.width;
+  auto& stores = CoreStores(ca);
+  const bool wholeRows = x0 + N <= stores.width;
   const Lane4 zero = Splat4(0.0f), unset = Splat4(kUnsetTemperature);
   bool anyWet = false;
   for (int r = 0; r < W; ++r) {
     const int y = y0 + r - 1;
-    if (y < 0 || y >= ca.height) {
+    if (y < 0 || y >= stores.height) {
       for (int c = 0; c < W; ++c) SetOutside(w, r, c);
       continue;
     }
-    const uint8_t* kind = ca.cellKind[y];
-    const float* mass = ca.cellMassNext[y];
+    const uint8_t* kind = stores.cellKind[y];
+    const float* mass = stores.cellMassNext[y];
     const float* temperatures[3] = {TemperatureRow(ca, x0 - 1, y), TemperatureRow(ca, x0, y),
                                     TemperatureRow(ca, x0 + N, y)};
     bool wetInChunk = false;
     for (int c : {0, W - 1}) {
       const int x = x0 + c - 1;
-      if (x < 0 || x >= ca.width) {
+      if (x < 0 || x >= stores.width) {
         SetOutside(w, r, c);
       } else {
         LoadCell(kind, mass, temperatures[c == 0 ? 0 : 2], x, w, r, c);
@@ -89,7 +91,7 @@ bool LoadWindow(const WaterCore& ca, int x0, int y0, Window& w) {
     if (!wholeRows) {
       for (int c = 1; c <= N; ++c) {
         const int x = x0 + c - 1;
-        if (x < ca.width) {
+        if (x < stores.width) {
           wetInChunk |= LoadCell(kind, mass, temperatures[1], x, w, r, c);
         } else {
           SetOutside(w, r, c);
@@ -262,20 +264,21 @@ float Mixed(float f, float m, float in, float jn, float ln, float e, float h, fl
 // estimated from this tick's flow. Where the chunk's rows lie whole in the grid, four cells at a time
 // find out whether anything flows in; only those that take in water are mixed, one by one.
 void Advect(const WaterCore& ca, int chunk, int x0, int y0, Window& w) {
-  const int chunkColumn = chunk % ca.chunksPerRow;
-  const int chunkRow = chunk / ca.chunksPerRow;
-  const bool leftMarked = chunkColumn > 0 && ca.chunkActive[size_t(chunk - 1)];
-  const bool rightMarked = chunkColumn + 1 < ca.chunksPerRow && ca.chunkActive[size_t(chunk + 1)];
-  const bool aboveMarked = chunkRow > 0 && ca.chunkActive[size_t(chunk - ca.chunksPerRow)];
-  const bool wholeRows = x0 + N <= ca.width;
+  auto& stores = CoreStores(ca);
+  const int chunkColumn = chunk % stores.chunksPerRow;
+  const int chunkRow = chunk / stores.chunksPerRow;
+  const bool leftMarked = chunkColumn > 0 && stores.chunkActive[size_t(chunk - 1)];
+  const bool rightMarked = chunkColumn + 1 < stores.chunksPerRow && stores.chunkActive[size_t(chunk + 1)];
+  const bool aboveMarked = chunkRow > 0 && stores.chunkActive[size_t(chunk - stores.chunksPerRow)];
+  const bool wholeRows = x0 + N <= stores.width;
   const Lane4 zero = Splat4(0.0f), one = Splat4(1.0f), twenty = Splat4(20.0f), unset = Splat4(kUnsetTemperature);
   float next[W][W];
   for (int r = 1; r <= N; ++r) {
     const int y = y0 + r - 1;
     for (int c = 1; c <= N; ++c) next[r][c] = w.temp[r][c];
-    if (y >= ca.height) continue;
-    const float* horizontal = ca.horizontalFlux[y];
-    const float* vertical = y > 0 && (r > 1 || aboveMarked) ? ca.verticalFlux[y - 1] : nullptr;
+    if (y >= stores.height) continue;
+    const float* horizontal = stores.horizontalFlux[y];
+    const float* vertical = y > 0 && (r > 1 || aboveMarked) ? stores.verticalFlux[y - 1] : nullptr;
     if (wholeRows) {
       for (int c = 1; c <= N; c += 4) {
         const int x = x0 + c - 1;
@@ -301,7 +304,7 @@ void Advect(const WaterCore& ca, int chunk, int x0, int y0, Window& w) {
     }
     for (int c = 1; c <= N; ++c) {
       const int x = x0 + c - 1;
-      if (x >= ca.width) break;
+      if (x >= stores.width) break;
       const float f = w.temp[r][c];
       const float m = w.mass[r][c];
       float leftFlow = 0.0f;
@@ -350,12 +353,13 @@ void CloseRun(Window& w, int column, Run& run, int endRow) {
 
 // Unstable runs reaching the chunk's bottom go on into the chunks below, at most 256 rows.
 void ContinueRunBelow(WaterCore& ca, int x, int yStart, Run& run) {
+  auto& stores = CoreStores(ca);
   int rows = 0;
-  for (int y = yStart; rows < 256 && y < ca.height; ++y, ++rows) {
-    if (ca.cellKind[y][x] != 0 || !IsWet(ca.cellMassNext[y][x])) break;
+  for (int y = yStart; rows < 256 && y < stores.height; ++y, ++rows) {
+    if (stores.cellKind[y][x] != 0 || !IsWet(stores.cellMassNext[y][x])) break;
     const float t = ca.cellTemperature(x, y);
     if (!IsSetTemperature(t) || !IsUnstable(t, run.mean)) break;
-    const double m = ca.cellMassNext[y][x];
+    const double m = stores.cellMassNext[y][x];
     run.mean = (run.mean * run.mass + double(t) * m) / (run.mass + m);
     run.mass += m;
   }

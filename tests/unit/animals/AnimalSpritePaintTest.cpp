@@ -8,6 +8,9 @@
 #include "StateAccess.h"
 #include "animals/AnimalScene.h"
 #include "animals/AnimalSprites.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 using tn::test::AnimalsOf;
 
@@ -106,7 +109,7 @@ TEST_F(AnimalPainting, ABufferAtAnOriginShowsItsPartOfThePicture) {
 TEST_F(AnimalPainting, UnderWaterThePixelsAreTintedBlue) {
   // The fox stands with its lower half in a pool (cells with 0.5 water and more).
   for (int y = 6; y < 12; ++y)
-    for (int x = 0; x < 30; ++x) world.ca->core.cellMass[y][x] = y >= 9 ? 0.5f : 0.49f;
+    for (int x = 0; x < 30; ++x) CoreOf(world.ca->core).cellMass[y][x] = y >= 9 ? 0.5f : 0.49f;
   show(AnimalFox, 0, 10.5, 10.99);
   const AnimalFrame& frame = AnimalSpriteFrame(AnimalFox, 0, 0);
   const int left = 5, top = 3;
@@ -130,7 +133,7 @@ TEST_F(AnimalPainting, UnderWaterThePixelsAreTintedBlue) {
 TEST_F(AnimalPainting, ASwimmingWalkerSinksItsBackEndAndIsTintedTwice) {
   // A mouse facing right: K = round(9 x 0.35) = 3; column i sinks round((21 - i) x 3 / 21) pixels.
   for (int y = 19; y < 22; ++y)
-    for (int x = 0; x < 16; ++x) world.ca->core.cellMass[y][x] = 1.0f;  // water up to the mouse's belly
+    for (int x = 0; x < 16; ++x) CoreOf(world.ca->core).cellMass[y][x] = 1.0f;  // water up to the mouse's belly
   const AnimalScene::Draw& d = show(AnimalMouse, 0, 6.0, 16.99, false, AnimalSwim);
   ASSERT_EQ(d.flags & AnimalDrawSwimming, AnimalDrawSwimming);
   const AnimalFrame& frame = AnimalSpriteFrame(AnimalMouse, 0, d.frame);

@@ -6,6 +6,9 @@
 #include "SimWorld.h"
 #include "StateAccess.h"
 #include "animals/AnimalKinds.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 using tn::test::AnimalsOf;
 
@@ -21,7 +24,7 @@ struct DenWorld {
   }
   Simulation& ca() { return *world.ca; }
   void publish() {
-    ca().animals.buildScene(8, 0, &ca().core.cellMass);
+    ca().animals.buildScene(8, 0, &CoreOf(ca().core).cellMass);
     ca().publishScenes();
   }
   tn::test::SimWorld world{4, 8};
@@ -52,14 +55,14 @@ TEST(VegetationColour, ADenUnderWaterIsTintedByTheWaterOfItsScene) {
   };
   for (const Case& c : cases) {
     DenWorld w;
-    w.ca().core.cellMass[31][5] = c.mass;
+    CoreOf(w.ca().core).cellMass[31][5] = c.mass;
     w.publish();
     EXPECT_EQ(w.ca().vegetationColorAtCell(5, 31), c.colour) << c.mass;
     uint32_t quarters[4] = {};
     EXPECT_EQ(w.ca().vegetationColorAtPixel(5, 31, quarters), 4);
     EXPECT_EQ(quarters[3], c.colour) << c.mass;
     // Water that comes or goes after the scene was built shows with the next scene only.
-    w.ca().core.cellMass[31][5] = c.mass < 0.5f ? 0.5f : 0.0f;
+    CoreOf(w.ca().core).cellMass[31][5] = c.mass < 0.5f ? 0.5f : 0.0f;
     EXPECT_EQ(w.ca().vegetationColorAtCell(5, 31), c.colour) << c.mass;
   }
 }

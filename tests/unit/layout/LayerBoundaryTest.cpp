@@ -4,7 +4,8 @@
 // (world/) includes nothing of the subsystems (ecology/, animals/) or of the composition root
 // (simulation/), and the subsystems include nothing of the root; a state class's stores header
 // (`...Stores.h`, its passes' way to its private fields) is included only by its own folder and that
-// folder's sub-folders (the animals' birds/, fish/ and walkers/).
+// folder's sub-folders (the animals' birds/, fish/ and walkers/), the water core's
+// (world/core/WaterCoreStores.h) by any folder of world/, which the core spans.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +92,13 @@ bool InFolderTree(const fs::path& folder, const fs::path& root) {
   return std::mismatch(r.begin(), r.end(), f.begin(), f.end()).first == r.end();
 }
 
+// The folder tree whose files may include that stores header: the header's folder, or all of world/ for
+// a header there.
+fs::path StoresHome(const fs::path& header, const fs::path& sourceRoot) {
+  const fs::path world = sourceRoot / "world";
+  return InFolderTree(header.parent_path(), world) ? world : header.parent_path();
+}
+
 // "file:line: include" for every include of a `...Stores.h` header from outside the header's folder
 // tree.
 std::vector<std::string> FindForeignStoresIncludes(const fs::path& sourceRoot) {
@@ -106,7 +114,7 @@ std::vector<std::string> FindForeignStoresIncludes(const fs::path& sourceRoot) {
       const std::string target = match[1];
       fs::path header = entry.path().parent_path() / target;
       if (!fs::exists(header)) header = sourceRoot / target;
-      if (!InFolderTree(entry.path().parent_path(), header.parent_path())) {
+      if (!InFolderTree(entry.path().parent_path(), StoresHome(header, sourceRoot))) {
         findings.push_back(fs::relative(entry.path(), sourceRoot).string() + ":" + std::to_string(number) + ": " + target);
       }
     }
@@ -184,10 +192,19 @@ TEST(LayerBoundary, StoresHeadersStayInTheirFolder) {
   WriteFile(root / "ecology/snowicecap/Cap.h", "#include \"ecology/snowice/SnowStores.h\"\n");
   WriteFile(root / "animals/Drink.h", "// drink\n#include \"ecology/snowice/SnowStores.h\"\n");
   WriteFile(root / "simulation/Snow.cpp", "#include \"../ecology/snowice/SnowStores.h\"\n");
+  WriteFile(root / "ecology/soil/Wet.cpp", "#include \"ecology/snowice/SnowStores.h\"\n");
+  WriteFile(root / "world/core/CoreStores.h", "#pragma once\n");
+  WriteFile(root / "world/flow/Flow.cpp", "#include \"world/core/CoreStores.h\"\n");
+  WriteFile(root / "world/dirt/Relative.cpp", "#include \"../core/CoreStores.h\"\n");
+  WriteFile(root / "simulation/Root.cpp", "#include \"world/core/CoreStores.h\"\n");
+  WriteFile(root / "animals/Relative.cpp", "#include \"../world/core/CoreStores.h\"\n");
   std::vector<std::string> findings = FindForeignStoresIncludes(root);
   std::sort(findings.begin(), findings.end());
   EXPECT_EQ(findings, (std::vector<std::string>{"animals/Drink.h:2: ecology/snowice/SnowStores.h",
+                                                "animals/Relative.cpp:1: ../world/core/CoreStores.h",
                                                 "ecology/snowicecap/Cap.h:1: ecology/snowice/SnowStores.h",
+                                                "ecology/soil/Wet.cpp:1: ecology/snowice/SnowStores.h",
+                                                "simulation/Root.cpp:1: world/core/CoreStores.h",
                                                 "simulation/Snow.cpp:1: ../ecology/snowice/SnowStores.h"}));
 }
 

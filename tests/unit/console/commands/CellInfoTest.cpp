@@ -40,7 +40,7 @@ TEST_F(CellInfo, OpenSolidAndFrozenCells) {
   EXPECT_EQ(info(3, 4), "Zelle: Wasser 0.0000, Chunk trocken\n" + weather());
 
   setMass(3, 4, 0.5f);
-  ca->core.chunkState[size_t(ca->core.chunkIndexOfCell(3, 4))] = 1;
+  CoreOf(ca->core).chunkState[size_t(ca->core.chunkIndexOfCell(3, 4))] = 1;
   ca->core.temperatureChunkAt(3, 4).temperature[4 * 16 + 3] = 12.25f;
   EXPECT_EQ(info(3, 4),
             "Zelle: Wasser 0.5000, Chunk aktiv\n"
@@ -48,19 +48,19 @@ TEST_F(CellInfo, OpenSolidAndFrozenCells) {
             "Wassertemperatur: 12.2 °C\n" +
                 weather());
 
-  ca->core.oxygenMap[ca->core.chunkIndexOfCell(3, 4)] = 0.39;
+  CoreOf(ca->core).oxygenMap[ca->core.chunkIndexOfCell(3, 4)] = 0.39;
   const std::string lowOxygen = info(3, 4);
   EXPECT_NE(lowOxygen.find("Sauerstoff: 39 % der Sättigung (zu wenig für Fische)\n"), std::string::npos) << lowOxygen;
 
-  ca->core.chunkState[size_t(ca->core.chunkIndexOfCell(3, 4))] = 2;
+  CoreOf(ca->core).chunkState[size_t(ca->core.chunkIndexOfCell(3, 4))] = 2;
   EXPECT_EQ(info(3, 4).rfind("Zelle: Wasser 0.5000, Chunk schläft\n", 0), 0u);
 
   map->setTile(2, 2, TileStone, 0);
   EXPECT_EQ(info(17, 17), "Zelle: fest (Tile)\n" + weather());
 
-  ca->core.cellKind[40][9] = 2;
+  CoreOf(ca->core).cellKind[40][9] = 2;
   EXPECT_EQ(info(9, 40), "Zelle: fest (Tile)\n" + weather()) << "kind 2 without an ice entry";
-  tn::test::IceOf(ca->snowIce).ice[40 * ca->core.width + 9] = 0.375;
+  tn::test::IceOf(ca->snowIce).ice[40 * ca->core.gridWidth() + 9] = 0.375;
   EXPECT_EQ(info(9, 40), "Zelle: Eis (0.375 Wasser)\n" + weather());
 }
 
@@ -88,7 +88,7 @@ TEST_F(CellInfo, DirtLinesDependOnTheWaterOfTheCell) {
             "Algen: 0.0010 (0.20 % des Wassers)\n" +
                 weather());
 
-  ca->core.cellKind[6][5] = 1;
+  CoreOf(ca->core).cellKind[6][5] = 1;
   EXPECT_EQ(info(5, 6),
             "Zelle: fest (Tile)\n"
             "Schmutz: Schlamm 0.0100, organisch 0.0200 (eingefroren)\n"
@@ -100,7 +100,7 @@ TEST_F(CellInfo, DirtLinesDependOnTheWaterOfTheCell) {
 
 TEST_F(CellInfo, SnowCoversTheCellsOfItsPileAndTheCellBelow) {
   // A pile of 0.5 water at row 30 is drawn 2 cells high: rows 28..30 and the cell below show it.
-  tn::test::SnowOf(ca->snowIce).piles[30 * ca->core.width + 7] = 0.5;
+  tn::test::SnowOf(ca->snowIce).piles[30 * ca->core.gridWidth() + 7] = 0.5;
   const std::string line = "Schnee: 0.500 Wasser, 2.0 Zellen hoch\n";
   for (int y : {28, 29, 30, 31}) EXPECT_NE(info(7, y).find(line), std::string::npos) << y;
   for (int y : {27, 32}) EXPECT_EQ(info(7, y).find("Schnee"), std::string::npos) << y;
@@ -161,13 +161,13 @@ TEST_F(CellInfo, PumpsOnTheTile) {
   pump.row = 2;
   pump.hasHose = 1;
   pump.openEnds.resize(2);
-  ca->core.pumpList.push_back(pump);
-  ca->core.hoseMap[{1, 2}].push_back(HoseParcel{0.25});
-  ca->core.hoseMap[{1, 2}].push_back(HoseParcel{0.5});
+  CoreOf(ca->core).pumpList.push_back(pump);
+  CoreOf(ca->core).hoseMap[{1, 2}].push_back(HoseParcel{0.25});
+  CoreOf(ca->core).hoseMap[{1, 2}].push_back(HoseParcel{0.5});
   pump.column = 3;
   pump.hasHose = 0;
   pump.openEnds.clear();
-  ca->core.pumpList.push_back(pump);
+  CoreOf(ca->core).pumpList.push_back(pump);
   EXPECT_NE(info(8, 16).find("Pumpe: angeschlossen, 2 offene Enden, 0.75 im Schlauch\n"), std::string::npos);
   EXPECT_NE(info(24, 16).find("Pumpe: ohne offenes Ende, 0 offene Enden, 0.00 im Schlauch\n"), std::string::npos);
 }

@@ -62,8 +62,8 @@ class CommandsWorld : public ::testing::Test {
   }
 
   void setMass(int x, int y, float m) {
-    ca->core.cellMass[y][x] = m;
-    ca->core.cellMassNext[y][x] = m;
+    CoreOf(ca->core).cellMass[y][x] = m;
+    CoreOf(ca->core).cellMassNext[y][x] = m;
   }
 
   std::unique_ptr<TarnvelEngine> engine = std::make_unique<TarnvelEngine>();

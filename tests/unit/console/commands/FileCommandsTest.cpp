@@ -19,11 +19,11 @@ class FileCommands : public CommandsWorld {
     map->setTile(10, 100, TileStone, 0);
     ca->core.addToReservoir(-0.75);
     setMass(300, 700, 0.75f);
-    ca->core.wetFlags[700][300] = 1;
-    ca->core.wetFlagsNext[700][300] = 1;
-    ca->core.chunkState[size_t(ca->core.chunkIndexOfCell(300, 700))] = 1;
+    CoreOf(ca->core).wetFlags[700][300] = 1;
+    CoreOf(ca->core).wetFlagsNext[700][300] = 1;
+    CoreOf(ca->core).chunkState[size_t(ca->core.chunkIndexOfCell(300, 700))] = 1;
   }
-  bool worldIsBack() { return map->tileAt(10, 100, 0) == TileStone && ca->core.cellMass[700][300] == 0.75f; }
+  bool worldIsBack() { return map->tileAt(10, 100, 0) == TileStone && CoreOf(ca->core).cellMass[700][300] == 0.75f; }
 
   ScopedWorkingDirectory dir_{"tn-files"};
 };
@@ -69,7 +69,7 @@ TEST_F(FileCommands, AMapWhoseWaterStateCannotBeReadSaysSo) {
   EXPECT_EQ(run("load broken"),
             "'broken' loaded, but its water state could not be read: the water world starts empty (see the log)\n");
   EXPECT_EQ(map->tileAt(10, 100, 0), TileStone);
-  EXPECT_EQ(ca->core.cellMass[700][300], 0.0f);
+  EXPECT_EQ(CoreOf(ca->core).cellMass[700][300], 0.0f);
   EXPECT_EQ(run("reload"),
             "'broken' reloaded, but its water state could not be read: the water world starts empty (see the log)\n");
 }

@@ -66,7 +66,7 @@ TEST_F(MapCommands, SetFieldPlacesStoneAndSpringOnTheirLayers) {
   g_currentLayer = 0;
   EXPECT_EQ(map->tileAt(2, 3, 0), TileStone);
   EXPECT_EQ(map->tileAt(4, 1, 2), TileSpring);
-  EXPECT_EQ(ca->core.cellKind[3 * 8][2 * 8], 1) << "the stone's cells are solid";
+  EXPECT_EQ(CoreOf(ca->core).cellKind[3 * 8][2 * 8], 1) << "the stone's cells are solid";
 }
 
 TEST_F(MapCommands, ClearLayerRemovesItsTilesOnly) {
@@ -75,8 +75,8 @@ TEST_F(MapCommands, ClearLayerRemovesItsTilesOnly) {
   EXPECT_EQ(run("clear layer 0"), "Clearing layer 0\n");
   EXPECT_EQ(map->tileAt(1, 1, 0), TileEmpty);
   EXPECT_EQ(map->tileAt(2, 1, 1), TileEarth);
-  EXPECT_EQ(ca->core.cellKind[8][8], 0);
-  EXPECT_EQ(ca->core.cellKind[8][16], 1);
+  EXPECT_EQ(CoreOf(ca->core).cellKind[8][8], 0);
+  EXPECT_EQ(CoreOf(ca->core).cellKind[8][16], 1);
 }
 
 TEST_F(MapCommands, ClearAllAndClearWaterGiveTheWaterBackToTheReservoir) {
@@ -84,24 +84,24 @@ TEST_F(MapCommands, ClearAllAndClearWaterGiveTheWaterBackToTheReservoir) {
   setMass(20, 30, 0.75f);
   const double before = ca->core.reservoirTotal();
   EXPECT_EQ(run("clear ca 1"), "Clearing CA 1\n");
-  EXPECT_EQ(ca->core.cellMass[30][20], 0.0f);
+  EXPECT_EQ(CoreOf(ca->core).cellMass[30][20], 0.0f);
   EXPECT_DOUBLE_EQ(ca->core.reservoirTotal(), before + 0.75);
   EXPECT_EQ(map->tileAt(1, 1, 3), TileStone) << "clear ca 1 keeps the tiles";
 
   setMass(21, 30, 0.5f);
   EXPECT_EQ(run("clear all"), "Cleared the map, all water is back in the reservoir\n");
   EXPECT_EQ(map->tileAt(1, 1, 3), TileEmpty);
-  EXPECT_EQ(ca->core.cellKind[8][8], 0);
-  EXPECT_EQ(ca->core.cellMass[30][21], 0.0f);
+  EXPECT_EQ(CoreOf(ca->core).cellKind[8][8], 0);
+  EXPECT_EQ(CoreOf(ca->core).cellMass[30][21], 0.0f);
   EXPECT_DOUBLE_EQ(ca->core.reservoirTotal(), before + 1.25);
 }
 
 TEST_F(MapCommands, ClearCellKindsRebuildsThemFromTheTiles) {
   map->setTile(1, 1, TileStone, 0);
-  ca->core.cellKind[0][0] = 2;
+  CoreOf(ca->core).cellKind[0][0] = 2;
   EXPECT_EQ(run("clear ca 0"), "Clearing CA 0\n");
-  EXPECT_EQ(ca->core.cellKind[0][0], 0);
-  EXPECT_EQ(ca->core.cellKind[8][8], 1);
+  EXPECT_EQ(CoreOf(ca->core).cellKind[0][0], 0);
+  EXPECT_EQ(CoreOf(ca->core).cellKind[8][8], 1);
 }
 
 TEST_F(MapCommands, FileCommandsRefuseWrongFormsAndMissingMaps) {

@@ -8,12 +8,12 @@ namespace {
 using Probe = CommandsWorld;
 
 TEST_F(Probe, ColumnRowsStayInsideTheGrid) {
-  ca->core.weightAbove[1][5] = 1.5f;
-  ca->core.compressionBelow[1][5] = 0.25f;
-  ca->core.cellsAbove[1][5] = 2.0f;
-  ca->core.cellsBelow[1][5] = 3.0f;
-  ca->core.horizontalFlux[1][4] = -0.125f;
-  ca->core.horizontalFlux[1][5] = 0.0625f;
+  CoreOf(ca->core).weightAbove[1][5] = 1.5f;
+  CoreOf(ca->core).compressionBelow[1][5] = 0.25f;
+  CoreOf(ca->core).cellsAbove[1][5] = 2.0f;
+  CoreOf(ca->core).cellsBelow[1][5] = 3.0f;
+  CoreOf(ca->core).horizontalFlux[1][4] = -0.125f;
+  CoreOf(ca->core).horizontalFlux[1][5] = 0.0625f;
   setMass(5, 1, 0.75f);
   EXPECT_EQ(ca->debugDump(5, -7, 1),
             "y=0 g=0 m=0.0000 head=0.000 ex=0.0000 col=0+0 fxL=0.0000 fxR=0.0000\n"
@@ -32,22 +32,22 @@ TEST_F(Probe, ColumnRowsStayInsideTheGrid) {
 
 TEST_F(Probe, ActiveChunksWithTheirFlowState) {
   EXPECT_EQ(ca->debugDump(-2, 0, 0), "");
-  const size_t chunk = size_t(1) * size_t(ca->core.chunksPerRow) + 2;  // chunk column 2, row 1
-  ca->core.chunkState[chunk] = 1;
-  ca->core.chunkMaxFlux[chunk] = 0.00125f;
-  ca->core.chunkCalmTicks[chunk] = 7;
-  ca->core.chunkEdgeFlux[chunk * 4 + 0] = 0.5f;
-  ca->core.chunkEdgeFlux[chunk * 4 + 3] = -0.25f;
+  const size_t chunk = size_t(1) * size_t(ca->core.chunkGridWidth()) + 2;  // chunk column 2, row 1
+  CoreOf(ca->core).chunkState[chunk] = 1;
+  CoreOf(ca->core).chunkMaxFlux[chunk] = 0.00125f;
+  CoreOf(ca->core).chunkCalmTicks[chunk] = 7;
+  CoreOf(ca->core).chunkEdgeFlux[chunk * 4 + 0] = 0.5f;
+  CoreOf(ca->core).chunkEdgeFlux[chunk * 4 + 3] = -0.25f;
   setMass(33, 17, 1.0f);
-  ca->core.calmSnapshot[17][33] = 0.5f;    // drift 0.5 - 0.001
-  ca->core.calmSnapshot[18][34] = 0.00005f;  // neither value counts
+  CoreOf(ca->core).calmSnapshot[17][33] = 0.5f;    // drift 0.5 - 0.001
+  CoreOf(ca->core).calmSnapshot[18][34] = 0.00005f;  // neither value counts
   EXPECT_EQ(ca->debugDump(-2, 0, 0), "chunk 2/1 flow 1.25e-03 calm 7 side 5.0e-01 0.0e+00 0.0e+00 -2.5e-01 drift 5.0e-01\n");
-  ca->core.chunkState[chunk] = 2;
+  CoreOf(ca->core).chunkState[chunk] = 2;
   EXPECT_EQ(ca->debugDump(-2, 0, 0), "") << "only active chunks";
 }
 
 TEST_F(Probe, HeadTimingAndFullestCell) {
-  ca->core.headTimeAverage = 0.0421;
+  CoreOf(ca->core).headTimeAverage = 0.0421;
   EXPECT_EQ(ca->debugDump(-3, 0, 0), "computeHead 0.042 ms\n");
   EXPECT_EQ(ca->debugDump(-4, 0, 0), "max mass 0.0000 at 0/0 (tile 0/0)\n");
   setMass(40, 20, 1.25f);
@@ -59,7 +59,7 @@ TEST_F(Probe, HeadTimingAndFullestCell) {
 TEST_F(Probe, SnowListsDeepestFirstAndByColumn) {
   EXPECT_EQ(ca->debugDump(-5, 0, 0), "");
   EXPECT_EQ(ca->debugDump(-6, 0, 63), "");
-  const int w = ca->core.width;
+  const int w = ca->core.gridWidth();
   tn::test::SnowOf(ca->snowIce).piles[10 * w + 3] = 0.25;
   tn::test::SnowOf(ca->snowIce).piles[12 * w + 9] = 0.5;
   tn::test::SnowOf(ca->snowIce).piles[11 * w + 20] = 0.25;
@@ -80,7 +80,7 @@ TEST_F(Probe, SnowListsDeepestFirstAndByColumn) {
 }
 
 TEST_F(Probe, DeepestSnowListsTwelvePiles) {
-  for (int i = 0; i < 20; ++i) tn::test::SnowOf(ca->snowIce).piles[20 * ca->core.width + i] = 0.125 * (i % 4 + 1);
+  for (int i = 0; i < 20; ++i) tn::test::SnowOf(ca->snowIce).piles[20 * ca->core.gridWidth() + i] = 0.125 * (i % 4 + 1);
   const std::string text = ca->debugDump(-5, 0, 0);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
   EXPECT_EQ(text.rfind("snow 2.0 cells at 19/20 (tile 2/2)\n", 0), 0u) << "equal depths: larger key first";

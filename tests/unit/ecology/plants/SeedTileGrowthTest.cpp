@@ -11,6 +11,8 @@
 #include "world/state/WaterStatistics.h"
 #include "StateAccess.h"
 
+using tn::test::CoreOf;
+
 namespace {
 
 // 12 x 8 tiles: earth in rows 6 and 7, a stone well around tile (5, 5) with a broadleaf seed tile in it.
@@ -35,10 +37,10 @@ struct Garden {
   void water() {
     for (int y = 46; y < 48; ++y) {
       for (int x = 40; x < 48; ++x) {
-        const float old = ca.core.cellMass[y][x];
+        const float old = CoreOf(ca.core).cellMass[y][x];
         if (old >= 1.0f) continue;
-        ca.core.cellMass[y][x] = ca.core.cellMassNext[y][x] = 1.0f;
-        ca.core.wetFlags[y][x] = ca.core.wetFlagsNext[y][x] = 1;
+        CoreOf(ca.core).cellMass[y][x] = CoreOf(ca.core).cellMassNext[y][x] = 1.0f;
+        CoreOf(ca.core).wetFlags[y][x] = CoreOf(ca.core).wetFlagsNext[y][x] = 1;
         ca.core.addToReservoir(-(1.0 - double(old)));
         ca.core.wakeChunk(x, y);
       }

@@ -7,6 +7,8 @@
 #include "TileShapes.h"
 #include "world/map/TileKind.h"
 
+using tn::test::CoreOf;
+
 namespace {
 
 using tn::test::SimWorld;
@@ -65,7 +67,7 @@ TEST(SoilRebuild, BuriedSoilHasNoContactsAndLostSoilGoesBack) {
   EXPECT_EQ(w.ca->soil.soilTileAt(2, 1), -1);
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).soilMoisture[size_t(w.Tile(2, 1))], 0.0);
   EXPECT_EQ(w.ca->core.reservoirTotal(), reservoir + 1.5);
-  EXPECT_EQ(w.ca->core.dirtAccounts.removed[DirtNutrient], 0.25);
+  EXPECT_EQ(CoreOf(w.ca->core).dirtAccounts.removed[DirtNutrient], 0.25);
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).soilTiles.size(), 8u);
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).soilMoistureDelta.size(), 8u);
 }
@@ -84,7 +86,7 @@ TEST(SoilRoots, DrawFromTheWettestTileBelowWithItsNutrient) {
   EXPECT_EQ(w.ca->drawSoilWater(2, 2, 0.2, &nutrient), 0.2);
   EXPECT_DOUBLE_EQ(tn::test::SoilOf(soil).soilMoisture[size_t(w.Tile(1, 3))], 0.3);
   EXPECT_DOUBLE_EQ(nutrient, 0.04);
-  EXPECT_DOUBLE_EQ(w.ca->core.dirtAccounts.plants[DirtNutrient], 0.04);
+  EXPECT_DOUBLE_EQ(CoreOf(w.ca->core).dirtAccounts.plants[DirtNutrient], 0.04);
   // Now the tile to the right is the wettest; it gives all it has when asked for more.
   EXPECT_EQ(w.ca->drawSoilWater(2, 2, 1.0, nullptr), 0.5);
   EXPECT_EQ(tn::test::SoilOf(soil).soilMoisture[size_t(w.Tile(3, 3))], 0.0);
@@ -133,13 +135,13 @@ TEST(SoilView, PublishedEveryFiftiethTickAndFetchedOncePerVersion) {
   w.map->placeTile(2, 5, TileEarth, 0);
   w.Sync();
   tn::test::SoilOf(w.ca->soil).soilMoisture[size_t(w.Tile(1, 5))] = 1.0;
-  w.ca->core.tickCounter = 49;
+  CoreOf(w.ca->core).tickCounter = 49;
   w.ca->publishSoilView();
   std::vector<SoilTileView> list;
   int version = 0;
   EXPECT_TRUE(w.ca->fetchSoilView(list, version));
   EXPECT_TRUE(list.empty());
-  w.ca->core.tickCounter = 50;
+  CoreOf(w.ca->core).tickCounter = 50;
   w.ca->publishSoilView();
   EXPECT_TRUE(w.ca->fetchSoilView(list, version));
   ASSERT_EQ(list.size(), 1u);

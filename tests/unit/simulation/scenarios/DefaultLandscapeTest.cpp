@@ -21,9 +21,9 @@ using Layout = DefaultLandscapeLayout;
 // Water in the open cells right of the shaft's far wall, where the hills with their ponds begin.
 double WaterBeyondTheOutlet(const Simulation& ca) {
   double water = 0.0;
-  for (int y = 0; y < ca.core.height; ++y)
-    for (int x = 8 * (Layout::OverflowColumn + 2); x < ca.core.width; ++x)
-      if (ca.core.cellKind[y][x] == 0) water += ca.core.cellMass[y][x];
+  for (int y = 0; y < ca.core.gridHeight(); ++y)
+    for (int x = 8 * (Layout::OverflowColumn + 2); x < ca.core.gridWidth(); ++x)
+      if (CoreOf(ca.core).cellKind[y][x] == 0) water += CoreOf(ca.core).cellMass[y][x];
   return water;
 }
 
@@ -31,7 +31,7 @@ double WaterBeyondTheOutlet(const Simulation& ca) {
 double LakeWaterAboveTheLip(const Simulation& ca) {
   double water = 0.0;
   for (int y = 0; y < 8 * Layout::LakeLevelRow; ++y)
-    for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x) water += ca.core.cellMass[y][x];
+    for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x) water += CoreOf(ca.core).cellMass[y][x];
   return water;
 }
 
@@ -39,8 +39,8 @@ double LakeWaterAboveTheLip(const Simulation& ca) {
 double WaterInTheShaft(const Simulation& ca) {
   const int top = 8 * 40, left = 8 * Layout::OverflowColumn, right = left + 8;
   double water = 0.0;
-  for (int y = top; y < ca.core.height; ++y)
-    for (int x = left; x < right; ++x) water += ca.core.cellMass[y][x];
+  for (int y = top; y < ca.core.gridHeight(); ++y)
+    for (int x = left; x < right; ++x) water += CoreOf(ca.core).cellMass[y][x];
   for (const FallingDrop& drop : tn::test::WeatherOf(ca.weather).drops)
     if (drop.life >= 0 && drop.y >= top && drop.x >= left && drop.x < right) water += drop.water;
   return water;
@@ -48,8 +48,8 @@ double WaterInTheShaft(const Simulation& ca) {
 
 double LakeWater(const Simulation& ca) {
   double water = 0.0;
-  for (int y = 8 * Layout::LakeLevelRow; y < ca.core.height; ++y)
-    for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x) water += ca.core.cellMass[y][x];
+  for (int y = 8 * Layout::LakeLevelRow; y < ca.core.gridHeight(); ++y)
+    for (int x = 8 * Layout::LakeLeft; x < 8 * (Layout::LakeRight + 1); ++x) water += CoreOf(ca.core).cellMass[y][x];
   return water;
 }
 
@@ -135,7 +135,8 @@ TEST(DefaultLandscape, NoPlantStartsInStandingWater) {
     EXPECT_EQ(p.tileY + 1, DefaultLandscapeSurface(p.tileX)) << p.tileX;
     EXPECT_FALSE(p.tileX >= Layout::LakeLeft && p.tileX <= Layout::LakeRight) << p.tileX;
     for (const auto& pond : Layout::Ponds) EXPECT_FALSE(p.tileX >= pond.first && p.tileX <= pond.last) << p.tileX;
-    EXPECT_LT(ca.core.cellMass[p.tileY * 8 + 7][p.tileX * 8 + 4], 0.3f) << p.tileX;  // no standing water at the root
+    EXPECT_LT(CoreOf(ca.core).cellMass[p.tileY * 8 + 7][p.tileX * 8 + 4], 0.3f)
+        << p.tileX;  // no standing water at the root
   }
 }
 

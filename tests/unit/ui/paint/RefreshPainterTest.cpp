@@ -13,6 +13,8 @@
 #include "world/map/TileKind.h"
 #include "OwnedCanvas.h"
 
+using tn::test::CoreOf;
+
 namespace {
 constexpr int kTilesWide = 8, kTilesHigh = 6;  // 64 x 48 cells, 128 x 96 pixels
 
@@ -29,7 +31,7 @@ class RefreshPass : public ::testing::Test {
 
   void wet(int x, int y, float mass) {
     map_->wetFlags[map_->cellIndex(x, y)] = 1;
-    ca_->core.cellMass[y][x] = mass;
+    CoreOf(ca_->core).cellMass[y][x] = mass;
   }
   void setDrops(std::vector<FallingDropView> drops) {
     std::lock_guard lock(tn::test::WeatherOf(ca_->weather).dropMutex);
@@ -91,7 +93,7 @@ TEST_F(RefreshPass, DryDirtShowsAndWetDirtTintsTheWater) {
   const DirtOverlayCell dry{12, 40, 0, 200, 0, 1, 0};
   const DirtOverlayCell muddy{13, 40, 255, 0, 0, 0, 0};
   std::vector<DirtOverlayCell> dirt{dry, muddy};
-  ca_->core.dirtOverlay.publish(dirt);
+  CoreOf(ca_->core).dirtOverlay.publish(dirt);
   wet(13, 40, 2.0f);
   paint();
   expectCell(12, 40, DryDirtColour(PackDirtMark(dry)));

@@ -10,6 +10,9 @@
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalPopulation.h"
 #include "world/state/BlobStream.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 using tn::test::AnimalsOf;
 
@@ -178,10 +181,10 @@ TEST(AnimalBlock, BadBlocksAreRefusedAndTheListStays) {
 TEST(AnimalQueries, SwimmableCells) {
   CoreWorld w(2, 2);
   Simulation& ca = *w.ca;
-  ca.core.cellMass[4][4] = 0.5f;
-  ca.core.cellMass[4][5] = 0.49f;
-  ca.core.cellMass[4][6] = 1.0f;
-  ca.core.cellKind[4][6] = 2;
+  CoreOf(ca.core).cellMass[4][4] = 0.5f;
+  CoreOf(ca.core).cellMass[4][5] = 0.49f;
+  CoreOf(ca.core).cellMass[4][6] = 1.0f;
+  CoreOf(ca.core).cellKind[4][6] = 2;
   EXPECT_TRUE(ca.core.isSwimmable(4, 4));
   EXPECT_FALSE(ca.core.isSwimmable(5, 4));
   EXPECT_FALSE(ca.core.isSwimmable(6, 4));
@@ -260,7 +263,7 @@ TEST(AnimalNeeds, LifespanDependsOnKindAndIdOnly) {
 TEST(AnimalQueries, DrinkingAnimalsAndThirstyFishRearmTheirSleepingChunks) {
   CoreWorld w(6, 2);  // 48 x 16 cells: chunks 0, 1, 2 in one row
   Simulation& ca = *w.ca;
-  ca.core.chunkState.assign(3, 2);  // all asleep
+  CoreOf(ca.core).chunkState.assign(3, 2);  // all asleep
   Animal drinker = Sample(AnimalDeer, 1);
   drinker.state = AnimalDrink;
   drinker.drinkX = 3;
@@ -276,7 +279,7 @@ TEST(AnimalQueries, DrinkingAnimalsAndThirstyFishRearmTheirSleepingChunks) {
   satedFish.x = 20.5;
   AnimalsOf(ca.animals).animals = {drinker, thirstyFish, satedFish};
   ca.wakeDrinkingCells();
-  EXPECT_EQ(ca.core.chunkState[0], 1);
-  EXPECT_EQ(ca.core.chunkState[1], 2);
-  EXPECT_EQ(ca.core.chunkState[2], 1);
+  EXPECT_EQ(CoreOf(ca.core).chunkState[0], 1);
+  EXPECT_EQ(CoreOf(ca.core).chunkState[1], 2);
+  EXPECT_EQ(CoreOf(ca.core).chunkState[2], 1);
 }

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "CoreWorld.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -44,28 +47,28 @@ TEST(Clock, TickAdvancesBothClocksByTheStep) {
   w.ca->step();
   w.ca->step();
   EXPECT_EQ(TotalTime(*w.ca), 40040.0);
-  EXPECT_EQ(w.ca->core.yearClock, 120040.0);
+  EXPECT_EQ(CoreOf(w.ca->core).yearClock, 120040.0);
   EXPECT_EQ(Year(*w.ca), 1);
 }
 
 TEST(Clock, AdvanceOverTheYearBoundary) {
   CoreWorld w(2, 2);
   w.ca->setTimeStep(1000);
-  w.ca->core.yearClock = 1200000.0 - 500.0;
+  CoreOf(w.ca->core).yearClock = 1200000.0 - 500.0;
   w.ca->step();
   EXPECT_EQ(Year(*w.ca), 2);
-  EXPECT_EQ(w.ca->core.yearClock, 500.0);
-  EXPECT_EQ(w.ca->core.yearCount, 2);
+  EXPECT_EQ(CoreOf(w.ca->core).yearClock, 500.0);
+  EXPECT_EQ(CoreOf(w.ca->core).yearCount, 2);
   EXPECT_EQ(TotalTime(*w.ca), 41000.0);
 }
 
 TEST(Clock, AdvanceExactlyOntoTheBoundaryStartsTheNextYearAtZero) {
   CoreWorld w(2, 2);
   w.ca->setTimeStep(1000);
-  w.ca->core.yearClock = 1199000.0;
+  CoreOf(w.ca->core).yearClock = 1199000.0;
   w.ca->step();
   EXPECT_EQ(Year(*w.ca), 2);
-  EXPECT_EQ(w.ca->core.yearClock, 0.0);
+  EXPECT_EQ(CoreOf(w.ca->core).yearClock, 0.0);
 }
 
 TEST(Clock, SetYearFraction) {
@@ -84,9 +87,9 @@ TEST(Clock, SetYearFraction) {
   };
   for (const Case& c : cases) {
     Simulation ca;
-    ca.core.yearClock = c.clockBefore;
+    CoreOf(ca.core).yearClock = c.clockBefore;
     ca.setYearFraction(c.fraction);
-    EXPECT_EQ(ca.core.yearClock, c.clockAfter) << c.clockBefore << " " << c.fraction;
+    EXPECT_EQ(CoreOf(ca.core).yearClock, c.clockAfter) << c.clockBefore << " " << c.fraction;
     EXPECT_EQ(Year(ca), 1 + c.yearsAdded) << c.clockBefore << " " << c.fraction;
     EXPECT_EQ(TotalTime(ca), 40000.0);
   }
@@ -108,11 +111,11 @@ TEST(Clock, SetTimeOfDay) {
   };
   for (const Case& c : cases) {
     Simulation ca;
-    ca.core.totalTimeUnits = c.totalBefore;
+    CoreOf(ca.core).totalTimeUnits = c.totalBefore;
     ca.setTimeOfDay(c.fraction);
-    EXPECT_NEAR(ca.core.totalTimeUnits, c.totalAfter, 1e-6) << c.totalBefore << " " << c.fraction;
-    EXPECT_EQ(TotalTime(ca), ca.core.totalTimeUnits);
-    EXPECT_EQ(ca.core.yearClock, 120000.0);
+    EXPECT_NEAR(CoreOf(ca.core).totalTimeUnits, c.totalAfter, 1e-6) << c.totalBefore << " " << c.fraction;
+    EXPECT_EQ(TotalTime(ca), CoreOf(ca.core).totalTimeUnits);
+    EXPECT_EQ(CoreOf(ca.core).yearClock, 120000.0);
   }
 }
 
@@ -121,9 +124,9 @@ TEST(Clock, SetTimeOfDayToThePresentTimeNeverJumpsADay) {
   // asking for it again must not move the clock by a whole day through a rounding error.
   for (double total : {40000.0, 123456.789, 987654321.123, 3.3e11 + 0.1}) {
     Simulation ca;
-    ca.core.totalTimeUnits = total;
+    CoreOf(ca.core).totalTimeUnits = total;
     ca.setTimeOfDay(ca.core.timeOfDay());
-    EXPECT_LT(std::fabs(ca.core.totalTimeUnits - total), 1.0) << total;
+    EXPECT_LT(std::fabs(CoreOf(ca.core).totalTimeUnits - total), 1.0) << total;
   }
 }
 
@@ -151,7 +154,7 @@ TEST(Clock, WorldResetRestartsTheClocksAndKeepsTheTimeStep) {
   w.ca->timeStep(step);
   EXPECT_EQ(step, 100.0);
   EXPECT_EQ(TotalTime(*w.ca), 40000.0);
-  EXPECT_EQ(w.ca->core.yearClock, 120000.0);
+  EXPECT_EQ(CoreOf(w.ca->core).yearClock, 120000.0);
   EXPECT_EQ(Year(*w.ca), 1);
-  EXPECT_EQ(w.ca->core.tickCounter, 0u);
+  EXPECT_EQ(CoreOf(w.ca->core).tickCounter, 0u);
 }

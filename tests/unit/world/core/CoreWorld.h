@@ -4,14 +4,17 @@
 #include <future>
 
 #include "SimWorld.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 using CoreWorld = tn::test::SimWorld;
 
 // Whether another thread could take the simulation mutex right now.
 inline bool SimulationLockIsFree(Simulation& ca) {
   return std::async(std::launch::async, [&ca] {
-           if (!ca.core.simLock.mutex.try_lock()) return false;
-           ca.core.simLock.mutex.unlock();
+           if (!CoreOf(ca.core).simLock.mutex.try_lock()) return false;
+           CoreOf(ca.core).simLock.mutex.unlock();
            return true;
          }).get();
 }

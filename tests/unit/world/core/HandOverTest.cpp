@@ -4,6 +4,8 @@
 #include "CoreWorld.h"
 #include "StateAccess.h"
 
+using tn::test::CoreOf;
+
 TEST(VersionedList, CopiesOnlyWhenTheVersionChanged) {
   VersionedList<PumpHoseView> list;
   std::vector<PumpHoseView> published(2);
@@ -35,7 +37,7 @@ TEST(VersionedList, ReadersStartingFromZeroGetTheFirstPublication) {
 
 TEST(VersionedList, TemperatureViewHandsOverBothLists) {
   Simulation ca;
-  ca.core.temperatureView.update([](std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes) {
+  CoreOf(ca.core).temperatureView.update([](std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes) {
     chunks.push_back(5);
     bytes.assign(256, 42);
   });
@@ -97,7 +99,7 @@ TEST(HandOver, CloudLayerValueIsZeroBeforeAllocateAndOutsideTheImage) {
 
 TEST(HandOver, MassReadsTheCurrentGrid) {
   CoreWorld w(2, 2);
-  w.ca->core.cellMass[9][4] = 0.375f;
+  CoreOf(w.ca->core).cellMass[9][4] = 0.375f;
   EXPECT_EQ(w.ca->mass(4, 9), 0.375f);
 }
 
@@ -107,7 +109,7 @@ TEST(Grid, TileIsOpenUpToTheGridEdge) {
   EXPECT_TRUE(ca.core.tileIsOpen(1, 1));  // its right and bottom edges are the grid's
   EXPECT_FALSE(ca.core.tileIsOpen(2, 0));
   EXPECT_FALSE(ca.core.tileIsOpen(0, 2));
-  ca.core.cellKind[15][15] = 2;  // ice counts as not open
+  CoreOf(ca.core).cellKind[15][15] = 2;  // ice counts as not open
   EXPECT_FALSE(ca.core.tileIsOpen(1, 1));
   EXPECT_TRUE(ca.core.tileIsOpen(0, 0));
 }
@@ -115,11 +117,11 @@ TEST(Grid, TileIsOpenUpToTheGridEdge) {
 TEST(Grid, FlowSeesTheSnapshotOnlyInMarkedChunks) {
   CoreWorld w(4, 2);
   Simulation& ca = *w.ca;
-  ca.core.cellKind[3][3] = 1;
-  ca.core.cellKindSnapshot[3][3] = 0;
-  ca.core.cellKind[3][20] = 0;
-  ca.core.cellKindSnapshot[3][20] = 2;
-  ca.core.chunkActive[1] = 1;
+  CoreOf(ca.core).cellKind[3][3] = 1;
+  CoreOf(ca.core).cellKindSnapshot[3][3] = 0;
+  CoreOf(ca.core).cellKind[3][20] = 0;
+  CoreOf(ca.core).cellKindSnapshot[3][20] = 2;
+  CoreOf(ca.core).chunkActive[1] = 1;
   EXPECT_EQ(ca.core.isSolidForFlow(3, 3), 1);
   EXPECT_EQ(ca.core.isSolidForFlow(20, 3), 2);
 }

@@ -38,16 +38,16 @@ TEST(SimulationLock, ACommandMayCallLockedOperationsWithoutDeadlock) {
   running = false;
   water.join();
   EXPECT_EQ(AnimalsOf(ca.animals).immigrationOn, 0);
-  EXPECT_EQ(ca.core.simLock.waiters.load(), 0);
+  EXPECT_EQ(CoreOf(ca.core).simLock.waiters.load(), 0);
 }
 
 TEST(SimulationLock, EmptyCommandThrowsAndTheLockStaysUsable) {
   CoreWorld w(2, 2);
   EXPECT_THROW(w.ca->execute(CA::Command()), std::bad_function_call);
   EXPECT_TRUE(SimulationLockIsFree(*w.ca));
-  EXPECT_EQ(w.ca->core.simLock.waiters.load(), 0);
+  EXPECT_EQ(CoreOf(w.ca->core).simLock.waiters.load(), 0);
   w.ca->step();
-  EXPECT_EQ(w.ca->core.tickCounter, 1u);
+  EXPECT_EQ(CoreOf(w.ca->core).tickCounter, 1u);
 }
 
 TEST(SimulationLock, ACommandThatThrowsReleasesTheLock) {
@@ -59,7 +59,7 @@ TEST(SimulationLock, ACommandThatThrowsReleasesTheLock) {
 TEST(SimulationLock, TheTickWaitsWhileACommandIsAnnounced) {
   CoreWorld w(2, 2);
   Simulation& ca = *w.ca;
-  ca.core.simLock.waiters.fetch_add(1);
+  CoreOf(ca.core).simLock.waiters.fetch_add(1);
   std::atomic<bool> ticked{false};
   std::thread water([&] {
     ca.step();
@@ -68,10 +68,10 @@ TEST(SimulationLock, TheTickWaitsWhileACommandIsAnnounced) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(ticked.load());
   EXPECT_TRUE(SimulationLockIsFree(ca));  // the tick has not taken the mutex
-  ca.core.simLock.waiters.fetch_sub(1);
+  CoreOf(ca.core).simLock.waiters.fetch_sub(1);
   water.join();
   EXPECT_TRUE(ticked.load());
-  EXPECT_EQ(ca.core.tickCounter, 1u);
+  EXPECT_EQ(CoreOf(ca.core).tickCounter, 1u);
 }
 
 TEST(SimulationLock, TheDefaultInterfaceRunsCommandsDirectlyAndOffersNoClock) {

@@ -10,48 +10,48 @@ using tn::test::AnimalsOf;
 TEST(Allocate, DefaultMapGivesTheFullGrid) {
   CoreWorld w(512, 150);
   Simulation& ca = *w.ca;
-  EXPECT_EQ(ca.core.width, 4096);
-  EXPECT_EQ(ca.core.height, 1200);
-  EXPECT_EQ(ca.core.chunksPerRow, 256);
-  EXPECT_EQ(ca.core.chunkRows, 75);
-  EXPECT_EQ(ca.core.chunkState.size(), 256u * 75u);
-  EXPECT_EQ(ca.core.chunkEdgeFlux.size(), 4u * 256u * 75u);
-  EXPECT_EQ(ca.core.dirtChunks.size(), 256u * 75u);
-  EXPECT_EQ(ca.core.cellMass.size(), 4096u * 1200u);
-  EXPECT_EQ(ca.core.cellHead.size(), 4096u * 1200u);
-  EXPECT_EQ(ca.core.cellConductance.size(), 4096u * 1200u);
+  EXPECT_EQ(ca.core.gridWidth(), 4096);
+  EXPECT_EQ(ca.core.gridHeight(), 1200);
+  EXPECT_EQ(ca.core.chunkGridWidth(), 256);
+  EXPECT_EQ(ca.core.chunkGridHeight(), 75);
+  EXPECT_EQ(CoreOf(ca.core).chunkState.size(), 256u * 75u);
+  EXPECT_EQ(CoreOf(ca.core).chunkEdgeFlux.size(), 4u * 256u * 75u);
+  EXPECT_EQ(CoreOf(ca.core).dirtChunks.size(), 256u * 75u);
+  EXPECT_EQ(CoreOf(ca.core).cellMass.size(), 4096u * 1200u);
+  EXPECT_EQ(CoreOf(ca.core).cellHead.size(), 4096u * 1200u);
+  EXPECT_EQ(CoreOf(ca.core).cellConductance.size(), 4096u * 1200u);
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).width, 512);
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).frontImage.size(), 512u * 8u * 96u);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour.size(), 512u);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.size(), 512u * 150u);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.front(), -1);
-  EXPECT_EQ(ca.core.totalTimeUnits, 40000.0);
-  EXPECT_EQ(ca.core.yearClock, 120000.0);
-  EXPECT_EQ(ca.core.yearCount, 1);
-  EXPECT_EQ(ca.core.reservoir, 500000.0);
-  EXPECT_EQ(ca.core.balanceBaseline, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).totalTimeUnits, 40000.0);
+  EXPECT_EQ(CoreOf(ca.core).yearClock, 120000.0);
+  EXPECT_EQ(CoreOf(ca.core).yearCount, 1);
+  EXPECT_EQ(CoreOf(ca.core).reservoir, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).balanceBaseline, 500000.0);
   // Rows of one grid lie one after another in a single block.
-  EXPECT_EQ(ca.core.cellMass[1], ca.core.cellMass[0] + 4096);
-  EXPECT_EQ(ca.core.cellKind[1199], w.map->cellKind.data() + 1199 * 4096);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[1], CoreOf(ca.core).cellMass[0] + 4096);
+  EXPECT_EQ(CoreOf(ca.core).cellKind[1199], w.map->cellKind.data() + 1199 * 4096);
 }
 
 TEST(Allocate, OneTileGivesEightByEightCellsAndOneChunk) {
   CoreWorld w(1, 1);
-  EXPECT_EQ(w.ca->core.width, 8);
-  EXPECT_EQ(w.ca->core.height, 8);
-  EXPECT_EQ(w.ca->core.chunksPerRow, 1);
-  EXPECT_EQ(w.ca->core.chunkRows, 1);
-  EXPECT_EQ(w.ca->core.chunkState.size(), 1u);
+  EXPECT_EQ(w.ca->core.gridWidth(), 8);
+  EXPECT_EQ(w.ca->core.gridHeight(), 8);
+  EXPECT_EQ(w.ca->core.chunkGridWidth(), 1);
+  EXPECT_EQ(w.ca->core.chunkGridHeight(), 1);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState.size(), 1u);
   w.ca->step();  // a tick on the smallest world runs through
-  EXPECT_EQ(w.ca->core.tickCounter, 1u);
+  EXPECT_EQ(CoreOf(w.ca->core).tickCounter, 1u);
 }
 
 TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   CoreWorld w(4, 4);
   Simulation& ca = *w.ca;
-  ca.core.cellMass[3][3] = 0.7f;
-  ca.core.wetFlags[3][3] = 1;
-  ca.core.reservoir = 12.0;
+  CoreOf(ca.core).cellMass[3][3] = 0.7f;
+  CoreOf(ca.core).wetFlags[3][3] = 1;
+  CoreOf(ca.core).reservoir = 12.0;
   tn::test::PlantsOf(ca.plants).plants.push_back(Plant{});
   AnimalsOf(ca.animals).animals.push_back(Animal{});
   AnimalsOf(ca.animals).counters[0] = 5;
@@ -60,11 +60,11 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   tn::test::SnowOf(ca.snowIce).piles[10] = 0.2;
   tn::test::SnowOf(ca.snowIce).changed = 0;
   tn::test::PlantsOf(ca.plants).eventQueue.push_back({1, 2});
-  ca.core.tickCounter = 77;
+  CoreOf(ca.core).tickCounter = 77;
   ca.clear();
-  EXPECT_EQ(ca.core.cellMass[3][3], 0.0f);
-  EXPECT_EQ(ca.core.wetFlags[3][3], 0);
-  EXPECT_EQ(ca.core.reservoir, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[3][3], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).wetFlags[3][3], 0);
+  EXPECT_EQ(CoreOf(ca.core).reservoir, 500000.0);
   EXPECT_TRUE(ca.plants.records().empty());
   EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
   EXPECT_EQ(AnimalsOf(ca.animals).counters[0], 5);  // counters survive
@@ -73,18 +73,18 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_EQ(tn::test::SnowOf(ca.snowIce).changed, 1);
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).eventQueue.empty());
-  EXPECT_EQ(ca.core.tickCounter, 0u);
-  EXPECT_EQ(ca.core.lastMapEdit, -1);
+  EXPECT_EQ(CoreOf(ca.core).tickCounter, 0u);
+  EXPECT_EQ(CoreOf(ca.core).lastMapEdit, -1);
 }
 
 TEST(Allocate, WorldResetSetsIceCellsBackToOpen) {
   CoreWorld w(2, 2);
   Simulation& ca = *w.ca;
-  ca.core.cellKind[5][6] = 2;
-  tn::test::IceOf(ca.snowIce).ice[5 * ca.core.width + 6] = 0.9;
+  CoreOf(ca.core).cellKind[5][6] = 2;
+  tn::test::IceOf(ca.snowIce).ice[5 * ca.core.gridWidth() + 6] = 0.9;
   tn::test::IceOf(ca.snowIce).freezeRequests.push_back(7);
   ca.clear();
-  EXPECT_EQ(ca.core.cellKind[5][6], 0);
+  EXPECT_EQ(CoreOf(ca.core).cellKind[5][6], 0);
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).freezeRequests.empty());
 }
@@ -92,15 +92,15 @@ TEST(Allocate, WorldResetSetsIceCellsBackToOpen) {
 TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   CoreWorld w(4, 4);
   Simulation& ca = *w.ca;
-  ca.core.cellMass[2][2] = 0.25f;
-  ca.core.cellMass[20][9] = 1.0f;
-  ca.core.cellMassNext[2][2] = 0.25f;
-  ca.core.wetFlags[2][2] = 1;
-  ca.core.wetFlagsNext[2][2] = 1;
-  ca.core.horizontalFlux[2][2] = 0.1f;
+  CoreOf(ca.core).cellMass[2][2] = 0.25f;
+  CoreOf(ca.core).cellMass[20][9] = 1.0f;
+  CoreOf(ca.core).cellMassNext[2][2] = 0.25f;
+  CoreOf(ca.core).wetFlags[2][2] = 1;
+  CoreOf(ca.core).wetFlagsNext[2][2] = 1;
+  CoreOf(ca.core).horizontalFlux[2][2] = 0.1f;
   tn::test::SnowOf(ca.snowIce).piles[100] = 0.5;
   tn::test::IceOf(ca.snowIce).ice[7] = 0.125;
-  ca.core.cellKind[0][7] = 2;
+  CoreOf(ca.core).cellKind[0][7] = 2;
   FallingDrop drop;
   drop.water = 0.0625;
   tn::test::WeatherOf(ca.weather).drops.push_back(drop);
@@ -108,33 +108,33 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   cloud.water = 3.0;
   CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.push_back(cloud);
   tn::test::SoilOf(ca.soil).soilMoisture[1] = 2.0;
-  ca.core.chunkActive[0] = 1;
-  ca.core.chunkState[0] = 1;
+  CoreOf(ca.core).chunkActive[0] = 1;
+  CoreOf(ca.core).chunkState[0] = 1;
   const double before = ca.core.reservoirTotal();
 
   ca.resetWater(false);
 
   EXPECT_EQ(ca.core.reservoirTotal() - before, 0.25 + 1.0 + 0.5 + 0.125 + 0.0625);
-  EXPECT_EQ(ca.core.cellMass[2][2], 0.0f);
-  EXPECT_EQ(ca.core.cellMassNext[2][2], 0.0f);
-  EXPECT_EQ(ca.core.horizontalFlux[2][2], 0.0f);
-  EXPECT_EQ(ca.core.wetFlags[2][2], 0);
-  EXPECT_EQ(ca.core.wetFlagsNext[2][2], 0);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[2][2], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMassNext[2][2], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).horizontalFlux[2][2], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).wetFlags[2][2], 0);
+  EXPECT_EQ(CoreOf(ca.core).wetFlagsNext[2][2], 0);
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).drops.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
-  EXPECT_EQ(ca.core.cellKind[0][7], 0);
+  EXPECT_EQ(CoreOf(ca.core).cellKind[0][7], 0);
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.size(), 1u);  // clouds and soil keep theirs
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[1], 2.0);
-  EXPECT_EQ(ca.core.chunkState[0], 0);
-  EXPECT_EQ(ca.core.chunkActive[0], 1);  // the marks of this tick stay
-  EXPECT_EQ(ca.core.lastMapEdit, -1);
+  EXPECT_EQ(CoreOf(ca.core).chunkState[0], 0);
+  EXPECT_EQ(CoreOf(ca.core).chunkActive[0], 1);  // the marks of this tick stay
+  EXPECT_EQ(CoreOf(ca.core).lastMapEdit, -1);
 }
 
 TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   CoreWorld w(4, 4);
   Simulation& ca = *w.ca;
-  ca.core.cellMass[1][1] = 0.3f;
+  CoreOf(ca.core).cellMass[1][1] = 0.3f;
   tn::test::SnowOf(ca.snowIce).piles[3] = 0.4;
   tn::test::IceOf(ca.snowIce).ice[4] = 0.2;
   FallingDrop drop;
@@ -147,7 +147,7 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   tn::test::SoilOf(ca.soil).soilMoisture[5] = 2.5;
   HoseParcel parcel;
   parcel.amount = 0.75;
-  ca.core.hoseMap[{1, 1}].push_back(parcel);
+  CoreOf(ca.core).hoseMap[{1, 1}].push_back(parcel);
   Plant plant;
   plant.absorbedWater = 4.0;
   plant.reserve = 0.5;
@@ -182,7 +182,7 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).spores.empty());
   EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
   EXPECT_TRUE(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.empty());
-  EXPECT_TRUE(ca.core.hoseMap.empty());
+  EXPECT_TRUE(CoreOf(ca.core).hoseMap.empty());
   EXPECT_TRUE(AnimalsOf(ca.animals).fishGrazing.empty());
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).seedTiles.empty());
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).eventQueue.empty());
@@ -203,7 +203,7 @@ TEST(Reservoir, TwoSumKeepsWhatTheDoubleCannotHold) {
 
 TEST(Reservoir, ManySmallAmountsAreNotLost) {
   Simulation ca;
-  ca.core.reservoir = 500000.0;
+  CoreOf(ca.core).reservoir = 500000.0;
   for (int i = 0; i < 1000000; ++i) ca.core.addToReservoir(1e-7);
   for (int i = 0; i < 1000000; ++i) ca.core.addToReservoir(-1e-7);
   EXPECT_NEAR(ca.core.reservoirTotal(), 500000.0, 1e-15);

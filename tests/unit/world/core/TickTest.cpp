@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "CoreWorld.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -24,9 +27,9 @@ CoreWorld SpringWorld(int springs) {
   CoreWorld w(springs, 2);
   for (int t = 0; t < springs; ++t) {
     w.map->setTile(t, 0, 26, 0);
-    w.ca->core.sourceTiles.push_back(PackTile(t, 0));
+    CoreOf(w.ca->core).sourceTiles.push_back(PackTile(t, 0));
   }
-  w.ca->core.lastMapEdit = w.map->editCounter.load();
+  CoreOf(w.ca->core).lastMapEdit = w.map->editCounter.load();
   return w;
 }
 
@@ -36,31 +39,31 @@ TEST(SpringFeeding, AlmostFullNozzleIsTopedUpToExactlyOne) {
   SourceRate rate(0.25f);
   CoreWorld w = SpringWorld(1);
   Simulation& ca = *w.ca;
-  ca.core.cellMass[7][3] = 0.9f;
+  CoreOf(ca.core).cellMass[7][3] = 0.9f;
   const double before = ca.core.reservoirTotal();
   ca.core.feedSprings();
-  EXPECT_EQ(ca.core.cellMass[7][3], 1.0f);
-  EXPECT_EQ(ca.core.cellMassNext[7][3], 1.0f);
-  EXPECT_EQ(ca.core.cellMass[7][4], 0.25f);  // the right nozzle gets the full rate
+  EXPECT_EQ(CoreOf(ca.core).cellMass[7][3], 1.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMassNext[7][3], 1.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[7][4], 0.25f);  // the right nozzle gets the full rate
   EXPECT_EQ(ca.core.reservoirTotal(), before - (1.0 - double(0.9f)) - 0.25);
-  EXPECT_EQ(ca.core.wetFlags[7][3], 1);
-  EXPECT_EQ(ca.core.wetFlagsNext[7][4], 1);
-  ASSERT_EQ(ca.core.sourceLevels.size(), 2u);
-  EXPECT_EQ(ca.core.sourceLevels[0], 0.9f);
-  EXPECT_EQ(ca.core.sourceLevels[1], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).wetFlags[7][3], 1);
+  EXPECT_EQ(CoreOf(ca.core).wetFlagsNext[7][4], 1);
+  ASSERT_EQ(CoreOf(ca.core).sourceLevels.size(), 2u);
+  EXPECT_EQ(CoreOf(ca.core).sourceLevels[0], 0.9f);
+  EXPECT_EQ(CoreOf(ca.core).sourceLevels[1], 0.0f);
 }
 
 TEST(SpringFeeding, ALastDropInTheReservoirGoesToTheFirstNozzleOnly) {
   SourceRate rate(0.25f);
   CoreWorld w = SpringWorld(2);
   Simulation& ca = *w.ca;
-  ca.core.reservoir = 0.1;
-  ca.core.reservoirCompensation = 0.0;
+  CoreOf(ca.core).reservoir = 0.1;
+  CoreOf(ca.core).reservoirCompensation = 0.0;
   ca.core.feedSprings();
-  EXPECT_EQ(ca.core.cellMass[7][3], float(0.1));
-  EXPECT_EQ(ca.core.cellMass[7][4], 0.0f);
-  EXPECT_EQ(ca.core.cellMass[7][11], 0.0f);
-  EXPECT_EQ(ca.core.cellMass[7][12], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[7][3], float(0.1));
+  EXPECT_EQ(CoreOf(ca.core).cellMass[7][4], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[7][11], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[7][12], 0.0f);
   EXPECT_LE(ca.core.reservoirTotal(), 0.0);
   EXPECT_EQ(ca.core.reservoirTotal(), 0.1 - double(float(0.1)));
 }
@@ -70,12 +73,12 @@ TEST(SpringFeeding, NothingFlowsWithoutRateOrReservoir) {
     SourceRate rate(r);
     CoreWorld w = SpringWorld(1);
     Simulation& ca = *w.ca;
-    if (r > 0.0f) ca.core.reservoir = 0.0;
-    ca.core.cellMass[7][3] = 0.5f;
+    if (r > 0.0f) CoreOf(ca.core).reservoir = 0.0;
+    CoreOf(ca.core).cellMass[7][3] = 0.5f;
     const double before = ca.core.reservoirTotal();
     ca.core.feedSprings();
-    EXPECT_EQ(ca.core.cellMass[7][3], 0.5f);
-    EXPECT_EQ(ca.core.cellMass[7][4], 0.0f);
+    EXPECT_EQ(CoreOf(ca.core).cellMass[7][3], 0.5f);
+    EXPECT_EQ(CoreOf(ca.core).cellMass[7][4], 0.0f);
     EXPECT_EQ(ca.core.reservoirTotal(), before);
   }
 }
@@ -84,19 +87,19 @@ TEST(SpringFeeding, SolidAndFullNozzlesAreSkipped) {
   SourceRate rate(0.25f);
   CoreWorld w = SpringWorld(1);
   Simulation& ca = *w.ca;
-  ca.core.cellKindSnapshot[7][3] = 2;
-  ca.core.cellMass[7][4] = 1.2f;
+  CoreOf(ca.core).cellKindSnapshot[7][3] = 2;
+  CoreOf(ca.core).cellMass[7][4] = 1.2f;
   const double before = ca.core.reservoirTotal();
   ca.core.feedSprings();
-  EXPECT_EQ(ca.core.cellMass[7][3], 0.0f);
-  EXPECT_EQ(ca.core.cellMass[7][4], 1.2f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[7][3], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[7][4], 1.2f);
   EXPECT_EQ(ca.core.reservoirTotal(), before);
 }
 
 TEST(BorderPhase, ActiveChunksLoseTheirEdgeWaterToTheReservoir) {
   CoreWorld w(4, 4);  // 32 x 32 cells, 2 x 2 chunks
   Simulation& ca = *w.ca;
-  ca.core.chunkActive[0] = 1;  // only the top-left chunk
+  CoreOf(ca.core).chunkActive[0] = 1;  // only the top-left chunk
   struct Cell {
     int x, y;
     float water;
@@ -112,15 +115,15 @@ TEST(BorderPhase, ActiveChunksLoseTheirEdgeWaterToTheReservoir) {
   };
   double leaving = 0.0;
   for (const Cell& c : cells) {
-    ca.core.cellMass[c.y][c.x] = c.water;
-    ca.core.cellMassNext[c.y][c.x] = c.water;
+    CoreOf(ca.core).cellMass[c.y][c.x] = c.water;
+    CoreOf(ca.core).cellMassNext[c.y][c.x] = c.water;
     if (c.leaves) leaving += c.water;
   }
   const double before = ca.core.reservoirTotal();
   ca.core.borderPhase();
   for (const Cell& c : cells) {
-    EXPECT_EQ(ca.core.cellMass[c.y][c.x], c.leaves ? 0.0f : c.water) << c.x << "," << c.y;
-    EXPECT_EQ(ca.core.cellMassNext[c.y][c.x], c.leaves ? 0.0f : c.water) << c.x << "," << c.y;
+    EXPECT_EQ(CoreOf(ca.core).cellMass[c.y][c.x], c.leaves ? 0.0f : c.water) << c.x << "," << c.y;
+    EXPECT_EQ(CoreOf(ca.core).cellMassNext[c.y][c.x], c.leaves ? 0.0f : c.water) << c.x << "," << c.y;
   }
   EXPECT_EQ(ca.core.reservoirTotal() - before, leaving);
 }
@@ -128,28 +131,28 @@ TEST(BorderPhase, ActiveChunksLoseTheirEdgeWaterToTheReservoir) {
 TEST(BorderPhase, LastRowAndColumnOfActiveChunks) {
   CoreWorld w(3, 3);  // 24 x 24 cells: the last chunk row and column are cut by the edge
   Simulation& ca = *w.ca;
-  ca.core.chunkActive.assign(ca.core.chunkActive.size(), 1);
-  ca.core.cellMass[23][10] = 0.5f;
-  ca.core.cellMass[12][23] = 0.5f;
-  ca.core.cellMass[22][22] = 0.5f;
+  CoreOf(ca.core).chunkActive.assign(CoreOf(ca.core).chunkActive.size(), 1);
+  CoreOf(ca.core).cellMass[23][10] = 0.5f;
+  CoreOf(ca.core).cellMass[12][23] = 0.5f;
+  CoreOf(ca.core).cellMass[22][22] = 0.5f;
   ca.core.borderPhase();
-  EXPECT_EQ(ca.core.cellMass[23][10], 0.0f);
-  EXPECT_EQ(ca.core.cellMass[12][23], 0.0f);
-  EXPECT_EQ(ca.core.cellMass[22][22], 0.5f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[23][10], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[12][23], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[22][22], 0.5f);
 }
 
 TEST(BorderPhase, BooksTheFlowRoundingIntoTheReservoir) {
   CoreWorld w(2, 2);
   Simulation& ca = *w.ca;
-  ca.core.pendingRounding = 0.001;
-  ca.core.bookedRounding = 0.5;
-  ca.core.reservoir = 2.0;
-  const uint32_t overlayTicks = ca.core.overlayTickCounter;
+  CoreOf(ca.core).pendingRounding = 0.001;
+  CoreOf(ca.core).bookedRounding = 0.5;
+  CoreOf(ca.core).reservoir = 2.0;
+  const uint32_t overlayTicks = CoreOf(ca.core).overlayTickCounter;
   ca.core.borderPhase();
-  EXPECT_EQ(ca.core.pendingRounding, 0.0);
-  EXPECT_DOUBLE_EQ(ca.core.bookedRounding, 0.501);
+  EXPECT_EQ(CoreOf(ca.core).pendingRounding, 0.0);
+  EXPECT_DOUBLE_EQ(CoreOf(ca.core).bookedRounding, 0.501);
   EXPECT_EQ(ca.core.reservoirTotal(), 2.0 + 0.001);
-  EXPECT_EQ(ca.core.overlayTickCounter, overlayTicks + 1);
+  EXPECT_EQ(CoreOf(ca.core).overlayTickCounter, overlayTicks + 1);
 }
 
 TEST(Tick, EveryTenthTickRunsTheTenthTickPasses) {
@@ -157,32 +160,32 @@ TEST(Tick, EveryTenthTickRunsTheTenthTickPasses) {
   Simulation& ca = *w.ca;
   for (uint32_t tick = 1; tick <= 31; ++tick) {
     ca.step();
-    EXPECT_EQ(ca.core.tickCounter, tick);
-    EXPECT_EQ(ca.core.tenthTick, tick % 10 == 0 ? 1 : 0) << tick;
+    EXPECT_EQ(CoreOf(ca.core).tickCounter, tick);
+    EXPECT_EQ(CoreOf(ca.core).tenthTick, tick % 10 == 0 ? 1 : 0) << tick;
   }
   ca.clear();
   ca.step();
-  EXPECT_EQ(ca.core.tickCounter, 1u);
-  EXPECT_EQ(ca.core.tenthTick, 0);
+  EXPECT_EQ(CoreOf(ca.core).tickCounter, 1u);
+  EXPECT_EQ(CoreOf(ca.core).tenthTick, 0);
 }
 
 TEST(Tick, ActiveRunsAreCopiedIntoTheCurrentGrid) {
   CoreWorld w(6, 4);  // 48 x 32 cells, 3 x 2 chunks
   Simulation& ca = *w.ca;
-  ca.core.chunkActive[1] = 1;
-  ca.core.chunkActive[2] = 1;
-  ca.core.cellMassNext[3][20] = 0.5f;
-  ca.core.wetFlagsNext[3][20] = 1;
-  ca.core.cellMassNext[3][47] = 0.25f;
-  ca.core.cellMassNext[3][5] = 0.75f;   // inactive chunk: not copied
-  ca.core.cellMassNext[20][20] = 0.5f;  // inactive chunk row: not copied
-  ca.core.scheduler.planMarkedPieces(ca.core.chunkMarking());
+  CoreOf(ca.core).chunkActive[1] = 1;
+  CoreOf(ca.core).chunkActive[2] = 1;
+  CoreOf(ca.core).cellMassNext[3][20] = 0.5f;
+  CoreOf(ca.core).wetFlagsNext[3][20] = 1;
+  CoreOf(ca.core).cellMassNext[3][47] = 0.25f;
+  CoreOf(ca.core).cellMassNext[3][5] = 0.75f;   // inactive chunk: not copied
+  CoreOf(ca.core).cellMassNext[20][20] = 0.5f;  // inactive chunk row: not copied
+  CoreOf(ca.core).scheduler.planMarkedPieces(ca.core.chunkMarking());
   ca.core.copyActiveRuns();
-  EXPECT_EQ(ca.core.cellMass[3][20], 0.5f);
-  EXPECT_EQ(ca.core.wetFlags[3][20], 1);
-  EXPECT_EQ(ca.core.cellMass[3][47], 0.25f);
-  EXPECT_EQ(ca.core.cellMass[3][5], 0.0f);
-  EXPECT_EQ(ca.core.cellMass[20][20], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[3][20], 0.5f);
+  EXPECT_EQ(CoreOf(ca.core).wetFlags[3][20], 1);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[3][47], 0.25f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[3][5], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[20][20], 0.0f);
 }
 
 TEST(Tick, PhaseTimesNameTheSevenPhases) {
@@ -215,9 +218,9 @@ TEST(Tick, AFailingPassLeavesTheLockFreeAndTheFloatingPointStateRestored) {
   EXPECT_EQ(csrInside & 0x8040u, 0x8040u);  // flush-to-zero and denormals-are-zero during the tick
   EXPECT_EQ(_mm_getcsr(), csrBefore);
   EXPECT_TRUE(SimulationLockIsFree(ca));
-  EXPECT_EQ(ca.core.tickCounter, 0u);  // the clock advance stays done, the rest did not run
+  EXPECT_EQ(CoreOf(ca.core).tickCounter, 0u);  // the clock advance stays done, the rest did not run
 
   ca.testPassHook = nullptr;
   ca.step();
-  EXPECT_EQ(ca.core.tickCounter, 1u);
+  EXPECT_EQ(CoreOf(ca.core).tickCounter, 1u);
 }

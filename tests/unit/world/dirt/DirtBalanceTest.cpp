@@ -5,6 +5,9 @@
 #include <random>
 
 #include "DirtTestWorld.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 using namespace tn::test;
 
@@ -27,10 +30,10 @@ TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
 
   for (int pass = 0; pass < 300; ++pass) {
     // The flow's picture of this interval: some chunks marked, masses, and fluxes summed over the ticks.
-    for (size_t c = 0; c < w.core.chunkActive.size(); ++c) w.core.chunkActive[c] = unit(random) < 0.8f;
-    for (int y = 0; y < w.core.height; ++y)
-      for (int x = 0; x < w.core.width; ++x) {
-        w.core.cellKindSnapshot[y][x] = w.core.cellKind[y][x];
+    for (size_t c = 0; c < CoreOf(w.core).chunkActive.size(); ++c) CoreOf(w.core).chunkActive[c] = unit(random) < 0.8f;
+    for (int y = 0; y < w.core.gridHeight(); ++y)
+      for (int x = 0; x < w.core.gridWidth(); ++x) {
+        CoreOf(w.core).cellKindSnapshot[y][x] = CoreOf(w.core).cellKind[y][x];
         const float u = unit(random);
         world.setMass(x, y, u < 0.2f ? 0.0f : u < 0.25f ? 5e-5f : 1.5f * u);
       }
@@ -38,8 +41,8 @@ TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
       const int x = int(unit(random) * 40), y = int(unit(random) * 32);
       w.core.addDirtFromSource(x, y, int(unit(random) * 4), 0.5 * unit(random), DirtFromConsole);
     }
-    for (int32_t key : w.core.dirtChunkList) {
-      DirtChunk& c = *w.core.dirtChunks[size_t(key)];
+    for (int32_t key : CoreOf(w.core).dirtChunkList) {
+      DirtChunk& c = *CoreOf(w.core).dirtChunks[size_t(key)];
       const bool fast = pass % 7 == 0;  // now and then water that stirs up deposits
       for (int r = 0; r < 16; ++r) {
         for (int e = 0; e < 17; ++e) c.flowRight[r][e] = (unit(random) - 0.5f) * (fast ? 1.0f : 0.1f);
@@ -50,11 +53,11 @@ TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
       }
       c.flowSeen = 1;
     }
-    w.core.dirtTickCounter = 1;
+    CoreOf(w.core).dirtTickCounter = 1;
     w.core.dirtTransportTick();
-    ASSERT_EQ(w.core.dirtTickCounter, 0);
+    ASSERT_EQ(CoreOf(w.core).dirtTickCounter, 0);
     if (pass % 5 == 0)
-      for (int y = 0; y < w.core.height; ++y) w.core.flushDirtAtBorder(0, y);
+      for (int y = 0; y < w.core.gridHeight(); ++y) w.core.flushDirtAtBorder(0, y);
     ASSERT_TRUE(DirtAllNonNegative(w)) << "after pass " << pass;
     ASSERT_LT(world.worstUnexplained(), 1e-9) << "after pass " << pass;
   }

@@ -54,8 +54,8 @@ TEST_F(DirtCommand, ReportOfACleanWorld) {
       "0.000e+00, algae 0.000e+00\n"
       "Oxygen: 0 chunks off saturation, lowest 1.000";
   EXPECT_EQ(run("dirt"), expected);
-  w.core.oxygenMap[3] = 0.42;
-  w.core.oxygenMap[5] = 1.5;
+  CoreOf(w.core).oxygenMap[3] = 0.42;
+  CoreOf(w.core).oxygenMap[5] = 1.5;
   EXPECT_NE(run("dirt").find("\nOxygen: 2 chunks off saturation, lowest 0.420"), std::string::npos);
 }
 
@@ -74,8 +74,8 @@ TEST_F(DirtCommand, AddSpreadsOverWetCellsByTheirWater) {
   char expected[128];
   std::snprintf(expected, sizeof expected, "Added %.6f mud to 32 cells of tile 2:1", sum);
   EXPECT_EQ(reply, expected);
-  EXPECT_EQ(w.core.dirtAccounts.added[DirtMud], sum);
-  EXPECT_EQ(w.core.dirtSourceTotals[DirtFromConsole], sum);
+  EXPECT_EQ(CoreOf(w.core).dirtAccounts.added[DirtMud], sum);
+  EXPECT_EQ(CoreOf(w.core).dirtSourceTotals[DirtFromConsole], sum);
   EXPECT_LT(world.worstUnexplained(), 1e-15);
 }
 
@@ -93,17 +93,17 @@ TEST_F(DirtCommand, AddRefusals) {
         "dirt add mud 0 6 1", "dirt add mud 4294967297 1 1", "dirt add mud 1 536870912 1",
         "dirt add mud 1 1 nan", "dirt add mud 1 1 inf", "dirt add mud 1 1 -inf", "dirt add mud 1 1 1e300"})
     EXPECT_EQ(run(line), kAddUsage) << line;
-  EXPECT_TRUE(w.core.dirtChunkList.empty());
-  EXPECT_EQ(w.core.dirtAccounts.added[DirtMud], 0.0);
+  EXPECT_TRUE(CoreOf(w.core).dirtChunkList.empty());
+  EXPECT_EQ(CoreOf(w.core).dirtAccounts.added[DirtMud], 0.0);
   EXPECT_EQ(run("dirt add mud 7 5 2"), "Added 2.000000 mud to 64 cells of tile 7:5") << "the last full tile";
 }
 
 TEST_F(DirtCommand, ClearRemovesAndBooks) {
   run("dirt add nutrient 1 1 0.5");
   tn::test::SoilOf(w.soil).earthNutrient[3] = 0.25;
-  w.core.dirtAccounts.added[DirtNutrient] += 0.25;
+  CoreOf(w.core).dirtAccounts.added[DirtNutrient] += 0.25;
   EXPECT_EQ(run("dirt clear"), "All dirt removed");
-  EXPECT_TRUE(w.core.dirtChunkList.empty());
+  EXPECT_TRUE(CoreOf(w.core).dirtChunkList.empty());
   EXPECT_EQ(tn::test::SoilOf(w.soil).earthNutrient[3], 0.0);
   const std::string report = run("dirt");
   EXPECT_NE(report.find("nutrient 0.000000 in cells, 0.000000 in the air, 0.000000 in hoses, 0.000000 in the earth; "
@@ -122,7 +122,7 @@ TEST_F(DirtCommand, AreaReports) {
   w.core.dirtChunkAt(6, 6).deposit[WaterCore::dirtCellIndex(6, 6)] = 0.0625f;
   tn::test::SoilOf(w.soil).earthNutrient[0] = 2.0;
   tn::test::SoilOf(w.soil).earthNutrient[1] = 4.0;
-  w.core.oxygenMap[0] = 0.8;
+  CoreOf(w.core).oxygenMap[0] = 0.8;
   EXPECT_EQ(run("dirt area 0 0 0 0"),
             "Area 0:0-0:0: mud 0.312500, organic 0.500000, nutrient 0.000000, algae 0.125000 in 2 cells, water 0.500, "
             "deposits 1 (0.562500), frozen 0, sediment 0.062500, nutrient in the earth 2.000000, oxygen 0.800");
@@ -145,7 +145,7 @@ TEST_F(DirtCommand, ChunkStatistics) {
   w.core.addDirtFromSource(17, 1, DirtMud, 0.5, DirtFromConsole);
   w.core.addDirtFromSource(33, 1, DirtMud, 1e-13, DirtFromConsole);
   w.core.addDirtFromSource(34, 1, DirtNutrient, 1e-14, DirtFromConsole);
-  w.core.chunkActive[1] = 1;
+  CoreOf(w.core).chunkActive[1] = 1;
   EXPECT_EQ(run("dirt chunks"),
             "Dirt chunks: 3 (simulated now 1 of them)\n"
             "  total >= 1e0: 1 chunks, 0 simulated\n"

@@ -21,9 +21,9 @@ double ValleyDeposit(const Simulation& ca) {
 
 double MudBeyond(const Simulation& ca, int column) {
   double sum = 0;
-  for (int32_t key : ca.core.dirtChunkList) {
-    if ((key % ca.core.chunksPerRow) * WaterCore::ChunkSize < column) continue;
-    for (float v : ca.core.dirtChunks[size_t(key)]->amount[DirtMud]) sum += v;
+  for (int32_t key : CoreOf(ca.core).dirtChunkList) {
+    if ((key % ca.core.chunkGridWidth()) * WaterCore::ChunkSize < column) continue;
+    for (float v : CoreOf(ca.core).dirtChunks[size_t(key)]->amount[DirtMud]) sum += v;
   }
   return sum;
 }
@@ -44,7 +44,7 @@ TEST(DirtFlowScenario, DamBreakCarriesSettlesStirsAndBalances) {
     }
   for (int x = 40; x < 80; ++x) {
     ca->core.dirtChunkAt(x, 111).deposit[WaterCore::dirtCellIndex(x, 111)] = 0.5f;
-    ca->core.dirtAccounts.added[DirtMud] += 0.5;
+    CoreOf(ca->core).dirtAccounts.added[DirtMud] += 0.5;
   }
   const double startDeposit = ValleyDeposit(*ca);
   double lowestDeposit = startDeposit;

@@ -15,8 +15,8 @@ namespace {
 void AddCarriers(Simulation& w) {
   tn::test::WeatherOf(w.weather).drops.resize(3);
   tn::test::WeatherOf(w.weather).drops[1].splash = 1;  // splash particles are not saved
-  w.core.hoseMap[{2, 1}].resize(2);
-  w.core.hoseMap[{0, 4}].resize(1);
+  CoreOf(w.core).hoseMap[{2, 1}].resize(2);
+  CoreOf(w.core).hoseMap[{0, 4}].resize(1);
 }
 
 void FillWorld(DirtTestWorld& world) {
@@ -26,22 +26,22 @@ void FillWorld(DirtTestWorld& world) {
   w.core.addDirtFromSource(40, 30, DirtAlgae, 0.01, DirtFromConsole);
   w.core.addDirtFromSource(3, 3, DirtNutrient, 0.2, DirtFromDung);
   w.core.dirtChunkAt(10, 10).deposit[WaterCore::dirtCellIndex(10, 11)] = 0.5f;
-  w.core.dirtAccounts.added[DirtMud] += double(0.5f);
+  CoreOf(w.core).dirtAccounts.added[DirtMud] += double(0.5f);
   AddCarriers(w);
   tn::test::WeatherOf(w.weather).drops[0].dirt[DirtOrganic] = 0.125;
   tn::test::WeatherOf(w.weather).drops[2].dirt[DirtAlgae] = 0.25;
-  w.core.hoseMap[{0, 4}][0].dirt[DirtMud] = 0.0625;
-  w.core.hoseMap[{2, 1}][1].dirt[DirtNutrient] = 1.5;
-  w.core.dirtAccounts.added[DirtOrganic] += 0.125;
-  w.core.dirtAccounts.added[DirtAlgae] += 0.25;
-  w.core.dirtAccounts.added[DirtMud] += 0.0625;
-  w.core.dirtAccounts.added[DirtNutrient] += 1.5;
-  w.core.dirtAccounts.rounding[DirtMud] = -3e-9;
-  w.core.dirtAccounts.added[DirtMud] -= 3e-9;
-  w.core.oxygenMap[7] = 0.5;
-  w.core.oxygenMap[2] = 1.25;
+  CoreOf(w.core).hoseMap[{0, 4}][0].dirt[DirtMud] = 0.0625;
+  CoreOf(w.core).hoseMap[{2, 1}][1].dirt[DirtNutrient] = 1.5;
+  CoreOf(w.core).dirtAccounts.added[DirtOrganic] += 0.125;
+  CoreOf(w.core).dirtAccounts.added[DirtAlgae] += 0.25;
+  CoreOf(w.core).dirtAccounts.added[DirtMud] += 0.0625;
+  CoreOf(w.core).dirtAccounts.added[DirtNutrient] += 1.5;
+  CoreOf(w.core).dirtAccounts.rounding[DirtMud] = -3e-9;
+  CoreOf(w.core).dirtAccounts.added[DirtMud] -= 3e-9;
+  CoreOf(w.core).oxygenMap[7] = 0.5;
+  CoreOf(w.core).oxygenMap[2] = 1.25;
   tn::test::SoilOf(w.soil).earthNutrient[11] = 0.75;
-  w.core.dirtAccounts.added[DirtNutrient] += 0.75;
+  CoreOf(w.core).dirtAccounts.added[DirtNutrient] += 0.75;
 }
 
 std::vector<uint8_t> SectionOf(DirtTestWorld& world) {
@@ -74,17 +74,21 @@ TEST_F(DirtStateRoundTrip, SaveAndLoadGiveTheSameWorld) {
 
   Simulation& a = saved.w();
   Simulation& b = loaded.w();
-  EXPECT_EQ(b.core.dirtChunkList, a.core.dirtChunkList);
-  for (int32_t key : a.core.dirtChunkList) {
-    EXPECT_EQ(std::memcmp(a.core.dirtChunks[size_t(key)]->amount, b.core.dirtChunks[size_t(key)]->amount, 4096), 0);
-    EXPECT_EQ(std::memcmp(a.core.dirtChunks[size_t(key)]->deposit, b.core.dirtChunks[size_t(key)]->deposit, 1024), 0);
+  EXPECT_EQ(CoreOf(b.core).dirtChunkList, CoreOf(a.core).dirtChunkList);
+  for (int32_t key : CoreOf(a.core).dirtChunkList) {
+    EXPECT_EQ(std::memcmp(CoreOf(a.core).dirtChunks[size_t(key)]->amount,
+                          CoreOf(b.core).dirtChunks[size_t(key)]->amount, 4096),
+              0);
+    EXPECT_EQ(std::memcmp(CoreOf(a.core).dirtChunks[size_t(key)]->deposit,
+                          CoreOf(b.core).dirtChunks[size_t(key)]->deposit, 1024),
+              0);
   }
-  EXPECT_EQ(std::memcmp(&a.core.dirtAccounts, &b.core.dirtAccounts, sizeof(DirtAccounts)), 0);
+  EXPECT_EQ(std::memcmp(&CoreOf(a.core).dirtAccounts, &CoreOf(b.core).dirtAccounts, sizeof(DirtAccounts)), 0);
   EXPECT_EQ(tn::test::WeatherOf(b.weather).drops[0].dirt[DirtOrganic], 0.125);
   EXPECT_EQ(tn::test::WeatherOf(b.weather).drops[2].dirt[DirtAlgae], 0.25);
-  EXPECT_EQ((b.core.hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
-  EXPECT_EQ((b.core.hoseMap[{0, 4}][0].dirt[DirtMud]), 0.0625);
-  EXPECT_EQ(b.core.oxygenMap, a.core.oxygenMap);
+  EXPECT_EQ((CoreOf(b.core).hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
+  EXPECT_EQ((CoreOf(b.core).hoseMap[{0, 4}][0].dirt[DirtMud]), 0.0625);
+  EXPECT_EQ(CoreOf(b.core).oxygenMap, CoreOf(a.core).oxygenMap);
   EXPECT_EQ(tn::test::SoilOf(b.soil).earthNutrient, tn::test::SoilOf(a.soil).earthNutrient);
   for (int k = 0; k < DirtLayerCount; ++k)
     EXPECT_EQ(DirtUnexplained(b.dirtTotals(), k), DirtUnexplained(a.dirtTotals(), k));
@@ -105,7 +109,7 @@ TEST_F(DirtStateRoundTrip, RefusesSectionsThatDoNotFitTheWorld) {
   AddCarriers(smaller.w());
   BlobReader in2(blob);
   EXPECT_FALSE(smaller.w().loadDirtState(in2, 24));
-  EXPECT_TRUE(smaller.w().core.dirtChunkList.empty());
+  EXPECT_TRUE(CoreOf(smaller.w().core).dirtChunkList.empty());
 }
 
 TEST(DirtState, HandBuiltVersion18Section) {
@@ -126,6 +130,6 @@ TEST(DirtState, HandBuiltVersion18Section) {
   EXPECT_EQ(world.amount(16, 16, DirtMud), 0.5f);
   EXPECT_EQ(world.amount(16, 16, DirtOrganic), 0.25f);
   EXPECT_EQ(world.deposit(16, 16), 0.0f);
-  EXPECT_EQ(world.w().core.dirtAccounts.added[DirtOrganic], 0.25);
+  EXPECT_EQ(CoreOf(world.w().core).dirtAccounts.added[DirtOrganic], 0.25);
   EXPECT_LT(world.worstUnexplained(), 1e-15);
 }

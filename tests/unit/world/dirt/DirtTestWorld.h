@@ -8,6 +8,9 @@
 #include "TileShapes.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/map/TileKind.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace tn::test {
 
@@ -21,8 +24,8 @@ inline double WorstDirtUnexplained(const Simulation& ca) {
 
 // True when no amount and no deposit of any chunk record is negative (or not a number).
 inline bool DirtAllNonNegative(const Simulation& ca) {
-  for (int32_t key : ca.core.dirtChunkList) {
-    const DirtChunk& c = *ca.core.dirtChunks[size_t(key)];
+  for (int32_t key : CoreOf(ca.core).dirtChunkList) {
+    const DirtChunk& c = *CoreOf(ca.core).dirtChunks[size_t(key)];
     for (const auto& layer : c.amount)
       for (float v : layer)
         if (!(v >= 0)) return false;
@@ -39,13 +42,14 @@ struct DirtTestWorld : SimWorld {
   void stone(int tx, int ty) { map->setTile(tx, ty, TileStone, 0); }
   // Marks every chunk for this tick, as the flow's rebuild does, with a fresh cell-kind snapshot.
   void markAll() {
-    std::fill(ca->core.chunkActive.begin(), ca->core.chunkActive.end(), 1);
-    for (int y = 0; y < ca->core.height; ++y)
-      for (int x = 0; x < ca->core.width; ++x) ca->core.cellKindSnapshot[y][x] = ca->core.cellKind[y][x];
+    std::fill(CoreOf(ca->core).chunkActive.begin(), CoreOf(ca->core).chunkActive.end(), 1);
+    for (int y = 0; y < ca->core.gridHeight(); ++y)
+      for (int x = 0; x < ca->core.gridWidth(); ++x)
+        CoreOf(ca->core).cellKindSnapshot[y][x] = CoreOf(ca->core).cellKind[y][x];
   }
   void setMass(int x, int y, float m) {
-    ca->core.cellMass[y][x] = m;
-    ca->core.cellMassNext[y][x] = m;
+    CoreOf(ca->core).cellMass[y][x] = m;
+    CoreOf(ca->core).cellMassNext[y][x] = m;
   }
   float amount(int x, int y, int layer) {
     const DirtChunk* chunk = ca->core.dirtChunkOf(x, y);
@@ -58,10 +62,10 @@ struct DirtTestWorld : SimWorld {
   double worstUnexplained() const { return WorstDirtUnexplained(*ca); }
   // Runs one transport pass over every chunk with a record.
   void pass(int interval = 2) {
-    ca->core.dirtRunList.clear();
-    for (int32_t key : ca->core.dirtChunkList) {
-      ca->core.dirtChunks[size_t(key)]->inRunList = 1;
-      ca->core.dirtRunList.push_back(key);
+    CoreOf(ca->core).dirtRunList.clear();
+    for (int32_t key : CoreOf(ca->core).dirtChunkList) {
+      CoreOf(ca->core).dirtChunks[size_t(key)]->inRunList = 1;
+      CoreOf(ca->core).dirtRunList.push_back(key);
     }
     ca->core.runDirtTransportPass(interval);
   }

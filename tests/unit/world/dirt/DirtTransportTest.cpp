@@ -32,17 +32,17 @@ class DirtTransport : public ::testing::Test {
 TEST_F(DirtTransport, RunsEveryIntervalOnceDirtExists) {
   ASSERT_EQ(WaterCore::dirtTransportInterval(), 2) << "tests expect TN_DIRTTICKS unset";
   w.core.dirtTransportTick();
-  EXPECT_EQ(w.core.dirtTickCounter, 0) << "no dirt, the counter stands still";
+  EXPECT_EQ(CoreOf(w.core).dirtTickCounter, 0) << "no dirt, the counter stands still";
   w.core.addDirtFromSource(5, 5, DirtMud, 0.5, DirtFromConsole);
   chunkOf(5, 5).flowSeen = 1;
   w.core.dirtTransportTick();
-  EXPECT_EQ(w.core.dirtTickCounter, 1);
+  EXPECT_EQ(CoreOf(w.core).dirtTickCounter, 1);
   EXPECT_EQ(chunkOf(5, 5).flowSeen, 1);
   w.core.dirtTransportTick();
-  EXPECT_EQ(w.core.dirtTickCounter, 0);
+  EXPECT_EQ(CoreOf(w.core).dirtTickCounter, 0);
   EXPECT_EQ(chunkOf(5, 5).flowSeen, 0);
   EXPECT_EQ(chunkOf(5, 5).inRunList, 0);
-  EXPECT_TRUE(w.core.dirtRunList.empty());
+  EXPECT_TRUE(CoreOf(w.core).dirtRunList.empty());
 }
 
 TEST_F(DirtTransport, WaterLeavingRightTakesAllDirtAlong) {
@@ -75,14 +75,14 @@ TEST_F(DirtTransport, StillWetCellKeepsItsDirt) {
 }
 
 TEST_F(DirtTransport, DirtIntoAnUnmarkedChunkGoesStraightIntoItsAmounts) {
-  w.core.chunkActive[1] = 0;  // the chunk right of chunk 0
+  CoreOf(w.core).chunkActive[1] = 0;  // the chunk right of chunk 0
   w.core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
   chunkOf(15, 2).flowRight[2][16] = 0.5f;
-  w.core.dirtRunList = {0};
+  CoreOf(w.core).dirtRunList = {0};
   chunkOf(15, 2).inRunList = 1;
   w.core.runDirtTransportPass(2);
   EXPECT_NEAR(world.amount(16, 2, DirtMud), 0.05f, 1e-8);
-  EXPECT_EQ(w.core.dirtChunks[1]->inRunList, 0);
+  EXPECT_EQ(CoreOf(w.core).dirtChunks[1]->inRunList, 0);
   EXPECT_LT(world.worstUnexplained(), 1e-12);
 }
 
@@ -91,7 +91,7 @@ TEST_F(DirtTransport, DirtIntoAMarkedChunkMakesItJoinThePass) {
   chunkOf(15, 2).flowRight[2][16] = 1.0f;
   w.core.addDirtFromSource(16, 2, DirtMud, 0.2, DirtFromConsole);
   chunkOf(16, 2).flowRight[2][1] = 1.0f;  // cell (16, 2) sends everything on to (17, 2)
-  w.core.dirtRunList = {0};  // only the first chunk starts the pass
+  CoreOf(w.core).dirtRunList = {0};  // only the first chunk starts the pass
   chunkOf(15, 2).inRunList = 1;
   w.core.runDirtTransportPass(2);
   EXPECT_NEAR(world.amount(16, 2, DirtMud), 0.1f, 1e-7) << "received while in the pass";
@@ -125,7 +125,7 @@ TEST_F(DirtTransport, SettlingAtTheLongestIntervalTakesAtMostAllMud) {
 
 TEST_F(DirtTransport, DepositAboveAnOpenCellIsStirredUpWhole) {
   chunkOf(5, 5).deposit[cell(5, 5)] = 0.3f;
-  w.core.dirtAccounts.added[DirtMud] = double(0.3f);
+  CoreOf(w.core).dirtAccounts.added[DirtMud] = double(0.3f);
   world.pass();
   EXPECT_EQ(world.deposit(5, 5), 0.0f);
   EXPECT_NEAR(world.amount(5, 5, DirtMud) + world.amount(5, 6, DirtMud), 0.3f, 1e-7);
@@ -176,12 +176,12 @@ TEST_F(DirtTransport, DampCellHandsDirtToItsFirstWetNeighbour) {
 }
 
 TEST_F(DirtTransport, EmptiedChunkIsFreedAndLeavesTheList) {
-  w.core.chunkActive[1] = 0;
+  CoreOf(w.core).chunkActive[1] = 0;
   w.core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
   chunkOf(15, 2).flowRight[2][16] = 1.0f;
   world.pass();
-  EXPECT_EQ(w.core.dirtChunks[0], nullptr);
-  EXPECT_EQ(w.core.dirtChunkList, (std::vector<int32_t>{1}));
+  EXPECT_EQ(CoreOf(w.core).dirtChunks[0], nullptr);
+  EXPECT_EQ(CoreOf(w.core).dirtChunkList, (std::vector<int32_t>{1}));
 }
 
 TEST(DirtTransportEdge, CellsAtTheGridEdgeFollowTheirWater) {

@@ -63,7 +63,7 @@ TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorld) {
 TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorldWhenTheRunListHoldsSeveralBatches) {
   ExpectTheSameWorldOnEveryThreadCount(WideMuddyDamBreak, 60, 20, [](DirtTestWorld& single, int tick) {
     if (tick == 1) {
-      ASSERT_GT(single.w().core.dirtChunkList.size(), 2 * tn::TickScheduler::ChunkBatch);
+      ASSERT_GT(CoreOf(single.w().core).dirtChunkList.size(), 2 * tn::TickScheduler::ChunkBatch);
     }
   });
 }
@@ -86,8 +86,8 @@ TEST(DirtTransportThreads, FourAndEightLanePlansGiveTheSameWorld) {
 TEST(DirtTransportThreads, TheOverlayMadeInPartsListsTheCellsOfOneThreadInTheirOrder) {
   DirtTestWorld single = MuddyDamBreak();
   DirtTestWorld threaded = MuddyDamBreak();
-  single.w().core.scheduler.setThreads(1);
-  threaded.w().core.scheduler.setThreads(8, 0, /*adaptWidth=*/false);
+  CoreOf(single.w().core).scheduler.setThreads(1);
+  CoreOf(threaded.w().core).scheduler.setThreads(8, 0, /*adaptWidth=*/false);
   for (int tick = 0; tick < 30; ++tick) {  // the overlay is made every tenth tick
     single.w().step();
     threaded.w().step();

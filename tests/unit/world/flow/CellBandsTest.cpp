@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "FlowWorld.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -27,13 +30,14 @@ FlowWorld BasinsWorld() {
 TEST(CellBands, EveryThreadCountBooksTheSameRoundingBesideEmptyBands) {
   FlowWorld single = BasinsWorld();
   FlowWorld threaded = BasinsWorld();
-  single.ca->core.scheduler.setThreads(1);
-  threaded.ca->core.scheduler.setThreads(8, 0, /*adaptWidth=*/false);  // eight bands on every tick, however few chunks are marked
+  CoreOf(single.ca->core).scheduler.setThreads(1);
+  CoreOf(threaded.ca->core)
+      .scheduler.setThreads(8, 0, /*adaptWidth=*/false);  // eight bands on every tick, however few chunks are marked
   for (int tick = 1; tick <= 300; ++tick) {
     single.ca->step();
     threaded.ca->step();
     // The rounding book is where a lost or doubled carry shows first; the whole state follows.
-    ASSERT_EQ(threaded.ca->core.pendingRounding, single.ca->core.pendingRounding) << "tick " << tick;
+    ASSERT_EQ(CoreOf(threaded.ca->core).pendingRounding, CoreOf(single.ca->core).pendingRounding) << "tick " << tick;
     if (tick % 50 == 0) {
       ASSERT_EQ(SavedStateHash(*threaded.ca), SavedStateHash(*single.ca)) << "tick " << tick;
     }
@@ -51,14 +55,15 @@ FlowWorld PoolWithRemnants() {
     for (int x = 1; x < 383; ++x) w.water(x, y, 1.0f);
   Simulation* ca = w.ca.get();
   ca->testPassHook = [ca] {
-    for (int column = 1; column < ca->core.chunksPerRow; ++column) {
+    for (int column = 1; column < ca->core.chunkGridWidth(); ++column) {
       if (std::ranges::count(kBandStartsLeftFree, column)) continue;
       const int x = WaterCore::ChunkSize * column - (column % 2);  // the left or the right side
       for (int y = 70; y < 110; y += 3) {
         // The rest of the cell's water goes to the cell below, so that the books stay closed.
-        const float rest = ca->core.cellMass[y][x] - 0.5e-4f;
-        ca->core.cellMass[y][x] = ca->core.cellMassNext[y][x] = 0.5e-4f;
-        ca->core.cellMass[y + 1][x] = ca->core.cellMassNext[y + 1][x] = ca->core.cellMass[y + 1][x] + rest;
+        const float rest = CoreOf(ca->core).cellMass[y][x] - 0.5e-4f;
+        CoreOf(ca->core).cellMass[y][x] = CoreOf(ca->core).cellMassNext[y][x] = 0.5e-4f;
+        CoreOf(ca->core).cellMass[y + 1][x] = CoreOf(ca->core).cellMassNext[y + 1][x] =
+            CoreOf(ca->core).cellMass[y + 1][x] + rest;
       }
     }
   };
@@ -68,17 +73,17 @@ FlowWorld PoolWithRemnants() {
 TEST(CellBands, NoBandStartsBesideARemnantAndTheWorldIsThatOfOneThread) {
   FlowWorld single = PoolWithRemnants();
   FlowWorld threaded = PoolWithRemnants();
-  single.ca->core.scheduler.setThreads(1);
-  threaded.ca->core.scheduler.setThreads(8, 0, /*adaptWidth=*/false);
+  CoreOf(single.ca->core).scheduler.setThreads(1);
+  CoreOf(threaded.ca->core).scheduler.setThreads(8, 0, /*adaptWidth=*/false);
   for (int tick = 1; tick <= 100; ++tick) {
     single.ca->step();
     threaded.ca->step();
-    const std::vector<int32_t>& starts = threaded.ca->core.cellBands.starts();
+    const std::vector<int32_t>& starts = CoreOf(threaded.ca->core).cellBands.starts();
     ASSERT_GE(starts.size(), 4u) << "tick " << tick;  // the pool still splits into bands
     for (size_t k = 1; k + 1 < starts.size(); ++k)
       ASSERT_TRUE(std::ranges::count(kBandStartsLeftFree, starts[k])) << "band start " << starts[k] << ", tick " << tick;
     if (tick % 10 == 0) {
-      ASSERT_EQ(threaded.ca->core.pendingRounding, single.ca->core.pendingRounding) << "tick " << tick;
+      ASSERT_EQ(CoreOf(threaded.ca->core).pendingRounding, CoreOf(single.ca->core).pendingRounding) << "tick " << tick;
       ASSERT_EQ(SavedStateHash(*threaded.ca), SavedStateHash(*single.ca)) << "tick " << tick;
     }
   }

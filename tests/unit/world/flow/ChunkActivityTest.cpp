@@ -27,20 +27,20 @@ TEST(ChunkActivity, StillBasinSleepsOnExactlyTheHundredthCalmTick) {
   FlowWorld w = StillBasin();
   const size_t c = w.chunkOf(20, 28);
   w.ticks(99);
-  EXPECT_EQ(w.ca->core.chunkState[c], ChunkActive);
-  EXPECT_EQ(w.ca->core.chunkCalmTicks[c], 99);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[c], ChunkActive);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkCalmTicks[c], 99);
   w.ticks(1);
-  EXPECT_EQ(w.ca->core.chunkState[c], ChunkSleeping);
-  EXPECT_EQ(w.ca->core.chunkCalmTicks[c], 0);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[c], ChunkSleeping);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkCalmTicks[c], 0);
   w.ticks(150);
-  EXPECT_EQ(w.ca->core.chunkState[c], ChunkSleeping);
-  EXPECT_EQ(w.ca->core.activeChunkCount, 0u);
-  EXPECT_EQ(w.ca->core.sleepingChunkCount, 1u);
-  EXPECT_EQ(w.ca->core.scheduler.markedChunks(), 0u);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[c], ChunkSleeping);
+  EXPECT_EQ(CoreOf(w.ca->core).activeChunkCount, 0u);
+  EXPECT_EQ(CoreOf(w.ca->core).sleepingChunkCount, 1u);
+  EXPECT_EQ(CoreOf(w.ca->core).scheduler.markedChunks(), 0u);
 
   w.ca->core.wakeChunk(20, 28);
-  EXPECT_EQ(w.ca->core.chunkState[c], ChunkActive);
-  EXPECT_EQ(w.ca->core.chunkEdges[c], EdgeAll);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[c], ChunkActive);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkEdges[c], EdgeAll);
 }
 
 TEST(ChunkActivity, RearmWakesOnlySleepingChunks) {
@@ -48,9 +48,9 @@ TEST(ChunkActivity, RearmWakesOnlySleepingChunks) {
   w.ticks(100);
   const size_t idle = w.chunkOf(2, 2);
   w.ca->core.rearmChunk(2, 2);
-  EXPECT_EQ(w.ca->core.chunkState[idle], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[idle], ChunkIdle);
   w.ca->core.rearmChunk(20, 28);
-  EXPECT_EQ(w.ca->core.chunkState[w.chunkOf(20, 28)], ChunkActive);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[w.chunkOf(20, 28)], ChunkActive);
   w.ca->core.rearmChunk(-1, 5);  // outside the grid: nothing
   w.ca->core.wakeChunk(5, 999);
 }
@@ -59,10 +59,10 @@ TEST(ChunkActivity, ChangedWaterWakesTheBasinAfterTheCalmPeriod) {
   FlowWorld w = StillBasin();
   w.ticks(50);
   // A change below the movement threshold, made directly: the comparison with the snapshot finds it.
-  w.ca->core.cellMass[28][20] += 0.01f;
-  w.ca->core.cellMassNext[28][20] += 0.01f;
+  CoreOf(w.ca->core).cellMass[28][20] += 0.01f;
+  CoreOf(w.ca->core).cellMassNext[28][20] += 0.01f;
   w.ticks(50);
-  EXPECT_EQ(w.ca->core.chunkState[w.chunkOf(20, 28)], ChunkActive);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[w.chunkOf(20, 28)], ChunkActive);
 }
 
 TEST(ChunkActivity, DropInEmptyWorldIsMarkedAndItsChunkGoesIdleWhenTheWaterIsGone) {
@@ -70,14 +70,14 @@ TEST(ChunkActivity, DropInEmptyWorldIsMarkedAndItsChunkGoesIdleWhenTheWaterIsGon
   w.water(5, 20, 0.5f);
   const size_t c = w.chunkOf(5, 20);
   w.ticks(1);
-  EXPECT_EQ(w.ca->core.chunkActive[c], 1);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[c], 1);
   int ticks = 1;
-  while (ticks < 200 && w.ca->core.activeChunkCount > 0) {
+  while (ticks < 200 && CoreOf(w.ca->core).activeChunkCount > 0) {
     w.ticks(1);
     ++ticks;
   }
   EXPECT_LT(ticks, 200);
-  EXPECT_EQ(w.ca->core.chunkState[c], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[c], ChunkIdle);
   // Over the void the water fell as a drip; once the drip has left at the bottom, it is all back.
   while (ticks < 400 && !tn::test::WeatherOf(w.ca->weather).drops.empty()) {
     w.ticks(1);
@@ -91,8 +91,8 @@ TEST(ChunkActivity, DropInEmptyWorldIsMarkedAndItsChunkGoesIdleWhenTheWaterIsGon
 struct ChunkRow : FlowWorld {
   ChunkRow() : FlowWorld(6, 2) {}
   void set(size_t c, uint8_t state, uint8_t edges) {
-    ca->core.chunkState[c] = state;
-    ca->core.chunkEdges[c] = edges;
+    CoreOf(ca->core).chunkState[c] = state;
+    CoreOf(ca->core).chunkEdges[c] = edges;
   }
 };
 
@@ -100,12 +100,12 @@ TEST(ChunkActivity, WaterOnTheRightEdgeMarksTheIdleNeighbour) {
   ChunkRow w;
   w.set(0, ChunkActive, EdgeRight);
   w.ca->core.rebuildChunkActivity();
-  EXPECT_EQ(w.ca->core.chunkActive[0], 1);
-  EXPECT_EQ(w.ca->core.chunkActive[1], 1);
-  EXPECT_EQ(w.ca->core.chunkActive[2], 0);
-  EXPECT_EQ(w.ca->core.chunkState[1], ChunkIdle);  // marking leaves the state alone
-  EXPECT_EQ(w.ca->core.scheduler.markedChunks(), 2u);
-  EXPECT_EQ(w.ca->core.activeChunkCount, 1u);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[0], 1);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[1], 1);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[2], 0);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[1], ChunkIdle);  // marking leaves the state alone
+  EXPECT_EQ(CoreOf(w.ca->core).scheduler.markedChunks(), 2u);
+  EXPECT_EQ(CoreOf(w.ca->core).activeChunkCount, 1u);
 }
 
 TEST(ChunkActivity, SleepingNeighbourWithWaterOnTheCommonEdgeIsMarked) {
@@ -114,9 +114,9 @@ TEST(ChunkActivity, SleepingNeighbourWithWaterOnTheCommonEdgeIsMarked) {
   w.set(1, ChunkSleeping, EdgeLeft);
   w.set(2, ChunkSleeping, EdgeLeft);
   w.ca->core.rebuildChunkActivity();
-  EXPECT_EQ(w.ca->core.chunkActive[1], 1);
-  EXPECT_EQ(w.ca->core.chunkActive[2], 0);
-  EXPECT_EQ(w.ca->core.sleepingChunkCount, 2u);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[1], 1);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[2], 0);
+  EXPECT_EQ(CoreOf(w.ca->core).sleepingChunkCount, 2u);
 }
 
 TEST(ChunkActivity, ReloadWakesSleepingChunksButNoIdleOne) {
@@ -124,9 +124,9 @@ TEST(ChunkActivity, ReloadWakesSleepingChunksButNoIdleOne) {
   w.set(1, ChunkSleeping, EdgeBottom);
   w.map->rebuildCellMasks();
   w.ca->wakeChangedTiles();
-  EXPECT_EQ(w.ca->core.chunkState[0], ChunkIdle);
-  EXPECT_EQ(w.ca->core.chunkState[1], ChunkActive);
-  EXPECT_EQ(w.ca->core.chunkEdges[1], EdgeAll);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[0], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[1], ChunkActive);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkEdges[1], EdgeAll);
   EXPECT_TRUE(AnimalsOf(w.ca->animals).changedTiles.empty());
 }
 
@@ -136,7 +136,7 @@ TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
   w.ca->wakeChangedTiles();  // the rebuild of the shapes
   w.map->putTile(5, 1, TileStone, 0);
   w.ca->wakeChangedTiles();
-  EXPECT_EQ(w.ca->core.chunkState[2], ChunkActive);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[2], ChunkActive);
   ASSERT_EQ(AnimalsOf(w.ca->animals).changedTiles.size(), 1u);
   EXPECT_EQ(AnimalsOf(w.ca->animals).changedTiles[0], std::make_pair(5, 1));
 }
@@ -144,43 +144,43 @@ TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
 TEST(ChunkActivity, ChunkThatRunsDryLosesItsMomentum) {
   ChunkRow w;
   w.set(0, ChunkActive, EdgeAll);
-  w.ca->core.chunkActive[0] = 1;
-  w.ca->core.horizontalFlux[3][4] = 0.3f;
-  w.ca->core.scheduler.planMarkedPieces(w.ca->core.chunkMarking());
+  CoreOf(w.ca->core).chunkActive[0] = 1;
+  CoreOf(w.ca->core).horizontalFlux[3][4] = 0.3f;
+  CoreOf(w.ca->core).scheduler.planMarkedPieces(w.ca->core.chunkMarking());
   w.ca->core.updateChunkActivity();
-  EXPECT_EQ(w.ca->core.horizontalFlux[3][4], 0.0f);
-  EXPECT_EQ(w.ca->core.chunkState[0], ChunkIdle);
-  EXPECT_EQ(w.ca->core.chunkEdges[0], 0);
+  EXPECT_EQ(CoreOf(w.ca->core).horizontalFlux[3][4], 0.0f);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[0], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkEdges[0], 0);
 }
 
 TEST(ChunkActivity, EdgeFlagsFollowTheWetCells) {
   ChunkRow w;
-  w.ca->core.chunkActive[1] = 1;
-  w.ca->core.wetFlags[0][20] = 1;   // top row
-  w.ca->core.wetFlags[7][31] = 1;   // right column
-  w.ca->core.chunkMaxFlux[1] = 0.5f;
-  w.ca->core.scheduler.planMarkedPieces(w.ca->core.chunkMarking());
+  CoreOf(w.ca->core).chunkActive[1] = 1;
+  CoreOf(w.ca->core).wetFlags[0][20] = 1;   // top row
+  CoreOf(w.ca->core).wetFlags[7][31] = 1;   // right column
+  CoreOf(w.ca->core).chunkMaxFlux[1] = 0.5f;
+  CoreOf(w.ca->core).scheduler.planMarkedPieces(w.ca->core.chunkMarking());
   w.ca->core.updateChunkActivity();
-  EXPECT_EQ(w.ca->core.chunkEdges[1], EdgeTop | EdgeRight);
-  EXPECT_EQ(w.ca->core.chunkState[1], ChunkActive);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkEdges[1], EdgeTop | EdgeRight);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[1], ChunkActive);
 }
 
 TEST(EdgeProbe, WaterPressingOnAnUnmarkedChunkKeepsItsChunkAwakeAndMovesNothing) {
   ChunkRow w;
   w.solid(0, 48, 10, 11);
   w.water(15, 9, 1.0f);
-  w.ca->core.chunkEdges[0] = 0;  // the edge flags do not mark the neighbour
+  CoreOf(w.ca->core).chunkEdges[0] = 0;  // the edge flags do not mark the neighbour
   Simulation& ca = *w.ca;
   ca.core.rebuildChunkActivity();
-  ASSERT_EQ(ca.core.chunkActive[1], 0);
+  ASSERT_EQ(CoreOf(ca.core).chunkActive[1], 0);
   ca.core.computeHead();
   ca.core.horizontalPhase();
   ca.core.probeInactiveEdges();
-  EXPECT_EQ(ca.core.chunkEdgeFlux[4 * 0 + EdgeIndexRight], 0.2f);
-  EXPECT_GE(ca.core.chunkMaxFlux[0], 0.2f);
-  EXPECT_EQ(ca.core.chunkMaxFlux[1], 0.0f);
-  EXPECT_EQ(ca.core.cellMassNext[9][16], 0.0f);
-  EXPECT_EQ(ca.core.chunkEdgeFlux[4 * 1 + EdgeIndexLeft], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).chunkEdgeFlux[4 * 0 + EdgeIndexRight], 0.2f);
+  EXPECT_GE(CoreOf(ca.core).chunkMaxFlux[0], 0.2f);
+  EXPECT_EQ(CoreOf(ca.core).chunkMaxFlux[1], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMassNext[9][16], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).chunkEdgeFlux[4 * 1 + EdgeIndexLeft], 0.0f);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include "FlowWorld.h"
 #include "StateAccess.h"
 
+using tn::test::CoreOf;
+
 namespace {
 
 double GridWater(const Simulation& ca) {
   double total = 0.0;
-  for (int y = 0; y < ca.core.height; ++y)
-    for (int x = 0; x < ca.core.width; ++x) total += ca.core.cellMass[y][x];
+  for (int y = 0; y < ca.core.gridHeight(); ++y)
+    for (int x = 0; x < ca.core.gridWidth(); ++x) total += CoreOf(ca.core).cellMass[y][x];
   return total;
 }
 
@@ -35,14 +37,14 @@ TEST(Displacement, OnlyOpenDirectNeighbourTakesEverything) {
   w.solid(9, 10, 10, 11);
   w.solid(11, 12, 10, 11);
   w.solid(10, 11, 11, 12);
-  w.ca->core.cellMassNext[9][10] = 0.7f;  // whatever the next mass was before
+  CoreOf(w.ca->core).cellMassNext[9][10] = 0.7f;  // whatever the next mass was before
   Displace(w);
   EXPECT_EQ(w.mass(10, 9), 0.9f);
-  EXPECT_EQ(w.ca->core.cellMassNext[9][10], 0.9f);
-  EXPECT_EQ(w.ca->core.wetFlags[9][10], 1);
+  EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[9][10], 0.9f);
+  EXPECT_EQ(CoreOf(w.ca->core).wetFlags[9][10], 1);
   EXPECT_EQ(w.mass(10, 10), 0.0f);
-  EXPECT_EQ(w.ca->core.cellMassNext[10][10], 0.0f);
-  EXPECT_EQ(w.ca->core.wetFlags[10][10], 0);
+  EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[10][10], 0.0f);
+  EXPECT_EQ(CoreOf(w.ca->core).wetFlags[10][10], 0);
 }
 
 TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
@@ -55,7 +57,7 @@ TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
   EXPECT_EQ(w.mass(9, 10), third);
   EXPECT_EQ(w.mass(11, 10), float(double(0.9f) - 2.0 * double(third)));
   EXPECT_EQ(w.mass(9, 9), 0.0f);
-  EXPECT_NEAR(GridWater(*w.ca) + w.ca->core.pendingRounding, before, 1e-12);
+  EXPECT_NEAR(GridWater(*w.ca) + CoreOf(w.ca->core).pendingRounding, before, 1e-12);
 }
 
 // One unit in thirds: the last cell gets 1 minus the two thirds the others received, and nothing is
@@ -63,12 +65,12 @@ TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
 TEST(Displacement, ThirdsOfOneUnitPlaceEverything) {
   FlowWorld w = Covered(1.0f);
   w.solid(10, 11, 11, 12);
-  const double roundingBefore = w.ca->core.pendingRounding;
+  const double roundingBefore = CoreOf(w.ca->core).pendingRounding;
   Displace(w);
   EXPECT_EQ(w.mass(10, 9), 0.33333334f);
   EXPECT_EQ(w.mass(9, 10), 0.33333334f);
   EXPECT_EQ(w.mass(11, 10), 0.33333331f);
-  EXPECT_EQ(w.ca->core.pendingRounding, roundingBefore);
+  EXPECT_EQ(CoreOf(w.ca->core).pendingRounding, roundingBefore);
 }
 
 TEST(Displacement, NearestRingIsSearchedWhenNoNeighbourIsOpen) {
@@ -95,7 +97,7 @@ TEST(Displacement, NoOpenCellWithinTwelveRingsDropsTheWater) {
   EXPECT_EQ(drop.vy, 0.5);
   EXPECT_EQ(drop.splash + drop.drip + drop.forming + drop.snow, 0);
   EXPECT_EQ(w.mass(10, 10), 0.0f);
-  EXPECT_GE(w.ca->core.chunkMaxFlux[w.chunkOf(10, 10)], 0.8f);
+  EXPECT_GE(CoreOf(w.ca->core).chunkMaxFlux[w.chunkOf(10, 10)], 0.8f);
 }
 
 TEST(Displacement, TargetsInUnmarkedChunksAreNotUsed) {
@@ -105,7 +107,7 @@ TEST(Displacement, TargetsInUnmarkedChunksAreNotUsed) {
   w.solid(14, 15, 5, 6);
   w.solid(15, 16, 4, 5);
   w.solid(15, 16, 6, 7);
-  w.ca->core.chunkEdges[0] = 0;  // keep the right chunk unmarked
+  CoreOf(w.ca->core).chunkEdges[0] = 0;  // keep the right chunk unmarked
   Displace(w);
   EXPECT_EQ(w.mass(16, 5), 0.0f);
   EXPECT_GT(w.mass(13, 5) + w.mass(14, 4) + w.mass(14, 6) + w.mass(13, 4), 0.0f);
@@ -143,7 +145,7 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
   // the last chunk is eight cells wide.
   FlowWorld w(5, 2);  // 40 x 16 cells, three chunks
   Simulation& ca = *w.ca;
-  ca.core.chunkActive[0] = ca.core.chunkActive[1] = ca.core.chunkActive[2] = 1;
+  CoreOf(ca.core).chunkActive[0] = CoreOf(ca.core).chunkActive[1] = CoreOf(ca.core).chunkActive[2] = 1;
   const float masses[] = {0.0f, -0.0f, 0.4f, 0.0f, std::nanf(""), 1e-30f, 0.0f};
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
@@ -151,8 +153,8 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
     for (int x = 0; x < 40; ++x) {
       const uint32_t r = next();
       const bool openRow = y % 5 == 2 && x < 16;
-      ca.core.cellKindSnapshot[y][x] = uint8_t(r % 3 == 0 || openRow ? 0 : r % 5 == 0 ? 2 : 1);
-      ca.core.cellMass[y][x] = masses[next() % 7];
+      CoreOf(ca.core).cellKindSnapshot[y][x] = uint8_t(r % 3 == 0 || openRow ? 0 : r % 5 == 0 ? 2 : 1);
+      CoreOf(ca.core).cellMass[y][x] = masses[next() % 7];
       if (x >= 16) continue;  // the right chunk has no dirt record
       DirtChunk& dirt = ca.core.dirtChunkAt(x, y);
       const int i = WaterCore::dirtCellIndex(x, y);
@@ -170,7 +172,9 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
     std::vector<int> columns, expected;
     for (const FoundCell& cell : cells) columns.push_back(cell.column);
     for (int x = 0; x < 40; ++x) {
-      if (ca.core.cellKindSnapshot[y][x] && (ca.core.cellMass[y][x] > 0.0f || ca.core.cellHoldsDirt(x, y))) expected.push_back(x);
+      if (CoreOf(ca.core).cellKindSnapshot[y][x] &&
+          (CoreOf(ca.core).cellMass[y][x] > 0.0f || ca.core.cellHoldsDirt(x, y)))
+        expected.push_back(x);
     }
     EXPECT_EQ(columns, expected) << "row " << y;
     found += int(columns.size());

@@ -6,6 +6,9 @@
 #include "FlowWorld.h"
 #include "world/flow/HeadKernels.h"
 #include "world/flow/HorizontalFlowKernels.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -17,9 +20,9 @@ TEST(HorizontalFlow, FullCellBetweenDryCellsGivesAFifthToEachSideInTheFirstTick)
   EXPECT_EQ(w.mass(9, 19), 0.2f);
   EXPECT_EQ(w.mass(11, 19), 0.2f);
   EXPECT_NEAR(w.mass(10, 19), 0.6, 1e-7);
-  EXPECT_EQ(w.ca->core.wetFlags[19][9], 1);
-  EXPECT_EQ(w.ca->core.horizontalFlux[19][10], 0.2f);
-  EXPECT_EQ(w.ca->core.horizontalFlux[19][9], -0.2f);
+  EXPECT_EQ(CoreOf(w.ca->core).wetFlags[19][9], 1);
+  EXPECT_EQ(CoreOf(w.ca->core).horizontalFlux[19][10], 0.2f);
+  EXPECT_EQ(CoreOf(w.ca->core).horizontalFlux[19][9], -0.2f);
 }
 
 TEST(HorizontalFlow, SolidFacesAndDryFacesCarryNothing) {
@@ -28,8 +31,8 @@ TEST(HorizontalFlow, SolidFacesAndDryFacesCarryNothing) {
   w.solid(11, 12, 19, 20);
   w.water(10, 19, 1.0f);
   w.ticks(1);
-  EXPECT_EQ(w.ca->core.horizontalFlux[19][10], 0.0f);  // against the solid cell
-  EXPECT_EQ(w.ca->core.horizontalFlux[19][2], 0.0f);   // between two dry cells
+  EXPECT_EQ(CoreOf(w.ca->core).horizontalFlux[19][10], 0.0f);  // against the solid cell
+  EXPECT_EQ(CoreOf(w.ca->core).horizontalFlux[19][2], 0.0f);   // between two dry cells
   EXPECT_EQ(w.mass(12, 19), 0.0f);
   EXPECT_EQ(w.mass(9, 19), 0.2f);
 }
@@ -82,10 +85,10 @@ TEST(CellPhase, RemnantJoinsTheWetCellBelowFirst) {
   w.water(9, 19, 1.0f);
   w.ca->core.rebuildChunkActivity();
   w.ca->core.mergeDroplet(10, 19);
-  EXPECT_EQ(w.ca->core.cellMassNext[19][10], 0.0f);
-  EXPECT_EQ(w.ca->core.cellMassNext[20][10], 1.0f + 0.00005f);
-  EXPECT_EQ(w.ca->core.cellMassNext[19][9], 1.0f);
-  EXPECT_EQ(w.ca->core.wetFlagsNext[19][10], 0);
+  EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[19][10], 0.0f);
+  EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[20][10], 1.0f + 0.00005f);
+  EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[19][9], 1.0f);
+  EXPECT_EQ(CoreOf(w.ca->core).wetFlagsNext[19][10], 0);
 }
 
 TEST(CellPhase, RemnantWithoutWetNeighbourStays) {
@@ -94,8 +97,8 @@ TEST(CellPhase, RemnantWithoutWetNeighbourStays) {
   w.water(12, 19, 1.0f);  // not a direct neighbour
   w.ca->core.rebuildChunkActivity();
   w.ca->core.mergeDroplet(10, 19);
-  EXPECT_EQ(w.ca->core.cellMassNext[19][10], 0.00005f);
-  EXPECT_EQ(w.ca->core.wetFlagsNext[19][10], 0);
+  EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[19][10], 0.00005f);
+  EXPECT_EQ(CoreOf(w.ca->core).wetFlagsNext[19][10], 0);
 }
 
 TEST(ConfinedCells, HalfFullCellUnderACeilingIsConfined) {
@@ -109,7 +112,7 @@ TEST(ConfinedCells, HalfFullCellUnderACeilingIsConfined) {
     w.solid(0, 32, 17, 18);
     w.water(10, 16, c.mass);
     w.ticks(1);
-    EXPECT_EQ(w.ca->core.confinedFlags[16][10], c.confined) << c.mass;
+    EXPECT_EQ(CoreOf(w.ca->core).confinedFlags[16][10], c.confined) << c.mass;
   }
 }
 
@@ -118,7 +121,7 @@ TEST(ConfinedCells, RowZeroIsNeverConfined) {
   w.solid(0, 32, 1, 2);
   w.water(10, 0, 1.0f);
   w.ticks(1);
-  EXPECT_EQ(w.ca->core.confinedFlags[0][10], 0);
+  EXPECT_EQ(CoreOf(w.ca->core).confinedFlags[0][10], 0);
 }
 
 TEST(ConfinedCells, TopOfAConfinedColumnLearnsTheLevelOfItsBottom) {
@@ -133,10 +136,11 @@ TEST(ConfinedCells, TopOfAConfinedColumnLearnsTheLevelOfItsBottom) {
   ca.core.rebuildChunkActivity();
   ca.core.computeHead();
   ca.core.horizontalPhase();
-  for (int y = 16; y < 20; ++y) EXPECT_EQ(ca.core.confinedFlags[y][10], 1) << y;
-  const float level = (ca.core.weightAbove[19][10] + masses[3]) + ca.core.compressionBelow[19][10];
-  const float expected = std::max(0.0f, ((level - 1.02f * 3.0f) - masses[0]) - ca.core.compressionBelow[16][10]);
-  EXPECT_EQ(ca.core.weightAbove[16][10], expected);
+  for (int y = 16; y < 20; ++y) EXPECT_EQ(CoreOf(ca.core).confinedFlags[y][10], 1) << y;
+  const float level = (CoreOf(ca.core).weightAbove[19][10] + masses[3]) + CoreOf(ca.core).compressionBelow[19][10];
+  const float expected =
+      std::max(0.0f, ((level - 1.02f * 3.0f) - masses[0]) - CoreOf(ca.core).compressionBelow[16][10]);
+  EXPECT_EQ(CoreOf(ca.core).weightAbove[16][10], expected);
   EXPECT_GT(expected, 0.0f);
 }
 
@@ -156,18 +160,18 @@ TEST(HeadComputation, StillColumnCountsCellsAndWeighsWhatRestsOnIt) {
   ca.core.computeHead();
   ca.core.horizontalPhase();
   for (int y = 28; y < 32; ++y) {
-    EXPECT_EQ(ca.core.cellsBelow[y][10], float(31 - y)) << y;
-    EXPECT_NEAR(ca.core.compressionBelow[y][10], 0.0, 1e-6) << y;
+    EXPECT_EQ(CoreOf(ca.core).cellsBelow[y][10], float(31 - y)) << y;
+    EXPECT_NEAR(CoreOf(ca.core).compressionBelow[y][10], 0.0, 1e-6) << y;
   }
-  EXPECT_NEAR(ca.core.weightAbove[31][10], double(w.mass(10, 28)) + w.mass(10, 29) + w.mass(10, 30), 1e-5);
-  EXPECT_EQ(ca.core.cellsAbove[31][10], 3.0f);
+  EXPECT_NEAR(CoreOf(ca.core).weightAbove[31][10], double(w.mass(10, 28)) + w.mass(10, 29) + w.mass(10, 30), 1e-5);
+  EXPECT_EQ(CoreOf(ca.core).cellsAbove[31][10], 3.0f);
   // Every cell of a column of n cells conducts min(0.2, 0.3 / n).
   for (int y = 28; y < 32; ++y) {
     float weight, count, head, conductance;
     const float countAbove = float(std::max(0, y - 29));
-    tn::HeadChainCell(w.mass(10, y - 1), 0.0f, countAbove, false, w.mass(10, y),
-                      false, ca.core.cellsBelow[y][10], ca.core.compressionBelow[y][10], 0.3f, weight, count, head, conductance,
-                      [] { return false; });
+    tn::HeadChainCell(w.mass(10, y - 1), 0.0f, countAbove, false, w.mass(10, y), false,
+                      CoreOf(ca.core).cellsBelow[y][10], CoreOf(ca.core).compressionBelow[y][10], 0.3f, weight, count,
+                      head, conductance, [] { return false; });
     EXPECT_FLOAT_EQ(conductance, 0.3f / 4.0f) << y;
   }
 }
@@ -183,14 +187,15 @@ TEST(HeadComputation, WideSurfaceTestsAgreeOnRandomRows) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
   for (int round = 0; round < 200; ++round) {
-    for (int x = 0; x < ca.core.width; ++x) {
+    for (int x = 0; x < ca.core.gridWidth(); ++x) {
       const float r = u(rng);
-      ca.core.cellMass[3][x] = r < 0.3f ? 0.0f : r < 0.35f ? 0.00005f : u(rng);
-      ca.core.cellKindSnapshot[3][x] = u(rng) < 0.1f ? 1 : 0;
+      CoreOf(ca.core).cellMass[3][x] = r < 0.3f ? 0.0f : r < 0.35f ? 0.00005f : u(rng);
+      CoreOf(ca.core).cellKindSnapshot[3][x] = u(rng) < 0.1f ? 1 : 0;
       w.map->cellKind[w.map->cellIndex(x, 3)] = u(rng) < 0.1f ? 1 : 0;
     }
-    for (size_t c = 0; c < ca.core.chunkActive.size(); ++c) ca.core.chunkActive[c] = u(rng) < 0.5f ? 1 : 0;
-    for (int x = 0; x < ca.core.width; ++x)
+    for (size_t c = 0; c < CoreOf(ca.core).chunkActive.size(); ++c)
+      CoreOf(ca.core).chunkActive[c] = u(rng) < 0.5f ? 1 : 0;
+    for (int x = 0; x < ca.core.gridWidth(); ++x)
       ASSERT_EQ(ca.core.isWideSurface(x, 3), ca.core.isWideSurfaceNearEdge(x, 3)) << "round " << round << " x " << x;
   }
 }
@@ -205,25 +210,27 @@ TEST(HeadComputation, ColumnPassContinuesChainsAsTheOneCellRuleOnRandomRows) {
   int continued = 0;
   for (int round = 0; round < 100; ++round) {
     for (int y : {3, 4}) {
-      for (int x = 0; x < ca.core.width; ++x) {
+      for (int x = 0; x < ca.core.gridWidth(); ++x) {
         const float r = u(rng);
-        ca.core.cellMass[y][x] = r < 0.2f ? 0.0f : r < 0.25f ? 0.00005f : r < 0.6f ? 1.0f : u(rng);
-        ca.core.cellKindSnapshot[y][x] = u(rng) < 0.1f ? 1 : 0;
+        CoreOf(ca.core).cellMass[y][x] = r < 0.2f ? 0.0f : r < 0.25f ? 0.00005f : r < 0.6f ? 1.0f : u(rng);
+        CoreOf(ca.core).cellKindSnapshot[y][x] = u(rng) < 0.1f ? 1 : 0;
         w.map->cellKind[w.map->cellIndex(x, y)] = u(rng) < 0.1f ? 1 : 0;
-        ca.core.cellsBelow[y][x] = float(int(4.0f * u(rng)));
-        ca.core.compressionBelow[y][x] = 0.05f * u(rng);
+        CoreOf(ca.core).cellsBelow[y][x] = float(int(4.0f * u(rng)));
+        CoreOf(ca.core).compressionBelow[y][x] = 0.05f * u(rng);
       }
     }
-    for (size_t c = 0; c < ca.core.chunkActive.size(); ++c) ca.core.chunkActive[c] = u(rng) < 0.5f ? 1 : 0;
-    ca.core.headColumnRow(3, 0, ca.core.width);
-    for (int x = 0; x < ca.core.width; ++x) {
+    for (size_t c = 0; c < CoreOf(ca.core).chunkActive.size(); ++c)
+      CoreOf(ca.core).chunkActive[c] = u(rng) < 0.5f ? 1 : 0;
+    ca.core.headColumnRow(3, 0, ca.core.gridWidth());
+    for (int x = 0; x < ca.core.gridWidth(); ++x) {
       float count, compression;
-      HeadColumnCell(ca.core.cellMass[3][x], ca.core.cellMass[4][x], ca.core.cellsBelow[4][x], ca.core.compressionBelow[4][x],
-                     ca.core.cellKindSnapshot[3][x] != 0, ca.core.cellKindSnapshot[4][x] != 0, count, compression,
+      HeadColumnCell(CoreOf(ca.core).cellMass[3][x], CoreOf(ca.core).cellMass[4][x], CoreOf(ca.core).cellsBelow[4][x],
+                     CoreOf(ca.core).compressionBelow[4][x], CoreOf(ca.core).cellKindSnapshot[3][x] != 0,
+                     CoreOf(ca.core).cellKindSnapshot[4][x] != 0, count, compression,
                      [&] { return ca.core.isWideSurfaceNearEdge(x, 3); });
-      ASSERT_EQ(ca.core.cellsBelow[3][x], count) << "round " << round << " x " << x;
-      ASSERT_EQ(ca.core.compressionBelow[3][x], compression) << "round " << round << " x " << x;
-      continued += ca.core.cellMass[3][x] < 0.99f && count > 0.0f;
+      ASSERT_EQ(CoreOf(ca.core).cellsBelow[3][x], count) << "round " << round << " x " << x;
+      ASSERT_EQ(CoreOf(ca.core).compressionBelow[3][x], compression) << "round " << round << " x " << x;
+      continued += CoreOf(ca.core).cellMass[3][x] < 0.99f && count > 0.0f;
     }
   }
   EXPECT_GT(continued, 500);  // partial cells continue chains, so the question was asked and answered yes

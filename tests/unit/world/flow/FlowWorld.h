@@ -5,6 +5,9 @@
 
 #include "SimWorld.h"
 #include "simulation/scenarios/Scenarios.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 // tilesWide x tilesHigh tiles of open cells.
 struct FlowWorld : tn::test::SimWorld {
@@ -21,7 +24,7 @@ struct FlowWorld : tn::test::SimWorld {
     solid(right, right + 1, top, floor);
   }
   void water(int x, int y, float amount) { ca->core.placeWater(x, y, amount); }
-  float mass(int x, int y) const { return ca->core.cellMass[y][x]; }
+  float mass(int x, int y) const { return CoreOf(ca->core).cellMass[y][x]; }
   size_t chunkOf(int x, int y) const { return size_t(ca->core.chunkIndexOfCell(x, y)); }
   void ticks(int n) {
     for (int i = 0; i < n; ++i) ca->step();

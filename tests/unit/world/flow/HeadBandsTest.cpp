@@ -5,6 +5,9 @@
 
 #include "EveryThreadCount.h"
 #include "FlowWorld.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -33,8 +36,8 @@ FlowWorld PipesWorld() {
 
 int ConfinedCells(const FlowWorld& w) {
   int count = 0;
-  for (int y = 0; y < w.ca->core.height; ++y)
-    for (int x = 0; x < w.ca->core.width; ++x) count += w.ca->core.confinedFlags[y][x] != 0;
+  for (int y = 0; y < w.ca->core.gridHeight(); ++y)
+    for (int x = 0; x < w.ca->core.gridWidth(); ++x) count += CoreOf(w.ca->core).confinedFlags[y][x] != 0;
   return count;
 }
 

@@ -14,6 +14,9 @@
 #include "SimWorld.h"
 #include "world/dirt/DirtRecords.h"
 #include "world/flow/FlowLanes.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -34,21 +37,25 @@ void FillRandomRows(SimWorld& w, unsigned seed) {
   Simulation& ca = *w.ca;
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  std::fill(ca.core.chunkActive.begin(), ca.core.chunkActive.end(), uint8_t(1));
-  for (int y = 0; y < ca.core.height; ++y) {
-    for (int x = 0; x < ca.core.width; ++x) {
+  std::fill(CoreOf(ca.core).chunkActive.begin(), CoreOf(ca.core).chunkActive.end(), uint8_t(1));
+  for (int y = 0; y < ca.core.gridHeight(); ++y) {
+    for (int x = 0; x < ca.core.gridWidth(); ++x) {
       const uint8_t kind = u(rng) < 0.12f ? 1 : 0;
-      ca.core.cellKind[y][x] = ca.core.cellKindSnapshot[y][x] = kind;
+      CoreOf(ca.core).cellKind[y][x] = CoreOf(ca.core).cellKindSnapshot[y][x] = kind;
       float mass = Pick(rng, {0.0f, -0.0f, 1.0f, 0.2f + 0.8f * u(rng), 1.0f + 1.5f * u(rng), 0.6f});
       if (u(rng) < 0.003f) mass = 0.5e-4f;
       if (kind) mass = 0.0f;
-      ca.core.cellMass[y][x] = mass;
-      ca.core.cellMassNext[y][x] = mass > 0.0f ? mass + 0.1f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f, 0.3f * u(rng)});
+      CoreOf(ca.core).cellMass[y][x] = mass;
+      CoreOf(ca.core).cellMassNext[y][x] =
+          mass > 0.0f ? mass + 0.1f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f, 0.3f * u(rng)});
       // No downward flux out of the grid's last row (the flux phases give none there).
-      ca.core.verticalFlux[y][x] = y + 1 < ca.core.height ? Pick(rng, {0.0f, -0.0f, 0.3f * u(rng), 0.05f * u(rng), -0.01f * u(rng)}) : 0.0f;
-      ca.core.horizontalFlux[y][x] = x + 1 < ca.core.width ? Pick(rng, {0.0f, 0.05f * (u(rng) - 0.5f)}) : 0.0f;
-      ca.core.wetFlagsNext[y][x] = u(rng) < 0.5f ? 1 : 0;
-      ca.core.confinedFlags[y][x] = u(rng) < 0.2f ? 1 : 0;
+      CoreOf(ca.core).verticalFlux[y][x] =
+          y + 1 < ca.core.gridHeight() ? Pick(rng, {0.0f, -0.0f, 0.3f * u(rng), 0.05f * u(rng), -0.01f * u(rng)})
+                                       : 0.0f;
+      CoreOf(ca.core).horizontalFlux[y][x] =
+          x + 1 < ca.core.gridWidth() ? Pick(rng, {0.0f, 0.05f * (u(rng) - 0.5f)}) : 0.0f;
+      CoreOf(ca.core).wetFlagsNext[y][x] = u(rng) < 0.5f ? 1 : 0;
+      CoreOf(ca.core).confinedFlags[y][x] = u(rng) < 0.2f ? 1 : 0;
     }
   }
   for (const auto& [column, row] : {std::pair{20, 5}, std::pair{40, 20}}) {
@@ -80,19 +87,20 @@ CellsOutcome CellsPhaseOn(unsigned seed, bool wideLanes) {
   tn::SetWideLanes(wideLanes);
   ca.core.cellsPhase();
   CellsOutcome out;
-  for (int y = 0; y < ca.core.height; ++y) {
-    const std::vector<uint32_t> row = Bits(ca.core.cellMassNext[y], size_t(ca.core.width));
+  for (int y = 0; y < ca.core.gridHeight(); ++y) {
+    const std::vector<uint32_t> row = Bits(CoreOf(ca.core).cellMassNext[y], size_t(ca.core.gridWidth()));
     out.next.insert(out.next.end(), row.begin(), row.end());
-    out.wet.insert(out.wet.end(), ca.core.wetFlagsNext[y], ca.core.wetFlagsNext[y] + ca.core.width);
+    out.wet.insert(out.wet.end(), CoreOf(ca.core).wetFlagsNext[y],
+                   CoreOf(ca.core).wetFlagsNext[y] + ca.core.gridWidth());
   }
-  out.maxFlux = Bits(ca.core.chunkMaxFlux.data(), ca.core.chunkMaxFlux.size());
-  out.edgeFlux = Bits(ca.core.chunkEdgeFlux.data(), ca.core.chunkEdgeFlux.size());
-  for (const DirtChunk* dirt : ca.core.dirtChunks) {
+  out.maxFlux = Bits(CoreOf(ca.core).chunkMaxFlux.data(), CoreOf(ca.core).chunkMaxFlux.size());
+  out.edgeFlux = Bits(CoreOf(ca.core).chunkEdgeFlux.data(), CoreOf(ca.core).chunkEdgeFlux.size());
+  for (const DirtChunk* dirt : CoreOf(ca.core).dirtChunks) {
     if (dirt == nullptr) continue;
     const std::vector<uint32_t> up = Bits(&dirt->flowUp[0][0], 256);
     out.flowUp.insert(out.flowUp.end(), up.begin(), up.end());
   }
-  out.rounding = std::bit_cast<uint64_t>(ca.core.pendingRounding);
+  out.rounding = std::bit_cast<uint64_t>(CoreOf(ca.core).pendingRounding);
   return out;
 }
 
@@ -111,7 +119,8 @@ TEST(LaneWidths, CellsPhaseInEightLanesGivesWhatFourLanesGive) {
     // The rows move water at all (the comparison is not between two untouched worlds).
     SimWorld untouched(kTilesWide, kTilesHigh);
     FillRandomRows(untouched, seed);
-    EXPECT_NE(Bits(untouched.ca->core.cellMassNext[10], 64), std::vector<uint32_t>(four.next.begin() + 640, four.next.begin() + 704));
+    EXPECT_NE(Bits(CoreOf(untouched.ca->core).cellMassNext[10], 64),
+              std::vector<uint32_t>(four.next.begin() + 640, four.next.begin() + 704));
   }
   tn::SetWideLanes(wide);
 }
@@ -123,18 +132,19 @@ TEST(LaneWidths, FacesAddedWithAvxGiveWhatFourLanesGive) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     SimWorld worlds[2] = {SimWorld(kTilesWide, kTilesHigh), SimWorld(kTilesWide, kTilesHigh)};
-    for (int y = 0; y < worlds[0].ca->core.height; ++y) {
-      for (int x = 0; x < worlds[0].ca->core.width; ++x) {
+    for (int y = 0; y < worlds[0].ca->core.gridHeight(); ++y) {
+      for (int x = 0; x < worlds[0].ca->core.gridWidth(); ++x) {
         // Faces that carry nothing (either zero) in long stretches, so that whole fours are left out.
         // Masses of very different sizes, whose float roundings differ as much (their sum shows the
         // order they are added in).
-        const float flux = x + 1 < worlds[0].ca->core.width && u(rng) < 0.5f ? 0.2f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f});
+        const float flux =
+            x + 1 < worlds[0].ca->core.gridWidth() && u(rng) < 0.5f ? 0.2f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f});
         const float next = Pick(rng, {0.0f, -0.0f, 1e-6f * u(rng), u(rng), 1.0f + u(rng), 1000.0f * u(rng)});
         const uint8_t wet = u(rng) < 0.3f ? 1 : 0;
         for (SimWorld& w : worlds) {
-          w.ca->core.horizontalFlux[y][x] = flux;
-          w.ca->core.cellMassNext[y][x] = next;
-          w.ca->core.wetFlagsNext[y][x] = wet;
+          CoreOf(w.ca->core).horizontalFlux[y][x] = flux;
+          CoreOf(w.ca->core).cellMassNext[y][x] = next;
+          CoreOf(w.ca->core).wetFlagsNext[y][x] = wet;
         }
       }
     }
@@ -142,15 +152,18 @@ TEST(LaneWidths, FacesAddedWithAvxGiveWhatFourLanesGive) {
     for (int width = 0; width < 2; ++width) {
       tn::SetWideLanes(width == 1);
       Simulation& ca = *worlds[width].ca;
-      for (int y = 0; y < ca.core.height; ++y) {
+      for (int y = 0; y < ca.core.gridHeight(); ++y) {
         const int x0 = 16 * (y % 3);  // runs from the grid's first cell and from a chunk's
-        ca.core.applyHorizontalFluxes(y, x0, ca.core.width - y % 5, rounding[width][y]);
+        ca.core.applyHorizontalFluxes(y, x0, ca.core.gridWidth() - y % 5, rounding[width][y]);
       }
     }
-    for (int y = 0; y < worlds[0].ca->core.height; ++y) {
-      const size_t n = size_t(worlds[0].ca->core.width);
-      ASSERT_EQ(Bits(worlds[1].ca->core.cellMassNext[y], n), Bits(worlds[0].ca->core.cellMassNext[y], n)) << seed << " row " << y;
-      ASSERT_TRUE(std::equal(worlds[0].ca->core.wetFlagsNext[y], worlds[0].ca->core.wetFlagsNext[y] + n, worlds[1].ca->core.wetFlagsNext[y]))
+    for (int y = 0; y < worlds[0].ca->core.gridHeight(); ++y) {
+      const size_t n = size_t(worlds[0].ca->core.gridWidth());
+      ASSERT_EQ(Bits(CoreOf(worlds[1].ca->core).cellMassNext[y], n),
+                Bits(CoreOf(worlds[0].ca->core).cellMassNext[y], n))
+          << seed << " row " << y;
+      ASSERT_TRUE(std::equal(CoreOf(worlds[0].ca->core).wetFlagsNext[y], CoreOf(worlds[0].ca->core).wetFlagsNext[y] + n,
+                             CoreOf(worlds[1].ca->core).wetFlagsNext[y]))
           << seed << " row " << y;
       ASSERT_EQ(std::bit_cast<uint64_t>(rounding[1][y]), std::bit_cast<uint64_t>(rounding[0][y])) << seed << " row " << y;
     }

@@ -11,6 +11,9 @@
 #include "simulation/Simulation.h"
 #include "world/flow/FlowLanes.h"
 #include "simulation/scenarios/Scenarios.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -27,8 +30,8 @@ struct ScenarioWorld {
 
 float SmallestMass(const Simulation& ca) {
   float smallest = 0.0f;
-  for (int y = 0; y < ca.core.height; ++y)
-    for (int x = 0; x < ca.core.width; ++x) smallest = std::min(smallest, ca.core.cellMass[y][x]);
+  for (int y = 0; y < ca.core.gridHeight(); ++y)
+    for (int x = 0; x < ca.core.gridWidth(); ++x) smallest = std::min(smallest, CoreOf(ca.core).cellMass[y][x]);
   return smallest;
 }
 
@@ -45,7 +48,7 @@ TEST_P(EveryScenario, ConservesWaterAndNeverGoesNegative) {
   }
   // Every store of the world: the start total up to the rounding of the sums.
   EXPECT_NEAR(tn::WaterInWorld(*w.ca), start, 1e-8 * start);
-  EXPECT_EQ(w.ca->core.pendingRounding, 0.0);
+  EXPECT_EQ(CoreOf(w.ca->core).pendingRounding, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, EveryScenario, ::testing::ValuesIn(tn::kAllScenarios),
@@ -61,8 +64,9 @@ TEST(Scenarios, DamBreakSpreadsIntoTheValley) {
   EXPECT_GT(water, 1000.0);
   auto rightHalf = [&] {
     double sum = 0.0;
-    for (int y = 0; y < w.ca->core.height; ++y)
-      for (int x = w.ca->core.width / 2; x < w.ca->core.width; ++x) sum += w.ca->core.cellMass[y][x];
+    for (int y = 0; y < w.ca->core.gridHeight(); ++y)
+      for (int x = w.ca->core.gridWidth() / 2; x < w.ca->core.gridWidth(); ++x)
+        sum += CoreOf(w.ca->core).cellMass[y][x];
     return sum;
   };
   EXPECT_EQ(rightHalf(), 0.0);
@@ -81,21 +85,21 @@ TEST(Scenarios, LakeSleepsAndComesToRestAgainAfterADisturbance) {
   }
   // Still water: after the first ticks' settling, a calm period of 100 ticks puts it to sleep.
   for (int t = 0; t < 150; ++t) ca.step();
-  EXPECT_EQ(ca.core.activeChunkCount, 0u);
-  EXPECT_GT(ca.core.sleepingChunkCount, 0u);
-  EXPECT_EQ(ca.core.scheduler.markedChunks(), 0u);
+  EXPECT_EQ(CoreOf(ca.core).activeChunkCount, 0u);
+  EXPECT_GT(CoreOf(ca.core).sleepingChunkCount, 0u);
+  EXPECT_EQ(CoreOf(ca.core).scheduler.markedChunks(), 0u);
 
   // A bucket of water poured onto the middle of the lake.
-  const int x = ca.core.width / 2;
+  const int x = ca.core.gridWidth() / 2;
   int surface = 0;
-  while (ca.core.cellMass[surface][x] == 0.0f) ++surface;
+  while (CoreOf(ca.core).cellMass[surface][x] == 0.0f) ++surface;
   for (int i = -4; i < 4; ++i) ca.core.placeWater(x + i, surface - 1, 1.0f);
   int ticks = 0;
   do {
     ca.step();
-  } while (++ticks < 5000 && ca.core.activeChunkCount > 0);
+  } while (++ticks < 5000 && CoreOf(ca.core).activeChunkCount > 0);
   EXPECT_LT(ticks, 5000);
-  EXPECT_EQ(ca.core.activeChunkCount, 0u);
+  EXPECT_EQ(CoreOf(ca.core).activeChunkCount, 0u);
 }
 
 TEST(Scenarios, FountainFillsItsBasin) {
@@ -107,25 +111,26 @@ TEST(Scenarios, FountainFillsItsBasin) {
 
 TEST(Scenarios, IdleWorldHasTerrainAndNoWater) {
   ScenarioWorld w(Scenario::Idle, 512, 150);
-  EXPECT_EQ(w.ca->core.width, 4096);
-  EXPECT_EQ(w.ca->core.height, 1200);
+  EXPECT_EQ(w.ca->core.gridWidth(), 4096);
+  EXPECT_EQ(w.ca->core.gridHeight(), 1200);
   EXPECT_EQ(CellWater(*w.ca), 0.0);
   EXPECT_EQ(w.map->tileAt(0, 149, 0), TileStone);
   EXPECT_EQ(w.map->tileAt(0, 0, 0), TileEmpty);
   w.ca->step();
-  EXPECT_EQ(w.ca->core.scheduler.markedChunks(), 0u);
+  EXPECT_EQ(CoreOf(w.ca->core).scheduler.markedChunks(), 0u);
 }
 
 uint64_t HashAfter(Scenario scenario, int ticks, int threads = 1) {
   ScenarioWorld w(scenario);
-  w.ca->core.scheduler.setThreads(threads, 0, /*adaptWidth=*/false);  // threads on every tick, however few chunks are marked
+  CoreOf(w.ca->core)
+      .scheduler.setThreads(threads, 0, /*adaptWidth=*/false);  // threads on every tick, however few chunks are marked
   for (int t = 0; t < ticks; ++t) w.ca->step();
   return tn::CellMassHash(*w.ca);
 }
 
 uint64_t SavedStateHashAfter(Scenario scenario, int ticks, int threads) {
   ScenarioWorld w(scenario);
-  w.ca->core.scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
+  CoreOf(w.ca->core).scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
   for (int t = 0; t < ticks; ++t) w.ca->step();
   return SavedStateHash(*w.ca);
 }

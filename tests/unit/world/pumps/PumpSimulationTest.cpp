@@ -8,6 +8,8 @@
 #include "world/pumps/PumpIntake.h"
 #include "StateAccess.h"
 
+using tn::test::CoreOf;
+
 namespace {
 
 uint64_t Packed(int column, int row) { return (uint64_t(uint32_t(row)) << 32) | uint32_t(column); }
@@ -42,34 +44,34 @@ TEST(SyncMapTiles, ListsEveryKindInMapOrder) {
   w.place(4, 3, TilePump);
   w.ca->syncMapTiles();
   const Simulation& ca = *w.ca;
-  EXPECT_EQ(ca.core.sourceTiles, (std::vector<uint64_t>{Packed(3, 0), Packed(1, 1)}));
-  EXPECT_EQ(ca.core.sunTiles, (std::vector<uint64_t>{Packed(2, 2)}));
+  EXPECT_EQ(CoreOf(ca.core).sourceTiles, (std::vector<uint64_t>{Packed(3, 0), Packed(1, 1)}));
+  EXPECT_EQ(CoreOf(ca.core).sunTiles, (std::vector<uint64_t>{Packed(2, 2)}));
   // Kinds 28, 2, 3, 4, 5 in this order, each kind's tiles in map order.
   EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTiles, (std::vector<uint64_t>{Packed(0, 1), Packed(5, 0), Packed(4, 1)}));
   EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTileKinds,
             (std::vector<uint16_t>{TileSeed, TileSeedDeciduous, TileSeedBush}));
   EXPECT_EQ(tn::test::FungiOf(ca.fungi).seedTiles, (std::vector<uint64_t>{Packed(2, 3)}));
-  ASSERT_EQ(ca.core.pumpList.size(), 1u);
-  EXPECT_EQ(ca.core.pumpList[0].column, 4);
-  EXPECT_EQ(ca.core.pumpList[0].row, 3);
-  EXPECT_EQ(ca.core.pumpList[0].hasHose, 0);
-  EXPECT_EQ(ca.core.lastMapEdit, w.map->editCounter.load());
+  ASSERT_EQ(CoreOf(ca.core).pumpList.size(), 1u);
+  EXPECT_EQ(CoreOf(ca.core).pumpList[0].column, 4);
+  EXPECT_EQ(CoreOf(ca.core).pumpList[0].row, 3);
+  EXPECT_EQ(CoreOf(ca.core).pumpList[0].hasHose, 0);
+  EXPECT_EQ(CoreOf(ca.core).lastMapEdit, w.map->editCounter.load());
 }
 
 TEST(SyncMapTiles, RebuildsOnlyAfterAnEdit) {
   PumpTestWorld w = HoseWorld();
   Simulation& ca = *w.ca;
   ca.syncMapTiles();
-  ASSERT_EQ(ca.core.pumpList.size(), 1u);
-  ASSERT_EQ(ca.core.pumpList[0].openEnds.size(), 1u);
-  EXPECT_EQ(ca.core.pumpList[0].openEnds[0].x, 4);
-  EXPECT_EQ(ca.core.pumpList[0].openEnds[0].side, HoseLeft);
-  EXPECT_EQ(ca.core.pumpList[0].openEnds[0].distance, 2);
-  EXPECT_EQ(ca.core.pumpList[0].hasHose, 1);
+  ASSERT_EQ(CoreOf(ca.core).pumpList.size(), 1u);
+  ASSERT_EQ(CoreOf(ca.core).pumpList[0].openEnds.size(), 1u);
+  EXPECT_EQ(CoreOf(ca.core).pumpList[0].openEnds[0].x, 4);
+  EXPECT_EQ(CoreOf(ca.core).pumpList[0].openEnds[0].side, HoseLeft);
+  EXPECT_EQ(CoreOf(ca.core).pumpList[0].openEnds[0].distance, 2);
+  EXPECT_EQ(CoreOf(ca.core).pumpList[0].hasHose, 1);
 
-  ca.core.pumpList.clear();  // a sync without an edit leaves the lists alone
+  CoreOf(ca.core).pumpList.clear();  // a sync without an edit leaves the lists alone
   ca.syncMapTiles();
-  EXPECT_TRUE(ca.core.pumpList.empty());
+  EXPECT_TRUE(CoreOf(ca.core).pumpList.empty());
 
   // An edit that changes nothing else still rebuilds every list and republishes the view.
   ca.core.pumpsAndHoses();
@@ -78,7 +80,7 @@ TEST(SyncMapTiles, RebuildsOnlyAfterAnEdit) {
   ASSERT_TRUE(ca.fetchPumps(view, version));
   w.place(7, 0, TileStone);
   ca.syncMapTiles();
-  EXPECT_EQ(ca.core.pumpList.size(), 1u);
+  EXPECT_EQ(CoreOf(ca.core).pumpList.size(), 1u);
   ca.core.pumpsAndHoses();
   const int before = version;
   EXPECT_TRUE(ca.fetchPumps(view, version));
@@ -93,10 +95,10 @@ TEST(PumpsInTheWorld, EndEightTilesUpMovesAQuarterATick) {
   for (int ty = 10; ty >= 3; --ty) w.place(1, ty, TileHoseFirst);  // 8 pieces up to row 3
   w.fillTile(0, 10, 1.0f);
   w.pumpTick();
-  ASSERT_EQ(w.ca->core.pumpList.size(), 1u);
-  ASSERT_EQ(w.ca->core.pumpList[0].openEnds.size(), 1u);
-  EXPECT_EQ(w.ca->core.pumpList[0].openEnds[0].y, 2);  // the tile beyond the top piece, 8 tiles up
-  const auto& queue = w.ca->core.hoseMap.at({0, 10});
+  ASSERT_EQ(CoreOf(w.ca->core).pumpList.size(), 1u);
+  ASSERT_EQ(CoreOf(w.ca->core).pumpList[0].openEnds.size(), 1u);
+  EXPECT_EQ(CoreOf(w.ca->core).pumpList[0].openEnds[0].y, 2);  // the tile beyond the top piece, 8 tiles up
+  const auto& queue = CoreOf(w.ca->core).hoseMap.at({0, 10});
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_NEAR(queue[0].amount, 0.25, 1e-6);
   EXPECT_EQ(queue[0].delay, 16);
@@ -106,14 +108,14 @@ TEST(PumpsInTheWorld, StrayEndIndicesGoToTheFirstEndAtTheNextSync) {
   PumpTestWorld w = HoseWorld();
   Simulation& ca = *w.ca;
   ca.syncMapTiles();
-  ca.core.hoseMap[{1, 4}] = {HoseParcel{.amount = 0.5, .end = 1, .delay = 3},
+  CoreOf(ca.core).hoseMap[{1, 4}] = {HoseParcel{.amount = 0.5, .end = 1, .delay = 3},
                         HoseParcel{.amount = 0.5, .end = -2147483647 - 1, .delay = 3},
                         HoseParcel{.amount = 0.5, .end = 0, .delay = 3}};
   w.markAll();
   ca.core.pumpsAndHoses();  // stray parcels neither pour nor break anything
   w.place(7, 0, TileStone);
   ca.syncMapTiles();
-  for (const HoseParcel& parcel : ca.core.hoseMap.at({1, 4})) EXPECT_EQ(parcel.end, 0);
+  for (const HoseParcel& parcel : CoreOf(ca.core).hoseMap.at({1, 4})) EXPECT_EQ(parcel.end, 0);
 }
 
 TEST(PumpsInTheWorld, RemovedPumpReturnsItsWaterAndBooksItsDirt) {
@@ -133,10 +135,10 @@ TEST(PumpsInTheWorld, RemovedPumpReturnsItsWaterAndBooksItsDirt) {
   w.place(1, 4, TileEmpty);
   const double reservoir = ca.core.reservoirTotal();
   ca.syncMapTiles();
-  EXPECT_TRUE(ca.core.pumpList.empty());
-  EXPECT_EQ(ca.core.hoseMap.count({1, 4}), 0u);
+  EXPECT_TRUE(CoreOf(ca.core).pumpList.empty());
+  EXPECT_EQ(CoreOf(ca.core).hoseMap.count({1, 4}), 0u);
   EXPECT_NEAR(ca.core.reservoirTotal() - reservoir, inHoses, 1e-12);
-  EXPECT_NEAR(ca.core.dirtAccounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
+  EXPECT_NEAR(CoreOf(ca.core).dirtAccounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
   EXPECT_NEAR(w.totalWater(), water, 1e-9);
   EXPECT_LT(w.worstUnexplained(), 1e-12);
 }
@@ -148,13 +150,13 @@ TEST(PumpsInTheWorld, WaterKeepsItsTemperatureThroughTheHose) {
   for (int y = 32; y < 40; ++y)
     for (int x = 8; x < 16; ++x) ca.core.mixTemperature(x, y, 0.0, 0.5, x < 12 ? 10.0 : 14.0);
   w.pumpTick();
-  const auto& queue = ca.core.hoseMap.at({1, 4});
+  const auto& queue = CoreOf(ca.core).hoseMap.at({1, 4});
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_FLOAT_EQ(queue[0].temperature, 12.0f);
   EXPECT_EQ(queue[0].delay, 4);
   for (int tick = 0; tick < 4; ++tick) w.pumpTick();
   // Left face of the end tile (4, 4).
-  EXPECT_GT(ca.core.cellMass[35][32], 0.0f);
+  EXPECT_GT(CoreOf(ca.core).cellMass[35][32], 0.0f);
   EXPECT_FLOAT_EQ(ca.core.cellTemperature(32, 35), 12.0f);
   EXPECT_FLOAT_EQ(ca.core.cellTemperature(32, 36), 12.0f);
 }
@@ -176,7 +178,7 @@ TEST(PumpsInTheWorld, TwoPumpsSharingAHosePublishItOnce) {
   EXPECT_EQ(view[0].distance, 1);
   EXPECT_EQ(view[1].distance, 2);
   EXPECT_EQ(view[2].distance, 1);
-  EXPECT_EQ(w.ca->core.pumpList[0].hasHose, 0);  // a hose between two pumps has no open end
+  EXPECT_EQ(CoreOf(w.ca->core).pumpList[0].hasHose, 0);  // a hose between two pumps has no open end
 }
 
 TEST(PumpsInTheWorld, ViewFollowsTheCarryFlagOnly) {
@@ -210,7 +212,7 @@ TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
     if (tick % 40 == 1) {
       for (int y = 32; y < 40; ++y) {
         for (int x = 8; x < 16; ++x) {
-          const float old = ca.core.cellMass[y][x];
+          const float old = CoreOf(ca.core).cellMass[y][x];
           w.setWater(x, y, 0.9f);
           ca.core.addToReservoir(-(double(0.9f) - double(old)));
           ca.core.addDirtFromSource(x, y, (x + y) % DirtLayerCount, 1e-3, DirtFromConsole);
@@ -221,7 +223,7 @@ TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
     if (tick == 1100) w.place(1, 4, TilePump);
     w.pumpTick();
     for (int y = 32; y < 40; ++y) {
-      const float m = ca.core.cellMass[y][32];
+      const float m = CoreOf(ca.core).cellMass[y][32];
       poured += m;
       ca.core.flushDirtAtBorder(32, y);
       ca.core.addToReservoir(m);
@@ -231,7 +233,7 @@ TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
     ASSERT_LT(w.worstUnexplained(), 1e-9) << "tick " << tick;
   }
   EXPECT_GT(poured, 100.0);
-  EXPECT_GT(ca.core.pumpFlowAverage, 0.0);
+  EXPECT_GT(CoreOf(ca.core).pumpFlowAverage, 0.0);
   const DirtTotals totals = ca.dirtTotals();
   EXPECT_GT(totals.out[DirtMud] + totals.out[DirtOrganic], 0.0);
   EXPECT_GT(totals.removed[DirtMud] + totals.removed[DirtOrganic], 0.0);

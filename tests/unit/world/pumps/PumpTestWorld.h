@@ -3,6 +3,9 @@
 #pragma once
 
 #include "../dirt/DirtTestWorld.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 struct PumpTestWorld : tn::test::DirtTestWorld {
   using DirtTestWorld::DirtTestWorld;
@@ -11,8 +14,8 @@ struct PumpTestWorld : tn::test::DirtTestWorld {
   // Sets both masses and both wet flags of a cell.
   void setWater(int x, int y, float m) {
     setMass(x, y, m);
-    ca->core.wetFlags[y][x] = m > WaterCore::WetThreshold ? 1 : 0;
-    ca->core.wetFlagsNext[y][x] = ca->core.wetFlags[y][x];
+    CoreOf(ca->core).wetFlags[y][x] = m > WaterCore::WetThreshold ? 1 : 0;
+    CoreOf(ca->core).wetFlagsNext[y][x] = CoreOf(ca->core).wetFlags[y][x];
   }
   void fillTile(int tx, int ty, float m) {
     for (int y = 8 * ty; y < 8 * ty + 8; ++y)
@@ -28,13 +31,13 @@ struct PumpTestWorld : tn::test::DirtTestWorld {
 
   double cellWater() const {
     double sum = 0.0;
-    for (int y = 0; y < ca->core.height; ++y)
-      for (int x = 0; x < ca->core.width; ++x) sum += ca->core.cellMass[y][x];
+    for (int y = 0; y < ca->core.gridHeight(); ++y)
+      for (int x = 0; x < ca->core.gridWidth(); ++x) sum += CoreOf(ca->core).cellMass[y][x];
     return sum;
   }
   double totalWater() const { return cellWater() + ca->core.reservoirTotal() + ca->core.hoseWater(); }
   size_t parcelCount(int pumpColumn, int pumpRow) const {
-    const auto entry = ca->core.hoseMap.find({pumpColumn, pumpRow});
-    return entry == ca->core.hoseMap.end() ? 0 : entry->second.size();
+    const auto entry = CoreOf(ca->core).hoseMap.find({pumpColumn, pumpRow});
+    return entry == CoreOf(ca->core).hoseMap.end() ? 0 : entry->second.size();
   }
 };

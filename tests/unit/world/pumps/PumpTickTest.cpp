@@ -12,6 +12,9 @@
 #include "world/pumps/PumpIntake.h"
 #include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -33,10 +36,10 @@ TEST(SourceWaking, SpringBelowFullWakesItsNozzleChunk) {
   w.place(1, 1, TileSpring);
   w.ca->syncMapTiles();
   const size_t chunk = w.chunkOf(11, 15);
-  w.ca->core.chunkState[chunk] = ChunkSleeping;
+  CoreOf(w.ca->core).chunkState[chunk] = ChunkSleeping;
   w.ca->core.wakeSourceChunks();
-  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkActive);
-  EXPECT_EQ(w.ca->core.chunkEdges[chunk], EdgeAll);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkActive);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkEdges[chunk], EdgeAll);
 }
 
 TEST(SourceWaking, FullNozzlesDryReservoirOrClosedSpringsWakeNothing) {
@@ -44,22 +47,22 @@ TEST(SourceWaking, FullNozzlesDryReservoirOrClosedSpringsWakeNothing) {
   w.place(1, 1, TileSpring);
   w.ca->syncMapTiles();
   const size_t chunk = w.chunkOf(11, 15);
-  w.ca->core.cellMass[15][11] = 1.0f;
-  w.ca->core.cellMass[15][12] = 1.0f;
+  CoreOf(w.ca->core).cellMass[15][11] = 1.0f;
+  CoreOf(w.ca->core).cellMass[15][12] = 1.0f;
   w.ca->core.wakeSourceChunks();
-  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkIdle);
 
-  w.ca->core.cellMass[15][12] = 0.5f;
+  CoreOf(w.ca->core).cellMass[15][12] = 0.5f;
   const float rate = g_sourceRate;
   g_sourceRate = 0.0f;
   w.ca->core.wakeSourceChunks();
   g_sourceRate = rate;
-  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkIdle);
 
-  w.ca->core.reservoir = 0.0;
-  w.ca->core.reservoirCompensation = 0.0;
+  CoreOf(w.ca->core).reservoir = 0.0;
+  CoreOf(w.ca->core).reservoirCompensation = 0.0;
   w.ca->core.wakeSourceChunks();
-  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkIdle);
 }
 
 TEST(PumpWaking, WetPumpRearmsItsSleepingChunk) {
@@ -68,12 +71,12 @@ TEST(PumpWaking, WetPumpRearmsItsSleepingChunk) {
   w.place(2, 2, TileHoseFirst);
   w.ca->syncMapTiles();
   const size_t chunk = w.chunkOf(8, 16);
-  w.ca->core.chunkState[chunk] = ChunkSleeping;
+  CoreOf(w.ca->core).chunkState[chunk] = ChunkSleeping;
   w.ca->core.wakePumpsAndHoses();
-  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkSleeping);  // dry
-  w.ca->core.cellMass[20][12] = 0.01f;
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkSleeping);  // dry
+  CoreOf(w.ca->core).cellMass[20][12] = 0.01f;
   w.ca->core.wakePumpsAndHoses();
-  EXPECT_EQ(w.ca->core.chunkState[chunk], ChunkActive);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkActive);
 }
 
 // 12 x 8 tiles: a stone basin (tiles 1..5 of rows 2..5, walls in columns 0 and 6, floor in row 6) fed by a
@@ -96,8 +99,8 @@ TickWorld PumpedBasin() {
 TEST(PumpedBasin, HoseReachesOverTheWall) {
   TickWorld w = PumpedBasin();
   w.ca->syncMapTiles();
-  ASSERT_EQ(w.ca->core.pumpList.size(), 1u);
-  const Pump& pump = w.ca->core.pumpList[0];
+  ASSERT_EQ(CoreOf(w.ca->core).pumpList.size(), 1u);
+  const Pump& pump = CoreOf(w.ca->core).pumpList[0];
   ASSERT_EQ(pump.openEnds.size(), 1u);
   EXPECT_EQ(pump.openEnds[0].x, 8);
   EXPECT_EQ(pump.openEnds[0].y, 1);
@@ -118,8 +121,8 @@ TEST(PumpedBasin, BalancesStayClosedOverThousandsOfTicks) {
       for (int x = 26; x < 32; ++x) ca.core.addDirtFromSource(x, 47, x % DirtLayerCount, 0.002, DirtFromConsole);
     }
     ca.step();
-    pumped += ca.core.pumpFlowAverage;
-    if (!ca.core.hoseMap.at({3, 5}).empty()) ++ticksWithParcels;
+    pumped += CoreOf(ca.core).pumpFlowAverage;
+    if (!CoreOf(ca.core).hoseMap.at({3, 5}).empty()) ++ticksWithParcels;
     if (tick % 250 == 0) {
       const WaterStatistics stats = w.statistics();
       ASSERT_NEAR(Unexplained(stats), 0.0, 1e-6) << "tick " << tick;

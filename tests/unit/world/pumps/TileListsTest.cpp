@@ -8,6 +8,8 @@
 #include "world/map/TileKind.h"
 #include "StateAccess.h"
 
+using tn::test::CoreOf;
+
 namespace {
 
 std::vector<uint64_t> TilesOf(const Map& map, int kind) {
@@ -34,9 +36,9 @@ TEST(TileLists, OnePassGivesTheListsOfASearchPerKind) {
   Simulation& ca = *w.ca;
   ca.syncMapTiles();
 
-  EXPECT_EQ(ca.core.sourceTiles, TilesOf(map, TileSpring));
-  EXPECT_EQ(ca.core.sourceTiles.size(), 2u);
-  EXPECT_EQ(ca.core.sunTiles, TilesOf(map, TileSun));
+  EXPECT_EQ(CoreOf(ca.core).sourceTiles, TilesOf(map, TileSpring));
+  EXPECT_EQ(CoreOf(ca.core).sourceTiles.size(), 2u);
+  EXPECT_EQ(CoreOf(ca.core).sunTiles, TilesOf(map, TileSun));
   EXPECT_EQ(tn::test::FungiOf(ca.fungi).seedTiles, TilesOf(map, TileFungusSeed));
   std::vector<uint64_t> seeds;
   std::vector<uint16_t> seedKinds;
@@ -48,9 +50,9 @@ TEST(TileLists, OnePassGivesTheListsOfASearchPerKind) {
   }
   EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTiles, seeds);
   EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTileKinds, seedKinds);
-  ASSERT_EQ(ca.core.pumpList.size(), 1u);
-  EXPECT_EQ(ca.core.pumpList[0].column, 8);
-  EXPECT_EQ(ca.core.pumpList[0].row, 2);
+  ASSERT_EQ(CoreOf(ca.core).pumpList.size(), 1u);
+  EXPECT_EQ(CoreOf(ca.core).pumpList[0].column, 8);
+  EXPECT_EQ(CoreOf(ca.core).pumpList[0].row, 2);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr double Ln2 = 0.6931471805599453;
 
 // Biology runs on tenth ticks; every call here is one pass.
 void Pass(Simulation& ca, int passes = 1) {
-  ca.core.tenthTick = 1;
+  CoreOf(ca.core).tenthTick = 1;
   for (int i = 0; i < passes; ++i) ca.dirtBiologyTick();
 }
 
@@ -36,7 +36,7 @@ float Amount(Simulation& ca, int x, int y, int layer) {
 // Soil under row 15 of tile column 0..1: rock in row 16 and a soil index for the tiles of row 2.
 void SoilBelowRow15(QualityWorld& w) {
   for (int x = 0; x < 16; ++x) w.solid(x, 16);
-  const int tilesWide = w.ca->core.width / 8;
+  const int tilesWide = w.ca->core.gridWidth() / 8;
   tn::test::SoilOf(w.ca->soil).soilIndex[size_t(2 * tilesWide + 0)] = 0;
   tn::test::SoilOf(w.ca->soil).soilIndex[size_t(2 * tilesWide + 1)] = 1;
 }
@@ -70,7 +70,7 @@ TEST(Biology, OrganicMatterHalvesInTwoDaysAtTwentyDegrees) {
   for (float temperature : {20.0f, 30.0f}) {
     QualityWorld w(4, 4);
     w.clock(0.375, 0);  // night: no algae
-    w.ca->core.timeStepUnits = 1000.0;  // b = 1/12 day
+    CoreOf(w.ca->core).timeStepUnits = 1000.0;  // b = 1/12 day
     w.water(5, 5, 1.0f);
     w.temperature(5, 5, temperature);
     w.ca->core.addDirtFromSource(5, 5, DirtOrganic, 0.2, DirtFromConsole);
@@ -78,7 +78,7 @@ TEST(Biology, OrganicMatterHalvesInTwoDaysAtTwentyDegrees) {
     const double expected = temperature == 20.0f ? 0.1 : 0.05;
     EXPECT_NEAR(Amount(*w.ca, 5, 5, DirtOrganic), expected, 1e-6) << temperature;
     EXPECT_NEAR(Amount(*w.ca, 5, 5, DirtNutrient), 0.2 - expected, 1e-6);
-    EXPECT_GT(w.ca->core.dirtAccounts.decayed[DirtOrganic], 0.0);
+    EXPECT_GT(CoreOf(w.ca->core).dirtAccounts.decayed[DirtOrganic], 0.0);
     ExpectBalancesClosed(*w.ca);
   }
 }
@@ -86,13 +86,13 @@ TEST(Biology, OrganicMatterHalvesInTwoDaysAtTwentyDegrees) {
 TEST(Biology, DecayInWaterAsksForOxygen) {
   QualityWorld w(4, 4);
   w.clock(0.375, 0);
-  w.ca->core.timeStepUnits = 1000.0;
+  CoreOf(w.ca->core).timeStepUnits = 1000.0;
   w.waterRect(0, 8, 15, 15, 1.0f);
   for (int x = 0; x < 16; ++x) w.solid(x, 7);  // no air contact
   w.ca->core.addDirtFromSource(3, 12, DirtOrganic, 1.0, DirtFromConsole);
   Pass(*w.ca);
   EXPECT_LT(w.ca->core.oxygenLevel(3, 12), 0.999);
-  EXPECT_TRUE(w.ca->core.oxygenDemand.empty());
+  EXPECT_TRUE(CoreOf(w.ca->core).oxygenDemand.empty());
 }
 
 TEST(Biology, AlgaeGrowAtNoonNotAtNightNorInTheCold) {
@@ -100,13 +100,13 @@ TEST(Biology, AlgaeGrowAtNoonNotAtNightNorInTheCold) {
   for (Case c : {Case{12, 20.0f, true}, Case{0, 20.0f, false}, Case{12, 3.0f, false}}) {
     QualityWorld w(4, 4);
     w.clock(0.375, c.hour);
-    w.ca->core.timeStepUnits = 100.0;
+    CoreOf(w.ca->core).timeStepUnits = 100.0;
     w.waterRect(0, 4, 15, 15, 1.0f);
     for (int y = 4; y <= 15; ++y)
       for (int x = 0; x < 16; ++x) w.temperature(x, y, c.temperature);
     w.ca->core.addDirtFromSource(5, 4, DirtNutrient, 0.01, DirtFromConsole);
     Pass(*w.ca);
-    EXPECT_EQ(w.ca->core.dirtAccounts.algae[DirtNutrient] > 0.0, c.grows) << c.hour << " " << c.temperature;
+    EXPECT_EQ(CoreOf(w.ca->core).dirtAccounts.algae[DirtNutrient] > 0.0, c.grows) << c.hour << " " << c.temperature;
     EXPECT_EQ(Amount(*w.ca, 5, 4, DirtAlgae) > 0.0f, c.grows);
     ExpectBalancesClosed(*w.ca);
   }
@@ -116,7 +116,7 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   w.clock(0.375, 0);
-  w.ca->core.timeStepUnits = 1000.0;
+  CoreOf(w.ca->core).timeStepUnits = 1000.0;
   w.ca->core.addDirtFromSource(3, 15, DirtAlgae, 0.05, DirtFromConsole);
   w.ca->core.addDirtFromSource(3, 15, DirtNutrient, 0.02, DirtFromConsole);
   w.ca->core.addDirtFromSource(9, 15, DirtOrganic, 0.04, DirtFromConsole);
@@ -125,7 +125,7 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
   EXPECT_EQ(Amount(*w.ca, 3, 15, DirtAlgae), 0.0f);
   EXPECT_EQ(Amount(*w.ca, 3, 15, DirtOrganic), 0.05f);
   EXPECT_EQ(Amount(*w.ca, 3, 15, DirtNutrient), 0.0f);
-  EXPECT_DOUBLE_EQ(w.ca->core.dirtAccounts.decayed[DirtAlgae], double(0.05f));
+  EXPECT_DOUBLE_EQ(CoreOf(w.ca->core).dirtAccounts.decayed[DirtAlgae], double(0.05f));
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).earthNutrient[8], double(0.02f));
   // Organic matter on dry soil decays three times as fast as in water at the air temperature.
   const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.ca->core.airTemperature() - 20) / 10) / 12);
@@ -150,14 +150,14 @@ TEST(Biology, SettledMudSinksIntoSoilOutsideTheColdSeason) {
     QualityWorld w(4, 4);
     SoilBelowRow15(w);
     w.clock(year, 0);
-    w.ca->core.timeStepUnits = 1000.0;
+    CoreOf(w.ca->core).timeStepUnits = 1000.0;
     w.ca->core.dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 0.5f;
-    w.ca->core.dirtAccounts.added[DirtMud] += 0.5;
+    CoreOf(w.ca->core).dirtAccounts.added[DirtMud] += 0.5;
     Pass(*w.ca, 12);  // one day
     const float left = w.ca->core.dirtChunkOf(3, 15)->deposit[15 * 16 + 3];
     if (year < 0.5) {
       EXPECT_NEAR(left, 0.25f, 1e-6);
-      EXPECT_NEAR(w.ca->core.dirtAccounts.toEarth[DirtMud], 0.25, 1e-6);
+      EXPECT_NEAR(CoreOf(w.ca->core).dirtAccounts.toEarth[DirtMud], 0.25, 1e-6);
     } else {
       EXPECT_EQ(left, 0.5f);  // cold season
     }
@@ -169,13 +169,13 @@ TEST(Biology, TinyAmountsVanishAndTheEmptyChunkIsFreed) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   w.clock(0.375, 0);
-  w.ca->core.timeStepUnits = 1000.0;  // a deposit keeps 0.944 of itself per pass
+  CoreOf(w.ca->core).timeStepUnits = 1000.0;  // a deposit keeps 0.944 of itself per pass
   w.ca->core.dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 1.05e-9f;
-  w.ca->core.dirtAccounts.added[DirtMud] += double(1.05e-9f);
-  ASSERT_EQ(w.ca->core.dirtChunkList.size(), 1u);
+  CoreOf(w.ca->core).dirtAccounts.added[DirtMud] += double(1.05e-9f);
+  ASSERT_EQ(CoreOf(w.ca->core).dirtChunkList.size(), 1u);
   Pass(*w.ca);
-  EXPECT_EQ(w.ca->core.dirtChunks[0], nullptr);
-  EXPECT_TRUE(w.ca->core.dirtChunkList.empty());
+  EXPECT_EQ(CoreOf(w.ca->core).dirtChunks[0], nullptr);
+  EXPECT_TRUE(CoreOf(w.ca->core).dirtChunkList.empty());
   ExpectBalancesClosed(*w.ca);
 }
 
@@ -185,7 +185,7 @@ TEST(Biology, NutrientSpreadsBetweenWetNeighboursAndIntoChunksWithoutRecord) {
   w.ca->core.addDirtFromSource(15, 5, DirtNutrient, 0.01, DirtFromConsole);
   const double rate = 0.25;
   w.ca->core.diffuseNutrient(rate);
-  ASSERT_NE(w.ca->core.dirtChunks[1], nullptr);  // created by the exchange across the chunk edge
+  ASSERT_NE(CoreOf(w.ca->core).dirtChunks[1], nullptr);  // created by the exchange across the chunk edge
   // Cell 14 comes first and draws from 15 (its right neighbour); then 15 gives to 16.
   const float toLeft = float(0.01f * rate * 0.25);
   EXPECT_EQ(Amount(*w.ca, 14, 5, DirtNutrient), toLeft);
@@ -202,8 +202,8 @@ TEST(Biology, NutrientSpreadsLeftAndUpIntoChunksWithoutRecord) {
   w.water(15, 16, 1.0f);
   w.water(16, 15, 1.0f);
   w.ca->core.addDirtFromSource(16, 16, DirtNutrient, 0.01, DirtFromConsole);
-  ASSERT_EQ(w.ca->core.dirtChunks[1], nullptr);
-  ASSERT_EQ(w.ca->core.dirtChunks[2], nullptr);
+  ASSERT_EQ(CoreOf(w.ca->core).dirtChunks[1], nullptr);
+  ASSERT_EQ(CoreOf(w.ca->core).dirtChunks[2], nullptr);
   const double rate = 0.25;
   w.ca->core.diffuseNutrient(rate);
   const float toLeft = float(0.01f * rate * 0.25);
@@ -230,7 +230,7 @@ TEST(Biology, NutrientDoesNotSpreadIntoDryOrSolidCellsNorAtRateZero) {
 TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
   QualityWorld w(4, 4);
   w.clock(0.375, 0);
-  w.ca->core.timeStepUnits = 1000.0;
+  CoreOf(w.ca->core).timeStepUnits = 1000.0;
   w.waterRect(0, 4, 15, 15, 1.0f);
   for (int x = 0; x < 16; ++x) w.ca->core.addDirtFromSource(x, 10, DirtNutrient, 0.5, DirtFromConsole);
   AnimalsOf(w.ca->animals).fishGrazing[0] = 0.2;
@@ -241,7 +241,7 @@ TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
   EXPECT_NEAR(AnimalsOf(w.ca->animals).fishGrazing[0], 0.2 + 2 * v, 1e-12);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing[3], 0.2);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing[99], 0.2);
-  EXPECT_NEAR(w.ca->core.dirtAccounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
+  EXPECT_NEAR(CoreOf(w.ca->core).dirtAccounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
   Pass(*w.ca, 20);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing.count(0), 0u);  // back to 1: erased
   ExpectBalancesClosed(*w.ca);
@@ -252,7 +252,7 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   for (int x = 16; x < 32; ++x) w.solid(x, 16);
-  w.ca->core.timeStepUnits = 700.0;
+  CoreOf(w.ca->core).timeStepUnits = 700.0;
   w.waterRect(0, 6, 31, 15, 1.0f);
   w.waterRect(10, 6, 12, 9, 0.0f);  // a dry pocket
   for (int y = 6; y <= 15; ++y)
@@ -268,7 +268,7 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
   }
   for (int x = 0; x < 16; ++x) {
     w.ca->core.dirtChunkAt(x, 15).deposit[15 * 16 + x] = 0.1f * float(x + 1);
-    w.ca->core.dirtAccounts.added[DirtMud] += double(0.1f * float(x + 1));
+    CoreOf(w.ca->core).dirtAccounts.added[DirtMud] += double(0.1f * float(x + 1));
   }
   AnimalsOf(w.ca->animals).fishGrazing[0] = 0.1;
   AnimalsOf(w.ca->animals).fishGrazing[1] = 0.6;
@@ -277,10 +277,10 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
     if (pass == 60) w.waterRect(0, 6, 31, 8, 0.0f);  // the level drops: cells fall dry
     Pass(*w.ca);
   }
-  EXPECT_GT(w.ca->core.dirtAccounts.algae[DirtNutrient], 0.0);
-  EXPECT_GT(w.ca->core.dirtAccounts.decayed[DirtAlgae], 0.0);
-  EXPECT_GT(w.ca->core.dirtAccounts.toEarth[DirtMud], 0.0);
-  EXPECT_GT(w.ca->core.dirtAccounts.plankton[DirtNutrient], 0.0);
+  EXPECT_GT(CoreOf(w.ca->core).dirtAccounts.algae[DirtNutrient], 0.0);
+  EXPECT_GT(CoreOf(w.ca->core).dirtAccounts.decayed[DirtAlgae], 0.0);
+  EXPECT_GT(CoreOf(w.ca->core).dirtAccounts.toEarth[DirtMud], 0.0);
+  EXPECT_GT(CoreOf(w.ca->core).dirtAccounts.plankton[DirtNutrient], 0.0);
   ExpectBalancesClosed(*w.ca);
 }
 

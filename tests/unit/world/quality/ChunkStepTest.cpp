@@ -5,6 +5,9 @@
 
 #include "QualityWorld.h"
 #include "world/quality/WaterTemperature.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -26,7 +29,7 @@ TEST(ChunkStep, ChunkThatDriesOutLosesItsRecord) {
   w.temperature(3, 3, 10.0f);
   QuietParams q;
   w.ca->core.temperatureChunkStep(0, q.p);
-  EXPECT_EQ(w.ca->core.temperatureChunks[0], nullptr);
+  EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[0], nullptr);
 }
 
 TEST(ChunkStep, IdleChunkThatWasNeverWetGetsNoRecord) {
@@ -35,9 +38,9 @@ TEST(ChunkStep, IdleChunkThatWasNeverWetGetsNoRecord) {
   QuietParams q;
   w.ca->core.temperatureChunkStep(0, q.p);
   EXPECT_EQ(w.temperatureRecords(), 0);
-  w.ca->core.chunkState[0] = 1;
+  CoreOf(w.ca->core).chunkState[0] = 1;
   w.ca->core.temperatureChunkStep(0, q.p);
-  ASSERT_NE(w.ca->core.temperatureChunks[0], nullptr);
+  ASSERT_NE(CoreOf(w.ca->core).temperatureChunks[0], nullptr);
   EXPECT_EQ(w.temperatureAt(3, 3), 9.0f);  // alone it takes the ground temperature
 }
 
@@ -81,7 +84,7 @@ TEST(ChunkStep, SunHeatsBySetCellsAboveHalvingEveryFourAndStartsAt32UnderRock) {
   EXPECT_EQ(w.temperatureAt(3, 8), 10.5f);
   EXPECT_EQ(w.temperatureAt(3, 12), 10.25f);
   EXPECT_EQ(w.temperatureAt(6, 4), 10.0f + std::exp2(-8.0f));
-  const TemperatureChunk& record = *w.ca->core.temperatureChunks[0];
+  const TemperatureChunk& record = *CoreOf(w.ca->core).temperatureChunks[0];
   EXPECT_EQ(record.depth[3], 255);  // row 15 of the column is dry
 }
 
@@ -92,10 +95,10 @@ TEST(ChunkStep, DepthCountsOnAcrossTheChunkBorder) {
   w.waterRect(3, 8, 3, 19, 1.0f);
   for (int y = 8; y <= 19; ++y) w.temperature(3, y, 10.0f);
   w.ca->core.temperatureChunkStep(0, q.p);
-  EXPECT_EQ(w.ca->core.temperatureChunks[0]->depth[3], 7);  // rows 8..15: depths 0..7
+  EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[0]->depth[3], 7);  // rows 8..15: depths 0..7
   w.ca->core.temperatureChunkStep(2, q.p);
   EXPECT_EQ(w.temperatureAt(3, 16), 10.0f + std::exp2(-8.0f / 4.0f));  // depth 8
-  EXPECT_EQ(w.ca->core.temperatureChunks[2]->depth[3], 255);
+  EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[2]->depth[3], 255);
 }
 
 TEST(ChunkStep, WaterUnderAChunkWithoutDepthsContinuesFrom64AndGetsNoSun) {
@@ -106,7 +109,7 @@ TEST(ChunkStep, WaterUnderAChunkWithoutDepthsContinuesFrom64AndGetsNoSun) {
   for (int y = 10; y <= 20; ++y) w.temperature(3, y, 10.0f);
   w.ca->core.temperatureChunkStep(2, q.p);  // chunk 0 has never been stepped: its depth bytes are 255
   EXPECT_EQ(w.temperatureAt(3, 16), 10.0f);
-  EXPECT_EQ(w.ca->core.temperatureChunks[2]->depth[3], 255);
+  EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[2]->depth[3], 255);
 }
 
 TEST(ChunkStep, UnstableColumnMixesToItsMassWeightedMean) {
@@ -148,8 +151,8 @@ TEST(ChunkStep, InflowFromTheLeftCarriesItsTemperatureOnlyInMarkedChunks) {
     w.waterRect(3, 5, 4, 5, 1.0f);
     w.temperature(3, 5, 30.0f);
     w.temperature(4, 5, 10.0f);
-    w.ca->core.horizontalFlux[5][3] = 0.01f;  // towards the right: 20 ticks bring 0.2 of a cell
-    w.ca->core.chunkActive[0] = marked;
+    CoreOf(w.ca->core).horizontalFlux[5][3] = 0.01f;  // towards the right: 20 ticks bring 0.2 of a cell
+    CoreOf(w.ca->core).chunkActive[0] = marked;
     w.ca->core.temperatureChunkStep(0, q.p);
     EXPECT_FLOAT_EQ(w.temperatureAt(4, 5), marked ? 14.0f : 10.0f);
     EXPECT_EQ(w.temperatureAt(3, 5), 30.0f);
@@ -169,9 +172,9 @@ TEST(ChunkStep, InflowAcrossTheChunkEdgeCountsOnlyFromAMarkedNeighbour) {
       w.waterRect(15, 5, 16, 5, 1.0f);
       w.temperature(edge.from, 5, 30.0f);
       w.temperature(edge.to, 5, 10.0f);
-      w.ca->core.horizontalFlux[5][15] = edge.flux;
-      w.ca->core.chunkActive[size_t(edge.stepped)] = 1;
-      w.ca->core.chunkActive[size_t(edge.neighbour)] = marked;
+      CoreOf(w.ca->core).horizontalFlux[5][15] = edge.flux;
+      CoreOf(w.ca->core).chunkActive[size_t(edge.stepped)] = 1;
+      CoreOf(w.ca->core).chunkActive[size_t(edge.neighbour)] = marked;
       w.ca->core.temperatureChunkStep(edge.stepped, q.p);
       EXPECT_FLOAT_EQ(w.temperatureAt(edge.to, 5), marked ? 14.0f : 10.0f) << edge.stepped << " " << int(marked);
     }
@@ -199,8 +202,8 @@ TEST(ChunkStep, InflowFromAboveCarriesItsTemperature) {
   w.water(3, 5, 0.5f);
   w.temperature(3, 4, 20.0f);
   w.temperature(3, 5, 10.0f);
-  w.ca->core.verticalFlux[4][3] = 0.005f;  // 0.1 of a cell in 20 ticks
-  w.ca->core.chunkActive[0] = 1;
+  CoreOf(w.ca->core).verticalFlux[4][3] = 0.005f;  // 0.1 of a cell in 20 ticks
+  CoreOf(w.ca->core).chunkActive[0] = 1;
   w.ca->core.temperatureChunkStep(0, q.p);
   EXPECT_FLOAT_EQ(w.temperatureAt(3, 5), 12.0f);  // (0.4 x 10 + 0.1 x 20) / 0.5
 }
@@ -223,15 +226,15 @@ TEST(ChunkStep, SurfaceApproachesTheAirAndRockTheFixedSevenDegrees) {
 TEST(ChunkStep, EverySetCellEndsBetweenZeroAndForty) {
   QualityWorld w(4, 4);
   w.clock(0.375, 14);
-  w.ca->core.timeStepUnits = 1000.0;
+  CoreOf(w.ca->core).timeStepUnits = 1000.0;
   float sun[256];
   tn::FillSunHeatingTable(sun, 5.0f);
   const TemperatureStepParams p = tn::MakeTemperatureStepParams(1000.0, 45.0, 20.0, sun);
   w.waterRect(0, 4, 15, 15, 1.0f);
   for (int y = 4; y <= 15; ++y)
     for (int x = 0; x <= 15; ++x) w.temperature(x, y, float((x * 7 + y * 13) % 60) - 10.0f);
-  w.ca->core.chunkActive[0] = 1;
-  w.ca->core.horizontalFlux[8][8] = -0.3f;
+  CoreOf(w.ca->core).chunkActive[0] = 1;
+  CoreOf(w.ca->core).horizontalFlux[8][8] = -0.3f;
   w.ca->core.temperatureChunkStep(0, p);
   for (int y = 4; y <= 15; ++y) {
     for (int x = 0; x <= 15; ++x) {

@@ -3,6 +3,9 @@
 
 #include "QualityWorld.h"
 #include "world/quality/WaterTemperature.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -48,8 +51,8 @@ TEST(Mixing, NothingHappensForNoInflowUnsetInflowOrCellsOutside) {
 
 TEST(Mixing, SpringWaterEntersAtEightDegrees) {
   QualityWorld w(1, 2);
-  w.ca->core.sourceTiles.push_back(0);  // spring tile 0:0, nozzles (3, 7) and (4, 7)
-  w.ca->core.cellMass[7][3] = 0.5f;
+  CoreOf(w.ca->core).sourceTiles.push_back(0);  // spring tile 0:0, nozzles (3, 7) and (4, 7)
+  CoreOf(w.ca->core).cellMass[7][3] = 0.5f;
   w.temperature(3, 7, 20.0f);
   w.ca->core.feedSprings();
   EXPECT_EQ(w.temperatureAt(3, 7), float((20.0 * 0.5 + 8.0 * 0.25) / 0.75));

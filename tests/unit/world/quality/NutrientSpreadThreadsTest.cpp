@@ -9,6 +9,9 @@
 
 #include "EveryThreadCount.h"
 #include "QualityWorld.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -30,8 +33,8 @@ std::vector<int> ScatteredOrder(int withoutRecord) {
 std::unique_ptr<QualityWorld> NutrientLake(const std::vector<int>& order) {
   auto w = std::make_unique<QualityWorld>(kTilesWide, kTilesHigh);
   Simulation& ca = *w->ca;
-  for (int y = 0; y < ca.core.height; ++y) {
-    for (int x = 0; x < ca.core.width; ++x) {
+  for (int y = 0; y < ca.core.gridHeight(); ++y) {
+    for (int x = 0; x < ca.core.gridWidth(); ++x) {
       if ((x * 7 + y * 3) % 41 == 1) {
         w->solid(x, y);
       } else {
@@ -40,11 +43,12 @@ std::unique_ptr<QualityWorld> NutrientLake(const std::vector<int>& order) {
     }
   }
   for (const int key : order) {
-    const int x0 = (key % ca.core.chunksPerRow) * 16, y0 = (key / ca.core.chunksPerRow) * 16;
+    const int x0 = (key % ca.core.chunkGridWidth()) * 16, y0 = (key / ca.core.chunkGridWidth()) * 16;
     ca.core.dirtChunkAt(x0, y0);
     for (int i = 0; i < 256; i += 5 + key % 3) {
       const int x = x0 + i % 16, y = y0 + i / 16;
-      if (ca.core.cellKind[y][x] == 0) ca.core.addDirtFromSource(x, y, DirtNutrient, 0.0001 * (1 + (x + 2 * y) % 9), DirtFromConsole);
+      if (CoreOf(ca.core).cellKind[y][x] == 0)
+        ca.core.addDirtFromSource(x, y, DirtNutrient, 0.0001 * (1 + (x + 2 * y) % 9), DirtFromConsole);
     }
   }
   return w;
@@ -54,26 +58,27 @@ std::unique_ptr<QualityWorld> NutrientLake(const std::vector<int>& order) {
 // nutrient, the rounding and the chunk list.
 void ExpectTheSameSpreadOnEveryThreadCount(const std::vector<int>& order, size_t recordsMade) {
   auto single = NutrientLake(order);
-  single->ca->core.scheduler.setThreads(1);
-  const size_t records = single->ca->core.dirtChunkList.size();
+  CoreOf(single->ca->core).scheduler.setThreads(1);
+  const size_t records = CoreOf(single->ca->core).dirtChunkList.size();
   for (int pass = 0; pass < 5; ++pass) single->ca->core.diffuseNutrient(0.25);
-  ASSERT_EQ(single->ca->core.dirtChunkList.size(), records + recordsMade);
+  ASSERT_EQ(CoreOf(single->ca->core).dirtChunkList.size(), records + recordsMade);
   for (const int threads : {3, 8}) {
     auto threaded = NutrientLake(order);
-    threaded->ca->core.scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
+    CoreOf(threaded->ca->core).scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
     for (int pass = 0; pass < 5; ++pass) threaded->ca->core.diffuseNutrient(0.25);
     const Simulation& a = *single->ca;
     const Simulation& b = *threaded->ca;
-    ASSERT_EQ(b.core.dirtChunkList, a.core.dirtChunkList) << threads << " threads";
-    EXPECT_EQ(b.core.dirtAccounts.rounding[DirtNutrient], a.core.dirtAccounts.rounding[DirtNutrient]) << threads << " threads";
-    for (const int32_t key : a.core.dirtChunkList) {
-      const float* one = a.core.dirtChunks[size_t(key)]->amount[DirtNutrient];
-      const float* many = b.core.dirtChunks[size_t(key)]->amount[DirtNutrient];
+    ASSERT_EQ(CoreOf(b.core).dirtChunkList, CoreOf(a.core).dirtChunkList) << threads << " threads";
+    EXPECT_EQ(CoreOf(b.core).dirtAccounts.rounding[DirtNutrient], CoreOf(a.core).dirtAccounts.rounding[DirtNutrient])
+        << threads << " threads";
+    for (const int32_t key : CoreOf(a.core).dirtChunkList) {
+      const float* one = CoreOf(a.core).dirtChunks[size_t(key)]->amount[DirtNutrient];
+      const float* many = CoreOf(b.core).dirtChunks[size_t(key)]->amount[DirtNutrient];
       for (int i = 0; i < 256; ++i)
         ASSERT_EQ(many[i], one[i]) << "chunk " << key << ", cell " << i << ", " << threads << " threads";
     }
   }
-  EXPECT_NE(single->ca->core.dirtAccounts.rounding[DirtNutrient], 0.0);  // the moves did round
+  EXPECT_NE(CoreOf(single->ca->core).dirtAccounts.rounding[DirtNutrient], 0.0);  // the moves did round
 }
 
 TEST(NutrientSpreadThreads, ChunksSpreadOnThreadsAsOnOneThread) {

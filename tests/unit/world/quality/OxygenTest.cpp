@@ -6,6 +6,9 @@
 #include "QualityWorld.h"
 #include "StateAccess.h"
 #include "world/quality/Oxygen.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 using tn::test::AnimalsOf;
 
@@ -52,7 +55,7 @@ Animal Fish(double x, double y, int species, double age) {
 TEST(OxygenPass, NothingToDoLeavesTheMapEmpty) {
   QualityWorld w = Pond();
   w.ca->oxygenTick(0.01);
-  EXPECT_TRUE(w.ca->core.oxygenMap.empty());
+  EXPECT_TRUE(CoreOf(w.ca->core).oxygenMap.empty());
   EXPECT_EQ(w.ca->core.oxygenLevel(3, 10), 1.0);
 }
 
@@ -77,7 +80,7 @@ TEST(OxygenPass, FishUseOxygenAndTheSurfaceGivesItBack) {
 TEST(OxygenPass, WaterUnderARockCeilingGetsNoAirOnlyNeighbours) {
   QualityWorld w = Pond();
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
-  w.ca->core.oxygenMap[0] = 0.5;
+  CoreOf(w.ca->core).oxygenMap[0] = 0.5;
   w.ca->oxygenTick(0.01);
   EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(0, 8), 0.5);
 }
@@ -85,11 +88,11 @@ TEST(OxygenPass, WaterUnderARockCeilingGetsNoAirOnlyNeighbours) {
 TEST(OxygenPass, DemandOfTheBiologyIsConsumedAndCleared) {
   QualityWorld w = Pond();
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
-  w.ca->core.oxygenDemand[0] = OxygenDemand{0.128, 0.0, 0.0};  // decayed organic matter
+  CoreOf(w.ca->core).oxygenDemand[0] = OxygenDemand{0.128, 0.0, 0.0};  // decayed organic matter
   w.ca->oxygenTick(0.01);
   EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(0, 8), 0.9);
-  EXPECT_TRUE(w.ca->core.oxygenDemand.empty());
-  w.ca->core.oxygenDemand[0] = OxygenDemand{0.0, 0.0512, 0.0};  // growing algae produce
+  EXPECT_TRUE(CoreOf(w.ca->core).oxygenDemand.empty());
+  CoreOf(w.ca->core).oxygenDemand[0] = OxygenDemand{0.0, 0.0512, 0.0};  // growing algae produce
   w.ca->oxygenTick(0.01);
   EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(0, 8), 0.9 + 1.5 * 0.0512 / 1.28);
 }
@@ -97,26 +100,26 @@ TEST(OxygenPass, DemandOfTheBiologyIsConsumedAndCleared) {
 TEST(OxygenPass, LevelStaysWithinZeroAndTwo) {
   QualityWorld w = Pond();
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
-  w.ca->core.oxygenDemand[0] = OxygenDemand{100.0, 0.0, 0.0};
+  CoreOf(w.ca->core).oxygenDemand[0] = OxygenDemand{100.0, 0.0, 0.0};
   w.ca->oxygenTick(0.01);
   EXPECT_EQ(w.ca->core.oxygenLevel(0, 8), 0.0);
-  w.ca->core.oxygenDemand[0] = OxygenDemand{0.0, 100.0, 0.0};
+  CoreOf(w.ca->core).oxygenDemand[0] = OxygenDemand{0.0, 100.0, 0.0};
   w.ca->oxygenTick(0.01);
   EXPECT_EQ(w.ca->core.oxygenLevel(0, 8), 2.0);
 }
 
 TEST(OxygenPass, ChunkWithoutWaterLosesItsEntry) {
   QualityWorld w(4, 4);
-  w.ca->core.oxygenMap[3] = 0.2;
+  CoreOf(w.ca->core).oxygenMap[3] = 0.2;
   w.ca->oxygenTick(0.01);
-  EXPECT_TRUE(w.ca->core.oxygenMap.empty());
+  EXPECT_TRUE(CoreOf(w.ca->core).oxygenMap.empty());
 }
 
 TEST(OxygenPass, NeighbouringChunksShareAcrossWetEdges) {
   QualityWorld w(4, 4);
   w.waterRect(0, 8, 31, 15, 1.0f);  // chunks 0 and 1, 8 wet pairs across their edge
   for (int x = 0; x <= 31; ++x) w.solid(x, 7);
-  w.ca->core.oxygenMap[0] = 0.5;
+  CoreOf(w.ca->core).oxygenMap[0] = 0.5;
   const double days = 0.01;
   w.ca->oxygenTick(days);
   const double moved = 128.0 * 8 * std::min(20 * days, 0.5) * 0.0625 * 0.5 * 0.5;  // from chunk 1 to chunk 0
@@ -129,7 +132,7 @@ TEST(OxygenPass, ColdWaterNeedsMoreOxygenToMoveTheLevel) {
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
   for (int y = 8; y <= 15; ++y)
     for (int x = 0; x <= 15; ++x) w.temperature(x, y, 0.0f);
-  w.ca->core.oxygenDemand[0] = OxygenDemand{0.128, 0.0, 0.0};
+  CoreOf(w.ca->core).oxygenDemand[0] = OxygenDemand{0.128, 0.0, 0.0};
   w.ca->oxygenTick(0.01);
   EXPECT_DOUBLE_EQ(w.ca->core.oxygenLevel(0, 8), 1.0 - 0.1 / 1.6043956043956045);
 }

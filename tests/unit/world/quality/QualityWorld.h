@@ -2,31 +2,34 @@
 #pragma once
 
 #include "SimWorld.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 struct QualityWorld : tn::test::SimWorld {
   using SimWorld::SimWorld;
   // Water of the given mass in both mass grids, as after a tick's copy.
   void water(int x, int y, float mass) const {
-    ca->core.cellMass[y][x] = mass;
-    ca->core.cellMassNext[y][x] = mass;
+    CoreOf(ca->core).cellMass[y][x] = mass;
+    CoreOf(ca->core).cellMassNext[y][x] = mass;
   }
   void waterRect(int x0, int y0, int x1, int y1, float mass) const {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) water(x, y, mass);
   }
-  void solid(int x, int y, uint8_t kind = 1) const { ca->core.cellKind[y][x] = kind; }
+  void solid(int x, int y, uint8_t kind = 1) const { CoreOf(ca->core).cellKind[y][x] = kind; }
   void temperature(int x, int y, float t) const {
     ca->core.temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = t;
   }
   float temperatureAt(int x, int y) const { return ca->core.cellTemperature(x, y); }
   int temperatureRecords() const {
     int n = 0;
-    for (const TemperatureChunk* r : ca->core.temperatureChunks) n += r != nullptr;
+    for (const TemperatureChunk* r : CoreOf(ca->core).temperatureChunks) n += r != nullptr;
     return n;
   }
   // Sets the clocks to a year fraction and an hour of the day.
   void clock(double yearFraction, double hour) const {
-    ca->core.yearClock = yearFraction * WaterCore::YearUnits;
-    ca->core.totalTimeUnits = 10 * WaterCore::DayUnits + hour * WaterCore::DayUnits / 24.0;
+    CoreOf(ca->core).yearClock = yearFraction * WaterCore::YearUnits;
+    CoreOf(ca->core).totalTimeUnits = 10 * WaterCore::DayUnits + hour * WaterCore::DayUnits / 24.0;
   }
 };

@@ -7,6 +7,9 @@
 
 #include "QualityWorld.h"
 #include "world/state/BlobStream.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -40,7 +43,7 @@ TEST(TemperatureSection, RoundTripKeepsEveryRecordAndStartsDepthsAt255) {
   EXPECT_EQ(back.temperatureAt(20, 3), 17.25f);
   EXPECT_EQ(back.temperatureAt(5, 30), 3.5f);
   EXPECT_EQ(back.temperatureAt(6, 30), TemperatureChunk::Unset);
-  EXPECT_EQ(back.ca->core.temperatureChunks[2]->depth[0], 255);
+  EXPECT_EQ(CoreOf(back.ca->core).temperatureChunks[2]->depth[0], 255);
 }
 
 TEST(TemperatureSection, CountZeroReadsAndLeavesNoRecord) {
@@ -76,7 +79,7 @@ TEST(TemperatureSection, BrokenSectionsAreRefused) {
     BlobReader reader(c.blob);
     EXPECT_FALSE(w.ca->core.loadTemperatureState(reader)) << c.what;
     EXPECT_EQ(w.temperatureRecords(), c.recordsKept) << c.what;
-    for (const TemperatureChunk* r : w.ca->core.temperatureChunks) {
+    for (const TemperatureChunk* r : CoreOf(w.ca->core).temperatureChunks) {
       if (r == nullptr) continue;
       for (float t : r->temperature) EXPECT_TRUE(std::isfinite(t)) << c.what;
     }

@@ -3,6 +3,9 @@
 
 #include "QualityWorld.h"
 #include "world/quality/WaterTemperature.h"
+#include "StateAccess.h"
+
+using tn::test::CoreOf;
 
 namespace {
 
@@ -10,21 +13,21 @@ TEST(TemperatureTick, StepsTheChunksChosenByTheTickCounter) {
   QualityWorld w(4, 4);  // chunks 0..3
   w.temperature(3, 3, 10.0f);   // chunk 0, dry: freed when stepped
   w.temperature(19, 3, 10.0f);  // chunk 1
-  w.ca->core.tickCounter = 21;       // 20 + 1: chunks 1, 21, 41, ...
+  CoreOf(w.ca->core).tickCounter = 21;       // 20 + 1: chunks 1, 21, 41, ...
   w.ca->core.temperatureTick();
-  EXPECT_NE(w.ca->core.temperatureChunks[0], nullptr);
-  EXPECT_EQ(w.ca->core.temperatureChunks[1], nullptr);
-  w.ca->core.tickCounter = 40;
+  EXPECT_NE(CoreOf(w.ca->core).temperatureChunks[0], nullptr);
+  EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[1], nullptr);
+  CoreOf(w.ca->core).tickCounter = 40;
   w.ca->core.temperatureTick();
-  EXPECT_EQ(w.ca->core.temperatureChunks[0], nullptr);
+  EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[0], nullptr);
 }
 
 TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
   QualityWorld w(4, 4);
   w.clock(0.375, 12);  // full daylight, season factor 1.6
-  w.ca->core.timeStepUnits = 1000.0;
-  w.ca->core.tickCounter = 5;  // steps chunk 5, which does not exist
-  w.ca->core.sunTiles.push_back(0);  // tile 0:0, columns 0..7
+  CoreOf(w.ca->core).timeStepUnits = 1000.0;
+  CoreOf(w.ca->core).tickCounter = 5;  // steps chunk 5, which does not exist
+  CoreOf(w.ca->core).sunTiles.push_back(0);  // tile 0:0, columns 0..7
   w.waterRect(0, 3, 7, 9, 1.0f);
   w.temperature(0, 3, 39.9f);
   w.temperature(1, 3, 10.0f);
@@ -43,8 +46,8 @@ TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
 TEST(TemperatureTick, SunTilesDoNothingAtNight) {
   QualityWorld w(4, 4);
   w.clock(0.375, 0);
-  w.ca->core.tickCounter = 5;
-  w.ca->core.sunTiles.push_back(0);
+  CoreOf(w.ca->core).tickCounter = 5;
+  CoreOf(w.ca->core).sunTiles.push_back(0);
   w.water(1, 3, 1.0f);
   w.temperature(1, 3, 10.0f);
   w.ca->core.temperatureTick();
@@ -53,17 +56,17 @@ TEST(TemperatureTick, SunTilesDoNothingAtNight) {
 
 TEST(TemperatureTick, RebuildsTheViewEvery25thTickWhileSwitchedOn) {
   QualityWorld w(4, 4);
-  w.ca->core.tickCounter = 5;
+  CoreOf(w.ca->core).tickCounter = 5;
   w.temperature(20, 20, 12.0f);
-  const int start = w.ca->core.temperatureView.version();
+  const int start = CoreOf(w.ca->core).temperatureView.version();
   w.ca->core.temperatureTick();
   w.ca->setTemperatureView(true);
   w.ca->core.temperatureTick();
-  EXPECT_EQ(w.ca->core.temperatureView.version(), start);
-  w.ca->core.tickCounter = 25;
+  EXPECT_EQ(CoreOf(w.ca->core).temperatureView.version(), start);
+  CoreOf(w.ca->core).tickCounter = 25;
   w.ca->core.temperatureTick();
-  EXPECT_EQ(w.ca->core.temperatureView.version(), start + 1);
-  EXPECT_GE(w.ca->core.temperatureTickMs, 0.0);
+  EXPECT_EQ(CoreOf(w.ca->core).temperatureView.version(), start + 1);
+  EXPECT_GE(CoreOf(w.ca->core).temperatureTickMs, 0.0);
 }
 
 TEST(TemperatureTick, StepParametersFollowTheTimeStep) {

@@ -27,9 +27,9 @@ struct ProtectedWorld {
     ca.allocate(map);
     map.setTile(10, 100, TileStone, 0);
     ca.core.addToReservoir(-0.75);
-    ca.core.cellMass[700][300] = 0.75f;
-    ca.core.cellMassNext[700][300] = 0.75f;
-    ca.core.chunkState[size_t(ca.core.chunkIndexOfCell(300, 700))] = 1;
+    CoreOf(ca.core).cellMass[700][300] = 0.75f;
+    CoreOf(ca.core).cellMassNext[700][300] = 0.75f;
+    CoreOf(ca.core).chunkState[size_t(ca.core.chunkIndexOfCell(300, 700))] = 1;
     EXPECT_TRUE(ca.saveMap(good));
   }
   ~ProtectedWorld() { fs::remove_all(dir); }
@@ -85,7 +85,7 @@ TEST(MapLoadProtection, FilesNotReadWholeAreNeverSavedOver) {
       EXPECT_FALSE(w.ca.lastStateLoadFailed());
     } else {
       EXPECT_EQ(w.map.tileAt(10, 100, 0), TileStone);
-      EXPECT_EQ(w.ca.core.cellMass[700][300], 0.0f) << "the water world starts empty";
+      EXPECT_EQ(CoreOf(w.ca.core).cellMass[700][300], 0.0f) << "the water world starts empty";
       EXPECT_EQ(w.map.currentPath, bad);
       EXPECT_TRUE(w.ca.lastStateLoadFailed());
       EXPECT_EQ(w.ca.lastStateLoadProblem(), "its water state could not be read");

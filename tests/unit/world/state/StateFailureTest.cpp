@@ -24,24 +24,24 @@ void MakeLived(StateWorld& w) {
 
 // The start state of a world reset, as far as the blob reaches.
 void ExpectStartState(const Simulation& ca) {
-  EXPECT_EQ(ca.core.reservoir, 500000.0);
-  EXPECT_EQ(ca.core.reservoirCompensation, 0.0);
-  EXPECT_EQ(ca.core.balanceBaseline, 500000.0);
-  EXPECT_EQ(ca.core.totalTimeUnits, 40000.0);
-  EXPECT_EQ(ca.core.publishedTotalTime.load(), 40000.0);
-  EXPECT_EQ(ca.core.yearCount, 1);
-  EXPECT_EQ(ca.core.yearClock, 120000.0);
+  EXPECT_EQ(CoreOf(ca.core).reservoir, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).reservoirCompensation, 0.0);
+  EXPECT_EQ(CoreOf(ca.core).balanceBaseline, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).totalTimeUnits, 40000.0);
+  EXPECT_EQ(CoreOf(ca.core).publishedTotalTime.load(), 40000.0);
+  EXPECT_EQ(CoreOf(ca.core).yearCount, 1);
+  EXPECT_EQ(CoreOf(ca.core).yearClock, 120000.0);
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).drops.empty());
-  EXPECT_TRUE(ca.core.hoseMap.empty());
+  EXPECT_TRUE(CoreOf(ca.core).hoseMap.empty());
   EXPECT_TRUE(ca.plants.records().empty());
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
   EXPECT_TRUE(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
   EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
-  EXPECT_TRUE(ca.core.dirtChunkList.empty());
-  for (const TemperatureChunk* chunk : ca.core.temperatureChunks) EXPECT_TRUE(chunk == nullptr);
-  for (size_t i = 0; i < ca.core.cellMass.size(); ++i) ASSERT_EQ(ca.core.cellMass.data()[i], 0.0f) << i;
+  EXPECT_TRUE(CoreOf(ca.core).dirtChunkList.empty());
+  for (const TemperatureChunk* chunk : CoreOf(ca.core).temperatureChunks) EXPECT_TRUE(chunk == nullptr);
+  for (size_t i = 0; i < CoreOf(ca.core).cellMass.size(); ++i) ASSERT_EQ(CoreOf(ca.core).cellMass.data()[i], 0.0f) << i;
 }
 
 struct Damage {
@@ -127,7 +127,7 @@ TEST(StateFailure, EachDamageFailsWithItsMessageAndLeavesTheStartState) {
     EXPECT_EQ(w.map->layers[0], layer0);
     EXPECT_EQ(w.map->layers[1], layer1);
     EXPECT_EQ(w.map->tileAt(1, 2, 0), TileStone);
-    EXPECT_EQ(w.ca->core.cellKind[21][1], 0);  // the ice of the lived world is gone with it
+    EXPECT_EQ(CoreOf(w.ca->core).cellKind[21][1], 0);  // the ice of the lived world is gone with it
   }
 }
 
@@ -211,17 +211,17 @@ TEST(StateFailure, LoadMapReportsAnUnreadableStateAndTheExitSaveKeepsTheFile) {
   Simulation ca;
   ca.allocate(map);
   map.setTile(10, 100, TileStone, 0);
-  ca.core.cellMass[700][300] = 0.75f;
-  ca.core.cellMassNext[700][300] = 0.75f;
-  ca.core.wetFlags[700][300] = 1;
-  ca.core.wetFlagsNext[700][300] = 1;
-  ca.core.chunkState[size_t(ca.core.chunkIndexOfCell(300, 700))] = 1;
-  ca.core.chunkEdges[size_t(ca.core.chunkIndexOfCell(300, 700))] = 15;
+  CoreOf(ca.core).cellMass[700][300] = 0.75f;
+  CoreOf(ca.core).cellMassNext[700][300] = 0.75f;
+  CoreOf(ca.core).wetFlags[700][300] = 1;
+  CoreOf(ca.core).wetFlagsNext[700][300] = 1;
+  CoreOf(ca.core).chunkState[size_t(ca.core.chunkIndexOfCell(300, 700))] = 1;
+  CoreOf(ca.core).chunkEdges[size_t(ca.core.chunkIndexOfCell(300, 700))] = 15;
   ASSERT_TRUE(ca.saveMap(path));
   const uint64_t savedHash = StateHash(ca);
 
   // The saved map reloads with its water.
-  ca.core.cellMass[700][300] = 0.0f;
+  CoreOf(ca.core).cellMass[700][300] = 0.0f;
   ASSERT_TRUE(ca.loadMap(path));
   EXPECT_EQ(StateHash(ca), savedHash);
   EXPECT_EQ(map.tileAt(10, 100, 0), TileStone);
@@ -236,7 +236,7 @@ TEST(StateFailure, LoadMapReportsAnUnreadableStateAndTheExitSaveKeepsTheFile) {
   EXPECT_FALSE(ca.loadMap(path));
   EXPECT_TRUE(ca.lastStateLoadFailed());
   EXPECT_EQ(map.tileAt(10, 100, 0), TileStone);
-  EXPECT_EQ(ca.core.cellMass[700][300], 0.0f);
+  EXPECT_EQ(CoreOf(ca.core).cellMass[700][300], 0.0f);
 
   // Saving back to the current path would lose the stored water: refused, the file stays.
   EXPECT_FALSE(ca.saveMap(""));

@@ -35,20 +35,20 @@ TEST(StateRoundTrip, RichStateComesBackWithTheSameHash) {
 // A broken cell is written as an empty one, so the saved world loads again with the rest of its water.
 TEST(StateRoundTrip, NonFiniteCellValuesAreWrittenAsZeroAndTheStateLoads) {
   StateWorld saved;
-  saved.ca->core.cellMass[3][20] = 0.5f;
-  saved.ca->core.cellMass[3][21] = std::numeric_limits<float>::quiet_NaN();
-  saved.ca->core.cellMass[20][5] = std::numeric_limits<float>::infinity();
-  saved.ca->core.horizontalFlux[3][22] = -std::numeric_limits<float>::infinity();
+  CoreOf(saved.ca->core).cellMass[3][20] = 0.5f;
+  CoreOf(saved.ca->core).cellMass[3][21] = std::numeric_limits<float>::quiet_NaN();
+  CoreOf(saved.ca->core).cellMass[20][5] = std::numeric_limits<float>::infinity();
+  CoreOf(saved.ca->core).horizontalFlux[3][22] = -std::numeric_limits<float>::infinity();
   std::vector<uint8_t> blob;
   saved.ca->saveState(blob);
 
   StateWorld loaded;
   ASSERT_TRUE(loaded.ca->loadState(blob));
   EXPECT_FALSE(loaded.ca->lastStateLoadFailed());
-  EXPECT_EQ(loaded.ca->core.cellMass[3][20], 0.5f);
-  EXPECT_EQ(loaded.ca->core.cellMass[3][21], 0.0f);
-  EXPECT_EQ(loaded.ca->core.cellMass[20][5], 0.0f);
-  EXPECT_EQ(loaded.ca->core.horizontalFlux[3][22], 0.0f);
+  EXPECT_EQ(CoreOf(loaded.ca->core).cellMass[3][20], 0.5f);
+  EXPECT_EQ(CoreOf(loaded.ca->core).cellMass[3][21], 0.0f);
+  EXPECT_EQ(CoreOf(loaded.ca->core).cellMass[20][5], 0.0f);
+  EXPECT_EQ(CoreOf(loaded.ca->core).horizontalFlux[3][22], 0.0f);
 }
 
 // The reader holds a state of this version to a closed balance; a world whose balance is open when it
@@ -63,29 +63,29 @@ TEST(StateRoundTrip, AWorldWithAnOpenBalanceSavesAStateThatLoadsAgain) {
       {"baseline drifted by 2.5",
        [](Simulation& ca) {
          ASSERT_FALSE(ca.readState(BuildFixture(24), false));
-         ca.core.balanceBaseline += 2.5;
+         CoreOf(ca.core).balanceBaseline += 2.5;
        }},
       // Subtracting a gap this size from the baseline gives 0, not the world's total.
       {"baseline of -4.9e171 in an older blob",
        [](Simulation& ca) {
          ASSERT_FALSE(ca.readState(BuildFixture(5), false));
-         ca.core.balanceBaseline = -4.93068e171;
+         CoreOf(ca.core).balanceBaseline = -4.93068e171;
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StateWorld saved;
     c.open(*saved.ca);
-    ASSERT_GT(std::fabs(saved.ca->core.balanceBaseline - WorldWaterTotal(*saved.ca)), kWaterBalanceTolerance);
+    ASSERT_GT(std::fabs(CoreOf(saved.ca->core).balanceBaseline - WorldWaterTotal(*saved.ca)), kWaterBalanceTolerance);
     std::vector<uint8_t> blob;
     saved.ca->saveState(blob);
 
     StateWorld loaded;
     ASSERT_TRUE(loaded.ca->loadState(blob));
     EXPECT_FALSE(loaded.ca->lastStateLoadFailed());
-    EXPECT_DOUBLE_EQ(loaded.ca->core.balanceBaseline, WorldWaterTotal(*saved.ca));
-    EXPECT_EQ(loaded.ca->core.cellMass[16][16], 0.5f);
-    EXPECT_EQ(loaded.ca->core.reservoir, saved.ca->core.reservoir);
+    EXPECT_DOUBLE_EQ(CoreOf(loaded.ca->core).balanceBaseline, WorldWaterTotal(*saved.ca));
+    EXPECT_EQ(CoreOf(loaded.ca->core).cellMass[16][16], 0.5f);
+    EXPECT_EQ(CoreOf(loaded.ca->core).reservoir, CoreOf(saved.ca->core).reservoir);
   }
 }
 
@@ -108,8 +108,8 @@ TEST(StateRoundTrip, HeaderCarriesTagVersionAndGrid) {
 
 TEST(StateRoundTrip, UnwrittenChunksLoadAsZeroAndWrittenChunksBecomeActive) {
   StateWorld saved;
-  saved.ca->core.cellMass[3][20] = 0.5f;  // chunk 1 only
-  saved.ca->core.horizontalFlux[3][21] = 0.125f;
+  CoreOf(saved.ca->core).cellMass[3][20] = 0.5f;  // chunk 1 only
+  CoreOf(saved.ca->core).horizontalFlux[3][21] = 0.125f;
   std::vector<uint8_t> blob;
   saved.ca->writeState(blob);
   uint32_t chunkCount;
@@ -119,19 +119,19 @@ TEST(StateRoundTrip, UnwrittenChunksLoadAsZeroAndWrittenChunksBecomeActive) {
   StateWorld loaded;
   Simulation& ca = *loaded.ca;
   // Water left over from before the load is gone.
-  ca.core.cellMass[20][2] = 0.9f;
+  CoreOf(ca.core).cellMass[20][2] = 0.9f;
   ASSERT_TRUE(ca.loadState(blob));
-  for (int y = 0; y < ca.core.height; ++y) {
-    for (int x = 0; x < ca.core.width; ++x) {
+  for (int y = 0; y < ca.core.gridHeight(); ++y) {
+    for (int x = 0; x < ca.core.gridWidth(); ++x) {
       const float expected = (x == 20 && y == 3) ? 0.5f : 0.0f;
-      EXPECT_EQ(ca.core.cellMass[y][x], expected) << x << "," << y;
-      EXPECT_EQ(ca.core.cellMassNext[y][x], expected);
-      EXPECT_EQ(ca.core.wetFlags[y][x], expected > 0 ? 1 : 0);
+      EXPECT_EQ(CoreOf(ca.core).cellMass[y][x], expected) << x << "," << y;
+      EXPECT_EQ(CoreOf(ca.core).cellMassNext[y][x], expected);
+      EXPECT_EQ(CoreOf(ca.core).wetFlags[y][x], expected > 0 ? 1 : 0);
     }
   }
-  EXPECT_EQ(ca.core.horizontalFlux[3][21], 0.125f);
-  EXPECT_EQ(ca.core.chunkState, (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(ca.core.chunkEdges[1], 15);
+  EXPECT_EQ(CoreOf(ca.core).horizontalFlux[3][21], 0.125f);
+  EXPECT_EQ(CoreOf(ca.core).chunkState, (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(CoreOf(ca.core).chunkEdges[1], 15);
 }
 
 TEST(StateRoundTrip, SplashParticlesAreNotSaved) {

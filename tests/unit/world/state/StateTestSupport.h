@@ -45,19 +45,19 @@ class StateHasher {
 // Hash of every member the water state carries, taken from the members themselves.
 inline uint64_t StateHash(const Simulation& ca) {
   StateHasher h;
-  h.add(ca.core.width);
-  h.add(ca.core.height);
-  h.addAll(ca.core.cellMass.data(), ca.core.cellMass.size());
-  h.addAll(ca.core.cellMassNext.data(), ca.core.cellMassNext.size());
-  h.addAll(ca.core.horizontalFlux.data(), ca.core.horizontalFlux.size());
-  h.addAll(ca.core.wetFlagsNext.data(), ca.core.wetFlagsNext.size());
-  for (int y = 0; y < ca.core.height; ++y) h.addAll(ca.core.wetFlags[y], size_t(ca.core.width));
-  for (int y = 0; y < ca.core.height; ++y) h.addAll(ca.core.cellKind[y], size_t(ca.core.width));
-  h.addAll(ca.core.chunkState.data(), ca.core.chunkState.size());
-  h.addAll(ca.core.chunkEdges.data(), ca.core.chunkEdges.size());
-  h.add(ca.core.reservoir);
-  h.add(ca.core.reservoirCompensation);
-  h.add(ca.core.balanceBaseline);
+  h.add(ca.core.gridWidth());
+  h.add(ca.core.gridHeight());
+  h.addAll(CoreOf(ca.core).cellMass.data(), CoreOf(ca.core).cellMass.size());
+  h.addAll(CoreOf(ca.core).cellMassNext.data(), CoreOf(ca.core).cellMassNext.size());
+  h.addAll(CoreOf(ca.core).horizontalFlux.data(), CoreOf(ca.core).horizontalFlux.size());
+  h.addAll(CoreOf(ca.core).wetFlagsNext.data(), CoreOf(ca.core).wetFlagsNext.size());
+  for (int y = 0; y < ca.core.gridHeight(); ++y) h.addAll(CoreOf(ca.core).wetFlags[y], size_t(ca.core.gridWidth()));
+  for (int y = 0; y < ca.core.gridHeight(); ++y) h.addAll(CoreOf(ca.core).cellKind[y], size_t(ca.core.gridWidth()));
+  h.addAll(CoreOf(ca.core).chunkState.data(), CoreOf(ca.core).chunkState.size());
+  h.addAll(CoreOf(ca.core).chunkEdges.data(), CoreOf(ca.core).chunkEdges.size());
+  h.add(CoreOf(ca.core).reservoir);
+  h.add(CoreOf(ca.core).reservoirCompensation);
+  h.add(CoreOf(ca.core).balanceBaseline);
 
   const CloudLayer& sky = tn::test::WeatherOf(ca.weather).cloudLayer;
   h.add(CloudsOf(sky).driftCounter);
@@ -83,8 +83,8 @@ inline uint64_t StateHash(const Simulation& ca) {
     h.add(d.x), h.add(d.y), h.add(d.vx), h.add(d.vy), h.add(d.water), h.add(d.life), h.add(d.splash), h.add(d.drip);
     h.add(d.forming), h.add(d.snow), h.add(d.originRow), h.addAll(d.dirt, 4), h.add(d.temperature);
   }
-  h.add(ca.core.yearClock);
-  for (const auto& [pump, parcels] : ca.core.hoseMap) {
+  h.add(CoreOf(ca.core).yearClock);
+  for (const auto& [pump, parcels] : CoreOf(ca.core).hoseMap) {
     h.add(pump.first), h.add(pump.second), h.add(parcels.size());
     for (const HoseParcel& p : parcels) {
       h.add(p.amount), h.add(p.end), h.add(p.delay), h.addAll(p.dirt, 4), h.add(p.temperature);
@@ -92,16 +92,16 @@ inline uint64_t StateHash(const Simulation& ca) {
   }
   h.addAll(tn::test::SoilOf(ca.soil).soilMoisture.data(), tn::test::SoilOf(ca.soil).soilMoisture.size());
   h.addAll(tn::test::WeatherOf(ca.weather).vapour.data(), tn::test::WeatherOf(ca.weather).vapour.size());
-  h.add(ca.core.totalTimeUnits);
-  h.add(ca.core.publishedTotalTime.load());
+  h.add(CoreOf(ca.core).totalTimeUnits);
+  h.add(CoreOf(ca.core).publishedTotalTime.load());
   h.add(tn::test::FungiOf(ca.fungi).generator.state);
   for (const Fungus& f : tn::test::FungiOf(ca.fungi).fungi) {
     h.add(f.tileX), h.add(f.tileY), h.add(f.kind), h.add(f.seed), h.add(f.size), h.add(f.age), h.add(f.dryTime);
     h.add(f.floodedTime), h.add(f.sporeTimer), h.add(f.seedTile), h.add(f.waiting);
   }
   for (const auto& [cell, water] : tn::test::SnowOf(ca.snowIce).piles) h.add(cell), h.add(water);
-  h.add(ca.core.yearCount);
-  h.add(ca.core.publishedYear.load());
+  h.add(CoreOf(ca.core).yearCount);
+  h.add(CoreOf(ca.core).publishedYear.load());
   for (const auto& [cell, water] : tn::test::IceOf(ca.snowIce).ice) h.add(cell), h.add(water);
   h.add(tn::test::AnimalsOf(ca.animals).rng.state);
   h.add(tn::test::AnimalsOf(ca.animals).arrivalClock);
@@ -117,21 +117,21 @@ inline uint64_t StateHash(const Simulation& ca) {
     h.add(sorted.size());
     for (const auto& [key, level] : sorted) h.add(key), h.add(level);
   }
-  h.add(ca.core.dirtAccounts);
-  for (size_t key = 0; key < ca.core.dirtChunks.size(); ++key) {
-    if (ca.core.dirtChunks[key] == nullptr) continue;
+  h.add(CoreOf(ca.core).dirtAccounts);
+  for (size_t key = 0; key < CoreOf(ca.core).dirtChunks.size(); ++key) {
+    if (CoreOf(ca.core).dirtChunks[key] == nullptr) continue;
     h.add(key);
-    for (const auto& layer : ca.core.dirtChunks[key]->amount) h.addAll(layer, 256);
-    h.addAll(ca.core.dirtChunks[key]->deposit, 256);
+    for (const auto& layer : CoreOf(ca.core).dirtChunks[key]->amount) h.addAll(layer, 256);
+    h.addAll(CoreOf(ca.core).dirtChunks[key]->deposit, 256);
   }
-  std::vector<std::pair<int32_t, double>> oxygen(ca.core.oxygenMap.begin(), ca.core.oxygenMap.end());
+  std::vector<std::pair<int32_t, double>> oxygen(CoreOf(ca.core).oxygenMap.begin(), CoreOf(ca.core).oxygenMap.end());
   std::sort(oxygen.begin(), oxygen.end());
   for (const auto& [key, level] : oxygen) h.add(key), h.add(level);
   h.addAll(tn::test::SoilOf(ca.soil).earthNutrient.data(), tn::test::SoilOf(ca.soil).earthNutrient.size());
-  for (size_t key = 0; key < ca.core.temperatureChunks.size(); ++key) {
-    if (ca.core.temperatureChunks[key] == nullptr) continue;
+  for (size_t key = 0; key < CoreOf(ca.core).temperatureChunks.size(); ++key) {
+    if (CoreOf(ca.core).temperatureChunks[key] == nullptr) continue;
     h.add(key);
-    h.addAll(ca.core.temperatureChunks[key]->temperature, 256);
+    h.addAll(CoreOf(ca.core).temperatureChunks[key]->temperature, 256);
   }
   return h.value();
 }
@@ -146,18 +146,19 @@ inline WaterStatistics Take(Simulation& ca) {
 // Fills every store of the world with records, as the reader will give them back.
 inline void BuildRichState(Simulation& ca) {
   for (int x = 3; x < 37; ++x) {
-    ca.core.cellMass[20][x] = 0.25f + 0.01f * float(x);
-    ca.core.cellMassNext[20][x] = ca.core.cellMass[20][x];
-    ca.core.horizontalFlux[20][x] = 0.001f * float(x - 20);
-    ca.core.wetFlags[20][x] = 1;
-    ca.core.wetFlagsNext[20][x] = 1;
+    CoreOf(ca.core).cellMass[20][x] = 0.25f + 0.01f * float(x);
+    CoreOf(ca.core).cellMassNext[20][x] = CoreOf(ca.core).cellMass[20][x];
+    CoreOf(ca.core).horizontalFlux[20][x] = 0.001f * float(x - 20);
+    CoreOf(ca.core).wetFlags[20][x] = 1;
+    CoreOf(ca.core).wetFlagsNext[20][x] = 1;
   }
-  ca.core.horizontalFlux[2][38] = -0.5f;  // momentum without water still makes its chunk written
-  ca.core.cellMass[5][5] = -1e-6f;        // slightly negative after rounding: saved as it is
-  ca.core.cellMassNext[5][5] = -1e-6f;
-  for (int key : {0, 2, 3, 4, 5}) ca.core.chunkState[size_t(key)] = 1, ca.core.chunkEdges[size_t(key)] = 15;
-  ca.core.reservoir = 499123.5;
-  ca.core.reservoirCompensation = 3e-12;
+  CoreOf(ca.core).horizontalFlux[2][38] = -0.5f;  // momentum without water still makes its chunk written
+  CoreOf(ca.core).cellMass[5][5] = -1e-6f;        // slightly negative after rounding: saved as it is
+  CoreOf(ca.core).cellMassNext[5][5] = -1e-6f;
+  for (int key : {0, 2, 3, 4, 5})
+    CoreOf(ca.core).chunkState[size_t(key)] = 1, CoreOf(ca.core).chunkEdges[size_t(key)] = 15;
+  CoreOf(ca.core).reservoir = 499123.5;
+  CoreOf(ca.core).reservoirCompensation = 3e-12;
 
   CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).driftCounter = 4321;
   CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).scroll = 21.6;
@@ -185,15 +186,15 @@ inline void BuildRichState(Simulation& ca) {
   flake.x = 9.0, flake.y = 4.5, flake.snow = 1, flake.drip = 1, flake.originRow = flake.y;
   tn::test::WeatherOf(ca.weather).drops = {rain, flake};
 
-  ca.core.yearClock = 654321.0;
-  ca.core.hoseMap[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
-  ca.core.hoseMap[{1, 0}].push_back(HoseParcel{0.25, 1, 7, {}, -1000.0f});
-  ca.core.hoseMap[{3, 2}];  // an entry without parcels survives
+  CoreOf(ca.core).yearClock = 654321.0;
+  CoreOf(ca.core).hoseMap[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
+  CoreOf(ca.core).hoseMap[{1, 0}].push_back(HoseParcel{0.25, 1, 7, {}, -1000.0f});
+  CoreOf(ca.core).hoseMap[{3, 2}];  // an entry without parcels survives
   tn::test::SoilOf(ca.soil).soilMoisture[7] = 1.75;
   tn::test::SoilOf(ca.soil).soilMoisture[11] = 0.5;
   tn::test::WeatherOf(ca.weather).vapour[3] = 0.125;
-  ca.core.totalTimeUnits = 2654321.0;
-  ca.core.publishedTotalTime.store(ca.core.totalTimeUnits);
+  CoreOf(ca.core).totalTimeUnits = 2654321.0;
+  CoreOf(ca.core).publishedTotalTime.store(CoreOf(ca.core).totalTimeUnits);
 
   Fungus fungus;
   fungus.tileX = 3, fungus.tileY = 1, fungus.kind = FungusPorcini, fungus.seed = 99, fungus.size = 0.6;
@@ -203,10 +204,10 @@ inline void BuildRichState(Simulation& ca) {
   tn::test::FungiOf(ca.fungi).generator.state = 0x2468aceu;
 
   tn::test::SnowOf(ca.snowIce).piles[2 * 40 + 9] = 0.4;
-  ca.core.yearCount = 3;
-  ca.core.publishedYear.store(3);
+  CoreOf(ca.core).yearCount = 3;
+  CoreOf(ca.core).publishedYear.store(3);
   tn::test::IceOf(ca.snowIce).ice[21 * 40 + 1] = 0.9;
-  ca.core.cellKind[21][1] = 2;
+  CoreOf(ca.core).cellKind[21][1] = 2;
 
   Animal hare;
   hare.kind = AnimalHare, hare.variant = 1, hare.id = 777, hare.female = 1, hare.facingLeft = 1;
@@ -227,20 +228,20 @@ inline void BuildRichState(Simulation& ca) {
   muddy.amount[DirtNutrient][4 * 16 + 6] = 0.005f;
   muddy.amount[DirtAlgae][4 * 16 + 7] = 0.001f;
   muddy.deposit[15 * 16] = 0.3f;
-  ca.core.dirtAccounts.added[DirtMud] = 0.5;
-  ca.core.dirtAccounts.out[DirtOrganic] = 0.25;
-  ca.core.dirtAccounts.formed[DirtAlgae] = 0.125;
-  ca.core.dirtAccounts.rounding[DirtNutrient] = 1e-9;
+  CoreOf(ca.core).dirtAccounts.added[DirtMud] = 0.5;
+  CoreOf(ca.core).dirtAccounts.out[DirtOrganic] = 0.25;
+  CoreOf(ca.core).dirtAccounts.formed[DirtAlgae] = 0.125;
+  CoreOf(ca.core).dirtAccounts.rounding[DirtNutrient] = 1e-9;
   tn::test::WeatherOf(ca.weather).drops[1].dirt[DirtMud] = 0.003;
-  ca.core.hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
-  ca.core.oxygenMap[3] = 0.85;
+  CoreOf(ca.core).hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
+  CoreOf(ca.core).oxygenMap[3] = 0.85;
   tn::test::SoilOf(ca.soil).earthNutrient[9] = 0.15;
 
   TemperatureChunk* warm = new TemperatureChunk();
   for (int i = 0; i < 256; ++i) warm->temperature[i] = i % 3 == 0 ? TemperatureChunk::Unset : 4.0f + 0.1f * float(i);
-  ca.core.temperatureChunks[4] = warm;
+  CoreOf(ca.core).temperatureChunks[4] = warm;
   // Every store above is booked: the balance is closed, as in any world this program saves.
-  ca.core.balanceBaseline = WorldWaterTotal(ca);
+  CoreOf(ca.core).balanceBaseline = WorldWaterTotal(ca);
 }
 
 }  // namespace tn::test

@@ -18,11 +18,11 @@ TEST_P(StateVersions, EveryVersionLoads) {
   const std::vector<uint8_t> blob = BuildFixture(GetParam());
   const std::optional<std::string> message = w.ca->readState(blob, false);
   EXPECT_FALSE(message.has_value()) << *message;
-  EXPECT_EQ(w.ca->core.reservoir, 1234.5);
-  EXPECT_EQ(w.ca->core.balanceBaseline, 1306.5);
-  EXPECT_EQ(w.ca->core.cellMass[16][16], 0.5f);
-  EXPECT_EQ(w.ca->core.cellMass[23][31], 0.5f);
-  EXPECT_EQ(w.ca->core.cellMass[16][32], 0.0f);
+  EXPECT_EQ(CoreOf(w.ca->core).reservoir, 1234.5);
+  EXPECT_EQ(CoreOf(w.ca->core).balanceBaseline, 1306.5);
+  EXPECT_EQ(CoreOf(w.ca->core).cellMass[16][16], 0.5f);
+  EXPECT_EQ(CoreOf(w.ca->core).cellMass[23][31], 0.5f);
+  EXPECT_EQ(CoreOf(w.ca->core).cellMass[16][32], 0.0f);
   ASSERT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds.size(), 1u);
 }
 
@@ -32,16 +32,16 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   StateWorld w;
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(5), false));
-  EXPECT_EQ(ca.core.yearClock, 150000.0);
-  EXPECT_EQ(ca.core.reservoirCompensation, 0.0);
-  EXPECT_EQ(ca.core.totalTimeUnits, 40000.0);
-  EXPECT_EQ(ca.core.yearCount, 1);
+  EXPECT_EQ(CoreOf(ca.core).yearClock, 150000.0);
+  EXPECT_EQ(CoreOf(ca.core).reservoirCompensation, 0.0);
+  EXPECT_EQ(CoreOf(ca.core).totalTimeUnits, 40000.0);
+  EXPECT_EQ(CoreOf(ca.core).yearCount, 1);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[6], 1.5);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour, std::vector<double>(5, 0.01));
   ASSERT_EQ(tn::test::WeatherOf(ca.weather).drops.size(), 1u);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).drops[0].drip, 1);
-  EXPECT_EQ(ca.core.hoseMap.at({2, 1}).size(), 1u);
-  EXPECT_EQ(ca.core.hoseMap.at({2, 1})[0].amount, 0.3);
+  EXPECT_EQ(CoreOf(ca.core).hoseMap.at({2, 1}).size(), 1u);
+  EXPECT_EQ(CoreOf(ca.core).hoseMap.at({2, 1})[0].amount, 0.3);
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].size, 6.5);
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].fresh, 1);
@@ -49,7 +49,7 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   FixtureValues late;
   late.yearClock = 130000.0;  // x 10 is beyond a year
   ASSERT_FALSE(ca.readState(BuildFixture(5, late), false));
-  EXPECT_EQ(ca.core.yearClock, 1200000.0);
+  EXPECT_EQ(CoreOf(ca.core).yearClock, 1200000.0);
 }
 
 TEST(StateVersion, Version3CloudsTakeSizeEight) {
@@ -57,19 +57,19 @@ TEST(StateVersion, Version3CloudsTakeSizeEight) {
   ASSERT_FALSE(w.ca->readState(BuildFixture(3), false));
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds[0].size, 8.0);
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds[0].targetSize, 8.0);
-  EXPECT_EQ(w.ca->core.yearClock, 120000.0);  // not stored before version 4
-  EXPECT_TRUE(w.ca->core.hoseMap.empty());
+  EXPECT_EQ(CoreOf(w.ca->core).yearClock, 120000.0);  // not stored before version 4
+  EXPECT_TRUE(CoreOf(w.ca->core).hoseMap.empty());
 }
 
 TEST(StateVersion, Version6DerivesTheYearFromTheTotalTime) {
   StateWorld w;
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(6), false));
-  EXPECT_EQ(ca.core.totalTimeUnits, 2500000.0);
-  EXPECT_EQ(ca.core.publishedTotalTime.load(), 2500000.0);
-  EXPECT_EQ(ca.core.yearCount, 3);
-  EXPECT_EQ(ca.core.publishedYear.load(), 3);
-  EXPECT_EQ(ca.core.yearClock, 15000.0);  // in units from version 6
+  EXPECT_EQ(CoreOf(ca.core).totalTimeUnits, 2500000.0);
+  EXPECT_EQ(CoreOf(ca.core).publishedTotalTime.load(), 2500000.0);
+  EXPECT_EQ(CoreOf(ca.core).yearCount, 3);
+  EXPECT_EQ(CoreOf(ca.core).publishedYear.load(), 3);
+  EXPECT_EQ(CoreOf(ca.core).yearClock, 15000.0);  // in units from version 6
 }
 
 TEST(StateVersion, Version7ReadsFungi) {
@@ -96,8 +96,8 @@ TEST(StateVersion, BrokenVersion7LoadsThroughTheRetryWithItsNotice) {
 
   LogCapture log;
   ASSERT_TRUE(w.ca->loadState(blob));
-  EXPECT_EQ(w.ca->core.reservoirCompensation, 0.25);
-  EXPECT_EQ(w.ca->core.reservoir, 1234.5);
+  EXPECT_EQ(CoreOf(w.ca->core).reservoirCompensation, 0.25);
+  EXPECT_EQ(CoreOf(w.ca->core).reservoir, 1234.5);
   EXPECT_EQ(tn::test::FungiOf(w.ca->fungi).fungi.size(), 1u);
   const std::string text = log.text();
   EXPECT_NE(text.find("loadStateLocked info: Water state in map read with the 16-byte reservoir of the broken "
@@ -113,16 +113,16 @@ TEST(StateVersion, Version10HasIceRightAfterSnowAndNoYear) {
   ASSERT_FALSE(ca.readState(BuildFixture(10), false));
   EXPECT_EQ(tn::test::SnowOf(ca.snowIce).piles.at(50), 0.2);
   EXPECT_EQ(tn::test::IceOf(ca.snowIce).ice.at(22 * 40 + 3), 0.7);
-  EXPECT_EQ(ca.core.cellKind[22][3], 2);  // frozen cells are solid for the water
-  EXPECT_EQ(ca.core.yearCount, 3);
-  EXPECT_EQ(ca.core.reservoirCompensation, 0.25);
+  EXPECT_EQ(CoreOf(ca.core).cellKind[22][3], 2);  // frozen cells are solid for the water
+  EXPECT_EQ(CoreOf(ca.core).yearCount, 3);
+  EXPECT_EQ(CoreOf(ca.core).reservoirCompensation, 0.25);
 }
 
 TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
   StateWorld w;
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(18), false));
-  EXPECT_EQ(ca.core.yearCount, 4);
+  EXPECT_EQ(CoreOf(ca.core).yearCount, 4);
   ASSERT_EQ(AnimalsOf(ca.animals).animals.size(), 1u);
   EXPECT_EQ(AnimalsOf(ca.animals).animals[0].kind, AnimalHare);
   EXPECT_EQ(AnimalsOf(ca.animals).animals[0].id, 1u);
@@ -131,28 +131,28 @@ TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
   EXPECT_EQ(AnimalsOf(ca.animals).fishGrazing.at(2), 1.0);
   EXPECT_EQ(AnimalsOf(ca.animals).meadowGrazing.at(3), 0.0);
   EXPECT_EQ(AnimalsOf(ca.animals).mouseGrazing.at(4), 0.5);
-  EXPECT_EQ(ca.core.dirtAccounts.added[DirtMud], 0.75);
+  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.added[DirtMud], 0.75);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).drops[0].dirt[DirtMud], 0.002);
-  EXPECT_TRUE(ca.core.temperatureChunks[4] == nullptr);
+  EXPECT_TRUE(CoreOf(ca.core).temperatureChunks[4] == nullptr);
 }
 
 TEST(StateVersion, Version24ReadsTheTemperatures) {
   StateWorld w;
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(24), false));
-  ASSERT_TRUE(ca.core.temperatureChunks[4] != nullptr);
-  EXPECT_EQ(ca.core.temperatureChunks[4]->temperature[255], 12.0f);
-  EXPECT_EQ(ca.core.temperatureChunks[4]->depth[0], 255);
-  EXPECT_EQ(ca.core.dirtAccounts.added[DirtMud], 0.75);
+  ASSERT_TRUE(CoreOf(ca.core).temperatureChunks[4] != nullptr);
+  EXPECT_EQ(CoreOf(ca.core).temperatureChunks[4]->temperature[255], 12.0f);
+  EXPECT_EQ(CoreOf(ca.core).temperatureChunks[4]->depth[0], 255);
+  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.added[DirtMud], 0.75);
 }
 
 TEST(StateVersion, EmptyBlobGivesTheStartStateWithoutALogLine) {
   StateWorld w;
-  w.ca->core.reservoir = 7.0;
+  CoreOf(w.ca->core).reservoir = 7.0;
   LogCapture log;
   EXPECT_FALSE(w.ca->loadState({}));
   EXPECT_EQ(w.ca->readState({}, false), std::string());
-  EXPECT_EQ(w.ca->core.reservoir, 500000.0);
+  EXPECT_EQ(CoreOf(w.ca->core).reservoir, 500000.0);
   EXPECT_FALSE(w.ca->lastStateLoadFailed());
   EXPECT_EQ(log.text(), "");
 }

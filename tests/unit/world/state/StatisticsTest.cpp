@@ -46,17 +46,17 @@ TEST(Statistics, EveryStoreIsSummedAndTheRichWorldBalancesAfterTheReset) {
 
   // Pouring from the reservoir into a cell leaves the balance where it was.
   ca.core.addToReservoir(-0.375);
-  ca.core.cellMass[10][10] += 0.375f;
+  CoreOf(ca.core).cellMass[10][10] += 0.375f;
   EXPECT_NEAR(Unexplained(Take(ca)), 0.0, 1e-9);
 }
 
 TEST(Statistics, NegativeCellsCountOnlyInTheCellWater) {
   StateWorld w;
   Simulation& ca = *w.ca;
-  ca.core.cellMass[1][1] = -0.25f;
-  ca.core.cellMass[2][2] = 0.5f;
-  ca.core.cellMass[3][3] = 0.75f;
-  ca.core.cellKind[3][3] = 1;
+  CoreOf(ca.core).cellMass[1][1] = -0.25f;
+  CoreOf(ca.core).cellMass[2][2] = 0.5f;
+  CoreOf(ca.core).cellMass[3][3] = 0.75f;
+  CoreOf(ca.core).cellKind[3][3] = 1;
   const WaterStatistics s = Take(ca);
   EXPECT_EQ(s.cellWater, 1.0);
   EXPECT_EQ(s.wetCells, 2);
@@ -85,16 +85,17 @@ TEST(Statistics, BaselineResetRestartsTheDirtBalanceAndKeepsTheSourceTotals) {
   StateWorld w;
   Simulation& ca = *w.ca;
   BuildRichState(ca);
-  ca.core.dirtSourceTotals[DirtFromErosion] = 3.0;
-  ca.core.bookedRounding = 0.5;
+  CoreOf(ca.core).dirtSourceTotals[DirtFromErosion] = 3.0;
+  CoreOf(ca.core).bookedRounding = 0.5;
   ca.resetWaterBaseline();
   const DirtTotals present = ca.dirtTotals();
-  EXPECT_EQ(ca.core.dirtAccounts.added[DirtMud], present.inCells[DirtMud] + present.inAir[DirtMud]);
-  EXPECT_EQ(ca.core.dirtAccounts.added[DirtNutrient], present.inCells[DirtNutrient] + present.inEarth[DirtNutrient]);
-  EXPECT_EQ(ca.core.dirtAccounts.out[DirtOrganic], 0.0);
-  EXPECT_EQ(ca.core.dirtAccounts.formed[DirtAlgae], 0.0);
-  EXPECT_EQ(ca.core.dirtSourceTotals[DirtFromErosion], 3.0);
-  EXPECT_EQ(ca.core.bookedRounding, 0.0);
+  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.added[DirtMud], present.inCells[DirtMud] + present.inAir[DirtMud]);
+  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.added[DirtNutrient],
+            present.inCells[DirtNutrient] + present.inEarth[DirtNutrient]);
+  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.out[DirtOrganic], 0.0);
+  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.formed[DirtAlgae], 0.0);
+  EXPECT_EQ(CoreOf(ca.core).dirtSourceTotals[DirtFromErosion], 3.0);
+  EXPECT_EQ(CoreOf(ca.core).bookedRounding, 0.0);
 }
 
 // A record whose unexplained water is u (and the given dirt unexplained as mud).
