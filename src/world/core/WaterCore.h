@@ -88,7 +88,8 @@ struct WaterCoreFields {
   std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
   std::vector<int32_t> fluxRoundingStart;  // per marked piece: its first slot in fluxRounding
   tn::ColumnBands cellBands;               // the cells phase's bands of chunk columns
-  std::vector<tn::CellRowSums> cellRowCarry;  // per band boundary and cell row: the sums of a run that goes on into the next band
+  // Per band boundary and cell row: the sums of a run that goes on into the next band.
+  std::vector<tn::CellRowSums> cellRowCarry;
   // What one band of the cells phase writes while the others run, a cache line of its own each.
   struct alignas(64) CellBandBooks {
     std::vector<tn::RoundingEntry> rounding;  // the rounding of its rows, in their order

@@ -23,5 +23,7 @@ void WaterCore::placeWater(int x, int y, float amount) {
 void WaterCore::listSprings(const Map& map) {
   sourceTiles.clear();
   map.findTiles(TileSpring, sourceTiles);
-  for (const uint64_t packed : sourceTiles) wakeChunk(8 * int(uint32_t(packed)) + 3, 8 * int(uint32_t(packed >> 32)) + 7);
+  for (const uint64_t packed : sourceTiles) {
+    wakeChunk(8 * int(uint32_t(packed)) + 3, 8 * int(uint32_t(packed >> 32)) + 7);
+  }
 }

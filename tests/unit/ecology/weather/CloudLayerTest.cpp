@@ -85,7 +85,8 @@ TEST(CloudLayer, DriftMovesWithTheWindAndKeepsTheCloudOnTheRing) {
 TEST(CloudLayer, WaterJoinsTheNearestCloudWithin16Columns) {
   CloudLayer sky;
   sky.resize(100, 8);
-  CloudsOf(sky).clouds = {MakeCloud(26.5, 1.0), MakeCloud(94.5, 1.0)};  // 16 to the right, 16 to the left across the edge
+  // 16 to the right, 16 to the left across the edge.
+  CloudsOf(sky).clouds = {MakeCloud(26.5, 1.0), MakeCloud(94.5, 1.0)};
   sky.giveToSky(10, 0.5);
   EXPECT_EQ(CloudsOf(sky).clouds[1].water, 1.5);  // a tie: the later cloud wins
   EXPECT_EQ(CloudsOf(sky).clouds[1].fresh, 1);
