@@ -5,6 +5,7 @@
 
 #include "simulation/Simulation.h"
 #include "platform/FloatingPointGuard.h"
+#include "util/RunningAverage.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ int64_t NowNs() {
 
 double Ms(int64_t ns) { return double(ns) / 1000000.0; }
 
-// Running average: the first value is taken as it is, then 0.98 old + 0.02 new.
-void Feed(std::atomic<double>& average, double value) {
-  const double old = average.load(std::memory_order_relaxed);
-  average.store(old == 0.0 ? value : 0.98 * old + 0.02 * value, std::memory_order_relaxed);
-}
-
 }  // namespace
 
 void Simulation::step() {
@@ -43,7 +38,7 @@ void Simulation::step() {
   TickLockGuard lock(core.lock());
 
   const int64_t start = NowNs();
-  if (lastTickStart != 0) Feed(intervalAverage, Ms(start - lastTickStart));
+  if (lastTickStart != 0) tn::FeedRunningAverage(intervalAverage, Ms(start - lastTickStart));
   lastTickStart = start;
 
   // Phase 1: ground and displacement.
@@ -66,7 +61,7 @@ void Simulation::step() {
   core.rebuildChunkActivity();
   displaceFromSolidCells();
   const int64_t t1 = NowNs();
-  Feed(phaseAverage[PhaseGroundDisplace], Ms(t1 - start));
+  tn::FeedRunningAverage(phaseAverage[PhaseGroundDisplace], Ms(t1 - start));
 
   // Phase 2: sources, heat and rain, and everything that lives.
   core.feedSprings();
@@ -87,21 +82,21 @@ void Simulation::step() {
   applySnowMelt();
   applyFreezing();
   const int64_t t2 = NowNs();
-  Feed(phaseAverage[PhaseSourcesHeatRain], Ms(t2 - t1));
+  tn::FeedRunningAverage(phaseAverage[PhaseSourcesHeatRain], Ms(t2 - t1));
 
   // Phase 3: head and horizontal flow.
   const int64_t h0 = NowNs();
   core.computeHead();
-  Feed(core.headTimeMeter(), Ms(NowNs() - h0));
+  core.noteHeadTime(Ms(NowNs() - h0));
   core.horizontalPhase();
   core.probeInactiveEdges();
   const int64_t t3 = NowNs();
-  Feed(phaseAverage[PhaseHorizontal], Ms(t3 - t2));
+  tn::FeedRunningAverage(phaseAverage[PhaseHorizontal], Ms(t3 - t2));
 
   // Phase 4: the cells of the active runs, row by row.
   core.cellsPhase();
   const int64_t t4 = NowNs();
-  Feed(phaseAverage[PhaseCells], Ms(t4 - t3));
+  tn::FeedRunningAverage(phaseAverage[PhaseCells], Ms(t4 - t3));
 
   // Phase 5: dirt and temperature.
   core.dirtTransportTick();
@@ -110,20 +105,20 @@ void Simulation::step() {
   dirtBiologyTick();
   core.temperatureTick();
   const int64_t t5 = NowNs();
-  Feed(phaseAverage[PhaseDirtTemp], Ms(t5 - t4));
+  tn::FeedRunningAverage(phaseAverage[PhaseDirtTemp], Ms(t5 - t4));
 
   // Phase 6: the next state becomes the current one.
   core.copyActiveRuns();
   detachHangingWater();
   core.updateChunkActivity();
   const int64_t t6 = NowNs();
-  Feed(phaseAverage[PhaseCopy], Ms(t6 - t5));
+  tn::FeedRunningAverage(phaseAverage[PhaseCopy], Ms(t6 - t5));
 
   // Phase 7: the border and the books.
   core.borderPhase();
   const int64_t t7 = NowNs();
-  Feed(phaseAverage[PhaseBorder], Ms(t7 - t6));
-  Feed(tickAverage, Ms(t7 - start));
+  tn::FeedRunningAverage(phaseAverage[PhaseBorder], Ms(t7 - t6));
+  tn::FeedRunningAverage(tickAverage, Ms(t7 - start));
 }
 
 void Simulation::syncMapTiles() {
@@ -138,7 +133,8 @@ void Simulation::syncMapTiles() {
 
 void Simulation::displaceFromSolidCells() {
   core.displaceFromSolidCells();
-  weather.takeFallingWater(core.fallingWaterOutbox());
+  weather.takeFallingWater(core.fallenWater());
+  core.clearFallenWater();
 }
 
 void Simulation::wakeChangedTiles() {

@@ -23,8 +23,8 @@ void WeatherState::reset() {
   std::fill(vapour.begin(), vapour.end(), 0.0);
 }
 
-void WeatherState::takeFallingWater(std::vector<tn::FallingWater>& outbox) {
-  for (const tn::FallingWater& water : outbox) {
+void WeatherState::takeFallingWater(const std::vector<tn::FallingWater>& fallen) {
+  for (const tn::FallingWater& water : fallen) {
     FallingDrop& drop = drops.emplace_back();
     drop.x = water.x;
     drop.y = water.y;
@@ -36,7 +36,6 @@ void WeatherState::takeFallingWater(std::vector<tn::FallingWater>& outbox) {
     std::copy(std::begin(water.dirt), std::end(water.dirt), drop.dirt);
     drop.temperature = water.temperature;
   }
-  outbox.clear();
 }
 
 void WeatherState::addSnowFlakes(int column, double row, double amount) {

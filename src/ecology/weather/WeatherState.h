@@ -47,9 +47,8 @@ class WeatherState : private WeatherFields {
   // The world reset: no clouds, drops, landings or vapour. The generator stays.
   void reset();
 
-  // The water the displacement let fall from solid cells starts falling as drops, in the outbox's
-  // order; the outbox is emptied.
-  void takeFallingWater(std::vector<tn::FallingWater>& outbox);
+  // The water the displacement let fall from solid cells starts falling as drops, in the list's order.
+  void takeFallingWater(const std::vector<tn::FallingWater>& fallen);
 
   // Water given to the air above tile column k: kept in the column's store until it holds a quarter
   // cell, then given to the sky. False for a column outside the store (the caller keeps the water).

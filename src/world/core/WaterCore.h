@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/RunningAverage.h"
 #include "world/core/SimulationRates.h"
 #include "world/core/SimulationViews.h"
 #include "world/core/Seasons.h"
@@ -234,13 +235,15 @@ class WaterCore : private WaterCoreFields {
   double waterBaseline() const { return balanceBaseline; }
   double headTimeMs() const { return headTimeAverage.load(); }
   Map* map() const { return world; }  // the map the grid was sized to
-  // The doors others call non-const functions on: the lock of the tick and the locked slots, the tick's
-  // scheduler, the moving average of the head's time the tick feeds, and the displacement's drops the
-  // weather takes.
+  // The doors others call non-const functions on: the lock of the tick and the locked slots, and the
+  // tick's scheduler.
   SimulationLock& lock() { return simLock; }
   tn::TickScheduler& tickScheduler() { return scheduler; }
-  std::atomic<double>& headTimeMeter() { return headTimeAverage; }
-  std::vector<tn::FallingWater>& fallingWaterOutbox() { return fallingWater; }
+  // The head's time of this tick (ms), into its running average.
+  void noteHeadTime(double ms) { tn::FeedRunningAverage(headTimeAverage, ms); }
+  // The water the displacement let fall from solid cells, in order, until the weather has taken it.
+  const std::vector<tn::FallingWater>& fallenWater() const { return fallingWater; }
+  void clearFallenWater() { fallingWater.clear(); }
 
   // ---- what the CA slots ask of the water ---------------------------------------------------------
   float mass(int column, int row) const;
