@@ -138,14 +138,13 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
               counter(33));
   if (!list) return out;
 
-  auto level = [&ground, &pop](int tx, int ty, bool mice) { return pop.grazingAt(ground.grazingKey(tx, ty), mice); };
   out += "Meadow (tile x/y soil grass% mice%):";
   for (size_t i = 0; i < ground.surfaceTiles.size(); ++i) {
     const SoilTile& tile = ground.soilTiles[size_t(ground.surfaceTiles[i])];
     const int tx = tile.tileX, ty = tile.tileY;
     if (i % 12 == 0) out += "\n ";
     AppendPiece(out, " %d/%d %.1f %.0f %.0f", tx, ty, ground.soilMoistureAt(tx, ty),
-                100.0 * level(tx, ty, false), 100.0 * level(tx, ty, true));
+                100.0 * ground.grazingLevel(tx, ty, false), 100.0 * ground.grazingLevel(tx, ty, true));
   }
   out += "\n";
 
@@ -195,8 +194,9 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
                   int(a.breedPeriod));
     } else if (a.kind != AnimalBird) {
       const int tx = col / 8, ty = (r + 1) / 8;
-      AppendPiece(out, "    food here %.2f, soil %.2f, age %.1f days\n", level(tx, ty, a.kind == AnimalMouse),
-                  ground.soilMoistureAt(tx, ty), a.age / 120000.0);
+      const double food = ground.grazingLevel(tx, ty, a.kind == AnimalMouse);
+      AppendPiece(out, "    food here %.2f, soil %.2f, age %.1f days\n", food, ground.soilMoistureAt(tx, ty),
+                  a.age / 120000.0);
     }
   }
   return out;
