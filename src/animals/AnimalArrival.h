@@ -228,7 +228,7 @@ class AnimalArrival {
       Animal* a = arrive(AnimalBird, species, k);
       if (!a) return;
       a->x = x0 + k * (x0 < 2 ? -1.5 : 1.5);
-      a->y = y0 + k;
+      a->y = entryRow(a->x, y0 + k);
       setAge(*a, (2.0 + 2.0 * pop_.nextRandom()) * 180000.0, 0.7);
       a->state = AnimalFly;
       a->goalX = px;
@@ -242,6 +242,17 @@ class AnimalArrival {
 
  private:
   int randomSpecies() { return std::min(int(pop_.nextRandom() * 4), 3); }
+
+  // The first open cell at or above the row in the column of x (taken into the grid): a pair entering
+  // at an edge of rock starts above it instead of inside it, where it would be crushed. A column solid
+  // up to the top keeps the row.
+  int entryRow(double x, int row) const {
+    const int column = std::clamp(int(std::floor(x)), 0, cells_.gridWidth() - 1);
+    for (int r = std::min(row, cells_.gridHeight() - 1); r >= 0; --r) {
+      if (cells_.isOpen(column, r)) return r;
+    }
+    return row;
+  }
 
   // A fresh record of the pair's k-th animal (male, then female) at the end of the list, or none at
   // the population limit.

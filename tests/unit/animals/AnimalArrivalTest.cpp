@@ -8,8 +8,8 @@
 
 #include "StateAccess.h"
 #include "animals/AnimalArrival.h"
+#include "animals/birds/BirdPasses.h"
 #include "walkers/WalkerFixture.h"
-#include "StateAccess.h"
 
 using tn::test::AnimalsOf;
 
@@ -280,6 +280,68 @@ TEST(AnimalArrival, BirdsArriveWhileTheTreesCarryMore) {
     EXPECT_EQ(first.goalX, 100.5);
     EXPECT_EQ(first.water, 0.2);
     EXPECT_EQ(first.food, 0.7);
+  }
+}
+
+namespace {
+
+// The animal tick's hooks with the birds' own decisions and state work, for arrivals that then fly.
+struct FlyingHooks {
+  tn::Birds<FakeCells>& birds;
+  std::vector<double>& vapour;
+  FakeCells& cells;
+  void droppings(const Animal&, double) {}
+  void carcass(const Animal&, int) {}
+  void addVapour(int column, double water) { tn::test::AddFakeVapour(vapour, cells, column, water); }
+  bool behave(Animal&, const AnimalTickValues&) { return false; }
+  void think(Animal& a) { birds.birdThink(a); }
+  template <class Life>
+  BirdWorkNext birdWork(Life& life, Animal& a, const AnimalTickValues& values) {
+    return birds.birdWork(life, a, values);
+  }
+};
+
+}  // namespace
+
+TEST(AnimalArrival, ABirdPairEntersAboveTheRockAtTheEdgeAndLives) {
+  // Rock over the left 40 columns from the cliff's top row down; the tree's tile row 20 gives y0 = 112.
+  struct Case {
+    const char* name;
+    int cliffTop;
+    double maleY, femaleY;
+  } cases[] = {{"entry cell open", 200, 112.0, 113.0},
+               {"solid, open within 32 rows", 100, 99.0, 99.0},
+               {"solid to far above", 40, 39.0, 39.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArrivalWorld w(256, 256);
+    w.ground(0, 40, c.cliffTop);
+    w.ground(40, 256, 240);
+    w.birds.birdTrees = 4;
+    Plant tree;
+    tree.tileX = 12, tree.tileY = 20;
+    tree.genome = 0x12345678u;
+    tree.absorbedWater = 1000.0;
+    tn::test::PlantsOf(w.plants).plants.push_back(tree);
+    w.arrival().birdArrival();
+    ASSERT_EQ(AnimalsOf(w.pop).animals.size(), 2u);
+    EXPECT_EQ(AnimalsOf(w.pop).animals[0].y, c.maleY);
+    EXPECT_EQ(AnimalsOf(w.pop).animals[1].y, c.femaleY);
+
+    tn::FlightPathBuffers paths;
+    tn::Birds<FakeCells> passes(w.cells,
+                                tn::BirdSurroundings{w.pop, w.plants, w.snow, AnimalGround{w.soilState}, paths, 2});
+    FlyingHooks hooks{passes, w.vapour, w.cells};
+    tn::AnimalLife<FakeCells, FlyingHooks> life(w.cells, w.pop, AnimalGround{w.soilState}, w.plants, hooks);
+    AnimalTickValues values = Day(120.0, 0.1);
+    values.daylight = 1.0;
+    for (int t = 0; t < 40; ++t) life.tickAnimals(values);
+    ASSERT_EQ(AnimalsOf(w.pop).animals.size(), 2u);
+    for (const Animal& bird : AnimalsOf(w.pop).animals) {
+      EXPECT_EQ(bird.dead, 0);
+      EXPECT_EQ(bird.state, AnimalFly);
+    }
+    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterCrushed], 0);
   }
 }
 
