@@ -11,6 +11,7 @@ AnimalTickValues MakeAnimalTickValues(double totalTime, double yearClock, double
   v.vegetation = Seasons::vegetationActivity(v.yearFraction);
   v.frost = airTemperature < 0.0 ? 1.3 : 1.0;
   v.year = year;
+  v.moveSteps = AnimalMoveSteps(dt);
   return v;
 }
 

@@ -27,7 +27,18 @@ struct AnimalTickValues {
   double vegetation = 0.0;  // unclamped
   double frost = 1.0;       // food use factor, 1.3 below 0 degrees
   int32_t year = 1;
+  int moveSteps = 1;  // moves of a flying bird, walking walker or swimming fish this tick (AnimalMoveSteps)
 };
+
+// The most moves an animal makes in one tick, so time-lapse x1000 stays affordable.
+inline constexpr int MaxAnimalMoveSteps = 100;
+
+// Animals move by cells per tick while their bodies run on the clock; under time-lapse they move about
+// once per time unit, so a flight or a trek costs the same food per simulated day at every speed.
+inline int AnimalMoveSteps(double dt) {
+  if (!(dt >= 1.0)) return 1;
+  return dt >= MaxAnimalMoveSteps ? MaxAnimalMoveSteps : int(std::lround(dt));
+}
 
 AnimalTickValues MakeAnimalTickValues(double totalTime, double yearClock, double dt, double airTemperature,
                                       int32_t year);

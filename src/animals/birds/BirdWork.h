@@ -88,11 +88,13 @@ BirdWorkNext Birds<World>::birdWork(Life& life, Animal& bird, const AnimalTickVa
   switch (bird.state) {
     case AnimalFly:
     case AnimalLeave: {
-      birdFlightStep(bird);
       const double width = cells_.gridWidth();
-      if (bird.state == AnimalLeave && (bird.x < -2.0 || bird.x >= width + 2.0)) {
-        life.killAnimal(bird, CounterEmigrated);
-        return BirdWorkNext::Done;
+      for (int move = 0; move < values.moveSteps && (bird.state == AnimalFly || bird.state == AnimalLeave); ++move) {
+        birdFlightStep(bird);
+        if (bird.state == AnimalLeave && (bird.x < -2.0 || bird.x >= width + 2.0)) {
+          life.killAnimal(bird, CounterEmigrated);
+          return BirdWorkNext::Done;
+        }
       }
       return BirdWorkNext::CountDown;
     }

@@ -98,11 +98,12 @@ TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
   for (int s = 0; s < 12; ++s) census += std::to_string(states[s]) + " ";
   char rng[16];
   std::snprintf(rng, sizeof rng, "%08x", AnimalsOf(w.pop).rng.state);
-  // No bird dies of thirst: the brooding blackbird drinks before its eggs, twelve times in a puddle of
-  // the pond; at the fourth dawn four birds sleep and two brood.
-  EXPECT_EQ(counters, "13:3 36:12 ");
-  EXPECT_EQ(census, "0 0 0 0 4 2 0 0 0 0 0 0 ");
-  EXPECT_EQ(std::string(rng), "0444e91e");
-  EXPECT_EQ(maxBirds, 6);
+  // No bird dies of thirst: flying 100 moves a tick, the brooding blackbird hatches four young, three
+  // birds leave the crowded trees, they drink fifteen times in a puddle of the pond; at the fourth dawn
+  // seven birds sleep.
+  EXPECT_EQ(counters, "0:4 2:3 13:50 14:11 15:5 36:15 ");
+  EXPECT_EQ(census, "0 0 0 0 7 0 0 0 0 0 0 0 ");
+  EXPECT_EQ(std::string(rng), "27069927");
+  EXPECT_EQ(maxBirds, 10);
   EXPECT_NEAR(w.water(), before, 1e-12);
 }

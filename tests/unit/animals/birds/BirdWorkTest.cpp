@@ -224,3 +224,47 @@ TEST(BirdWork, AKilledBirdDoesNothingMoreInItsTick) {
     EXPECT_EQ(AnimalsOf(w.pop).counters[c.cause], 1) << c.what;
   }
 }
+
+// Under time-lapse a flying bird moves once per time unit (at most 100 times a tick): the same flight,
+// move for move, ends after the same simulated time (within one tick) at every step up to the cap.
+TEST(BirdWork, AFlightTakesTheSameSimulatedTimeAtEveryStep) {
+  struct Case {
+    double dt;
+    int movesPerTick;
+  } cases[] = {{1.0, 1}, {2.0, 2}, {50.0, 50}, {1000.0, 100}};
+  int movesAtStep1 = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dt);
+    TickWorld w;
+    ASSERT_EQ(w.values(c.dt).moveSteps, c.movesPerTick);
+    Animal& bird = w.bird(BirdRobin, 20.5, 60.99);
+    bird.food = 1.0;
+    tn::Birds<FakeCells>::flyTo(bird, 140.5, 119.99, AnimalRest);
+    bird.thinkCountdown = 25;
+    int ticks = 0;
+    while (AnimalsOf(w.pop).animals[0].state == AnimalFly && ticks < 5000) {
+      w.tick(c.dt);
+      ++ticks;
+    }
+    const Animal& b = AnimalsOf(w.pop).animals[0];
+    ASSERT_EQ(b.dead, 0);
+    EXPECT_EQ(b.state, AnimalRest);
+    EXPECT_EQ(b.x, 140.5);
+    EXPECT_EQ(b.y, 119.99);
+    if (c.dt == 1.0) movesAtStep1 = b.steps;
+    EXPECT_EQ(b.steps, movesAtStep1);  // the same flight
+    EXPECT_EQ(ticks, (movesAtStep1 + c.movesPerTick - 1) / c.movesPerTick);
+    if (c.movesPerTick == int(c.dt)) {
+      EXPECT_LT(ticks * c.dt, movesAtStep1 + c.dt);  // the same simulated time
+    }
+  }
+  EXPECT_GT(movesAtStep1, 200);  // a flight of many moves
+}
+
+TEST(BirdWork, MovesPerTickFollowTheRoundedTimeStepUpToTheCap) {
+  struct Case {
+    double dt;
+    int moves;
+  } cases[] = {{1.0, 1}, {1.4, 1}, {1.5, 2}, {2.0, 2}, {10.0, 10}, {99.6, 100}, {100.0, 100}, {1000.0, 100}};
+  for (const Case& c : cases) EXPECT_EQ(AnimalMoveSteps(c.dt), c.moves) << c.dt;
+}

@@ -64,11 +64,12 @@ TEST(WalkerMeadow, GoldenRunPinsCountersAndTheGenerator) {
                                          c[CounterCaughtByFox], c[CounterFullLandBroods], c[CounterTreksToWater],
                                          c[CounterDiedOfThirst], c[CounterDiedOfHunger], c[CounterDrowned],
                                          c[CounterEaten]};
-  // Over five days: 17 born, 35 homes, 209 flights from the foxes, 62 pounces of which 15 caught a
-  // mouse, 25 treks to water, two deaths of thirst and four of hunger; 15 of 19 + 4 + 17 left.
-  EXPECT_EQ(counters, (std::vector<int32_t>{17, 0, 35, 0, 209, 62, 15, 0, 25, 2, 4, 0, 15}));
-  EXPECT_EQ(AnimalsOf(w.pop).rng.state, 0xf7ec0e05u);
-  EXPECT_EQ(AnimalsOf(w.pop).animals.size(), 15u);
+  // Over five days, walking 60 steps a tick: 16 born, 35 homes, 530 flights from the foxes, 41 pounces
+  // of which 16 caught a mouse, one full-land brood, 9 treks to water, one death of hunger; 18 animals
+  // left.
+  EXPECT_EQ(counters, (std::vector<int32_t>{16, 0, 35, 0, 530, 41, 16, 1, 9, 0, 1, 0, 16}));
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, 2205325066u);
+  EXPECT_EQ(AnimalsOf(w.pop).animals.size(), 18u);
   EXPECT_NEAR(w.totalWater(), before, 1e-9);
 }
 

@@ -337,3 +337,35 @@ TEST(WalkerTick, WaterABodyCannotHoldToTheLastBitGoesToTheReservoir) {
 }
 
 }  // namespace
+
+// Under time-lapse a walker on its path steps once per time unit (at most 100 times a tick): it walks
+// the same steps and reaches the path's end after the same simulated time, within one tick, at every step.
+TEST(WalkerTick, AWalkReachesItsEndAfterTheSameSimulatedTimeAtEveryStep) {
+  int stepsAtStep1 = 0;
+  for (double dt : {1.0, 2.0, 50.0}) {
+    SCOPED_TRACE(dt);
+    Field w;
+    w.values = MakeAnimalTickValues(60000.0, 0.5 * 1200000.0, dt, 10.0, 2);
+    ASSERT_EQ(w.values.moveSteps, int(dt));
+    Animal& a = w.walker(AnimalHare, 0, 6.5);
+    a.thinkCountdown = 1000;  // no decision on the way
+    auto ctx = w.context();
+    ASSERT_TRUE(ctx.findPath(a, 16, [](int x, int) { return x == 110; }, 0.3f));
+    a.state = AnimalWalk;
+    a.nextState = AnimalForage;
+    a.wadeLimit = 0.3f;
+    int ticks = 0;
+    while (!a.path.empty() && ticks < 20000) {
+      w.tick(0);
+      ++ticks;
+    }
+    EXPECT_EQ(a.dead, 0);
+    EXPECT_EQ(a.x, 110.5);
+    if (dt == 1.0) stepsAtStep1 = a.steps;
+    EXPECT_GE(a.steps, stepsAtStep1);
+    EXPECT_LE(a.steps, stepsAtStep1 + 1);  // a move left over in the last tick takes the next state
+    EXPECT_EQ(ticks, (stepsAtStep1 + int(dt) - 1) / int(dt));
+    EXPECT_LT(ticks * dt, stepsAtStep1 + dt);
+  }
+  EXPECT_GT(stepsAtStep1, 100);
+}
