@@ -1,12 +1,12 @@
-// Limits for console Lua: allocator with a ceiling, the shared line-budget hook, pattern guards.
+// Limits for console Lua: allocator with a ceiling, the shared line-budget hook, the pattern budget.
 #include "console/LuaLimits.h"
 
 #include <lua5.2/lua.hpp>
 
-#include <cmath>
 #include <cstdlib>
 
 #include "console/ConsoleBuffer.h"
+#include "console/LuaPatternFunctions.h"
 #include "platform/TerminationSignals.h"
 
 namespace tn::lua {
@@ -30,18 +30,16 @@ void* LimitedAlloc(void* userData, void* block, std::size_t oldSize, std::size_t
 
 const char kLimitsKey = 0;  // its address keys the limits in the registry
 
-Limits* LimitsOf(lua_State* state) {
-  lua_rawgetp(state, LUA_REGISTRYINDEX, &kLimitsKey);
-  auto* limits = static_cast<Limits*>(lua_touserdata(state, -1));
-  lua_pop(state, 1);
-  return limits;
-}
-
 void BudgetHook(lua_State* state, lua_Debug* event) {
   if (TerminationRequested()) luaL_error(state, "Script stopped: the program is ending");
-  if (event->event == LUA_HOOKCOUNT) return;  // only armed for the termination check
   Limits* limits = LimitsOf(state);
   if (!limits || !limits->budgeted) return;
+  if (event->event == LUA_HOOKCOUNT) {
+    // Armed for the termination check, or once a pattern search found the chunk's time over: then
+    // the chunk stops at its next instruction, not only at its next line.
+    if (limits->linesLeft < 0) luaL_error(state, "Script timeout!");
+    return;
+  }
   // Once spent, every further line fails, so a pcall around a loop cannot swallow the timeout. The
   // clock is read every 64 lines: a line may call library code that takes long.
   const bool outOfTime = (limits->linesLeft & 63) == 0 && std::chrono::steady_clock::now() > limits->deadline;
@@ -51,25 +49,22 @@ void BudgetHook(lua_State* state, lua_Debug* event) {
   luaL_error(state, "Script timeout!");
 }
 
-// The guarded pattern functions keep the library's own function as their first upvalue.
-int GuardedPatternCall(lua_State* state) {
-  size_t subjectLength = 0;
-  const char* subject = luaL_checklstring(state, 1, &subjectLength);
-  (void)subject;
-  size_t patternLength = 0;
-  const char* pattern = luaL_checklstring(state, 2, &patternLength);
-  const bool plainFind = lua_toboolean(state, lua_upvalueindex(2)) && lua_toboolean(state, 4);
-  if (!plainFind && PatternTooCostly(std::string_view(pattern, patternLength), subjectLength)) {
-    return luaL_error(state, "pattern too costly for a subject of %d bytes", static_cast<int>(subjectLength));
-  }
-  const int arguments = lua_gettop(state);
-  lua_pushvalue(state, lua_upvalueindex(1));
-  lua_insert(state, 1);
-  lua_call(state, arguments, LUA_MULTRET);
-  return lua_gettop(state);
+// The thread that runs a search and the chunk's main thread (when the search runs in a coroutine).
+void StopAtNextInstruction(lua_State* state) {
+  lua_sethook(state, BudgetHook, LUA_MASKLINE | LUA_MASKCOUNT, 1);
+  lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+  if (lua_State* main = lua_tothread(state, -1)) lua_sethook(main, BudgetHook, LUA_MASKLINE | LUA_MASKCOUNT, 1);
+  lua_pop(state, 1);
 }
 
 }  // namespace
+
+Limits* LimitsOf(lua_State* state) {
+  lua_rawgetp(state, LUA_REGISTRYINDEX, &kLimitsKey);
+  auto* limits = static_cast<Limits*>(lua_touserdata(state, -1));
+  lua_pop(state, 1);
+  return limits;
+}
 
 lua_State* NewLimitedState(Limits& limits) {
   lua_State* state = lua_newstate(LimitedAlloc, &limits);
@@ -95,63 +90,28 @@ void StartLineBudget(Limits& limits) {
 
 void StopLineBudget(Limits& limits) { limits.budgeted = false; }
 
-int PatternRepetitions(std::string_view pattern) {
-  int repetitions = 0;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const char c = pattern[i];
-    if (c == '%') {
-      // %b takes two characters, %f a set; any other escape one character.
-      if (i + 1 < pattern.size() && pattern[i + 1] == 'b') i += 2;
-      ++i;
-    } else if (c == '[') {
-      ++i;
-      if (i < pattern.size() && pattern[i] == '^') ++i;
-      if (i < pattern.size() && pattern[i] == ']') ++i;  // a ] first in a set is a character
-      while (i < pattern.size() && pattern[i] != ']') {
-        if (pattern[i] == '%') ++i;
-        ++i;
-      }
-    } else if (c == '*' || c == '+' || c == '-' || c == '?') {
-      ++repetitions;
+int CheckPatternBudget(void* limitsOrNull) {
+  if (TerminationRequested()) return kPatternProgramEnding;
+  const auto* limits = static_cast<const Limits*>(limitsOrNull);
+  if (!limits || !limits->budgeted) return kPatternGoOn;
+  if (limits->linesLeft < 0 || std::chrono::steady_clock::now() > limits->deadline) return kPatternOutOfTime;
+  return kPatternGoOn;
+}
+
+int RaisePatternStop(lua_State* state, int verdict) {
+  if (verdict == kPatternProgramEnding) return luaL_error(state, "Script stopped: the program is ending");
+  // The chunk's time is over: it stops at its next instruction, so a pcall cannot let it run on.
+  Limits* limits = LimitsOf(state);
+  if (limits && limits->budgeted) {
+    if (limits->linesLeft >= 0) {
+      limits->linesLeft = -1;
+      if (g_console) g_console->print("Script timeout!");
     }
+    StopAtNextInstruction(state);
   }
-  return repetitions;
+  return luaL_error(state, "pattern too costly");
 }
 
-int PatternScans(std::string_view pattern) {
-  int scans = 0;
-  for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
-    if (pattern[i] != '%') continue;
-    const char next = pattern[i + 1];
-    if (next == 'b' || (next >= '1' && next <= '9')) ++scans;
-    ++i;  // the escaped character is no item of its own
-  }
-  return scans;
-}
-
-bool PatternTooCostly(std::string_view pattern, std::size_t subjectLength) {
-  if (subjectLength < 2) return false;
-  const double length = static_cast<double>(subjectLength);
-  // Every start position of the subject is tried; at each, every repetition may back off over the
-  // rest of the subject and every balance or back-reference may scan it.
-  const int exponent = PatternRepetitions(pattern) + PatternScans(pattern);
-  if (exponent == 0) return length * static_cast<double>(pattern.size()) > kPatternStepLimit;
-  return std::pow(length, exponent + 1) > kPatternStepLimit;
-}
-
-void GuardStringPatterns(lua_State* state) {
-  lua_getglobal(state, "string");
-  if (!lua_istable(state, -1)) {
-    lua_pop(state, 1);
-    return;
-  }
-  for (const char* name : {"find", "match", "gmatch", "gsub"}) {
-    lua_getfield(state, -1, name);
-    lua_pushboolean(state, std::string_view(name) == "find");  // only find has a plain flag
-    lua_pushcclosure(state, GuardedPatternCall, 2);
-    lua_setfield(state, -2, name);
-  }
-  lua_pop(state, 1);
-}
+void GuardStringPatterns(lua_State* state) { InstallCountingPatternFunctions(state); }
 
 }  // namespace tn::lua

@@ -1,4 +1,4 @@
-// Limits for console Lua: a memory ceiling, a line budget that covers coroutines, bounded patterns.
+// Limits for console Lua: a memory ceiling, a line budget that covers coroutines, bounded pattern work.
 #pragma once
 
 #include <chrono>
@@ -17,9 +17,9 @@ constexpr long kLineBudget = 20000;
 constexpr std::chrono::milliseconds kTimeBudget{3000};
 // Lines one chunk may print; the rest are counted and dropped, so a flood of prints cannot freeze the screen.
 constexpr int kPrintedLinesPerChunk = 1000;
-// The most steps a pattern search may be estimated to take: subject length to the power of the
-// pattern's repetitions, balances and back-references plus one, or length times pattern length.
-constexpr double kPatternStepLimit = 1e9;
+// Steps the pattern functions take between two looks at the clock and the termination flag (a step
+// is about a byte compared, some nanoseconds).
+constexpr long kPatternStepsPerCheck = 1L << 16;
 
 // The state every console chunk runs under; lives as long as its lua_State.
 struct Limits {
@@ -29,6 +29,8 @@ struct Limits {
   std::chrono::steady_clock::time_point deadline{};
   int printsLeft = kPrintedLinesPerChunk;
   int printsDropped = 0;
+  // Shared by every pattern search, so many short ones look at the clock as often as one long one.
+  long patternStepsToCheck = 0;
 };
 
 // A new state whose allocator keeps to kMemoryLimit; the limits must outlive the state.
@@ -46,14 +48,17 @@ void ArmTerminationStop(lua_State* state);
 // Puts the library's own hook back: the budget and the termination check of every chunk.
 void RestoreLineHook(lua_State* state);
 
-// How many repetition items (*, +, -, ?) a Lua pattern holds; escapes and sets are skipped.
-int PatternRepetitions(std::string_view pattern);
-// Items that scan the rest of the subject without a repetition sign: %b balances and %1-%9 captures.
-int PatternScans(std::string_view pattern);
-// True when matching the pattern against a subject of this length could take too long.
-bool PatternTooCostly(std::string_view pattern, std::size_t subjectLength);
+// The limits of a state made by NewLimitedState, else null.
+Limits* LimitsOf(lua_State* state);
 
-// Replaces string.find, match, gmatch and gsub with versions that refuse costly patterns.
+// Why pattern work stops; CheckPatternBudget gives one of these for a Limits* (or null: no chunk budget).
+enum PatternBudgetVerdict : int { kPatternGoOn = 0, kPatternOutOfTime, kPatternProgramEnding };
+int CheckPatternBudget(void* limits);
+// Raises the Lua error for a stop: "pattern too costly" once the chunk's time is over (its budget then
+// counts as spent and the chunk stops at its next instruction), or the termination message.
+int RaisePatternStop(lua_State* state, int verdict);
+
+// Puts the counting pattern functions into the string table: work, not the pattern's shape, is bounded.
 void GuardStringPatterns(lua_State* state);
 
 }  // namespace tn::lua

@@ -1,5 +1,6 @@
 // Console Lua that would hang or flood the program, sent over TCP: each line is answered, the program
-// stays responsive, its memory comes back, and it still ends with status 0.
+// stays responsive, its memory comes back, and it still ends with status 0. Ordinary pattern work runs
+// whatever the pattern's shape.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,8 +24,6 @@ const std::vector<HangingLine> kHangingLines = {
     {"finalizer loop, kept", "kept = setmetatable({}, {__gc = function() while true do end end})", false},
     {"debug through require", "require('debug').sethook() while true do end", true},
     {"debug through loadlib", "package.loadlib('liblua5.2.so.0', 'luaopen_debug')().sethook() while true do end", true},
-    {"pattern without repetition", "x = ('a'):rep(1e7):find(('a'):rep(300) .. 'b')", false},
-    {"balance pattern", "x = ('('):rep(2e5):find('%b()')", false},
     {"costly lines", "for i = 1, 19000 do local s = string.rep('ab', 4e6) end", false},
 };
 
@@ -45,6 +44,41 @@ TEST(LuaLimitsTcpE2E, EveryHangingLineIsAnsweredAndTheProgramEndsInOrder) {
     const ProcessResult result = program.finish(kFinishSeconds);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
   }
+}
+
+struct PatternLine {
+  const char* name;
+  const char* line;
+  bool runs;  // ordinary work: the line runs and has no reply; else it stops at the chunk's budget
+};
+
+const std::vector<PatternLine> kPatternLines = {
+    {"trim", "assert(('  ' .. ('word '):rep(35) .. ' '):match('^%s*(.-)%s*$') == ('word '):rep(34) .. 'word')",
+     true},
+    {"key and value", "local k, v = (('k'):rep(600) .. '=' .. ('v'):rep(600)):match('(%w+)=(%w+)') "
+                      "assert(#k == 600 and #v == 600)",
+     true},
+    {"blanks squeezed", "local s, n = string.rep('a b ', 9000):gsub('%s+', ' ') assert(#s == 36000 and n == 18000)",
+     true},
+    {"words of a megabyte", "assert(select(2, ('lorem ipsum '):rep(90000):gsub('%a+', '%0')) == 180000)", true},
+    {"nested repetitions", "x = string.rep('a', 3000):find('.-.-.-.-.-b')", false},
+    {"a repetition before a long literal", "x = ('a'):rep(1e6):match('(.-)' .. ('a'):rep(1000) .. 'b')", false},
+    {"a long plain needle", "x = ('a'):rep(5e7):find(('a'):rep(1e5) .. 'b', 1, true)", false},
+    {"a balance on deep input", "x = ('('):rep(2e5):find('%b()')", false},
+};
+
+TEST(LuaLimitsTcpE2E, PatternsAreBoundedByTheirWorkNotByTheirShape) {
+  MapFolder folder("tn-luapatterns");
+  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  ConsoleClient client(program.port());
+  ASSERT_TRUE(client.connected()) << program.output();
+  for (const PatternLine& row : kPatternLines) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(client.command(row.line), row.runs ? std::string() : "Unknown command: " + std::string(row.line) + "\n");
+    EXPECT_EQ(client.command("test"), "64/32\n");
+  }
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
 }
 
 TEST(LuaLimitsTcpE2E, AFloodOfPrintsLeavesNoMemoryBehind) {

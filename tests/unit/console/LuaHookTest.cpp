@@ -131,28 +131,39 @@ TEST_F(LuaHookTest, EndlessLoopsAreStoppedWhereverTheyRun) {
   }
 }
 
-TEST_F(LuaHookTest, CostlyPatternsAreRefusedAndCheapOnesRun) {
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(lua.runChunk("x = string.rep('a', 3000):find('.-.-.-.-.-b')"));
-  EXPECT_FALSE(lua.runChunk("x = ('a'):rep(3000):match('(.-)(.-)(.-)b')"));
-  // Without a repetition sign: a long literal tried at every start, a balance that scans the rest.
-  EXPECT_FALSE(lua.runChunk("x = ('a'):rep(1e7):find(('a'):rep(200) .. 'b')"));
-  EXPECT_FALSE(lua.runChunk("x = ('('):rep(1e5):find('%b()')"));
-  EXPECT_FALSE(lua.runChunk("x = ('a'):rep(1e5):find('(a)%1%1%1b')"));
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(printed("print(string.rep('a', 3000):find('.-b'), ('k=v'):match('(%w+)=(%w+)'))"), "nilkv\n");
-  EXPECT_EQ(printed("print(string.rep('a.', 3000):find('.-.-.-b', 1, true))"), "nil\n");
-  EXPECT_EQ(printed("print((string.gsub('a-b-c', '%-', '+')))"), "a+b+c\n");
+TEST_F(LuaHookTest, OrdinaryPatternsRunWhateverTheirShape) {
+  struct Case {
+    const char* chunk;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"s = '  ' .. ('word '):rep(35) .. ' ' print(#s, #s:match('^%s*(.-)%s*$'))", "178174\n"},
+      {"k, v = (('k'):rep(600) .. '=' .. ('v'):rep(600)):match('(%w+)=(%w+)') print(#k, #v)", "600600\n"},
+      {"s, n = string.rep('a b ', 9000):gsub('%s+', ' ') print(#s, n)", "3600018000\n"},
+      {"print(string.rep('a', 3000):find('.-b'), ('k=v'):match('(%w+)=(%w+)'))", "nilkv\n"},
+      {"print(string.rep('a.', 3000):find('.-.-.-b', 1, true))", "nil\n"},
+      {"print((string.gsub('a-b-c', '%-', '+')))", "a+b+c\n"},
+      {"n = 0 for w in ('ab '):rep(5000):gmatch('%a+') do n = n + 1 end print(n)", "5000\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printed(c.chunk), c.line) << c.chunk;
 }
 
-TEST_F(LuaHookTest, PatternRepetitionsSkipEscapesAndSets) {
-  struct Case {
-    const char* pattern;
-    int repetitions;
+TEST_F(LuaHookTest, ACostlyPatternStopsTheChunkAtItsBudget) {
+  const char* const chunks[] = {
+      "x = ('('):rep(2e5):find('%b()')",
+      // A pcall cannot let the chunk run on, not even to the end of its line: its time is over.
+      "pcall(string.find, ('a'):rep(3000), '.-.-.-.-.-b') print('not reached')",
+      "co = coroutine.wrap(function() pcall(string.find, ('a'):rep(3000), '.-.-.-.-.-b') print('not reached') end)"
+      " pcall(co) print('not reached')",
   };
-  const Case cases[] = {{"abc", 0}, {"a*b+c-d?", 4}, {"%-%*", 0}, {"[%-*+]", 0}, {"[^]-]+", 1},
-                        {"%b()-", 1}, {".-.-.-.-.-b", 5}};
-  for (const Case& c : cases) EXPECT_EQ(tn::lua::PatternRepetitions(c.pattern), c.repetitions) << c.pattern;
+  for (const char* chunk : chunks) {
+    screen.clearOutput();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(lua.runChunk(chunk)) << chunk;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "*** Error in executing script!\n") << chunk;
+    EXPECT_EQ(screen.output(), "Script timeout!\n") << chunk;
+    EXPECT_EQ(printed("print(('k=v'):match('(%w+)=(%w+)'))"), "kv\n") << chunk;
+  }
 }
 
 TEST_F(LuaHookTest, AChunkWhoseLinesTakeLongIsStoppedByTheClock) {
