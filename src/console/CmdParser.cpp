@@ -34,6 +34,23 @@ bool MatchesAlias(std::string_view word, std::initializer_list<std::string_view>
   return MatchesAlias(word, std::span<const std::string_view>(names.begin(), names.size()));
 }
 
+std::string EscapeControlBytes(std::string_view line) {
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(line.size());
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      escaped += c;
+      continue;
+    }
+    escaped += "\\x";
+    escaped += kHexDigits[byte >> 4];
+    escaped += kHexDigits[byte & 15];
+  }
+  return escaped;
+}
+
 CmdParser::CmdParser(bool onScreen) : console_(onScreen), sourceName_(onScreen ? "gui" : "net") {}
 
 CommandResult CmdParser::interpret(const std::string& line, int depth) {
@@ -57,6 +74,6 @@ CommandResult CmdParser::interpret(const std::string& line, int depth) {
     console_.print("Tarnvel shutdown. Bye!");
     return CommandResult::EndProgram;
   }
-  console_.print("Unknown command: %s", text.c_str());
+  console_.print("Unknown command: %s", EscapeControlBytes(text).c_str());
   return CommandResult::GoOn;
 }

@@ -22,6 +22,10 @@ CommandWords SplitCommandWords(const std::string& line);
 bool MatchesAlias(std::string_view word, std::span<const std::string_view> names);
 bool MatchesAlias(std::string_view word, std::initializer_list<std::string_view> names);
 
+// The line as a reply may echo it: control bytes (below 0x20, and 0x7f) written as \xNN, so an echoed
+// line cannot drive the reader's terminal.
+std::string EscapeControlBytes(std::string_view line);
+
 class CmdParser {
  public:
   // The on-screen parser is "gui" and prints into the scrollback; a TCP connection's parser is "net".

@@ -138,6 +138,27 @@ TEST_F(CmdParserTest, LinesGiveTheirResultAndReply) {
   }
 }
 
+TEST_F(CmdParserTest, AnUnknownLineIsEchoedWithItsControlBytesEscaped) {
+  struct Case {
+    std::string line;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"\x1b[2J\x1b]0;owned\x07", "Unknown command: \\x1b[2J\\x1b]0;owned\\x07\n"},
+      {"a\tb", "Unknown command: a\\x09b\n"},
+      {std::string("nul\0byte", 8), "Unknown command: nul\\x00byte\n"},
+      {"del\x7f\x01", "Unknown command: del\\x7f\\x01\n"},
+      // Printable text, UTF-8 and backslashes come back as they were.
+      {"gr\xc3\xbc\xc3\x9f" "e \\x1b ~", "Unknown command: gr\xc3\xbc\xc3\x9f" "e \\x1b ~\n"},
+  };
+  testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    EXPECT_EQ(parser.interpret(c.line, 0), CommandResult::GoOn) << c.line;
+    EXPECT_EQ(parser.console().output(), c.reply) << c.line;
+  }
+  testing::internal::GetCapturedStderr();
+}
+
 TEST_F(CmdParserTest, UnknownLineWithoutLuaStateIsUnknown) {
   g_luaHook = nullptr;
   EXPECT_EQ(parser.interpret("x = 1", 0), CommandResult::GoOn);
