@@ -1,9 +1,9 @@
 // The soak: the living default landscape (springs, the pump, sun and rain, plants and animals) run
-// headless under time-lapse for a simulated year (or years, or the ticks of an hour of real running at
-// the default speed), saved to a map file and loaded again in the middle. Prints a line a simulated day
-// (or minute) with the water outside the reservoir, the lake's level, plants and animals, the figures of
-// each year, and the figures at the end; fails when a balance opens, the world cannot be saved or
-// loaded, or the memory keeps growing after the first days.
+// headless under time-lapse (x10 unless asked otherwise) for a simulated year (or years, or the ticks
+// of an hour of real running at the default speed), saved to a map file and loaded again in the middle.
+// Prints a line a simulated day (or minute) with the water outside the reservoir, the lake's level,
+// plants and animals, the figures of each year, and the figures at the end; fails when a balance opens,
+// the world cannot be saved or loaded, or the memory keeps growing after the first days.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -73,9 +73,10 @@ Balances Take(Simulation& ca, WaterStatistics& stats) {
 
 int Usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s <tiles.png> [simulated days, 1-100; default 10 (a year)] [--years N] [--hour [minutes]]\n"
-               "       [--save-at <day or minute> <map file>]\n"
-               "  --years N: N simulated years at time-lapse x100 with the figures of each year\n"
+               "usage: %s <tiles.png> [simulated days, 1-100; default 10 (a year)] [--years N] [--lapse N]\n"
+               "       [--hour [minutes]] [--save-at <day or minute> <map file>]\n"
+               "  --years N: N simulated years with the figures of each year\n"
+               "  --lapse N: time-lapse x1 to x1000 (default x10: above it the water cannot keep up with life)\n"
                "  --hour: the ticks of real running at the default speed (x1, 10 ms a tick), unpaced; a line a minute\n",
                program);
   return 2;
@@ -83,7 +84,7 @@ int Usage(const char* program) {
 
 // What the command line asks for.
 struct Run {
-  double timeLapse = 100.0;
+  double timeLapse = 10.0;
   int ticksPerLine = 0;  // a simulated day, or a minute of real running
   int lines = 0;
   int linesPerYear = 0;  // 0: no yearly figures
@@ -109,6 +110,9 @@ bool ParseRun(int argc, char** argv, Run& run) {
       run.lines = int(value) * daysPerYear;
       run.linesPerYear = daysPerYear;
       run.settlingLines = daysPerYear;
+      ++i;
+    } else if (arg == "--lapse" && i + 1 < argc && ParseCount(argv[i + 1], 1, 1000, value)) {
+      run.timeLapse = double(value);
       ++i;
     } else if (arg == "--hour") {
       run.hour = true;
