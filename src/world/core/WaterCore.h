@@ -37,6 +37,7 @@
 #include "world/core/VersionedList.h"
 #include "world/quality/BiologyBooks.h"
 #include "world/quality/WaterQualityRecords.h"
+#include "world/quality/temperature/TemperaturePass.h"
 
 class Map;
 class BlobReader;
@@ -84,8 +85,6 @@ struct WaterCoreFields {
   // Which thread does which work in the tick: pieces of the marked chunks, batches, bands.
   tn::TickScheduler scheduler;
   tn::ColumnBands headBands;  // the head's bands of chunk columns
-  std::vector<int32_t> temperatureBands;  // chunk columns where the bands of the temperature steps start, and the end
-  std::vector<int32_t> temperatureStepsPerColumn;  // chunks stepped in this tick per chunk column
   std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
   std::vector<int32_t> fluxRoundingStart;  // per marked piece: its first slot in fluxRounding
   tn::ColumnBands cellBands;               // the cells phase's bands of chunk columns
@@ -172,12 +171,13 @@ struct WaterCoreFields {
   std::vector<int32_t> nutrientSpreadPlace;          // per chunk: its place in the spread's list, or -1
   std::vector<std::atomic<uint8_t>> nutrientSpreadDone;  // per place in the list: the chunk has spread (tick workers)
   std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
-  double temperatureTickMs = 0.0;
-  float sunHeatingTable[256] = {};
   std::atomic<uint8_t> temperatureViewSwitch{0};  // main thread writes (slot 28), the tick and refresh read
   // Chunk indices, 256 bytes per chunk: water thread publishes, the refresh thread fetches (its mutex).
   VersionedList<int32_t, uint8_t> temperatureView;
   Map* world = nullptr;  // the map the grid was sized to
+
+  // ==== the passes of the tick, each with its own scratch ==========================================
+  tn::TemperaturePass temperaturePass;
 };
 
 class WaterCore : private WaterCoreFields {
@@ -555,11 +555,9 @@ class WaterCore : private WaterCoreFields {
   bool isSwimmable(int x, int y) const;
   void mixTemperature(int x, int y, double oldMass, double addedMass, double addedTemperature);
   void freeTemperatureChunks();
-  // One pass per tick; returns the moving average of its duration in ms.
+  // The temperature pass of the tick (world/quality/temperature); returns the moving average of its
+  // duration in ms.
   double temperatureTick();
-  void temperatureChunkStep(int chunk, const TemperatureStepParams& params);
-  // The chunk columns where the bands of this tick's temperature steps start, and the end.
-  void planTemperatureBands(int firstStepped);
   // The view, the blob section (false: the section is broken) and the temp command.
   void buildTemperatureView();
   void saveTemperatureState(BlobWriter& out) const;

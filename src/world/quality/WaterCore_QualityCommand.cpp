@@ -47,7 +47,7 @@ std::string WaterCore::temperatureCommand(const std::vector<std::string>& words)
   if (count <= 1) {
     long chunks = 0;
     const TemperatureStats stats = RectangleStats(*this, {0, width - 1}, {0, height - 1}, chunks);
-    return TemperatureSummaryReply(stats, chunks, airTemperature(), temperatureTickMs);
+    return TemperatureSummaryReply(stats, chunks, airTemperature(), temperaturePass.averageMs());
   }
 
   if (form == "view") {

@@ -1,5 +1,4 @@
-// Water temperature: the per-chunk records, mixing on inflow, the cold test of fish and the pass of each tick.
-#include <chrono>
+// Water temperature: the per-chunk records, mixing on inflow and the cold test of fish.
 #include <cmath>
 
 #include "world/core/WaterCore.h"
@@ -60,19 +59,6 @@ void WaterCore::mixTemperature(int x, int y, double oldMass, double addedMass, d
   t = MixedTemperature(t, oldMass, addedMass, inflowTemperature);
 }
 
-void WaterCore::planTemperatureBands(int firstStepped) {
-  // Bands of about equal numbers of stepped chunks; a band starts only on a column that steps none.
-  if (scheduler.parallelTick()) {
-    temperatureStepsPerColumn.assign(size_t(chunksPerRow), 0);
-    for (int c = firstStepped; c < chunksPerRow * chunkRows; c += kTemperatureStepSpacing) {
-      if (chunkState[size_t(c)] != 0 || temperatureChunks[size_t(c)] != nullptr)
-        ++temperatureStepsPerColumn[size_t(c % chunksPerRow)];
-    }
-  }
-  scheduler.cutBands(temperatureBands, temperatureStepsPerColumn, 2,
-                     [this](int column) { return temperatureStepsPerColumn[size_t(column)] == 0; });
-}
-
 void WaterCore::freeTemperatureChunks() {
   for (TemperatureChunk*& chunk : temperatureChunks) {
     delete chunk;
@@ -80,57 +66,4 @@ void WaterCore::freeTemperatureChunks() {
   }
 }
 
-double WaterCore::temperatureTick() {
-  const auto start = std::chrono::steady_clock::now();
-  const double timeStep = timeStepUnits.load();
-  const double days = TemperatureStepDays(timeStep);
-  const double sun = daylight() * seasonalSunFactor();
-
-  FillSunHeatingTable(sunHeatingTable, float(0.3 * 24.0 * days * sun));
-  const TemperatureStepParams params =
-      MakeTemperatureStepParams(timeStep, airTemperature(), groundTemperature(), sunHeatingTable);
-
-  // A step reads the records of the chunks around its own and writes its own and, convecting,
-  // those below it in its column. Bands of chunk columns that start on a column stepping no chunk
-  // in this tick therefore share no record that one of them writes: they step at once, each in
-  // the order of the chunks.
-  const int firstStepped = int(tickCounter % kTemperatureStepSpacing);
-  planTemperatureBands(firstStepped);
-  scheduler.forTasks(int(temperatureBands.size()) - 1, [&](int band) {
-    const int first = temperatureBands[size_t(band)];
-    const int end = temperatureBands[size_t(band) + 1];
-    for (int cy = 0; cy < chunkRows; ++cy) {
-      const int rowStart = cy * chunksPerRow;
-      int c = rowStart + first;
-      c += ((firstStepped - c) % kTemperatureStepSpacing + kTemperatureStepSpacing) % kTemperatureStepSpacing;
-      for (; c < rowStart + end; c += kTemperatureStepSpacing) temperatureChunkStep(c, params);
-    }
-  });
-
-  // Sun tiles warm the first water below them in each of their columns.
-  const float warming = float(2.4 * days * sun);
-  if (!sunTiles.empty() && warming > 0.0f) {
-    for (uint64_t packed : sunTiles) {
-      const int tx = int(uint32_t(packed));
-      const int ty = int(uint32_t(packed >> 32));
-      for (int x = 8 * tx; x < 8 * tx + 8; ++x) {
-        if (x < 0 || x >= width) continue;
-        for (int y = std::max(0, 8 * ty); y < 8 * ty + 72 && y < height; ++y) {
-          if (cellKind[y][x] != 0) break;
-          if (cellMassNext[y][x] < WetThreshold) continue;
-          float& t = temperatureChunkAt(x, y).temperature[CellIndexInChunk(x, y)];
-          if (IsSetTemperature(t)) t = std::min(t + warming, kMaxWaterTemperature);
-          break;
-        }
-      }
-    }
-  }
-
-  if (temperatureViewSwitch.load() != 0 && tickCounter % 25 == 0) buildTemperatureView();
-
-  const double elapsedMs =
-      double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /
-      1000000.0;
-  temperatureTickMs = 0.99 * temperatureTickMs + 0.01 * elapsedMs;
-  return temperatureTickMs;
-}
+double WaterCore::temperatureTick() { return temperaturePass.run(*this, scheduler); }

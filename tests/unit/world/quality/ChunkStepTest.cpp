@@ -5,6 +5,7 @@
 
 #include "QualityWorld.h"
 #include "world/quality/WaterTemperature.h"
+#include "world/quality/temperature/TemperaturePass.h"
 #include "StateAccess.h"
 
 using tn::test::CoreOf;
@@ -28,7 +29,7 @@ TEST(ChunkStep, ChunkThatDriesOutLosesItsRecord) {
   QualityWorld w(4, 4);
   w.temperature(3, 3, 10.0f);
   QuietParams q;
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[0], nullptr);
 }
 
@@ -36,10 +37,10 @@ TEST(ChunkStep, IdleChunkThatWasNeverWetGetsNoRecord) {
   QualityWorld w(4, 4);
   w.water(3, 3, 1.0f);
   QuietParams q;
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   EXPECT_EQ(w.temperatureRecords(), 0);
   CoreOf(w.ca->core).chunkState[0] = 1;
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   ASSERT_NE(CoreOf(w.ca->core).temperatureChunks[0], nullptr);
   EXPECT_EQ(w.temperatureAt(3, 3), 9.0f);  // alone it takes the ground temperature
 }
@@ -51,7 +52,7 @@ TEST(ChunkStep, NewWaterTakesTheMeanOfItsSetNeighbours) {
   w.temperature(5, 5, 10.0f);
   w.temperature(7, 5, 21.0f);
   QuietParams q;
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   EXPECT_EQ(w.temperatureAt(6, 5), 15.5f);
   EXPECT_EQ(w.temperatureAt(6, 6), 15.5f);  // filled from the cell filled just before
 }
@@ -64,7 +65,7 @@ TEST(ChunkStep, DryAndSolidCellsBecomeUnset) {
   w.solid(4, 2);
   w.temperature(4, 2, 10.0f);
   QuietParams q;
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   EXPECT_EQ(w.temperatureAt(2, 2), 10.0f);
   EXPECT_EQ(w.temperatureAt(3, 2), TemperatureChunk::Unset);
   EXPECT_EQ(w.temperatureAt(4, 2), TemperatureChunk::Unset);
@@ -79,7 +80,7 @@ TEST(ChunkStep, SunHeatsBySetCellsAboveHalvingEveryFourAndStartsAt32UnderRock) {
   w.water(6, 4, 1.0f);  // under a rock ceiling
   for (int y = 4; y <= 12; ++y) w.temperature(3, y, 10.0f);
   w.temperature(6, 4, 10.0f);
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   EXPECT_EQ(w.temperatureAt(3, 4), 11.0f);
   EXPECT_EQ(w.temperatureAt(3, 8), 10.5f);
   EXPECT_EQ(w.temperatureAt(3, 12), 10.25f);
@@ -94,9 +95,9 @@ TEST(ChunkStep, DepthCountsOnAcrossTheChunkBorder) {
   tn::FillSunHeatingTable(q.sun, 1.0f);
   w.waterRect(3, 8, 3, 19, 1.0f);
   for (int y = 8; y <= 19; ++y) w.temperature(3, y, 10.0f);
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[0]->depth[3], 7);  // rows 8..15: depths 0..7
-  w.ca->core.temperatureChunkStep(2, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 2, q.p);
   EXPECT_EQ(w.temperatureAt(3, 16), 10.0f + std::exp2(-8.0f / 4.0f));  // depth 8
   EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[2]->depth[3], 255);
 }
@@ -107,7 +108,7 @@ TEST(ChunkStep, WaterUnderAChunkWithoutDepthsContinuesFrom64AndGetsNoSun) {
   tn::FillSunHeatingTable(q.sun, 1.0f);
   w.waterRect(3, 10, 3, 20, 1.0f);
   for (int y = 10; y <= 20; ++y) w.temperature(3, y, 10.0f);
-  w.ca->core.temperatureChunkStep(2, q.p);  // chunk 0 has never been stepped: its depth bytes are 255
+  tn::TemperaturePass::stepChunk(w.ca->core, 2, q.p);  // chunk 0 has never been stepped: its depth bytes are 255
   EXPECT_EQ(w.temperatureAt(3, 16), 10.0f);
   EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[2]->depth[3], 255);
 }
@@ -119,7 +120,7 @@ TEST(ChunkStep, UnstableColumnMixesToItsMassWeightedMean) {
   w.water(3, 7, 0.5f);
   w.temperature(3, 4, 4.0f);  // densest water on top
   for (int y = 5; y <= 7; ++y) w.temperature(3, y, 20.0f);
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   for (int y = 4; y <= 7; ++y) EXPECT_FLOAT_EQ(w.temperatureAt(3, y), float((4.0 + 20.0 * 2.5) / 3.5)) << y;
 }
 
@@ -129,7 +130,7 @@ TEST(ChunkStep, StableLayersStayApart) {
   w.waterRect(3, 4, 3, 5, 1.0f);
   w.temperature(3, 4, 20.0f);  // warm light water over water at 4 degrees
   w.temperature(3, 5, 4.0f);
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   EXPECT_EQ(w.temperatureAt(3, 4), 20.0f);
   EXPECT_EQ(w.temperatureAt(3, 5), 4.0f);
 }
@@ -140,7 +141,7 @@ TEST(ChunkStep, ConvectionReachesIntoTheChunkBelow) {
   w.waterRect(3, 12, 3, 19, 1.0f);
   w.temperature(3, 12, 4.0f);
   for (int y = 13; y <= 19; ++y) w.temperature(3, y, 12.0f);
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   for (int y = 12; y <= 19; ++y) EXPECT_FLOAT_EQ(w.temperatureAt(3, y), 11.0f) << y;
 }
 
@@ -153,7 +154,7 @@ TEST(ChunkStep, InflowFromTheLeftCarriesItsTemperatureOnlyInMarkedChunks) {
     w.temperature(4, 5, 10.0f);
     CoreOf(w.ca->core).horizontalFlux[5][3] = 0.01f;  // towards the right: 20 ticks bring 0.2 of a cell
     CoreOf(w.ca->core).chunkActive[0] = marked;
-    w.ca->core.temperatureChunkStep(0, q.p);
+    tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
     EXPECT_FLOAT_EQ(w.temperatureAt(4, 5), marked ? 14.0f : 10.0f);
     EXPECT_EQ(w.temperatureAt(3, 5), 30.0f);
   }
@@ -175,7 +176,7 @@ TEST(ChunkStep, InflowAcrossTheChunkEdgeCountsOnlyFromAMarkedNeighbour) {
       CoreOf(w.ca->core).horizontalFlux[5][15] = edge.flux;
       CoreOf(w.ca->core).chunkActive[size_t(edge.stepped)] = 1;
       CoreOf(w.ca->core).chunkActive[size_t(edge.neighbour)] = marked;
-      w.ca->core.temperatureChunkStep(edge.stepped, q.p);
+      tn::TemperaturePass::stepChunk(w.ca->core, edge.stepped, q.p);
       EXPECT_FLOAT_EQ(w.temperatureAt(edge.to, 5), marked ? 14.0f : 10.0f) << edge.stepped << " " << int(marked);
     }
   }
@@ -190,7 +191,7 @@ TEST(ChunkStep, IceOnAnySideCoolsTheWaterTowardsZero) {
     w.water(5, 5, 1.0f);
     w.temperature(5, 5, 10.0f);
     w.solid(5 + side[0], 5 + side[1], 2);
-    w.ca->core.temperatureChunkStep(0, q.p);
+    tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
     EXPECT_EQ(w.temperatureAt(5, 5), 7.5f) << side[0] << " " << side[1];
   }
 }
@@ -204,7 +205,7 @@ TEST(ChunkStep, InflowFromAboveCarriesItsTemperature) {
   w.temperature(3, 5, 10.0f);
   CoreOf(w.ca->core).verticalFlux[4][3] = 0.005f;  // 0.1 of a cell in 20 ticks
   CoreOf(w.ca->core).chunkActive[0] = 1;
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   EXPECT_FLOAT_EQ(w.temperatureAt(3, 5), 12.0f);  // (0.4 x 10 + 0.1 x 20) / 0.5
 }
 
@@ -217,7 +218,7 @@ TEST(ChunkStep, SurfaceApproachesTheAirAndRockTheFixedSevenDegrees) {
   w.waterRect(3, 4, 3, 6, 1.0f);
   w.solid(3, 7);
   for (int y = 4; y <= 6; ++y) w.temperature(3, y, 20.0f);
-  w.ca->core.temperatureChunkStep(0, q.p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, q.p);
   EXPECT_EQ(w.temperatureAt(3, 4), 25.0f);  // exposed
   EXPECT_EQ(w.temperatureAt(3, 5), 20.0f);  // neither exposed nor next to rock
   EXPECT_EQ(w.temperatureAt(3, 6), 16.75f);  // on rock
@@ -235,7 +236,7 @@ TEST(ChunkStep, EverySetCellEndsBetweenZeroAndForty) {
     for (int x = 0; x <= 15; ++x) w.temperature(x, y, float((x * 7 + y * 13) % 60) - 10.0f);
   CoreOf(w.ca->core).chunkActive[0] = 1;
   CoreOf(w.ca->core).horizontalFlux[8][8] = -0.3f;
-  w.ca->core.temperatureChunkStep(0, p);
+  tn::TemperaturePass::stepChunk(w.ca->core, 0, p);
   for (int y = 4; y <= 15; ++y) {
     for (int x = 0; x <= 15; ++x) {
       const float t = w.temperatureAt(x, y);

@@ -66,7 +66,7 @@ TEST(TemperatureTick, RebuildsTheViewEvery25thTickWhileSwitchedOn) {
   CoreOf(w.ca->core).tickCounter = 25;
   w.ca->core.temperatureTick();
   EXPECT_EQ(CoreOf(w.ca->core).temperatureView.version(), start + 1);
-  EXPECT_GE(CoreOf(w.ca->core).temperatureTickMs, 0.0);
+  EXPECT_GE(CoreOf(w.ca->core).temperaturePass.averageMs(), 0.0);
 }
 
 TEST(TemperatureTick, StepParametersFollowTheTimeStep) {

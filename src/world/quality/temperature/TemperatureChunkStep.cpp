@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "world/quality/temperature/TemperaturePass.h"
+
 #include "world/core/WaterCoreStores.h"
-#include "world/core/WaterCore.h"
 #include "world/flow/FlowLanes.h"
 #include "world/quality/WaterTemperature.h"
 
@@ -395,17 +396,20 @@ void Convect(WaterCore& ca, int x0, int y0, Window& w) {
 
 }  // namespace
 
-void WaterCore::temperatureChunkStep(int chunk, const TemperatureStepParams& params) {
-  TemperatureChunk*& record = temperatureChunks[size_t(chunk)];
-  if (chunkState[size_t(chunk)] == 0 && record == nullptr) return;
+namespace tn {
 
-  const int chunkColumn = chunk % chunksPerRow;
-  const int chunkRow = chunk / chunksPerRow;
+void TemperaturePass::stepChunk(WaterCore& core, int chunk, const TemperatureStepParams& params) {
+  auto& stores = CoreStores(core);
+  TemperatureChunk*& record = stores.temperatureChunks[size_t(chunk)];
+  if (stores.chunkState[size_t(chunk)] == 0 && record == nullptr) return;
+
+  const int chunkColumn = chunk % stores.chunksPerRow;
+  const int chunkRow = chunk / stores.chunksPerRow;
   const int x0 = N * chunkColumn;
   const int y0 = N * chunkRow;
 
   Window w;
-  const bool anyWet = LoadWindow(*this, x0, y0, w);
+  const bool anyWet = LoadWindow(core, x0, y0, w);
   if (!anyWet) {
     delete record;
     record = nullptr;
@@ -415,15 +419,17 @@ void WaterCore::temperatureChunkStep(int chunk, const TemperatureStepParams& par
 
   FillNewWater(w, params.groundTemperature);
 
-  const TemperatureChunk* above = chunkRow > 0 ? temperatureChunks[size_t(chunk - chunksPerRow)] : nullptr;
+  const TemperatureChunk* above = chunkRow > 0 ? stores.temperatureChunks[size_t(chunk - stores.chunksPerRow)] : nullptr;
   ComputeDepths(w, above != nullptr ? above->depth : nullptr, record->depth);
 
-  if (chunkActive[size_t(chunk)]) Advect(*this, chunk, x0, y0, w);
+  if (stores.chunkActive[size_t(chunk)]) Advect(core, chunk, x0, y0, w);
 
   ComputeConductances(w, params.depthConductivity);
   Diffuse(w, params.subStepDays, params.subStepCount);
   ExchangeHeat(w, params);
-  Convect(*this, x0, y0, w);
+  Convect(core, x0, y0, w);
 
   for (int r = 1; r <= N; ++r) std::memcpy(&record->temperature[(r - 1) * N], &w.temp[r][1], N * sizeof(float));
 }
+
+}  // namespace tn
