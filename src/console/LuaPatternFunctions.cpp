@@ -14,7 +14,7 @@ namespace tn::lua {
 namespace {
 
 // Steps of states without limits; only the termination check stops them.
-long g_unlimitedPatternSteps = 0;
+thread_local long g_unlimitedPatternSteps = 0;
 
 // The meter and the failure of one pattern function call. Lua errors are raised only outside run(),
 // so no C++ exception meets a Lua error and no Lua error skips a C++ destructor.
