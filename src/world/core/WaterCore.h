@@ -35,8 +35,8 @@
 #include "world/core/SimulationLock.h"
 #include "world/core/TickScheduler.h"
 #include "world/core/VersionedList.h"
-#include "world/quality/BiologyBooks.h"
 #include "world/quality/WaterQualityRecords.h"
+#include "world/quality/biology/BiologyPass.h"
 #include "world/quality/temperature/TemperaturePass.h"
 
 class Map;
@@ -166,10 +166,6 @@ struct WaterCoreFields {
   OxygenMap oxygenFishWeights{&oxygenPool};  // the pass's breathing, per chunk
   std::vector<int32_t> oxygenCandidates;  // the pass's chunks
   std::vector<double> oxygenWater;        // and their water
-  std::vector<tn::BiologyBooks> biologyBooks;  // the biology pass's books of one batch of chunks
-  std::vector<tn::NutrientSpreadBooks> nutrientSpreadBooks;  // the nutrient's spread: books of one batch
-  std::vector<int32_t> nutrientSpreadPlace;          // per chunk: its place in the spread's list, or -1
-  std::vector<std::atomic<uint8_t>> nutrientSpreadDone;  // per place in the list: the chunk has spread (tick workers)
   std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
   std::atomic<uint8_t> temperatureViewSwitch{0};  // main thread writes (slot 28), the tick and refresh read
   // Chunk indices, 256 bytes per chunk: water thread publishes, the refresh thread fetches (its mutex).
@@ -177,6 +173,7 @@ struct WaterCoreFields {
   Map* world = nullptr;  // the map the grid was sized to
 
   // ==== the passes of the tick, each with its own scratch ==========================================
+  tn::BiologyPass biologyPass;
   tn::TemperaturePass temperaturePass;
 };
 
@@ -531,12 +528,9 @@ class WaterCore : private WaterCoreFields {
   double fungusSeason() const { return Seasons::fungusSeason(yearFractionNow()); }
   double groundTemperature() const { return Seasons::groundTemperature(yearFractionNow()); }
 
-  // Biology every tenth tick, ending with the oxygen pass; the land and the fish are handed in.
+  // The biology pass of a tenth tick (world/quality/biology), ending with the oxygen pass; the land
+  // and the fish are handed in.
   void dirtBiologyTick(const BiologySurroundings& around);
-  // Spreads the nutrient between open wet neighbours, cell by cell through the chunk list (chunks it
-  // creates are not visited); returns the nutrient's rounding account.
-  double diffuseNutrient(double rate);
-  void spreadNutrientOnThreads(size_t listed, double rate, double& rounding);
   // One chunk's plankton regrowth (see PlanktonGrowth::next); eaten nutrient is added to eaten.
   std::optional<double> regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten);
   void oxygenTick(double days, const std::vector<FishBreath>& fish);

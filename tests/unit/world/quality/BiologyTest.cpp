@@ -184,7 +184,7 @@ TEST(Biology, NutrientSpreadsBetweenWetNeighboursAndIntoChunksWithoutRecord) {
   w.waterRect(14, 5, 17, 5, 1.0f);
   w.ca->core.addDirtFromSource(15, 5, DirtNutrient, 0.01, DirtFromConsole);
   const double rate = 0.25;
-  w.ca->core.diffuseNutrient(rate);
+  SpreadNutrient(w.ca->core, rate);
   ASSERT_NE(CoreOf(w.ca->core).dirtChunks[1], nullptr);  // created by the exchange across the chunk edge
   // Cell 14 comes first and draws from 15 (its right neighbour); then 15 gives to 16.
   const float toLeft = float(0.01f * rate * 0.25);
@@ -205,7 +205,7 @@ TEST(Biology, NutrientSpreadsLeftAndUpIntoChunksWithoutRecord) {
   ASSERT_EQ(CoreOf(w.ca->core).dirtChunks[1], nullptr);
   ASSERT_EQ(CoreOf(w.ca->core).dirtChunks[2], nullptr);
   const double rate = 0.25;
-  w.ca->core.diffuseNutrient(rate);
+  SpreadNutrient(w.ca->core, rate);
   const float toLeft = float(0.01f * rate * 0.25);
   EXPECT_EQ(Amount(*w.ca, 15, 16, DirtNutrient), toLeft);
   EXPECT_EQ(Amount(*w.ca, 16, 15, DirtNutrient), float(double(0.01f - toLeft) * rate * 0.25));
@@ -219,9 +219,9 @@ TEST(Biology, NutrientDoesNotSpreadIntoDryOrSolidCellsNorAtRateZero) {
   w.solid(6, 5);
   w.water(4, 5, 1.0f);
   w.ca->core.addDirtFromSource(5, 5, DirtNutrient, 0.01, DirtFromConsole);
-  w.ca->core.diffuseNutrient(0.0);
+  SpreadNutrient(w.ca->core, 0.0);
   EXPECT_EQ(Amount(*w.ca, 5, 5, DirtNutrient), 0.01f);
-  w.ca->core.diffuseNutrient(0.25);
+  SpreadNutrient(w.ca->core, 0.25);
   EXPECT_EQ(Amount(*w.ca, 5, 6, DirtNutrient), 0.0f);
   EXPECT_EQ(Amount(*w.ca, 6, 5, DirtNutrient), 0.0f);
   EXPECT_EQ(Amount(*w.ca, 4, 5, DirtNutrient), float(0.01f * 0.25 * 0.25));  // as the right pair of cell 4

@@ -60,12 +60,12 @@ void ExpectTheSameSpreadOnEveryThreadCount(const std::vector<int>& order, size_t
   auto single = NutrientLake(order);
   CoreOf(single->ca->core).scheduler.setThreads(1);
   const size_t records = CoreOf(single->ca->core).dirtChunkList.size();
-  for (int pass = 0; pass < 5; ++pass) single->ca->core.diffuseNutrient(0.25);
+  for (int pass = 0; pass < 5; ++pass) SpreadNutrient(single->ca->core, 0.25);
   ASSERT_EQ(CoreOf(single->ca->core).dirtChunkList.size(), records + recordsMade);
   for (const int threads : {3, 8}) {
     auto threaded = NutrientLake(order);
     CoreOf(threaded->ca->core).scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
-    for (int pass = 0; pass < 5; ++pass) threaded->ca->core.diffuseNutrient(0.25);
+    for (int pass = 0; pass < 5; ++pass) SpreadNutrient(threaded->ca->core, 0.25);
     const Simulation& a = *single->ca;
     const Simulation& b = *threaded->ca;
     ASSERT_EQ(CoreOf(b.core).dirtChunkList, CoreOf(a.core).dirtChunkList) << threads << " threads";

@@ -6,6 +6,11 @@
 
 using tn::test::CoreOf;
 
+// The biology pass's spread of the nutrient through the chunk list, on the core's scheduler.
+inline double SpreadNutrient(WaterCore& core, double rate) {
+  return CoreOf(core).biologyPass.spreadNutrient(core, core.tickScheduler(), rate);
+}
+
 struct QualityWorld : tn::test::SimWorld {
   using SimWorld::SimWorld;
   // Water of the given mass in both mass grids, as after a tick's copy.

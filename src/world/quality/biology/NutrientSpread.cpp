@@ -3,8 +3,9 @@
 // whose chunk has no record). On the tick threads where the order of the list can be kept.
 #include <algorithm>
 
+#include "world/quality/biology/BiologyPass.h"
+#include "world/core/TickScheduler.h"
 #include "world/core/WaterCoreStores.h"
-#include "world/core/WaterCore.h"
 #include "world/dirt/DirtCell.h"
 #include "world/flow/FlowLanes.h"
 
@@ -122,22 +123,25 @@ bool SpreadMayMakeRecords(const WaterCore& ca, size_t listed) {
 
 }  // namespace
 
-double WaterCore::diffuseNutrient(double rate) {
-  if (!(rate > 0.0)) return dirtAccounts.rounding[DirtNutrient];
+namespace tn {
+
+double BiologyPass::spreadNutrient(WaterCore& core, TickScheduler& scheduler, double rate) {
+  auto& stores = CoreStores(core);
+  if (!(rate > 0.0)) return stores.dirtAccounts.rounding[DirtNutrient];
   double rounding = 0.0;
   // Chunks that the spread creates join the list but are not visited in this pass.
-  const size_t listed = dirtChunkList.size();
-  if (!scheduler.parallelTick() || SpreadMayMakeRecords(*this, listed)) {
+  const size_t listed = stores.dirtChunkList.size();
+  if (!scheduler.parallelTick() || SpreadMayMakeRecords(core, listed)) {
     RoundingSum sum{rounding};
     for (size_t n = 0; n < listed; ++n) {
-      const int32_t key = dirtChunkList[n];
-      if (DirtChunk* chunk = dirtChunks[size_t(key)]) SpreadInChunk(*this, key, *chunk, rate, sum);
+      const int32_t key = stores.dirtChunkList[n];
+      if (DirtChunk* chunk = stores.dirtChunks[size_t(key)]) SpreadInChunk(core, key, *chunk, rate, sum);
     }
   } else {
-    spreadNutrientOnThreads(listed, rate, rounding);
+    spreadOnThreads(core, scheduler, listed, rate, rounding);
   }
-  dirtAccounts.rounding[DirtNutrient] += rounding;
-  return dirtAccounts.rounding[DirtNutrient];
+  stores.dirtAccounts.rounding[DirtNutrient] += rounding;
+  return stores.dirtAccounts.rounding[DirtNutrient];
 }
 
 // With no record to make, a chunk's spread reads and writes its own cells, the first column of the chunk
@@ -146,35 +150,41 @@ double WaterCore::diffuseNutrient(double rate) {
 // to its right and below to its left. A chunk spreads once each of those six that comes before it in
 // the list has, the chunks of a batch at once on the threads; the rounding of each chunk's moves is
 // written down and added up in the list's order.
-void WaterCore::spreadNutrientOnThreads(size_t listed, double rate, double& rounding) {
-  if (nutrientSpreadPlace.size() != dirtChunks.size()) nutrientSpreadPlace.assign(dirtChunks.size(), -1);
-  if (nutrientSpreadDone.size() < listed) nutrientSpreadDone = std::vector<std::atomic<uint8_t>>(listed);
+void BiologyPass::spreadOnThreads(WaterCore& core, TickScheduler& scheduler, size_t listed, double rate,
+                                  double& rounding) {
+  auto& stores = CoreStores(core);
+  const int chunksPerRow = stores.chunksPerRow;
+  const int chunkRows = stores.chunkRows;
+  if (spreadPlace_.size() != stores.dirtChunks.size()) spreadPlace_.assign(stores.dirtChunks.size(), -1);
+  if (spreadDone_.size() < listed) spreadDone_ = std::vector<std::atomic<uint8_t>>(listed);
   for (size_t n = 0; n < listed; ++n) {
-    nutrientSpreadPlace[size_t(dirtChunkList[n])] = int32_t(n);
-    nutrientSpreadDone[n].store(0, std::memory_order_relaxed);
+    spreadPlace_[size_t(stores.dirtChunkList[n])] = int32_t(n);
+    spreadDone_[n].store(0, std::memory_order_relaxed);
   }
-  auto awaitSpread = [this](int cx, int cy, int32_t place) {
+  auto awaitSpread = [&](int cx, int cy, int32_t place) {
     if (cx < 0 || cy < 0 || cx >= chunksPerRow || cy >= chunkRows) return;
-    const int32_t before = nutrientSpreadPlace[size_t(cy * chunksPerRow + cx)];
+    const int32_t before = spreadPlace_[size_t(cy * chunksPerRow + cx)];
     if (before < 0 || before >= place) return;
-    SpinUntil([&] { return nutrientSpreadDone[size_t(before)].load(std::memory_order_acquire) != 0; });
+    SpinUntil([&] { return spreadDone_[size_t(before)].load(std::memory_order_acquire) != 0; });
   };
   scheduler.inChunkBatches(
-      dirtChunkList, nutrientSpreadBooks,
+      stores.dirtChunkList, spreadBooks_,
       [&](NutrientSpreadBooks& books, int) {
         books.rounding.clear();
-        const int32_t place = nutrientSpreadPlace[size_t(books.key)];
-        if (DirtChunk* chunk = dirtChunks[size_t(books.key)]) {
+        const int32_t place = spreadPlace_[size_t(books.key)];
+        if (DirtChunk* chunk = stores.dirtChunks[size_t(books.key)]) {
           const int cx = books.key % chunksPerRow, cy = books.key / chunksPerRow;
           static constexpr int kAround[6][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, -1}, {-1, 1}};
           for (const auto& d : kAround) awaitSpread(cx + d[0], cy + d[1], place);
           RoundingList list{books.rounding};
-          SpreadInChunk(*this, books.key, *chunk, rate, list);
+          SpreadInChunk(core, books.key, *chunk, rate, list);
         }
-        nutrientSpreadDone[size_t(place)].store(1, std::memory_order_release);
+        spreadDone_[size_t(place)].store(1, std::memory_order_release);
       },
       [&](const NutrientSpreadBooks& books) {
         for (const double amount : books.rounding) rounding += amount;
       });
-  for (size_t n = 0; n < listed; ++n) nutrientSpreadPlace[size_t(dirtChunkList[n])] = -1;
+  for (size_t n = 0; n < listed; ++n) spreadPlace_[size_t(stores.dirtChunkList[n])] = -1;
 }
+
+}  // namespace tn
