@@ -27,7 +27,7 @@
 #include "world/dirt/DirtRecords.h"
 #include "world/dirt/DirtCommand.h"
 #include "world/dirt/DirtSection.h"
-#include "world/dirt/DirtTransportPlan.h"
+#include "world/dirt/transport/DirtTransportPass.h"
 #include "world/flow/FallingWater.h"
 #include "world/flow/HeadKernels.h"
 #include "world/flow/RoundingLog.h"
@@ -146,11 +146,6 @@ struct WaterCoreFields {
   double pumpFlowAverage = 0.0;
   std::vector<DirtChunk*> dirtChunks;  // per chunk, null without dirt
   std::vector<int32_t> dirtChunkList;
-  std::vector<int32_t> dirtRunList;
-  std::vector<tn::DirtTransportPlan> dirtPlans;  // the transport pass's plans of two batches of chunks
-  std::vector<DirtInflowEntry> dirtInflowLog;  // what the chunks of a transport pass receive, in order
-  // Per plan slot: waiting, taken, made; the tick's workers hand plans over through these.
-  std::array<std::atomic<uint8_t>, 2 * tn::TickScheduler::ChunkBatch> dirtPlanStates;
   int32_t dirtTickCounter = 0;
   DirtAccounts dirtAccounts;
   uint32_t overlayTickCounter = 0;
@@ -173,6 +168,7 @@ struct WaterCoreFields {
   Map* world = nullptr;  // the map the grid was sized to
 
   // ==== the passes of the tick, each with its own scratch ==========================================
+  tn::DirtTransportPass dirtTransport;
   tn::BiologyPass biologyPass;
   tn::TemperaturePass temperaturePass;
 };
@@ -450,6 +446,7 @@ class WaterCore : private WaterCoreFields {
   void forgetFreedDirtChunks();
   // The core's dirt totals: its books, the cells and the hoses.
   void countDirt(DirtTotals& totals) const;
+  // The dirt transport of the tick (world/dirt/transport).
   void dirtTransportTick();
   void buildDirtOverlay();
   // Appends the overlay cells of one dirt chunk.
@@ -491,8 +488,6 @@ class WaterCore : private WaterCoreFields {
   // Transport interval: TN_DIRTTICKS read once (default 2, at most 500 so settling never takes more than
   // a cell holds).
   static int32_t dirtTransportInterval();
-  // One transport pass over the chunks already in dirtRunList (inRunList set), as if every interval ticks.
-  void runDirtTransportPass(int32_t interval);
 
 
 

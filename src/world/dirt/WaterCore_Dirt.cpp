@@ -1,10 +1,12 @@
 // Dirt carried by the water: chunk records, the cell operations the rest of the world calls, totals, clearing.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "world/core/WaterCore.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/dirt/DirtCell.h"
+#include "world/dirt/DirtInterval.h"
 
 using namespace tn;
 
@@ -134,3 +136,10 @@ void WaterCore::removeAllDirt(const DirtTotals& present) {
     for (HoseParcel& parcel : parcels) std::fill(std::begin(parcel.dirt), std::end(parcel.dirt), 0.0);
   dirtAccounts.removed[DirtNutrient] += present.inEarth[DirtNutrient];
 }
+
+int32_t WaterCore::dirtTransportInterval() {
+  static const int32_t interval = ParseDirtInterval(std::getenv("TN_DIRTTICKS"));
+  return interval;
+}
+
+void WaterCore::dirtTransportTick() { dirtTransport.tick(*this, scheduler); }

@@ -62,12 +62,13 @@ struct DirtTestWorld : SimWorld {
   double worstUnexplained() const { return WorstDirtUnexplained(*ca); }
   // Runs one transport pass over every chunk with a record.
   void pass(int interval = 2) {
-    CoreOf(ca->core).dirtRunList.clear();
+    DirtTransportPass& transport = CoreOf(ca->core).dirtTransport;
+    transport.runList().clear();
     for (int32_t key : CoreOf(ca->core).dirtChunkList) {
       CoreOf(ca->core).dirtChunks[size_t(key)]->inRunList = 1;
-      CoreOf(ca->core).dirtRunList.push_back(key);
+      transport.runList().push_back(key);
     }
-    ca->core.runDirtTransportPass(interval);
+    transport.run(ca->core, ca->core.tickScheduler(), interval);
   }
 };
 

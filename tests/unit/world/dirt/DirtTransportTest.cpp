@@ -42,7 +42,7 @@ TEST_F(DirtTransport, RunsEveryIntervalOnceDirtExists) {
   EXPECT_EQ(CoreOf(w.core).dirtTickCounter, 0);
   EXPECT_EQ(chunkOf(5, 5).flowSeen, 0);
   EXPECT_EQ(chunkOf(5, 5).inRunList, 0);
-  EXPECT_TRUE(CoreOf(w.core).dirtRunList.empty());
+  EXPECT_TRUE(CoreOf(w.core).dirtTransport.runList().empty());
 }
 
 TEST_F(DirtTransport, WaterLeavingRightTakesAllDirtAlong) {
@@ -78,9 +78,9 @@ TEST_F(DirtTransport, DirtIntoAnUnmarkedChunkGoesStraightIntoItsAmounts) {
   CoreOf(w.core).chunkActive[1] = 0;  // the chunk right of chunk 0
   w.core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
   chunkOf(15, 2).flowRight[2][16] = 0.5f;
-  CoreOf(w.core).dirtRunList = {0};
+  CoreOf(w.core).dirtTransport.runList() = {0};
   chunkOf(15, 2).inRunList = 1;
-  w.core.runDirtTransportPass(2);
+  CoreOf(w.core).dirtTransport.run(w.core, w.core.tickScheduler(), 2);
   EXPECT_NEAR(world.amount(16, 2, DirtMud), 0.05f, 1e-8);
   EXPECT_EQ(CoreOf(w.core).dirtChunks[1]->inRunList, 0);
   EXPECT_LT(world.worstUnexplained(), 1e-12);
@@ -91,9 +91,9 @@ TEST_F(DirtTransport, DirtIntoAMarkedChunkMakesItJoinThePass) {
   chunkOf(15, 2).flowRight[2][16] = 1.0f;
   w.core.addDirtFromSource(16, 2, DirtMud, 0.2, DirtFromConsole);
   chunkOf(16, 2).flowRight[2][1] = 1.0f;  // cell (16, 2) sends everything on to (17, 2)
-  CoreOf(w.core).dirtRunList = {0};  // only the first chunk starts the pass
+  CoreOf(w.core).dirtTransport.runList() = {0};  // only the first chunk starts the pass
   chunkOf(15, 2).inRunList = 1;
-  w.core.runDirtTransportPass(2);
+  CoreOf(w.core).dirtTransport.run(w.core, w.core.tickScheduler(), 2);
   EXPECT_NEAR(world.amount(16, 2, DirtMud), 0.1f, 1e-7) << "received while in the pass";
   EXPECT_NEAR(world.amount(17, 2, DirtMud), 0.2f, 1e-7) << "the joined chunk was processed";
   EXPECT_LT(world.worstUnexplained(), 1e-12);

@@ -1,14 +1,13 @@
 // Dirt transport: every N-th tick the dirt follows the water the flow moved, settles and is stirred up again.
+#include "world/dirt/transport/DirtTransportPass.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <type_traits>
 
 #include "world/core/WaterCoreStores.h"
-#include "world/core/WaterCore.h"
 #include "world/dirt/DirtCell.h"
-#include "world/dirt/DirtInterval.h"
 #include "world/flow/FlowLanes.h"
 
 using namespace tn;
@@ -72,27 +71,27 @@ void AddResidues(const DirtTransportPlan& plan, double residue[DirtLayerCount]) 
 // writes only its own log, never a line that a plan thread wrote. The plan also lists the cells whose
 // deposit the turn may stir: those that hold deposit, or gain some at the turn. Dirt that falls onto the
 // chunk before its turn lies on a dry cell, which nothing stirs, so the list holds for it too.
-class DirtTransportPass {
+class TransportWalk {
  public:
-  DirtTransportPass(WaterCore& world, int32_t interval)
-      : w_(world), stores_(CoreStores(world)), n_(float(interval)) {}
+  TransportWalk(WaterCore& world, TickScheduler& scheduler, DirtTransportPass::Scratch& scratch, int32_t interval)
+      : w_(world), stores_(CoreStores(world)), scheduler_(scheduler), scratch_(scratch), n_(float(interval)) {}
 
   void run() {
-    stores_.dirtInflowLog.clear();
+    scratch_.inflowLog.clear();
     // A chunk's plan slot is claimed by whoever makes the plan: a tick thread, or this thread when it
     // must touch a chunk of the next batch before a thread has taken it (awaitPlanOf).
     struct Hooks {
-      DirtTransportPass& pass;
+      TransportWalk& pass;
       void launched(DirtTransportPlan& plan, int slot) {
-        pass.stores_.dirtPlanStates[size_t(slot)].store(PlanWaiting, std::memory_order_relaxed);
+        pass.scratch_.planStates[size_t(slot)].store(PlanWaiting, std::memory_order_relaxed);
         pass.stores_.dirtChunks[size_t(plan.key)]->pendingPlan = int16_t(slot);
       }
       void prepared(DirtTransportPlan& plan) { pass.stores_.dirtChunks[size_t(plan.key)]->pendingPlan = -1; }
     };
-    stores_.scheduler.inChunkBatches(
-        stores_.dirtRunList, stores_.dirtPlans,
+    scheduler_.inChunkBatches(
+        scratch_.runList, scratch_.plans,
         [this](DirtTransportPlan& plan, int slot) {
-          std::atomic<uint8_t>& state = stores_.dirtPlanStates[size_t(slot)];
+          std::atomic<uint8_t>& state = scratch_.planStates[size_t(slot)];
           if (state.exchange(PlanTaken, std::memory_order_acq_rel) != PlanWaiting) return;
           makePlan(plan);
           state.store(PlanMade, std::memory_order_release);
@@ -110,10 +109,10 @@ class DirtTransportPass {
     if (c.pendingPlan < 0) return;
     const size_t slot = size_t(c.pendingPlan);
     c.pendingPlan = -1;
-    std::atomic<uint8_t>& state = stores_.dirtPlanStates[slot];
+    std::atomic<uint8_t>& state = scratch_.planStates[slot];
     uint8_t waiting = PlanWaiting;
     if (state.compare_exchange_strong(waiting, PlanTaken, std::memory_order_acq_rel)) {
-      makePlan(stores_.dirtPlans[slot]);
+      makePlan(scratch_.plans[slot]);
       state.store(PlanMade, std::memory_order_relaxed);
       return;
     }
@@ -148,7 +147,7 @@ class DirtTransportPass {
     DirtChunk& target = w_.dirtChunkAt(column, row);
     if (!target.inRunList && marked(column, row)) {
       target.inRunList = 1;
-      stores_.dirtRunList.push_back(w_.chunkIndexOfCell(column, row));
+      scratch_.runList.push_back(w_.chunkIndexOfCell(column, row));
     }
     const int i = WaterCore::dirtCellIndex(column, row);
     if (target.inRunList) {
@@ -166,7 +165,7 @@ class DirtTransportPass {
     writeDown(target, uint16_t(256 * layer + i), amount);
   }
   void writeDown(DirtChunk& target, uint16_t cell, double amount) {
-    std::vector<DirtInflowEntry>& entries = stores_.dirtInflowLog;
+    std::vector<DirtInflowEntry>& entries = scratch_.inflowLog;
     const int32_t at = int32_t(entries.size());
     entries.push_back({amount, -1, cell});
     if (target.inflowLast >= 0) {
@@ -567,8 +566,8 @@ class DirtTransportPass {
   void fold() {
     double residue[DirtLayerCount] = {};
     bool freed = false;
-    stores_.scheduler.inChunkBatches(
-        stores_.dirtRunList, stores_.dirtPlans, [this](DirtTransportPlan& plan, int) { foldChunk(plan); },
+    scheduler_.inChunkBatches(
+        scratch_.runList, scratch_.plans, [this](DirtTransportPlan& plan, int) { foldChunk(plan); },
         [&](const DirtTransportPlan& plan) {
           AddResidues(plan, residue);
           if (plan.emptied) {
@@ -586,7 +585,7 @@ class DirtTransportPass {
   void foldChunk(DirtTransportPlan& plan) const {
     DirtChunk& c = *stores_.dirtChunks[size_t(plan.key)];
     double inflow[DirtLayerCount][256] = {};
-    const std::vector<DirtInflowEntry>& entries = stores_.dirtInflowLog;
+    const std::vector<DirtInflowEntry>& entries = scratch_.inflowLog;
     for (int32_t e = c.inflowFirst; e >= 0; e = entries[size_t(e)].next) {
       const DirtInflowEntry& entry = entries[size_t(e)];
       if (entry.cell == DirtInflowEntry::Turn) {
@@ -633,6 +632,8 @@ class DirtTransportPass {
 
   WaterCore& w_;
   WaterCoreFields& stores_;  // w_'s stores
+  TickScheduler& scheduler_;
+  DirtTransportPass::Scratch& scratch_;
   const float n_;
   int column0_ = 0, row0_ = 0;
   bool chunkMarked_ = false;
@@ -640,28 +641,29 @@ class DirtTransportPass {
 
 }  // namespace
 
-int32_t WaterCore::dirtTransportInterval() {
-  static const int32_t interval = ParseDirtInterval(std::getenv("TN_DIRTTICKS"));
-  return interval;
-}
+namespace tn {
 
-void WaterCore::dirtTransportTick() {
-  if (dirtChunkList.empty()) return;
-  if (++dirtTickCounter < dirtTransportInterval()) return;
-  dirtTickCounter = 0;
-  dirtRunList.clear();
-  for (int32_t key : dirtChunkList) {
-    DirtChunk& chunk = *dirtChunks[size_t(key)];
-    if (chunkActive[size_t(key)] || chunk.flowSeen) {
+void DirtTransportPass::tick(WaterCore& core, TickScheduler& scheduler) {
+  auto& stores = CoreStores(core);
+  if (stores.dirtChunkList.empty()) return;
+  if (++stores.dirtTickCounter < WaterCore::dirtTransportInterval()) return;
+  stores.dirtTickCounter = 0;
+  std::vector<int32_t>& runList = scratch_.runList;
+  runList.clear();
+  for (int32_t key : stores.dirtChunkList) {
+    DirtChunk& chunk = *stores.dirtChunks[size_t(key)];
+    if (stores.chunkActive[size_t(key)] || chunk.flowSeen) {
       chunk.inRunList = 1;
-      dirtRunList.push_back(key);
+      runList.push_back(key);
     }
   }
-  if (dirtRunList.empty()) return;
-  runDirtTransportPass(dirtTransportInterval());
+  if (runList.empty()) return;
+  run(core, scheduler, WaterCore::dirtTransportInterval());
 }
 
-void WaterCore::runDirtTransportPass(int32_t interval) {
-  DirtTransportPass(*this, interval).run();
-  dirtRunList.clear();
+void DirtTransportPass::run(WaterCore& core, TickScheduler& scheduler, int32_t interval) {
+  TransportWalk(core, scheduler, scratch_, interval).run();
+  scratch_.runList.clear();
 }
+
+}  // namespace tn
