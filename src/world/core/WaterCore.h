@@ -28,7 +28,7 @@
 #include "world/dirt/DirtCommand.h"
 #include "world/dirt/DirtSection.h"
 #include "world/dirt/transport/DirtTransportPass.h"
-#include "world/flow/FallingWater.h"
+#include "world/flow/displacement/DisplacementPass.h"
 #include "world/flow/HeadKernels.h"
 #include "world/flow/RoundingLog.h"
 #include "world/pumps/Pump.h"
@@ -125,7 +125,6 @@ struct WaterCoreFields {
   double pendingRounding = 0.0;
   double bookedRounding = 0.0;
   std::vector<std::pair<int32_t, int32_t>> changedTiles;  // work list of the tile wake-up
-  std::vector<tn::FallingWater> fallingWater;  // the displacement's drops, until the weather takes them
   std::vector<uint64_t> sourceTiles;  // packed (row << 32) | column
   std::vector<uint64_t> sunTiles;
   std::vector<float> sourceLevels;  // two per source tile
@@ -168,6 +167,7 @@ struct WaterCoreFields {
   Map* world = nullptr;  // the map the grid was sized to
 
   // ==== the passes of the tick, each with its own scratch ==========================================
+  tn::DisplacementPass displacement;
   tn::DirtTransportPass dirtTransport;
   tn::BiologyPass biologyPass;
   tn::TemperaturePass temperaturePass;
@@ -235,8 +235,8 @@ class WaterCore : private WaterCoreFields {
   // The head's time of this tick (ms), into its running average.
   void noteHeadTime(double ms) { tn::FeedRunningAverage(headTimeAverage, ms); }
   // The water the displacement let fall from solid cells, in order, until the weather has taken it.
-  const std::vector<tn::FallingWater>& fallenWater() const { return fallingWater; }
-  void clearFallenWater() { fallingWater.clear(); }
+  const std::vector<tn::FallingWater>& fallenWater() const { return displacement.fallen(); }
+  void clearFallenWater() { displacement.clearFallen(); }
 
   // ---- what the CA slots ask of the water ---------------------------------------------------------
   float mass(int column, int row) const;
@@ -384,6 +384,7 @@ class WaterCore : private WaterCoreFields {
   // Whether no remnant lies in a marked cell on either side of the start of chunk column `column`.
   bool noRemnantBesideColumn(int column) const;
   void cellPhase(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
+  // The displacement of the tick (world/flow/displacement): its drops wait in fallenWater.
   void displaceFromSolidCells();
   // Calls fn(y, x0, x1) for every cell row of every marked run: chunk rows from the top, runs from
   // the left, rows of a chunk row from the top (the order of the flow phases).
@@ -424,16 +425,6 @@ class WaterCore : private WaterCoreFields {
   void cellRow(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
   void mergeDroplet(int x, int y);
   void mergeDroplet(int x, int y, tn::RoundingLog& log);
-  // Displacement.
-  // Appends the solid cells of a marked row segment that hold water or dirt to give away.
-  void findCellsToDisplace(int y, int x0, int x1, std::vector<FoundCell>& found) const;
-  void displaceCell(int x, int y);
-  bool isDisplacementTarget(int x, int y) const;
-  int findDisplacementTargets(int x, int y, int targets[][2]) const;
-  bool cellHoldsDirt(int x, int y) const;
-  // The cell's water and dirt fall as a drop (into the outbox fallingWater, which the root hands to the
-  // weather right after the pass).
-  void dropFromCell(int x, int y);
 
 
 

@@ -93,3 +93,5 @@ void WaterCore::borderPhase() {
   ++overlayTickCounter;
   if (overlayTickCounter % 10 == 0) buildDirtOverlay();
 }
+
+void WaterCore::displaceFromSolidCells() { displacement.run(*this, scheduler); }

@@ -168,12 +168,12 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
   int found = 0;
   for (int y = 0; y < 16; ++y) {
     std::vector<FoundCell> cells;
-    ca.core.findCellsToDisplace(y, 0, 40, cells);
+    tn::DisplacementPass::findCells(ca.core, y, 0, 40, cells);
     std::vector<int> columns, expected;
     for (const FoundCell& cell : cells) columns.push_back(cell.column);
     for (int x = 0; x < 40; ++x) {
       if (CoreOf(ca.core).cellKindSnapshot[y][x] &&
-          (CoreOf(ca.core).cellMass[y][x] > 0.0f || ca.core.cellHoldsDirt(x, y)))
+          (CoreOf(ca.core).cellMass[y][x] > 0.0f || tn::DisplacementPass::cellHoldsDirt(ca.core, x, y)))
         expected.push_back(x);
     }
     EXPECT_EQ(columns, expected) << "row " << y;
