@@ -153,13 +153,10 @@ struct WaterCoreFields {
   std::vector<DirtOverlayCell> overlaySpare;               // the overlay list the next build fills
   uint8_t overlayEmpty = 1;
   double dirtSourceTotals[DirtSourceCount] = {};
-  // The oxygen pass's maps and its scratch draw on one pool that keeps what they give back.
+  // The oxygen's maps draw on one pool that keeps what they give back.
   std::pmr::unsynchronized_pool_resource oxygenPool;
   OxygenMap oxygenMap{&oxygenPool};
-  OxygenDemandMap oxygenDemand{&oxygenPool};
-  OxygenMap oxygenFishWeights{&oxygenPool};  // the pass's breathing, per chunk
-  std::vector<int32_t> oxygenCandidates;  // the pass's chunks
-  std::vector<double> oxygenWater;        // and their water
+  OxygenDemandMap oxygenDemand{&oxygenPool};  // what the biology asked of each chunk, until the oxygen
   std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
   std::atomic<uint8_t> temperatureViewSwitch{0};  // main thread writes (slot 28), the tick and refresh read
   // Chunk indices, 256 bytes per chunk: water thread publishes, the refresh thread fetches (its mutex).
@@ -519,6 +516,7 @@ class WaterCore : private WaterCoreFields {
   void dirtBiologyTick(const BiologySurroundings& around);
   // One chunk's plankton regrowth (see PlanktonGrowth::next); eaten nutrient is added to eaten.
   std::optional<double> regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten);
+  // The oxygen step alone (the biology pass ends with it).
   void oxygenTick(double days, const std::vector<FishBreath>& fish);
   // Oxygen of the cell's chunk relative to saturation; 1 without an entry.
   double oxygenLevel(int x, int y) const;

@@ -1,4 +1,4 @@
-// The water biology's entry and the plankton's regrowth from a chunk's nutrient.
+// The water biology's entry, the oxygen of a cell and the plankton's regrowth from a chunk's nutrient.
 #include <algorithm>
 
 #include "world/core/WaterCore.h"
@@ -12,6 +12,14 @@ namespace {
 constexpr int kPlanktonChunk = WaterCore::ChunkSize;
 
 }  // namespace
+
+double WaterCore::oxygenLevel(int x, int y) const {
+  if (!cellInGrid(x, y)) return 1.0;
+  const auto found = oxygenMap.find(chunkIndexOfCell(x, y));
+  return found == oxygenMap.end() ? 1.0 : found->second;
+}
+
+void WaterCore::oxygenTick(double days, const std::vector<FishBreath>& fish) { biologyPass.breathe(*this, days, fish); }
 
 void WaterCore::dirtBiologyTick(const BiologySurroundings& around) { biologyPass.run(*this, scheduler, around); }
 

@@ -230,7 +230,7 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
       if (growth.asked()) stores.dirtAccounts.plankton[DirtNutrient] += growth.eaten();
     }
   }
-  core.oxygenTick(f.days, around.fish);
+  breathe(core, f.days, around.fish);
 }
 
 }  // namespace tn

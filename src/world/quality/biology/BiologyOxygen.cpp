@@ -1,9 +1,11 @@
-// The oxygen pass: per-chunk levels against saturation, fish and biology use, air and neighbour exchange.
+// The oxygen at the end of the biology pass: per-chunk levels against saturation, fish and biology use,
+// air and neighbour exchange.
 #include <algorithm>
 #include <cmath>
 
-#include "world/core/WaterCore.h"
+#include "world/core/WaterCoreStores.h"
 #include "world/quality/Oxygen.h"
+#include "world/quality/biology/BiologyPass.h"
 
 using namespace tn;
 
@@ -22,18 +24,21 @@ double LevelOf(const OxygenMap& map, int32_t chunk) {
 
 }  // namespace
 
-double WaterCore::oxygenLevel(int x, int y) const {
-  if (!cellInGrid(x, y)) return 1.0;
-  return LevelOf(oxygenMap, chunkIndexOfCell(x, y));
-}
+namespace tn {
 
-void WaterCore::oxygenTick(double days, const std::vector<FishBreath>& fish) {
-  auto& fishWeights = oxygenFishWeights;
+void BiologyPass::breathe(WaterCore& core, double days, const std::vector<FishBreath>& fish) {
+  auto& stores = CoreStores(core);
+  OxygenMap& oxygenMap = stores.oxygenMap;
+  OxygenDemandMap& oxygenDemand = stores.oxygenDemand;
+  const int chunksPerRow = stores.chunksPerRow;
+  const int chunkRows = stores.chunkRows;
+  constexpr int ChunkSize = WaterCore::ChunkSize;
+  auto& fishWeights = fishWeights_;
   fishWeights.clear();
   for (const FishBreath& breath : fish) fishWeights[breath.chunk] += breath.weight;
   if (fishWeights.empty() && oxygenMap.empty() && oxygenDemand.empty()) return;
 
-  std::vector<int32_t>& candidates = oxygenCandidates;
+  std::vector<int32_t>& candidates = candidates_;
   candidates.clear();
   for (const auto& entry : oxygenDemand) candidates.push_back(entry.first);
   for (const auto& entry : oxygenMap) candidates.push_back(entry.first);
@@ -51,8 +56,8 @@ void WaterCore::oxygenTick(double days, const std::vector<FishBreath>& fish) {
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
-  const double air = airTemperature();
-  std::vector<double>& water = oxygenWater;
+  const double air = core.airTemperature();
+  std::vector<double>& water = water_;
   water.assign(candidates.size(), 0.0);
   for (size_t i = 0; i < candidates.size(); ++i) {
     const int32_t c = candidates[i];
@@ -60,12 +65,13 @@ void WaterCore::oxygenTick(double days, const std::vector<FishBreath>& fish) {
     const int y0 = (c / chunksPerRow) * ChunkSize;
     OxygenChunkState state;
     int wetCells = 0;
-    for (int y = y0; y < std::min(y0 + ChunkSize, height); ++y) {
-      for (int x = x0; x < std::min(x0 + ChunkSize, width); ++x) {
-        if (cellKind[y][x] != 0 || cellMass[y][x] < WetThreshold) continue;
+    for (int y = y0; y < std::min(y0 + ChunkSize, stores.height); ++y) {
+      for (int x = x0; x < std::min(x0 + ChunkSize, stores.width); ++x) {
+        if (stores.cellKind[y][x] != 0 || stores.cellMass[y][x] < WaterCore::WetThreshold) continue;
         ++wetCells;
-        state.water += cellMass[y][x];
-        if (y == 0 || (cellKind[y - 1][x] == 0 && cellMass[y - 1][x] < WetThreshold)) ++state.surfaceCells;
+        state.water += stores.cellMass[y][x];
+        if (y == 0 || (stores.cellKind[y - 1][x] == 0 && stores.cellMass[y - 1][x] < WaterCore::WetThreshold))
+          ++state.surfaceCells;
       }
     }
     water[i] = state.water;
@@ -77,16 +83,17 @@ void WaterCore::oxygenTick(double days, const std::vector<FishBreath>& fish) {
     if (demand != oxygenDemand.end()) state.demand = demand->second;
     const auto fish = fishWeights.find(c);
     if (fish != fishWeights.end()) state.fishWeight = fish->second;
-    state.temperature = chunkMeanTemperature(c, air);
+    state.temperature = core.chunkMeanTemperature(c, air);
     state.level = LevelOf(oxygenMap, c);
     StoreLevel(oxygenMap, c, UpdatedOxygenLevel(state, days));
   }
 
   // Neighbouring chunks share their oxygen across edges where water touches water.
-  auto bothWet = [this](int xa, int ya, int xb, int yb) {
-    if (!cellInGrid(xa, ya) || !cellInGrid(xb, yb)) return false;
-    return cellKind[ya][xa] == 0 && cellMass[ya][xa] >= WetThreshold && cellKind[yb][xb] == 0 &&
-           cellMass[yb][xb] >= WetThreshold;
+  auto bothWet = [&](int xa, int ya, int xb, int yb) {
+    if (!core.cellInGrid(xa, ya) || !core.cellInGrid(xb, yb)) return false;
+    const float wet = WaterCore::WetThreshold;
+    return stores.cellKind[ya][xa] == 0 && stores.cellMass[ya][xa] >= wet && stores.cellKind[yb][xb] == 0 &&
+           stores.cellMass[yb][xb] >= wet;
   };
   auto exchange = [&](size_t p, int32_t q, bool below) {
     const auto found = std::lower_bound(candidates.begin(), candidates.end(), q);
@@ -117,3 +124,5 @@ void WaterCore::oxygenTick(double days, const std::vector<FishBreath>& fish) {
 
   oxygenDemand.clear();
 }
+
+}  // namespace tn
