@@ -25,10 +25,6 @@ const float* DepthConductivityTable() {
   return table.entry;
 }
 
-void FillSunHeatingTable(float table[256], float surfaceHeat) {
-  for (int i = 0; i < 256; ++i) table[i] = i < 64 ? float(std::exp2(-i / 4.0)) * surfaceHeat : 0.0f;
-}
-
 TemperatureStepParams MakeTemperatureStepParams(double timeStep, double airTemperature, double groundTemperature,
                                                 const float* sunHeating) {
   const double b = TemperatureStepDays(timeStep);
