@@ -19,6 +19,8 @@ struct SimWorld {
     ca->allocate(*map);
   }
 
+  WaterCore& core() const { return ca->core; }
+
   std::unique_ptr<Map> map = std::make_unique<Map>();
   std::unique_ptr<Simulation> ca = std::make_unique<Simulation>();
 };

@@ -1,6 +1,8 @@
-// A small map with its own simulation object and helpers to lay out water and rock for the quality tests.
+// Helpers to lay out water, rock and temperatures for the quality tests, over a whole simulation
+// (QualityWorld) or over the water core alone (QualityCore).
 #pragma once
 
+#include "CoreWorld.h"
 #include "SimWorld.h"
 #include "StateAccess.h"
 
@@ -11,30 +13,35 @@ inline double SpreadNutrient(WaterCore& core, double rate) {
   return CoreOf(core).biologyPass.spreadNutrient(core, core.tickScheduler(), rate);
 }
 
-struct QualityWorld : tn::test::SimWorld {
-  using SimWorld::SimWorld;
+template <class World>
+struct QualityCells : World {
+  using World::World;
+  using World::core;
   // Water of the given mass in both mass grids, as after a tick's copy.
   void water(int x, int y, float mass) const {
-    CoreOf(ca->core).cellMass[y][x] = mass;
-    CoreOf(ca->core).cellMassNext[y][x] = mass;
+    CoreOf(core()).cellMass[y][x] = mass;
+    CoreOf(core()).cellMassNext[y][x] = mass;
   }
   void waterRect(int x0, int y0, int x1, int y1, float mass) const {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) water(x, y, mass);
   }
-  void solid(int x, int y, uint8_t kind = 1) const { CoreOf(ca->core).cellKind[y][x] = kind; }
+  void solid(int x, int y, uint8_t kind = 1) const { CoreOf(core()).cellKind[y][x] = kind; }
   void temperature(int x, int y, float t) const {
-    ca->core.temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = t;
+    core().temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = t;
   }
-  float temperatureAt(int x, int y) const { return ca->core.cellTemperature(x, y); }
+  float temperatureAt(int x, int y) const { return core().cellTemperature(x, y); }
   int temperatureRecords() const {
     int n = 0;
-    for (const TemperatureChunk* r : CoreOf(ca->core).temperatureChunks) n += r != nullptr;
+    for (const TemperatureChunk* r : CoreOf(core()).temperatureChunks) n += r != nullptr;
     return n;
   }
   // Sets the clocks to a year fraction and an hour of the day.
   void clock(double yearFraction, double hour) const {
-    CoreOf(ca->core).yearClock = yearFraction * WaterCore::YearUnits;
-    CoreOf(ca->core).totalTimeUnits = 10 * WaterCore::DayUnits + hour * WaterCore::DayUnits / 24.0;
+    CoreOf(core()).yearClock = yearFraction * WaterCore::YearUnits;
+    CoreOf(core()).totalTimeUnits = 10 * WaterCore::DayUnits + hour * WaterCore::DayUnits / 24.0;
   }
 };
+
+using QualityWorld = QualityCells<tn::test::SimWorld>;
+using QualityCore = QualityCells<tn::test::CoreWorld>;

@@ -10,31 +10,31 @@ using tn::test::CoreOf;
 namespace {
 
 TEST(TemperatureTick, StepsTheChunksChosenByTheTickCounter) {
-  QualityWorld w(4, 4);  // chunks 0..3
+  QualityCore w(4, 4);  // chunks 0..3
   w.temperature(3, 3, 10.0f);   // chunk 0, dry: freed when stepped
   w.temperature(19, 3, 10.0f);  // chunk 1
-  CoreOf(w.ca->core).tickCounter = 21;       // 20 + 1: chunks 1, 21, 41, ...
-  w.ca->core.temperatureTick();
-  EXPECT_NE(CoreOf(w.ca->core).temperatureChunks[0], nullptr);
-  EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[1], nullptr);
-  CoreOf(w.ca->core).tickCounter = 40;
-  w.ca->core.temperatureTick();
-  EXPECT_EQ(CoreOf(w.ca->core).temperatureChunks[0], nullptr);
+  CoreOf(w.core()).tickCounter = 21;       // 20 + 1: chunks 1, 21, 41, ...
+  w.core().temperatureTick();
+  EXPECT_NE(CoreOf(w.core()).temperatureChunks[0], nullptr);
+  EXPECT_EQ(CoreOf(w.core()).temperatureChunks[1], nullptr);
+  CoreOf(w.core()).tickCounter = 40;
+  w.core().temperatureTick();
+  EXPECT_EQ(CoreOf(w.core()).temperatureChunks[0], nullptr);
 }
 
 TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.clock(0.375, 12);  // full daylight, season factor 1.6
-  CoreOf(w.ca->core).timeStepUnits = 1000.0;
-  CoreOf(w.ca->core).tickCounter = 5;  // steps chunk 5, which does not exist
-  CoreOf(w.ca->core).sunTiles.push_back(0);  // tile 0:0, columns 0..7
+  CoreOf(w.core()).timeStepUnits = 1000.0;
+  CoreOf(w.core()).tickCounter = 5;  // steps chunk 5, which does not exist
+  CoreOf(w.core()).sunTiles.push_back(0);  // tile 0:0, columns 0..7
   w.waterRect(0, 3, 7, 9, 1.0f);
   w.temperature(0, 3, 39.9f);
   w.temperature(1, 3, 10.0f);
   w.temperature(1, 4, 10.0f);
   w.solid(4, 2);  // rock between the sun and the water
   w.temperature(4, 3, 10.0f);
-  w.ca->core.temperatureTick();
+  w.core().temperatureTick();
   const float warming = float(2.4 * (1000.0 * 20 / 120000) * 1.0 * 1.6);
   EXPECT_EQ(w.temperatureAt(0, 3), 40.0f);
   EXPECT_EQ(w.temperatureAt(1, 3), 10.0f + warming);
@@ -44,29 +44,29 @@ TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
 }
 
 TEST(TemperatureTick, SunTilesDoNothingAtNight) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.clock(0.375, 0);
-  CoreOf(w.ca->core).tickCounter = 5;
-  CoreOf(w.ca->core).sunTiles.push_back(0);
+  CoreOf(w.core()).tickCounter = 5;
+  CoreOf(w.core()).sunTiles.push_back(0);
   w.water(1, 3, 1.0f);
   w.temperature(1, 3, 10.0f);
-  w.ca->core.temperatureTick();
+  w.core().temperatureTick();
   EXPECT_EQ(w.temperatureAt(1, 3), 10.0f);
 }
 
 TEST(TemperatureTick, RebuildsTheViewEvery25thTickWhileSwitchedOn) {
-  QualityWorld w(4, 4);
-  CoreOf(w.ca->core).tickCounter = 5;
+  QualityCore w(4, 4);
+  CoreOf(w.core()).tickCounter = 5;
   w.temperature(20, 20, 12.0f);
-  const int start = CoreOf(w.ca->core).temperatureView.version();
-  w.ca->core.temperatureTick();
-  w.ca->setTemperatureView(true);
-  w.ca->core.temperatureTick();
-  EXPECT_EQ(CoreOf(w.ca->core).temperatureView.version(), start);
-  CoreOf(w.ca->core).tickCounter = 25;
-  w.ca->core.temperatureTick();
-  EXPECT_EQ(CoreOf(w.ca->core).temperatureView.version(), start + 1);
-  EXPECT_GE(CoreOf(w.ca->core).temperaturePass.averageMs(), 0.0);
+  const int start = CoreOf(w.core()).temperatureView.version();
+  w.core().temperatureTick();
+  w.core().setTemperatureView(true);
+  w.core().temperatureTick();
+  EXPECT_EQ(CoreOf(w.core()).temperatureView.version(), start);
+  CoreOf(w.core()).tickCounter = 25;
+  w.core().temperatureTick();
+  EXPECT_EQ(CoreOf(w.core()).temperatureView.version(), start + 1);
+  EXPECT_GE(CoreOf(w.core()).temperaturePass.averageMs(), 0.0);
 }
 
 TEST(TemperatureTick, StepParametersFollowTheTimeStep) {
