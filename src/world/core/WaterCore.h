@@ -263,8 +263,6 @@ class WaterCore : private WaterCoreFields {
   void freeGrids();
   // The core's start state; called with the lock held.
   void resetAll();
-  // Mass, next mass, momentum and both wet flags of every cell to 0.
-  void clearCellWater();
   // The partial reset's parts of the core: the dirt that goes (booked as removed; the dirt and
   // temperature records are freed), and the water of the cells and of the hoses added to `water`
   // before they are emptied (the chunks fall idle).
@@ -286,8 +284,6 @@ class WaterCore : private WaterCoreFields {
   }
   // The clock advance of one tick.
   void advanceClocks();
-  // Counts whole years on, saturating at the counter's largest value.
-  void addYears(double years);
   // Time of day in [0, 1): 0 midnight, 0.5 noon.
   double timeOfDay() const;
   // The 16 x 16-cell chunk holding cell (x, y); the cell must lie in the grid.
@@ -295,9 +291,6 @@ class WaterCore : private WaterCoreFields {
   bool cellInGrid(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   // Whether all 64 cells of the tile are open; false for a tile reaching beyond the grid.
   bool tileIsOpen(int tileColumn, int tileRow) const;
-  // Calls fn(chunkRow, x0, x1) for every run of consecutive active chunks, rows from the top.
-  template <class Fn>
-  void forEachActiveRun(Fn&& fn) const;
   // The marked chunks as the scheduler sees them; it cuts them anew (scheduler.planMarkedPieces)
   // after every change of chunkActive.
   tn::ChunkMarking chunkMarking() const { return {chunkActive.data(), chunksPerRow, chunkRows, width, height}; }
@@ -306,7 +299,6 @@ class WaterCore : private WaterCoreFields {
   void feedSprings();
   void copyActiveRuns();
   void borderPhase();
-  void emptyBorderCell(int x, int y);
 
   // ---- what reading a saved state, the books and the scenarios set -----------------------------------
   // The cells of stored chunk record (chunkX, chunkY), read from `in` as mass and momentum per cell;
@@ -347,9 +339,6 @@ class WaterCore : private WaterCoreFields {
   }
   // Water a scenario puts into cell (x, y), paid from the reservoir; the cell is wet and its chunk awake.
   void placeWater(int x, int y, float amount);
-  // Cell (x, y) holds `after` instead of `before` (in both grids), the reservoir pays the difference,
-  // and the cell is wet when it holds more than a trace. Springs and placed water.
-  void fillFromReservoir(int x, int y, float before, float after);
   // The springs of the map listed anew, their chunks awake (as after placing the tiles by hand).
   void listSprings(const Map& map);
 
@@ -363,72 +352,25 @@ class WaterCore : private WaterCoreFields {
   void updateChunkActivity();
   uint8_t isSolidForFlow(int x, int y) const;
   void computeHead();
-  void headColumnBand(int firstColumn, int endColumn);
-  void headRowBand(int firstColumn, int endColumn);
-  // Whether a cell of column x may be confined in this tick (a confined cell's relaxation reads its
-  // neighbours in the row, so no band of the head starts beside one).
-  bool mayBeConfinedInThisTick(int x) const;
   void horizontalPhase();
-  // The face fluxes of one piece of the marked chunks; the rounding of its rows goes to slots.
-  void fluxPiece(const tn::MarkedPiece& piece, double* roundingSlots);
   void probeInactiveEdges();
-  void probeInactiveEdgesOf(const tn::MarkedPiece& piece);
   // The cells phase over the marked runs, as a wavefront of column bands (see WaterCore_CellPhase.cpp).
   void cellsPhase();
-  void cellBand(int band);
-  // Waits until `band` has handed on every cell row down to row y.
-  void awaitCellRow(int band, int y) const;
-  // Whether no remnant lies in a marked cell on either side of the start of chunk column `column`.
-  bool noRemnantBesideColumn(int column) const;
-  void cellPhase(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
   // The displacement of the tick (world/flow/displacement): its drops wait in fallenWater.
   void displaceFromSolidCells();
-  // Calls fn(y, x0, x1) for every cell row of every marked run: chunk rows from the top, runs from
-  // the left, rows of a chunk row from the top (the order of the flow phases).
-  template <class Fn>
-  void forEachMarkedRow(Fn&& fn) const {
-    forEachActiveRun([&](int cy, int x0, int x1) {
-      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-      for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
-    });
-  }
-  // Moves of the flow report here: chunk maxima, and edge fluxes when the move leaves its chunk.
-  void bookMove(int fromX, int fromY, int toX, int toY, float amount);
-  void updateChunk(int chunk);
-  bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
-  // Head: the column pass of one row, the row pass and its confined cells.
+  // Inner steps of the head, the horizontal flow and the cells phase that the tests check one by one:
+  // the column pass of one row, the wide-surface test, applying a row's face fluxes, a row of cells.
   void headColumnRow(int y, int x0, int x1);
-  void headRowPass(int y, int x0, int x1, float rowHeadOut[], float rowConductanceOut[]);
   bool isWideSurface(int x, int y) const;
   bool isWideSurfaceNearEdge(int x, int y) const;
-  void relaxConfinedRow(const tn::HeadRow& row);
-  void relaxConfinedCell(int x, const tn::HeadRow& row);
-  // Horizontal flow of one row of a run, and its parts.
-  void horizontalRow(int y, int x0, int x1, double& rounding);
-  void fluxCandidates(int y, int b, int x1, float out[16]);
-  void limitFluxes(int y, int b, int x1, const float candidate[16]);
-  void downwardFluxForRow(int y, int x0, int x1, float out[]);
-  void downwardFluxRow(int y, int x0, int x1, float out[]);
-  void downwardFluxBoundaryRow(int y, int x0, int x1, float out[]);
-  void settleConfinedCells(int y, int x0, int x1, float out[]);
   void applyHorizontalFluxes(int y, int x0, int x1, double& rounding);
-  void bookHorizontalFluxes(int y, int x0, int x1);
-  void addDirtFlowSums(int y, int x0, int x1);
-  void probeHorizontalEdge(int edge, int y, int x, int xn);
-  void probeVerticalEdge(int edge, int x, int upper, int lower);
-  void recordProbe(int edge, int x, int y, float outflow);
-  // Cells phase.
   template <bool Boundary>
   void cellRow(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
   void mergeDroplet(int x, int y);
   void mergeDroplet(int x, int y, tn::RoundingLog& log);
 
-
-
-
   // ---- dirt -----------------------------------------------------------------------------------
   void flushDirtAtBorder(int x, int y);
-  void freeDirtChunks();
   // Frees one chunk's dirt record; its key stays in the chunk list until forgetFreedDirtChunks.
   void freeDirtChunk(int32_t key);
   void forgetFreedDirtChunks();
@@ -437,8 +379,6 @@ class WaterCore : private WaterCoreFields {
   // The dirt transport of the tick (world/dirt/transport).
   void dirtTransportTick();
   void buildDirtOverlay();
-  // Appends the overlay cells of one dirt chunk.
-  void addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const;
   // The chunk record of the cell, allocated on first use. Records never move once allocated, but a new
   // one is appended to dirtChunkList: a walk over that list that may allocate must go by index.
   DirtChunk& dirtChunkAt(int column, int row);
@@ -455,12 +395,6 @@ class WaterCore : private WaterCoreFields {
   double takeNutrient(int column, int row, double fraction);
   // The map tile below the cell when it is solid and soil (soilIndex: per map tile, -1 no soil), else -1.
   int soilTileBelow(int column, int row, const std::vector<int32_t>& soilIndex) const;
-  // The parts of the console's "dirt" answers: the report of these totals, the chunk statistics, adding
-  // dirt to a tile, and an area's dirt with the nutrient of its earth (per map tile).
-  std::string dirtReport(const DirtTotals& totals) const;
-  std::string dirtChunkReport() const;
-  std::string addDirtToTile(const tn::DirtCommandRequest& request);
-  std::string dirtAreaText(const tn::DirtCommandRequest& request, const std::vector<double>& earthNutrient) const;
   void removeAllDirt(const DirtTotals& present);
   // A root takes that fraction of the cell's organic matter and nutrient (booked to the plants); returns
   // the nutrient.
@@ -477,9 +411,6 @@ class WaterCore : private WaterCoreFields {
   // a cell holds).
   static int32_t dirtTransportInterval();
 
-
-
-
   // ---- sources, pumps and hoses -------------------------------------------------------------------
   // After a map edit: the tile lists anew (springs, suns, pumps and their hoses' cells; the seed tiles
   // of plants and fungi into the lists given), then the hoses fitted to the pumps; false when the map
@@ -492,11 +423,6 @@ class WaterCore : private WaterCoreFields {
   void pumpsAndHoses();
   // Water travelling in hoses.
   double hoseWater() const;
-  // Publishes the hose pieces when the pumps were traced anew or a pump's carry flag changed.
-  void publishPumpView();
-
-
-
 
   // ---- water quality and temperature -----------------------------------------------------------------
   // Season and day curves at the present clocks (see world/core/Seasons.h).
@@ -504,8 +430,6 @@ class WaterCore : private WaterCoreFields {
   double airTemperature() const { return Seasons::airTemperature(totalTimeUnits, yearClock); }
   double daylight() const { return Seasons::daylight(Seasons::timeOfDay(totalTimeUnits)); }
   double sunStrength() const { return Seasons::sunStrength(Seasons::timeOfDay(totalTimeUnits)); }
-  double seasonWave() const { return Seasons::seasonWave(yearFractionNow()); }
-  double seasonalAirTemperature() const { return Seasons::seasonalAirTemperature(yearFractionNow()); }
   double seasonalSunFactor() const { return Seasons::seasonalSunFactor(yearFractionNow()); }
   double vegetationActivity() const { return Seasons::vegetationActivity(yearFractionNow()); }
   double fungusSeason() const { return Seasons::fungusSeason(yearFractionNow()); }
@@ -527,12 +451,10 @@ class WaterCore : private WaterCoreFields {
   // The cell's temperature; unset (-1000) outside the grid or without a record.
   float cellTemperature(int x, int y) const;
   double chunkMeanTemperature(int chunk, double fallback) const;
-  float clampedAirTemperature() const;
   bool isTooColdForFish(int x, int y) const;
   // An open cell with water deep enough for a fish.
   bool isSwimmable(int x, int y) const;
   void mixTemperature(int x, int y, double oldMass, double addedMass, double addedTemperature);
-  void freeTemperatureChunks();
   // The temperature pass of the tick (world/quality/temperature); returns the moving average of its
   // duration in ms.
   double temperatureTick();
@@ -540,9 +462,6 @@ class WaterCore : private WaterCoreFields {
   void buildTemperatureView();
   void saveTemperatureState(BlobWriter& out) const;
   bool loadTemperatureState(BlobReader& in);
-
-
-
 
   // ---- statistics and cell info ---------------------------------------------------------------------
   // The core's part of the statistics: the water of the cells, the reservoir and the hoses; the cells'
@@ -554,6 +473,85 @@ class WaterCore : private WaterCoreFields {
   void appendCellInfo(int x, int y, std::string& out) const;
   void appendDirtInfo(int x, int y, std::string& out) const;
   void appendPumpInfo(int tx, int ty, std::string& out) const;
+
+ private:
+  friend class tn::BiologyPass;
+  friend class tn::DisplacementPass;
+
+  // ---- the inner steps of the core's own phases (its member files) ------------------------------------
+  // Mass, next mass, momentum and both wet flags of every cell to 0.
+  void clearCellWater();
+  void freeDirtChunks();
+  void freeTemperatureChunks();
+  // Counts whole years on, saturating at the counter's largest value.
+  void addYears(double years);
+  // Cell (x, y) holds `after` instead of `before` (in both grids), the reservoir pays the difference,
+  // and the cell is wet when it holds more than a trace. Springs and placed water.
+  void fillFromReservoir(int x, int y, float before, float after);
+  void emptyBorderCell(int x, int y);
+  // Calls fn(chunkRow, x0, x1) for every run of consecutive active chunks, rows from the top.
+  template <class Fn>
+  void forEachActiveRun(Fn&& fn) const;
+  // Calls fn(y, x0, x1) for every cell row of every marked run: chunk rows from the top, runs from
+  // the left, rows of a chunk row from the top (the order of the flow phases).
+  template <class Fn>
+  void forEachMarkedRow(Fn&& fn) const {
+    forEachActiveRun([&](int cy, int x0, int x1) {
+      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+      for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
+    });
+  }
+  // Chunks: moves of the flow report here (chunk maxima, and edge fluxes when the move leaves its
+  // chunk; the displacement's too); a chunk's activity after the tick.
+  void bookMove(int fromX, int fromY, int toX, int toY, float amount);
+  void updateChunk(int chunk);
+  bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
+  // Head: the bands' column and row passes, the row pass of one row and its confined cells.
+  void headColumnBand(int firstColumn, int endColumn);
+  void headRowBand(int firstColumn, int endColumn);
+  // Whether a cell of column x may be confined in this tick (a confined cell's relaxation reads its
+  // neighbours in the row, so no band of the head starts beside one).
+  bool mayBeConfinedInThisTick(int x) const;
+  void headRowPass(int y, int x0, int x1, float rowHeadOut[], float rowConductanceOut[]);
+  void relaxConfinedRow(const tn::HeadRow& row);
+  void relaxConfinedCell(int x, const tn::HeadRow& row);
+  // Horizontal flow: the face fluxes of one piece of the marked chunks (the rounding of its rows goes
+  // to slots), one row of a run and its parts, the probes of the edges of inactive chunks.
+  void fluxPiece(const tn::MarkedPiece& piece, double* roundingSlots);
+  void horizontalRow(int y, int x0, int x1, double& rounding);
+  void fluxCandidates(int y, int b, int x1, float out[16]);
+  void limitFluxes(int y, int b, int x1, const float candidate[16]);
+  void downwardFluxForRow(int y, int x0, int x1, float out[]);
+  void downwardFluxRow(int y, int x0, int x1, float out[]);
+  void downwardFluxBoundaryRow(int y, int x0, int x1, float out[]);
+  void settleConfinedCells(int y, int x0, int x1, float out[]);
+  void bookHorizontalFluxes(int y, int x0, int x1);
+  void addDirtFlowSums(int y, int x0, int x1);
+  void probeInactiveEdgesOf(const tn::MarkedPiece& piece);
+  void probeHorizontalEdge(int edge, int y, int x, int xn);
+  void probeVerticalEdge(int edge, int x, int upper, int lower);
+  void recordProbe(int edge, int x, int y, float outflow);
+  // Cells phase: one band of the wavefront, the wait for a row of the band before, one row.
+  void cellBand(int band);
+  // Waits until `band` has handed on every cell row down to row y.
+  void awaitCellRow(int band, int y) const;
+  // Whether no remnant lies in a marked cell on either side of the start of chunk column `column`.
+  bool noRemnantBesideColumn(int column) const;
+  void cellPhase(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
+  // Dirt: the overlay cells of one dirt chunk; the parts of the console's "dirt" answers (the report of
+  // these totals, the chunk statistics, adding dirt to a tile, an area's dirt with the nutrient of its
+  // earth per map tile).
+  void addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const;
+  std::string dirtReport(const DirtTotals& totals) const;
+  std::string dirtChunkReport() const;
+  std::string addDirtToTile(const tn::DirtCommandRequest& request);
+  std::string dirtAreaText(const tn::DirtCommandRequest& request, const std::vector<double>& earthNutrient) const;
+  // Publishes the hose pieces when the pumps were traced anew or a pump's carry flag changed.
+  void publishPumpView();
+  // Season curves the biology and the temperature command read.
+  double seasonWave() const { return Seasons::seasonWave(yearFractionNow()); }
+  double seasonalAirTemperature() const { return Seasons::seasonalAirTemperature(yearFractionNow()); }
+  float clampedAirTemperature() const;
 };
 
 template <class Fn>
