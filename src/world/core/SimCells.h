@@ -59,7 +59,11 @@ class SimCells {
     for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.out[k] += dirt[k];
   }
   // Cell kinds, fluxes, marks and dirt moves for snow and ice (ecology/snowice/FrozenCellAccess.h).
-  uint8_t cellKind(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellKind[y][x] : 1; }
+  // Always inline: the search for hanging water asks it of every cell below a wet one, and GCC left
+  // it out of line once the core's header changed.
+  [[gnu::always_inline]] uint8_t cellKind(int x, int y) const {
+    return ca_.cellInGrid(x, y) ? ca_.cellKind[y][x] : 1;
+  }
   uint8_t snapshotKind(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellKindSnapshot[y][x] : 1; }
   void setKind(int x, int y, uint8_t kind) {
     StoreRelaxed(ca_.cellKind[y][x], kind);
