@@ -53,6 +53,7 @@ int RunEngine(TarnvelEngine& engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tn::IgnoreFileSizeSignal();
   CommandLineOptions options;
   options.parse(argc, argv);
   if (options.hasFlag("help")) {

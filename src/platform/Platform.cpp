@@ -1,7 +1,9 @@
-// Executable folder, temporary folder and plug-in suffix on Linux.
+// Executable folder, temporary folder, plug-in suffix and the file-size signal on Linux.
 #include "platform/Platform.h"
 
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <vector>
@@ -34,4 +36,6 @@ std::string TempDir() {
 }
 
 const char* PluginSuffix() { return ".so"; }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 }  // namespace tn

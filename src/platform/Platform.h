@@ -1,4 +1,5 @@
-// The small Linux layer: where the executable lives, the temporary folder, the plug-in file suffix.
+// The small Linux layer: where the executable lives, the temporary folder, the plug-in file suffix,
+// the file-size signal.
 #pragma once
 
 #include <string>
@@ -11,6 +12,9 @@ std::string ExecutableDir();
 std::string TempDir();
 // File suffix of loadable plug-ins: ".so".
 const char* PluginSuffix();
+// A write beyond the file-size limit (ulimit -f) then fails with EFBIG, which the save reports,
+// instead of SIGXFSZ ending the process with the temporary file left and the world lost.
+void IgnoreFileSizeSignal();
 }  // namespace tn
 
 using tn::ExecutableDir;
