@@ -129,6 +129,7 @@ bool LoadMapPaused(const std::string& path) {
 void ReportLoad(CommandCall& call, const std::string& path, bool loaded, const char* verb) {
   if (g_world && g_world->loadStatus == MapFileStatus::Refused) {
     call.console().print("Can't load '%s': %s", path.c_str(), g_world->fileProblem.c_str());
+    if (g_engine && g_world->fileProblem == kMapInUseReason) g_engine->showMapInUse(path);
     return;
   }
   if (g_engine) g_engine->updateWindowTitle();

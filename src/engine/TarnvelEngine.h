@@ -57,6 +57,8 @@ class TarnvelEngine {
   // a texture cannot be made.
   bool createScreenBuffers();
   void updateWindowTitle();
+  // The message line: the map at path was not taken, another running program holds it.
+  void showMapInUse(const std::string& path);
   // Places the console labels and the monitor for the current window size.
   void layoutLabels();
 

@@ -14,6 +14,7 @@
 #include "ui/paint/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
+#include "world/map/SavedMaps.h"
 
 void TarnvelEngine::printConsoleBanner() {
   loop.consoleLine.clear();
@@ -26,6 +27,10 @@ void TarnvelEngine::printConsoleBanner() {
   layoutLabels();
 }
 
+void TarnvelEngine::showMapInUse(const std::string& path) {
+  showMessage(8, "\"%s\" nicht geladen: ein anderes laufendes Tarnvel benutzt diese Karte\n", MapDisplayName(path).c_str());
+}
+
 void TarnvelEngine::run() {
   SetUpLanguage();
   std::atomic<int32_t> running{1};
@@ -35,11 +40,15 @@ void TarnvelEngine::run() {
   toolbar.currentTool = 0;
   // The map, the grid sized for it and its water state; a file that is no map is left untouched.
   g_simulation.allocate();
+  // A screenplay never saves its start map, so it also runs on a map another program holds.
+  map_->lockFiles = !demoRunner;
   g_simulation.loadMap(mapPath);
+  map_->lockFiles = true;
   updateWindowTitle();
   fullscreen = false;
   clickTile = hoverTile = mousePos = {0, 0};
   printConsoleBanner();
+  if (map_->loadStatus == MapFileStatus::Refused && map_->fileProblem == kMapInUseReason) showMapInUse(mapPath);
   if (fullscreenWanted && !fullscreen) toggleFullscreen();
   view.publish();
 

@@ -11,6 +11,7 @@
 
 #include "world/map/Hose.h"
 #include "world/map/MapFile.h"
+#include "world/map/MapFileLock.h"
 #include "world/map/TileKind.h"
 
 // Slow overgrowth of one tile, advanced by the simulation time while the tile is drawn.
@@ -62,6 +63,10 @@ class Map {
   std::vector<uint8_t> stateBlob;       // the water-state blob of the last load
   MapFileStatus loadStatus = MapFileStatus::New;  // what the last load found
   std::string fileProblem;              // why the last load or save did not take its file whole
+  // The program's own map (not the tests' maps): loads and saves take the file's lock, and a file whose
+  // lock another program holds is neither loaded nor saved over.
+  bool lockFiles = false;
+  MapFileLock fileLock;                 // the lock of currentPath's file while this program holds it
   // Tile layers 0..3, each height x width, row-major.
   std::array<std::vector<uint16_t>, LayerCount> layers;
   // Cell layer 0: cellHeight x cellWidth, row-major; 0 open, 1 solid by a tile shape, 2 ice.
@@ -135,13 +140,14 @@ class Map {
   // its target, and a target that exists but is no regular file is never replaced.
   bool save(const std::string& path, const std::vector<uint8_t>& blob);
   // True when a map file was read (also a damaged one: see loadStatus). A file that is no map file is
-  // refused and leaves the map and its path as they were.
+  // refused and leaves the map and its path as they were; so is a file another program holds.
   bool load(const std::string& path);
   bool reload();
 
  private:
   // Load outcomes: a file that is not read at all, and a new empty map at the path.
   bool refuseFile(const std::string& path, const std::string& reason);
+  bool readFile(const std::string& path);
   void startNewMap(const std::string& path);
   void noteChangedTile(int col, int row);
   // Counts the links a hose piece at (col, row) has of its own, ignoring the side `except`.

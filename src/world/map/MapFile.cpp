@@ -119,6 +119,14 @@ bool Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
     TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), fileProblem.c_str());
     return false;
   }
+  // Held through the rename: no other program takes the old file meanwhile.
+  MapFileLock targetLock;
+  if (replacing && lockFiles && !fileLock.holds(target.string()) &&
+      targetLock.claim(target.string()) == MapFileLock::Claim::HeldElsewhere) {
+    fileProblem = kMapInUseReason;
+    TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), fileProblem.c_str());
+    return false;
+  }
   std::error_code ignored;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ignored);
   RemoveStaleTemporaries(target);
@@ -160,6 +168,9 @@ bool Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
   if (!blob.empty()) ok = ok && check(std::fwrite(blob.data(), 1, blob.size(), file) == blob.size());
   ok = check(std::fflush(file) == 0) && ok;
   ok = check(::fsync(::fileno(file)) == 0) && ok;
+  // The new file is locked before it takes the map's place, so the lock never leaves the map.
+  MapFileLock writtenLock;
+  if (ok && lockFiles) writtenLock.lockWritten(::fileno(file));
   ok = check(std::fclose(file) == 0) && ok;
   // The old map is replaced only by a completely written file.
   ok = ok && check(std::rename(tempPath.c_str(), target.c_str()) == 0);
@@ -172,6 +183,7 @@ bool Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
   SyncFolder(target);
   fileProblem.clear();
   currentPath = path;
+  if (lockFiles) fileLock = std::move(writtenLock);
   return true;
 }
 
@@ -193,6 +205,16 @@ void Map::startNewMap(const std::string& path) {
 }
 
 bool Map::load(const std::string& path) {
+  MapFileLock claimed;
+  if (lockFiles && !fileLock.holds(path) && claimed.claim(path) == MapFileLock::Claim::HeldElsewhere)
+    return refuseFile(path, kMapInUseReason);
+  const bool read = readFile(path);
+  // The map read (or begun new) at the path is this program's now; a refused file changes nothing.
+  if (lockFiles && loadStatus != MapFileStatus::Refused && !fileLock.holds(path)) fileLock = std::move(claimed);
+  return read;
+}
+
+bool Map::readFile(const std::string& path) {
   // Non-blocking, so that a FIFO given as a map cannot hold the program; only regular files are read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
