@@ -71,7 +71,7 @@ CommandResult CmdParser::interpret(const std::string& line, int depth) {
   const LuaSource source = sourceName_ == "net" ? LuaSource::Network : LuaSource::Screen;
   if (g_luaHook && g_luaHook->runChunk(text, source)) {
     if (!g_luaHook->takeExitRequest()) return CommandResult::GoOn;
-    console_.print("Tarnvel shutdown. Bye!");
+    console_.print("%s", ShutdownReply().c_str());
     return CommandResult::EndProgram;
   }
   console_.print("Unknown command: %s", EscapeControlBytes(text).c_str());

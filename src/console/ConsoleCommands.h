@@ -38,6 +38,8 @@ const ConsoleCommand* FindConsoleCommand(const CommandWords& words);
 CommandResult CommandDummy(CommandCall& call);
 CommandResult CommandHelp(CommandCall& call);
 CommandResult CommandShutdown(CommandCall& call);
+// The reply of shutdown and os.exit: the map is saved first, and the reply says when it could not be.
+std::string ShutdownReply();
 CommandResult CommandQuit(CommandCall& call);
 CommandResult CommandDisconnect(CommandCall& call);
 CommandResult CommandTest(CommandCall& call);

@@ -7,6 +7,7 @@
 #include "console/FileAccess.h"
 #include "console/LuaHook.h"
 #include "engine/KeyTable.h"
+#include "engine/TarnvelEngine.h"
 #include "util/RegularFile.h"
 
 namespace {
@@ -54,8 +55,10 @@ CommandResult CommandHelp(CommandCall& call) {
   return CommandResult::GoOn;
 }
 
+std::string ShutdownReply() { return g_engine ? g_engine->saveForShutdown() : "Tarnvel shutdown. Bye!"; }
+
 CommandResult CommandShutdown(CommandCall& call) {
-  call.console().print("Tarnvel shutdown. Bye!");
+  call.console().print("%s", ShutdownReply().c_str());
   return CommandResult::EndProgram;
 }
 

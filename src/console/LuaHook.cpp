@@ -215,7 +215,13 @@ bool LuaHook::runChunk(const std::string& chunk, LuaSource source) {
   g_chunkState = state_;
   // A signal that came just before the chunk started still stops it.
   if (tn::TerminationRequested()) tn::lua::ArmTerminationStop(state_);
-  const bool ran = RunProtected(state_, chunk, "=console", restricted);
+  bool ran = false;
+  {
+    // Console lines run under the simulation lock, and Lua reaches no world state: the termination
+    // watchdog may save under this hold while a library call keeps the chunk from its hook.
+    const tn::IdleUnderLock idle;
+    ran = RunProtected(state_, chunk, "=console", restricted);
+  }
   g_chunkState = nullptr;
   tn::lua::StopLineBudget(limits_);
   if (limits_.printsDropped > 0 && g_console) {

@@ -59,6 +59,9 @@ class TarnvelEngine {
   void updateWindowTitle();
   // The message line: the map at path was not taken, another running program holds it.
   void showMapInUse(const std::string& path);
+  // The shutdown command's save of the map (the orderly end saves again) and the reply that says how
+  // it went.
+  std::string saveForShutdown();
   // Places the console labels and the monitor for the current window size.
   void layoutLabels();
 
@@ -136,6 +139,13 @@ class TarnvelEngine {
   void destroyScreenTextures();
   void printConsoleBanner();
   void saveAndReleaseBuffers();
+  // The exit save (none after a screenplay or of a map not read whole: the log says why); false when
+  // it failed. lockHeld: the caller holds the simulation lock or borrowed its holder's (the watchdog).
+  bool saveOnExit(bool lockHeld);
+  // The watchdog's exit save when the main thread did not begin the end after a termination signal:
+  // ends the process, or returns when the main thread began the end after all.
+  void rescueExitSave();
+  [[noreturn]] void endFromWatchdog();
   void toggleFullscreen();
   // Takes the renderer's real output size as the window size (g_windowWidth, g_windowHeight) and
   // its logical size; true when it differs from the one used so far.

@@ -70,7 +70,6 @@ void TarnvelEngine::clearTakenSeedTiles() {
 bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   const uint64_t frameStart = SDL_GetTicks64();
   loop.quit = running.load() == 0 || tn::TerminationRequested();
-  if (tn::TerminationRequested()) tn::AcknowledgeTermination();
   const int commandsRan = DrainCommandQueue();
   clearTakenSeedTiles();
 

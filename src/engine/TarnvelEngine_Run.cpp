@@ -1,7 +1,11 @@
-// The running program: start-up (map, water state, banner, threads), the frame loop, the ordered shutdown.
+// The running program: start-up (map, water state, banner, threads), the frame loop, the ordered end, the exit save.
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
@@ -11,10 +15,19 @@
 #include "console/ConsoleServer.h"
 #include "console/ConsoleSettings.h"
 #include "engine/EngineThreads.h"
+#include "platform/TerminationSignals.h"
+#include "screenplay/DemoRunner.h"
 #include "ui/paint/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
 #include "world/map/SavedMaps.h"
+
+namespace {
+constexpr const char* kShutdownBye = "Tarnvel shutdown. Bye!";
+// The watchdog waits this long for the lock before it saves under a console chunk's hold.
+constexpr auto kWatchdogLockPatience = std::chrono::milliseconds(500);
+constexpr auto kWatchdogLockPoll = std::chrono::milliseconds(10);
+}  // namespace
 
 void TarnvelEngine::printConsoleBanner() {
   loop.consoleLine.clear();
@@ -60,8 +73,10 @@ void TarnvelEngine::run() {
   SDL_Thread* plantImages = SDL_CreateThread(PlantImagesThread, "plant images", &running);
   SDL_Thread* network = SDL_CreateThread(NetworkThread, "network", &server);
 
+  tn::StartTerminationWatchdog([this] { rescueExitSave(); });
   runFrames(running);
 
+  tn::BeginOrderlyEnd();
   running = 0;
   // Sessions waiting for the main thread give up before the server closes them.
   CloseCommandQueue();
@@ -71,20 +86,72 @@ void TarnvelEngine::run() {
   SDL_WaitThread(refresh, nullptr);
   SDL_WaitThread(plantImages, nullptr);
   saveAndReleaseBuffers();
+  tn::StopTerminationWatchdog();
 }
 
-void TarnvelEngine::saveAndReleaseBuffers() {
+bool TarnvelEngine::saveOnExit(bool lockHeld) {
+  bool saved = true;
   if (demoRunner) {
     TN_LOG(LogInfo, "A screenplay ran: '%s' is not saved", map_->currentPath.c_str());
   } else if (g_simulation.lastStateLoadFailed()) {
     // Saving now would replace what the file holds with the empty world the failed load left.
     TN_LOG(LogError, "Not saving '%s' on exit: %s", map_->currentPath.c_str(),
            g_simulation.lastStateLoadProblem().c_str());
-  } else if (!g_simulation.saveMap("")) {
+  } else if (!(lockHeld ? g_simulation.saveMapHeld("") : g_simulation.saveMap(""))) {
     // The world of this run is lost: the exit status says so (the log names the reason).
-    exitSaveFailed = true;
+    saved = false;
     TN_LOG(LogError, "The map could not be saved on exit to '%s'", map_->currentPath.c_str());
   }
+  tn::FinishExitSave();
+  return saved;
+}
+
+std::string TarnvelEngine::saveForShutdown() {
+  tn::BeginOrderlyEnd();
+  const std::string& path = map_->currentPath;
+  if (demoRunner) return kShutdownBye;
+  if (g_simulation.lastStateLoadFailed())
+    return "Tarnvel shutdown, the map '" + path + "' is not saved: " + g_simulation.lastStateLoadProblem() + ". Bye!";
+  if (!g_simulation.saveMap(""))
+    return "Tarnvel shutdown, but the map '" + path + "' could not be saved: " + map_->fileProblem + ". Bye!";
+  return kShutdownBye;
+}
+
+void TarnvelEngine::rescueExitSave() {
+  TN_LOG(LogWarn, "The program did not begin to end %d s after the termination signal: the watchdog saves",
+         tn::kWatchdogGraceSeconds);
+  SimulationLock& lock = g_simulation.core.lock();
+  // Announced, so that no tick begins while the watchdog waits for the lock.
+  lock.waiters.fetch_add(1);
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (tn::OrderlyEndBegun()) break;
+    if (lock.mutex.try_lock()) {
+      lock.waiters.fetch_sub(1);
+      if (!tn::OrderlyEndBegun()) endFromWatchdog();
+      lock.mutex.unlock();
+      return;
+    }
+    // The main thread holds the lock inside a console chunk (a long library call): the world stands still.
+    if (std::chrono::steady_clock::now() - start >= kWatchdogLockPatience && tn::BorrowIdleHold()) {
+      lock.waiters.fetch_sub(1);
+      endFromWatchdog();
+    }
+    std::this_thread::sleep_for(kWatchdogLockPoll);
+  }
+  lock.waiters.fetch_sub(1);
+}
+
+void TarnvelEngine::endFromWatchdog() {
+  const bool saved = saveOnExit(true);
+  // No exit handlers: the main thread is still somewhere inside the program.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(saved && !(demoRunner && demoRunner->quitWhenDone) ? 0 : 1);
+}
+
+void TarnvelEngine::saveAndReleaseBuffers() {
+  if (!saveOnExit(false)) exitSaveFailed = true;
   SDL_SetWindowFullscreen(g_window, 0);
   CanvasFree(g_canvas);
   g_canvas = nullptr;

@@ -1,19 +1,37 @@
-// Termination signals as a flag the frame loop and the Lua line hook read; a signal after an unheard first is final.
+// Termination signals as a flag the frame loop and the Lua line hook read, the watchdog that makes the
+// exit save when the main thread does not, and the rule for further signals.
 #include "platform/TerminationSignals.h"
 
+#include <semaphore.h>
 #include <time.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace tn {
 
 namespace {
 
+constexpr long kNotYet = -1;
+constexpr auto kWatchdogPoll = std::chrono::milliseconds(20);
+
 std::atomic<int> g_signalsSeen{0};
-std::atomic<bool> g_acknowledged{false};
-std::atomic<long> g_firstSignalSecond{0};
+std::atomic<long> g_endBeganSecond{kNotYet};  // the first signal or the orderly end, whichever came first
+std::atomic<bool> g_orderlyEnd{false};
+std::atomic<bool> g_exitSaveFinished{false};
 std::atomic<void (*)()> g_callback{nullptr};
+
+// The watchdog sleeps on this; sem_post is async-signal-safe.
+sem_t g_wake;
+const bool g_wakeReady = sem_init(&g_wake, 0, 0) == 0;
+std::atomic<bool> g_watchdogStop{false};
+std::thread g_watchdog;
+
+enum IdleHold : int { kNoHold = 0, kIdle = 1, kBorrowed = 2 };
+std::atomic<int> g_idleHold{kNoHold};
 
 long MonotonicSecond() {
   timespec now{};
@@ -21,16 +39,39 @@ long MonotonicSecond() {
   return long(now.tv_sec);
 }
 
+void NoteEndBegan() {
+  long notYet = kNotYet;
+  g_endBeganSecond.compare_exchange_strong(notYet, MonotonicSecond());
+}
+
 extern "C" void OnTerminationSignal(int signal) {
   if (g_signalsSeen.fetch_add(1) == 0) {
-    g_firstSignalSecond = MonotonicSecond();
+    NoteEndBegan();
     if (auto callback = g_callback.load()) callback();
+    sem_post(&g_wake);
     return;
   }
-  // Signals soon after the first, or while the program ends in order, would only cut its save short.
-  if (g_acknowledged.load() || MonotonicSecond() - g_firstSignalSecond.load() < kUnheardSeconds) return;
+  // Before the exit save is over a further signal would only cut it short, unless the end hangs.
+  const long began = g_endBeganSecond.load();
+  const bool hung = began != kNotYet && MonotonicSecond() - began >= kHungEndSeconds;
+  if (!g_exitSaveFinished.load() && !hung) return;
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+}
+
+void WatchOverTheEnd(const std::function<void()>& rescue) {
+  for (;;) {
+    while (sem_wait(&g_wake) != 0 && errno == EINTR) {
+    }
+    if (g_watchdogStop.load()) return;
+    if (g_signalsSeen.load() == 0) continue;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogGraceSeconds);
+    while (!g_orderlyEnd.load() && !g_watchdogStop.load() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(kWatchdogPoll);
+    if (g_watchdogStop.load()) return;
+    if (!g_orderlyEnd.load()) rescue();
+    return;
+  }
 }
 
 }  // namespace
@@ -44,13 +85,50 @@ void InstallTerminationSignals() {
 
 bool TerminationRequested() { return g_signalsSeen.load() > 0; }
 
-void AcknowledgeTermination() { g_acknowledged = true; }
-
 void SetTerminationCallback(void (*callback)()) { g_callback = callback; }
 
 void SetTerminationRequested(bool requested) {
   g_signalsSeen = requested ? 1 : 0;
-  g_acknowledged = false;
+  g_endBeganSecond = kNotYet;
+  g_orderlyEnd = false;
+  g_exitSaveFinished = false;
+}
+
+void BeginOrderlyEnd() {
+  NoteEndBegan();
+  g_orderlyEnd = true;
+}
+
+bool OrderlyEndBegun() { return g_orderlyEnd.load(); }
+
+void FinishExitSave() { g_exitSaveFinished = true; }
+
+void StartTerminationWatchdog(std::function<void()> rescue) {
+  if (g_watchdog.joinable() || !g_wakeReady) return;
+  g_watchdogStop = false;
+  g_watchdog = std::thread([rescue = std::move(rescue)] { WatchOverTheEnd(rescue); });
+  // A signal that came before the thread ran has already posted the semaphore.
+}
+
+void StopTerminationWatchdog() {
+  if (!g_watchdog.joinable()) return;
+  g_watchdogStop = true;
+  sem_post(&g_wake);
+  g_watchdog.join();
+}
+
+IdleUnderLock::IdleUnderLock() { g_idleHold.store(kIdle); }
+
+IdleUnderLock::~IdleUnderLock() {
+  int idle = kIdle;
+  if (g_idleHold.compare_exchange_strong(idle, kNoHold)) return;
+  // The watchdog saves under this thread's hold and then ends the process: the world must stay as it is.
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+bool BorrowIdleHold() {
+  int idle = kIdle;
+  return g_idleHold.compare_exchange_strong(idle, kBorrowed);
 }
 
 }  // namespace tn

@@ -110,6 +110,9 @@ class Simulation final : public CA {
   // Whether the last load (slot 43 or 44) found a blob or map it could not read whole: the world then
   // stands empty, so saveMap with an empty path refuses until a save under a name given on purpose.
   bool lastStateLoadFailed() const { return stateLoadFailed.load(); }
+  // saveMap for a caller that holds the lock, or whose holder touches no world state meanwhile (the
+  // exit save of the termination watchdog).
+  bool saveMapHeld(const std::string& path);
   const std::string& lastStateLoadProblem() const { return stateLoadProblem; }
 
   // ---- what scenarios, tests and tools reach between the passes ---------------------------------

@@ -80,6 +80,10 @@ bool Simulation::loadMap(const std::string& path) {
 
 bool Simulation::saveMap(const std::string& path) {
   SimulationLockGuard guard(core.lock());
+  return saveMapHeld(path);
+}
+
+bool Simulation::saveMapHeld(const std::string& path) {
   Map* map = core.map() != nullptr ? core.map() : g_world;
   if (map == nullptr) return false;
   // Writing the empty world over the file that was not read whole would lose what it holds; saving

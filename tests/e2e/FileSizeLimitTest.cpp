@@ -49,7 +49,8 @@ TEST(FileSizeLimitE2E, ASaveBeyondTheLimitFailsWithAReplyAndTheProgramRunsOn) {
   EXPECT_EQ(tn::test::ReadFileText(map), before);
   EXPECT_EQ(FileNames(folder.dir()), (std::vector<std::string>{"limited.sh", "world.map"}));
 
-  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(client.lastCommand("shutdown"),
+            "Tarnvel shutdown, but the map '" + map + "' could not be saved: File too large. Bye!\n");
   const tn::test::ProcessResult result = program.finish(tn::test::kFinishSeconds);
   EXPECT_EQ(result.status, 1) << result.out << result.err;
   EXPECT_NE(result.out.find("Error writing map '" + map + "': File too large"), std::string::npos) << result.out;

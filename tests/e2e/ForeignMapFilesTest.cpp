@@ -102,11 +102,12 @@ TEST_P(BadMapAtStartE2E, StartsEmptyAndNeitherSaveNorTheEndTouchesTheFile) {
   ASSERT_TRUE(client.connected()) << program.output();
   const std::string save = client.command("save");
   EXPECT_TRUE(save.starts_with("Can't save '" + bad + "': it was not read whole (")) << save;
-  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  const std::string why = GetParam().refused ? "not a map file (" : "its water state could not be read";
+  const std::string bye = client.lastCommand("shutdown");
+  EXPECT_TRUE(bye.starts_with("Tarnvel shutdown, the map '" + bad + "' is not saved: " + why)) << bye;
   const ProcessResult result = program.finish(kFinishSeconds);
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_EQ(Fingerprint(bad), before);
-  const std::string why = GetParam().refused ? "not a map file (" : "its water state could not be read";
   EXPECT_NE(result.out.find("Not saving '" + bad + "' on exit: " + why), std::string::npos) << result.out;
 }
 
@@ -152,7 +153,8 @@ TEST(BadMapLoadE2E, TheConsoleRefusesOrReportsEachAndNoSaveTouchesThem) {
     EXPECT_EQ(Fingerprint(path), made[i].second);
   }
   // The program ends on the last damaged map: the exit save leaves it alone too.
-  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown, the map '" + made.back().first +
+                                                "' is not saved: its water state could not be read. Bye!\n");
   const ProcessResult result = program.finish(kFinishSeconds);
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   for (const auto& [path, fingerprint] : made) EXPECT_EQ(Fingerprint(path), fingerprint) << path;

@@ -36,7 +36,8 @@ TEST_F(MapLockE2E, ASecondStartOnAHeldMapGetsNoMapToSave) {
   EXPECT_EQ(secondClient.command("save"),
             "Can't save '" + map_ + "': it was not read whole (" + kInUse + "), save under another name\n");
   EXPECT_EQ(secondClient.command("load"), "Can't load '" + map_ + "': " + kInUse + "\n");
-  EXPECT_EQ(secondClient.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(secondClient.lastCommand("shutdown"),
+            "Tarnvel shutdown, the map '" + map_ + "' is not saved: " + kInUse + ". Bye!\n");
   const tn::test::ProcessResult secondEnd = second.finish(tn::test::kFinishSeconds);
   EXPECT_EQ(secondEnd.status, 0) << secondEnd.out << secondEnd.err;
   EXPECT_NE(secondEnd.out.find("Not saving '" + map_ + "' on exit: " + kInUse + "\n"), std::string::npos)

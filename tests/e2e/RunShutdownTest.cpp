@@ -32,8 +32,8 @@ class RunE2E : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(fs::is_regular_file(map_)); }
 
   // Lets the program run until the refresh thread has painted frames (the water ticks meanwhile), then
-  // ends it with "shutdown" on the console.
-  tn::test::ProcessResult runAndShutDown(int frames) {
+  // ends it with "shutdown" on the console, which replies `bye`.
+  tn::test::ProcessResult runAndShutDown(int frames, const std::string& bye = "Tarnvel shutdown. Bye!\n") {
     tn::test::RunningProgram program(map_.string(), {.workingDir = folder_.dir()});
     tn::test::ConsoleClient client(program.port());
     EXPECT_TRUE(client.connected());
@@ -41,7 +41,7 @@ class RunE2E : public ::testing::Test {
     const std::string draw = drawReportAfter(client, frames);
     EXPECT_TRUE(draw.starts_with("Cell layer: ")) << draw;
     EXPECT_NE(draw.find("view 1026x770\n"), std::string::npos) << draw;
-    EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+    EXPECT_EQ(client.lastCommand("shutdown"), bye);
     return program.finish(tn::test::kFinishSeconds);
   }
 
@@ -90,7 +90,8 @@ TEST_F(RunE2E, AMapWhoseWaterStateCannotBeReadIsNotOverwritten) {
   ASSERT_EQ(bytes.substr(kBlobStart, 4), "TNWS");
   bytes.replace(kBlobStart, 4, "XXXX");
   std::ofstream(map_, std::ios::binary | std::ios::trunc) << bytes;
-  const tn::test::ProcessResult result = runAndShutDown(1);
+  const tn::test::ProcessResult result = runAndShutDown(
+      1, "Tarnvel shutdown, the map '" + map_.string() + "' is not saved: its water state could not be read. Bye!\n");
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_EQ(Bytes(map_), bytes);
   EXPECT_NE(result.out.find("Not saving '" + map_.string() + "' on exit: its water state could not be read\n"),
@@ -136,14 +137,15 @@ TEST_F(RunE2E, ASignalWhileAConsoleChunkRunsStillSavesTheMap) {
   EXPECT_NE(Bytes(map_), before);
 }
 
-TEST_F(RunE2E, AnExitSaveThatFailsEndsWithStatusOne) {
+TEST_F(RunE2E, AnExitSaveThatFailsIsNamedInTheShutdownReplyAndEndsWithStatusOne) {
   tn::test::RunningProgram program(map_.string(), {.workingDir = folder_.dir()});
   tn::test::ConsoleClient client(program.port());
   EXPECT_EQ(client.command("test"), "64/32\n");
   // The map's place becomes a folder: the save at the end cannot write there.
   fs::remove(map_);
   fs::create_directory(map_);
-  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(client.lastCommand("shutdown"),
+            "Tarnvel shutdown, but the map '" + map_.string() + "' could not be saved: it is a folder. Bye!\n");
   const tn::test::ProcessResult result = program.finish(tn::test::kFinishSeconds);
   EXPECT_EQ(result.status, 1) << result.out << result.err;
   EXPECT_NE(result.out.find("The map could not be saved on exit"), std::string::npos) << result.out;

@@ -1,0 +1,63 @@
+// Ending the real program under trouble: a signal while the main thread is stuck in a long library call
+// still leads to the exit save, a second signal does not cut it short, and a hung exit save yields to
+// a signal once the end has taken its bound.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "ConsoleClient.h"
+#include "FileText.h"
+#include "MapFolder.h"
+#include "RunningProgram.h"
+#include "platform/TerminationSignals.h"
+
+namespace {
+
+// Longer than any wait of these tests: a program that ends before it did not wait for the call.
+constexpr int kStuckSeconds = 120;
+constexpr int kPatienceSeconds = 60;
+
+TEST(EndUnderTroubleE2E, ASignalWhileTheMainThreadIsStuckInALibraryCallStillSaves) {
+  tn::test::MapFolder folder("tn-stuck");
+  const std::string before = tn::test::ReadFileText(folder.map());
+  tn::test::RunningProgram program(folder.map(), {.environment = {{"TN_TCP_LUA", "full"}}, .workingDir = folder.dir()});
+  tn::test::ConsoleClient client(program.port());
+  ASSERT_EQ(client.command("test"), "64/32\n") << program.output();
+  // One library call that never looks at the line hook; its child keeps none of the program's pipes.
+  client.send("os.execute('exec sleep " + std::to_string(kStuckSeconds) + " </dev/null >/dev/null 2>&1')\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  program.sendSignal(SIGINT);  // too early: the save is not over yet
+  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
+  ASSERT_TRUE(status.has_value()) << program.output();
+  EXPECT_EQ(*status, 0) << program.output();
+  EXPECT_NE(program.output().find("the watchdog saves"), std::string::npos) << program.output();
+  EXPECT_NE(tn::test::ReadFileText(folder.map()), before);
+}
+
+TEST(EndUnderTroubleE2E, AHungExitSaveEndsOnASignalOnlyAfterTheBound) {
+  tn::test::MapFolder folder("tn-hung");
+  const std::string before = tn::test::ReadFileText(folder.map());
+  tn::test::RunningProgram program(folder.map(),
+                                   {.environment = {{"LD_PRELOAD", TN_STALLING_FSYNC}}, .workingDir = folder.dir()});
+  tn::test::ConsoleClient client(program.port());
+  ASSERT_EQ(client.command("test"), "64/32\n") << program.output();
+  const auto first = std::chrono::steady_clock::now();
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  // The end has begun and its save hangs: further signals within the bound change nothing.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  EXPECT_FALSE(program.waitForExit(2).has_value()) << program.output();
+  std::this_thread::sleep_until(first + std::chrono::seconds(tn::kHungEndSeconds + 2));
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
+  ASSERT_TRUE(status.has_value()) << program.output();
+  EXPECT_EQ(*status, 128 + SIGTERM) << program.output();
+  EXPECT_EQ(tn::test::ReadFileText(folder.map()), before);
+}
+
+}  // namespace
