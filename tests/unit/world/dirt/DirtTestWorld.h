@@ -1,9 +1,11 @@
-// A small world for the dirt tests: a map with full-cell tile shapes and a simulation sized to it.
+// A small world for the dirt tests: a map with full-cell tile shapes and a simulation (DirtTestWorld) or
+// the water core alone (DirtCoreWorld) sized to it.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 
+#include "CoreWorld.h"
 #include "SimWorld.h"
 #include "TileShapes.h"
 #include "world/dirt/DirtBalance.h"
@@ -35,41 +37,60 @@ inline bool DirtAllNonNegative(const Simulation& ca) {
   return true;
 }
 
-struct DirtTestWorld : SimWorld {
-  DirtTestWorld(int tilesWide, int tilesHigh) : SimWorld(tilesWide, tilesHigh, InstallFullCellShapes) {}
+// The dirt the world holds: the core's, and with a simulation the soil's and the drops'.
+inline DirtTotals DirtTotalsOf(const SimWorld& world) { return world.ca->dirtTotals(); }
+inline DirtTotals DirtTotalsOf(const CoreWorld& world) {
+  DirtTotals totals;
+  world.core().countDirt(totals);
+  return totals;
+}
 
-  Simulation& w() { return *ca; }
+template <class World>
+struct DirtCells : World {
+  DirtCells(int tilesWide, int tilesHigh) : World(tilesWide, tilesHigh, InstallFullCellShapes) {}
+  using World::core;
+  using World::map;
+
+  Simulation& w() { return *this->ca; }
   void stone(int tx, int ty) { map->setTile(tx, ty, TileStone, 0); }
   // Marks every chunk for this tick, as the flow's rebuild does, with a fresh cell-kind snapshot.
   void markAll() {
-    std::fill(CoreOf(ca->core).chunkActive.begin(), CoreOf(ca->core).chunkActive.end(), 1);
-    for (int y = 0; y < ca->core.gridHeight(); ++y)
-      for (int x = 0; x < ca->core.gridWidth(); ++x)
-        CoreOf(ca->core).cellKindSnapshot[y][x] = CoreOf(ca->core).cellKind[y][x];
+    std::fill(CoreOf(core()).chunkActive.begin(), CoreOf(core()).chunkActive.end(), 1);
+    for (int y = 0; y < core().gridHeight(); ++y)
+      for (int x = 0; x < core().gridWidth(); ++x)
+        CoreOf(core()).cellKindSnapshot[y][x] = CoreOf(core()).cellKind[y][x];
   }
   void setMass(int x, int y, float m) {
-    CoreOf(ca->core).cellMass[y][x] = m;
-    CoreOf(ca->core).cellMassNext[y][x] = m;
+    CoreOf(core()).cellMass[y][x] = m;
+    CoreOf(core()).cellMassNext[y][x] = m;
   }
   float amount(int x, int y, int layer) {
-    const DirtChunk* chunk = ca->core.dirtChunkOf(x, y);
+    const DirtChunk* chunk = core().dirtChunkOf(x, y);
     return chunk ? chunk->amount[layer][WaterCore::dirtCellIndex(x, y)] : 0.0f;
   }
   float deposit(int x, int y) {
-    const DirtChunk* chunk = ca->core.dirtChunkOf(x, y);
+    const DirtChunk* chunk = core().dirtChunkOf(x, y);
     return chunk ? chunk->deposit[WaterCore::dirtCellIndex(x, y)] : 0.0f;
   }
-  double worstUnexplained() const { return WorstDirtUnexplained(*ca); }
+  double worstUnexplained() const {
+    const DirtTotals totals = DirtTotalsOf(*this);
+    double worst = 0;
+    for (int k = 0; k < DirtLayerCount; ++k) worst = std::max(worst, std::fabs(DirtUnexplained(totals, k)));
+    return worst;
+  }
   // Runs one transport pass over every chunk with a record.
   void pass(int interval = 2) {
-    DirtTransportPass& transport = CoreOf(ca->core).dirtTransport;
+    DirtTransportPass& transport = CoreOf(core()).dirtTransport;
     transport.runList().clear();
-    for (int32_t key : CoreOf(ca->core).dirtChunkList) {
-      CoreOf(ca->core).dirtChunks[size_t(key)]->inRunList = 1;
+    for (int32_t key : CoreOf(core()).dirtChunkList) {
+      CoreOf(core()).dirtChunks[size_t(key)]->inRunList = 1;
       transport.runList().push_back(key);
     }
-    transport.run(ca->core, ca->core.tickScheduler(), interval);
+    transport.run(core(), core().tickScheduler(), interval);
   }
 };
+
+using DirtTestWorld = DirtCells<SimWorld>;
+using DirtCoreWorld = DirtCells<CoreWorld>;
 
 }  // namespace tn::test

@@ -18,35 +18,35 @@ TEST(DirtInterval, ReadFromEnvironmentText) {
 
 class DirtTransport : public ::testing::Test {
  protected:
-  DirtTestWorld world{4, 4};  // 32 x 32 cells, four interior chunks
-  Simulation& w = world.w();
+  DirtCoreWorld world{4, 4};  // 32 x 32 cells, four interior chunks
+  WaterCore& core = world.core();
   void SetUp() override {
     world.markAll();
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) world.setMass(x, y, 1.0f);
   }
-  DirtChunk& chunkOf(int x, int y) { return w.core.dirtChunkAt(x, y); }
+  DirtChunk& chunkOf(int x, int y) { return core.dirtChunkAt(x, y); }
   static int cell(int x, int y) { return WaterCore::dirtCellIndex(x, y); }
 };
 
 TEST_F(DirtTransport, RunsEveryIntervalOnceDirtExists) {
   ASSERT_EQ(WaterCore::dirtTransportInterval(), 2) << "tests expect TN_DIRTTICKS unset";
-  w.core.dirtTransportTick();
-  EXPECT_EQ(CoreOf(w.core).dirtTickCounter, 0) << "no dirt, the counter stands still";
-  w.core.addDirtFromSource(5, 5, DirtMud, 0.5, DirtFromConsole);
+  core.dirtTransportTick();
+  EXPECT_EQ(CoreOf(core).dirtTickCounter, 0) << "no dirt, the counter stands still";
+  core.addDirtFromSource(5, 5, DirtMud, 0.5, DirtFromConsole);
   chunkOf(5, 5).flowSeen = 1;
-  w.core.dirtTransportTick();
-  EXPECT_EQ(CoreOf(w.core).dirtTickCounter, 1);
+  core.dirtTransportTick();
+  EXPECT_EQ(CoreOf(core).dirtTickCounter, 1);
   EXPECT_EQ(chunkOf(5, 5).flowSeen, 1);
-  w.core.dirtTransportTick();
-  EXPECT_EQ(CoreOf(w.core).dirtTickCounter, 0);
+  core.dirtTransportTick();
+  EXPECT_EQ(CoreOf(core).dirtTickCounter, 0);
   EXPECT_EQ(chunkOf(5, 5).flowSeen, 0);
   EXPECT_EQ(chunkOf(5, 5).inRunList, 0);
-  EXPECT_TRUE(CoreOf(w.core).dirtTransport.runList().empty());
+  EXPECT_TRUE(CoreOf(core).dirtTransport.runList().empty());
 }
 
 TEST_F(DirtTransport, WaterLeavingRightTakesAllDirtAlong) {
-  w.core.addDirtFromSource(4, 3, DirtOrganic, 0.5, DirtFromConsole);
+  core.addDirtFromSource(4, 3, DirtOrganic, 0.5, DirtFromConsole);
   chunkOf(4, 3).flowRight[3][5] = 1.0f;  // right edge of cell (4, 3): all its water
   world.pass();
   EXPECT_EQ(world.amount(4, 3, DirtOrganic), 0.0f);
@@ -55,7 +55,7 @@ TEST_F(DirtTransport, WaterLeavingRightTakesAllDirtAlong) {
 }
 
 TEST_F(DirtTransport, OutflowBeyondTheMassSplitsAllDirtByFlux) {
-  w.core.addDirtFromSource(8, 8, DirtNutrient, 0.3, DirtFromConsole);
+  core.addDirtFromSource(8, 8, DirtNutrient, 0.3, DirtFromConsole);
   DirtChunk& c = chunkOf(8, 8);
   c.flowRight[8][9] = 0.9f;  // right
   c.flowRight[8][8] = -0.3f;  // left
@@ -69,31 +69,31 @@ TEST_F(DirtTransport, OutflowBeyondTheMassSplitsAllDirtByFlux) {
 }
 
 TEST_F(DirtTransport, StillWetCellKeepsItsDirt) {
-  w.core.addDirtFromSource(3, 3, DirtOrganic, 0.25, DirtFromConsole);
+  core.addDirtFromSource(3, 3, DirtOrganic, 0.25, DirtFromConsole);
   world.pass();
   EXPECT_EQ(world.amount(3, 3, DirtOrganic), 0.25f);
 }
 
 TEST_F(DirtTransport, DirtIntoAnUnmarkedChunkGoesStraightIntoItsAmounts) {
-  CoreOf(w.core).chunkActive[1] = 0;  // the chunk right of chunk 0
-  w.core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
+  CoreOf(core).chunkActive[1] = 0;  // the chunk right of chunk 0
+  core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
   chunkOf(15, 2).flowRight[2][16] = 0.5f;
-  CoreOf(w.core).dirtTransport.runList() = {0};
+  CoreOf(core).dirtTransport.runList() = {0};
   chunkOf(15, 2).inRunList = 1;
-  CoreOf(w.core).dirtTransport.run(w.core, w.core.tickScheduler(), 2);
+  CoreOf(core).dirtTransport.run(core, core.tickScheduler(), 2);
   EXPECT_NEAR(world.amount(16, 2, DirtMud), 0.05f, 1e-8);
-  EXPECT_EQ(CoreOf(w.core).dirtChunks[1]->inRunList, 0);
+  EXPECT_EQ(CoreOf(core).dirtChunks[1]->inRunList, 0);
   EXPECT_LT(world.worstUnexplained(), 1e-12);
 }
 
 TEST_F(DirtTransport, DirtIntoAMarkedChunkMakesItJoinThePass) {
-  w.core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
+  core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
   chunkOf(15, 2).flowRight[2][16] = 1.0f;
-  w.core.addDirtFromSource(16, 2, DirtMud, 0.2, DirtFromConsole);
+  core.addDirtFromSource(16, 2, DirtMud, 0.2, DirtFromConsole);
   chunkOf(16, 2).flowRight[2][1] = 1.0f;  // cell (16, 2) sends everything on to (17, 2)
-  CoreOf(w.core).dirtTransport.runList() = {0};  // only the first chunk starts the pass
+  CoreOf(core).dirtTransport.runList() = {0};  // only the first chunk starts the pass
   chunkOf(15, 2).inRunList = 1;
-  CoreOf(w.core).dirtTransport.run(w.core, w.core.tickScheduler(), 2);
+  CoreOf(core).dirtTransport.run(core, core.tickScheduler(), 2);
   EXPECT_NEAR(world.amount(16, 2, DirtMud), 0.1f, 1e-7) << "received while in the pass";
   EXPECT_NEAR(world.amount(17, 2, DirtMud), 0.2f, 1e-7) << "the joined chunk was processed";
   EXPECT_LT(world.worstUnexplained(), 1e-12);
@@ -102,8 +102,8 @@ TEST_F(DirtTransport, DirtIntoAMarkedChunkMakesItJoinThePass) {
 TEST_F(DirtTransport, CalmMudSettlesOntoGroundAndSinksIntoWaterBelow) {
   world.stone(1, 2);  // solid cells 8..15 x 16..23
   world.markAll();
-  w.core.addDirtFromSource(9, 15, DirtMud, 1.0, DirtFromConsole);  // above the stone
-  w.core.addDirtFromSource(3, 10, DirtMud, 1.0, DirtFromConsole);  // above water
+  core.addDirtFromSource(9, 15, DirtMud, 1.0, DirtFromConsole);  // above the stone
+  core.addDirtFromSource(3, 10, DirtMud, 1.0, DirtFromConsole);  // above water
   world.pass(2);
   // K = 1 with no flow: 0.002 x 2 of the mud per pass.
   EXPECT_FLOAT_EQ(world.deposit(9, 15), 0.004f);
@@ -116,7 +116,7 @@ TEST_F(DirtTransport, CalmMudSettlesOntoGroundAndSinksIntoWaterBelow) {
 TEST_F(DirtTransport, SettlingAtTheLongestIntervalTakesAtMostAllMud) {
   world.stone(1, 2);
   world.markAll();
-  w.core.addDirtFromSource(9, 15, DirtMud, 0.7, DirtFromConsole);
+  core.addDirtFromSource(9, 15, DirtMud, 0.7, DirtFromConsole);
   world.pass(tn::kLongestDirtInterval);
   EXPECT_EQ(world.amount(9, 15, DirtMud), 0.0f);
   EXPECT_FLOAT_EQ(world.deposit(9, 15), 0.7f);
@@ -125,7 +125,7 @@ TEST_F(DirtTransport, SettlingAtTheLongestIntervalTakesAtMostAllMud) {
 
 TEST_F(DirtTransport, DepositAboveAnOpenCellIsStirredUpWhole) {
   chunkOf(5, 5).deposit[cell(5, 5)] = 0.3f;
-  CoreOf(w.core).dirtAccounts.added[DirtMud] = double(0.3f);
+  CoreOf(core).dirtAccounts.added[DirtMud] = double(0.3f);
   world.pass();
   EXPECT_EQ(world.deposit(5, 5), 0.0f);
   EXPECT_NEAR(world.amount(5, 5, DirtMud) + world.amount(5, 6, DirtMud), 0.3f, 1e-7);
@@ -155,8 +155,8 @@ TEST_F(DirtTransport, DryCellDirtFallsOntoGroundAsDeposit) {
   world.stone(0, 3);  // rows 24..31 of columns 0..7 are solid
   world.markAll();
   for (int y = 0; y < 24; ++y) world.setMass(2, y, 0.0f);
-  w.core.addDirtFromSource(2, 4, DirtMud, 0.2, DirtFromConsole);
-  w.core.addDirtFromSource(2, 4, DirtOrganic, 0.1, DirtFromConsole);
+  core.addDirtFromSource(2, 4, DirtMud, 0.2, DirtFromConsole);
+  core.addDirtFromSource(2, 4, DirtOrganic, 0.1, DirtFromConsole);
   world.pass();
   EXPECT_EQ(world.amount(2, 4, DirtMud), 0.0f);
   EXPECT_EQ(world.amount(2, 4, DirtOrganic), 0.0f);
@@ -169,29 +169,29 @@ TEST_F(DirtTransport, DryCellDirtFallsOntoGroundAsDeposit) {
 TEST_F(DirtTransport, DampCellHandsDirtToItsFirstWetNeighbour) {
   world.setMass(6, 6, 5e-5f);
   world.setMass(6, 7, 0.0f);  // below: dry, so the left neighbour is next
-  w.core.addDirtFromSource(6, 6, DirtAlgae, 0.01, DirtFromConsole);
+  core.addDirtFromSource(6, 6, DirtAlgae, 0.01, DirtFromConsole);
   world.pass();
   EXPECT_EQ(world.amount(6, 6, DirtAlgae), 0.0f);
   EXPECT_FLOAT_EQ(world.amount(5, 6, DirtAlgae), 0.01f);
 }
 
 TEST_F(DirtTransport, EmptiedChunkIsFreedAndLeavesTheList) {
-  CoreOf(w.core).chunkActive[1] = 0;
-  w.core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
+  CoreOf(core).chunkActive[1] = 0;
+  core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
   chunkOf(15, 2).flowRight[2][16] = 1.0f;
   world.pass();
-  EXPECT_EQ(CoreOf(w.core).dirtChunks[0], nullptr);
-  EXPECT_EQ(CoreOf(w.core).dirtChunkList, (std::vector<int32_t>{1}));
+  EXPECT_EQ(CoreOf(core).dirtChunks[0], nullptr);
+  EXPECT_EQ(CoreOf(core).dirtChunkList, (std::vector<int32_t>{1}));
 }
 
 TEST(DirtTransportEdge, CellsAtTheGridEdgeFollowTheirWater) {
-  DirtTestWorld world(3, 3);  // 24 x 24 cells: only chunk 0 is interior
-  Simulation& w = world.w();
+  DirtCoreWorld world(3, 3);  // 24 x 24 cells: only chunk 0 is interior
+  WaterCore& core = world.core();
   world.markAll();
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 24; ++x) world.setMass(x, y, 1.0f);
-  w.core.addDirtFromSource(20, 20, DirtOrganic, 0.4, DirtFromConsole);
-  DirtChunk& c = w.core.dirtChunkAt(20, 20);
+  core.addDirtFromSource(20, 20, DirtOrganic, 0.4, DirtFromConsole);
+  DirtChunk& c = core.dirtChunkAt(20, 20);
   c.flowRight[4][5] = 0.5f;  // right face of (20, 20)
   c.flowDown[4][4] = 0.25f;
   c.flowRight[4][16] = 1.0f;  // beside the grid's edge
@@ -199,8 +199,8 @@ TEST(DirtTransportEdge, CellsAtTheGridEdgeFollowTheirWater) {
   EXPECT_FLOAT_EQ(world.amount(21, 20, DirtOrganic), 0.2f);
   EXPECT_FLOAT_EQ(world.amount(20, 21, DirtOrganic), 0.1f);
   EXPECT_FLOAT_EQ(world.amount(20, 20, DirtOrganic), 0.1f);
-  w.core.addDirtFromSource(23, 5, DirtMud, 0.3, DirtFromConsole);
-  w.core.dirtChunkAt(23, 5).flowRight[5][8] = 1.0f;  // the grid's right edge: nothing leaves
+  core.addDirtFromSource(23, 5, DirtMud, 0.3, DirtFromConsole);
+  core.dirtChunkAt(23, 5).flowRight[5][8] = 1.0f;  // the grid's right edge: nothing leaves
   world.pass();
   EXPECT_FLOAT_EQ(world.amount(23, 5, DirtMud), 0.3f);
   EXPECT_LT(world.worstUnexplained(), 1e-12);

@@ -8,7 +8,7 @@
 using tn::test::CoreOf;
 
 struct PumpTestWorld : tn::test::DirtTestWorld {
-  using DirtTestWorld::DirtTestWorld;
+  using DirtCells::DirtCells;
 
   void place(int tx, int ty, uint16_t kind) { map->placeTile(tx, ty, kind, 0); }
   // Sets both masses and both wet flags of a cell.
