@@ -56,6 +56,7 @@ bool HoldsWater(int col) { return col >= Layout::LakeLeft && col <= Layout::Lake
 // world's water kept growing for hours of real running; one row takes a shower and dries in the sun.
 constexpr int kHillEarthDepth = 1;
 bool IsHillBeyondTheMeadow(int col) { return col > Layout::MeadowLastColumn; }
+bool IsBareHill(int col) { return col > Layout::EarthedHillsLastColumn; }
 
 void RockColumn(Map& map, int col, int surface) {
   for (int row = std::max(surface, 0); row < map.height; ++row) map.putTile(col, row, TileStone, 0);
@@ -103,7 +104,7 @@ void BuildDefaultLandscape(Map& map, Simulation& ca) {
   map.bulkLoading = true;
   for (int col = 0; col < map.width; ++col) {
     const int surface = DefaultLandscapeSurface(col);
-    if (HoldsWater(col)) RockColumn(map, col, surface);
+    if (HoldsWater(col) || IsBareHill(col)) RockColumn(map, col, surface);
     else if (IsHillBeyondTheMeadow(col)) EarthOverRock(map, col, surface, kHillEarthDepth);
     else GroundColumn(map, col, surface);
   }
@@ -130,11 +131,12 @@ void BuildDefaultLandscape(Map& map, Simulation& ca) {
   map.putTile(Layout::CulvertFirst - 1, kStreamBed - 2, TileCulvertOpenTop, 0);
   map.putTile(Layout::CulvertLast + 1, kStreamBed - 2, TileCulvertOpenTop, 0);
 
-  // Seeds on the surface: a tree on the hill top, a bush, flowers, a conifer, a seed and fungi beyond.
+  // Seeds on the surface: a tree on the hill top, a bush, flowers, a seed and fungi on the meadow, and a
+  // conifer in the grove at its east end.
   const struct {
     int col;
     TileKind kind;
-  } seeds[] = {{2, TileSeedDeciduous}, {48, TileSeedBush}, {80, TileSeedFlower}, {79, TileSeedConifer},
+  } seeds[] = {{2, TileSeedDeciduous}, {48, TileSeedBush}, {80, TileSeedFlower}, {119, TileSeedConifer},
                {93, TileSeed},          {61, TileFungusSeed}};
   for (const auto& seed : seeds) map.putTile(seed.col, DefaultLandscapeSurface(seed.col) - 1, seed.kind, 0);
 

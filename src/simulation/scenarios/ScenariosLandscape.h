@@ -41,6 +41,11 @@ struct DefaultLandscapeLayout {
   // The meadow, moist and watered by the rain of the sun's clouds, ends here; beyond lie hills with one row
   // of earth over their rock, whose hollows drain through sinkholes.
   static constexpr int MeadowLastColumn = 134;
+  // The hills carry their row of earth up to this column and are bare rock beyond, draining through the
+  // same sinkholes. The walkers' room is counted over all surface earth: with earth over every hill the
+  // foxes bred to seven on a meadow that feeds about three and ate the hares as fast as they were born;
+  // this much surface earth still lets every kind arrive when it has died out (foxes need 240 tiles).
+  static constexpr int EarthedHillsLastColumn = 280;
 };
 
 // Sizes map and simulation to 512 x 150 tiles and draws the default landscape into layers 0 and 1:
@@ -49,7 +54,8 @@ struct DefaultLandscapeLayout {
 // pump on its floor and a hose back up to the hill, an overflow shaft in the lake's right bank that
 // carries the surplus down to the world's floor (where the border returns it to the reservoir), seed
 // tiles on the surface, a meadow between two rock-lined ponds, each with its own overflow shaft, and
-// rolling hills beyond, one row of earth over rock, whose hollows drain through sinkholes. The map's tile
+// rolling hills beyond, first one row of earth over rock, then bare rock, whose hollows drain through
+// sinkholes. The map's tile
 // shapes must be installed; the landscape lies in the view the program opens with (the top left
 // 64 x 48 tiles).
 void BuildDefaultLandscape(Map& map, Simulation& ca);

@@ -27,20 +27,23 @@ struct GrownPlant {
 // Trees on the hill top and the cliff's lower step; on the middle step, watered by the upper spring's
 // basin, and along the stream and the slope the hose wets, flowers and bushes with their roots in running
 // water (under time-lapse they drink a hundred times as much a tick, more than the rain brings), whose
-// seeds the wind carries on along the stream. Past the lake a grove of broadleaves and conifers with
-// berry bushes on the meadow's west end, and the open meadow east of it, in full sun, with flowers and
-// bushes down to the east pond, whose earth keeps the meadow about it moist.
+// seeds the wind carries on along the stream. Past the lake flowers and bushes only, so no tree seeds
+// blow onto the meadow: the seed wind blows east. The open meadow, in full sun, with flowers and bushes
+// from the west pond on, and at its east end, downwind, a grove of broadleaves and conifers with berry
+// bushes by the east pond, whose earth keeps the meadow about it moist; the grove's seeds blow on over
+// the pond onto the hills.
 constexpr GrownPlant kPlants[] = {
     {0, PlantConifer, 1, 1.0},    {4, PlantBroadleaf, 3, 0.9},  {5, PlantBush, 1, 1.0},
     {7, PlantFlowers, 3, 1.0},    {10, PlantBroadleaf, 2, 1.0}, {12, PlantBush, 2, 1.0},
     {14, PlantFlowers, 5, 1.0},   {15, PlantFlowers, 6, 1.0},   {21, PlantFlowers, 1, 1.0},
-    {23, PlantBush, 1, 1.0},      {47, PlantBroadleaf, 2, 1.0}, {49, PlantBush, 2, 1.0},
-    {57, PlantConifer, 1, 1.0},   {59, PlantBroadleaf, 2, 1.0}, {62, PlantBush, 1, 0.9},
-    {64, PlantBroadleaf, 4, 1.0}, {67, PlantConifer, 3, 0.9},   {70, PlantBroadleaf, 3, 1.0},
-    {73, PlantBush, 2, 1.0},      {76, PlantConifer, 3, 1.0},   {84, PlantFlowers, 1, 1.0},
-    {90, PlantBush, 1, 1.0},      {96, PlantFlowers, 2, 1.0},   {103, PlantBush, 2, 1.0},
-    {108, PlantFlowers, 3, 1.0},  {112, PlantFlowers, 4, 1.0},  {115, PlantFlowers, 5, 1.0},
-    {118, PlantFlowers, 6, 1.0},  {121, PlantFlowers, 1, 1.0},  {123, PlantBush, 2, 1.0},
+    {23, PlantBush, 1, 1.0},      {47, PlantFlowers, 2, 1.0},   {49, PlantBush, 2, 1.0},
+    {58, PlantFlowers, 1, 1.0},   {63, PlantBush, 1, 0.9},      {66, PlantFlowers, 3, 1.0},
+    {69, PlantFlowers, 4, 1.0},   {72, PlantBush, 2, 1.0},      {75, PlantFlowers, 5, 1.0},
+    {78, PlantFlowers, 6, 1.0},   {83, PlantBush, 1, 1.0},      {86, PlantFlowers, 1, 1.0},
+    {90, PlantFlowers, 2, 1.0},   {96, PlantBush, 2, 1.0},      {99, PlantFlowers, 3, 1.0},
+    {103, PlantBroadleaf, 2, 1.0}, {105, PlantBush, 1, 0.9},    {108, PlantConifer, 1, 1.0},
+    {111, PlantBroadleaf, 4, 1.0}, {114, PlantBush, 2, 1.0},    {116, PlantConifer, 3, 0.9},
+    {121, PlantBroadleaf, 3, 1.0}, {123, PlantBush, 2, 1.0},
 };
 
 // The soil's moisture at the start: near what it keeps under the sun's rain (the soil of a meadow
@@ -61,7 +64,7 @@ constexpr Walkers kWalkers[] = {{21, AnimalMouse, 2},  {60, AnimalMouse, 1},  {6
                                 {112, AnimalHare, 2}};
 
 // Bird pairs (species codes 1..4) flying about the grove's trees.
-constexpr int kBirdTrees[] = {57, 64, 70, 76};
+constexpr int kBirdTrees[] = {103, 108, 111, 116};
 
 void PlantGrown(Simulation& ca, const GrownPlant& grown, int layer) {
   const int row = DefaultLandscapeSurface(grown.col) - 1;

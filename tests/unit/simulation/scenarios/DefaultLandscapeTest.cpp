@@ -141,8 +141,11 @@ TEST(DefaultLandscape, NoPlantStartsInStandingWater) {
 }
 
 // The hills beyond the meadow hold one row of earth, which dries in the sun between showers, over rock
-// that soaks up nothing; the meadow keeps its three rows, where roots and burrows reach.
-TEST(DefaultLandscape, TheHillsBeyondTheMeadowHaveOneRowOfEarth) {
+// that soaks up nothing, and further on bare rock; the meadow keeps its three rows, where roots and
+// burrows reach. The surface earth is what the walkers count as their room: enough for every kind to
+// arrive when it has died out (foxes need 240 tiles), not so much that the foxes breed beyond five
+// (tiles / 80 + 2).
+TEST(DefaultLandscape, TheHillsCarryOneRowOfEarthThenBareRock) {
   SimWorld w(1, 1, [](Map& map) { InstallGeneratedTileShapes(map); });
   Simulation& ca = *w.ca;
   BuildDefaultLandscape(*w.map, ca);
@@ -152,13 +155,17 @@ TEST(DefaultLandscape, TheHillsBeyondTheMeadowHaveOneRowOfEarth) {
     if (tile.tileX > Layout::MeadowLastColumn) {
       ++hillTiles;
       EXPECT_EQ(tile.tileY, DefaultLandscapeSurface(tile.tileX)) << tile.tileX;  // the top row only
+      EXPECT_LE(tile.tileX, Layout::EarthedHillsLastColumn);
     }
     if (tile.tileX >= Layout::MeadowFirst && tile.tileX <= Layout::MeadowLast) ++meadowTiles;
   }
-  for (int col = Layout::MeadowLastColumn + 1; col < Layout::Width; ++col)
+  for (int col = Layout::MeadowLastColumn + 1; col <= Layout::EarthedHillsLastColumn; ++col)
     hillColumns += DefaultLandscapeSurface(col) < Layout::Height ? 1 : 0;
   EXPECT_EQ(hillTiles, hillColumns);
   EXPECT_EQ(meadowTiles, 3 * (Layout::MeadowLast - Layout::MeadowFirst + 1));
+  const int surface = int(ca.soil.openTopped().size());
+  EXPECT_GE(surface, 240);
+  EXPECT_LT(surface, 320);
 }
 
 }  // namespace
