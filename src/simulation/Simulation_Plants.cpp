@@ -60,7 +60,7 @@ void Simulation::wakeRootChunks() {
 void Simulation::plantTick() {
   tn::SimCells cells(core);
   PlantHooks hooks{*this};
-  tn::PlantLifeTick(plants, cells, hooks, tn::PlantSeason::of(cells, double(g_plantRate)));
+  tn::PlantLifeTick(plants, cells, hooks, tn::PlantSeason::of(cells, double(core.tickInputs().plantRate)));
 }
 
 void Simulation::removeMarkedPlants() {

@@ -27,7 +27,7 @@ void Simulation::iceTick() {
   if (!core.isTenthTick()) return;
   tn::SimCells cells(core);
   tn::SkyHandle sky = weather.sky();
-  const double strength = core.seasonalSunFactor() * double(g_heatRate) * core.sunStrength() * 10.0 * 6.8;
+  const double strength = core.seasonalSunFactor() * double(core.tickInputs().heatRate) * core.sunStrength() * 10.0 * 6.8;
   tn::SunMeltIce(snowIce, cells, core.sunTileList(), strength, sky);
   const tn::IceWeather air{core.airTemperature(), core.daylight()};
   plantRootCells(iceRootCells);

@@ -1,4 +1,4 @@
-// One simulation tick: the lock, the seven timed phases in their fixed order, springs, copy and border.
+// One simulation tick: the lock, the settings taken once, the seven timed phases in their fixed order, springs, copy and border.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -36,6 +36,7 @@ double Ms(int64_t ns) { return double(ns) / 1000000.0; }
 void Simulation::step() {
   FloatingPointGuard flushDenormals;
   TickLockGuard lock(core.lock());
+  core.takeTickInputs();
 
   const int64_t start = NowNs();
   if (lastTickStart != 0) tn::FeedRunningAverage(intervalAverage, Ms(start - lastTickStart));

@@ -61,7 +61,7 @@ void Simulation::wakeSunTileChunks() {
 
 void Simulation::sunEvaporation() {
   if (core.sunTileList().empty()) return;
-  const float rate = float(core.seasonalSunFactor() * double(g_heatRate) * core.sunStrength());
+  const float rate = float(core.seasonalSunFactor() * double(core.tickInputs().heatRate) * core.sunStrength());
   tn::SimCells cells(core);
   tn::SunEvaporation(cells, weather.clouds(), core.sunTileList(), rate);
 }

@@ -86,7 +86,7 @@ class SimCells {
   }
   void moveDirtDown(int x, int y) { ca_.moveDirtDown(x, y); }
   double totalTime() const { return ca_.totalTimeUnits; }
-  double timeStep() const { return ca_.timeStepUnits.load(); }
+  double timeStep() const { return ca_.currentTickInputs.timeStep; }
   double yearFraction() const { return ca_.yearFractionNow(); }
 
  private:

@@ -1,7 +1,7 @@
 // The rates the console sets between two ticks (console "source", "heat", "plant", "pump"), in one place.
 #pragma once
 
-// Global because the console sets them between ticks and the passes read them at the tick's start.
+// Global because the console sets them between ticks; the tick copies them at its start (TickInputs).
 // The water spring nozzles get per tick (console "source"); 0 switches springs off.
 extern float g_sourceRate;
 // Evaporation per column and tick under sun tiles (console "heat", 0.001..0.5).

@@ -33,6 +33,7 @@
 #include "world/flow/RoundingLog.h"
 #include "world/pumps/Pump.h"
 #include "world/core/SimulationLock.h"
+#include "world/core/TickInputs.h"
 #include "world/core/TickScheduler.h"
 #include "world/core/VersionedList.h"
 #include "world/quality/WaterQualityRecords.h"
@@ -138,7 +139,8 @@ struct WaterCoreFields {
   uint8_t tenthTick = 0;
   double totalTimeUnits = StartTotalTime;
   std::atomic<double> publishedTotalTime{StartTotalTime};  // water thread writes, main reads (slot 36)
-  std::atomic<double> timeStepUnits{1.0};  // main thread writes (slot 39), the tick reads
+  std::atomic<double> timeStepUnits{1.0};  // main thread writes (slot 39); takeTickInputs reads
+  TickInputs currentTickInputs;  // water thread: taken at the tick's start, read by its passes
   double yearClock = StartYearClock;  // water thread or locked setters store relaxed; main reads relaxed (slot 32)
   int32_t yearCount = 1;
   std::atomic<int32_t> publishedYear{1};  // water thread writes, main reads (slot 33)
@@ -219,7 +221,9 @@ class WaterCore : private WaterCoreFields {
   double totalTimeNow() const { return totalTimeUnits; }
   double yearClockNow() const { return yearClock; }
   int32_t yearsCounted() const { return yearCount; }
-  double timeStepNow() const { return timeStepUnits.load(); }
+  // The settings of the running tick (see takeTickInputs).
+  const TickInputs& tickInputs() const { return currentTickInputs; }
+  double timeStepNow() const { return currentTickInputs.timeStep; }
   double reservoirWater() const { return reservoir; }
   double reservoirCompensationTerm() const { return reservoirCompensation; }
   double waterBaseline() const { return balanceBaseline; }
@@ -282,6 +286,9 @@ class WaterCore : private WaterCoreFields {
     compensation += (sum - (s - b)) + (x - b);
     sum = s;
   }
+  // Copies the settings (time-lapse step, speed level, rates) into tickInputs; the tick's first step
+  // under the lock, so a setting that changes meanwhile holds from the next tick on.
+  void takeTickInputs();
   // The clock advance of one tick.
   void advanceClocks();
   // Time of day in [0, 1): 0 midnight, 0.5 noon.

@@ -1,17 +1,29 @@
-// The simulation clocks: total time and year clock, their advance per tick, readers and setters.
+// The simulation clocks: total time and year clock, their advance per tick, readers and setters; the
+// tick's settings.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "util/RelaxedAccess.h"
+#include "world/core/SimulationRates.h"
 #include "world/core/WaterCore.h"
+#include "world/flow/FlowTuning.h"
 
 using tn::LoadRelaxed;
 using tn::StoreRelaxed;
 
+void WaterCore::takeTickInputs() {
+  currentTickInputs.timeStep = timeStepUnits.load();
+  currentTickInputs.moveCap = MoveCap();
+  currentTickInputs.sourceRate = g_sourceRate;
+  currentTickInputs.heatRate = g_heatRate;
+  currentTickInputs.plantRate = g_plantRate;
+  currentTickInputs.pumpRate = g_pumpRate;
+}
+
 void WaterCore::advanceClocks() {
-  const double step = timeStepUnits.load();
+  const double step = currentTickInputs.timeStep;
   totalTimeUnits += step;
   publishedTotalTime.store(totalTimeUnits);
   const double s = yearClock + step;

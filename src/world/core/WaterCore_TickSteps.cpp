@@ -18,7 +18,7 @@ void WaterCore::feedSprings() {
     sourceLevels[i] = nozzle(i, x, y) ? cellMass[y][x] : 0.0f;
   }
 
-  const float rate = g_sourceRate;
+  const float rate = currentTickInputs.sourceRate;
   if (reservoirTotal() > 0.0 && rate > 0.0f) {
     for (size_t i = 0; i < sourceLevels.size(); ++i) {
       int x = 0, y = 0;

@@ -552,7 +552,7 @@ void WaterCore::cellRow(int y, int x0, int x1, int b0, int b1, CellRowSums& sums
   row.y = y;
   row.x0 = x0;
   row.x1 = x1;
-  row.cap = MoveCap();
+  row.cap = currentTickInputs.moveCap;
   row.mass = cellMass[y];
   row.flux = horizontalFlux[y];
   row.down = verticalFlux[y];

@@ -79,7 +79,7 @@ void WaterCore::downwardFluxForRow(int y, int x0, int x1, float out[]) {
 }
 
 void WaterCore::downwardFluxRow(int y, int x0, int x1, float out[]) {
-  const float cap = MoveCap();
+  const float cap = currentTickInputs.moveCap;
   const float* m = cellMass[y];
   const float* mb = cellMass[y + 1];
   const uint8_t* kind = cellKindSnapshot[y];
@@ -107,7 +107,7 @@ void WaterCore::downwardFluxBoundaryRow(int y, int x0, int x1, float out[]) {
     std::memset(out + x0, 0, size_t(x1 - x0) * sizeof(float));
     return;
   }
-  const float cap = MoveCap();
+  const float cap = currentTickInputs.moveCap;
   const float* m = cellMass[y];
   const float* mb = cellMass[y + 1];
   const uint8_t* kind = cellKindSnapshot[y];
@@ -138,7 +138,7 @@ void WaterCore::settleConfinedCells(int y, int x0, int x1, float out[]) {
   // The flags are those the head pass left in the last tick: this row's head pass runs later.
   const uint8_t* confined = confinedFlags[y];
   if (y + 1 >= height || AllZeroBytes(confined + x0, x1 - x0)) return;
-  const float cap = MoveCap();
+  const float cap = currentTickInputs.moveCap;
   const float* m = cellMass[y];
   const float* mb = cellMass[y + 1];
   const bool boundary = (y + 1) % ChunkSize == 0;
@@ -400,7 +400,7 @@ void WaterCore::probeVerticalEdge(int edge, int x, int upper, int lower) {
   const uint8_t upperKind = markedBelow ? cellKind[upper][x] : cellKindSnapshot[upper][x];
   const uint8_t lowerKind = markedBelow ? cellKindSnapshot[lower][x] : cellKind[lower][x];
   if (mu < kWetMass || upperKind || lowerKind) return;
-  const float f = Min(Min(mu, MoveCap()), DampedRoom(StableLowerShare(mu + ml) - ml));
+  const float f = Min(Min(mu, currentTickInputs.moveCap), DampedRoom(StableLowerShare(mu + ml) - ml));
   if (!(f > 0.0f)) return;
   if (markedBelow) {
     recordProbe(edge, x, lower, -f);

@@ -80,7 +80,7 @@ void WaterCore::fitHosesToPumps() {
 }
 
 void WaterCore::wakeSourceChunks() {
-  if (!(reservoirTotal() > 0.0) || !(g_sourceRate > 0.0f)) return;
+  if (!(reservoirTotal() > 0.0) || !(currentTickInputs.sourceRate > 0.0f)) return;
   for (const uint64_t packed : sourceTiles) {
     const int x = 8 * TileColumn(packed) + 3;
     const int y = 8 * TileRow(packed) + 7;
@@ -100,7 +100,7 @@ void WaterCore::wakePumpsAndHoses() {
 
 void WaterCore::pumpsAndHoses() {
   tn::SimCells pumpWorld(*this);
-  const double rate = g_pumpRate;
+  const double rate = currentTickInputs.pumpRate;
   double delivered = 0.0;
   for (const Pump& pump : pumpList) {
     HoseQueue& queue = hoseMap[{pump.column, pump.row}];

@@ -182,7 +182,7 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
   auto& stores = CoreStores(core);
   if (!stores.tenthTick) return;
   BiologyFactors f;
-  f.days = stores.timeStepUnits.load() * 10.0 / WaterCore::DayUnits;
+  f.days = stores.currentTickInputs.timeStep * 10.0 / WaterCore::DayUnits;
   f.soilIndex = &around.soilIndex;
   if (!stores.dirtChunkList.empty()) {
     f.air = core.airTemperature();
@@ -225,7 +225,7 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
 
     if (anyFreed) core.forgetFreedDirtChunks();
     if (around.regrowPlankton) {
-      PlanktonGrowth growth(core, PlanktonRegrowthRate(stores.timeStepUnits.load(), core.vegetationActivity()));
+      PlanktonGrowth growth(core, PlanktonRegrowthRate(stores.currentTickInputs.timeStep, core.vegetationActivity()));
       around.regrowPlankton(growth);
       if (growth.asked()) stores.dirtAccounts.plankton[DirtNutrient] += growth.eaten();
     }

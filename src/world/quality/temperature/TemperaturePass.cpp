@@ -25,7 +25,7 @@ void TemperaturePass::planBands(const WaterCore& core, TickScheduler& scheduler,
 double TemperaturePass::run(WaterCore& core, TickScheduler& scheduler) {
   auto& stores = CoreStores(core);
   const auto start = std::chrono::steady_clock::now();
-  const double timeStep = stores.timeStepUnits.load();
+  const double timeStep = stores.currentTickInputs.timeStep;
   const double days = TemperatureStepDays(timeStep);
   const double sun = core.daylight() * core.seasonalSunFactor();
 

@@ -53,10 +53,9 @@ TEST(SourceWaking, FullNozzlesDryReservoirOrClosedSpringsWakeNothing) {
   EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkIdle);
 
   CoreOf(w.ca->core).cellMass[15][12] = 0.5f;
-  const float rate = g_sourceRate;
-  g_sourceRate = 0.0f;
+  CoreOf(w.ca->core).currentTickInputs.sourceRate = 0.0f;
   w.ca->core.wakeSourceChunks();
-  g_sourceRate = rate;
+  CoreOf(w.ca->core).currentTickInputs.sourceRate = g_sourceRate;
   EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkIdle);
 
   CoreOf(w.ca->core).reservoir = 0.0;

@@ -70,7 +70,7 @@ TEST(Biology, OrganicMatterHalvesInTwoDaysAtTwentyDegrees) {
   for (float temperature : {20.0f, 30.0f}) {
     QualityWorld w(4, 4);
     w.clock(0.375, 0);  // night: no algae
-    CoreOf(w.ca->core).timeStepUnits = 1000.0;  // b = 1/12 day
+    CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;  // b = 1/12 day
     w.water(5, 5, 1.0f);
     w.temperature(5, 5, temperature);
     w.ca->core.addDirtFromSource(5, 5, DirtOrganic, 0.2, DirtFromConsole);
@@ -86,7 +86,7 @@ TEST(Biology, OrganicMatterHalvesInTwoDaysAtTwentyDegrees) {
 TEST(Biology, DecayInWaterAsksForOxygen) {
   QualityWorld w(4, 4);
   w.clock(0.375, 0);
-  CoreOf(w.ca->core).timeStepUnits = 1000.0;
+  CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;
   w.waterRect(0, 8, 15, 15, 1.0f);
   for (int x = 0; x < 16; ++x) w.solid(x, 7);  // no air contact
   w.ca->core.addDirtFromSource(3, 12, DirtOrganic, 1.0, DirtFromConsole);
@@ -100,7 +100,7 @@ TEST(Biology, AlgaeGrowAtNoonNotAtNightNorInTheCold) {
   for (Case c : {Case{12, 20.0f, true}, Case{0, 20.0f, false}, Case{12, 3.0f, false}}) {
     QualityWorld w(4, 4);
     w.clock(0.375, c.hour);
-    CoreOf(w.ca->core).timeStepUnits = 100.0;
+    CoreOf(w.ca->core).currentTickInputs.timeStep = 100.0;
     w.waterRect(0, 4, 15, 15, 1.0f);
     for (int y = 4; y <= 15; ++y)
       for (int x = 0; x < 16; ++x) w.temperature(x, y, c.temperature);
@@ -116,7 +116,7 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   w.clock(0.375, 0);
-  CoreOf(w.ca->core).timeStepUnits = 1000.0;
+  CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;
   w.ca->core.addDirtFromSource(3, 15, DirtAlgae, 0.05, DirtFromConsole);
   w.ca->core.addDirtFromSource(3, 15, DirtNutrient, 0.02, DirtFromConsole);
   w.ca->core.addDirtFromSource(9, 15, DirtOrganic, 0.04, DirtFromConsole);
@@ -150,7 +150,7 @@ TEST(Biology, SettledMudSinksIntoSoilOutsideTheColdSeason) {
     QualityWorld w(4, 4);
     SoilBelowRow15(w);
     w.clock(year, 0);
-    CoreOf(w.ca->core).timeStepUnits = 1000.0;
+    CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;
     w.ca->core.dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 0.5f;
     CoreOf(w.ca->core).dirtAccounts.added[DirtMud] += 0.5;
     Pass(*w.ca, 12);  // one day
@@ -169,7 +169,7 @@ TEST(Biology, TinyAmountsVanishAndTheEmptyChunkIsFreed) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   w.clock(0.375, 0);
-  CoreOf(w.ca->core).timeStepUnits = 1000.0;  // a deposit keeps 0.944 of itself per pass
+  CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;  // a deposit keeps 0.944 of itself per pass
   w.ca->core.dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 1.05e-9f;
   CoreOf(w.ca->core).dirtAccounts.added[DirtMud] += double(1.05e-9f);
   ASSERT_EQ(CoreOf(w.ca->core).dirtChunkList.size(), 1u);
@@ -230,7 +230,7 @@ TEST(Biology, NutrientDoesNotSpreadIntoDryOrSolidCellsNorAtRateZero) {
 TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
   QualityWorld w(4, 4);
   w.clock(0.375, 0);
-  CoreOf(w.ca->core).timeStepUnits = 1000.0;
+  CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;
   w.waterRect(0, 4, 15, 15, 1.0f);
   for (int x = 0; x < 16; ++x) w.ca->core.addDirtFromSource(x, 10, DirtNutrient, 0.5, DirtFromConsole);
   AnimalsOf(w.ca->animals).fishGrazing[0] = 0.2;
@@ -252,7 +252,7 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   for (int x = 16; x < 32; ++x) w.solid(x, 16);
-  CoreOf(w.ca->core).timeStepUnits = 700.0;
+  CoreOf(w.ca->core).currentTickInputs.timeStep = 700.0;
   w.waterRect(0, 6, 31, 15, 1.0f);
   w.waterRect(10, 6, 12, 9, 0.0f);  // a dry pocket
   for (int y = 6; y <= 15; ++y)

@@ -227,7 +227,7 @@ TEST(ChunkStep, SurfaceApproachesTheAirAndRockTheFixedSevenDegrees) {
 TEST(ChunkStep, EverySetCellEndsBetweenZeroAndForty) {
   QualityCore w(4, 4);
   w.clock(0.375, 14);
-  CoreOf(w.core()).timeStepUnits = 1000.0;
+  CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;
   float sun[256];
   tn::FillSunHeatingTable(sun, 5.0f);
   const TemperatureStepParams p = tn::MakeTemperatureStepParams(1000.0, 45.0, 20.0, sun);

@@ -25,7 +25,7 @@ TEST(TemperatureTick, StepsTheChunksChosenByTheTickCounter) {
 TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
   QualityCore w(4, 4);
   w.clock(0.375, 12);  // full daylight, season factor 1.6
-  CoreOf(w.core()).timeStepUnits = 1000.0;
+  CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;
   CoreOf(w.core()).tickCounter = 5;  // steps chunk 5, which does not exist
   CoreOf(w.core()).sunTiles.push_back(0);  // tile 0:0, columns 0..7
   w.waterRect(0, 3, 7, 9, 1.0f);
