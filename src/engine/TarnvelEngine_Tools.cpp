@@ -1,6 +1,8 @@
 // What the active tool does to the world: tiles placed by click and drag, the Info cell, animals placed or removed.
 #include <SDL.h>
 
+#include <vector>
+
 #include "world/core/CA.h"
 #include "screenplay/DemoRunner.h"
 #include "world/map/Map.h"
@@ -18,11 +20,15 @@ bool IsSeedTool(int kind) { return (kind >= TileFungusSeed && kind <= TileSeedFl
 }  // namespace
 
 void TarnvelEngine::placeToolTile(int col, int row, int kind, int layer) {
-  if (IsSeedTool(kind)) {
-    const int choiceRow = ToolRowWithChoices(kind);
-    ca_.setSeedVariant(col, row, choiceRow >= 0 ? toolbar.subChoice[size_t(choiceRow)] : 0);
-  }
-  map_->placeTile(col, row, uint16_t(kind), layer);
+  // The water thread reads the tiles and the cell masks while it ticks: the edit waits for its lock
+  // (announced, so the next tick lets it go first), as a console edit does.
+  ca_.execute([&] {
+    if (IsSeedTool(kind)) {
+      const int choiceRow = ToolRowWithChoices(kind);
+      ca_.setSeedVariant(col, row, choiceRow >= 0 ? toolbar.subChoice[size_t(choiceRow)] : 0);
+    }
+    map_->placeTile(col, row, uint16_t(kind), layer);
+  });
 }
 
 void TarnvelEngine::clickTool(int x, int y, int layer, int kind) {
@@ -38,7 +44,11 @@ void TarnvelEngine::applyTool(int layer, int kind) {
     lastPaintedTile = hoverTile;
     return;
   }
-  for (const SDL_Point& tile : ToolLineTiles(lastPaintedTile, hoverTile)) placeToolTile(tile.x, tile.y, kind, layer);
+  // The whole line under one hold of the lock: a drag waits at most once per motion.
+  const std::vector<SDL_Point> line = ToolLineTiles(lastPaintedTile, hoverTile);
+  ca_.execute([&] {
+    for (const SDL_Point& tile : line) placeToolTile(tile.x, tile.y, kind, layer);
+  });
   lastPaintedTile = hoverTile;
 }
 

@@ -2,7 +2,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "app/RecordingSimulation.h"
 #include "ui/toolbar/ToolLine.h"
@@ -193,5 +195,52 @@ TEST_F(ToolActions, AnimalClicksPlaceAPairOrRemoveWithinRadiusSix) {
   engine_->animalClick(SDL_BUTTON_RIGHT, 31, 41);
   EXPECT_EQ(simulation_->placed, (std::vector<AnimalCall>{{3, 2, 30, 40, 2}}));
   EXPECT_EQ(simulation_->removed, (std::vector<AnimalCall>{{-1, 6, 31, 41, 0}}));
+}
+// Each way the mouse edits the map, as the tick would see it: the edit waits while the tick holds the
+// simulation lock and lands once the lock is free.
+struct LockedEditCase {
+  const char* name;
+  int before;  // the kind of tile (2, 4) in layer 0 before the edit
+  void (*edit)(TarnvelEngine& engine);
+  int after;  // ... and after it (for a hose: any hose piece)
+};
+
+const LockedEditCase kLockedEdits[] = {
+    {"left click paints", 0, [](TarnvelEngine& e) { e.clickTool(40, 70, 0, TileStone); }, TileStone},
+    {"right click erases", TileEarth, [](TarnvelEngine& e) { e.clickTool(40, 70, 0, TileEmpty); }, TileEmpty},
+    {"a drag paints its line",
+     0,
+     [](TarnvelEngine& e) {
+       e.lastPaintedTile = {1, 4};
+       e.hoverTile = {2, 4};
+       e.applyTool(0, TileEarth);
+     },
+     TileEarth},
+    {"a hose piece joins", 0, [](TarnvelEngine& e) { e.clickTool(40, 70, 0, TileHoseFirst); }, TileHoseFirst},
+    {"a seed keeps its variant", 0, [](TarnvelEngine& e) { e.clickTool(40, 70, 0, TileSeedBush); }, TileSeedBush},
+};
+
+TEST_F(ToolActions, EveryMouseEditWaitsForTheSimulationLock) {
+  SimulationLock& lock = g_simulation.core.lock();
+  for (const LockedEditCase& c : kLockedEdits) {
+    SCOPED_TRACE(c.name);
+    g_world->setTile(2, 4, c.before, 0);
+    std::atomic<bool> done{false};
+    std::thread editor;
+    {
+      const SimulationLockGuard tick(lock);  // a tick in progress
+      editor = std::thread([&] {
+        c.edit(*engine_);
+        done.store(true);
+      });
+      while (lock.waiters.load() == 0 && !done.load()) std::this_thread::yield();
+      EXPECT_FALSE(done.load()) << "the edit did not wait for the lock";
+      EXPECT_EQ(g_world->tileAt(2, 4, 0), c.before);
+    }
+    editor.join();
+    const int now = g_world->tileAt(2, 4, 0);
+    if (IsHoseKind(c.after)) EXPECT_TRUE(IsHoseKind(now)) << now;
+    else EXPECT_EQ(now, c.after);
+  }
 }
 }  // namespace
