@@ -17,6 +17,9 @@
 
 namespace fs = std::filesystem;
 
+static_assert(Map::LayerCount == MapFileLayerCount && Map::CellsPerTile == int(MapFileCellsPerTile),
+              "the map file's layout follows the map");
+
 namespace {
 constexpr int kMostSymlinkHops = 40;  // as the kernel's own limit
 
@@ -234,6 +237,12 @@ bool Map::readFile(const std::string& path) {
     TN_LOG(LogInfo, "Map '%s' is empty, starting with an empty map", path.c_str());
     startNewMap(path);
     return true;
+  }
+  // Judged by its size before a byte is read: a huge (or sparse) file is never taken into memory.
+  if (uint64_t(info.st_size) > MapFileLargestSize) {
+    ::close(fd);
+    return refuseFile(path, "not a map file (" + std::to_string(info.st_size) + " bytes, a map file holds at most " +
+                                std::to_string(MapFileLargestSize) + ")");
   }
   std::FILE* file = ::fdopen(fd, "rb");
   if (!file) {

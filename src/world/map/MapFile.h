@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "world/state/WaterStateSize.h"
+
 constexpr char MapFileTag[4] = {'T', 'N', 'S', 'M'};
 constexpr uint8_t MapFileVersion = 2;
 constexpr int MapFileHeaderSize = 64;
@@ -11,8 +13,17 @@ constexpr int MapFileOldCellBytes = 7;
 // The reader always takes this many tiles (the file has no size fields).
 constexpr int MapFileWidth = 512;
 constexpr int MapFileHeight = 150;
-// Largest blob length a reader accepts.
-constexpr uint64_t MapFileMaxBlobLength = 0xFFFFFFFFull;
+// Largest blob length a reader accepts: the largest water state of the map's grid.
+constexpr uint64_t MapFileCellsPerTile = 8;
+constexpr uint64_t MapFileMaxBlobLength =
+    tn::LargestWaterStateBytes(MapFileWidth * MapFileCellsPerTile, MapFileHeight * MapFileCellsPerTile);
+constexpr int MapFileLayerCount = 4;
+// The largest map file of any version: header, tile layers, the old cell layers (versions 0 and 1), the
+// blob length and the largest blob. A larger file is no map and is refused before anything is read.
+constexpr uint64_t MapFileLargestSize =
+    MapFileHeaderSize + uint64_t(MapFileLayerCount) * MapFileWidth * MapFileHeight * 2 +
+    uint64_t(MapFileWidth) * MapFileHeight * MapFileCellsPerTile * MapFileCellsPerTile * MapFileOldCellBytes + 8 +
+    MapFileMaxBlobLength;
 
 // What the last Map::load found at its path.
 enum class MapFileStatus {
