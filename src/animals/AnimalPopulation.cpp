@@ -2,6 +2,7 @@
 #include "animals/AnimalPopulation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "world/quality/WaterQualityRecords.h"
 #include "world/state/BlobStream.h"
@@ -9,7 +10,15 @@
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
 
-void AnimalPopulation::save(BlobWriter& out) const {
+namespace {
+// The nearest value of low <= v < high (a value that is no number: low).
+double NearestInWorld(double v, double low, double high) {
+  if (!(v >= low)) return low;
+  return v < high ? v : std::nextafter(high, low);
+}
+}  // namespace
+
+void AnimalPopulation::save(BlobWriter& out, int width, int height) const {
   out.put<uint32_t>(rng.state);
   out.put<double>(arrivalClock);
   out.put<uint32_t>(uint32_t(animals.size()));
@@ -18,18 +27,18 @@ void AnimalPopulation::save(BlobWriter& out) const {
     out.put<int32_t>(a.variant);
     out.put<uint32_t>(a.id);
     out.put<uint8_t>(uint8_t((a.female ? 1 : 0) | (a.facingLeft ? 2 : 0)));
-    out.put<double>(a.x);
-    out.put<double>(a.y);
-    out.put<double>(a.water);
-    out.put<double>(a.seedAmount);
+    out.putLoadable(a.x, columnInWorld(a.x, width), NearestInWorld(a.x, -2.0, width + 2.0));
+    out.putLoadable(a.y, rowInWorld(a.y, height), NearestInWorld(a.y, 0.0, double(height)));
+    out.putWater(a.water, tn::SoundStoredAmount(a.water));
+    out.putWater(a.seedAmount, tn::SoundStoredAmount(a.seedAmount));
     out.put<uint32_t>(a.seedGenome);
     out.put<double>(a.seedTimer);
     out.put<double>(a.food);
     out.put<double>(a.age);
     out.put<double>(a.thirstTime);
     out.put<double>(a.hungerTime);
-    out.put<int32_t>(a.homeX);
-    out.put<int32_t>(a.homeY);
+    out.putLoadable<int32_t>(a.homeX, homeInGrid(a.homeX, width), -1);
+    out.putLoadable<int32_t>(a.homeY, homeInGrid(a.homeY, height), -1);
     out.put<double>(a.breedTime);
     out.put<int32_t>(a.breedPeriod);
   }
@@ -114,7 +123,7 @@ void AnimalPopulation::drain(double& water) {
 }
 
 void AnimalPopulation::saveGrazing(BlobWriter& out, const GrazingMap& grazing) const {
-  tn::WritePairs<int32_t>(grazing, out);
+  tn::WritePairs<int32_t>(grazing, out, tn::PairValue::Level);
 }
 
 bool AnimalPopulation::loadGrazing(BlobReader& in, int64_t keyLimit, GrazingMap& grazing) {

@@ -72,8 +72,9 @@ class AnimalPopulation : private AnimalFields {
   // Bytes one stored animal takes in the water-state blob.
   static constexpr size_t StoredRecordSize = 109;
 
-  // Writes the animals block of the water-state blob. Cannot fail.
-  void save(BlobWriter& out) const;
+  // Writes the animals block of the water-state blob for a grid of width x height cells. Cannot fail:
+  // a field the reader would refuse is written as the nearest value it takes (a home: none).
+  void save(BlobWriter& out, int width, int height) const;
   // Reads the animals block. On a short read, a count that is negative, beyond the bytes left or above
   // MaxAnimals, or a value that is no number the list stays
   // as it was and the result is false; on success the list, the arrival clock and the generator are
@@ -116,8 +117,12 @@ class AnimalPopulation : private AnimalFields {
   // Whether a stored position can belong to a live animal of a grid of that size: inside the rows, and
   // at most 2 cells beyond a side edge, where a leaving bird is removed.
   static bool positionInWorld(double x, double y, int width, int height) {
-    return x >= -2.0 && x < width + 2.0 && y >= 0.0 && y < double(height);
+    return columnInWorld(x, width) && rowInWorld(y, height);
   }
+  static bool columnInWorld(double x, int width) { return x >= -2.0 && x < width + 2.0; }
+  static bool rowInWorld(double y, int height) { return y >= 0.0 && y < double(height); }
+  // A home is a cell of the grid or -1 (none), each coordinate on its own.
+  static bool homeInGrid(int32_t home, int size) { return home >= -1 && home < size; }
   // Water held by the animals: body water and carried seeds.
   double totalWater() const;
   void addWater(WaterStatistics& stats) const;

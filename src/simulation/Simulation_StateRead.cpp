@@ -122,8 +122,8 @@ std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blo
   StateHeader header;
   if (!readHeader(in, *this, broken7, header)) return std::string(tn::kStateNotReadable);
 
-  auto amount = [](double v) { return std::isfinite(v) && std::fabs(v) <= tn::kLargestAmount; };
-  const bool complete = amount(header.reservoir) && amount(header.compensation) && amount(header.baseline) && readChunks(in, *this, header.chunkCount) &&
+  const bool complete = tn::SoundBook(header.reservoir) && tn::SoundBook(header.compensation) &&
+                        tn::SoundBook(header.baseline) && readChunks(in, *this, header.chunkCount) &&
                         readSections(in, *this, header.version) && storedRecordsInRange() && !in.failed() &&
                         in.atEnd();
   // Blobs of this program's version promise a closed balance; older programs booked their stores
@@ -148,9 +148,8 @@ std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blo
 }
 
 bool Simulation::storedRecordsInRange() const {
-  const int tilesWide = core.gridWidth() / Map::CellsPerTile;
-  const int tilesHigh = core.gridHeight() / Map::CellsPerTile;
-  auto onMap = [&](int32_t column, int32_t row) { return column >= 0 && row >= 0 && column < tilesWide && row < tilesHigh; };
+  const tn::StoredTiles tiles{core.gridWidth() / Map::CellsPerTile, core.gridHeight() / Map::CellsPerTile};
+  auto onMap = [&](int32_t column, int32_t row) { return tiles.holds(column, row); };
   for (const Plant& p : plants.records()) {
     if (!onMap(p.tileX, p.tileY)) return false;
   }
@@ -160,15 +159,16 @@ bool Simulation::storedRecordsInRange() const {
   for (const auto& [pump, parcels] : core.hoses()) {
     if (!onMap(pump.first, pump.second)) return false;
     for (const HoseParcel& parcel : parcels) {
-      if (!(parcel.amount >= 0.0)) return false;
+      if (!tn::SoundStoredAmount(parcel.amount)) return false;
     }
   }
   // An animal stands in the world, its home is a cell of the grid or -1 (none); its water cannot be
   // negative.
   for (const Animal& a : animals.members()) {
     if (!AnimalPopulation::positionInWorld(a.x, a.y, core.gridWidth(), core.gridHeight())) return false;
-    if (a.homeX < -1 || a.homeY < -1 || a.homeX >= core.gridWidth() || a.homeY >= core.gridHeight()) return false;
-    if (!(a.water >= 0.0) || !(a.seedAmount >= 0.0)) return false;
+    if (!AnimalPopulation::homeInGrid(a.homeX, core.gridWidth())) return false;
+    if (!AnimalPopulation::homeInGrid(a.homeY, core.gridHeight())) return false;
+    if (!tn::SoundStoredAmount(a.water) || !tn::SoundStoredAmount(a.seedAmount)) return false;
   }
   return true;
 }

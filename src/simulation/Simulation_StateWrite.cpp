@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/map/Map.h"
 #include "simulation/Simulation.h"
 #include "world/pumps/HoseParcelSection.h"
 #include "world/state/WaterStateFormat.h"
@@ -16,20 +17,12 @@ bool differsFromZero(T value) {
   return !(value == T(0));
 }
 
-// The reader refuses a cell value no sound world holds, so it is written as 0 and counted: one broken
-// cell must not make the whole saved world unloadable.
-float Loadable(float value, bool sound, int& replaced) {
-  if (sound) return value;
-  ++replaced;
-  return 0.0f;
-}
-
 // The reader refuses a state of this version whose stores miss its baseline by more than the
 // tolerance; a world whose balance is already open (taken from an older program's blob, or drifted)
 // is saved with the baseline at its present total, so the file loads again, and the gap is logged.
-// A non-finite total (a broken cell, written as 0) leaves the baseline as it is.
-double LoadableBaseline(const Simulation& ca) {
-  const double total = WorldWaterTotal(ca);
+// When water of a store had to be replaced, the present total is the water the file holds.
+double LoadableBaseline(const Simulation& ca, const BlobWriter& w) {
+  const double total = w.waterReplaced() ? w.storedWater() : WorldWaterTotal(ca);
   const double gap = ca.core.waterBaseline() - total;
   if (!std::isfinite(gap) || std::fabs(gap) <= kWaterBalanceTolerance) return ca.core.waterBaseline();
   TN_LOG(LogWarn, "Water state: the balance is open by %.6g; saved with the baseline at the present total", gap);
@@ -45,9 +38,11 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
   w.put<uint32_t>(uint32_t(core.gridWidth()));
   w.put<uint32_t>(uint32_t(core.gridHeight()));
   w.put<uint32_t>(tn::kWaterStateChunkSize);
-  w.put<double>(core.reservoirWater());
-  w.put<double>(core.reservoirCompensationTerm());
-  w.put<double>(LoadableBaseline(*this));
+  w.putWater(core.reservoirWater(), tn::SoundBook(core.reservoirWater()));
+  w.putWater(core.reservoirCompensationTerm(), tn::SoundBook(core.reservoirCompensationTerm()));
+  // The baseline follows what the file holds, known once every store is written.
+  const size_t baselineAt = w.size();
+  w.put<double>(0.0);
 
   // Chunks holding any water or momentum, row-major.
   std::vector<int32_t> written;
@@ -65,7 +60,6 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
     }
   }
   w.put<uint32_t>(uint32_t(written.size()));
-  int replaced = 0;
   for (int32_t key : written) {
     const int cx = key % core.chunkGridWidth();
     const int cy = key / core.chunkGridWidth();
@@ -75,31 +69,39 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
     const int y1 = std::min(core.gridHeight(), WaterCore::ChunkSize * cy + WaterCore::ChunkSize);
     for (int y = WaterCore::ChunkSize * cy; y < y1; ++y) {
       for (int x = WaterCore::ChunkSize * cx; x < x1; ++x) {
-        w.put<float>(Loadable(core.masses()[y][x], tn::SoundCellMass(core.masses()[y][x]), replaced));
-        w.put<float>(
-            Loadable(core.horizontalFluxes()[y][x], tn::SoundCellFlux(core.horizontalFluxes()[y][x]), replaced));
+        const float mass = core.masses()[y][x], flux = core.horizontalFluxes()[y][x];
+        w.putWater(mass, tn::SoundCellMass(mass));
+        w.putLoadable(flux, tn::SoundCellFlux(flux), 0.0f);
       }
     }
   }
 
+  const tn::StoredTiles tiles{core.gridWidth() / Map::CellsPerTile, core.gridHeight() / Map::CellsPerTile};
   weather.clouds().save(w);
-  plants.save(w);
-  weather.saveDrops(w);
+  plants.save(w, tiles);
+  weather.saveDrops(w, core.gridWidth(), core.gridHeight());
   w.put<double>(core.yearClockNow());
-  tn::WriteHoseSection(core.hoses(), w);
+  tn::WriteHoseSection(core.hoses(), w, tiles);
 
   soil.saveMoisture(w);
   weather.saveVapour(w);
-  w.put<double>(core.totalTimeNow());
-  fungi.save(w);
+  w.putLoadable(core.totalTimeNow(), core.totalTimeNow() >= 0.0, 0.0);
+  fungi.save(w, tiles);
   snowIce.saveSnow(w);
-  w.put<int64_t>(int64_t(core.yearsCounted()));
+  w.putLoadable<int64_t>(core.yearsCounted(), core.yearsCounted() >= 1, 1);
   snowIce.saveIce(w);
-  animals.save(w);
+  animals.save(w, core.gridWidth(), core.gridHeight());
   animals.saveGrazingMaps(w);
   saveDirtState(w);
   core.saveTemperatureState(w);
-  if (replaced + w.replaced() > 0) {
-    TN_LOG(LogWarn, "Water state: %d values that were no sound numbers written as 0", replaced + w.replaced());
+
+  double baseline = LoadableBaseline(*this, w);
+  int replaced = w.replaced();
+  if (!tn::SoundBook(baseline)) {
+    const double total = w.storedWater();
+    baseline = tn::SoundBook(total) ? total : 0.0;
+    ++replaced;
   }
+  w.overwrite(baselineAt, baseline);
+  if (replaced > 0) TN_LOG(LogWarn, "Water state: values out of bounds replaced so that the file loads: %d", replaced);
 }

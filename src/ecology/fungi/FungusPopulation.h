@@ -9,6 +9,7 @@
 #include "ecology/fungi/FungusScene.h"
 #include "util/ScenePublisher.h"
 #include "world/core/XorShift32.h"
+#include "world/state/StoredTiles.h"
 
 class BlobReader;
 class BlobWriter;
@@ -79,8 +80,8 @@ class FungusPopulation : private FungusFields {
   // The cell info lines of the fungi on tile (tx, ty).
   void appendInfo(int tx, int ty, std::string& out) const;
 
-  // The fungus section of the water-state blob.
-  void save(BlobWriter& out) const;
+  // The fungus section of the water-state blob; a fungus off the map's tiles is written on the nearest one.
+  void save(BlobWriter& out, const tn::StoredTiles& tiles) const;
   // Reads the fungus section. A short read, a negative count or one above the limit, a value that is no number or a negative
   // size leaves the population unchanged: false. On success the spores are gone.
   bool load(BlobReader& in);

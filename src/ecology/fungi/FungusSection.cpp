@@ -30,15 +30,15 @@ bool readFungus(BlobReader& in, Fungus& f) {
 }
 }  // namespace
 
-void FungusPopulation::save(BlobWriter& out) const {
+void FungusPopulation::save(BlobWriter& out, const tn::StoredTiles& tiles) const {
   out.put<uint32_t>(generator.state);
   out.put<uint32_t>(uint32_t(fungi.size()));
   for (const Fungus& f : fungi) {
-    out.put<int32_t>(f.tileX);
-    out.put<int32_t>(f.tileY);
+    out.putLoadable(f.tileX, tiles.holdsColumn(f.tileX), tiles.nearestColumn(f.tileX));
+    out.putLoadable(f.tileY, tiles.holdsRow(f.tileY), tiles.nearestRow(f.tileY));
     out.put<int32_t>(f.kind);
     out.put<int32_t>(f.seed);
-    out.put<double>(f.size);
+    tn::PutWaterAmount(out, f.size);
     out.put<double>(f.age);
     out.put<double>(f.dryTime);
     out.put<double>(f.floodedTime);

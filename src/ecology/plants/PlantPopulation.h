@@ -12,6 +12,7 @@
 #include "ecology/plants/PlantScene.h"
 #include "ecology/plants/PlantSeedTiles.h"
 #include "ecology/plants/PlantTileIndex.h"
+#include "world/state/StoredTiles.h"
 #include "util/ScenePublisher.h"
 #include "world/core/SimulationViews.h"
 #include "world/core/XorShift32.h"
@@ -164,8 +165,9 @@ class PlantPopulation : private PlantFields {
   void takeEvents(std::vector<SeedTileEvent>& list);
   void copyMarks(std::vector<PlantMarkView>& list);
 
-  // The plant section of the water-state blob, newest form.
-  void save(BlobWriter& out) const;
+  // The plant section of the water-state blob, newest form; a plant off the map's tiles is written on
+  // the nearest one.
+  void save(BlobWriter& out, const tn::StoredTiles& tiles) const;
   // Reads the plant section of a blob of that version. A short read, a negative count, a value that
   // is no number or a negative water leaves the population unchanged: false.
   bool load(BlobReader& in, int version);

@@ -68,14 +68,14 @@ bool readSeed(BlobReader& in, Seed& s) {
 }
 }  // namespace
 
-void PlantPopulation::save(BlobWriter& out) const {
+void PlantPopulation::save(BlobWriter& out, const tn::StoredTiles& tiles) const {
   out.put<uint32_t>(generator.state);
   out.put<uint32_t>(uint32_t(plants.size()));
   out.put<uint32_t>(uint32_t(Plant::ShapeCellCount));
   for (const Plant& p : plants) {
-    out.put<int32_t>(p.tileX);
-    out.put<int32_t>(p.tileY);
-    out.put<double>(p.absorbedWater);
+    out.putLoadable(p.tileX, tiles.holdsColumn(p.tileX), tiles.nearestColumn(p.tileX));
+    out.putLoadable(p.tileY, tiles.holdsRow(p.tileY), tiles.nearestRow(p.tileY));
+    tn::PutWaterAmount(out, p.absorbedWater);
     out.put<double>(p.health);
     out.put<double>(p.dryTime);
     out.put<double>(p.floodedTime);
@@ -88,13 +88,13 @@ void PlantPopulation::save(BlobWriter& out) const {
     out.put<double>(p.seedWait);
     out.put<double>(p.age);
     out.put<uint8_t>(p.deadWood ? 1 : 0);
-    out.put<double>(p.wood);
+    tn::PutAmount(out, p.wood);
     out.put<double>(p.decay);
-    out.put<double>(p.reserve);
+    tn::PutWaterAmount(out, p.reserve);
     out.put<uint8_t>(p.thirsty ? 1 : 0);
     out.put<uint8_t>(uint8_t(p.layer));
     out.put<double>(p.insects);
-    out.put<double>(p.nutrient);
+    tn::PutAmount(out, p.nutrient);
   }
   out.put<uint32_t>(uint32_t(seeds.size()));
   for (const Seed& s : seeds) {
@@ -102,7 +102,7 @@ void PlantPopulation::save(BlobWriter& out) const {
     out.put<double>(s.y);
     out.put<double>(s.vx);
     out.put<double>(s.vy);
-    out.put<double>(s.water);
+    tn::PutWaterAmount(out, s.water);
     out.put<uint32_t>(s.genome);
     out.put<uint8_t>(s.floating ? 1 : 0);
     out.put<double>(s.age);

@@ -92,14 +92,18 @@ void SnowIceState::appendSnowInfo(int x, int y, int gridWidth, std::string& out)
   }
 }
 
-void SnowIceState::saveSnow(BlobWriter& out) const { tn::WritePairs<int32_t>(snowCover.piles, out); }
+void SnowIceState::saveSnow(BlobWriter& out) const {
+  tn::WritePairs<int32_t>(snowCover.piles, out, tn::PairValue::Amount);
+}
 
 bool SnowIceState::loadSnow(BlobReader& in, int64_t cells) {
   return tn::ReadPairs(in, cells, tn::PairValue::Amount,
                        [&](int32_t cell, double water) { snowCover.piles[cell] = water; });
 }
 
-void SnowIceState::saveIce(BlobWriter& out) const { tn::WritePairs<int32_t>(iceCover.ice, out); }
+void SnowIceState::saveIce(BlobWriter& out) const {
+  tn::WritePairs<int32_t>(iceCover.ice, out, tn::PairValue::Amount);
+}
 
 bool SnowIceState::loadIce(BlobReader& in, int64_t cells, const std::function<void(int32_t key)>& freeze) {
   return tn::ReadPairs(in, cells, tn::PairValue::Amount, [&](int32_t cell, double water) {

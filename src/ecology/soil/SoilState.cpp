@@ -127,7 +127,7 @@ void SoilState::saveMoisture(BlobWriter& out) const {
   for (size_t tile = 0; tile < soilMoisture.size(); ++tile) {
     if (soilMoisture[tile] == 0.0) continue;
     out.put<uint32_t>(uint32_t(tile));
-    out.put<double>(soilMoisture[tile]);
+    out.putWater(soilMoisture[tile], tn::SoundStoredAmount(soilMoisture[tile]));
   }
 }
 

@@ -14,10 +14,18 @@ constexpr size_t kCloudBytes = 49;
 // The old record is the field list without size and target size: 4 x 8 + 1 bytes.
 constexpr size_t kOldCloudBytes = 33;
 
+// A cloud stands on the ring of the layer's columns.
+bool SoundCloudX(double x, int32_t width) { return x >= 0.0 && x < double(width); }
+
+// The pixel scroll is an int32: a scroll beyond it cannot come from a running world.
+bool SoundCloudScroll(double scroll, int32_t pixelSize) {
+  return IsStorableNumber(scroll) && std::fabs(std::floor(double(pixelSize) * scroll)) < 2147483647.0;
+}
+
 bool readCloud(BlobReader& in, int version, int32_t width, Cloud& cloud) {
   using tn::ReadAmount;
   using tn::ReadFinite;
-  if (!ReadFinite(in, cloud.x) || !(cloud.x >= 0.0 && cloud.x < double(width))) return false;
+  if (!ReadFinite(in, cloud.x) || !SoundCloudX(cloud.x, width)) return false;
   if (!ReadAmount(in, cloud.water) || !ReadFinite(in, cloud.speed) || !ReadFinite(in, cloud.rainCharge)) return false;
   if (!tn::ReadFlag(in, cloud.fresh)) return false;
   if (version <= kLastVersionWithoutCloudSize) {
@@ -32,13 +40,13 @@ bool readCloud(BlobReader& in, int version, int32_t width, Cloud& cloud) {
 void CloudLayer::save(BlobWriter& out) const {
   out.put<uint32_t>(uint32_t(width));
   out.put<int64_t>(driftCounter);
-  out.put<double>(scroll);
+  out.putLoadable(scroll, SoundCloudScroll(scroll, pixelSize), 0.0);
   out.put<uint32_t>(generator.state);
-  for (double value : cover) out.put<double>(value);
+  for (double value : cover) tn::PutAmount(out, value);
   out.put<uint32_t>(uint32_t(clouds.size()));
   for (const Cloud& cloud : clouds) {
-    out.put<double>(cloud.x);
-    out.put<double>(cloud.water);
+    out.putLoadable(cloud.x, SoundCloudX(cloud.x, width), 0.0);
+    tn::PutWaterAmount(out, cloud.water);
     out.put<double>(cloud.speed);
     out.put<double>(cloud.rainCharge);
     out.put<uint8_t>(cloud.fresh ? 1 : 0);
@@ -54,9 +62,8 @@ bool CloudLayer::load(BlobReader& in, int version) {
   uint32_t storedGenerator = 0;
   if (!in.get(storedWidth) || storedWidth != uint32_t(width)) return false;
   if (!in.get(storedDrift) || !tn::ReadFinite(in, storedScroll) || !in.get(storedGenerator)) return false;
-  // The pixel scroll is an int32: a scroll beyond it cannot come from a running world.
+  if (!SoundCloudScroll(storedScroll, pixelSize)) return false;
   const double pixelScrollValue = std::floor(double(pixelSize) * storedScroll);
-  if (!(std::fabs(pixelScrollValue) < 2147483647.0)) return false;
 
   std::vector<double> storedCover(static_cast<size_t>(width));
   for (double& value : storedCover) {

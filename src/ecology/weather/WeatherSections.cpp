@@ -1,6 +1,7 @@
 // Writing and reading the drop and vapour sections of the water-state blob.
 #include "ecology/weather/WeatherSections.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "world/state/WaterStateFormat.h"
@@ -15,25 +16,38 @@ constexpr uint8_t kDropSnow = 2;
 constexpr double kFastestDrop = 1000.0;
 
 // A drop of a sound world: about the grid (drops leave it and are lost within a tick) and not faster
-// than any weather throws one.
+// than any weather throws one. Each bound is a span a coordinate or speed lies in.
+struct DropSpan {
+  double low, high;
+  bool holds(double v) const { return v >= low && v <= high; }
+  // The nearest value in the span; a value that is no number: 0, which every span holds.
+  double nearest(double v) const { return std::isnan(v) ? 0.0 : std::clamp(v, low, high); }
+};
+DropSpan DropColumns(int32_t width) { return {-double(width), 2.0 * double(width)}; }
+DropSpan DropRows(int32_t height) { return {-double(height), 2.0 * double(height)}; }
+constexpr DropSpan kDropSpeeds = {-kFastestDrop, kFastestDrop};
+
 bool SoundDrop(const FallingDrop& drop, int32_t width, int32_t height) {
-  const double w = width, h = height;
-  return drop.x >= -w && drop.x <= 2.0 * w && drop.y >= -h && drop.y <= 2.0 * h && std::fabs(drop.vx) <= kFastestDrop &&
-         std::fabs(drop.vy) <= kFastestDrop;
+  return DropColumns(width).holds(drop.x) && DropRows(height).holds(drop.y) && kDropSpeeds.holds(drop.vx) &&
+         kDropSpeeds.holds(drop.vy);
+}
+
+void PutInSpan(BlobWriter& out, double value, const DropSpan& span) {
+  out.putLoadable(value, span.holds(value), span.nearest(value));
 }
 }  // namespace
 
-void WriteDropSection(const std::vector<FallingDrop>& drops, BlobWriter& out) {
+void WriteDropSection(const std::vector<FallingDrop>& drops, BlobWriter& out, int32_t width, int32_t height) {
   uint32_t count = 0;
   for (const FallingDrop& drop : drops) count += drop.splash ? 0 : 1;
   out.put<uint32_t>(count);
   for (const FallingDrop& drop : drops) {
     if (drop.splash) continue;
-    out.put<double>(drop.x);
-    out.put<double>(drop.y);
-    out.put<double>(drop.vx);
-    out.put<double>(drop.vy);
-    out.put<double>(drop.water);
+    PutInSpan(out, drop.x, DropColumns(width));
+    PutInSpan(out, drop.y, DropRows(height));
+    PutInSpan(out, drop.vx, kDropSpeeds);
+    PutInSpan(out, drop.vy, kDropSpeeds);
+    PutWaterAmount(out, drop.water);
     out.put<uint8_t>(uint8_t((drop.snow ? kDropSnow : 0) | (drop.drip ? kDropDrip : 0)));
   }
 }
@@ -60,7 +74,7 @@ bool ReadDropSection(BlobReader& in, std::vector<FallingDrop>& drops, int32_t wi
 
 void WriteVapourSection(const std::vector<double>& vapour, BlobWriter& out) {
   out.put<uint32_t>(uint32_t(vapour.size()));
-  for (double value : vapour) out.put<double>(value);
+  for (double value : vapour) PutWaterAmount(out, value);
 }
 
 bool ReadVapourSection(BlobReader& in, std::vector<double>& vapour) {

@@ -10,7 +10,8 @@
 namespace tn {
 
 // u32 n, then per drop that is no splash particle: f64 x, y, vx, vy, water, u8 flags (1 drip, 2 snow).
-void WriteDropSection(const std::vector<FallingDrop>& drops, BlobWriter& out);
+// A value the reader would refuse is written as the nearest one it takes (a position or speed) or 0 (water).
+void WriteDropSection(const std::vector<FallingDrop>& drops, BlobWriter& out, int32_t width, int32_t height);
 // Appends the stored drops as fresh falling drops. Fails on a short read, a value that is no number,
 // a negative water, a drop far outside the grid of width x height cells or faster than 1000 cells a tick.
 bool ReadDropSection(BlobReader& in, std::vector<FallingDrop>& drops, int32_t width, int32_t height);

@@ -115,7 +115,9 @@ void WeatherState::clearDropDirt() {
   for (FallingDrop& drop : drops) std::fill(std::begin(drop.dirt), std::end(drop.dirt), 0.0);
 }
 
-void WeatherState::saveDrops(BlobWriter& out) const { tn::WriteDropSection(drops, out); }
+void WeatherState::saveDrops(BlobWriter& out, int32_t width, int32_t height) const {
+  tn::WriteDropSection(drops, out, width, height);
+}
 
 bool WeatherState::loadDrops(BlobReader& in, int32_t width, int32_t height) {
   return tn::ReadDropSection(in, drops, width, height);

@@ -81,7 +81,7 @@ class WeatherState : private WeatherFields {
 
   // Blob pieces: the drops and the vapour store. Readers fail on a short read or a value that is
   // no amount; the cloud layer reads and writes its own section.
-  void saveDrops(BlobWriter& out) const;
+  void saveDrops(BlobWriter& out, int32_t width, int32_t height) const;
   bool loadDrops(BlobReader& in, int32_t width, int32_t height);
   void saveVapour(BlobWriter& out) const;
   bool loadVapour(BlobReader& in);

@@ -4,14 +4,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/state/WaterStateFormat.h"
+
 namespace tn {
 namespace {
 
 bool GetCount(BlobReader& in, int32_t& count, int64_t limit, size_t recordBytes) {
   return in.getCount(count, recordBytes) && count <= limit;
 }
-bool GetAmount(BlobReader& in, float& value) { return in.get(value) && std::isfinite(value) && value >= 0.0f; }
-bool GetAmount(BlobReader& in, double& value) { return in.getFinite(value) && value >= 0.0; }
+// The bounds the reader checks and the writer keeps: a cell's amount within what a store holds, an amount
+// of the air, the hoses or the earth a number not negative, an oxygen level within 0..2 (none stored: 1).
+bool SoundDirtAmount(double value) { return SoundStoredAmount(value); }
+bool SoundOxygenLevel(double level) { return level >= 0.0 && level <= 2.0; }
+double NearestOxygenLevel(double level) { return std::isnan(level) ? 1.0 : std::clamp(level, 0.0, 2.0); }
+
+bool GetAmount(BlobReader& in, float& value) { return in.get(value) && SoundDirtCellAmount(value); }
+bool GetAmount(BlobReader& in, double& value) { return in.getFinite(value) && SoundDirtAmount(value); }
 
 int LayersOfVersion(int version) { return version <= 20 ? 2 : version == 21 ? 3 : 4; }
 
@@ -58,20 +66,23 @@ void WriteDirtSection(BlobWriter& out, const DirtAccounts& a, const std::vector<
     out.put(static_cast<uint32_t>(chunkKeys[c]));
     const DirtChunk& chunk = *chunkRecords[c];
     for (const auto& layer : chunk.amount)
-      for (float value : layer) out.put(value);
-    for (float value : chunk.deposit) out.put(value);
+      for (float value : layer) out.putLoadable(value, SoundDirtCellAmount(value), 0.0f);
+    for (float value : chunk.deposit) out.putLoadable(value, SoundDirtCellAmount(value), 0.0f);
   }
   for (const std::vector<DirtValues>* list : {&dropDirt, &parcelDirt}) {
     PutCount(out, list->size());
     for (const DirtValues& values : *list)
-      for (double value : values) out.put(value);
+      for (double value : values) out.putLoadable(value, SoundDirtAmount(value), 0.0);
   }
-  for (const auto* pairs : {&oxygen, &soilNutrient}) {
-    PutCount(out, pairs->size());
-    for (const auto& [key, value] : *pairs) {
-      out.put(static_cast<uint32_t>(key));
-      out.put(value);
-    }
+  PutCount(out, oxygen.size());
+  for (const auto& [key, level] : oxygen) {
+    out.put(static_cast<uint32_t>(key));
+    out.putLoadable(level, SoundOxygenLevel(level), NearestOxygenLevel(level));
+  }
+  PutCount(out, soilNutrient.size());
+  for (const auto& [key, value] : soilNutrient) {
+    out.put(static_cast<uint32_t>(key));
+    out.putLoadable(value, SoundDirtAmount(value), 0.0);
   }
 }
 
@@ -111,7 +122,7 @@ bool ReadDirtSection(BlobReader& in, int version, const DirtSectionLimits& limit
       int32_t key = 0;
       double level = 0;
       if (!in.get(key) || key < 0 || key >= limits.chunkCount) return false;
-      if (!in.getFinite(level) || level < 0.0 || level > 2.0) return false;
+      if (!in.getFinite(level) || !SoundOxygenLevel(level)) return false;
       content.oxygen.emplace_back(key, level);
     }
   }

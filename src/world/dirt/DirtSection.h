@@ -37,7 +37,8 @@ struct DirtSectionLimits {
   int32_t tileCount = 0;    // map tiles
 };
 
-// Appends the version-24 section. Oxygen entries and soil tiles are written as given (the caller sorts).
+// Appends the version-24 section. Oxygen entries and soil tiles are written in the given order (the caller
+// sorts); a value the reader would refuse is written as 0 (an oxygen level: the nearest one), counted.
 void WriteDirtSection(BlobWriter& out, const DirtAccounts& accounts, const std::vector<int32_t>& chunkKeys,
                       const std::vector<const DirtChunk*>& chunkRecords, const std::vector<DirtValues>& dropDirt,
                       const std::vector<DirtValues>& parcelDirt,
@@ -47,8 +48,8 @@ void WriteDirtSection(BlobWriter& out, const DirtAccounts& accounts, const std::
 // Reads the section of a blob of the given version. Returns false at
 // the first failed read or value out of range: a count below 0 or beyond its limit or the bytes left, a
 // chunk key outside the grid or named twice, a drop or parcel count unlike the limits, a tile or oxygen key
-// outside its range, an amount that is negative or not finite, an oxygen level outside 0..2, an account
-// that is not finite. What was read until then stays in content.
+// outside its range, an amount that is negative or not finite, a cell's amount beyond what a store holds,
+// an oxygen level outside 0..2, an account that is not finite. What was read until then stays in content.
 bool ReadDirtSection(BlobReader& in, int version, const DirtSectionLimits& limits, DirtSectionContent& content);
 
 }  // namespace tn

@@ -1,20 +1,22 @@
 // Writing and reading the hose section of the water-state blob.
 #include "world/pumps/HoseParcelSection.h"
 
+#include "world/state/WaterStateFormat.h"
+
 namespace tn {
 namespace {
 constexpr size_t kEntryHeaderBytes = 12;  // column, row, parcel count
 constexpr size_t kParcelBytes = 16;       // amount, end index, delay
 }  // namespace
 
-void WriteHoseSection(const HoseMap& hoses, BlobWriter& out) {
+void WriteHoseSection(const HoseMap& hoses, BlobWriter& out, const StoredTiles& tiles) {
   out.put<uint32_t>(static_cast<uint32_t>(hoses.size()));
   for (const auto& [key, queue] : hoses) {
-    out.put<uint32_t>(static_cast<uint32_t>(key.first));
-    out.put<uint32_t>(static_cast<uint32_t>(key.second));
+    out.putLoadable<int32_t>(key.first, tiles.holdsColumn(key.first), tiles.nearestColumn(key.first));
+    out.putLoadable<int32_t>(key.second, tiles.holdsRow(key.second), tiles.nearestRow(key.second));
     out.put<uint32_t>(static_cast<uint32_t>(queue.size()));
     for (const HoseParcel& parcel : queue) {
-      out.put<double>(parcel.amount);
+      out.putWater(parcel.amount, SoundStoredAmount(parcel.amount));
       out.put<uint32_t>(static_cast<uint32_t>(parcel.end));
       out.put<uint32_t>(static_cast<uint32_t>(parcel.delay));
     }

@@ -30,7 +30,7 @@ void WriteTemperatureSection(BlobWriter& out, const std::vector<TemperatureChunk
   for (size_t i = 0; i < records.size(); ++i) {
     if (records[i] == nullptr) continue;
     out.put(uint32_t(i));
-    for (float t : records[i]->temperature) out.put(StorableTemperature(t));
+    for (float t : records[i]->temperature) out.putLoadable(t, SoundTemperature(t), StorableTemperature(t));
   }
 }
 

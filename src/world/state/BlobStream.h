@@ -40,12 +40,45 @@ class BlobWriter {
     std::memcpy(out_.data() + at, &value, sizeof(T));
   }
 
+  // A value the reader would refuse is written as the replacement the reader takes, and counted, so a
+  // world that reached it still saves a file that loads.
+  template <class T>
+  void putLoadable(T value, bool loadable, T replacement) {
+    if (!loadable && numbers_ == Numbers::Storable) {
+      value = replacement;
+      ++replaced_;
+    }
+    put(value);
+  }
+
+  // Water of a store: written as putLoadable does and added up as written, so the baseline can follow
+  // what the file holds when a store's water had to be replaced.
+  template <class T>
+  void putWater(T value, bool loadable, T replacement = T(0)) {
+    const bool ok = (loadable && IsStorableNumber(value)) || numbers_ == Numbers::AsGiven;
+    if (!ok) waterReplaced_ = true;
+    putLoadable(value, ok, replacement);
+    storedWater_ += double(ok ? value : replacement);
+  }
+
+  // Overwrites a value written before (at the byte offset that size() gave), uncounted and unchecked.
+  template <class T>
+  void overwrite(size_t at, T value) {
+    static_assert(std::is_arithmetic_v<T>);
+    std::memcpy(out_.data() + at, &value, sizeof(T));
+  }
+
+  size_t size() const { return out_.size(); }
   int replaced() const { return replaced_; }
+  bool waterReplaced() const { return waterReplaced_; }
+  double storedWater() const { return storedWater_; }
 
  private:
   std::vector<uint8_t>& out_;
   Numbers numbers_;
   int replaced_ = 0;
+  bool waterReplaced_ = false;
+  double storedWater_ = 0.0;
 };
 
 // Reads fail (and keep failing) once a value would run past the end.

@@ -54,14 +54,26 @@ inline constexpr double kLargestAmount = 1e9;
 inline constexpr float kLargestCellValue = 1e4f;
 inline constexpr float kMostNegativeCellMass = -1.0f;
 
-// An amount of water (or dirt): a number, not negative, not beyond what a world holds.
-inline bool ReadAmount(BlobReader& in, double& value) {
-  return in.getFinite(value) && value >= 0.0 && value <= kLargestAmount;
-}
-
+// The reader's bounds, which the writer keeps too (NaN fails each). An amount of water (or dirt): not
+// negative, not beyond what a world holds.
+inline bool SoundAmount(double value) { return value >= 0.0 && value <= kLargestAmount; }
+// The header's books (reservoir, compensation, baseline), which may stand below 0.
+inline bool SoundBook(double value) { return value >= -kLargestAmount && value <= kLargestAmount; }
+// An amount of a store kept as key and value pairs, or in a hose: a number not negative.
+inline bool SoundStoredAmount(double value) { return value >= 0.0 && IsStorableNumber(value); }
 // A cell value the reader takes.
 inline bool SoundCellMass(float mass) { return mass >= kMostNegativeCellMass && mass <= kLargestCellValue; }
 inline bool SoundCellFlux(float flux) { return flux >= -kLargestCellValue && flux <= kLargestCellValue; }
+// The dirt of one cell (each layer, and the mud settled below it): like any store, bounded by what a
+// world holds, so one damaged value cannot open the dirt balance by orders of magnitude.
+inline bool SoundDirtCellAmount(float amount) { return amount >= 0.0f && double(amount) <= kLargestAmount; }
+
+inline bool ReadAmount(BlobReader& in, double& value) { return in.getFinite(value) && SoundAmount(value); }
+
+// Writes an amount as the reader takes it: one out of bounds as 0, counted.
+inline void PutAmount(BlobWriter& out, double value) { out.putLoadable(value, SoundAmount(value), 0.0); }
+// The same for an amount that is water: added up for the baseline.
+inline void PutWaterAmount(BlobWriter& out, double value) { out.putWater(value, SoundAmount(value)); }
 
 // A byte read as a flag: any non-zero value is 1.
 inline bool ReadFlag(BlobReader& in, uint8_t& flag) {

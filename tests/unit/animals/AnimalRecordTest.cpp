@@ -73,7 +73,7 @@ TEST(AnimalRecord, BlockLayoutIsSixteenBytesThenOneHundredNineAnimal) {
   AnimalsOf(pop).animals = {a, a};
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
-  pop.save(out);
+  pop.save(out, 400, 300);
   ASSERT_EQ(bytes.size(), 16u + 2u * 109u);
   EXPECT_EQ(ReadAt<uint32_t>(bytes, 0), 0x01020304u);
   EXPECT_EQ(ReadAt<double>(bytes, 4), 2.5);
@@ -103,7 +103,7 @@ TEST(AnimalRecord, LoadRefusesMoreThanTheLimitEvenWhenTheBytesAreThere) {
     AnimalsOf(source).animals.resize(size_t(count));
     std::vector<uint8_t> bytes;
     BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
-    source.save(out);
+    source.save(out, 400, 300);
     AnimalPopulation target;
     BlobReader in(bytes);
     EXPECT_EQ(target.load(in), loads) << count;

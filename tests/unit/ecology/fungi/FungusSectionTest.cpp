@@ -13,7 +13,7 @@ namespace {
 std::vector<uint8_t> Saved(const FungusPopulation& population) {
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
-  population.save(out);
+  population.save(out, tn::StoredTiles{64, 32});
   return bytes;
 }
 

@@ -29,7 +29,7 @@ TEST(PlantSection, RecordsTake402BytesAPlantAnd53ASeed) {
 
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
-  population.save(out);
+  population.save(out, tn::StoredTiles{64, 32});
   ASSERT_EQ(bytes.size(), 12u + 402u + 4u + 53u);
   EXPECT_EQ(At<uint32_t>(bytes, 0), 0x01020304u);
   EXPECT_EQ(At<uint32_t>(bytes, 4), 1u);

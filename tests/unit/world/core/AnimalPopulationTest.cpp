@@ -50,7 +50,7 @@ std::vector<uint8_t> OneRecordBlock(int32_t kind, uint32_t id) {
   AnimalsOf(source).animals.push_back(Sample(0, 5));
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
-  source.save(out);
+  source.save(out, 400, 300);
   std::memcpy(bytes.data() + 16, &kind, 4);
   std::memcpy(bytes.data() + 24, &id, 4);
   return bytes;
@@ -66,7 +66,7 @@ TEST(AnimalBlock, SaveThenLoadKeepsTheStoredFields) {
   AnimalsOf(source).animals.push_back(Sample(AnimalFish, 78));
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
-  source.save(out);
+  source.save(out, 400, 300);
   EXPECT_EQ(bytes.size(), 4u + 8u + 4u + 2u * 109u);
 
   AnimalPopulation target;
@@ -113,7 +113,7 @@ TEST(AnimalBlock, EmptyListStillSetsClockAndGenerator) {
   AnimalsOf(source).arrivalClock = 5.0;
   std::vector<uint8_t> bytes;
   BlobWriter out(bytes, BlobWriter::Numbers::AsGiven);
-  source.save(out);
+  source.save(out, 400, 300);
   AnimalPopulation target;
   AnimalsOf(target).animals.push_back(Animal{});
   BlobReader in(bytes);

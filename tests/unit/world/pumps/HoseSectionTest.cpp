@@ -12,7 +12,7 @@ namespace {
 std::vector<uint8_t> Written(const HoseMap& hoses) {
   std::vector<uint8_t> blob;
   BlobWriter out(blob, BlobWriter::Numbers::AsGiven);
-  tn::WriteHoseSection(hoses, out);
+  tn::WriteHoseSection(hoses, out, tn::StoredTiles{64, 32});
   return blob;
 }
 

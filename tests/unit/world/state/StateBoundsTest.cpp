@@ -42,6 +42,15 @@ const FieldEdit kFieldEdits[] = {
     {"drop position 1e14", [](FixtureValues& f) { f.dropX = 1e14; }, true},
     {"drop position just outside the grid", [](FixtureValues& f) { f.dropX = -3.0; }, false},
     {"animal seed 1e300", [](FixtureValues& f) { f.animalSeed = 1e300; }, true},
+    // A cell's dirt, layer by layer: one flipped bit must not open the dirt balance by 1e29.
+    {"dirt cells as a world holds them", [](FixtureValues& f) { f.dirtChunk = true; }, false},
+    {"cell mud 1e29", [](FixtureValues& f) { f.dirtChunk = true, f.dirtCell[DirtMud] = 1e29f; }, true},
+    {"cell organic matter 1e29", [](FixtureValues& f) { f.dirtChunk = true, f.dirtCell[DirtOrganic] = 1e29f; }, true},
+    {"cell nutrient 1e29", [](FixtureValues& f) { f.dirtChunk = true, f.dirtCell[DirtNutrient] = 1e29f; }, true},
+    {"cell nutrient 1e6", [](FixtureValues& f) { f.dirtChunk = true, f.dirtCell[DirtNutrient] = 1e6f; }, false},
+    {"cell algae 1e29", [](FixtureValues& f) { f.dirtChunk = true, f.dirtCell[DirtAlgae] = 1e29f; }, true},
+    {"cell algae 1e9", [](FixtureValues& f) { f.dirtChunk = true, f.dirtCell[DirtAlgae] = 1e9f; }, false},
+    {"settled mud 1e29", [](FixtureValues& f) { f.dirtChunk = true, f.dirtDeposit = 1e29f; }, true},
 };
 
 TEST(StateBounds, EachEditIsRefusedOrLivesThroughTicksAndASaveAndLoad) {

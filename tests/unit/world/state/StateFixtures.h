@@ -50,6 +50,10 @@ struct FixtureValues {
   double fishLevel = 1.7, meadowLevel = -0.2, mouseLevel = 0.5;
   double mudAdded = 0.75, dropMud = 0.002;
   int32_t dirtDropCount = 1;
+  // One dirt chunk (the water's chunk) whose first cell holds these amounts per layer and settled mud.
+  bool dirtChunk = false;
+  float dirtCell[4] = {0.02f, 0.01f, 0.005f, 0.001f};
+  float dirtDeposit = 0.3f;
   int32_t temperatureCount = 1;
   int32_t temperatureIndex = 4, secondTemperatureIndex = -1;  // -1: one record only
   float temperature = 12.0f;
@@ -179,7 +183,14 @@ inline std::vector<uint8_t> BuildFixture(int version, const FixtureValues& f = F
     for (int k = 0; k < layers; ++k) {
       for (int a = 0; a < accounts; ++a) w.put<double>(k == 0 && a == addedAt ? f.mudAdded : 0.0);
     }
-    w.put<uint32_t>(0);  // dirt chunks
+    w.put<uint32_t>(f.dirtChunk ? 1 : 0);
+    if (f.dirtChunk) {
+      w.put<int32_t>(4);  // chunk (1, 1) of the 3 x 2 chunks
+      for (int k = 0; k < layers; ++k)
+        for (int i = 0; i < 256; ++i) w.put<float>(i == 0 ? f.dirtCell[k] : 0.0f);
+      if (version >= 19)
+        for (int i = 0; i < 256; ++i) w.put<float>(i == 0 ? f.dirtDeposit : 0.0f);
+    }
     w.put<int32_t>(f.dirtDropCount);
     for (int d = 0; d < f.dirtDropCount; ++d) {
       for (int k = 0; k < layers; ++k) w.put<double>(k == 0 ? f.dropMud : 0.0);

@@ -1,0 +1,183 @@
+// A world holding a value the reader refuses still saves a state that loads: the writer writes the
+// replacement the reader takes and logs how many it wrote.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "../map/MapTestSupport.h"
+#include "StateAccess.h"
+#include "StateTestSupport.h"
+#include "world/state/WaterStatistics.h"
+
+namespace tn::test {
+namespace {
+
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr const char* kReplacedLine = "Water state: values out of bounds replaced so that the file loads: ";
+
+struct OutOfBounds {
+  const char* name;
+  std::function<void(Simulation&)> set;           // puts the value into a rich world
+  std::function<double(const Simulation&)> read;  // the same field after the reload
+  double replacement;
+};
+
+FallingDrop& FirstDrop(Simulation& ca) { return WeatherOf(ca.weather).drops[0]; }
+const FallingDrop& FirstDrop(const Simulation& ca) { return WeatherOf(ca.weather).drops[0]; }
+Animal& TheHare(Simulation& ca) { return AnimalsOf(ca.animals).animals[0]; }
+const Animal& TheHare(const Simulation& ca) { return AnimalsOf(ca.animals).animals[0]; }
+float& MudCell(Simulation& ca, int layer) { return CoreOf(ca.core).dirtChunks[4]->amount[layer][4 * 16 + 3]; }
+float MudCell(const Simulation& ca, int layer) { return CoreOf(ca.core).dirtChunks[4]->amount[layer][4 * 16 + 3]; }
+Cloud& FirstCloud(Simulation& ca) { return CloudsOf(WeatherOf(ca.weather).cloudLayer).clouds[0]; }
+const Cloud& FirstCloud(const Simulation& ca) { return CloudsOf(WeatherOf(ca.weather).cloudLayer).clouds[0]; }
+
+void SetMass(Simulation& ca, float mass) {
+  CoreOf(ca.core).cellMass[20][10] = mass;
+  CoreOf(ca.core).cellMassNext[20][10] = mass;
+}
+
+const OutOfBounds kOutOfBounds[] = {
+    {"cell mass 1e30", [](Simulation& ca) { SetMass(ca, 1e30f); },
+     [](const Simulation& ca) { return double(CoreOf(ca.core).cellMass[20][10]); }, 0.0},
+    {"cell mass not a number", [](Simulation& ca) { SetMass(ca, std::numeric_limits<float>::quiet_NaN()); },
+     [](const Simulation& ca) { return double(CoreOf(ca.core).cellMass[20][10]); }, 0.0},
+    {"cell flux -1e5", [](Simulation& ca) { CoreOf(ca.core).horizontalFlux[20][10] = -1e5f; },
+     [](const Simulation& ca) { return double(CoreOf(ca.core).horizontalFlux[20][10]); }, 0.0},
+    {"reservoir 1e12", [](Simulation& ca) { CoreOf(ca.core).reservoir = 1e12; },
+     [](const Simulation& ca) { return CoreOf(ca.core).reservoir; }, 0.0},
+    {"compensation -2e9", [](Simulation& ca) { CoreOf(ca.core).reservoirCompensation = -2e9; },
+     [](const Simulation& ca) { return CoreOf(ca.core).reservoirCompensation; }, 0.0},
+    {"cloud cover -0.5", [](Simulation& ca) { CloudsOf(WeatherOf(ca.weather).cloudLayer).cover[2] = -0.5; },
+     [](const Simulation& ca) { return CloudsOf(WeatherOf(ca.weather).cloudLayer).cover[2]; }, 0.0},
+    {"cloud outside the ring", [](Simulation& ca) { FirstCloud(ca).x = 7.0; },
+     [](const Simulation& ca) { return FirstCloud(ca).x; }, 0.0},
+    {"cloud water 2e9", [](Simulation& ca) { FirstCloud(ca).water = 2e9; },
+     [](const Simulation& ca) { return FirstCloud(ca).water; }, 0.0},
+    {"cloud scroll beyond the pixel scroll",
+     [](Simulation& ca) { CloudsOf(WeatherOf(ca.weather).cloudLayer).scroll = 1e12; },
+     [](const Simulation& ca) { return CloudsOf(WeatherOf(ca.weather).cloudLayer).scroll; }, 0.0},
+    {"plant beyond the map's right edge", [](Simulation& ca) { PlantsOf(ca.plants).plants[0].tileX = 9; },
+     [](const Simulation& ca) { return double(ca.plants.records()[0].tileX); }, 4.0},
+    {"plant water 1e10", [](Simulation& ca) { PlantsOf(ca.plants).plants[0].absorbedWater = 1e10; },
+     [](const Simulation& ca) { return ca.plants.records()[0].absorbedWater; }, 0.0},
+    {"plant reserve -1", [](Simulation& ca) { PlantsOf(ca.plants).plants[0].reserve = -1.0; },
+     [](const Simulation& ca) { return ca.plants.records()[0].reserve; }, 0.0},
+    {"dead wood -0.8", [](Simulation& ca) { PlantsOf(ca.plants).plants[1].wood = -0.8; },
+     [](const Simulation& ca) { return ca.plants.records()[1].wood; }, 0.0},
+    {"plant nutrient 5e9", [](Simulation& ca) { PlantsOf(ca.plants).plants[0].nutrient = 5e9; },
+     [](const Simulation& ca) { return ca.plants.records()[0].nutrient; }, 0.0},
+    {"seed water -0.1", [](Simulation& ca) { PlantsOf(ca.plants).seeds[0].water = -0.1; },
+     [](const Simulation& ca) { return ca.plants.seedsInFlight()[0].water; }, 0.0},
+    {"drop far to the right", [](Simulation& ca) { FirstDrop(ca).x = 1e6; },
+     [](const Simulation& ca) { return FirstDrop(ca).x; }, 80.0},
+    {"drop far above", [](Simulation& ca) { FirstDrop(ca).y = -1e6; },
+     [](const Simulation& ca) { return FirstDrop(ca).y; }, -24.0},
+    {"drop position not a number", [](Simulation& ca) { FirstDrop(ca).x = kNotANumber; },
+     [](const Simulation& ca) { return FirstDrop(ca).x; }, 0.0},
+    {"drop too fast", [](Simulation& ca) { FirstDrop(ca).vy = 5000.0; },
+     [](const Simulation& ca) { return FirstDrop(ca).vy; }, 1000.0},
+    {"drop water -0.01", [](Simulation& ca) { FirstDrop(ca).water = -0.01; },
+     [](const Simulation& ca) { return FirstDrop(ca).water; }, 0.0},
+    {"hose parcel -0.5", [](Simulation& ca) { CoreOf(ca.core).hoseMap[{1, 0}][0].amount = -0.5; },
+     [](const Simulation& ca) { return CoreOf(ca.core).hoseMap.at({1, 0})[0].amount; }, 0.0},
+    {"pump below the map",
+     [](Simulation& ca) {
+       auto& hoses = CoreOf(ca.core).hoseMap;
+       hoses[{3, 7}] = hoses.at({3, 2});
+       hoses.erase({3, 2});
+     },
+     [](const Simulation& ca) { return double(CoreOf(ca.core).hoseMap.count({3, 2})); }, 1.0},
+    {"soil moisture -1", [](Simulation& ca) { SoilOf(ca.soil).soilMoisture[7] = -1.0; },
+     [](const Simulation& ca) { return SoilOf(ca.soil).soilMoisture[7]; }, 0.0},
+    {"vapour 1e10", [](Simulation& ca) { WeatherOf(ca.weather).vapour[3] = 1e10; },
+     [](const Simulation& ca) { return WeatherOf(ca.weather).vapour[3]; }, 0.0},
+    {"total time -5", [](Simulation& ca) { CoreOf(ca.core).totalTimeUnits = -5.0; },
+     [](const Simulation& ca) { return CoreOf(ca.core).totalTimeUnits; }, 0.0},
+    {"fungus above the map", [](Simulation& ca) { FungiOf(ca.fungi).fungi[0].tileY = -2; },
+     [](const Simulation& ca) { return double(FungiOf(ca.fungi).fungi[0].tileY); }, 0.0},
+    {"fungus size -0.2", [](Simulation& ca) { FungiOf(ca.fungi).fungi[0].size = -0.2; },
+     [](const Simulation& ca) { return FungiOf(ca.fungi).fungi[0].size; }, 0.0},
+    {"snow -0.4", [](Simulation& ca) { SnowOf(ca.snowIce).piles[2 * 40 + 9] = -0.4; },
+     [](const Simulation& ca) { return SnowOf(ca.snowIce).piles.at(2 * 40 + 9); }, 0.0},
+    {"year 0", [](Simulation& ca) { CoreOf(ca.core).yearCount = 0; },
+     [](const Simulation& ca) { return double(CoreOf(ca.core).yearCount); }, 1.0},
+    {"ice not a number", [](Simulation& ca) { IceOf(ca.snowIce).ice[21 * 40 + 1] = kNotANumber; },
+     [](const Simulation& ca) { return IceOf(ca.snowIce).ice.at(21 * 40 + 1); }, 0.0},
+    {"animal far to the right", [](Simulation& ca) { TheHare(ca).x = 1e9; },
+     [](const Simulation& ca) { return TheHare(ca).x; }, std::nextafter(42.0, 0.0)},
+    {"animal above the grid", [](Simulation& ca) { TheHare(ca).y = -3.0; },
+     [](const Simulation& ca) { return TheHare(ca).y; }, 0.0},
+    {"animal home outside the grid", [](Simulation& ca) { TheHare(ca).homeX = 500; },
+     [](const Simulation& ca) { return double(TheHare(ca).homeX); }, -1.0},
+    {"animal water -0.3", [](Simulation& ca) { TheHare(ca).water = -0.3; },
+     [](const Simulation& ca) { return TheHare(ca).water; }, 0.0},
+    {"cell mud 1e29", [](Simulation& ca) { MudCell(ca, DirtMud) = 1e29f; },
+     [](const Simulation& ca) { return double(MudCell(ca, DirtMud)); }, 0.0},
+    {"cell nutrient -1", [](Simulation& ca) { MudCell(ca, DirtNutrient) = -1.0f; },
+     [](const Simulation& ca) { return double(MudCell(ca, DirtNutrient)); }, 0.0},
+    {"settled mud 1e30", [](Simulation& ca) { CoreOf(ca.core).dirtChunks[4]->deposit[15 * 16] = 1e30f; },
+     [](const Simulation& ca) { return double(CoreOf(ca.core).dirtChunks[4]->deposit[15 * 16]); }, 0.0},
+    {"drop dirt -1", [](Simulation& ca) { WeatherOf(ca.weather).drops[1].dirt[DirtMud] = -1.0; },
+     [](const Simulation& ca) { return WeatherOf(ca.weather).drops[1].dirt[DirtMud]; }, 0.0},
+    {"earth nutrient not a number", [](Simulation& ca) { SoilOf(ca.soil).earthNutrient[9] = kNotANumber; },
+     [](const Simulation& ca) { return SoilOf(ca.soil).earthNutrient[9]; }, 0.0},
+    {"oxygen 5", [](Simulation& ca) { CoreOf(ca.core).oxygenMap[3] = 5.0; },
+     [](const Simulation& ca) { return CoreOf(ca.core).oxygenMap.at(3); }, 2.0},
+    {"temperature 5000", [](Simulation& ca) { CoreOf(ca.core).temperatureChunks[4]->temperature[1] = 5000.0f; },
+     [](const Simulation& ca) { return double(CoreOf(ca.core).temperatureChunks[4]->temperature[1]); }, 1000.0},
+};
+
+TEST(StateWriterBounds, EachValueOutOfBoundsIsSavedAsItsReplacementAndCounted) {
+  for (const OutOfBounds& c : kOutOfBounds) {
+    SCOPED_TRACE(c.name);
+    StateWorld saved;
+    BuildRichState(*saved.ca);
+    c.set(*saved.ca);
+    std::vector<uint8_t> blob;
+    {
+      LogCapture log;
+      saved.ca->saveState(blob);
+      EXPECT_NE(log.text().find(std::string("warn: ") + kReplacedLine + "1\n"), std::string::npos) << log.text();
+    }
+    StateWorld loaded;
+    LogCapture quiet;
+    ASSERT_TRUE(loaded.ca->loadState(blob)) << quiet.text();
+    EXPECT_EQ(c.read(*loaded.ca), c.replacement);
+    // Saved again, the world holds nothing out of bounds: nothing is replaced.
+    std::vector<uint8_t> again;
+    LogCapture second;
+    loaded.ca->saveState(again);
+    EXPECT_EQ(second.text().find(kReplacedLine), std::string::npos) << second.text();
+  }
+}
+
+TEST(StateWriterBounds, ASoundWorldReplacesNothing) {
+  StateWorld w;
+  BuildRichState(*w.ca);
+  std::vector<uint8_t> blob;
+  LogCapture log;
+  w.ca->saveState(blob);
+  EXPECT_EQ(log.text(), "");
+}
+
+// Water replaced changes what the file holds: the baseline follows it, so the file loads balanced.
+TEST(StateWriterBounds, ReplacedWaterMovesTheBaselineToWhatTheFileHolds) {
+  StateWorld saved;
+  BuildRichState(*saved.ca);
+  const double total = WorldWaterTotal(*saved.ca);
+  FirstCloud(*saved.ca).water = 2e9;
+  std::vector<uint8_t> blob;
+  LogCapture log;
+  saved.ca->saveState(blob);
+  StateWorld loaded;
+  ASSERT_TRUE(loaded.ca->loadState(blob)) << log.text();
+  EXPECT_NEAR(CoreOf(loaded.ca->core).balanceBaseline, total - 12.0, 1e-6);
+  EXPECT_NEAR(CoreOf(loaded.ca->core).balanceBaseline, WorldWaterTotal(*loaded.ca), 1e-6);
+  EXPECT_NE(log.text().find("Water state: the balance is open by"), std::string::npos) << log.text();
+}
+
+}  // namespace
+}  // namespace tn::test
