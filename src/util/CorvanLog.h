@@ -8,12 +8,13 @@ enum CorvanLogLevel { LogError = 1, LogWarn = 2, LogInfo = 4 };
 
 // Writes the level word, then the formatted text; flushes. Returns the result of the flush.
 int CorvanLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Writes "YYYY.MM.DD hh:mm:ss.mmm" (local time) without flushing.
+// Writes "YYYY-MM-DD hh:mm:ss.mmm" (local time, the style of the --log file's other lines) without flushing.
 void CorvanLogTimestamp();
 // Makes stream the log stream (standard output until then, and again after null). Returns 1.
 int CorvanSetLogFile(FILE* stream);
 
-// One whole log line: time stamp, " file:line: function ", level word, message, newline.
+// One whole log line: time stamp, " file:line: function ", level word, message, newline; the file is
+// named from the project's folders on (SourceName).
 // The four pieces are written under one lock, so lines from two threads never interleave.
 void CorvanLogLine(const char* file, int line, const char* function, int level, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
@@ -24,6 +25,10 @@ struct LogTime {
   int year, month, day, hour, minute, second, millisecond;
 };
 using LogClock = LogTime (*)();
+// An absolute source path from the last "/src/", "/tests/", "/tools/" or "/bench/" on
+// ("src/world/map/MapFile.cpp"), else its bare file name: log lines do not carry the folder the program
+// was built in. A relative name is returned as it is.
+const char* SourceName(const char* file);
 // The local time from one reading of the system clock.
 LogTime SystemLogTime();
 // Makes the time stamp read clock (null: the system clock again). Lets tests fix the time.

@@ -1,6 +1,7 @@
 // Loading a plug-in library with boost.dll: the start-up plug-in and the one run by a console command.
 #include "ui/plugin/Plugin.h"
 
+#include <SDL_log.h>
 #include <boost/dll/import.hpp>
 #include <elf.h>
 #include <sys/stat.h>
@@ -75,12 +76,12 @@ std::shared_ptr<PluginApi> ImportPlugin(const std::string& path, std::string& fa
 void LoadStartPlugin(const CanvasCallbacks* callbacks) {
   const std::string path = PlainPluginPath();
   if (!PathExists(path)) return;
-  std::printf("Found plugin '%s'\n", path.c_str());
-  std::fflush(stdout);
+  // SDL's log, so that with --log these lines carry their time stamps like every other.
+  SDL_Log("Found plugin '%s'", path.c_str());
   std::string failure;
   g_plugin = ImportPlugin(path, failure);
   if (!g_plugin) {
-    std::fprintf(stderr, "Plugin '%s' not loaded: %s\n", path.c_str(), failure.c_str());
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Plugin '%s' not loaded: %s", path.c_str(), failure.c_str());
     return;
   }
   g_plugin->attach(callbacks);
