@@ -5,8 +5,6 @@ namespace {
 
 bool SecondWordIsWater(const CommandWords& words) { return words.size() >= 2 && words[1] == "water"; }
 bool SecondWordIsDraw(const CommandWords& words) { return words.size() >= 2 && words[1] == "draw"; }
-bool FourWords(const CommandWords& words) { return words.size() == 4; }
-bool ThreeWords(const CommandWords& words) { return words.size() == 3; }
 
 // Order matters: the first row whose word matches (and whose further test holds) runs.
 constexpr ConsoleCommand kCommands[] = {
@@ -29,8 +27,9 @@ constexpr ConsoleCommand kCommands[] = {
     {"plain", {"plain"}, nullptr, CommandPlain},
     {"speed", {"speed"}, nullptr, CommandSpeed},
     {"source", {"source"}, nullptr, CommandSource},
-    {"probe", {"probe"}, FourWords, CommandProbe},
-    {"info", {"info"}, ThreeWords, CommandInfo},
+    // Any count of words: a wrong call is answered with the usage, not run as Lua.
+    {"probe", {"probe"}, nullptr, CommandProbe},
+    {"info", {"info"}, nullptr, CommandInfo},
     {"heat", {"heat"}, nullptr, CommandHeat},
     {"plant", {"plant"}, nullptr, CommandPlant},
     {"pump", {"pump"}, nullptr, CommandPump},

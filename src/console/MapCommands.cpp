@@ -178,6 +178,10 @@ CommandResult CommandClear(CommandCall& call) {
     map.rebuildCellMasks();
   } else if (words.size() == 3 && words[1] == "ca") {
     const int32_t which = WordToInt(words[2]);
+    if (which != 0 && which != 1) {
+      console.print("Invalid CA (valid: 0-1)");
+      return CommandResult::GoOn;
+    }
     console.print("Clearing CA %d", which);
     if (which == 0) {
       std::fill(map.cellKind.begin(), map.cellKind.end(), uint8_t(0));

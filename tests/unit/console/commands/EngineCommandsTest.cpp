@@ -9,18 +9,21 @@ namespace {
 
 using EngineCommands = CommandsWorld;
 
-TEST_F(EngineCommands, SoundSwitchesAndClampsTheVolume) {
+TEST_F(EngineCommands, SoundSwitchesAndRefusesVolumesOutsideItsRange) {
   struct Case {
     const char* line;
     const char* reply;
   };
   const Case cases[] = {
       {"sound", "Water sound: on, volume 100%, loop 0.00, 0 drops played (no audio device)\n"},
-      {"sound 250", "Water sound: on, volume 100%, loop 0.00, 0 drops played (no audio device)\n"},
-      {"sound -5", "Water sound: on, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound 250", "Invalid volume (valid: on, off, 0-100)\n"},
+      {"sound -5", "Invalid volume (valid: on, off, 0-100)\n"},
       {"sound 37", "Water sound: on, volume 37%, loop 0.00, 0 drops played (no audio device)\n"},
       {"sound off", "Water sound: off, volume 37%, loop 0.00, 0 drops played (no audio device)\n"},
-      {"sound loud", "Water sound: off, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound loud", "Invalid volume (valid: on, off, 0-100)\n"},
+      {"sound 12.5", "Invalid volume (valid: on, off, 0-100)\n"},
+      {"sound 100", "Water sound: off, volume 100%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound 0", "Water sound: off, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
       {"sound on now", "Water sound: on, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;

@@ -170,11 +170,16 @@ TEST_F(SimulationCommands, AnimalCommandsAnswerEveryForm) {
   for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
 }
 
-TEST_F(SimulationCommands, ImmigrationIsOnOnlyForTheWordOn) {
-  run("animals immigration maybe");
+TEST_F(SimulationCommands, ImmigrationIsSwitchedByOnAndOffAndOtherWordsGetTheUsage) {
+  const char* usage = "Invalid animals (usage: animals [list | immigration on|off])\n";
+  run("animals immigration off");
   EXPECT_EQ(AnimalsOf(ca->animals).immigrationOn, 0);
   run("animals immigration on");
   EXPECT_EQ(AnimalsOf(ca->animals).immigrationOn, 1);
+  for (const char* line : {"animals immigration maybe", "animals immigration", "animals immigration on now"}) {
+    EXPECT_EQ(run(line), usage) << line;
+    EXPECT_EQ(AnimalsOf(ca->animals).immigrationOn, 1) << line;
+  }
 }
 
 TEST_F(SimulationCommands, AnimalsPrintsTheShortReportAndTheListOnlyForAnimalsList) {
@@ -208,16 +213,33 @@ TEST_F(SimulationCommands, DirtAndTempPrintTheSimulationsReply) {
   }
 }
 
-TEST_F(SimulationCommands, ProbeAndInfoNeedTheirWordCounts) {
-  EXPECT_EQ(run("probe 1 2"), "Unknown command: probe 1 2\n");
-  EXPECT_EQ(run("info 1"), "Unknown command: info 1\n");
-  EXPECT_EQ(run("info 1 2 3"), "Unknown command: info 1 2 3\n");
-  EXPECT_EQ(run("info -1 0"), "Cell -1,0 is outside the world (cells 0..63, 0..47)\n");
-  EXPECT_EQ(run("info 64 0"), "Cell 64,0 is outside the world (cells 0..63, 0..47)\n");
-  EXPECT_EQ(run("info 0 48"), "Cell 0,48 is outside the world (cells 0..63, 0..47)\n");
+TEST_F(SimulationCommands, ProbeAndInfoAnswerEveryWrongCallInOneLine) {
+  const Reply cases[] = {
+      {"probe 1 2", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
+      {"probe", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
+      {"probe 1 2 3 4", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
+      {"probe a 0 5", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
+      {"probe 1 0 5x", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
+      {"probe 1 0 99999999999", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
+      {"probe 9 5 2", "Invalid rows (the first row 5 lies below the last row 2)\n"},
+      {"probe 999 0 5", "Column 999 is outside the world (cells 0..63)\n"},
+      {"probe 9 48 60", "Rows 48 to 60 are outside the world (rows 0..47)\n"},
+      {"probe 9 -9 -1", "Rows -9 to -1 are outside the world (rows 0..47)\n"},
+      {"info", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
+      {"info 300", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
+      {"info 1 2 3", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
+      {"info abc def", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
+      {"info 1.5 2", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
+      {"info 1 +", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
+      {"info -1 0", "Cell -1,0 is outside the world (cells 0..63, 0..47)\n"},
+      {"info 64 0", "Cell 64,0 is outside the world (cells 0..63, 0..47)\n"},
+      {"info 0 48", "Cell 0,48 is outside the world (cells 0..63, 0..47)\n"},
+  };
+  for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
   EXPECT_EQ(run("info 63 47").rfind("Zelle: ", 0), 0u);
-  EXPECT_EQ(run("probe 999 0 5"), "");
+  EXPECT_EQ(run("info +3 -0").rfind("Zelle: ", 0), 0u);
   EXPECT_EQ(run("probe -3 0 0"), "computeHead 0.000 ms\n");
+  EXPECT_EQ(run("probe -3 5 2"), "computeHead 0.000 ms\n");  // the rows are a column probe's only
   setMass(9, 47, 0.5f);
   EXPECT_EQ(run("probe 9 46 99999999"),
             "y=46 g=0 m=0.0000 head=0.000 ex=0.0000 col=0+0 fxL=0.0000 fxR=0.0000\n"
