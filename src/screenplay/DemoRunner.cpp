@@ -124,9 +124,13 @@ void DemoRunner::update(uint32_t nowMs) {
     }
     if (state != DemoState::Running) return;
   }
-  // Without a finish step the program keeps running and the user takes over; a test mode ends.
+  // Without a finish step the program keeps running and the user takes over; a test mode ends and
+  // says why it did not pass.
   finish(DemoState::PlayedToEnd);
-  if (quitWhenDone) quitRequested = true;
+  if (quitWhenDone) {
+    SDL_Log("Demo: Das Drehbuch endete ohne finish");
+    quitRequested = true;
+  }
 }
 
 bool DemoRunner::advanceActiveStep() {

@@ -149,8 +149,11 @@ struct TestModeEnd {
   std::vector<std::string> arguments;  // "<file>" stands for the screenplay written from text
   std::string text;
   int status;
+  std::string message = "";  // a line the output must hold, when given
 };
 void PrintTo(const TestModeEnd& c, std::ostream* out) { *out << c.label; }
+
+const char* const kNoFinish = "Demo: Das Drehbuch endete ohne finish";
 
 class TestModeEndsE2E : public ::testing::TestWithParam<TestModeEnd> {};
 
@@ -166,13 +169,16 @@ TEST_P(TestModeEndsE2E, EndsWithItsStatusInsteadOfRunningOn) {
                                     "", kShortRunSeconds);
   EXPECT_EQ(result.status, GetParam().status) << result.out << result.err;
   EXPECT_FALSE(Contains(result.out + result.err, "Test mode: passed")) << result.out;
+  if (!GetParam().message.empty()) {
+    EXPECT_TRUE(Contains(result.out + result.err, GetParam().message)) << result.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TestModeEndsE2E,
-    ::testing::Values(TestModeEnd{"no finish", {"--demo", "<file>"}, "scene Eins\nwait 0.1\n", 1},
-                      TestModeEnd{"empty", {"--demo", "<file>"}, "", 1},
-                      TestModeEnd{"comments only", {"--demo", "<file>"}, "# nichts\n# zu tun\n", 1},
+    ::testing::Values(TestModeEnd{"no finish", {"--demo", "<file>"}, "scene Eins\nwait 0.1\n", 1, kNoFinish},
+                      TestModeEnd{"empty", {"--demo", "<file>"}, "", 1, kNoFinish},
+                      TestModeEnd{"comments only", {"--demo", "<file>"}, "# nichts\n# zu tun\n", 1, kNoFinish},
                       TestModeEnd{"cmd shutdown", {"--demo", "<file>"}, "cmd shutdown\nfinish\n", 1},
                       TestModeEnd{"os.exit", {"--demo", "<file>"}, "cmd \"os.exit()\"\nfinish\n", 1},
                       TestModeEnd{"folder", {"--demo", "<folder>"}, "", 2},
