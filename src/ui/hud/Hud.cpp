@@ -24,14 +24,18 @@ std::unique_ptr<TextLabel> HudLabel(int32_t x, int32_t y, int32_t width, int32_t
 Hud::Hud(int32_t windowWidth)
     : statusLabel(HudLabel(0, 0, 400, 100, {0, 0, 0, 160})),
       monitorLabel(HudLabel(windowWidth - 250, 93, 240, 190, {0, 0, 100, 128})),
-      clockLabel(HudLabel(10, 10, 340, 22, {0, 0, 0, 96})) {}
+      clockLabel(HudLabel(10, 10, 340, 22, {0, 0, 0, 96})) {
+  // The third column starts behind the widest value of the second, so "0: 0x0000" and "1: 0x0000"
+  // stay apart.
+  monitorLabel->setTabColumns(MonitorColumns);
+}
 
 Hud::~Hud() {
   if (minimapTexture_) SDL_DestroyTexture(minimapTexture_);
 }
 
 void Hud::placeMonitor(int32_t windowWidth, bool minimapShown) {
-  monitorLabel->place(windowWidth - 270, minimapShown ? 93 : 10, 260, 300);
+  monitorLabel->place(windowWidth - MonitorWidth - 10, minimapShown ? 93 : 10, MonitorWidth, 300);
 }
 
 void Hud::drawMinimap(CA& ca, const Map& map, int32_t windowWidth, SDL_Point viewOrigin, SDL_Point drawn) {

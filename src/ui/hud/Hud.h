@@ -4,6 +4,7 @@
 
 #include <SDL_rect.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,10 @@ struct SDL_Texture;
 
 class Hud {
  public:
+  // The monitor's tab columns: its values ("0: 0x0017 ") are wider than the common columns leave room for.
+  static constexpr std::array<int, 3> MonitorColumns = {0, 112, 204};
+  static constexpr int MonitorWidth = 300;
+
   explicit Hud(int32_t windowWidth);
   ~Hud();
   Hud(const Hud&) = delete;

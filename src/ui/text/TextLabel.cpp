@@ -104,7 +104,7 @@ void TextLabel::render(const std::string& text) {
     }
     std::vector<std::string> pieces = Split(line, '\t', true);
     for (std::size_t i = 0; i < pieces.size(); ++i)
-      BlitPiece(surface, font, pieces[i], colour, kTabColumns[i < 2 ? i : 2], y);
+      BlitPiece(surface, font, pieces[i], colour, tabColumns_[i < 2 ? i : 2], y);
   }
   TTF_CloseFont(font);
 

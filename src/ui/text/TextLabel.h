@@ -3,6 +3,7 @@
 
 #include <SDL_rect.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,8 @@ class TextLabel {
   void setPosition(int32_t x, int32_t y);
   // A channel of -1 is kept.
   void setBackground(int r, int g, int b, int a);
+  // Other column positions for tab-separated pieces (kTabColumns until then); applies from the next render.
+  void setTabColumns(const std::array<int, 3>& columns) { tabColumns_ = columns; }
 
   SDL_Texture* texture() const { return texture_; }
   const SDL_Rect& destination() const { return destination_; }
@@ -62,4 +65,5 @@ class TextLabel {
   int32_t fontSize_ = 14;
   int32_t x_ = 0, y_ = 0;
   int32_t width_ = 0, height_ = 0;
+  std::array<int, 3> tabColumns_{kTabColumns[0], kTabColumns[1], kTabColumns[2]};
 };

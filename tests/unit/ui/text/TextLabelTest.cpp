@@ -15,6 +15,7 @@
 #include "engine/EngineGlobals.h"
 #include "ui/text/LabelText.h"
 #include "engine/ProgramLog.h"
+#include "ui/hud/Hud.h"
 #include "ui/text/TextLabel.h"
 #include "ui/toolbar/ToolbarCaption.h"
 
@@ -154,6 +155,23 @@ TEST_F(LabelTest, TabsPlacePiecesAtZeroOneTwelveAndOneEightyFour) {
   std::vector<bool> columns = Used(Alpha(plain), 100, 22, true);
   EXPECT_FALSE(AnyIn(columns, 0, 3));
   EXPECT_TRUE(AnyIn(columns, 3, 8));
+}
+
+TEST_F(LabelTest, TheMonitorsColumnsKeepItsValuesApart) {
+  for (const char* line : {"  B-Layer \t0: 0x0000 \t1: 0x0000 (!)", "          \t2: 0x0000 \t3: 0x0000",
+                           "  Pixel-Offset: \tX1: 8188 \tY1: 2388", "  Max. Screen:  \tW: 8192 \tH: 8192"}) {
+    TextLabel label;
+    label.init(0, 0, Hud::MonitorWidth, 22, TextLabel::BuiltInFont, 14, {0, 0, 0, 0});
+    label.setTabColumns(Hud::MonitorColumns);
+    label.printf("%s", line);
+    std::vector<bool> columns = Used(Alpha(label), Hud::MonitorWidth, 22, true);
+    // A blank gap before each column, and the last piece ends inside the label.
+    EXPECT_FALSE(AnyIn(columns, Hud::MonitorColumns[1] - 4, Hud::MonitorColumns[1])) << line;
+    EXPECT_TRUE(AnyIn(columns, Hud::MonitorColumns[1], Hud::MonitorColumns[1] + 12)) << line;
+    EXPECT_FALSE(AnyIn(columns, Hud::MonitorColumns[2] - 4, Hud::MonitorColumns[2])) << line;
+    EXPECT_TRUE(AnyIn(columns, Hud::MonitorColumns[2], Hud::MonitorColumns[2] + 12)) << line;
+    EXPECT_FALSE(AnyIn(columns, Hud::MonitorWidth - 3, Hud::MonitorWidth)) << line;
+  }
 }
 
 TEST_F(LabelTest, AnEmptyLineKeepsItsPlace) {
