@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "util/BuildInfo.h"
 #include "screenplay/DemoRunner.h"
@@ -56,9 +57,14 @@ int main(int argc, char** argv) {
   tn::IgnoreFileSizeSignal();
   CommandLineOptions options;
   options.parse(argc, argv);
-  if (options.hasFlag("help")) {
+  if (WantsHelp(options)) {
     std::fputs(kUsageText, stdout);
     return kExitPassed;
+  }
+  // A mistyped or incomplete call ends here, before a log file or a window exists.
+  if (std::optional<StartRefusal> refusal = RefuseCall(options)) {
+    Report(*refusal);
+    return kExitInvalid;
   }
 
   std::string logPath = options.optionOr("log", "");
@@ -70,7 +76,8 @@ int main(int argc, char** argv) {
 
   std::string executableDir = ExecutableDir();
   if (executableDir.size() > 1 && executableDir.back() == '/') executableDir.pop_back();
-  StartPlan plan = PlanStart(options, CurrentEnvironment(executableDir));
+  const StartEnvironment environment = CurrentEnvironment(executableDir);
+  StartPlan plan = PlanStart(options, environment);
   if (plan.screenplayRefusal) {
     Report(*plan.screenplayRefusal);
     return kExitInvalid;
@@ -85,6 +92,7 @@ int main(int argc, char** argv) {
   g_engine = engine.get();
   engine->fullscreenWanted = plan.fullscreenWanted;
   if (!plan.mapPath.empty()) engine->mapPath = plan.mapPath;
+  engine->startDirectory = environment.workingDir.string();
   if (plan.windowSizeRefusal) {
     Report(*plan.windowSizeRefusal);
     return kExitInvalid;

@@ -27,6 +27,21 @@ std::string DirectoryText(const std::filesystem::path& dir) {
 
 constexpr int kMaxWindowSide = 8192;
 
+// Every option the program reads; any other name is a typing error.
+constexpr const char* kKnownOptions[] = {"help", "testmode", "log", "window", "window-size", "load", "demo", "demo-speed"};
+
+struct NeededArgument {
+  const char* option;
+  const char* what;
+};
+// The options that mean nothing without their argument, in the order they are checked.
+constexpr NeededArgument kNeededArguments[] = {{"load", "a map"}, {"demo", "a screenplay file"}, {"log", "a file"}};
+
+StartRefusal MissingArgument(const NeededArgument& needed) {
+  return StartRefusal{StartRefusal::Channel::StandardError,
+                      std::string("--") + needed.option + " needs " + needed.what + " (see --help)\n"};
+}
+
 // A run of digits as a number; std::nullopt when empty, not all digits or above the window limit.
 std::optional<int> ParseSide(const std::string& digits) {
   if (digits.empty()) return std::nullopt;
@@ -49,6 +64,7 @@ void CommandLineOptions::parse(int count, const char* const* words) {
       continue;
     }
     std::string name = word.substr(2);
+    names_.push_back(name);
     if (i + 1 < count && !StartsWithDashes(words[i + 1] ? words[i + 1] : "")) {
       options_[name] = words[i + 1] ? words[i + 1] : "";
       ++i;
@@ -73,11 +89,11 @@ std::string CommandLineOptions::optionOr(const std::string& name, const std::str
 
 const char* const kUsageText =
     "Usage: tarnvel [--window] [--window-size WIDTHxHEIGHT|fullscreen] [--load <map>]\n"
-    "               [--log <file>] [--testmode] [--demo <file> [--demo-speed F]] [--help]\n"
-    "  --load <map>  start with this map and save it there on exit;\n"
-    "                a bare name is data/maps/<map>.map, a name with a\n"
-    "                directory or .map is a path (default data/game.map),\n"
-    "                a missing map starts as an empty world\n"
+    "               [--log <file>] [--testmode] [--demo <file> [--demo-speed F]] [--help|-h]\n"
+    "  --load <map>  start with this map and save it there on exit\n"
+    "                (default data/game.map; if missing, the default landscape);\n"
+    "                a bare name is data/maps/<map>.map, a name with a /\n"
+    "                or .map is a path; a missing map starts empty\n"
     "  --window      start in a window of 1024x768 instead of fullscreen\n"
     "  --window-size start in a window of this size (1 to 8192 each) or\n"
     "                in fullscreen; overrides --window\n"
@@ -110,9 +126,32 @@ std::optional<double> ParseDemoSpeed(const std::string& text) {
   return speed;
 }
 
+bool WantsHelp(const CommandLineOptions& options) {
+  if (options.hasFlag("help")) return true;
+  for (const std::string& word : options.positionals())
+    if (word == "-h") return true;
+  return false;
+}
+
+std::optional<StartRefusal> RefuseCall(const CommandLineOptions& options) {
+  for (const std::string& name : options.names()) {
+    bool known = false;
+    for (const char* option : kKnownOptions) known = known || name == option;
+    if (!known) return StartRefusal{StartRefusal::Channel::StandardError, "Unknown option --" + name + " (see --help)\n"};
+  }
+  // A word with a single dash is no value (those follow their option) but an option this program lacks.
+  for (const std::string& word : options.positionals())
+    if (word.size() > 1 && word[0] == '-' && word != "-h")
+      return StartRefusal{StartRefusal::Channel::StandardError, "Unknown option " + word + " (see --help)\n"};
+  for (const NeededArgument& needed : kNeededArguments)
+    if (options.hasFlag(needed.option) || (options.hasOption(needed.option) && options.optionOr(needed.option, "").empty()))
+      return MissingArgument(needed);
+  return std::nullopt;
+}
+
 StartPlan PlanStart(const CommandLineOptions& options, const StartEnvironment& environment) {
   StartPlan plan;
-  plan.showHelp = options.hasFlag("help");
+  plan.showHelp = WantsHelp(options);
   if (plan.showHelp) return plan;
   plan.testMode = options.hasFlag("testmode");
   plan.logPath = options.optionOr("log", "");
@@ -123,7 +162,7 @@ StartPlan PlanStart(const CommandLineOptions& options, const StartEnvironment& e
       plan.screenplayPath = AbsoluteFrom(environment.workingDir, demo);
     } else {
       // Without a file there is nothing to play, and a test mode would never end.
-      plan.screenplayRefusal = StartRefusal{StartRefusal::Channel::StandardError, "--demo needs a screenplay file\n"};
+      plan.screenplayRefusal = MissingArgument(kNeededArguments[1]);
     }
   } else if (plan.testMode) {
     const std::filesystem::path& exe = environment.executableDir;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "engine/PassGate.h"
 #include "engine/RendererChoice.h"
 #include "engine/TimeLapse.h"
+#include "engine/WindowTitle.h"
 #include "platform/TerminationSignals.h"
 #include "ui/paint/AnimalSpriteSource.h"
 #include "ui/paint/MapScene.h"
@@ -161,7 +163,9 @@ void SetUpLanguage() {
 
 void TarnvelEngine::updateWindowTitle() {
   if (!g_window) return;
-  std::string title = std::string(DefaultTitle) + " - " + MapDisplayName(map_->currentPath);
+  std::error_code error;
+  const std::filesystem::path programDir = std::filesystem::current_path(error);
+  std::string title = std::string(DefaultTitle) + " - " + MapTitleName(map_->currentPath, programDir, startDirectory);
   SDL_SetWindowTitle(g_window, title.c_str());
 }
 

@@ -14,6 +14,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/FrameLoopState.h"
 #include "engine/ScreenTextures.h"
+#include "engine/StartMap.h"
 #include "ui/hud/Hud.h"
 #include "ui/mapdialog/MapDialogPanel.h"
 #include "ui/paint/ImageTexture.h"
@@ -124,6 +125,7 @@ class TarnvelEngine {
   std::vector<TileFrame> tileSizes;  // the atlas frames, one per tile kind
   bool fullscreenWanted = true;
   std::string mapPath = "data/game.map";
+  std::string startDirectory;  // where the program was started, for the window title's map name
   SDL_Point windowSize{1024, 768};
   DemoRunner* demoRunner = nullptr;  // not owned
   // The map of this run could not be written at the end: the program ends with status 1.
@@ -138,6 +140,9 @@ class TarnvelEngine {
   void loadPlugin();
   void destroyScreenTextures();
   void printConsoleBanner();
+  // Loads mapPath; a missing default map first becomes the default landscape. For a missing file, what
+  // the window is to say about it.
+  std::optional<MissingMapNotice> loadStartMap();
   void saveAndReleaseBuffers();
   // The exit save (none after a screenplay or of a map not read whole: the log says why); false when
   // it failed. lockHeld: the caller holds the simulation lock or borrowed its holder's (the watchdog).

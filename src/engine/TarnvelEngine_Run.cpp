@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "world/map/Map.h"
@@ -17,6 +19,8 @@
 #include "engine/EngineThreads.h"
 #include "platform/TerminationSignals.h"
 #include "screenplay/DemoRunner.h"
+#include "engine/WindowTitle.h"
+#include "ui/text/LabelText.h"
 #include "ui/paint/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
@@ -44,6 +48,20 @@ void TarnvelEngine::showMapInUse(const std::string& path) {
   showMessage(8, "\"%s\" nicht geladen: ein anderes laufendes Tarnvel benutzt diese Karte\n", MapDisplayName(path).c_str());
 }
 
+std::optional<MissingMapNotice> TarnvelEngine::loadStartMap() {
+  std::error_code error;
+  const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(mapPath, error));
+  // A missing default map is the way back to the default landscape: it is put in place and loaded.
+  const bool landscape = missing && mapPath == DefaultMapPath && InstallDefaultLandscape(DefaultLandscapePath, mapPath);
+  g_simulation.loadMap(mapPath);
+  if (!missing) return std::nullopt;
+  std::error_code cwdError;
+  MissingMapNotice notice =
+      NoticeOfMissingMap(MapTitleName(mapPath, std::filesystem::current_path(cwdError), startDirectory), landscape);
+  SDL_Log("%s", notice.console.c_str());
+  return notice;
+}
+
 void TarnvelEngine::run() {
   SetUpLanguage();
   std::atomic<int32_t> running{1};
@@ -55,13 +73,17 @@ void TarnvelEngine::run() {
   g_simulation.allocate();
   // A screenplay never saves its start map, so it also runs on a map another program holds.
   map_->lockFiles = !demoRunner;
-  g_simulation.loadMap(mapPath);
+  const std::optional<MissingMapNotice> notice = loadStartMap();
   map_->lockFiles = true;
   updateWindowTitle();
   fullscreen = false;
   clickTile = hoverTile = mousePos = {0, 0};
   printConsoleBanner();
   if (map_->loadStatus == MapFileStatus::Refused && map_->fileProblem == kMapInUseReason) showMapInUse(mapPath);
+  if (notice) {
+    g_console->print("%s", notice->console.c_str());
+    showMessage(10, "%s\n", Utf8ToLatin1(notice->window).c_str());
+  }
   if (fullscreenWanted && !fullscreen) toggleFullscreen();
   view.publish();
 

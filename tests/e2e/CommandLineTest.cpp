@@ -114,6 +114,42 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowSizeCall{{"--window-size", ""}, false}, WindowSizeCall{{"--window-size"}, false},
                       WindowSizeCall{{"--window-size", "4294967297x600"}, false}));
 
+struct RefusedCall {
+  std::vector<std::string> words;
+  std::string message;  // the whole of standard error
+};
+void PrintTo(const RefusedCall& c, std::ostream* out) {
+  for (const std::string& word : c.words) *out << "'" << word << "' ";
+}
+
+class RefusedCallE2E : public ::testing::TestWithParam<RefusedCall> {};
+
+TEST_P(RefusedCallE2E, EndsWithStatusTwoAndOneLineBeforeAnyWindow) {
+  tn::test::ProcessResult result = RunTarnvel(GetParam().words);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, GetParam().message);
+  EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedCallE2E,
+    ::testing::Values(RefusedCall{{"--bogus"}, "Unknown option --bogus (see --help)\n"},
+                      RefusedCall{{"-v", "--window"}, "Unknown option -v (see --help)\n"},
+                      // Test mode does not play the tour when the call is wrong.
+                      RefusedCall{{"--testmode", "--bogus"}, "Unknown option --bogus (see --help)\n"},
+                      RefusedCall{{"--load"}, "--load needs a map (see --help)\n"},
+                      RefusedCall{{"--load", "--window"}, "--load needs a map (see --help)\n"},
+                      RefusedCall{{"--demo"}, "--demo needs a screenplay file (see --help)\n"},
+                      RefusedCall{{"--testmode", "--demo"}, "--demo needs a screenplay file (see --help)\n"},
+                      RefusedCall{{"--log"}, "--log needs a file (see --help)\n"},
+                      RefusedCall{{"--log", "--window"}, "--log needs a file (see --help)\n"}));
+
+TEST(CommandLineE2E, ShortHelpPrintsTheUsage) {
+  tn::test::ProcessResult result = RunTarnvel({"-h"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.rfind("Usage: tarnvel [--window] ", 0), 0u);
+}
+
 TEST(CommandLineE2E, DemoSpeedMustBeAPositiveFactorWhenAScreenplayIsGiven) {
   std::string screenplay = WriteScreenplay("finish\n");
   for (const char* speed : {"0", "-2", "abc", "nan"}) {

@@ -65,7 +65,8 @@ bool RunningProgram::listens() {
 }
 
 std::vector<std::string> RunningProgram::Arguments(const std::string& mapPath, const ProgramSetup& setup) {
-  std::vector<std::string> arguments{"--window-size", "1024x768", "--load", mapPath};
+  std::vector<std::string> arguments{"--window-size", "1024x768"};
+  if (!mapPath.empty()) arguments.insert(arguments.end(), {"--load", mapPath});
   arguments.insert(arguments.end(), setup.arguments.begin(), setup.arguments.end());
   return arguments;
 }

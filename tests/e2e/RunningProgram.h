@@ -26,7 +26,7 @@ struct ProgramSetup {
 };
 
 // Starts the program with a 1024 x 768 window on the dummy video and audio drivers, the map at mapPath
-// and its own free TCP port. The constructor returns once the program listens on that port (or has
+// (none: the program's default map) and its own free TCP port. The constructor returns once the program listens on that port (or has
 // ended): a port that another program took in the meantime makes it start again on a new one, so no
 // test ever talks to another test's program. The destructor kills a program that is still running.
 class RunningProgram {

@@ -1,6 +1,8 @@
 // The command line: word sorting, the usage text and the start-up plan with its refusals.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,7 +67,7 @@ TEST(CommandLine, UsageTextNamesTheProgramAndEveryOption) {
     lines.push_back(text.substr(start, end - start));
   ASSERT_EQ(lines.size(), 16u);
   EXPECT_EQ(lines[0], "Usage: tarnvel [--window] [--window-size WIDTHxHEIGHT|fullscreen] [--load <map>]");
-  EXPECT_EQ(lines[1], "               [--log <file>] [--testmode] [--demo <file> [--demo-speed F]] [--help]");
+  EXPECT_EQ(lines[1], "               [--log <file>] [--testmode] [--demo <file> [--demo-speed F]] [--help|-h]");
   EXPECT_EQ(lines[6], "  --window      start in a window of 1024x768 instead of fullscreen");
   for (const char* option : {"--load", "--window", "--window-size", "--demo", "--log", "--testmode"})
     EXPECT_NE(text.find(std::string("  ") + option), std::string::npos) << option;
@@ -142,7 +144,7 @@ TEST(CommandLine, ScreenplayPathIsMadeAbsoluteAgainstTheStartingDirectory) {
   EXPECT_EQ(Plan({"--demo", "/tmp/x.demo"}).screenplayPath, "/tmp/x.demo");
   EXPECT_EQ(Plan({"--demo", ""}).screenplayPath, "");
   ASSERT_TRUE(Plan({"--demo", ""}).screenplayRefusal);
-  EXPECT_EQ(Plan({"--demo", ""}).screenplayRefusal->message, "--demo needs a screenplay file\n");
+  EXPECT_EQ(Plan({"--demo", ""}).screenplayRefusal->message, "--demo needs a screenplay file (see --help)\n");
   EXPECT_FALSE(Plan({"--demo", "t.demo"}).testMode);
 }
 
@@ -173,4 +175,58 @@ TEST(CommandLine, MapArgument) {
 TEST(CommandLine, LogPath) {
   EXPECT_EQ(Plan({"--log", "run.log"}).logPath, "run.log");
   EXPECT_EQ(Plan({"--log"}).logPath, "");
+}
+
+struct CallCase {
+  std::vector<std::string> words;
+  std::string refusal;  // empty: the call is accepted
+};
+void PrintTo(const CallCase& c, std::ostream* out) {
+  for (const std::string& word : c.words) *out << "'" << word << "' ";
+}
+
+class CallTable : public ::testing::TestWithParam<CallCase> {};
+
+TEST_P(CallTable, UnknownOptionsAndMissingArgumentsAreRefusedInOneLine) {
+  std::optional<StartRefusal> refusal = RefuseCall(Parse(GetParam().words));
+  if (GetParam().refusal.empty()) {
+    EXPECT_FALSE(refusal) << refusal->message;
+    return;
+  }
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->channel, StartRefusal::Channel::StandardError);
+  EXPECT_EQ(refusal->message, GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CallTable,
+    ::testing::Values(
+        CallCase{{}, ""}, CallCase{{"--window", "--load", "spring", "--log", "run.log"}, ""},
+        CallCase{{"--testmode", "--demo", "t.demo", "--demo-speed", "-2"}, ""},  // a value may start with a dash
+        CallCase{{"--window-size", "800x600", "--load", "-odd-name"}, ""},
+        CallCase{{"stray"}, ""},                                              // plain words stay ignored
+        CallCase{{"--bogus"}, "Unknown option --bogus (see --help)\n"},
+        CallCase{{"--window", "--bogus", "x", "--other"}, "Unknown option --bogus (see --help)\n"},
+        CallCase{{"--testmode", "--tset"}, "Unknown option --tset (see --help)\n"},
+        CallCase{{"--Window"}, "Unknown option --Window (see --help)\n"},
+        CallCase{{"--"}, "Unknown option -- (see --help)\n"},
+        CallCase{{"-x"}, "Unknown option -x (see --help)\n"},
+        CallCase{{"-v", "--window"}, "Unknown option -v (see --help)\n"},
+        CallCase{{"--window", "-v"}, ""},  // the value of --window, as "--load -odd-name" names a map
+        CallCase{{"--load"}, "--load needs a map (see --help)\n"},
+        CallCase{{"--load", "--window"}, "--load needs a map (see --help)\n"},
+        CallCase{{"--load", ""}, "--load needs a map (see --help)\n"},
+        CallCase{{"--demo"}, "--demo needs a screenplay file (see --help)\n"},
+        CallCase{{"--testmode", "--demo", ""}, "--demo needs a screenplay file (see --help)\n"},
+        CallCase{{"--log"}, "--log needs a file (see --help)\n"},
+        CallCase{{"--log", "--testmode"}, "--log needs a file (see --help)\n"},
+        // An unknown word is named before a missing argument.
+        CallCase{{"--log", "--bogus"}, "Unknown option --bogus (see --help)\n"}));
+
+TEST(CommandLine, ShortHelpIsHelp) {
+  EXPECT_TRUE(WantsHelp(Parse({"-h"})));
+  EXPECT_TRUE(WantsHelp(Parse({"-h", "--bogus"})));
+  EXPECT_TRUE(Plan({"-h"}).showHelp);
+  EXPECT_FALSE(WantsHelp(Parse({"--load", "-h"})));  // the map's name
+  EXPECT_FALSE(RefuseCall(Parse({"-h"})));
 }
