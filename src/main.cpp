@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <optional>
 
 #include "util/BuildInfo.h"
@@ -22,9 +23,22 @@ constexpr int kExitPassed = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitInvalid = 2;
 
+bool g_logFileOpen = false;
+
+// A line on standard error, which is the log file with --log: there it gets the time stamp of every line.
+void PrintError(const std::string& text) {
+  if (!g_logFileOpen) {
+    std::fputs(text.c_str(), stderr);
+    return;
+  }
+  std::string line = text;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str());
+}
+
 void Report(const StartRefusal& refusal) {
   if (refusal.channel == StartRefusal::Channel::Log) SDL_Log("%s", refusal.message.c_str());
-  else std::fputs(refusal.message.c_str(), stderr);
+  else PrintError(refusal.message);
 }
 
 StartEnvironment CurrentEnvironment(const std::filesystem::path& executableDir) {
@@ -72,6 +86,7 @@ int main(int argc, char** argv) {
     SDL_Log("Cannot create log file \"%s\"", logPath.c_str());
     return kExitInvalid;
   }
+  g_logFileOpen = !logPath.empty();
   SDL_Log("%s, build %s", tn::ProgramName(), tn::BuildStamp());
 
   std::string executableDir = ExecutableDir();
@@ -105,7 +120,7 @@ int main(int argc, char** argv) {
   runner = std::make_unique<DemoRunner>(engine.get());
   if (!plan.screenplayPath.empty()) {
     if (!runner->load(plan.screenplayPath)) {
-      std::fprintf(stderr, "%s\n", runner->errorText.c_str());
+      PrintError(runner->errorText + "\n");
       return kExitInvalid;
     }
     if (plan.demoSpeedRefusal) {

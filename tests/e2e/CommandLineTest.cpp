@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,10 @@ TEST(CommandLineE2E, TheLogFileIsEmptiedAndStartsWithTheBuildLine) {
   EXPECT_TRUE(std::regex_search(text, buildLine)) << text;
   EXPECT_EQ(text.find("old content"), std::string::npos);
   EXPECT_NE(text.find(kWindowSizeMessage), std::string::npos) << text;
+  // Every line carries its time stamp, the refusal too.
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )"))) << line;
 }
 
 // Without a display and without a driver asked for, SDL falls back to one that shows nothing: the
