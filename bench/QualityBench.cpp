@@ -6,6 +6,7 @@
 #include "world/map/Map.h"
 #include "simulation/Simulation.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::CoreOf;
 
@@ -17,8 +18,8 @@ struct WarmLake {
   WarmLake() {
     map.resize(Map::DefaultWidth, Map::DefaultHeight);
     ca->allocate(map);
-    CoreOf(ca->core).yearClock = 0.375 * WaterCore::YearUnits;
-    CoreOf(ca->core).totalTimeUnits = 10.5 * WaterCore::DayUnits;
+    CoreOf(ca->core).yearClock = 0.375 * YearUnits;
+    CoreOf(ca->core).totalTimeUnits = 10.5 * DayUnits;
     for (int y = 256; y < 512; ++y) {
       for (int x = 0; x < 1024; ++x) {
         CoreOf(ca->core).cellMass[y][x] = 1.0f;

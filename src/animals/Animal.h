@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "animals/AnimalCounters.h"
+
 enum AnimalKind : int32_t { AnimalBird = 0, AnimalFish = 1, AnimalMouse = 2, AnimalHare = 3, AnimalDeer = 4, AnimalFox = 5 };
 inline constexpr int AnimalKindCount = 6;
 
@@ -21,50 +23,6 @@ enum AnimalState : int32_t {
   AnimalWalk = 10,
   AnimalPounce = 11,
 };
-
-// Indices of the statistics counters (AnimalPopulation::counters) that the shared rules raise; a death
-// cause is the index of the counter that counts it.
-enum AnimalCounter : int32_t {
-  CounterBorn = 0,
-  CounterImmigrated = 1,
-  CounterEmigrated = 2,
-  CounterPlaced = 3,
-  CounterDiedOfAge = 4,
-  CounterDiedOfThirst = 5,
-  CounterDiedOfHunger = 6,
-  CounterDiedOfCold = 7,
-  CounterCrushed = 8,
-  CounterSeedsEaten = 10,  // by birds and mice
-  CounterSeedsDropped = 11,
-  CounterStranded = 19,
-  CounterDrowned = 20,
-  CounterEaten = 28,
-  CounterOxygenLack = 34,
-  CounterLimitHit = 41,
-  CounterSingleCount = 42,      // the single counters come first
-  CounterKindDeaths = 42,       // + kind x 6 + death column
-  CounterFishSpeciesDeaths = 78,  // + species x 6 + death column
-};
-
-// The death columns per kind and per fish species.
-inline constexpr int DeathColumnAge = 0;
-inline constexpr int DeathColumnThirst = 1;
-inline constexpr int DeathColumnHunger = 2;
-inline constexpr int DeathColumnDrowned = 3;
-inline constexpr int DeathColumnEaten = 4;
-inline constexpr int DeathColumnOther = 5;
-
-// The death column of a cause (a counter index).
-constexpr int DeathColumnOf(int cause) {
-  switch (cause) {
-    case CounterDiedOfAge: return DeathColumnAge;
-    case CounterDiedOfThirst: return DeathColumnThirst;
-    case CounterDiedOfHunger: return DeathColumnHunger;
-    case CounterDrowned: return DeathColumnDrowned;
-    case CounterEaten: return DeathColumnEaten;
-    default: return DeathColumnOther;
-  }
-}
 
 // One animal; positions in cells (column x, row y), times in time units. Fresh values as created.
 struct Animal {
@@ -123,7 +81,7 @@ struct Animal {
   int32_t stallSteps = 0;
   uint8_t facingLeft = 0;
   uint8_t dead = 0;
-  int32_t deathCause = -1;
+  AnimalCounter deathCause = AnimalCounter::None;
 
   // Body water an animal of that kind and variant needs at that age (a newborn a quarter, a young
   // fish a tenth of an adult's, rising in a straight line to the full need at grown age).

@@ -17,10 +17,9 @@
 #include "animals/fish/FishCensus.h"
 #include "animals/walkers/WalkerTerrain.h"
 #include "animals/walkers/WalkerWorld.h"
+#include "world/core/TimeUnits.h"
 
 namespace tn {
-
-inline constexpr int CounterPreyPairsToPikes = 40;
 
 // The chunks of the grid whose state byte is not 0 (the fish arrival looks for water there).
 struct ArrivalChunks {
@@ -42,7 +41,7 @@ class AnimalArrival {
   void animalArrival(const AnimalTickValues& values) {
     if (!store_.immigrationOn) return;
     store_.arrivalClock += values.dt;
-    if (store_.arrivalClock < 120000.0) return;
+    if (store_.arrivalClock < DayUnits) return;
     store_.arrivalClock = 0.0;
     const double y = values.yearFraction;
     fishImmigration(y);
@@ -151,7 +150,7 @@ class AnimalArrival {
       if ((census_.fishInReach(pike, -1, 12) + 2) * 200 < water_.waterCellsAround(x, y) &&
           census_.lakeRoom(pike, species) > 1) {
         immigrateFishPair(species, x, y);
-        ++store_.counters[CounterPreyPairsToPikes];
+        ++store_.counters[AnimalCounter::PreyPairsToPikes];
       }
       return;
     }
@@ -193,7 +192,7 @@ class AnimalArrival {
         if (!a) break;
         a->x = x + 0.5;
         a->y = y + 0.99;
-        setAge(*a, (pop_.nextRandom() + 1.2) * params.adultAgeDays * 120000.0, 0.9);
+        setAge(*a, (pop_.nextRandom() + 1.2) * params.adultAgeDays * DayUnits, 0.9);
         a->thinkCountdown = k + 1;
       }
     }
@@ -258,7 +257,7 @@ class AnimalArrival {
   // the population limit.
   Animal* arrive(int kind, int species, int k) {
     if (store_.animals.size() >= AnimalPopulation::MaxAnimals) {
-      ++store_.counters[CounterLimitHit];
+      ++store_.counters[AnimalCounter::LimitHit];
       return nullptr;
     }
     Animal a;
@@ -267,7 +266,7 @@ class AnimalArrival {
     a.female = k == 1 ? 1 : 0;
     a.id = pop_.nextId();
     store_.animals.push_back(std::move(a));
-    ++store_.counters[CounterImmigrated];
+    ++store_.counters[AnimalCounter::Immigrated];
     return &store_.animals.back();
   }
 

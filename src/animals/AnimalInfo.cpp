@@ -52,7 +52,7 @@ bool LivesInBurrow(const Animal& a) {
 
 double WaterPercent(const Animal& a) {
   const AnimalKindParams& kind = KindParams(a.kind);
-  const double adultAge = kind.adultAgeDays * Seasons::TimeUnitsPerDay;
+  const double adultAge = kind.adultAgeDays * DayUnits;
   double need = kind.waterNeed;
   if (a.age < adultAge) need *= 0.75 * a.age / adultAge + 0.25;
   if (need <= 0.0) return 100.0;
@@ -61,14 +61,14 @@ double WaterPercent(const Animal& a) {
 
 // Hours until a running timer reaches its limit in days.
 double HoursLeft(double limitDays, double elapsed) {
-  return std::max(limitDays * Seasons::TimeUnitsPerDay - elapsed, 0.0) / kHourUnits;
+  return std::max(limitDays * DayUnits - elapsed, 0.0) / kHourUnits;
 }
 
 void AppendOneAnimal(const AnimalInfoSurroundings& around, const Animal& a, std::string& out) {
   const AnimalKindParams& kind = KindParams(a.kind);
   tn::AppendInfoLine(out, "%s (%s%s): %s, Alter %.1f von %.1f Tagen", AnimalName(a), a.female ? "Weibchen" : "Männchen",
-                     a.age < kind.adultAgeDays * Seasons::TimeUnitsPerDay ? ", jung" : "", StateWord(a),
-                     a.age / Seasons::TimeUnitsPerDay, a.lifespan() / Seasons::TimeUnitsPerDay);
+                     a.age < kind.adultAgeDays * DayUnits ? ", jung" : "", StateWord(a),
+                     a.age / DayUnits, a.lifespan() / DayUnits);
   const bool walker = a.kind >= AnimalMouse && a.kind <= AnimalFox;
   if (a.kind == AnimalFish) {
     tn::AppendInfoLine(out, "  Futter %.0f %%, Plankton hier %.0f %%%s", 100.0 * a.food,

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "world/core/PositionHash.h"
+#include "world/core/TimeUnits.h"
 
 const AnimalKindParams AnimalKindTable[AnimalKindCount] = {
     {"Vogel", 1, 0.2, 40, 1.5, 0.5, 1.5, 1, 1.2, 0.04, 0.22, 2, 2, 4, 1.5},
@@ -27,7 +28,7 @@ const char* const AnimalStateGermanWord[AnimalStateCount] = {
 
 const AnimalKindParams& KindParams(int kind) { return AnimalKindTable[std::clamp(kind, 0, AnimalKindCount - 1)]; }
 
-double AdultAge(int kind) { return kind == AnimalFish ? 240000.0 : KindParams(kind).adultAgeDays * 120000.0; }
+double AdultAge(int kind) { return kind == AnimalFish ? 240000.0 : KindParams(kind).adultAgeDays * DayUnits; }
 
 double Animal::waterNeed(int kind, int variant, double age) {
   double full = 0.2;
@@ -40,7 +41,7 @@ double Animal::waterNeed(int kind, int variant, double age) {
   } else if (kind >= 0) {
     const AnimalKindParams& row = KindParams(kind);
     full = row.waterNeed;
-    grownAge = row.adultAgeDays * 120000.0;
+    grownAge = row.adultAgeDays * DayUnits;
   }
   if (age >= grownAge) return full;
   return full * ((1.0 - startShare) * age / grownAge + startShare);
@@ -48,5 +49,5 @@ double Animal::waterNeed(int kind, int variant, double age) {
 
 double Animal::lifespan(int kind, uint32_t id) {
   const double u = hashFraction(hashSalted(id, 0u - 736298552u));
-  return KindParams(kind).lifespanDays * 120000.0 * (0.7 + 0.6 * u);
+  return KindParams(kind).lifespanDays * DayUnits * (0.7 + 0.6 * u);
 }

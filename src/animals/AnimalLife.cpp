@@ -1,5 +1,6 @@
 // The season values of an animal tick and the regrowth of grazed places and crown insects.
 #include "animals/AnimalLife.h"
+#include "world/core/TimeUnits.h"
 
 AnimalTickValues MakeAnimalTickValues(double totalTime, double yearClock, double dt, double airTemperature,
                                       int32_t year) {
@@ -34,8 +35,8 @@ double SeasonShare(double v, double low) {
 
 void RegrowAllGrazing(AnimalPopulation& animals, double v, double dt) {
   AnimalFields& store = AnimalStores::of(animals);
-  RegrowGrazing(store.meadowGrazing, dt / 120000.0 * SeasonShare(v, 0.35));
-  RegrowGrazing(store.mouseGrazing, dt / 120000.0 * SeasonShare(v, 0.4));
+  RegrowGrazing(store.meadowGrazing, dt / DayUnits * SeasonShare(v, 0.35));
+  RegrowGrazing(store.mouseGrazing, dt / DayUnits * SeasonShare(v, 0.4));
   RegrowGrazing(store.fishGrazing, dt / 180000.0 * SeasonShare(v, 0.1));
 }
 
@@ -62,6 +63,6 @@ void RegrowCrownInsects(PlantPopulation& plants, const AnimalTickValues& values)
     if (plant.isSeed || plant.removeMark || plant.insects >= 1.0) continue;
     const bool conifer = PlantSpeciesTable[plant.species()].group == PlantConifer;
     const double f = CrownInsectFactor(conifer, values.vegetation, values.yearFraction);
-    plants.regrowInsects(i, values.dt / 120000.0 * f);
+    plants.regrowInsects(i, values.dt / DayUnits * f);
   }
 }

@@ -117,7 +117,7 @@ class AnimalLife {
   void useWater(Animal& a, const AnimalTickValues& values) {
     const AnimalKindParams& kind = KindParams(a.kind);
     const double need = a.waterNeed();
-    double use = need / (kind.waterUseDays * 120000.0) * values.dt;
+    double use = need / (kind.waterUseDays * DayUnits) * values.dt;
     if (a.state == AnimalSleep) use *= 0.6;
     use = std::min(use, a.water);
     if (use > 0.0) {
@@ -130,7 +130,7 @@ class AnimalLife {
 
   // The stomach empties; an empty stomach runs the hunger clock.
   void useFood(Animal& a, const AnimalTickValues& values) {
-    double food = values.dt / (KindParams(a.kind).stomachDays * 120000.0) * values.frost;
+    double food = values.dt / (KindParams(a.kind).stomachDays * DayUnits) * values.frost;
     if (a.state == AnimalSleep) food *= 0.6;
     if (a.state == AnimalBrood) food *= 0.8;
     const double left = a.food - food;
@@ -146,23 +146,23 @@ class AnimalLife {
   // Death by age, thirst or hunger, the first that applies; true when the animal died.
   bool diesOfAge(Animal& a) {
     const AnimalKindParams& kind = KindParams(a.kind);
-    int cause = -1;
-    if (a.age >= a.lifespan()) cause = CounterDiedOfAge;
-    else if (a.thirstTime >= kind.thirstDays * 120000.0) cause = CounterDiedOfThirst;
-    else if (a.hungerTime >= kind.hungerDays * 120000.0) cause = CounterDiedOfHunger;
-    if (cause < 0) return false;
+    AnimalCounter cause = AnimalCounter::None;
+    if (a.age >= a.lifespan()) cause = AnimalCounter::DiedOfAge;
+    else if (a.thirstTime >= kind.thirstDays * DayUnits) cause = AnimalCounter::DiedOfThirst;
+    else if (a.hungerTime >= kind.hungerDays * DayUnits) cause = AnimalCounter::DiedOfHunger;
+    if (cause == AnimalCounter::None) return false;
     killAnimal(a, cause);
     return true;
   }
 
-  void killAnimal(Animal& a, int cause) {
+  void killAnimal(Animal& a, AnimalCounter cause) {
     hooks_.carcass(a, cause);
-    if (cause == CounterEmigrated) {
+    if (cause == AnimalCounter::Emigrated) {
       cells_.toReservoir(a.water + a.seedAmount);
       a.dead = 1;
       a.deathCause = cause;
       a.water = a.seedAmount = 0.0;
-      ++store_.counters[CounterEmigrated];
+      ++store_.counters[AnimalCounter::Emigrated];
       return;
     }
     // The body water soaks into the soil under the animal, else into the soil of its own tile.
@@ -175,11 +175,12 @@ class AnimalLife {
     a.deathCause = cause;
     a.dead = 1;
     a.seedAmount = 0.0;
-    if (cause >= 0 && cause < CounterSingleCount) ++store_.counters[cause];
-    const int column = cause < CounterSingleCount ? DeathColumnOf(cause) : DeathColumnOther;
-    if (a.kind >= 0 && a.kind < AnimalKindCount) ++store_.counters[CounterKindDeaths + a.kind * 6 + column];
+    const bool single = int(cause) >= 0 && int(cause) < AnimalSingleCounterCount;
+    if (single) ++store_.counters[cause];
+    const int column = int(cause) < AnimalSingleCounterCount ? DeathColumnOf(cause) : DeathColumnOther;
+    if (a.kind >= 0 && a.kind < AnimalKindCount) ++store_.counters[KindDeathCounter(a.kind, column)];
     if (a.kind == AnimalFish) {
-      ++store_.counters[CounterFishSpeciesDeaths + std::clamp(a.variant, 0, FishSpeciesCount - 1) * 6 + column];
+      ++store_.counters[FishSpeciesDeathCounter(std::clamp(a.variant, 0, FishSpeciesCount - 1), column)];
     }
   }
 
@@ -192,7 +193,7 @@ class AnimalLife {
     seed.water = a.seedAmount;
     seed.genome = a.seedGenome;
     if (!inside || !plants_.dropCarriedSeed(seed)) cells_.toReservoir(a.seedAmount);
-    else ++store_.counters[CounterSeedsDropped];
+    else ++store_.counters[AnimalCounter::SeedsDropped];
     a.seedAmount = 0.0;
     a.seedGenome = 0;
   }
@@ -209,7 +210,7 @@ class AnimalLife {
       decideNow(a);
       return false;
     }
-    killAnimal(a, CounterCrushed);
+    killAnimal(a, AnimalCounter::Crushed);
     return true;
   }
 
@@ -222,14 +223,14 @@ class AnimalLife {
     }
     a.breedTime += values.dt;
     const AnimalKindParams& kind = KindParams(a.kind);
-    if (a.breedTime < kind.breedingDays * 120000.0) {
+    if (a.breedTime < kind.breedingDays * DayUnits) {
       countDown(a);
       return;
     }
     const int n = kind.broodMin + int((kind.broodMax - kind.broodMin + 1) * pop_.nextRandom());
     for (int j = 0; j < n; ++j) {
       if (store_.animals.size() + store_.newborns.size() > AnimalPopulation::MaxAnimals - 1) {
-        ++store_.counters[CounterLimitHit];
+        ++store_.counters[AnimalCounter::LimitHit];
         break;
       }
       const double water = std::min(0.3 * a.water, 0.05);
@@ -239,7 +240,7 @@ class AnimalLife {
       young.x = a.homeX + 0.5 + (j - n / 2) * 0.8;
       young.y = a.homeY - 0.01;
       store_.newborns.push_back(std::move(young));
-      ++store_.counters[CounterBorn];
+      ++store_.counters[AnimalCounter::Born];
     }
     a.homeX = a.homeY = -1;
     a.state = AnimalRest;

@@ -9,6 +9,7 @@
 #include "animals/AnimalPopulation.h"
 #include "animals/AnimalStores.h"
 #include "world/core/CellAccess.h"
+#include "world/core/TimeUnits.h"
 
 namespace tn {
 
@@ -28,7 +29,7 @@ int PlaceAnimals(World& cells, AnimalPopulation& pop, int kind, int variantCode,
   int placed = 0;
   for (int k = 0; k < animals; ++k) {
     if (store.animals.size() >= AnimalPopulation::MaxAnimals) {
-      ++store.counters[CounterLimitHit];
+      ++store.counters[AnimalCounter::LimitHit];
       break;
     }
     Animal a;
@@ -44,7 +45,7 @@ int PlaceAnimals(World& cells, AnimalPopulation& pop, int kind, int variantCode,
     a.x = (cells.isOpen(shifted, y) ? shifted : x) + 0.5;
     a.y = y + (kind == AnimalFish ? 0.5 : 0.99);
     const double u = pop.nextRandom();
-    const double adultAge = KindParams(kind).adultAgeDays * 120000.0;
+    const double adultAge = KindParams(kind).adultAgeDays * DayUnits;
     if (kind == AnimalBird) a.age = (2.0 + 2.0 * u) * adultAge;
     else if (kind == AnimalFish) a.age = (1.2 + u) * 240000.0;
     else a.age = (1.2 + u) * adultAge;
@@ -54,7 +55,7 @@ int PlaceAnimals(World& cells, AnimalPopulation& pop, int kind, int variantCode,
     a.thinkCountdown = k + 1;
     a.facingLeft = k == 0 ? 1 : 0;
     store.animals.push_back(std::move(a));
-    ++store.counters[CounterPlaced];
+    ++store.counters[AnimalCounter::Placed];
     ++placed;
   }
   return placed;

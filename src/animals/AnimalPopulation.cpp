@@ -94,7 +94,8 @@ void AnimalPopulation::addCounts(WaterStatistics& stats) const {
   for (const Animal& a : animals) {
     ++stats.animalsByKind[std::clamp<int32_t>(a.kind, 0, WaterStatistics::AnimalKindSlots - 1)];
   }
-  std::copy(counters, counters + WaterStatistics::AnimalCounterCount, stats.animalCounters);
+  static_assert(WaterStatistics::AnimalCounterCount == AnimalSingleCounterCount);
+  std::copy(counters.values, counters.values + AnimalSingleCounterCount, stats.animalCounters);
 }
 
 void AnimalPopulation::reset() {

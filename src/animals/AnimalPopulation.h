@@ -36,10 +36,8 @@ struct AnimalInfoSurroundings {
 // The animals' stores. AnimalPopulation keeps them private: readers use its const accessors, the passes
 // of src/animals reach them through AnimalStores.h, tests through tests/support/StateAccess.h.
 struct AnimalFields {
-  static constexpr int CounterCount = 128;
-
   std::vector<Animal> animals;
-  int32_t counters[CounterCount] = {};
+  AnimalCounterValues counters;
   uint8_t immigrationOn = 1;
   double arrivalClock = 0.0;
   XorShift32 rng{AnimalPopulationSeed};
@@ -66,7 +64,6 @@ class AnimalPopulation : private AnimalFields {
     mouseGrazing.max_load_factor(1.0f);
   }
 
-  using AnimalFields::CounterCount;
   // Placements, arrivals and births stop at this many records.
   static constexpr size_t MaxAnimals = 2000;
   // Bytes one stored animal takes in the water-state blob.
@@ -146,12 +143,12 @@ class AnimalPopulation : private AnimalFields {
   bool loadGrazingMaps(BlobReader& in, int version, int64_t chunkLimit, int64_t tileLimit);
 
   // Readers: the animals in the population's order, the generator, the animal ticks counted, a
-  // statistics counter (0 <= index < CounterCount), the grazing level of a tile key (column + row x
+  // statistics counter, the grazing level of a tile key (column + row x
   // tiles per row; the mice's or the meadow's) and the plankton level of a chunk (1 = untouched).
   const std::vector<Animal>& members() const { return animals; }
   const XorShift32& random() const { return rng; }
   int32_t ticksCounted() const { return tickCount; }
-  int32_t counter(int index) const { return counters[index]; }
+  int32_t counter(AnimalCounter c) const { return counters[c]; }
   double grazingAt(int32_t tileKey, bool mice) const { return LevelIn(mice ? mouseGrazing : meadowGrazing, tileKey); }
   double planktonAt(int32_t chunk) const { return LevelIn(fishGrazing, chunk); }
   // The scene the render side adopted last, nullptr before (render thread, which alone changes it).

@@ -16,6 +16,7 @@
 #include "animals/fish/FishCensus.h"
 #include "animals/walkers/WalkerTerrain.h"
 #include "animals/walkers/WalkerWorld.h"
+#include "world/core/TimeUnits.h"
 
 namespace tn {
 
@@ -72,13 +73,14 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
   }
   const long n = ground.surfaceTileCount();
   const long birdsCarried = long(int(1.5 * hooks.countBirdTrees()) + 2);
-  auto counter = [&pop](int i) { return long(pop.counter(i)); };
+  auto counter = [&pop](AnimalCounter c) { return long(pop.counter(c)); };
+  using C = AnimalCounter;
 
   std::string out;
   AppendPiece(out,
               "Animals: %zu of at most %d (limit hit %ld times), water %.3f, immigration %s, birds the trees carry: "
               "%ld\n",
-              animals.size(), int(AnimalPopulation::MaxAnimals), counter(CounterLimitHit), water,
+              animals.size(), int(AnimalPopulation::MaxAnimals), counter(C::LimitHit), water,
               store.immigrationOn ? "on" : "off", birdsCarried);
   AppendPiece(out, "Birds: %ld blackbird, %ld blue tit, %ld robin, %ld sparrow; %ld young, %ld nests, %ld carry a seed\n",
               birds[0], birds[1], birds[2], birds[3], young[AnimalBird], homes[AnimalBird], seeds);
@@ -87,8 +89,9 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
               "chunks grazed; %ld strikes, %ld caught, %ld fled, %ld hid; spawned %ld, %ld swims to a mate, %ld prey "
               "pairs to pikes\n",
               fish[0], fish[1], fish[2], fish[3], fish[4], young[AnimalFish], homes[AnimalFish], stranded,
-              store.fishGrazing.size(), counter(29), counter(30), counter(31), counter(39), counter(17), counter(38),
-              counter(40));
+              store.fishGrazing.size(), counter(C::FishStrikes), counter(C::FishCaught),
+              counter(C::FishFled), counter(C::FishHid), counter(C::SpawnLaid), counter(C::FishToMate),
+              counter(C::PreyPairsToPikes));
   AppendPiece(out, "Mice: %ld wood mouse, %ld field vole, %ld bank vole; %ld young, %ld burrows, %zu tiles grazed, carry %ld\n",
               mice[0], mice[1], mice[2], young[AnimalMouse], homes[AnimalMouse], store.mouseGrazing.size(), n / 6 + 2);
   AppendPiece(out,
@@ -97,7 +100,7 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
               fieldHares, rabbits, young[AnimalHare], deer, young[AnimalDeer], n / 14 + 2, n / 10 + 2, n / 60 + 2,
               100.0 * ground.meadowLoad(nullptr), store.meadowGrazing.size());
   AppendPiece(out, "Foxes: %ld, %ld cubs, %ld dens; carry %ld; %ld pounces, %ld caught\n", foxes, young[AnimalFox],
-              homes[AnimalFox], n / 80 + 2, counter(26), counter(27));
+              homes[AnimalFox], n / 80 + 2, counter(C::FoxPounces), counter(C::CaughtByFox));
   AppendPiece(out,
               "States: %ld rest, %ld fly, %ld forage, %ld drink, %ld sleep, %ld brood, %ld peck, %ld leave, %ld swim, %ld "
               "stranded, %ld walk, %ld pounce\n",
@@ -106,12 +109,14 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
   AppendPiece(out,
               "Since start: %ld born, %ld placed, %ld immigrated, %ld emigrated; died: %ld age, %ld thirst, %ld hunger, "
               "%ld crushed, %ld cold, %ld stranded, %ld drowned, %ld eaten, %ld oxygen\n",
-              counter(0), counter(3), counter(1), counter(2), counter(4), counter(5), counter(6), counter(8), counter(7),
-              counter(19), counter(20), counter(28), counter(34));
+              counter(C::Born), counter(C::Placed), counter(C::Immigrated), counter(C::Emigrated),
+              counter(C::DiedOfAge), counter(C::DiedOfThirst), counter(C::DiedOfHunger), counter(C::Crushed),
+              counter(C::DiedOfCold), counter(C::Stranded), counter(C::Drowned), counter(C::Eaten),
+              counter(C::OxygenLack));
   static const char* const kindWords[AnimalKindCount] = {"birds", "fish", "mice", "hares", "deer", "foxes"};
   out += "Deaths (age/thirst/hunger/drowned/eaten/other):";
   for (int k = 0; k < AnimalKindCount; ++k) {
-    const int c = CounterKindDeaths + 6 * k;
+    const C c = KindDeathCounter(k, 0);
     AppendPiece(out, "%s %s %ld/%ld/%ld/%ld/%ld/%ld", k == 0 ? "" : ";", kindWords[k], counter(c), counter(c + 1),
                 counter(c + 2), counter(c + 3), counter(c + 4), counter(c + 5));
   }
@@ -119,23 +124,27 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
   out += "Fish per kind (deaths age/thirst/hunger/drowned/eaten/other, spawned, hatched, broods without room, decisions "
          "not to spawn for the brake):";
   for (int s = 0; s < FishSpeciesCount; ++s) {
-    const int c = CounterFishSpeciesDeaths + 6 * s;
+    const C c = FishSpeciesDeathCounter(s, 0);
     AppendPiece(out, "%s %s %ld/%ld/%ld/%ld/%ld/%ld, %ld, %ld, %ld, %ld", s == 0 ? "" : ";", FishSpeciesEnglishWord[s],
                 counter(c), counter(c + 1), counter(c + 2), counter(c + 3), counter(c + 4), counter(c + 5),
-                counter(108 + s), counter(113 + s), counter(118 + s), counter(123 + s));
+                counter(C::FishSpawned + s), counter(C::FishHatched + s), counter(C::FishNoRoom + s),
+                counter(C::FishBrakeRefused + s));
   }
   out += "\n";
   AppendPiece(out,
               "Food: %ld berries, %ld seeds eaten, %ld seeds dropped; landed in the air: %ld; birds drink: %ld at the "
               "bank, %ld in a puddle, %ld snow\n",
-              counter(9), counter(10), counter(11), counter(12), counter(35), counter(36), counter(37));
+              counter(C::BerriesEaten), counter(C::SeedsEaten), counter(C::SeedsDropped), counter(C::LandedInTheAir),
+              counter(C::DrankAtTheBank), counter(C::DrankInAPuddle), counter(C::DrankSnow));
   AppendPiece(out, "Moves: %ld roamed far, %ld followed the flock, %ld left an empty crown, %ld new perches on arrival\n",
-              counter(13), counter(14), counter(15), counter(16));
+              counter(C::RoamedFar), counter(C::FollowedTheFlock), counter(C::LeftAnEmptyCrown),
+              counter(C::NewPerches));
   AppendPiece(out,
               "Spawn: %ld laid, %ld lost; %ld broods into a full land; burrows: %ld dug, fled from water: %ld, scared: "
               "%ld; browsed: %ld bites, %ld seedlings; %ld treks to water\n",
-              counter(17), counter(18), counter(32), counter(21), counter(22), counter(23), counter(24), counter(25),
-              counter(33));
+              counter(C::SpawnLaid), counter(C::SpawnLost), counter(C::BroodsIntoFullLand), counter(C::BurrowsDug),
+              counter(C::FledFromWater), counter(C::Scared), counter(C::BrowseBites), counter(C::SeedlingsBrowsed),
+              counter(C::TreksToWater));
   if (!list) return out;
 
   out += "Meadow (tile x/y soil grass% mice%):";
@@ -185,7 +194,7 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
                   "    oxygen %.3f, lack %.1f of %.0f hours, age %.1f days%s, water %.1f C%s, mate %.0f cells, fish around "
                   "%d (own %d, prey %d; where a pike hunts %d of its kind, prey %d, grown %d) in %d water cells, lake "
                   "room %ld (own kind %ld), spawned year %d\n",
-                  hooks.oxygen(col, r), a.oxygenLack / 5000.0, 3.0, a.age / 120000.0,
+                  hooks.oxygen(col, r), a.oxygenLack / 5000.0, 3.0, a.age / DayUnits,
                   a.age < FishAdultAge ? " (young)" : "", t == -1000.0f ? -1.0 : double(t),
                   hooks.tooCold(col, r) ? " (cold)" : "", mate, census.fishInReach(a, -1, 12),
                   census.fishInReach(a, s, 12), census.preyInReach(a, 12, false), census.fishInReach(a, s, 96),
@@ -196,7 +205,7 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
       const int tx = col / 8, ty = (r + 1) / 8;
       const double food = ground.grazingLevel(tx, ty, a.kind == AnimalMouse);
       AppendPiece(out, "    food here %.2f, soil %.2f, age %.1f days\n", food, ground.soilMoistureAt(tx, ty),
-                  a.age / 120000.0);
+                  a.age / DayUnits);
     }
   }
   return out;

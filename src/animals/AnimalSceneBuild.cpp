@@ -7,6 +7,7 @@
 #include "animals/AnimalSprites.h"
 #include "animals/walkers/WalkerParams.h"
 #include "util/IntegerDivision.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ uint8_t DrawFlags(const Animal& a) {
   uint8_t flags = 0;
   if (a.facingLeft) flags |= AnimalDrawFacingLeft;
   if (a.female) flags |= AnimalDrawFemale;
-  if (a.age < KindParams(a.kind).adultAgeDays * 120000.0) flags |= AnimalDrawYoung;
+  if (a.age < KindParams(a.kind).adultAgeDays * DayUnits) flags |= AnimalDrawYoung;
   if (a.spawnReady) flags |= AnimalDrawSpawnReady;
   if (IsWalker(a.kind) && a.state == AnimalSwim) flags |= AnimalDrawSwimming;
   return flags;

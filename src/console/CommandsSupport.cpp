@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "console/ConsoleBuffer.h"
+#include "world/core/TimeUnits.h"
 
 namespace tn {
 
@@ -62,7 +63,7 @@ const char* SeasonName(double yearFraction) {
 }
 
 void SimulationClockToHourMinute(double totalTime, int& hour, int& minute) {
-  double d = std::fmod(totalTime / 120000.0, 1.0);
+  double d = std::fmod(totalTime / DayUnits, 1.0);
   if (d < 0.0) d += 1.0;
   // The small addend keeps an exact minute from falling to the one before.
   const int64_t m = int64_t(d * 24.0 * 60.0 + 0.000001) % 1440;
@@ -71,7 +72,7 @@ void SimulationClockToHourMinute(double totalTime, int& hour, int& minute) {
 }
 
 int64_t SimulationDayNumber(double totalTime) {
-  const double day = std::floor(totalTime / 120000.0) + 1.0;
+  const double day = std::floor(totalTime / DayUnits) + 1.0;
   // The clock only runs forward from day 1; a value beyond 64 bits is no clock worth printing.
   if (!(std::fabs(day) < 9.0e18)) return 0;
   return int64_t(day);

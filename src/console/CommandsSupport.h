@@ -34,7 +34,7 @@ inline constexpr const char* SeasonWords[4] = {"spring", "summer", "autumn", "wi
 // The season word of the fraction part of the year fraction.
 const char* SeasonName(double yearFraction);
 
-// Hour and minute of a total time in time units (120000 a day).
+// Hour and minute of a total time in time units (DayUnits a day).
 void SimulationClockToHourMinute(double totalTime, int& hour, int& minute);
 
 // The day number of a total time, the first day being 1.

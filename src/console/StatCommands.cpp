@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "animals/AnimalCounters.h"
 #include "world/core/CA.h"
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
@@ -35,9 +36,11 @@ enum PlantCounter : int {
   NotThrownPlantLimit = 15,
 };
 
-// The animal counters that count deaths: age, thirst, hunger, cold, crushed, stranded, drowned, eaten.
-constexpr int kDeathCounters[] = {4, 5, 6, 7, 8, 19, 20, 28};
-constexpr int kBornCounter = 0;
+// The animal counters of deaths that "stat water" sums.
+constexpr AnimalCounter kDeathCounters[] = {AnimalCounter::DiedOfAge,   AnimalCounter::DiedOfThirst,
+                                            AnimalCounter::DiedOfHunger, AnimalCounter::DiedOfCold,
+                                            AnimalCounter::Crushed,      AnimalCounter::Stranded,
+                                            AnimalCounter::Drowned,      AnimalCounter::Eaten};
 
 const char* OnOff(bool value) { return value ? "on" : "off"; }
 
@@ -142,11 +145,11 @@ void PrintWaterReport(ConsoleBuffer& console) {
                 s.snowflakes, s.airTemperature);
   console.print("Ice:           %.3f  (%d cells)", s.iceWater, s.iceCells);
   int32_t died = 0;
-  for (int counter : kDeathCounters) died += s.animalCounters[counter];
+  for (AnimalCounter counter : kDeathCounters) died += s.animalCounters[int(counter)];
   const int32_t* kinds = s.animalsByKind;
   console.print("Animals:       %.3f  (%d birds, %d fish, %d mice, %d hares, %d deer, %d foxes; %d born, %d died)",
-                s.animalWater, kinds[0], kinds[1], kinds[2], kinds[3], kinds[4], kinds[5], s.animalCounters[kBornCounter],
-                died);
+                s.animalWater, kinds[0], kinds[1], kinds[2], kinds[3], kinds[4], kinds[5],
+                s.animalCounters[int(AnimalCounter::Born)], died);
   const double unexplained = Unexplained(s);
   console.print("Sum:           %.3f  (baseline %.3f)", TotalWater(s), s.balanceBaseline);
   console.print("Wet cells:     %d  (max cell mass %.3f)", s.wetCells, double(s.maxCellMass));

@@ -133,7 +133,7 @@ class Simulation final : public CA {
   void wakeDrinkingCells();
   void animalTick();
   void animalDroppings(const Animal& animal, double dt);
-  void animalCarcass(const Animal& animal, int cause);
+  void animalCarcass(const Animal& animal, AnimalCounter cause);
   // The water biology with the soil's earth nutrient, the plankton and the fish's breathing.
   void dirtBiologyTick();
   void oxygenTick(double days);
@@ -204,7 +204,7 @@ class Simulation final : public CA {
   int32_t pickFungusKind(bool shaded);
   // Animals: the tick, arrival, deaths, the birds' entries and the fish.
   void animalArrival(const AnimalTickValues& values);
-  void killAnimal(Animal& animal, int cause);
+  void killAnimal(Animal& animal, AnimalCounter cause);
   void dropCarriedSeed(Animal& animal);
   int countBirdTrees() const;
   bool findPerch(int plant, double& x, double& y);

@@ -10,13 +10,11 @@
 #include "animals/AnimalLife.h"
 #include "animals/AnimalPlacing.h"
 #include "animals/walkers/WalkerParams.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
 
 constexpr int kSceneBucketSize = 8;
-// Deaths that leave no carcass in the water (the counter indices of their causes).
-constexpr int kDeathEmigrated = 2;
-constexpr int kDeathEaten = 28;
 
 AnimalGround GroundOf(Simulation& ca) {
   return AnimalGround{ca.soil};
@@ -28,7 +26,7 @@ AnimalGround GroundOf(Simulation& ca) {
 struct Simulation::AnimalHooks {
   Simulation& ca;
   void droppings(const Animal& a, double dt) { ca.animalDroppings(a, dt); }
-  void carcass(const Animal& a, int cause) { ca.animalCarcass(a, cause); }
+  void carcass(const Animal& a, AnimalCounter cause) { ca.animalCarcass(a, cause); }
   void addVapour(int column, double water) { ca.addVapour(column, water); }
   bool behave(Animal& a, const AnimalTickValues& values) {
     if (a.kind == AnimalFish) {
@@ -61,7 +59,7 @@ void Simulation::animalTick() {
   animals.buildScene(kSceneBucketSize, animals.countTick(), &core.masses());
 }
 
-void Simulation::killAnimal(Animal& animal, int cause) {
+void Simulation::killAnimal(Animal& animal, AnimalCounter cause) {
   tn::SimCells cells(core);
   AnimalHooks hooks{*this};
   tn::AnimalLife(cells, animals, GroundOf(*this), plants, hooks).killAnimal(animal, cause);
@@ -138,11 +136,12 @@ bool Simulation::droppingsCell(const Animal& animal, int& column, int& row) cons
 void Simulation::animalDroppings(const Animal& animal, double dt) {
   int column = 0, row = 0;
   if (droppingsCell(animal, column, row))
-    core.addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.2 * dt / WaterCore::DayUnits, DirtFromDung);
+    core.addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.2 * dt / DayUnits, DirtFromDung);
 }
 
-void Simulation::animalCarcass(const Animal& animal, int cause) {
-  if (cause == kDeathEmigrated || cause == kDeathEaten) return;
+void Simulation::animalCarcass(const Animal& animal, AnimalCounter cause) {
+  // An emigrant and an eaten animal leave no carcass.
+  if (cause == AnimalCounter::Emigrated || cause == AnimalCounter::Eaten) return;
   int column = 0, row = 0;
   if (droppingsCell(animal, column, row))
     core.addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.4, DirtFromCarcasses);

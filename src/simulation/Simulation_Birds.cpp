@@ -43,7 +43,7 @@ BirdWorkNext Simulation::birdWork(Animal& bird, const AnimalTickValues& values) 
   // An emigrant ends its life through the simulation's killAnimal.
   struct Ends {
     Simulation& sim;
-    void killAnimal(Animal& animal, int cause) { sim.killAnimal(animal, cause); }
+    void killAnimal(Animal& animal, AnimalCounter cause) { sim.killAnimal(animal, cause); }
   } ends{*this};
   return SimBirds(*this).birds.birdWork(ends, bird, values);
 }

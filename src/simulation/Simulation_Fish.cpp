@@ -10,7 +10,7 @@ struct Simulation::FishHooks {
   bool tooCold(int x, int y) const { return ca.core.isTooColdForFish(x, y); }
   double oxygen(int x, int y) const { return ca.core.oxygenLevel(x, y); }
   void addVapour(int column, double amount) { ca.addVapour(column, amount); }
-  void kill(Animal& a, int cause) { ca.killAnimal(a, cause); }
+  void kill(Animal& a, AnimalCounter cause) { ca.killAnimal(a, cause); }
 };
 
 void Simulation::fishTick(Animal& fish, const AnimalTickValues& values) {

@@ -18,6 +18,7 @@
 #include "world/dirt/DirtRecords.h"
 #include "world/map/Map.h"
 #include "world/map/TileKind.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ void Simulation::plantLitter() {
           core.masses()[row][column] < WaterCore::WetThreshold)
         continue;
       const double wood = (1.0 - plant.decay) * plant.wood;
-      core.addDirtFromSource(column, row, DirtOrganic, 0.05 * std::max(wood, 0.2) * dt / WaterCore::DayUnits, DirtFromDeadWood);
+      core.addDirtFromSource(column, row, DirtOrganic, 0.05 * std::max(wood, 0.2) * dt / DayUnits, DirtFromDeadWood);
     } else if (leafFall && !plant.removeMark) {
       dropLeaves(plant, dt);
     }

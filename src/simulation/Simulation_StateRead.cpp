@@ -10,6 +10,7 @@
 #include "world/state/WaterStateFormat.h"
 #include "world/state/WaterStateSections.h"
 #include "world/state/WaterStatistics.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
 using tn::PairValue;
@@ -66,7 +67,7 @@ bool readYear(BlobReader& in, Simulation& ca, int version) {
   if (version >= tn::kVersionYear) {
     if (!in.get(year)) return false;
   } else {
-    const double derived = std::floor(ca.core.totalTimeNow() / WaterCore::YearUnits) + 1.0;
+    const double derived = std::floor(ca.core.totalTimeNow() / YearUnits) + 1.0;
     if (!(derived <= double(kLargestYear))) return false;
     year = int64_t(derived);
   }

@@ -8,7 +8,7 @@ void Simulation::walkerTick(Animal& animal, const AnimalTickValues& values) {
   // Deaths and breath go back through the simulation.
   struct Hooks {
     Simulation& ca;
-    void killAnimal(Animal& a, int cause) { ca.killAnimal(a, cause); }
+    void killAnimal(Animal& a, AnimalCounter cause) { ca.killAnimal(a, cause); }
     void addVapour(int column, double water) { ca.addVapour(column, water); }
   };
   tn::SimCells cells(core);

@@ -5,6 +5,7 @@
 #include "world/dirt/DirtRecords.h"
 #include "world/map/TileKind.h"
 #include "simulation/scenarios/Scenarios.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -89,11 +90,11 @@ void AddAnimals(Map&, Simulation& ca) {
   Animal& brooding = animals[1];
   brooding.homeX = 62, brooding.homeY = row;
   brooding.state = AnimalBrood;
-  brooding.breedTime = 2.0 * 120000.0 - 100.0;
+  brooding.breedTime = 2.0 * DayUnits - 100.0;
   Animal& thirstyDeer = animals[6];
   ca.core.addToReservoir(thirstyDeer.water);
   thirstyDeer.water = 0.0;
-  thirstyDeer.thirstTime = 1.5 * 120000.0 - 20.0;  // before it lands where it could drink
+  thirstyDeer.thirstTime = 1.5 * DayUnits - 20.0;  // before it lands where it could drink
 }
 
 // Walkers on the valley floor under the springs: a hungry fox beside a mouse, so it pounces at its first

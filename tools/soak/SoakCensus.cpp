@@ -9,6 +9,7 @@
 #include "simulation/Simulation.h"
 #include "simulation/scenarios/ScenariosLandscape.h"
 #include "world/state/WaterStatistics.h"
+#include "world/core/TimeUnits.h"
 
 namespace tn::soak {
 
@@ -48,7 +49,7 @@ Snapshot Look(const Simulation& ca, const WaterStatistics& stats) {
     s.plants[size_t(kind)] += stats.plantsBySpecies[row];
   }
   s.deadWood = stats.deadWoodPlants;
-  const double grownBird = KindParams(AnimalBird).adultAgeDays * 120000.0;
+  const double grownBird = KindParams(AnimalBird).adultAgeDays * DayUnits;
   for (const Animal& a : ca.animals.members()) {
     if (a.dead || a.kind < 0 || a.kind >= kKinds) continue;
     ++s.animals[size_t(a.kind)];
@@ -75,7 +76,7 @@ void Arrivals::afterTick(const Simulation& ca) {
 std::array<std::array<int, kCauses>, kKinds> Deaths(const Simulation& ca) {
   std::array<std::array<int, kCauses>, kKinds> deaths{};
   for (int k = 0; k < kKinds; ++k) {
-    for (int c = 0; c < kCauses; ++c) deaths[size_t(k)][size_t(c)] = ca.animals.counter(CounterKindDeaths + 6 * k + c);
+    for (int c = 0; c < kCauses; ++c) deaths[size_t(k)][size_t(c)] = ca.animals.counter(KindDeathCounter(k, c));
   }
   return deaths;
 }

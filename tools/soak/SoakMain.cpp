@@ -25,6 +25,7 @@
 #include "world/map/TileAtlas.h"
 #include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ bool ParseCount(const char* text, long low, long high, long& value) {
 }
 
 bool ParseRun(int argc, char** argv, Run& run) {
-  const int daysPerYear = int(WaterCore::YearUnits / WaterCore::DayUnits);
+  const int daysPerYear = int(YearUnits / DayUnits);
   run.lines = daysPerYear;
   long value = 0;
   for (int i = 2; i < argc; ++i) {
@@ -137,7 +138,7 @@ bool ParseRun(int argc, char** argv, Run& run) {
     run.linesPerYear = 0;
     run.settlingLines = kSettlingDays;
   } else {
-    run.ticksPerLine = int(WaterCore::DayUnits / run.timeLapse);
+    run.ticksPerLine = int(DayUnits / run.timeLapse);
     // A run of more days than a year is measured like a run of years: its world keeps filling (more
     // chunks carry water and dirt, each with its records) through the first winter and thaw.
     if (run.lines > daysPerYear) run.settlingLines = daysPerYear;
@@ -221,7 +222,10 @@ int main(int argc, char** argv) {
   Stretch year, afterFive;  // afterFive: from the fifth line on (the minutes 5 to 60 of the hour)
   year.add(first);
   auto yearDeaths = Deaths(*ca);
-  int32_t yearEaten[3] = {ca->animals.counter(10), ca->animals.counter(24), ca->animals.counter(25)};
+  constexpr AnimalCounter kEatenCounters[3] = {AnimalCounter::SeedsEaten, AnimalCounter::BrowseBites,
+                                               AnimalCounter::SeedlingsBrowsed};
+  int32_t yearEaten[3];
+  for (int i = 0; i < 3; ++i) yearEaten[i] = ca->animals.counter(kEatenCounters[i]);
   int32_t yearPlantCounters[WaterStatistics::PlantCounterCount];
   std::copy(std::begin(stats.plantCounters), std::end(stats.plantCounters), yearPlantCounters);
   auto yearBorn = arrivals.born, yearArrived = arrivals.arrived;
@@ -273,9 +277,10 @@ int main(int argc, char** argv) {
       }
       PrintYear(line / run.linesPerYear, year, look, born, arrived, deaths);
       PrintPlantCounters(stats.plantCounters, yearPlantCounters);
-      std::printf("  eaten by animals: %d seeds, %d browse bites, %d seedlings\n", ca->animals.counter(10) - yearEaten[0],
-                  ca->animals.counter(24) - yearEaten[1], ca->animals.counter(25) - yearEaten[2]);
-      for (int i = 0; i < 3; ++i) yearEaten[i] = ca->animals.counter(i == 0 ? 10 : 23 + i);
+      std::printf("  eaten by animals: %d seeds, %d browse bites, %d seedlings\n", ca->animals.counter(kEatenCounters[0]) - yearEaten[0],
+                  ca->animals.counter(kEatenCounters[1]) - yearEaten[1],
+                  ca->animals.counter(kEatenCounters[2]) - yearEaten[2]);
+      for (int i = 0; i < 3; ++i) yearEaten[i] = ca->animals.counter(kEatenCounters[i]);
       std::copy(std::begin(stats.plantCounters), std::end(stats.plantCounters), yearPlantCounters);
       std::fflush(stdout);
       yearDeaths = Deaths(*ca);

@@ -46,7 +46,7 @@ void Birds<World>::birdFlightStep(Animal& bird) {
         bird.goalY = py;
         ++bird.reperchCount;
         bird.bestDistance = 1e30;
-        ++AnimalStores::of(s_.animals).counters[CounterNewPerches];
+        ++AnimalStores::of(s_.animals).counters[AnimalCounter::NewPerches];
         return;
       }
     }
@@ -63,7 +63,7 @@ void Birds<World>::birdFlightStep(Animal& bird) {
       for (int r = int(bird.y); r <= int(bird.y) + 3 && !water; ++r) {
         water = r >= 0 && r < cells_.gridHeight() && cells_.mass(column, r) >= 0.05;
       }
-      if (!water) ++AnimalStores::of(s_.animals).counters[CounterLandedInTheAir];
+      if (!water) ++AnimalStores::of(s_.animals).counters[AnimalCounter::LandedInTheAir];
     }
     return;
   }

@@ -31,9 +31,9 @@ bool Birds<World>::goDrink(Animal& bird) {
   bird.drinkX = place.drinkX;
   bird.drinkY = place.drinkY;
   bird.drinkSnow = place.fromSnow ? 1 : 0;
-  ++AnimalStores::of(s_.animals).counters[place.fromSnow                  ? CounterDrankSnow
-                        : place.drinkX == place.standX ? CounterDrankInAPuddle
-                                                        : CounterDrankAtTheBank];
+  ++AnimalStores::of(s_.animals).counters[place.fromSnow                  ? AnimalCounter::DrankSnow
+                        : place.drinkX == place.standX ? AnimalCounter::DrankInAPuddle
+                                                        : AnimalCounter::DrankAtTheBank];
   flyTo(bird, place.standX + 0.5, place.standY + 0.99, AnimalDrink);
   return true;
 }
@@ -64,7 +64,7 @@ bool Birds<World>::forageOnGround(Animal& bird, double yearFraction) {
 template <BirdCellAccess World>
 bool Birds<World>::thinkNest(Animal& bird, double yearFraction) {
   const AnimalKindParams& kind = KindParams(AnimalBird);
-  const double adultAge = kind.adultAgeDays * 120000.0;
+  const double adultAge = kind.adultAgeDays * DayUnits;
   if (!bird.female || bird.age < adultAge || bird.homeX >= 0 || bird.breedPeriod == s_.year) return false;
   if (yearFraction < kind.seasonStart || yearFraction >= kind.seasonEnd || bird.food <= 0.5) return false;
   bool partner = false;
@@ -174,7 +174,7 @@ void Birds<World>::birdThink(Animal& bird) {
         // Thirst comes first: a forager would not look at it again until full or hours later.
         if (thirst > birds::kThirstToDrink && goDrink(bird)) return;
         if (!crownExhausted(bird)) return;
-        ++AnimalStores::of(s_.animals).counters[CounterLeftAnEmptyCrown];
+        ++AnimalStores::of(s_.animals).counters[AnimalCounter::LeftAnEmptyCrown];
       }
       break;
     case AnimalBrood:
@@ -196,7 +196,7 @@ void Birds<World>::birdThink(Animal& bird) {
     }
   } else {
     const double u = s_.animals.nextRandom();
-    const bool breeding = bird.age >= kind.adultAgeDays * 120000.0 && year >= kind.seasonStart && year < kind.seasonEnd;
+    const bool breeding = bird.age >= kind.adultAgeDays * DayUnits && year >= kind.seasonStart && year < kind.seasonEnd;
     if (!day) {
       thinkNight(bird);
       return;
@@ -243,7 +243,7 @@ void Birds<World>::birdThink(Animal& bird) {
 
   // 5. Breeding, or leaving a crowded land.
   if (thinkNest(bird, year)) return;
-  if (bird.age < 2.0 * kind.adultAgeDays * 120000.0 && bird.homeX < 0) {
+  if (bird.age < 2.0 * kind.adultAgeDays * DayUnits && bird.homeX < 0) {
     int live = 0;
     for (const Animal& other : s_.animals.members()) live += !other.dead && other.kind == AnimalBird;
     const int cap = int(countBirdTrees() * kind.birdsPerTree) + 2;

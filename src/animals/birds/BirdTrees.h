@@ -184,7 +184,7 @@ bool Birds<World>::followFlock(Animal& bird) {
   bindTree(bird, tree);
   bird.plantIndex = -1;
   flyTo(bird, x, y, AnimalForage);
-  ++AnimalStores::of(s_.animals).counters[CounterFollowedTheFlock];
+  ++AnimalStores::of(s_.animals).counters[AnimalCounter::FollowedTheFlock];
   return true;
 }
 

@@ -57,7 +57,7 @@ void Birds<World>::forageWork(Animal& bird, const AnimalTickValues& values) {
       if (bird.biteTime >= 833.33) {
         bird.biteTime = 0.0;
         bird.food = std::min(1.0, bird.food + 0.12);
-        ++AnimalStores::of(s_.animals).counters[CounterBerriesEaten];
+        ++AnimalStores::of(s_.animals).counters[AnimalCounter::BerriesEaten];
         if (bird.seedAmount <= 0.0 && p.absorbedWater > 0.0 && s_.animals.nextRandom() < 0.4) {
           bird.seedAmount = s_.plants.takeSeedWater(size_t(bird.plantIndex));
           bird.seedGenome = s_.plants.carriedSeedGenome(size_t(bird.plantIndex));
@@ -92,7 +92,7 @@ BirdWorkNext Birds<World>::birdWork(Life& life, Animal& bird, const AnimalTickVa
       for (int move = 0; move < values.moveSteps && (bird.state == AnimalFly || bird.state == AnimalLeave); ++move) {
         birdFlightStep(bird);
         if (bird.state == AnimalLeave && (bird.x < -2.0 || bird.x >= width + 2.0)) {
-          life.killAnimal(bird, CounterEmigrated);
+          life.killAnimal(bird, AnimalCounter::Emigrated);
           return BirdWorkNext::Done;
         }
       }
@@ -148,7 +148,7 @@ BirdWorkNext Birds<World>::birdWork(Life& life, Animal& bird, const AnimalTickVa
       }
       cells_.toReservoir(rounding);
       bird.food = std::min(1.0, bird.food + 0.2);
-      ++AnimalStores::of(s_.animals).counters[CounterSeedsEaten];
+      ++AnimalStores::of(s_.animals).counters[AnimalCounter::SeedsEaten];
       bird.plantIndex = -1;
       bird.state = AnimalRest;
       bird.stateTime = 0.0;

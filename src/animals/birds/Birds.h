@@ -16,19 +16,6 @@
 
 enum BirdSpecies : int32_t { BirdBlackbird = 0, BirdBlueTit = 1, BirdRobin = 2, BirdSparrow = 3 };
 
-// The counters only the birds raise.
-enum BirdCounter : int32_t {
-  CounterBerriesEaten = 9,
-  CounterLandedInTheAir = 12,
-  CounterRoamedFar = 13,
-  CounterFollowedTheFlock = 14,
-  CounterLeftAnEmptyCrown = 15,
-  CounterNewPerches = 16,
-  CounterDrankAtTheBank = 35,
-  CounterDrankInAPuddle = 36,
-  CounterDrankSnow = 37,
-};
-
 // Modes of the tree choice.
 inline constexpr int TreeAny = 0;
 inline constexpr int TreeForage = 2;
@@ -129,7 +116,7 @@ class Birds {
   void flyToForageIn(Animal& bird, int tree, double x, double y, bool explore) {
     bindTree(bird, tree);
     bird.plantIndex = -1;
-    if (explore) ++AnimalStores::of(s_.animals).counters[CounterRoamedFar];
+    if (explore) ++AnimalStores::of(s_.animals).counters[AnimalCounter::RoamedFar];
     flyTo(bird, x, y, AnimalForage);
   }
 

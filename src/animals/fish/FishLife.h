@@ -15,21 +15,9 @@
 #include "animals/AnimalNewborn.h"
 #include "animals/AnimalStores.h"
 #include "animals/fish/FishCensus.h"
+#include "world/core/TimeUnits.h"
 
 namespace tn {
-
-inline constexpr int CounterSpawnLaid = 17;
-inline constexpr int CounterSpawnLost = 18;
-inline constexpr int CounterFishStrikes = 29;
-inline constexpr int CounterFishCaught = 30;
-inline constexpr int CounterFishFled = 31;
-inline constexpr int CounterBroodsIntoFullLand = 32;
-inline constexpr int CounterFishToMate = 38;
-inline constexpr int CounterFishHid = 39;
-inline constexpr int CounterFishSpawned = 108;      // + species
-inline constexpr int CounterFishHatched = 113;      // + species
-inline constexpr int CounterFishNoRoom = 118;       // + species
-inline constexpr int CounterFishBrakeRefused = 123;  // + species
 
 template <FishCellAccess World, class Hooks>
 class FishLife {
@@ -62,7 +50,7 @@ class FishLife {
       if (need > fish.water) fish.water += water_.drinkFromCell(c, r, std::min(0.01, need - fish.water));
     }
     const AnimalKindParams& kind = KindParams(AnimalFish);
-    double use = dt / (kind.stomachDays * 120000.0);
+    double use = dt / (kind.stomachDays * DayUnits);
     if (hooks_.tooCold(c, r)) use *= 0.25;
     if (fish.state == AnimalSleep) use *= 0.5;
     if (fish.food - use > 0.0) {
@@ -72,11 +60,11 @@ class FishLife {
       fish.food = 0.0;
       fish.hungerTime += dt;
     }
-    int cause = -1;
-    if (fish.age >= fish.lifespan()) cause = CounterDiedOfAge;
-    else if (fish.thirstTime >= kind.thirstDays * 120000.0) cause = CounterStranded;
-    else if (fish.hungerTime >= kind.hungerDays * 120000.0) cause = CounterDiedOfHunger;
-    if (cause >= 0) {
+    AnimalCounter cause = AnimalCounter::None;
+    if (fish.age >= fish.lifespan()) cause = AnimalCounter::DiedOfAge;
+    else if (fish.thirstTime >= kind.thirstDays * DayUnits) cause = AnimalCounter::Stranded;
+    else if (fish.hungerTime >= kind.hungerDays * DayUnits) cause = AnimalCounter::DiedOfHunger;
+    if (cause != AnimalCounter::None) {
       hooks_.kill(fish, cause);
       return;
     }
@@ -89,7 +77,7 @@ class FishLife {
         fish.oxygenLack = std::max(0.0, fish.oxygenLack - dt);
       }
       if (fish.oxygenLack >= 15000.0) {
-        hooks_.kill(fish, CounterOxygenLack);
+        hooks_.kill(fish, AnimalCounter::OxygenLack);
         return;
       }
     }
@@ -215,7 +203,7 @@ class FishLife {
       fish.state = AnimalPounce;
       fish.stateTime = 0.0;
       fish.steps = 0;
-      ++store_.counters[CounterFishStrikes];
+      ++store_.counters[AnimalCounter::FishStrikes];
     } else {
       swimTo(fish, prey.x, prey.y, AnimalRest);
     }
@@ -247,7 +235,7 @@ class FishLife {
     if (best <= std::fabs(fish.x - threat->x) + std::fabs(fish.y - threat->y)) return false;
     swimTo(fish, bestX, bestY, AnimalRest);
     fish.running = 1;
-    ++store_.counters[CounterFishFled];
+    ++store_.counters[AnimalCounter::FishFled];
     return true;
   }
 
@@ -277,10 +265,10 @@ class FishLife {
         prey.water -= taken;
         fish.water += taken;
         fish.food = std::min(1.0, fish.food + 2.5 * prey.waterNeed() / need);
-        ++store_.counters[CounterFishCaught];
-        hooks_.kill(prey, CounterEaten);
+        ++store_.counters[AnimalCounter::FishCaught];
+        hooks_.kill(prey, AnimalCounter::Eaten);
       } else if (t < m) {
-        ++store_.counters[CounterFishHid];
+        ++store_.counters[AnimalCounter::FishHid];
       }
       endStrike(fish);
       return;
@@ -358,7 +346,7 @@ class FishLife {
         fish.vx = fish.vy = 0.0;
         return true;
       }
-      hooks_.kill(fish, CounterDiedOfCold);
+      hooks_.kill(fish, AnimalCounter::DiedOfCold);
       return false;
     }
     for (int row = r - 1; row >= 0 && row >= r - 32; --row) {
@@ -367,7 +355,7 @@ class FishLife {
       fish.vx = fish.vy = 0.0;
       return true;
     }
-    hooks_.kill(fish, CounterCrushed);
+    hooks_.kill(fish, AnimalCounter::Crushed);
     return false;
   }
 
@@ -421,10 +409,10 @@ class FishLife {
     fish.breedTime += values.dt;
     if (!water_.isSwimmable(fish.homeX, fish.homeY)) {
       fish.homeX = fish.homeY = -1;
-      ++store_.counters[CounterSpawnLost];
+      ++store_.counters[AnimalCounter::SpawnLost];
       return;
     }
-    if (fish.breedTime < KindParams(AnimalFish).breedingDays * 120000.0) return;
+    if (fish.breedTime < KindParams(AnimalFish).breedingDays * DayUnits) return;
     hatch(fish, values);
     fish.homeX = fish.homeY = -1;
   }
@@ -460,13 +448,13 @@ class FishLife {
     const int clutch = kind.broodMin + int((kind.broodMax - kind.broodMin + 1) * pop_.nextRandom());
     const int n = std::min(clutch, allowed);
     if (n <= 0) {
-      ++store_.counters[CounterBroodsIntoFullLand];
-      ++store_.counters[CounterFishNoRoom + s];
+      ++store_.counters[AnimalCounter::BroodsIntoFullLand];
+      ++store_.counters[AnimalCounter::FishNoRoom + s];
       return;
     }
     for (int i = 0; i < n; ++i) {
       if (store_.animals.size() + store_.newborns.size() > AnimalPopulation::MaxAnimals - 1) {
-        ++store_.counters[CounterLimitHit];
+        ++store_.counters[AnimalCounter::LimitHit];
         break;
       }
       const double water = std::min(0.2 * mother.water, 0.03 * species.size);
@@ -477,8 +465,8 @@ class FishLife {
       young.x = water_.isSwimmableAt(spread, mother.homeY + 0.5) ? spread : mother.homeX + 0.5;
       young.y = mother.homeY + 0.5;
       store_.newborns.push_back(std::move(young));
-      ++store_.counters[CounterBorn];
-      ++store_.counters[CounterFishHatched + s];
+      ++store_.counters[AnimalCounter::Born];
+      ++store_.counters[AnimalCounter::FishHatched + s];
     }
   }
 
@@ -503,7 +491,7 @@ class FishLife {
       spawn = cells > 200 * census_.fishInReach(fish, -1, 12) && census_.lakeRoom(fish, s) >= 1;
     }
     if (!spawn) {
-      ++store_.counters[CounterFishBrakeRefused + s];
+      ++store_.counters[AnimalCounter::FishBrakeRefused + s];
       return;
     }
     int row = r;
@@ -512,8 +500,8 @@ class FishLife {
     fish.homeY = row;
     fish.breedTime = 0.0;
     fish.breedPeriod = values.year;
-    ++store_.counters[CounterSpawnLaid];
-    ++store_.counters[CounterFishSpawned + s];
+    ++store_.counters[AnimalCounter::SpawnLaid];
+    ++store_.counters[AnimalCounter::FishSpawned + s];
   }
 
   void swimToMate(Animal& fish, int s) {
@@ -534,7 +522,7 @@ class FishLife {
       x = mate->x;
       y = mate->y;
     }
-    ++store_.counters[CounterFishToMate];
+    ++store_.counters[AnimalCounter::FishToMate];
     swimTo(fish, x, y, AnimalRest);
     fish.toMate = 1;
   }

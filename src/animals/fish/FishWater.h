@@ -11,6 +11,7 @@
 #include "animals/AnimalPopulation.h"
 #include "animals/fish/FishSpecies.h"
 #include "world/core/CellAccess.h"
+#include "world/core/TimeUnits.h"
 
 namespace tn {
 
@@ -109,7 +110,7 @@ class FishWater {
     const FishSpeciesParams& species = FishParams(fish.variant);
     const double dx = fish.goalX - fish.x, dy = fish.goalY - fish.y;
     const double d = std::sqrt(dx * dx + dy * dy);
-    const double youth = fish.age < KindParams(AnimalFish).adultAgeDays * 120000.0 ? 0.6 : 1.0;
+    const double youth = fish.age < KindParams(AnimalFish).adultAgeDays * DayUnits ? 0.6 : 1.0;
     double speed = 0.0;
     if (fish.state == AnimalSwim) {
       ++fish.steps;

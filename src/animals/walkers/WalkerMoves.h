@@ -109,8 +109,8 @@ void FoxCatch(WalkerContext<World, Hooks>& ctx, Animal& fox) {
       double meal = prey.kind == AnimalMouse ? 0.3 : 0.9;
       if (prey.age < AdultAge(prey.kind)) meal *= 0.5;
       fox.food = std::min(fox.food + meal, 1.0);
-      ++AnimalStores::of(ctx.world.pop).counters[CounterCaughtByFox];
-      ctx.hooks.killAnimal(prey, CounterEaten);
+      ++AnimalStores::of(ctx.world.pop).counters[AnimalCounter::CaughtByFox];
+      ctx.hooks.killAnimal(prey, AnimalCounter::Eaten);
     }
     break;
   }

@@ -49,13 +49,3 @@ constexpr int MeadowTilesPerGrazer(int kind, int variant) {
   return kind == AnimalDeer ? 60 : 0;
 }
 
-// The walkers' statistics counters (AnimalPopulation::counters).
-inline constexpr int CounterBurrowsDug = 21;
-inline constexpr int CounterFledFromWater = 22;
-inline constexpr int CounterScared = 23;
-inline constexpr int CounterBrowseBites = 24;
-inline constexpr int CounterSeedlingsBrowsed = 25;
-inline constexpr int CounterFoxPounces = 26;
-inline constexpr int CounterCaughtByFox = 27;
-inline constexpr int CounterFullLandBroods = 32;
-inline constexpr int CounterTreksToWater = 33;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "animals/walkers/WalkerMoves.h"
+#include "world/core/TimeUnits.h"
 
 namespace tn {
 
@@ -18,7 +19,7 @@ class WalkerDecision {
         cx_(int(std::floor(a.x))), cy_(int(std::floor(a.y))), r_(p_.range) {
     const double need = a.waterNeed();
     thirst_ = need <= 0.0 ? 0.0 : std::clamp(1.0 - a.water / need, 0.0, 1.0);
-    adult_ = a.age >= kind_.adultAgeDays * 120000.0;
+    adult_ = a.age >= kind_.adultAgeDays * DayUnits;
   }
 
   void think() {
@@ -67,7 +68,7 @@ class WalkerDecision {
       a_.stateTime = 0.0;
       a_.steps = 0;
       a_.running = 0;
-      ++AnimalStores::of(ctx_.world.pop).counters[CounterFoxPounces];
+      ++AnimalStores::of(ctx_.world.pop).counters[AnimalCounter::FoxPounces];
       return true;
     }
     const int preyColumn = int(std::floor(prey.x)), preyRow = int(std::floor(prey.y));
@@ -113,7 +114,7 @@ class WalkerDecision {
       const auto above = [&](int x, int y) { return cells_.mass(x, y) < 0.02f && y < cy - 3; };
       const auto aside = [&](int x, int y) { return cells_.mass(x, y) < 0.02f && std::abs(x - cx) > 15; };
       if (walkTo(above, 2 * r_, AnimalRest, 1e9f) || walkTo(aside, 2 * r_, AnimalRest, 1e9f)) {
-        ++AnimalStores::of(ctx_.world.pop).counters[CounterFledFromWater];
+        ++AnimalStores::of(ctx_.world.pop).counters[AnimalCounter::FledFromWater];
         return true;
       }
     }
@@ -148,13 +149,13 @@ class WalkerDecision {
     const int spacing = a_.kind == AnimalDeer ? 32 : (a_.kind == AnimalHare && a_.variant != 1 ? 24 : 16);
     if (ctx_.isHomeSpot(a_, cover, spacing, cx_, cy_) && ctx_.canStand(cx_, cy_, p_.bodyHeight, 0.3f)) {
       a_.homeX = cx_, a_.homeY = cy_;
-      ++AnimalStores::of(ctx_.world.pop).counters[CounterBurrowsDug];
+      ++AnimalStores::of(ctx_.world.pop).counters[AnimalCounter::BurrowsDug];
       return false;
     }
     const auto spot = [&](int x, int y) { return ctx_.isHomeSpot(a_, cover, spacing, x, y); };
     if (!walkTo(spot, r_, AnimalRest)) return false;
     a_.homeX = a_.path[0], a_.homeY = a_.path[1];
-    ++AnimalStores::of(ctx_.world.pop).counters[CounterBurrowsDug];
+    ++AnimalStores::of(ctx_.world.pop).counters[AnimalCounter::BurrowsDug];
     return true;
   }
 
@@ -187,7 +188,7 @@ class WalkerDecision {
     if (!fled) fled = walkTo(away, 2 * r_, AnimalRest) || walkTo(far, 2 * r_, AnimalRest);
     if (!fled) return;
     a_.running = 1;
-    ++AnimalStores::of(ctx_.world.pop).counters[CounterScared];
+    ++AnimalStores::of(ctx_.world.pop).counters[AnimalCounter::Scared];
   }
 
   // A task that goes on without a decision.
@@ -276,7 +277,7 @@ class WalkerDecision {
     const int reach = 8 * r_;
     for (const Animal& male : ctx_.world.pop.members()) {
       if (male.dead || male.female || male.kind != a_.kind || male.variant != a_.variant) continue;
-      if (male.age < kind_.adultAgeDays * 120000.0) continue;
+      if (male.age < kind_.adultAgeDays * DayUnits) continue;
       if (std::abs(int(std::floor(male.x)) - cx_) >= reach || std::abs(int(std::floor(male.y)) - cy_) >= reach) continue;
       a_.breedPeriod = period;
       a_.breedTime = 0.0;
@@ -316,7 +317,7 @@ class WalkerDecision {
     if (thirst_ <= 0.6) return false;
     if (walkTo(reach, std::min(3 * r_, 40), AnimalDrink)) {
       a_.drinkX = -1;
-      ++AnimalStores::of(ctx_.world.pop).counters[CounterTreksToWater];
+      ++AnimalStores::of(ctx_.world.pop).counters[AnimalCounter::TreksToWater];
       return true;
     }
     a_.thinkCountdown = 200;

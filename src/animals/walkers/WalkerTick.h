@@ -8,6 +8,7 @@
 
 #include "animals/AnimalNewborn.h"
 #include "animals/walkers/WalkerThink.h"
+#include "world/core/TimeUnits.h"
 
 namespace tn {
 
@@ -71,7 +72,7 @@ class WalkerTicker {
   }
   bool inGrid(int x, int y) const { return x >= 0 && y >= 0 && x < cells_.gridWidth() && y < cells_.gridHeight(); }
   bool resting() const { return a_.state == AnimalSleep || a_.state == AnimalBrood; }
-  bool adult() const { return a_.age >= kind_.adultAgeDays * 120000.0; }
+  bool adult() const { return a_.age >= kind_.adultAgeDays * DayUnits; }
 
   void think() { WalkerThink(ctx_, a_); }
   void done() {
@@ -110,7 +111,7 @@ class WalkerTicker {
       locate();
       return false;
     }
-    ctx_.hooks.killAnimal(a_, CounterCrushed);
+    ctx_.hooks.killAnimal(a_, AnimalCounter::Crushed);
     return true;
   }
 
@@ -125,13 +126,13 @@ class WalkerTicker {
   }
 
   void useWaterAndFood(double need) {
-    double use = need / (kind_.waterUseDays * 120000.0) * dt_;
+    double use = need / (kind_.waterUseDays * DayUnits) * dt_;
     if (resting()) use *= 0.6;
     const double taken = ctx_.takeFromBody(a_, use);
     if (taken > 0.0) ctx_.addVapour(cx_ / 8, taken);
     if (a_.water <= 0.02 * need) a_.thirstTime += dt_;
     else a_.thirstTime = 0.0;
-    double eaten = dt_ / (kind_.stomachDays * 120000.0);
+    double eaten = dt_ / (kind_.stomachDays * DayUnits);
     eaten *= resting() ? 0.6 : ctx_.values.frost;
     const double left = a_.food - eaten;
     if (left > 0.0) {
@@ -151,12 +152,12 @@ class WalkerTicker {
   }
 
   bool dies() {
-    int cause = -1;
-    if (a_.age >= a_.lifespan()) cause = CounterDiedOfAge;
-    else if (a_.thirstTime >= kind_.thirstDays * 120000.0) cause = CounterDiedOfThirst;
-    else if (a_.hungerTime >= kind_.hungerDays * 120000.0) cause = CounterDiedOfHunger;
-    else if (a_.underWaterTime >= 5000.0) cause = CounterDrowned;
-    if (cause < 0) return false;
+    AnimalCounter cause = AnimalCounter::None;
+    if (a_.age >= a_.lifespan()) cause = AnimalCounter::DiedOfAge;
+    else if (a_.thirstTime >= kind_.thirstDays * DayUnits) cause = AnimalCounter::DiedOfThirst;
+    else if (a_.hungerTime >= kind_.hungerDays * DayUnits) cause = AnimalCounter::DiedOfHunger;
+    else if (a_.underWaterTime >= 5000.0) cause = AnimalCounter::Drowned;
+    if (cause == AnimalCounter::None) return false;
     ctx_.hooks.killAnimal(a_, cause);
     return true;
   }
@@ -211,11 +212,11 @@ class WalkerTicker {
     const Plant& plant = plants[size_t(a_.plantIndex)];
     if (plant.biomass() < 0.15) {
       const PlantPopulation::EatenWater eaten = ctx_.world.plants.eatWhole(size_t(a_.plantIndex));
-      ++AnimalStores::of(ctx_.world.pop).counters[CounterSeedlingsBrowsed];
+      ++AnimalStores::of(ctx_.world.pop).counters[AnimalCounter::SeedlingsBrowsed];
       drinkFromFood(need, eaten.absorbed + eaten.reserve, plant);
     } else {
       const double bitten = ctx_.world.plants.biteOff(size_t(a_.plantIndex), 0.2, 0.15);
-      ++AnimalStores::of(ctx_.world.pop).counters[CounterBrowseBites];
+      ++AnimalStores::of(ctx_.world.pop).counters[AnimalCounter::BrowseBites];
       drinkFromFood(need, bitten, plant);
     }
     a_.food += 0.15;
@@ -329,7 +330,7 @@ class WalkerTicker {
       return;
     }
     a_.breedTime += dt_;
-    if (a_.breedTime < kind_.breedingDays * 120000.0) {
+    if (a_.breedTime < kind_.breedingDays * DayUnits) {
       countDown();
       return;
     }
@@ -348,10 +349,10 @@ class WalkerTicker {
     }
     const int litter = kind_.broodMin + int((kind_.broodMax - kind_.broodMin + 1) * ctx_.nextRandom());
     const int young = std::min(litter, std::max(room, 0));
-    if (young == 0) ++store.counters[CounterFullLandBroods];
+    if (young == 0) ++store.counters[AnimalCounter::BroodsIntoFullLand];
     for (int j = 0; j < young; ++j) {
       if (store.animals.size() + store.newborns.size() > AnimalPopulation::MaxAnimals - 1) {
-        ++store.counters[CounterLimitHit];
+        ++store.counters[AnimalCounter::LimitHit];
         break;
       }
       const double share = std::min(0.2 * a_.water, p_.youngWater);
@@ -362,7 +363,7 @@ class WalkerTicker {
       b.x = a_.homeX + 0.5;  // in the den
       b.y = a_.homeY + 0.99;
       store.newborns.push_back(std::move(b));
-      ++store.counters[CounterBorn];
+      ++store.counters[AnimalCounter::Born];
     }
     done();
   }
@@ -379,7 +380,7 @@ class WalkerTicker {
       const PlantPopulation::EatenWater eaten = ctx_.world.plants.eatWhole(i);
       drinkFromFood(need, eaten.absorbed + eaten.reserve, seed);
       a_.food = std::min(a_.food + 0.2, 1.0);
-      ++AnimalStores::of(ctx_.world.pop).counters[CounterSeedsEaten];
+      ++AnimalStores::of(ctx_.world.pop).counters[AnimalCounter::SeedsEaten];
       done();
       return;
     }

@@ -29,7 +29,7 @@
 
 namespace tn {
 
-inline constexpr double kFungusDryDeath = 120000.0;
+inline constexpr double kFungusDryDeath = DayUnits;
 inline constexpr double kFungusFloodDeath = 30000.0;
 inline constexpr double kSporeReleaseUnits = 20000.0;
 inline constexpr double kSporeLifetime = 10000.0;
@@ -127,7 +127,7 @@ void SpawnFungi(FungusPopulation& population, const std::vector<Plant>& plants, 
   const double e = season.factor, a = season.step;
   const int n = hooks.openToppedCount();
   if (n > 0) {
-    const double p = (e * 0.25 * a * 10.0 / 120000.0) * n * 0.25;
+    const double p = (e * 0.25 * a * 10.0 / DayUnits) * n * 0.25;
     for (int attempt = 0; attempt < 4; ++attempt) {
       if (FungusStores::of(population).fungi.size() >= size_t(FungusPopulation::FungusLimit)) break;
       const double u = FungusStores::of(population).generator.uniform();
@@ -145,7 +145,7 @@ void SpawnFungi(FungusPopulation& population, const std::vector<Plant>& plants, 
       }
     }
   }
-  const double q = std::max(0.5, e) * a * 10.0 / 120000.0;
+  const double q = std::max(0.5, e) * a * 10.0 / DayUnits;
   for (const Plant& p : plants) {
     if (FungusStores::of(population).fungi.size() >= size_t(FungusPopulation::FungusLimit)) break;
     if (!IsSoundDeadWood(p) || !(SoilMoistureOf(hooks, p.tileX, p.tileY + 1) >= 0.3)) continue;

@@ -46,7 +46,6 @@ void FungusPopulation::drain(double& water) {
 
 void FungusPopulation::appendInfo(int tx, int ty, std::string& out) const {
   constexpr const char* kFungusNames[] = {"Fliegenpilz", "Steinpilz", "Hutpilze", "Baumpilz"};
-  constexpr double kDay = Seasons::TimeUnitsPerDay;
   for (const Fungus& fungus : fungi) {
     if (fungus.tileX != tx || fungus.tileY != ty) continue;
     const char* name = kFungusNames[std::clamp(fungus.kind, 0, 3)];
@@ -56,7 +55,7 @@ void FungusPopulation::appendInfo(int tx, int ty, std::string& out) const {
     }
     const double lifetime = FungusLifetime(fungus.seed);
     tn::AppendInfoLine(out, "Pilz: %s, Größe %.0f %%, Alter %.1f von %.1f Tagen%s", name,
-                       100.0 * std::clamp(fungus.size, 0.0, 1.0), fungus.age / kDay, lifetime / kDay,
+                       100.0 * std::clamp(fungus.size, 0.0, 1.0), fungus.age / DayUnits, lifetime / DayUnits,
                        fungus.age > 0.85 * lifetime ? ", welkt" : "");
   }
 }

@@ -13,7 +13,6 @@
 namespace tn {
 namespace {
 
-constexpr double kDay = 120000.0;
 const char* const kSizeWords[3] = {"klein", "mittel", "groß"};
 
 // The first plant of the layer based on the tile or with a shape cell there (want 2), or beside its
@@ -54,7 +53,7 @@ void AppendPlantLines(const PlantInfoSurroundings& around, const Plant& p, const
   }
   const double grown = p.grown();
   AppendInfoLine(out, "  gewachsen %.0f %%, Gesundheit %.0f %%, Alter %.1f von %.0f Tagen", 100.0 * grown,
-                 100.0 * p.health, p.age / kDay, p.lifetime() / kDay);
+                 100.0 * p.health, p.age / DayUnits, p.lifetime() / DayUnits);
   AppendInfoLine(out, "  Reserve %.2f von %.2f, aufgenommen %.1f%s%s", p.reserve, 2.5 * grown + 0.5, p.absorbedWater,
                  p.canFlower() ? ", blühfähig" : "", p.senescence() > 0.0 ? ", vergreist" : "");
   if (p.layer == 1 && p.light < 0.999) AppendInfoLine(out, "  hinter einer Krone: %.0f %% Licht", 100.0 * p.light);
@@ -89,17 +88,17 @@ void AppendPlantLines(const PlantInfoSurroundings& around, const Plant& p, const
                  root < 1e-4 && earth <= 0.001 ? " (nichts zu trinken)" : "");
   if (p.dryTime > 0.0) {
     char since[48];
-    if (p.dryTime < kDay) {
+    if (p.dryTime < DayUnits) {
       std::snprintf(since, sizeof since, "%.1f Stunden", p.dryTime / 5000.0);
     } else {
-      std::snprintf(since, sizeof since, "%.1f Tagen", p.dryTime / kDay);
+      std::snprintf(since, sizeof since, "%.1f Tagen", p.dryTime / DayUnits);
     }
     AppendInfoLine(out, "  ohne Wasser seit %s (tot in %.1f Tagen%s)", since,
-                   std::max(species.droughtDays * kDay - p.dryTime, 0.0) / kDay, g < 0.02 ? ", ruht gerade" : "");
+                   std::max(species.droughtDays * DayUnits - p.dryTime, 0.0) / DayUnits, g < 0.02 ? ", ruht gerade" : "");
   }
   if (p.floodedTime > 0.0) {
     const double k = std::max(g, 0.1);
-    const double left = (p.health * species.floodDays * kDay / k + std::max(30000.0 - p.floodedTime, 0.0) / k) / kDay;
+    const double left = (p.health * species.floodDays * DayUnits / k + std::max(30000.0 - p.floodedTime, 0.0) / k) / DayUnits;
     AppendInfoLine(out, "  unter Wasser, wirkt wie %.1f Stunden (ertrunken in %.1f Tagen%s)", p.floodedTime / 5000.0,
                    left, g < 0.02 ? ", ruht: kaum Schaden" : "");
   }

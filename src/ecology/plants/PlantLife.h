@@ -22,7 +22,6 @@
 namespace tn {
 
 inline constexpr float kRootWetMass = 1e-4f;
-inline constexpr double kPlantDayUnits = 120000.0;
 
 // Season and time of day as the plants see them in one tick.
 struct PlantSeason {
@@ -85,7 +84,7 @@ void PlantLifeTick(PlantPopulation& population, World& world, Hooks& hooks, cons
 
     if (p.deadWood) {
       const double k = 1.0 + 0.6 * hooks.treeFungiAt(p.tileX, p.tileY);
-      p.decay += k * a / 1200000.0 * (flooded ? 2.0 : 1.0);
+      p.decay += k * a / YearUnits * (flooded ? 2.0 : 1.0);
       if (p.decay >= 1.0) {
         p.decay = 1.0;
         p.removeMark = 1;
@@ -169,7 +168,7 @@ void PlantLifeTick(PlantPopulation& population, World& world, Hooks& hooks, cons
       const double f = std::max(foliage, 0.1) * a;
       q.floodedTime += f;
       if (q.floodedTime > 30000.0) {
-        q.health -= f / (species.floodDays * kPlantDayUnits);
+        q.health -= f / (species.floodDays * DayUnits);
         if (q.health <= 0.0) {
           q.health = 0.0;
           q.removeMark = 1;
@@ -201,7 +200,7 @@ void PlantLifeTick(PlantPopulation& population, World& world, Hooks& hooks, cons
     }
     if (foliage < 0.02) continue;
     const double cap = PlantCapacity(q.grown());
-    const double transpired = std::min(q.reserve, foliage * (cap / kPlantDayUnits) * season.sun * a);
+    const double transpired = std::min(q.reserve, foliage * (cap / DayUnits) * season.sun * a);
     if (transpired > 0.0) {
       q.reserve -= transpired;
       hooks.addVapour(q.tileX, transpired);
@@ -212,9 +211,9 @@ void PlantLifeTick(PlantPopulation& population, World& world, Hooks& hooks, cons
     } else {
       q.dryTime += a;
       if (q.dryTime > 60000.0) {
-        q.health = std::max(0.0, q.health - a / (0.6 * (species.droughtDays * kPlantDayUnits - 60000.0)));
+        q.health = std::max(0.0, q.health - a / (0.6 * (species.droughtDays * DayUnits - 60000.0)));
       }
-      if (q.dryTime > species.droughtDays * kPlantDayUnits) {
+      if (q.dryTime > species.droughtDays * DayUnits) {
         q.removeMark = 1;
         if (q.grown() < 0.999) ++counters[14];  // young dried, marked before or not
       }

@@ -41,7 +41,7 @@ enum PlantCounter : int {
   CountNotThrown,
 };
 
-inline constexpr double kSeedFloatAge = 120000.0;
+inline constexpr double kSeedFloatAge = DayUnits;
 
 // Wind for seeds in cells a tick at that drift counter of the cloud layer.
 inline double SeedWind(int32_t driftCounter) {

@@ -6,6 +6,7 @@
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantShapes.h"
 #include "world/core/PositionHash.h"
+#include "world/core/TimeUnits.h"
 
 const PlantSpecies PlantSpeciesTable[PlantSpeciesCount] = {
     {"beech", "Buche", PlantBroadleaf, 80, 8, 1.5, 0.9, 1, 0.3, 0, 0.08, 0.3, 1},
@@ -20,7 +21,6 @@ const PlantSpecies PlantSpeciesTable[PlantSpeciesCount] = {
 };
 
 namespace {
-constexpr double kDayUnits = 120000.0;
 
 // int(unit(v) x n) mod n, so that a unit of 1.0 maps to 0.
 int pick(uint32_t v, int n) { return int(hashFraction(v) * n) % n; }
@@ -59,7 +59,7 @@ double Plant::grown() const {
 
 double Plant::lifetime() const {
   const double factor = 0.75 + 0.5 * hashUnit(positionHash(tileX, tileY) * 374761393u - 1119188097u);
-  return PlantSpeciesTable[species()].lifespanDays * kDayUnits * factor;
+  return PlantSpeciesTable[species()].lifespanDays * DayUnits * factor;
 }
 
 double Plant::senescence() const {

@@ -90,7 +90,7 @@ SDL_Color SoilMoistureColour(int level) {
 }
 
 bool DaylightColour(double totalTime, SDL_Color& out) {
-  const double h = Frac(totalTime / Seasons::TimeUnitsPerDay);
+  const double h = Frac(totalTime / DayUnits);
   const double s = std::sin(2 * std::numbers::pi * (h - 0.25));
   const double e0 = std::clamp((0.25 + s) * 2, 0.0, 1.0);
   const double e = e0 * e0 * (3 - 2 * e0);

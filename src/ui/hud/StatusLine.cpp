@@ -30,10 +30,10 @@ std::string PanelText(const char* format, ...) {
 }
 
 ClockReading ReadClock(double totalTime, double yearFraction, int64_t year) {
-  const double dayFraction = totalTime / Seasons::TimeUnitsPerDay - std::floor(totalTime / Seasons::TimeUnitsPerDay);
+  const double dayFraction = totalTime / DayUnits - std::floor(totalTime / DayUnits);
   const int minutes = int(dayFraction * 1440 + 0.000001) % 1440;
   ClockReading clock;
-  clock.day = int64_t(std::floor(totalTime / Seasons::TimeUnitsPerDay)) + 1;
+  clock.day = int64_t(std::floor(totalTime / DayUnits)) + 1;
   clock.hour = minutes / 60;
   clock.minute = minutes % 60;
   clock.season = std::clamp(int((yearFraction - std::floor(yearFraction)) * 4), 0, 3);

@@ -12,7 +12,6 @@
 
 namespace {
 constexpr int kTile = 16;
-constexpr double kDayUnits = 120000.0;
 constexpr uint64_t kBottomCellRow = 0xFFull << 56;
 
 bool IsOpenAbove(const Map& map, int col, int row) {
@@ -109,7 +108,7 @@ TileWeathering& MapWeatheringAt(Map& map, int col, int row, bool grassGrows, boo
     record = {grassGrows ? 1.0f : 0.0f, rimGrows ? 1.0f : 0.0f, now, true};
     return record;
   }
-  const double hours = std::max(0.0, (now - record.time) * 24.0 / kDayUnits);
+  const double hours = std::max(0.0, (now - record.time) * 24.0 / DayUnits);
   const double grass = grassGrows ? std::min(1.0, record.grass + hours / 12) : std::max(0.0, record.grass - hours / 6);
   const double rim = rimGrows ? std::min(1.0, record.rim + hours / 24) : std::max(0.0, record.rim - hours / 12);
   record.grass = float(grass);

@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/core/TimeUnits.h"
+
 namespace Seasons {
 
 inline constexpr double TwoPi = 6.283185307179586;
 inline constexpr double Pi = 3.141592653589793;
-inline constexpr double TimeUnitsPerDay = 120000.0;
-inline constexpr double TimeUnitsPerYear = 1200000.0;
 
 // 0 is midnight, 0.5 noon; always in [0, 1), also for a negative total time.
 inline double timeOfDay(double totalTime) {
-  double h = std::fmod(totalTime / TimeUnitsPerDay, 1.0);
+  double h = std::fmod(totalTime / DayUnits, 1.0);
   if (h < 0) h += 1.0;
   return h;
 }
 
-inline double yearFraction(double yearClock) { return yearClock / TimeUnitsPerYear; }
+inline double yearFraction(double yearClock) { return yearClock / YearUnits; }
 
 // +1 in the middle of summer (y = 0.375), -1 in the middle of winter (y = 0.875).
 inline double seasonWave(double yearFraction) { return std::cos((yearFraction - 0.375) * TwoPi); }
@@ -28,7 +28,7 @@ inline double seasonalAirTemperature(double yearFraction) { return 7.0 + 13.0 * 
 // The daily term peaks at 15:00 and is lowest at 03:00.
 inline double airTemperature(double totalTime, double yearClock) {
   double h = timeOfDay(totalTime);
-  double s = std::cos((yearClock / TimeUnitsPerYear - 0.375) * TwoPi);
+  double s = std::cos((yearClock / YearUnits - 0.375) * TwoPi);
   double d = std::cos((h - 0.625) * TwoPi);
   return 7.0 + 13.0 * s + 4.0 * d;
 }

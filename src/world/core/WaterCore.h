@@ -20,6 +20,7 @@
 #include "world/core/SimulationRates.h"
 #include "world/core/SimulationViews.h"
 #include "world/core/Seasons.h"
+#include "world/core/TimeUnits.h"
 #include "world/state/BlobStream.h"
 #include "world/core/CellGrid.h"
 #include "world/core/FoundCell.h"
@@ -57,11 +58,9 @@ struct StateAccess;
 struct WaterCoreFields {
   // Geometry and time units.
   static constexpr int ChunkSize = 16;
-  static constexpr double DayUnits = 120000.0;
-  static constexpr double YearUnits = 1200000.0;
   static constexpr float WetThreshold = 1e-4f;
   static constexpr double StartTotalTime = 40000.0;
-  static constexpr double StartYearClock = 120000.0;
+  static constexpr double StartYearClock = YearUnits / 10.0;
   static constexpr double StartReservoir = 500000.0;
 
   // ==== members, in the order of the world's composition ==========================================
@@ -179,8 +178,6 @@ class WaterCore : private WaterCoreFields {
 
  public:
   using WaterCoreFields::ChunkSize;
-  using WaterCoreFields::DayUnits;
-  using WaterCoreFields::YearUnits;
   using WaterCoreFields::WetThreshold;
   using WaterCoreFields::StartTotalTime;
   using WaterCoreFields::StartYearClock;

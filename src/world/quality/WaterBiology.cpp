@@ -1,5 +1,6 @@
 // Rates and float bookkeeping of the water biology.
 #include "world/quality/WaterBiology.h"
+#include "world/core/TimeUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,7 @@ double AlgaeUptake(int depth, double potential, float water, float algae, float 
 }
 
 double PlanktonRegrowthRate(double timeStep, double vegetationActivity) {
-  double v = timeStep * 10.0 / 120000.0 / 1.5;
+  double v = timeStep * 10.0 / DayUnits / 1.5;
   if (vegetationActivity < 0.0) v *= 0.1;
   else if (vegetationActivity <= 1.0) v *= 0.9 * vegetationActivity + 0.1;
   return v;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "world/quality/WaterQualityRecords.h"
+#include "world/core/TimeUnits.h"
 
 namespace tn {
 
@@ -35,7 +36,7 @@ TemperatureStepParams MakeTemperatureStepParams(double timeStep, double airTempe
                                                 const float* sunHeating);
 
 // The days between two steps of one chunk at this time step.
-inline double TemperatureStepDays(double timeStep) { return timeStep * kTemperatureStepSpacing / 120000.0; }
+inline double TemperatureStepDays(double timeStep) { return timeStep * kTemperatureStepSpacing / DayUnits; }
 
 // Water nearer to 4 degrees is denser: the pair is stably layered when the lower water is denser.
 // For a float, or for vectors of floats lane by lane.

@@ -10,6 +10,7 @@
 #include "animals/AnimalArrival.h"
 #include "animals/birds/BirdPasses.h"
 #include "walkers/WalkerFixture.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -114,7 +115,7 @@ TEST(AnimalArrival, AnEmptyLakeGetsItsFirstPairAndTheSiteSearchDrawsNothing) {
   EXPECT_EQ(male.thinkCountdown, 1);
   EXPECT_EQ(female.thinkCountdown, 2);
   EXPECT_EQ(male.food, 0.9);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterImmigrated], 2);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Immigrated], 2);
   EXPECT_DOUBLE_EQ(w.cells.reservoir, -(male.water + female.water));
   // Six draws: the day's chance, the species, and per fish the id and the age; none for the site.
   expected.uniform();
@@ -185,7 +186,7 @@ TEST(AnimalArrival, APikeShortOfPreyGetsThePreySpeciesItSeesLeast) {
   w.arrival().stockPreyForPike(0.1);
   ASSERT_EQ(AnimalsOf(w.pop).animals.size(), 6u);
   EXPECT_EQ(AnimalsOf(w.pop).animals[4].variant, FishRoach);  // carp are too big; roach, perch and stickleback 1 each
-  EXPECT_EQ(AnimalsOf(w.pop).counters[tn::CounterPreyPairsToPikes], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::PreyPairsToPikes], 1);
   for (int draws = 0; draws < 2 + 2 * 2; ++draws) expected.next();
   EXPECT_EQ(AnimalsOf(w.pop).rng.state, expected.state);
 }
@@ -218,7 +219,7 @@ TEST(AnimalArrival, FoxesComeOnlyWhenExtinctWithPreyAndMeadow) {
     EXPECT_EQ(fox.x, (tile % 32) * 8 + 4.5);
     EXPECT_EQ(fox.y, (2 + tile / 32) * 8 - 1 + 0.99);
     EXPECT_EQ(fox.id, expected.next());
-    EXPECT_EQ(fox.age, (expected.uniform() + 1.2) * 4 * 120000.0);
+    EXPECT_EQ(fox.age, (expected.uniform() + 1.2) * 4 * DayUnits);
     EXPECT_EQ(AnimalsOf(w.pop).animals[before + 1].female, 1);
   }
 }
@@ -240,12 +241,12 @@ TEST(AnimalArrival, MiceOfADrawnSpeciesComeOntoAnEmptyMeadow) {
     EXPECT_EQ(mouse.x, tile * 8 + 4.5);
     EXPECT_EQ(mouse.y, 31.99);
     EXPECT_EQ(mouse.id, expected.next());
-    EXPECT_EQ(mouse.age, (expected.uniform() + 1.2) * 120000.0);
+    EXPECT_EQ(mouse.age, (expected.uniform() + 1.2) * DayUnits);
     EXPECT_EQ(mouse.food, 0.9);
     EXPECT_EQ(mouse.water, Animal::waterNeed(AnimalMouse, species, mouse.age));
   }
   EXPECT_EQ(AnimalsOf(w.pop).rng.state, expected.state);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterImmigrated], 2);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Immigrated], 2);
   // The same day once more: mice live there now, nothing is drawn.
   w.arrival().walkerImmigration(0.1);
   EXPECT_EQ(AnimalsOf(w.pop).animals.size(), 2u);
@@ -291,7 +292,7 @@ struct FlyingHooks {
   std::vector<double>& vapour;
   FakeCells& cells;
   void droppings(const Animal&, double) {}
-  void carcass(const Animal&, int) {}
+  void carcass(const Animal&, AnimalCounter) {}
   void addVapour(int column, double water) { tn::test::AddFakeVapour(vapour, cells, column, water); }
   bool behave(Animal&, const AnimalTickValues&) { return false; }
   void think(Animal& a) { birds.birdThink(a); }
@@ -341,7 +342,7 @@ TEST(AnimalArrival, ABirdPairEntersAboveTheRockAtTheEdgeAndLives) {
       EXPECT_EQ(bird.dead, 0);
       EXPECT_EQ(bird.state, AnimalFly);
     }
-    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterCrushed], 0);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Crushed], 0);
   }
 }
 
@@ -353,5 +354,5 @@ TEST(AnimalArrival, ThePopulationLimitEndsAPair) {
   w.arrival().immigrateFishPair(FishCarp, 20, 30);
   EXPECT_EQ(AnimalsOf(w.pop).animals.size(), AnimalPopulation::MaxAnimals);
   EXPECT_EQ(AnimalsOf(w.pop).animals.back().female, 0);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterLimitHit], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::LimitHit], 1);
 }

@@ -62,7 +62,7 @@ TEST(AnimalDrinking, FishAndWalkersDrinkByTheSameRule) {
   std::vector<SoilTile> soilTiles;
   std::vector<int32_t> surface;
   struct Hooks {
-    void killAnimal(Animal&, int) {}
+    void killAnimal(Animal&, AnimalCounter) {}
     void addVapour(int, double) {}
   } hooks;
   tn::WalkerContext<FakeCells, Hooks> walkers{

@@ -7,6 +7,7 @@
 #include "FakeCells.h"
 #include "StateAccess.h"
 #include "animals/AnimalLife.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -15,13 +16,13 @@ namespace {
 using tn::test::FakeCells;
 
 struct RecordingHooks {
-  std::vector<int> carcasses;
+  std::vector<AnimalCounter> carcasses;
   int droppingCount = 0;
   int thoughts = 0;
   std::vector<double> vapour = std::vector<double>(8, 0.0);  // per tile column of the 8 x 8 tiles
   double vapourOffMap = 0.0;
   void droppings(const Animal&, double) { ++droppingCount; }
-  void carcass(const Animal&, int cause) { carcasses.push_back(cause); }
+  void carcass(const Animal&, AnimalCounter cause) { carcasses.push_back(cause); }
   void addVapour(int column, double water) {
     if (column < 0 || column >= int(vapour.size())) vapourOffMap += water;
     else vapour[size_t(column)] += water;
@@ -69,8 +70,8 @@ TEST(AnimalLife, WaterUsedIsBreathedOutIntoTheColumnsVapour) {
   w.add(AnimalBird, 20.5, 10.99, 0.2);
   w.add(AnimalDeer, 50.5, 10.99, 6.0).state = AnimalSleep;
   w.life().tickAnimals(Values(120.0));
-  const double birdUse = 0.2 / (1.5 * 120000.0) * 120.0;
-  const double deerUse = 6.0 / (2.0 * 120000.0) * 120.0 * 0.6;
+  const double birdUse = 0.2 / (1.5 * DayUnits) * 120.0;
+  const double deerUse = 6.0 / (2.0 * DayUnits) * 120.0 * 0.6;
   EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).animals[0].water, 0.2 - birdUse);
   EXPECT_DOUBLE_EQ(w.hooks.vapour[2], birdUse);
   EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).animals[1].water, 6.0 - deerUse);
@@ -91,7 +92,7 @@ TEST(AnimalLife, ABirdJustLeftOfTheMapBreathesIntoTheFirstColumn) {
   w.add(AnimalBird, -6.5, 10.99, 0.2).state = AnimalLeave;
   w.add(AnimalBird, -7.5, 10.99, 0.2).state = AnimalLeave;
   w.life().tickAnimals(Values(120.0));
-  const double birdUse = 0.2 / (1.5 * 120000.0) * 120.0;
+  const double birdUse = 0.2 / (1.5 * DayUnits) * 120.0;
   EXPECT_DOUBLE_EQ(w.hooks.vapour[0], 2.0 * birdUse);
   EXPECT_DOUBLE_EQ(w.hooks.vapourOffMap, birdUse);
 }
@@ -105,12 +106,12 @@ TEST(AnimalLife, ThirstAndHungerClocksRunAndKill) {
   EXPECT_EQ(AnimalsOf(w.pop).animals[0].hungerTime, 100.0);
   EXPECT_EQ(AnimalsOf(w.pop).animals[0].food, 0.0);
 
-  AnimalsOf(w.pop).animals[0].thirstTime = 120000.0 - 100.0;
+  AnimalsOf(w.pop).animals[0].thirstTime = DayUnits - 100.0;
   w.life().tickAnimals(Values(100.0));
   EXPECT_TRUE(AnimalsOf(w.pop).animals.empty());
-  EXPECT_EQ(w.hooks.carcasses, std::vector<int>({CounterDiedOfThirst}));
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterDiedOfThirst], 1);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + AnimalHare * 6 + DeathColumnThirst], 1);
+  EXPECT_EQ(w.hooks.carcasses, std::vector<AnimalCounter>({AnimalCounter::DiedOfThirst}));
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::DiedOfThirst], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::KindDeaths + AnimalHare * 6 + DeathColumnThirst], 1);
 }
 
 TEST(AnimalLife, FrostSleepAndBroodChangeTheFoodUse) {
@@ -125,7 +126,7 @@ TEST(AnimalLife, FrostSleepAndBroodChangeTheFoodUse) {
     AnimalTickValues v = Values(600.0);
     v.frost = c.frost;
     w.life().useFood(a, v);
-    EXPECT_DOUBLE_EQ(a.food, 1.0 - 600.0 / (2.5 * 120000.0) * c.factor) << c.state;
+    EXPECT_DOUBLE_EQ(a.food, 1.0 - 600.0 / (2.5 * DayUnits) * c.factor) << c.state;
   }
 }
 
@@ -139,15 +140,15 @@ TEST(AnimalLife, BodyWaterGoesToTheSoilBelowThenTheSoilHereThenTheReservoir) {
     if (c.soilBelow) w.soilAt(2, 2);
     if (c.soilHere) w.soilAt(2, 1);
     Animal& a = w.add(AnimalHare, 20.5, 15.99, 0.75);  // cell (20, 15): tile (2, 1)
-    w.life().killAnimal(a, CounterDrowned);
+    w.life().killAnimal(a, AnimalCounter::Drowned);
     EXPECT_EQ(w.moistureAt(2, 2), c.below);
     EXPECT_EQ(w.moistureAt(2, 1), c.here);
     EXPECT_EQ(w.cells.reservoir, c.reservoir);
     EXPECT_EQ(a.water, 0.0);
     EXPECT_EQ(a.dead, 1);
-    EXPECT_EQ(a.deathCause, CounterDrowned);
-    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterDrowned], 1);
-    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + AnimalHare * 6 + DeathColumnDrowned], 1);
+    EXPECT_EQ(a.deathCause, AnimalCounter::Drowned);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Drowned], 1);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::KindDeaths + AnimalHare * 6 + DeathColumnDrowned], 1);
   }
 }
 
@@ -156,7 +157,7 @@ TEST(AnimalLife, SoilThatRoundsTheWaterBooksTheRestInTheReservoir) {
   w.soilAt(2, 2);
   w.moistureAt(2, 2) = 1e8;
   Animal& a = w.add(AnimalDeer, 20.5, 15.99, 0.1 + 1e-9);
-  w.life().killAnimal(a, CounterDiedOfAge);
+  w.life().killAnimal(a, AnimalCounter::DiedOfAge);
   EXPECT_EQ((w.moistureAt(2, 2) - 1e8) + w.cells.reservoir, 0.1 + 1e-9);
   EXPECT_NE(w.cells.reservoir, 0.0);
 }
@@ -165,25 +166,25 @@ TEST(AnimalLife, DeathColumnsOfFishAndOtherCauses) {
   LifeWorld w;
   Animal& pike = w.add(AnimalFish, 20.5, 15.5, 0.9);
   pike.variant = 7;  // counted as a pike
-  w.life().killAnimal(pike, CounterOxygenLack);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterOxygenLack], 1);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + AnimalFish * 6 + DeathColumnOther], 1);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterFishSpeciesDeaths + 4 * 6 + DeathColumnOther], 1);
+  w.life().killAnimal(pike, AnimalCounter::OxygenLack);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::OxygenLack], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::KindDeaths + AnimalFish * 6 + DeathColumnOther], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::FishSpeciesDeaths + 4 * 6 + DeathColumnOther], 1);
   Animal& mouse = w.add(AnimalMouse, 20.5, 15.99, 0.1);
-  w.life().killAnimal(mouse, 50);  // beyond the single counters: only the column "other"
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + AnimalMouse * 6 + DeathColumnOther], 1);
-  EXPECT_EQ(w.hooks.carcasses, std::vector<int>({CounterOxygenLack, 50}));
+  w.life().killAnimal(mouse, AnimalCounter(50));  // beyond the single counters: only the column "other"
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::KindDeaths + AnimalMouse * 6 + DeathColumnOther], 1);
+  EXPECT_EQ(w.hooks.carcasses, std::vector<AnimalCounter>({AnimalCounter::OxygenLack, AnimalCounter(50)}));
 }
 
 TEST(AnimalLife, AnEmigrantTakesNothingButItsWaterBackToTheReservoir) {
   LifeWorld w;
   Animal& bird = w.add(AnimalBird, -2.5, 10.0, 0.15);
   bird.seedAmount = 0.25;
-  w.life().killAnimal(bird, CounterEmigrated);
+  w.life().killAnimal(bird, AnimalCounter::Emigrated);
   EXPECT_EQ(w.cells.reservoir, 0.4);
   EXPECT_EQ(bird.seedAmount, 0.0);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterEmigrated], 1);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + DeathColumnOther], 0);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Emigrated], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::KindDeaths + DeathColumnOther], 0);
   EXPECT_TRUE(w.plants.seedsInFlight().empty());
 }
 
@@ -194,14 +195,14 @@ TEST(AnimalLife, ADyingBirdDropsItsSeedOrLosesItWhenTheLandIsFull) {
     Animal& bird = w.add(AnimalBird, 20.5, 10.99, 0.0);
     bird.seedAmount = 0.5;
     bird.seedGenome = 1234;
-    w.life().killAnimal(bird, CounterDiedOfAge);
+    w.life().killAnimal(bird, AnimalCounter::DiedOfAge);
     if (plants == 0) {
       ASSERT_EQ(w.plants.seedsInFlight().size(), 1u);
       EXPECT_EQ(w.plants.seedsInFlight()[0].x, 20.5);
       EXPECT_EQ(w.plants.seedsInFlight()[0].y, 10.49);
       EXPECT_EQ(w.plants.seedsInFlight()[0].water, 0.5);
       EXPECT_EQ(w.plants.seedsInFlight()[0].genome, 1234u);
-      EXPECT_EQ(AnimalsOf(w.pop).counters[CounterSeedsDropped], 1);
+      EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::SeedsDropped], 1);
       EXPECT_EQ(w.cells.reservoir, 0.0);
     } else {
       EXPECT_TRUE(w.plants.seedsInFlight().empty());
@@ -220,7 +221,7 @@ TEST(AnimalLife, HatchingGivesEachYoungAShareOfTheParentsWater) {
     Animal& parent = w.add(AnimalBird, 40.5, 20.99, c.parentWater);
     parent.state = AnimalBrood;
     parent.homeX = 40, parent.homeY = 21;
-    parent.breedTime = 2.0 * 120000.0;
+    parent.breedTime = 2.0 * DayUnits;
     AnimalsOf(w.pop).rng.state = 0x1000u;  // a draw of 0.0x...: the smallest brood, two young ... or more
     tn::AnimalLife life = w.life();
     life.brood(parent, Values(0.0));
@@ -235,7 +236,7 @@ TEST(AnimalLife, HatchingGivesEachYoungAShareOfTheParentsWater) {
       EXPECT_EQ(AnimalsOf(w.pop).newborns[size_t(j)].food, 0.8);
       EXPECT_EQ(AnimalsOf(w.pop).newborns[size_t(j)].breedPeriod, 3);
     }
-    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterBorn], n);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Born], n);
     EXPECT_EQ(parent.homeX, -1);
     EXPECT_EQ(parent.state, AnimalRest);
     EXPECT_EQ(parent.breedPeriod, 3);
@@ -268,12 +269,12 @@ TEST(AnimalLife, AHatchingAtTheLimitYieldsOneYoung) {
   Animal& parent = w.add(AnimalBird, 40.5, 20.99, 0.2);
   parent.state = AnimalBrood;
   parent.homeX = 40, parent.homeY = 21;
-  parent.breedTime = 2.0 * 120000.0 - 50.0;
+  parent.breedTime = 2.0 * DayUnits - 50.0;
   parent.food = 1.0;
   w.life().tickAnimals(Values(100.0));
   EXPECT_EQ(AnimalsOf(w.pop).animals.size(), 2000u);  // the parent's one young joined the list
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterBorn], 1);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterLimitHit], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Born], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::LimitHit], 1);
   EXPECT_EQ(AnimalsOf(w.pop).animals[1998].homeX, -1);
   EXPECT_EQ(AnimalsOf(w.pop).animals[1999].age, 0.0);
 }
@@ -292,7 +293,7 @@ TEST(AnimalLife, ABirdInTheGroundIsLiftedUpTo32RowsOrCrushed) {
       EXPECT_EQ(w.hooks.thoughts, 1);
     } else {
       EXPECT_TRUE(killed);
-      EXPECT_EQ(bird.deathCause, CounterCrushed);
+      EXPECT_EQ(bird.deathCause, AnimalCounter::Crushed);
     }
   }
 }
@@ -308,11 +309,11 @@ TEST(AnimalLife, GrazedPlacesRegrowAndVanishAtOne) {
   EXPECT_EQ(AnimalsOf(pop).meadowGrazing.at(6), 0.5 + 0.001);
   EXPECT_EQ(AnimalsOf(pop).mouseGrazing.at(7), 0.5 + 0.001);
   EXPECT_EQ(AnimalsOf(pop).fishGrazing.at(8), 0.5 + 120.0 / 180000.0);
-  RegrowAllGrazing(pop, -0.5, 120000.0);  // a winter day
+  RegrowAllGrazing(pop, -0.5, DayUnits);  // a winter day
   EXPECT_DOUBLE_EQ(AnimalsOf(pop).meadowGrazing.at(6), 0.501 + 0.35);
   EXPECT_EQ(AnimalsOf(pop).mouseGrazing.count(7), 1u);
   EXPECT_DOUBLE_EQ(AnimalsOf(pop).mouseGrazing.at(7), 0.501 + 0.4);
-  EXPECT_DOUBLE_EQ(AnimalsOf(pop).fishGrazing.at(8), 0.5 + 120.0 / 180000.0 + 0.1 * 120000.0 / 180000.0);
+  EXPECT_DOUBLE_EQ(AnimalsOf(pop).fishGrazing.at(8), 0.5 + 120.0 / 180000.0 + 0.1 * DayUnits / 180000.0);
 }
 
 TEST(AnimalLife, CrownInsectsGrowBySeason) {

@@ -6,6 +6,7 @@
 #include "StateAccess.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalPlacing.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -36,7 +37,7 @@ TEST(AnimalPlacing, RandomSpeciesSexIdAndAgeAreDrawnInThatOrder) {
   const int species = std::min(int(d.u() * 3), 2);
   const bool female = d.u() < 0.5;
   const uint32_t id = d.raw();
-  const double age = (1.2 + d.u()) * 1.0 * 120000.0;
+  const double age = (1.2 + d.u()) * 1.0 * DayUnits;
   const Animal& a = AnimalsOf(pop).animals.at(0);
   EXPECT_EQ(a.variant, species);
   EXPECT_EQ(a.female, female ? 1 : 0);
@@ -50,7 +51,7 @@ TEST(AnimalPlacing, RandomSpeciesSexIdAndAgeAreDrawnInThatOrder) {
   EXPECT_EQ(a.facingLeft, 1);
   EXPECT_EQ(a.water, 0.1);
   EXPECT_EQ(cells.reservoir, -0.1);
-  EXPECT_EQ(AnimalsOf(pop).counters[CounterPlaced], 1);
+  EXPECT_EQ(AnimalsOf(pop).counters[AnimalCounter::Placed], 1);
 }
 
 TEST(AnimalPlacing, APairIsMaleLeftFemaleRightUnlessTheSideIsSolid) {
@@ -61,7 +62,7 @@ TEST(AnimalPlacing, APairIsMaleLeftFemaleRightUnlessTheSideIsSolid) {
   ASSERT_EQ(tn::PlaceAnimals(cells, pop, AnimalDeer, 1, 20, 40, 2), 2);
   // A given species and fixed sexes: per animal only the id and the age are drawn.
   const uint32_t maleId = d.raw();
-  const double maleAge = (1.2 + d.u()) * 6.0 * 120000.0;
+  const double maleAge = (1.2 + d.u()) * 6.0 * DayUnits;
   const uint32_t femaleId = d.raw();
   ASSERT_EQ(AnimalsOf(pop).animals.size(), 2u);
   const Animal& male = AnimalsOf(pop).animals[0];
@@ -115,10 +116,10 @@ TEST(AnimalPlacing, AtTheLimitAPairPlacesOnlyTheMale) {
   EXPECT_EQ(tn::PlaceAnimals(cells, pop, AnimalFox, 1, 30, 30, 2), 1);
   EXPECT_EQ(AnimalsOf(pop).animals.size(), 2000u);
   EXPECT_EQ(AnimalsOf(pop).animals.back().female, 0);
-  EXPECT_EQ(AnimalsOf(pop).counters[CounterLimitHit], 1);
-  EXPECT_EQ(AnimalsOf(pop).counters[CounterPlaced], 1);
+  EXPECT_EQ(AnimalsOf(pop).counters[AnimalCounter::LimitHit], 1);
+  EXPECT_EQ(AnimalsOf(pop).counters[AnimalCounter::Placed], 1);
   EXPECT_EQ(tn::PlaceAnimals(cells, pop, AnimalFox, 1, 30, 30, 1), 0);
-  EXPECT_EQ(AnimalsOf(pop).counters[CounterLimitHit], 2);
+  EXPECT_EQ(AnimalsOf(pop).counters[AnimalCounter::LimitHit], 2);
 }
 
 TEST(AnimalPlacing, RemovalTakesTheSquareAndReturnsTheWater) {
@@ -138,5 +139,5 @@ TEST(AnimalPlacing, RemovalTakesTheSquareAndReturnsTheWater) {
   EXPECT_EQ(AnimalsOf(pop).animals[0].x, 108.5);
   EXPECT_EQ(AnimalsOf(pop).animals[1].x, 91.9);
   EXPECT_EQ(cells.reservoir, 0.875);
-  for (int c = 0; c < AnimalPopulation::CounterCount; ++c) EXPECT_EQ(AnimalsOf(pop).counters[c], 0);
+  for (int32_t count : AnimalsOf(pop).counters.values) EXPECT_EQ(count, 0);
 }

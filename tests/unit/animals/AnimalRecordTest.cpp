@@ -7,6 +7,7 @@
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalPopulation.h"
 #include "world/state/BlobStream.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -26,11 +27,11 @@ TEST(AnimalRecord, WaterNeedRisesWithAgeToTheAdultNeed) {
     int kind, variant;
     double age, need;
   } cases[] = {
-      {AnimalHare, 0, 0.0, 0.25},       {AnimalHare, 0, 120000.0, 0.625}, {AnimalHare, 1, 240000.0, 1.0},
+      {AnimalHare, 0, 0.0, 0.25},       {AnimalHare, 0, DayUnits, 0.625}, {AnimalHare, 1, 240000.0, 1.0},
       {AnimalHare, 0, 1e7, 1.0},        {AnimalBird, 3, 0.0, 0.05},       {AnimalBird, 0, 180000.0, 0.2},
       {AnimalDeer, 0, 360000.0, 3.75},  {AnimalFox, 0, 480000.0, 2.0},    {AnimalMouse, 2, 60000.0, 0.0625},
       {AnimalFish, 0, 0.0, 0.3 * 0.1},  {AnimalFish, 2, 240000.0, 0.75},  {AnimalFish, 9, 240000.0, 0.3 * 3.0},
-      {AnimalFish, 3, 120000.0, 0.3 * 0.35 * (0.9 * 0.5 + 0.1)},          {-1, 0, 90000.0, 0.2 * 0.625},
+      {AnimalFish, 3, DayUnits, 0.3 * 0.35 * (0.9 * 0.5 + 0.1)},          {-1, 0, 90000.0, 0.2 * 0.625},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(Animal::waterNeed(c.kind, c.variant, c.age), c.need) << c.kind << " " << c.variant << " " << c.age;
@@ -38,7 +39,7 @@ TEST(AnimalRecord, WaterNeedRisesWithAgeToTheAdultNeed) {
 }
 
 TEST(AnimalRecord, LifespanFollowsTheIdHash) {
-  // lifespanDays x 120000 x (0.7 + 0.6 u), u from the low 16 bits of the mixed id.
+  // lifespanDays x DayUnits x (0.7 + 0.6 u), u from the low 16 bits of the mixed id.
   EXPECT_EQ(Animal::lifespan(AnimalBird, 1), 5472263.675898375);
   EXPECT_EQ(Animal::lifespan(AnimalBird, 2), 5132517.280842298);
   EXPECT_EQ(Animal::lifespan(AnimalHare, 12345), 3573313.8017853056);

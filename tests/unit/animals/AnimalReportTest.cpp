@@ -9,6 +9,7 @@
 #include "StateAccess.h"
 #include "animals/AnimalReport.h"
 #include "walkers/WalkerFixture.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -72,11 +73,11 @@ TEST(AnimalReport, ASmallWorldInFull) {
   for (int x = 0; x < 64; ++x) cells.closed.insert({x, 48});
   cells.temperatures[cells.at(20, 30)] = 12.25f;
   AnimalsOf(pop).immigrationOn = 0;
-  AnimalsOf(pop).counters[CounterLimitHit] = 3;
-  AnimalsOf(pop).counters[CounterBorn] = 5;
-  AnimalsOf(pop).counters[CounterKindDeaths + 6 * AnimalFish + DeathColumnEaten] = 2;
-  AnimalsOf(pop).counters[CounterFishSpeciesDeaths + 6 * FishPike + DeathColumnAge] = 1;
-  AnimalsOf(pop).counters[113 + FishRoach] = 4;
+  AnimalsOf(pop).counters[AnimalCounter::LimitHit] = 3;
+  AnimalsOf(pop).counters[AnimalCounter::Born] = 5;
+  AnimalsOf(pop).counters[AnimalCounter::KindDeaths + 6 * AnimalFish + DeathColumnEaten] = 2;
+  AnimalsOf(pop).counters[AnimalCounter::FishSpeciesDeaths + 6 * FishPike + DeathColumnAge] = 1;
+  AnimalsOf(pop).counters[AnimalCounter::FishHatched + FishRoach] = 4;
   AnimalsOf(pop).fishGrazing[9] = 0.5;
   AnimalsOf(pop).meadowGrazing[1 + 5 * 8] = 0.42;
   ReportHooks hooks;
@@ -90,7 +91,7 @@ TEST(AnimalReport, ASmallWorldInFull) {
   roach.water = 0.3, roach.food = 0.875, roach.age = 360000.0, roach.oxygenLack = 2500.0, roach.breedPeriod = 1;
   AnimalsOf(pop).animals.push_back(roach);
   Animal male = roach;
-  male.female = 0, male.x = 30.5, male.y = 26.5, male.age = 120000.0, male.homeX = 30, male.homeY = 47;
+  male.female = 0, male.x = 30.5, male.y = 26.5, male.age = DayUnits, male.homeX = 30, male.homeY = 47;
   AnimalsOf(pop).animals.push_back(male);
   Animal mouse;
   mouse.kind = AnimalMouse, mouse.variant = 2, mouse.x = 5.5, mouse.y = 0.99, mouse.water = 0.1, mouse.age = 60000.0;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "world/core/TickScheduler.h"
+#include "world/core/TimeUnits.h"
 #include "world/core/WaterCoreStores.h"
 #include "world/dirt/DirtCell.h"
 #include "world/quality/WaterBiology.h"
@@ -182,7 +183,7 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
   auto& stores = CoreStores(core);
   if (!stores.tenthTick) return;
   BiologyFactors f;
-  f.days = stores.currentTickInputs.timeStep * 10.0 / WaterCore::DayUnits;
+  f.days = stores.currentTickInputs.timeStep * 10.0 / DayUnits;
   f.soilIndex = &around.soilIndex;
   if (!stores.dirtChunkList.empty()) {
     f.air = core.airTemperature();

@@ -114,7 +114,7 @@ TEST(BirdFlight, AnArrivalTakesTheNextStateAndCountsALandingInTheAir) {
     EXPECT_EQ(bird.y, c.goalY);
     EXPECT_EQ(bird.thinkCountdown, 0);
     EXPECT_TRUE(bird.path.empty());
-    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterLandedInTheAir], c.landedInTheAir) << c.goalY << " " << c.waterBelow;
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::LandedInTheAir], c.landedInTheAir) << c.goalY << " " << c.waterBelow;
   }
 }
 
@@ -129,15 +129,15 @@ TEST(BirdFlight, ABirdArrivingOnNothingLooksForANewPerchInItsTreeAtMostThreeTime
     ASSERT_EQ(bird.state, AnimalFly);
     EXPECT_EQ(bird.reperchCount, n);
     EXPECT_EQ(bird.bestDistance, 1e30);
-    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterNewPerches], n);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::NewPerches], n);
     EXPECT_TRUE(w.birds().isHeldAt(bird.goalX, bird.goalY, -1, -1));
     bird.goalX = 150.5, bird.goalY = 20.5;  // and again nothing there
   }
   w.birds().birdFlightStep(bird);
   EXPECT_EQ(bird.state, AnimalRest);
   EXPECT_EQ(bird.x, 150.5);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterNewPerches], 3);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterLandedInTheAir], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::NewPerches], 3);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::LandedInTheAir], 1);
 }
 
 TEST(BirdFlight, FortyTicksWithoutProgressStartOnePathSearch) {

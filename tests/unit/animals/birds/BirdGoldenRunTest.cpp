@@ -7,6 +7,7 @@
 
 #include "BirdWorld.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -20,7 +21,7 @@ struct GoldenHooks {
   tn::Birds<FakeCells>& birds;
   BirdWorld& world;
   void droppings(const Animal&, double) {}
-  void carcass(const Animal&, int) {}
+  void carcass(const Animal&, AnimalCounter) {}
   void addVapour(int column, double water) { tn::test::AddFakeVapour(world.vapour, world.cells, column, water); }
   bool behave(Animal&, const AnimalTickValues&) { return false; }
   void think(Animal& a) { birds.birdThink(a); }
@@ -46,7 +47,7 @@ struct TreeWorld : BirdWorld {
     plant(kBirdTreeGenome[2], 18, 14);
     plant(kBirdTreeGenome[5], 26, 14);
     cells.clockYearFraction = 0.1;  // spring: the breeding window is open
-    cells.clockTotal = 3 * 120000.0 + 30000.0;  // early morning
+    cells.clockTotal = 3 * DayUnits + 30000.0;  // early morning
     const int variants[6] = {BirdBlackbird, BirdBlackbird, BirdSparrow, BirdSparrow, BirdBlueTit, BirdRobin};
     for (int i = 0; i < 6; ++i) {
       Animal& a = bird(variants[i], 30.5 + 25 * i, 60.5);
@@ -78,19 +79,20 @@ TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
   int maxBirds = 0;
   for (int t = 0; t < 3000; ++t) {
     const AnimalTickValues v =
-        MakeAnimalTickValues(w.cells.clockTotal, w.cells.clockYearFraction * 1200000.0, dt, 10.0, w.year);
+        MakeAnimalTickValues(w.cells.clockTotal, w.cells.clockYearFraction * YearUnits, dt, 10.0, w.year);
     RegrowCrownInsects(w.plants, v);
     tn::AnimalLife<FakeCells, GoldenHooks> life(
         w.cells, w.pop, AnimalGround{w.soil}, w.plants, hooks);
     life.tickAnimals(v);
     w.cells.clockTotal += dt;
-    w.cells.clockYearFraction += dt / 1200000.0;
+    w.cells.clockYearFraction += dt / YearUnits;
     maxBirds = std::max(maxBirds, int(AnimalsOf(w.pop).animals.size()));
   }
   std::string counters;
-  for (int i = 0; i < 42; ++i) {
-    const int32_t count = AnimalsOf(w.pop).counters[i];
-    if (count != 0) counters += std::to_string(i) + ":" + std::to_string(count) + " ";
+  for (const AnimalCounterName& entry : AnimalCounterNames) {
+    if (entry.slots != 1) continue;
+    const int32_t count = AnimalsOf(w.pop).counters[entry.counter];
+    if (count != 0) counters += std::string(entry.name) + ":" + std::to_string(count) + " ";
   }
   int states[12] = {};
   for (const Animal& a : AnimalsOf(w.pop).animals) ++states[std::clamp(a.state, 0, 11)];
@@ -101,7 +103,7 @@ TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
   // No bird dies of thirst: flying 100 moves a tick, the brooding blackbird hatches four young, three
   // birds leave the crowded trees, they drink fifteen times in a puddle of the pond; at the fourth dawn
   // seven birds sleep.
-  EXPECT_EQ(counters, "0:4 2:3 13:50 14:11 15:5 36:15 ");
+  EXPECT_EQ(counters, "Born:4 Emigrated:3 RoamedFar:50 FollowedTheFlock:11 LeftAnEmptyCrown:5 DrankInAPuddle:15 ");
   EXPECT_EQ(census, "0 0 0 0 7 0 0 0 0 0 0 0 ");
   EXPECT_EQ(std::string(rng), "27069927");
   EXPECT_EQ(maxBirds, 10);

@@ -5,6 +5,7 @@
 
 #include "BirdWorld.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -14,7 +15,7 @@ using tn::test::BirdWorld;
 using tn::test::kBirdTreeGenome;
 
 constexpr double kNoon = 60000.0;
-constexpr double kMidnight = 120000.0 * 3;
+constexpr double kMidnight = DayUnits * 3;
 
 // A meadow world: ground from row 120 (tile row 15) with soil, the clock at noon in early summer.
 struct Meadow : BirdWorld {
@@ -137,7 +138,7 @@ TEST(BirdThink, AThirstyBirdFliesToDrinkAndTheKindOfPlaceIsCounted) {
   EXPECT_EQ(bird.goalX, bird.drinkX + 0.5);
   EXPECT_EQ(bird.goalY, 118.99);
   EXPECT_EQ(bird.drinkSnow, 0);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterDrankInAPuddle], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::DrankInAPuddle], 1);
   // A little thirsty and hungry: food comes first.
   Animal& other = w.bird(BirdBlackbird, 80.5, 60.5);
   other.water = 0.13, other.food = 0.2;

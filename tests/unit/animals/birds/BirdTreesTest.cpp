@@ -298,7 +298,7 @@ TEST(BirdTrees, BlueTitsAndSparrowsFollowTheNearestFlockMateOutsideTheBreedingWi
     Animal& bird = AnimalsOf(w.pop).animals[1];
     AnimalsOf(w.pop).rng.state = StateWithFirstDraw(c.drawBelow, 0.7);
     EXPECT_EQ(w.birds().followFlock(bird), c.follows) << c.variant << c.mateVariant << c.year << c.insects;
-    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterFollowedTheFlock], c.follows ? 1 : 0);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::FollowedTheFlock], c.follows ? 1 : 0);
     if (!c.follows) continue;
     EXPECT_EQ(bird.state, AnimalFly);
     EXPECT_EQ(bird.nextState, AnimalForage);

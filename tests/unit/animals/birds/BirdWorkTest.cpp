@@ -5,6 +5,7 @@
 
 #include "BirdWorld.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -20,7 +21,7 @@ struct BirdHooks {
   BirdWorld& world;
   int thoughts = 0;
   void droppings(const Animal&, double) {}
-  void carcass(const Animal&, int) {}
+  void carcass(const Animal&, AnimalCounter) {}
   void addVapour(int column, double water) { tn::test::AddFakeVapour(world.vapour, world.cells, column, water); }
   bool behave(Animal&, const AnimalTickValues&) { return false; }
   void think(Animal& a) {
@@ -45,7 +46,7 @@ struct TickWorld : BirdWorld {
     return {cells, pop, AnimalGround{soil}, plants, hooks};
   }
   AnimalTickValues values(double dt) const {
-    AnimalTickValues v = MakeAnimalTickValues(cells.clockTotal, cells.clockYearFraction * 1200000.0, dt, 10.0, year);
+    AnimalTickValues v = MakeAnimalTickValues(cells.clockTotal, cells.clockYearFraction * YearUnits, dt, 10.0, year);
     return v;
   }
   void tick(double dt = 120.0) { life().tickAnimals(values(dt)); }
@@ -70,7 +71,7 @@ TEST(BirdWork, ADrinkingBirdTakesWhatItNeedsAndStopsAt98PercentOfIt) {
   const double before = w.water();
   w.tick(120.0);
   const Animal& b = AnimalsOf(w.pop).animals[0];
-  const double used = 0.2 / (1.5 * 120000.0) * 120.0;
+  const double used = 0.2 / (1.5 * DayUnits) * 120.0;
   EXPECT_EQ(b.facingLeft, 0);  // it faces the water on its right
   EXPECT_EQ(b.state, AnimalDrink);
   EXPECT_NEAR(b.water, 0.1 - used + 2.4e-4 * 120.0, 6e-8);  // less the cell's float rounding
@@ -109,7 +110,7 @@ TEST(BirdWork, SnowIsDrunkPileByPile) {
   w.tick(120.0);
   // The whole pile is less than a tick's drink: it is gone, and the bird drinks on.
   EXPECT_EQ(tn::test::SnowOf(w.snow).piles.count(119 * 160 + 80), 0u);
-  EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).animals[0].water, 0.1 - 0.2 / (1.5 * 120000.0) * 120.0 + 0.01);
+  EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).animals[0].water, 0.1 - 0.2 / (1.5 * DayUnits) * 120.0 + 0.01);
   EXPECT_EQ(AnimalsOf(w.pop).animals[0].state, AnimalDrink);
   w.tick(120.0);
   EXPECT_NE(AnimalsOf(w.pop).animals[0].state, AnimalDrink);
@@ -130,13 +131,13 @@ TEST(BirdWork, APeckedSeedQuenchesTheBirdAndSoaksTheRestIntoTheSoil) {
     w.tick(120.0);
     const Animal& b = AnimalsOf(w.pop).animals[0];
     EXPECT_DOUBLE_EQ(b.water, 0.2);  // the need, after this tick's breath
-    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterSeedsEaten], 1);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::SeedsEaten], 1);
     EXPECT_EQ(w.plants.records()[0].removeMark, 1);
     EXPECT_EQ(w.plants.records()[0].absorbedWater + w.plants.records()[0].reserve, 0.0);
     EXPECT_EQ(b.plantIndex, -1);
-    EXPECT_NEAR(b.food, 0.7 - 120.0 / (1.2 * 120000.0), 1e-12);
+    EXPECT_NEAR(b.food, 0.7 - 120.0 / (1.2 * DayUnits), 1e-12);
     const double soaked = soil ? tn::test::MoistureAt(w.soil, 10, 15) : w.cells.reservoir;
-    EXPECT_NEAR(soaked, 0.4 - (0.2 - (0.1 - 0.2 / (1.5 * 120000.0) * 120.0)), 1e-15);
+    EXPECT_NEAR(soaked, 0.4 - (0.2 - (0.1 - 0.2 / (1.5 * DayUnits) * 120.0)), 1e-15);
     EXPECT_NEAR(w.water(), before, 1e-15);
   }
 }
@@ -175,7 +176,7 @@ TEST(BirdWork, RipeSeedsAreEatenBiteByBiteAndSometimesCarriedAway) {
   auto life = w.life();
   w.passes.birdWork(life, bird, w.values(100.0));
   EXPECT_EQ(bird.biteTime, 0.0);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterBerriesEaten], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::BerriesEaten], 1);
   EXPECT_NEAR(bird.food, 0.62, 1e-12);
   if (takes) {
     EXPECT_EQ(bird.seedAmount, std::min(1.0, absorbed));
@@ -199,11 +200,11 @@ TEST(BirdWork, AKilledBirdDoesNothingMoreInItsTick) {
     double x, y;
     double thirstTime;
     int buried;
-    int cause;
+    AnimalCounter cause;
   } cases[] = {
-      {"thirst", AnimalFly, 80.5, 60.5, 60000.0, 0, CounterDiedOfThirst},
-      {"emigrated", AnimalLeave, -1.9, 60.5, 0.0, 0, CounterEmigrated},
-      {"crushed", AnimalForage, 80.5, 60.5, 0.0, 33, CounterCrushed},
+      {"thirst", AnimalFly, 80.5, 60.5, 60000.0, 0, AnimalCounter::DiedOfThirst},
+      {"emigrated", AnimalLeave, -1.9, 60.5, 0.0, 0, AnimalCounter::Emigrated},
+      {"crushed", AnimalForage, 80.5, 60.5, 0.0, 33, AnimalCounter::Crushed},
   };
   for (const Case& c : cases) {
     TickWorld w;

@@ -28,7 +28,7 @@ TEST(FishLife, AStrandedFishDiesAfter6000UnitsAndDriesIntoTheAir) {
   EXPECT_NEAR(fish.water + lake.hooks.vapour[2], water, 1e-16);
   life.fishTick(fish, Values(1000.0));
   EXPECT_TRUE(fish.dead);
-  EXPECT_EQ(lake.hooks.causes, std::vector<int>{CounterStranded});
+  EXPECT_EQ(lake.hooks.causes, std::vector<AnimalCounter>{AnimalCounter::Stranded});
 }
 
 TEST(FishLife, AStrandedFishFallsUntilGroundOrWater) {
@@ -71,7 +71,7 @@ TEST(FishLife, IceAndGroundAroundAFish) {
     Animal& fish = lake.add(FishCarp, 10.5, 20.5);
     lake.life().fishTick(fish, Values(1.0));
     EXPECT_EQ(fish.dead != 0, c.dies) << c.iceRows;
-    if (c.dies) EXPECT_EQ(lake.hooks.causes, std::vector<int>{CounterDiedOfCold});
+    if (c.dies) EXPECT_EQ(lake.hooks.causes, std::vector<AnimalCounter>{AnimalCounter::DiedOfCold});
     else EXPECT_EQ(std::floor(fish.y) + 0.5, c.y);
   }
   // Ground: lifted to the first open cell within 32 rows, even into air; with none crushed.
@@ -86,7 +86,7 @@ TEST(FishLife, IceAndGroundAroundAFish) {
   EXPECT_FALSE(lifted.dead);
   EXPECT_EQ(lifted.y, 13.5);
   EXPECT_TRUE(crushed.dead);
-  EXPECT_EQ(lake.hooks.causes, std::vector<int>{CounterCrushed});
+  EXPECT_EQ(lake.hooks.causes, std::vector<AnimalCounter>{AnimalCounter::Crushed});
 }
 
 TEST(FishLife, LackOfOxygenLiftsTheFishAndKillsItAfterThreeHours) {
@@ -107,7 +107,7 @@ TEST(FishLife, LackOfOxygenLiftsTheFishAndKillsItAfterThreeHours) {
   EXPECT_FALSE(fish.dead);
   life.fishTick(fish, Values(1.0));
   EXPECT_TRUE(fish.dead);
-  EXPECT_EQ(lake.hooks.causes, std::vector<int>{CounterOxygenLack});
+  EXPECT_EQ(lake.hooks.causes, std::vector<AnimalCounter>{AnimalCounter::OxygenLack});
 }
 
 TEST(FishLife, ADyingMotherHatchesNothingAndDoesNotMove) {
@@ -120,10 +120,10 @@ TEST(FishLife, ADyingMotherHatchesNothingAndDoesNotMove) {
   mother.age = mother.lifespan();
   lake.life().fishTick(mother, Values(10.0));
   EXPECT_TRUE(mother.dead);
-  EXPECT_EQ(lake.hooks.causes, std::vector<int>{CounterDiedOfAge});
+  EXPECT_EQ(lake.hooks.causes, std::vector<AnimalCounter>{AnimalCounter::DiedOfAge});
   EXPECT_TRUE(AnimalsOf(lake.pop).newborns.empty());
   EXPECT_EQ(mother.x, 20.5);
-  EXPECT_EQ(AnimalsOf(lake.pop).counters[CounterBorn], 0);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[AnimalCounter::Born], 0);
 }
 
 TEST(FishLife, EggsHatchIntoTheRoomOfTheWaterOrAreLost) {
@@ -147,8 +147,8 @@ TEST(FishLife, EggsHatchIntoTheRoomOfTheWaterOrAreLost) {
   }
   EXPECT_DOUBLE_EQ(AnimalsOf(lake.pop).newborns[0].water, 0.03);
   EXPECT_DOUBLE_EQ(mother.water + given, water);
-  EXPECT_EQ(AnimalsOf(lake.pop).counters[CounterBorn], int(n));
-  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterFishHatched + FishRoach], int(n));
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[AnimalCounter::Born], int(n));
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[AnimalCounter::FishHatched + FishRoach], int(n));
 
   // A site that dries out loses its eggs.
   Lake dry;
@@ -157,7 +157,7 @@ TEST(FishLife, EggsHatchIntoTheRoomOfTheWaterOrAreLost) {
   dry.cells.masses[dry.cells.at(20, 46)] = 0.2f;
   dry.life().fishTick(other, Values(1.0));
   EXPECT_EQ(other.homeX, -1);
-  EXPECT_EQ(AnimalsOf(dry.pop).counters[tn::CounterSpawnLost], 1);
+  EXPECT_EQ(AnimalsOf(dry.pop).counters[AnimalCounter::SpawnLost], 1);
 }
 
 TEST(FishLife, AClutchWithoutRoomHatchesNothing) {
@@ -168,8 +168,8 @@ TEST(FishLife, AClutchWithoutRoomHatchesNothing) {
   mother.breedTime = 200000.0;
   lake.life().fishTick(mother, Values(1.0));
   EXPECT_TRUE(AnimalsOf(lake.pop).newborns.empty());
-  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterBroodsIntoFullLand], 1);
-  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterFishNoRoom + FishRoach], 1);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[AnimalCounter::BroodsIntoFullLand], 1);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[AnimalCounter::FishNoRoom + FishRoach], 1);
 }
 
 // A pike beside its prey with six prey fish within 12 tiles: a strike catches with 0.25, 0.15 against
@@ -208,13 +208,13 @@ TEST(FishLife, AStrikeThatCatchesFeedsTheHunterAndKillsThePrey) {
   AnimalsOf(lake.pop).rng.state = 7;  // the next draw is 0.0136 (caught)
   lake.life().fishTick(pike, Values(1.0));
   EXPECT_TRUE(prey.dead);
-  EXPECT_EQ(lake.hooks.causes, std::vector<int>{CounterEaten});
+  EXPECT_EQ(lake.hooks.causes, std::vector<AnimalCounter>{AnimalCounter::Eaten});
   EXPECT_DOUBLE_EQ(pike.water, 0.8 + std::min(0.1, preyWater));
   EXPECT_DOUBLE_EQ(pike.food, 0.5 - 1.0 / 360000.0 + 2.5 * 0.105 / 0.9);  // a tick's food used first
   EXPECT_EQ(pike.state, AnimalRest);
   EXPECT_EQ(pike.thinkCountdown, 100);
   EXPECT_EQ(pike.preyIndex, -1);
-  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterFishCaught], 1);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[AnimalCounter::FishCaught], 1);
 }
 
 TEST(FishLife, AHunterGivesUpAPursuitAfter40TicksAndWaits100) {

@@ -19,11 +19,11 @@ struct FishHooks {
   std::set<std::pair<int, int>> cold;
   double oxygenLevel = 1.0;
   std::vector<double> vapour = std::vector<double>(8, 0.0);
-  std::vector<int> causes;
+  std::vector<AnimalCounter> causes;
   bool tooCold(int x, int y) const { return cold.count({x, y}) != 0; }
   double oxygen(int, int) const { return oxygenLevel; }
   void addVapour(int column, double amount) { vapour.at(size_t(column)) += amount; }
-  void kill(Animal& a, int cause) {
+  void kill(Animal& a, AnimalCounter cause) {
     a.dead = 1;
     a.deathCause = cause;
     ++tn::test::AnimalsOf(*pop).counters[cause];

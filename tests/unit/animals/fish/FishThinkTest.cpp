@@ -34,8 +34,8 @@ TEST(FishThink, AFemaleSpawnsAtTheBottomWhenTheWaterHasRoom) {
   EXPECT_EQ(female.homeX, 30);
   EXPECT_EQ(female.homeY, 47);
   EXPECT_EQ(female.breedPeriod, 2);
-  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterSpawnLaid], 1);
-  EXPECT_EQ(AnimalsOf(lake.pop).counters[tn::CounterFishSpawned + FishRoach], 1);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[AnimalCounter::SpawnLaid], 1);
+  EXPECT_EQ(AnimalsOf(lake.pop).counters[AnimalCounter::FishSpawned + FishRoach], 1);
 
   // Outside her window, or with five fish of her kind near (5 x 400 < 2048 fails at 6), she does not.
   Lake late;
@@ -50,7 +50,7 @@ TEST(FishThink, AFemaleSpawnsAtTheBottomWhenTheWaterHasRoom) {
   for (int i = 0; i < 5; ++i) full.add(FishRoach, 35.5 + i, 30.5);
   full.life().fishThink(crowded, Values(1.0, 0.15));
   EXPECT_EQ(crowded.homeX, -1);
-  EXPECT_EQ(AnimalsOf(full.pop).counters[tn::CounterFishBrakeRefused + FishRoach], 1);
+  EXPECT_EQ(AnimalsOf(full.pop).counters[AnimalCounter::FishBrakeRefused + FishRoach], 1);
 }
 
 TEST(FishThink, RoachCloseInOnEachOtherWithin96CellsDownTo3) {
@@ -113,6 +113,6 @@ TEST(FishThink, AMixedLakeKeepsItsFishInTheWater) {
     EXPECT_LT(fish.x, 64.0);
   }
   // Hunters struck at least once, and the grazers grazed the lake's chunks.
-  EXPECT_GT(AnimalsOf(lake.pop).counters[tn::CounterFishStrikes], 0);
+  EXPECT_GT(AnimalsOf(lake.pop).counters[AnimalCounter::FishStrikes], 0);
   EXPECT_FALSE(AnimalsOf(lake.pop).fishGrazing.empty());
 }

@@ -18,11 +18,11 @@ struct WalkerWorld;
 
 struct WalkerTestHooks {
   WalkerWorld* world = nullptr;
-  std::vector<int> carcasses;
-  void killAnimal(Animal& a, int cause);
+  std::vector<AnimalCounter> carcasses;
+  void killAnimal(Animal& a, AnimalCounter cause);
   // The animal tick's hooks.
   void droppings(const Animal&, double) {}
-  void carcass(const Animal&, int cause) { carcasses.push_back(cause); }
+  void carcass(const Animal&, AnimalCounter cause) { carcasses.push_back(cause); }
   void addVapour(int column, double water);
   bool behave(Animal& a, const AnimalTickValues& values);
   void think(Animal&) {}
@@ -125,7 +125,7 @@ inline void NextDrawsIn(AnimalPopulation& pop, std::initializer_list<std::pair<d
   }
 }
 
-inline void WalkerTestHooks::killAnimal(Animal& a, int cause) { world->life().killAnimal(a, cause); }
+inline void WalkerTestHooks::killAnimal(Animal& a, AnimalCounter cause) { world->life().killAnimal(a, cause); }
 
 inline void WalkerTestHooks::addVapour(int column, double water) {
   AddFakeVapour(world->vapour, world->cells, column, water);

@@ -12,6 +12,7 @@
 #include "simulation/Simulation.h"
 #include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -45,7 +46,7 @@ struct GoldenMeadow : WalkerWorld {
     add(AnimalFox, 0, 110.5, 63.99, true).food = 0.5;
   }
   void run(int ticks) {
-    const double dt = 60.0, yearClock = 0.1 * 1200000.0;
+    const double dt = 60.0, yearClock = 0.1 * YearUnits;
     for (int t = 0; t < ticks; ++t) {
       values = MakeAnimalTickValues(t * dt, yearClock + t * dt, dt, 10.0, 2);
       RegrowAllGrazing(pop, values.vegetation, values.dt);
@@ -58,12 +59,13 @@ TEST(WalkerMeadow, GoldenRunPinsCountersAndTheGenerator) {
   GoldenMeadow w;
   const double before = w.totalWater();
   w.run(10000);  // five days
-  const int32_t* c = AnimalsOf(w.pop).counters;
-  const std::vector<int32_t> counters = {c[CounterBorn], c[CounterSeedsEaten], c[CounterBurrowsDug],
-                                         c[CounterFledFromWater], c[CounterScared], c[CounterFoxPounces],
-                                         c[CounterCaughtByFox], c[CounterFullLandBroods], c[CounterTreksToWater],
-                                         c[CounterDiedOfThirst], c[CounterDiedOfHunger], c[CounterDrowned],
-                                         c[CounterEaten]};
+  const AnimalCounterValues& c = AnimalsOf(w.pop).counters;
+  using C = AnimalCounter;
+  const std::vector<int32_t> counters = {c[C::Born],         c[C::SeedsEaten],    c[C::BurrowsDug],
+                                         c[C::FledFromWater], c[C::Scared],        c[C::FoxPounces],
+                                         c[C::CaughtByFox],   c[C::BroodsIntoFullLand], c[C::TreksToWater],
+                                         c[C::DiedOfThirst],  c[C::DiedOfHunger],  c[C::Drowned],
+                                         c[C::Eaten]};
   // Over five days, walking 60 steps a tick: 16 born, 35 homes, 530 flights from the foxes, 41 pounces
   // of which 16 caught a mouse, one full-land brood, 9 treks to water, one death of hunger; 18 animals
   // left.
@@ -84,16 +86,16 @@ TEST(WalkerMeadow, HaresAndFoxesLiveForDaysWithTheBalancesClosed) {
   for (int tick = 0; tick < 10000; ++tick) ca->step();  // five days
   WaterStatistics s;
   ca->statistics(s);
-  const int32_t* c = AnimalsOf(ca->animals).counters;
-  EXPECT_GT(c[CounterBorn], 0);
-  EXPECT_GT(c[CounterFoxPounces], 0);
-  EXPECT_GT(c[CounterCaughtByFox], 0);
-  EXPECT_EQ(c[CounterEaten], c[CounterCaughtByFox]);
-  EXPECT_GT(c[CounterBurrowsDug], 0);
-  EXPECT_GT(c[CounterScared], 0);
+  const AnimalCounterValues& c = AnimalsOf(ca->animals).counters;
+  EXPECT_GT(c[AnimalCounter::Born], 0);
+  EXPECT_GT(c[AnimalCounter::FoxPounces], 0);
+  EXPECT_GT(c[AnimalCounter::CaughtByFox], 0);
+  EXPECT_EQ(c[AnimalCounter::Eaten], c[AnimalCounter::CaughtByFox]);
+  EXPECT_GT(c[AnimalCounter::BurrowsDug], 0);
+  EXPECT_GT(c[AnimalCounter::Scared], 0);
   // The ponds and the moist meadow keep most of them alive: few die of thirst or hunger.
   EXPECT_GE(AnimalsOf(ca->animals).animals.size(), 40u);
-  EXPECT_LT(c[CounterDiedOfThirst] + c[CounterDiedOfHunger], 10);
+  EXPECT_LT(c[AnimalCounter::DiedOfThirst] + c[AnimalCounter::DiedOfHunger], 10);
   EXPECT_NEAR(Unexplained(s), 0.0, 1e-6);
   for (int k = 0; k < DirtLayerCount; ++k) EXPECT_NEAR(DirtUnexplained(s.dirtTotals, k), 0.0, 1e-9) << k;
 }

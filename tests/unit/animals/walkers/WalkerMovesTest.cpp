@@ -157,9 +157,9 @@ TEST(WalkerJump, TheCatchOnLanding) {
     EXPECT_EQ(fox.preyIndex, -1);
     EXPECT_EQ(prey.dead, c.caught ? 1 : 0) << c.kind << c.variant << c.low;
     EXPECT_DOUBLE_EQ(fox.food, 0.05 + c.foodGain) << c.kind << c.variant << c.low;
-    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterCaughtByFox], c.caught ? 1 : 0);
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::CaughtByFox], c.caught ? 1 : 0);
     if (c.caught) {
-      EXPECT_EQ(prey.deathCause, CounterEaten);
+      EXPECT_EQ(prey.deathCause, AnimalCounter::Eaten);
       EXPECT_DOUBLE_EQ(fox.water, fox.waterNeed());  // drank what it lacked from the prey
     }
     EXPECT_NEAR(w.totalWater(), before, 1e-15);

@@ -67,7 +67,7 @@ TEST(WalkerThink, AWalkerInWaterWalksToDryGroundAbove) {
   // The right bank (column 60) is ten steps away, the left one (39) eleven: the fewer steps win.
   EXPECT_EQ(hare.path[0], 60);
   EXPECT_EQ(hare.path[1], 39);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterFledFromWater], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::FledFromWater], 1);
 }
 
 TEST(WalkerThink, AFemaleWhoseWayHomeFailsUsesUpTheBreedingPeriod) {
@@ -121,7 +121,7 @@ TEST(WalkerThink, AFoxPouncesWithin24ColumnsAndStalksFartherPrey) {
       EXPECT_DOUBLE_EQ(f.vx, dx / n);
       EXPECT_DOUBLE_EQ(f.vy, -0.06 * n);
       EXPECT_EQ(f.preyIndex, 0);
-      EXPECT_EQ(AnimalsOf(w.pop).counters[CounterFoxPounces], 1);
+      EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::FoxPounces], 1);
     } else if (c.state == AnimalWalk) {
       EXPECT_EQ(f.running, 1);
       EXPECT_EQ(f.nextState, AnimalRest);
@@ -153,7 +153,7 @@ TEST(WalkerThink, NoWaterInReachSetsALongCountdownAndStillDecidesOnFood) {
   w.think(0);
   EXPECT_EQ(hare.thinkCountdown, 200);
   EXPECT_EQ(hare.state, AnimalForage);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterTreksToWater], 0);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::TreksToWater], 0);
 }
 
 TEST(WalkerThink, AThirstyWalkerWalksToWaterOrTreksFarther) {
@@ -166,7 +166,7 @@ TEST(WalkerThink, AThirstyWalkerWalksToWaterOrTreksFarther) {
   EXPECT_EQ(mouse.state, AnimalWalk);
   EXPECT_EQ(mouse.nextState, AnimalDrink);
   EXPECT_EQ(mouse.drinkX, -1);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterTreksToWater], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::TreksToWater], 1);
   EXPECT_EQ(mouse.path[0], 129);  // beside the water
   // Within its own range it walks there without a trek.
   Meadow near(256);
@@ -178,7 +178,7 @@ TEST(WalkerThink, AThirstyWalkerWalksToWaterOrTreksFarther) {
   EXPECT_EQ(m.state, AnimalWalk);
   EXPECT_EQ(m.nextState, AnimalDrink);
   EXPECT_EQ(m.path[0], 89);
-  EXPECT_EQ(AnimalsOf(near.pop).counters[CounterTreksToWater], 0);
+  EXPECT_EQ(AnimalsOf(near.pop).counters[AnimalCounter::TreksToWater], 0);
 }
 
 TEST(WalkerThink, AFedRestingWalkerKeepsRestingSevenTimesInTen) {
@@ -208,7 +208,7 @@ TEST(WalkerThink, AHareFleesFromANearbyFox) {
   EXPECT_EQ(hare.running, 1);
   EXPECT_EQ(hare.threatX, -1);
   EXPECT_EQ(hare.path[0], 170 - 96);  // on its own side, 8 x 8 + 32 columns from the fox
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterScared], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Scared], 1);
 }
 
 }  // namespace

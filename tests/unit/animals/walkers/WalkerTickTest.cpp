@@ -8,6 +8,7 @@
 
 #include "WalkerFixture.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -40,8 +41,8 @@ TEST(WalkerTick, ABuriedWalkerIsLiftedUpTo32RowsElseCrushedAndDoesNothingMore) {
   const double before = deep.totalWater();
   deep.tick(0);
   EXPECT_EQ(crushed.dead, 1);
-  EXPECT_EQ(crushed.deathCause, CounterCrushed);
-  EXPECT_EQ(AnimalsOf(deep.pop).counters[CounterCrushed], 1);
+  EXPECT_EQ(crushed.deathCause, AnimalCounter::Crushed);
+  EXPECT_EQ(AnimalsOf(deep.pop).counters[AnimalCounter::Crushed], 1);
   EXPECT_EQ(crushed.thinkCountdown, 1);       // no decision after death
   EXPECT_EQ(deep.vapour[2], 0.0);             // breathed out nothing after death
   EXPECT_EQ(crushed.water, 0.0);              // its water went to the soil
@@ -93,9 +94,9 @@ TEST(WalkerTick, AWalkerDeadOfThirstTakesNoStep) {
   hare.state = AnimalWalk;
   hare.path = {22, 39, 21, 39};
   hare.water = 0.0;
-  hare.thirstTime = KindParams(AnimalHare).thirstDays * 120000.0 - 60.0;
+  hare.thirstTime = KindParams(AnimalHare).thirstDays * DayUnits - 60.0;
   w.tick(0);
-  EXPECT_EQ(hare.deathCause, CounterDiedOfThirst);
+  EXPECT_EQ(hare.deathCause, AnimalCounter::DiedOfThirst);
   EXPECT_EQ(hare.x, 20.5);
   EXPECT_EQ(hare.path.size(), 4u);
 }
@@ -108,9 +109,9 @@ TEST(WalkerTick, APreyCaughtEarlierInTheTickIsNotTickedAgain) {
   NextDrawsIn(w.pop, {{0.0, 0.5}});
   w.life().tickAnimals(w.values);
   ASSERT_EQ(AnimalsOf(w.pop).animals.size(), 1u);  // the mouse was eaten and removed
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterCaughtByFox], 1);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterKindDeaths + AnimalMouse * 6 + DeathColumnEaten], 1);
-  EXPECT_EQ(w.hooks.carcasses, std::vector<int>{CounterEaten});  // one death, no tick of the eaten mouse after it
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::CaughtByFox], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::KindDeaths + AnimalMouse * 6 + DeathColumnEaten], 1);
+  EXPECT_EQ(w.hooks.carcasses, std::vector<AnimalCounter>{AnimalCounter::Eaten});  // one death, no tick of the eaten mouse after it
 }
 
 TEST(WalkerTick, MapEditsScareHaresWithinTheirAlertRangeButNotMice) {
@@ -126,7 +127,7 @@ TEST(WalkerTick, MapEditsScareHaresWithinTheirAlertRangeButNotMice) {
     AnimalsOf(w.pop).changedTiles = {{2, 4}};  // centre cell (20, 36)
     w.tick(0);
     const Animal& a = AnimalsOf(w.pop).animals[0];
-    EXPECT_EQ(AnimalsOf(w.pop).counters[CounterScared], c.scared ? 1 : 0) << c.kind << " " << c.x;
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Scared], c.scared ? 1 : 0) << c.kind << " " << c.x;
     if (c.scared) {
       EXPECT_EQ(a.running, 1);
       EXPECT_GE(a.path[0], 20 + 96);  // fled to its own side of the edit
@@ -151,7 +152,7 @@ TEST(WalkerTick, StandingInWaterOverHalfTheBodyDrownsAfter5000TimeUnits) {
       }
     }
     if (depth == 5) {
-      EXPECT_EQ(hare.deathCause, CounterDrowned);
+      EXPECT_EQ(hare.deathCause, AnimalCounter::Drowned);
       EXPECT_EQ(ticks, 42);  // 42 x 120 >= 5000
     } else {
       EXPECT_EQ(hare.dead, 0);
@@ -166,10 +167,10 @@ TEST(WalkerTick, AFullLandEndsABroodWithoutYoung) {
   w.walker(AnimalMouse, 0, 40.5, false);
   Animal& mother = AnimalsOf(w.pop).animals[0];
   mother.state = AnimalBrood;
-  mother.breedTime = KindParams(AnimalMouse).breedingDays * 120000.0;
+  mother.breedTime = KindParams(AnimalMouse).breedingDays * DayUnits;
   w.tick(0);
   EXPECT_TRUE(AnimalsOf(w.pop).newborns.empty());
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterFullLandBroods], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::BroodsIntoFullLand], 1);
   EXPECT_NE(mother.state, AnimalBrood);
 }
 
@@ -183,7 +184,7 @@ struct FoxDen : Field {
     Animal& mother = AnimalsOf(pop).animals.back();
     mother.state = AnimalBrood;
     mother.breedPeriod = 7;
-    mother.breedTime = KindParams(AnimalFox).breedingDays * 120000.0;
+    mother.breedTime = KindParams(AnimalFox).breedingDays * DayUnits;
   }
 };
 
@@ -195,8 +196,8 @@ TEST(WalkerTick, TheLimitIsTestedBeforeEachYoung) {
   NextDrawsIn(w.pop, {{2.0 / 3.0, 1.0}});  // a litter of 5
   w.tick(1997);
   ASSERT_EQ(AnimalsOf(w.pop).newborns.size(), 2u);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterLimitHit], 1);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterBorn], 2);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::LimitHit], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Born], 2);
   const Animal& young = AnimalsOf(w.pop).newborns[0];
   EXPECT_EQ(young.kind, AnimalFox);
   EXPECT_EQ(young.x, 20.5);
@@ -217,7 +218,7 @@ TEST(WalkerTick, ANewbornGetsAtMostAFifthOfItsMothersWater) {
   const double before = w.totalWater();
   w.tick(0);
   // Brooding, she breathes out 0.6 of her use before the birth.
-  const double left = 0.5 - 2.0 / (KindParams(AnimalFox).waterUseDays * 120000.0) * 120.0 * 0.6;
+  const double left = 0.5 - 2.0 / (KindParams(AnimalFox).waterUseDays * DayUnits) * 120.0 * 0.6;
   ASSERT_EQ(AnimalsOf(w.pop).newborns.size(), 3u);
   EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).newborns[0].water, 0.2 * left);
   EXPECT_DOUBLE_EQ(AnimalsOf(w.pop).newborns[1].water, 0.2 * 0.8 * left);
@@ -235,7 +236,7 @@ TEST(WalkerTick, DrinkingTakesTheRateAndWaitsAtASleepingChunk) {
   mouse.water = 0.05;
   const double before = w.totalWater();
   w.tick(0);
-  const double use = 0.1 / (KindParams(AnimalMouse).waterUseDays * 120000.0) * 120.0;
+  const double use = 0.1 / (KindParams(AnimalMouse).waterUseDays * DayUnits) * 120.0;
   const double want = 0.1 * 0.1 / 83.333 * 120.0;
   EXPECT_EQ(w.cells.mass(21, 39), float(1.0 - want));
   EXPECT_DOUBLE_EQ(mouse.water, 0.05 - use + (1.0 - double(float(1.0 - want))));
@@ -275,7 +276,7 @@ TEST(WalkerTick, GrazingAmounts) {
     const bool mice = c.kind == AnimalMouse;
     GrazingMap& grazing = mice ? AnimalsOf(w.pop).mouseGrazing : AnimalsOf(w.pop).meadowGrazing;
     if (c.level < 1.0) grazing[w.view().grazingKey(2, 5)] = c.level;
-    const double eaten = 120.0 / (KindParams(c.kind).stomachDays * 120000.0);
+    const double eaten = 120.0 / (KindParams(c.kind).stomachDays * DayUnits);
     w.tick(0);
     EXPECT_DOUBLE_EQ(a.food, 0.5 - eaten + c.bite) << c.kind;
     EXPECT_DOUBLE_EQ(w.view().grazingLevel(2, 5, mice), c.level - c.bite * c.impact) << c.kind;
@@ -305,11 +306,11 @@ TEST(WalkerTick, BrowsingBitesAYoungPlant) {
   hare.water = hare.waterNeed() - 0.05;
   const double before = w.totalWater();
   w.tick(0);
-  EXPECT_EQ(AnimalsOf(w.pop).counters[CounterBrowseBites], 1);
+  EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::BrowseBites], 1);
   EXPECT_EQ(w.plants.records()[0].absorbedWater, 8.8);
   EXPECT_EQ(w.plants.records()[0].health, 0.85);
   EXPECT_EQ(hare.plantIndex, 0);
-  EXPECT_NEAR(w.moistureAt(2, 5), 0.65 - 120.0 / (2.0 * 120000.0), 1e-12);  // beyond the need
+  EXPECT_NEAR(w.moistureAt(2, 5), 0.65 - 120.0 / (2.0 * DayUnits), 1e-12);  // beyond the need
   EXPECT_NEAR(w.totalWater(), before, 1e-14);
 }
 
@@ -323,7 +324,7 @@ TEST(WalkerTick, WaterABodyCannotHoldToTheLastBitGoesToTheReservoir) {
   NextDrawsIn(w.pop, {{0.0, 0.3}});
   auto ctx = w.context();
   tn::FoxCatch(ctx, AnimalsOf(w.pop).animals[0]);
-  EXPECT_EQ(AnimalsOf(w.pop).animals[1].deathCause, CounterEaten);
+  EXPECT_EQ(AnimalsOf(w.pop).animals[1].deathCause, AnimalCounter::Eaten);
   EXPECT_EQ(AnimalsOf(w.pop).animals[0].water, 1.0);
   EXPECT_EQ(w.cells.reservoir, 1e-17);
   // Taking from a body gives exactly what the body lost: nothing of 1e-17 from 1.0, all of a small body.
@@ -345,7 +346,7 @@ TEST(WalkerTick, AWalkReachesItsEndAfterTheSameSimulatedTimeAtEveryStep) {
   for (double dt : {1.0, 2.0, 50.0}) {
     SCOPED_TRACE(dt);
     Field w;
-    w.values = MakeAnimalTickValues(60000.0, 0.5 * 1200000.0, dt, 10.0, 2);
+    w.values = MakeAnimalTickValues(60000.0, 0.5 * YearUnits, dt, 10.0, 2);
     ASSERT_EQ(w.values.moveSteps, int(dt));
     Animal& a = w.walker(AnimalHare, 0, 6.5);
     a.thinkCountdown = 1000;  // no decision on the way

@@ -6,6 +6,7 @@
 #include "animals/AnimalKinds.h"
 #include "world/core/CellInfoLine.h"
 #include "world/quality/WaterTemperature.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -131,11 +132,11 @@ TEST_F(CellInfo, FungiOnTheTile) {
   grown.kind = 9;  // clamped to the tree fungus
   grown.seed = 7;
   grown.size = 1.5;
-  grown.age = 5.0 * 120000.0;  // beyond 0.85 of the longest lifetime, 5.2 days: wilting
+  grown.age = 5.0 * DayUnits;  // beyond 0.85 of the longest lifetime, 5.2 days: wilting
   Fungus young = grown;
   young.kind = 0;
   young.size = 0.25;
-  young.age = 0.5 * 120000.0;
+  young.age = 0.5 * DayUnits;
   Fungus elsewhere = grown;
   elsewhere.tileX = 3;
   tn::test::FungiOf(ca->fungi).fungi = {waiting, grown, elsewhere, young};
@@ -179,7 +180,7 @@ TEST_F(CellInfo, AnimalsWithinFourCellsAreDescribed) {
   fish.female = 1;
   fish.x = 20.5 + 4.0;
   fish.y = 20.5 - 4.0;
-  fish.age = 3.0 * 120000.0;
+  fish.age = 3.0 * DayUnits;
   fish.food = 0.5;
   fish.state = AnimalSwim;
   fish.homeX = 22;
@@ -199,7 +200,7 @@ TEST_F(CellInfo, AnimalsWithinFourCellsAreDescribed) {
   mouse.variant = 7;
   mouse.x = 19.0;
   mouse.y = 22.5;  // looked for at 20.5
-  mouse.age = 0.5 * 120000.0;
+  mouse.age = 0.5 * DayUnits;
   mouse.water = 0.05;
   mouse.food = 0.25;
   mouse.state = AnimalBrood;
@@ -214,7 +215,7 @@ TEST_F(CellInfo, AnimalsWithinFourCellsAreDescribed) {
   bird.variant = -3;
   bird.x = 17.0;
   bird.y = 23.0;
-  bird.age = 2.0 * 120000.0;
+  bird.age = 2.0 * DayUnits;
   bird.water = 0.1;
   bird.seedAmount = 0.2;
   bird.state = 42;
@@ -223,11 +224,11 @@ TEST_F(CellInfo, AnimalsWithinFourCellsAreDescribed) {
 
   char fishLine[128], mouseLine[128], birdLine[128];
   std::snprintf(fishLine, sizeof fishLine, "Hecht (Weibchen): schwimmt, Alter 3.0 von %.1f Tagen\n",
-                Animal::lifespan(AnimalFish, 1) / 120000.0);
+                Animal::lifespan(AnimalFish, 1) / DayUnits);
   std::snprintf(mouseLine, sizeof mouseLine, "Rötelmaus (Männchen, jung): brütet, Alter 0.5 von %.1f Tagen\n",
-                Animal::lifespan(AnimalMouse, 1) / 120000.0);
+                Animal::lifespan(AnimalMouse, 1) / DayUnits);
   std::snprintf(birdLine, sizeof birdLine, "Amsel (Männchen): springt, Alter 2.0 von %.1f Tagen\n",
-                Animal::lifespan(AnimalBird, 1) / 120000.0);
+                Animal::lifespan(AnimalBird, 1) / DayUnits);
   const std::string expected = std::string("Zelle: Wasser 0.0000, Chunk trocken\n") + fishLine +
                                "  Futter 50 %, Plankton hier 100 %, hat gelaicht\n"
                                "  Junge schlüpfen in 12.0 Stunden\n"

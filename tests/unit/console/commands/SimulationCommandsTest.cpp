@@ -5,6 +5,7 @@
 #include "StateAccess.h"
 #include "console/CommandsSupport.h"
 #include "world/flow/FlowTuning.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -275,8 +276,8 @@ TEST(CommandText, SeasonNamesAndClockReading) {
     long long day;
   };
   const Clock clocks[] = {
-      {0, 0, 0, 1},       {40000, 8, 0, 1},       {119999, 23, 59, 1}, {120000, 0, 0, 2},
-      {60000, 12, 0, 1},  {120000.0 * 7 / 24, 7, 0, 1}, {-5000, 23, 0, 0}, {1200000 + 62500, 12, 30, 11},
+      {0, 0, 0, 1},       {40000, 8, 0, 1},       {DayUnits - 1, 23, 59, 1}, {DayUnits, 0, 0, 2},
+      {60000, 12, 0, 1},  {DayUnits * 7 / 24, 7, 0, 1}, {-5000, 23, 0, 0}, {YearUnits + 62500, 12, 30, 11},
   };
   for (const Clock& c : clocks) {
     int hour = -1, minute = -1;

@@ -5,6 +5,7 @@
 #include "FungusTestWorld.h"
 #include "world/core/PositionHash.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST(FungusLife, DroughtKillsAfter120000UnitsAndTheWaterGoesBack) {
     w.add(FungusPorcini).size = 0.4;
     for (int i = 0; i < 120; ++i) w.tick(Autumn(1000.0));
     ASSERT_EQ(tn::test::FungiOf(w.population).fungi.size(), 1u);
-    EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].dryTime, 120000.0);
+    EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].dryTime, DayUnits);
     EXPECT_EQ(tn::test::FungiOf(w.population).fungi[0].size, 0.4);
     w.tick(Autumn(1000.0));
     EXPECT_TRUE(tn::test::FungiOf(w.population).fungi.empty());

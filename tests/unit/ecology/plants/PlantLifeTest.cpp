@@ -9,6 +9,7 @@
 #include "GrownPlant.h"
 #include "ecology/plants/PlantLife.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST(PlantLife, DroughtWearsHealthAfterAHalfDayAndKillsAfterTheSpeciesDays) {
   EXPECT_EQ(p.health, 0.35);
   EXPECT_EQ(p.dryTime, 60000.0);
   w.tick(season);
-  EXPECT_DOUBLE_EQ(p.health, 0.35 - 1000.0 / (0.6 * (8 * 120000.0 - 60000.0)));
+  EXPECT_DOUBLE_EQ(p.health, 0.35 - 1000.0 / (0.6 * (8 * DayUnits - 60000.0)));
   for (int n = 61; n < 960; ++n) w.tick(season);
   EXPECT_EQ(p.removeMark, 0);
   EXPECT_EQ(p.health, 0.0);
@@ -164,7 +165,7 @@ TEST(PlantLife, FloodWearsHealthAfter30000UnitsAndStopsAgeing) {
   EXPECT_EQ(p.age, 0.0);
   EXPECT_EQ(w.root(), 0.5f);  // a flooded plant rests
   w.tick(season);
-  EXPECT_DOUBLE_EQ(p.health, 0.35 - 1000.0 / (1.5 * 120000.0));
+  EXPECT_DOUBLE_EQ(p.health, 0.35 - 1000.0 / (1.5 * DayUnits));
   for (int n = 31; n < 400 && !p.removeMark; ++n) w.tick(season);
   EXPECT_EQ(p.removeMark, 1);
   EXPECT_EQ(w.population.eventCounts()[13], 1);  // young drowned
@@ -185,8 +186,8 @@ TEST(PlantLife, SunTranspiresFromTheReserveIntoTheAir) {
   w.tick(season);
   ASSERT_EQ(w.hooks.vapour.size(), 1u);
   EXPECT_EQ(w.hooks.vapour[0].first, 3);
-  EXPECT_DOUBLE_EQ(w.hooks.vapour[0].second, 1.5 / 120000.0 * 2.0);
-  EXPECT_DOUBLE_EQ(p.reserve, 1.5 - 1.5 / 120000.0 * 2.0);
+  EXPECT_DOUBLE_EQ(w.hooks.vapour[0].second, 1.5 / DayUnits * 2.0);
+  EXPECT_DOUBLE_EQ(p.reserve, 1.5 - 1.5 / DayUnits * 2.0);
   EXPECT_EQ(p.thirsty, 0);
   EXPECT_EQ(p.dryTime, 0.0);
 }
@@ -232,7 +233,7 @@ TEST(PlantLife, AnAlreadyMarkedSeedOrYoungPlantIsCountedAsExpiredOrDried) {
   seed.seedWait = 360000.0 - 500.0;
   seed.removeMark = 1;
   Plant& young = tn::test::PlantsOf(w.population).plants[1];
-  young.dryTime = 8 * 120000.0 - 500.0;
+  young.dryTime = 8 * DayUnits - 500.0;
   young.removeMark = 1;
   w.tick(Summer(1000.0));
   EXPECT_EQ(w.population.eventCounts()[12], 1);  // expired
@@ -247,11 +248,11 @@ TEST(PlantLife, DeadWoodRotsFasterWithFungiAndInWater) {
   wood.deadWood = 1, wood.wood = 0.5;
   w.hooks.treeFungi = 2;
   w.tick(Summer(1000.0));
-  EXPECT_DOUBLE_EQ(wood.decay, 2.2 * 1000.0 / 1200000.0);
+  EXPECT_DOUBLE_EQ(wood.decay, 2.2 * 1000.0 / YearUnits);
   w.cells.masses[w.cells.at(12, 23)] = 0.5f;
   w.cells.masses[w.cells.at(12, 15)] = 0.5f;
   w.tick(Summer(1000.0));
-  EXPECT_DOUBLE_EQ(wood.decay, 3 * 2.2 * 1000.0 / 1200000.0);
+  EXPECT_DOUBLE_EQ(wood.decay, 3 * 2.2 * 1000.0 / YearUnits);
   wood.decay = 0.9999;
   w.tick(Summer(1000.0));
   EXPECT_EQ(wood.decay, 1.0);

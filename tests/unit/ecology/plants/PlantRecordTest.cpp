@@ -5,6 +5,7 @@
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantShapes.h"
 #include "ecology/plants/PlantSpecies.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(PlantRecord, SpeciesSizeClassAndLifetimeFollowFromTheTile) {
   const Plant flower = At(17, 9, 0xf1a00123u);
   EXPECT_EQ(flower.species(), 8);
   EXPECT_EQ(flower.sizeClass(), 1);
-  EXPECT_DOUBLE_EQ(flower.lifetime(), 20 * 120000.0 * (7891490.043488212 / (80 * 120000.0)));
+  EXPECT_DOUBLE_EQ(flower.lifetime(), 20 * DayUnits * (7891490.043488212 / (80 * DayUnits)));
 }
 
 TEST(PlantRecord, SenescenceBiomassAndFlowering) {

@@ -211,7 +211,7 @@ TEST(PlantSeeds, FloatingSeedsDriftAndStrandInShallowWater) {
   EXPECT_EQ(w.population.eventCounts()[tn::CountFloated], 0);
   ASSERT_EQ(w.population.records().size(), 1u);
 
-  // Deep water: it floats with the flow and is lost once older than 120000 units.
+  // Deep water: it floats with the flow and is lost once older than a day.
   SeedWorld deep;
   for (int y = 40; y < 48; ++y) {
     for (int x = 0; x < 80; ++x) deep.cells.masses[deep.cells.at(x, y)] = 1.0f;

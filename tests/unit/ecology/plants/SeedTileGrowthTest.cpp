@@ -10,6 +10,7 @@
 #include "simulation/scenarios/Scenarios.h"
 #include "world/state/WaterStatistics.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::CoreOf;
 
@@ -62,7 +63,7 @@ TEST(SeedTileGrowth, ASeedTileGrowsIntoATreeOverDays) {
   EXPECT_EQ(seed.seedTile, 1);
   EXPECT_EQ(seed.species(), 0);  // the chosen beech
 
-  const int ticksPerDay = int(120000.0 / 100.0);
+  const int ticksPerDay = int(DayUnits / 100.0);
   for (int tick = 0; tick < 4 * ticksPerDay; ++tick) {
     g.water();
     g.ca.step();
@@ -72,7 +73,7 @@ TEST(SeedTileGrowth, ASeedTileGrowsIntoATreeOverDays) {
   const Plant& tree = g.ca.plants.records()[0];
   EXPECT_EQ(tree.isSeed, 0);
   EXPECT_GE(tree.grown(), 0.999);
-  EXPECT_GT(tree.age, 3 * 120000.0);
+  EXPECT_GT(tree.age, 3 * DayUnits);
   int wood = 0, leaves = 0;
   for (int j = 0; j < tree.shape().count; ++j) {
     if (tree.shapeCells[j] <= 0.0) continue;

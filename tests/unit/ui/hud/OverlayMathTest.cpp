@@ -8,6 +8,7 @@
 #include "ui/view/Minimap.h"
 #include "ui/hud/Overlays.h"
 #include "world/map/TileKind.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
 
@@ -25,15 +26,15 @@ TEST(SoilMoisture, WetterSoilIsDarker) {
 
 TEST(Daylight, NothingAtNoonDeepBlueAtMidnightOrangeAtDusk) {
   SDL_Color tint{};
-  EXPECT_FALSE(DaylightColour(0.5 * WaterCore::DayUnits, tint));
-  EXPECT_FALSE(DaylightColour(3 * WaterCore::DayUnits + 0.5 * WaterCore::DayUnits, tint));
+  EXPECT_FALSE(DaylightColour(0.5 * DayUnits, tint));
+  EXPECT_FALSE(DaylightColour(3 * DayUnits + 0.5 * DayUnits, tint));
   ASSERT_TRUE(DaylightColour(0.0, tint));
   EXPECT_EQ(tint.r, 60);
   EXPECT_EQ(tint.g, 70);
   EXPECT_EQ(tint.b, 120);
   // Dusk: s near 0.03, the twilight term strongest; red stays above blue.
   const double dusk = 0.25 + std::asin(0.03) / (2 * M_PI);
-  ASSERT_TRUE(DaylightColour(dusk * WaterCore::DayUnits, tint));
+  ASSERT_TRUE(DaylightColour(dusk * DayUnits, tint));
   EXPECT_GT(tint.r, tint.g);
   EXPECT_GT(tint.g, tint.b);
 }

@@ -8,13 +8,13 @@
 #include "ui/hud/Monitor.h"
 #include "ui/hud/StatusLine.h"
 #include "world/map/TileKind.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
-constexpr double kDay = WaterCore::DayUnits;
 
 TEST(ClockLine, ShowsDayTimeSeasonYearAndTemperatureInLatin1) {
   // Day 3, 07:05, a year fraction in spring.
-  const double total = 2 * kDay + (7 * 60 + 5) / 1440.0 * kDay;
+  const double total = 2 * DayUnits + (7 * 60 + 5) / 1440.0 * DayUnits;
   const ClockReading clock = ReadClock(total, 0.1, 1);
   EXPECT_EQ(clock.day, 3);
   EXPECT_EQ(clock.hour, 7);
@@ -30,14 +30,14 @@ TEST(ClockLine, SeasonsAndTemperatureFollowTheYear) {
   } cases[] = {{0.0, 0}, {0.26, 1}, {0.5, 2}, {0.99, 3}, {1.3, 1}, {-0.2, 3}};
   for (const auto& c : cases) EXPECT_EQ(ReadClock(0, c.yearFraction, 0).season, c.season) << c.yearFraction;
   // Midsummer at 15:00 is the warmest moment: 7 + 13 + 4.
-  EXPECT_EQ(ReadClock(0.625 * kDay, 0.375, 0).temperature, 24);
+  EXPECT_EQ(ReadClock(0.625 * DayUnits, 0.375, 0).temperature, 24);
   // Midwinter at 03:00 the coldest: 7 - 13 - 4.
-  EXPECT_EQ(ReadClock(0.125 * kDay, 0.875, 0).temperature, -10);
+  EXPECT_EQ(ReadClock(0.125 * DayUnits, 0.875, 0).temperature, -10);
 }
 
 TEST(ClockLine, KeyChangesWithEachShownFigureOnly) {
-  const ClockReading base = ReadClock(kDay * 0.5, 0.3, 2);
-  EXPECT_EQ(ClockKey(base), ClockKey(ReadClock(kDay * 0.5 + 10, 0.3, 2)));  // same minute
+  const ClockReading base = ReadClock(DayUnits * 0.5, 0.3, 2);
+  EXPECT_EQ(ClockKey(base), ClockKey(ReadClock(DayUnits * 0.5 + 10, 0.3, 2)));  // same minute
   void (*const changes[])(ClockReading&) = {
       [](ClockReading& c) { c.minute += 1; }, [](ClockReading& c) { c.hour += 1; },
       [](ClockReading& c) { c.day += 1; },    [](ClockReading& c) { c.season = 3; },

@@ -10,9 +10,10 @@
 #include "world/map/TileKind.h"
 #include "ui/paint/MapScene.h"
 #include "world/core/CA.h"
+#include "world/core/TimeUnits.h"
 
 namespace {
-constexpr double kHour = 120000.0 / 24;
+constexpr double kHour = DayUnits / 24;
 
 struct WeatheringStep {
   double hours;  // time since the start

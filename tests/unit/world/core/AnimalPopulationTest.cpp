@@ -11,6 +11,7 @@
 #include "animals/AnimalPopulation.h"
 #include "world/state/BlobStream.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::CoreOf;
 
@@ -240,9 +241,9 @@ TEST(AnimalNeeds, WaterNeedRisesWithAge) {
     int kind, variant;
     double age, need;
   } cases[] = {
-      {AnimalHare, 0, 0, 0.25},       {AnimalHare, 1, 120000, 0.625}, {AnimalHare, 0, 240000, 1.0},
-      {AnimalHare, 0, 999999, 1.0},   {AnimalFish, 2, 0, 0.075},      {AnimalFish, 4, 240000, 0.9},
-      {AnimalFish, 9, 120000, 0.495}, {AnimalDeer, 0, 720000, 6.0},   {-1, 0, 0, 0.05},
+      {AnimalHare, 0, 0, 0.25},       {AnimalHare, 1, DayUnits, 0.625}, {AnimalHare, 0, 2 * DayUnits, 1.0},
+      {AnimalHare, 0, 999999, 1.0},   {AnimalFish, 2, 0, 0.075},      {AnimalFish, 4, 2 * DayUnits, 0.9},
+      {AnimalFish, 9, DayUnits, 0.495}, {AnimalDeer, 0, 6 * DayUnits, 6.0},   {-1, 0, 0, 0.05},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(Animal::waterNeed(c.kind, c.variant, c.age), c.need, 1e-12) << c.kind << " " << c.age;
@@ -252,7 +253,7 @@ TEST(AnimalNeeds, WaterNeedRisesWithAge) {
 TEST(AnimalNeeds, LifespanDependsOnKindAndIdOnly) {
   EXPECT_EQ(Animal::lifespan(AnimalFox, 12345), Animal::lifespan(AnimalFox, 12345));
   for (uint32_t id : {1u, 2u, 99u, 0xffffffffu}) {
-    const double days = Animal::lifespan(AnimalMouse, id) / 120000.0;
+    const double days = Animal::lifespan(AnimalMouse, id) / DayUnits;
     EXPECT_GE(days, 15 * 0.7);
     EXPECT_LE(days, 15 * 1.3);
   }

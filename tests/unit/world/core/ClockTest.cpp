@@ -5,6 +5,7 @@
 
 #include "CoreWorld.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::CoreOf;
 
@@ -54,7 +55,7 @@ TEST(Clock, TickAdvancesBothClocksByTheStep) {
 TEST(Clock, AdvanceOverTheYearBoundary) {
   CoreWorld w(2, 2);
   w.ca->setTimeStep(1000);
-  CoreOf(w.ca->core).yearClock = 1200000.0 - 500.0;
+  CoreOf(w.ca->core).yearClock = YearUnits - 500.0;
   w.ca->step();
   EXPECT_EQ(Year(*w.ca), 2);
   EXPECT_EQ(CoreOf(w.ca->core).yearClock, 500.0);
@@ -96,7 +97,7 @@ TEST(Clock, SetYearFraction) {
 }
 
 TEST(Clock, SetTimeOfDay) {
-  const double day = 120000.0;
+  const double day = DayUnits;
   const double hour = 5000.0;
   struct Case {
     double totalBefore;
@@ -115,7 +116,7 @@ TEST(Clock, SetTimeOfDay) {
     ca.setTimeOfDay(c.fraction);
     EXPECT_NEAR(CoreOf(ca.core).totalTimeUnits, c.totalAfter, 1e-6) << c.totalBefore << " " << c.fraction;
     EXPECT_EQ(TotalTime(ca), CoreOf(ca.core).totalTimeUnits);
-    EXPECT_EQ(CoreOf(ca.core).yearClock, 120000.0);
+    EXPECT_EQ(CoreOf(ca.core).yearClock, WaterCore::StartYearClock);
   }
 }
 
@@ -154,7 +155,7 @@ TEST(Clock, WorldResetRestartsTheClocksAndKeepsTheTimeStep) {
   w.ca->timeStep(step);
   EXPECT_EQ(step, 100.0);
   EXPECT_EQ(TotalTime(*w.ca), 40000.0);
-  EXPECT_EQ(CoreOf(w.ca->core).yearClock, 120000.0);
+  EXPECT_EQ(CoreOf(w.ca->core).yearClock, WaterCore::StartYearClock);
   EXPECT_EQ(Year(*w.ca), 1);
   EXPECT_EQ(CoreOf(w.ca->core).tickCounter, 0u);
 }

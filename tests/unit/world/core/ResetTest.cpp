@@ -26,7 +26,7 @@ TEST(Allocate, DefaultMapGivesTheFullGrid) {
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.size(), 512u * 150u);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.front(), -1);
   EXPECT_EQ(CoreOf(ca.core).totalTimeUnits, 40000.0);
-  EXPECT_EQ(CoreOf(ca.core).yearClock, 120000.0);
+  EXPECT_EQ(CoreOf(ca.core).yearClock, WaterCore::StartYearClock);
   EXPECT_EQ(CoreOf(ca.core).yearCount, 1);
   EXPECT_EQ(CoreOf(ca.core).reservoir, 500000.0);
   EXPECT_EQ(CoreOf(ca.core).balanceBaseline, 500000.0);
@@ -54,7 +54,7 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   CoreOf(ca.core).reservoir = 12.0;
   tn::test::PlantsOf(ca.plants).plants.push_back(Plant{});
   AnimalsOf(ca.animals).animals.push_back(Animal{});
-  AnimalsOf(ca.animals).counters[0] = 5;
+  AnimalsOf(ca.animals).counters[AnimalCounter::Born] = 5;
   AnimalsOf(ca.animals).arrivalClock = 99.0;
   AnimalsOf(ca.animals).meadowGrazing[3] = 0.5;
   tn::test::SnowOf(ca.snowIce).piles[10] = 0.2;
@@ -67,7 +67,7 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   EXPECT_EQ(CoreOf(ca.core).reservoir, 500000.0);
   EXPECT_TRUE(ca.plants.records().empty());
   EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
-  EXPECT_EQ(AnimalsOf(ca.animals).counters[0], 5);  // counters survive
+  EXPECT_EQ(AnimalsOf(ca.animals).counters[AnimalCounter::Born], 5);  // counters survive
   EXPECT_EQ(AnimalsOf(ca.animals).arrivalClock, 0.0);
   EXPECT_TRUE(AnimalsOf(ca.animals).meadowGrazing.empty());
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());

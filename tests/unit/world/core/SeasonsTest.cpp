@@ -4,13 +4,11 @@
 #include "world/core/Seasons.h"
 
 namespace {
-constexpr double kDay = Seasons::TimeUnitsPerDay;
-constexpr double kYear = Seasons::TimeUnitsPerYear;
-constexpr double kHour = kDay / 24.0;
+constexpr double kHour = DayUnits / 24.0;
 
 TEST(Seasons, AirTemperatureExtremes) {
-  EXPECT_NEAR(Seasons::airTemperature(15 * kHour, 0.375 * kYear), 24.0, 1e-12);
-  EXPECT_NEAR(Seasons::airTemperature(3 * kHour, 0.875 * kYear), -10.0, 1e-12);
+  EXPECT_NEAR(Seasons::airTemperature(15 * kHour, 0.375 * YearUnits), 24.0, 1e-12);
+  EXPECT_NEAR(Seasons::airTemperature(3 * kHour, 0.875 * YearUnits), -10.0, 1e-12);
 }
 
 TEST(Seasons, DaylightIsExactlyZeroAtNightAndItsBounds) {
@@ -19,12 +17,12 @@ TEST(Seasons, DaylightIsExactlyZeroAtNightAndItsBounds) {
     double h = Seasons::timeOfDay(c.hour * kHour);
     EXPECT_EQ(Seasons::daylight(h), c.expected) << "hour " << c.hour;
   }
-  EXPECT_EQ(Seasons::daylight(Seasons::timeOfDay(5 * kDay)), 0.0);
+  EXPECT_EQ(Seasons::daylight(Seasons::timeOfDay(5 * DayUnits)), 0.0);
   EXPECT_NEAR(Seasons::sunStrength(0.5), Seasons::Pi, 1e-15);
 }
 
 TEST(Seasons, TimeOfDayOfNegativeTotalTimeStaysInRange) {
-  double h = Seasons::timeOfDay(-0.25 * kDay);
+  double h = Seasons::timeOfDay(-0.25 * DayUnits);
   EXPECT_GE(h, 0.0);
   EXPECT_LT(h, 1.0);
   EXPECT_NEAR(h, 0.75, 1e-12);

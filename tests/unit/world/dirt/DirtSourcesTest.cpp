@@ -4,6 +4,7 @@
 #include "StateAccess.h"
 #include "DirtTestWorld.h"
 #include "animals/Animal.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -38,16 +39,16 @@ TEST_F(DirtSources, DroppingsScaleWithKindAndAge) {
     int kind, variant;
     double age, perDay;
   } cases[] = {
-      {AnimalDeer, 0, 6 * 120000.0, 1.2},
+      {AnimalDeer, 0, 6 * DayUnits, 1.2},
       {AnimalDeer, 0, 0.0, 0.3},
-      {AnimalDeer, 0, 3 * 120000.0, 1.2 * (0.75 * 0.5 + 0.25)},
+      {AnimalDeer, 0, 3 * DayUnits, 1.2 * (0.75 * 0.5 + 0.25)},
       {AnimalFish, 2, 240000.0, 0.15},
   };
   for (const auto& c : cases) {
     Animal a = animalAt(c.kind, 5.5, 18.2, c.age);
     a.variant = c.variant;
     const double before = CoreOf(w.core).dirtSourceTotals[DirtFromDung];
-    w.animalDroppings(a, 120000.0);
+    w.animalDroppings(a, DayUnits);
     EXPECT_NEAR(CoreOf(w.core).dirtSourceTotals[DirtFromDung] - before, c.perDay, 1e-6) << c.kind << " " << c.age;
   }
   EXPECT_NEAR(world.amount(5, 18, DirtOrganic), 1.2 + 0.3 + 0.75 + 0.15, 1e-6);
@@ -55,29 +56,29 @@ TEST_F(DirtSources, DroppingsScaleWithKindAndAge) {
 
 TEST_F(DirtSources, DroppingsNeedWater) {
   Animal onDry = animalAt(AnimalHare, 5.5, 10.5, 1e9);
-  w.animalDroppings(onDry, 120000.0);
+  w.animalDroppings(onDry, DayUnits);
   Animal drinkingSnow = animalAt(AnimalBird, 5.5, 10.5, 1e9);
   drinkingSnow.state = AnimalDrink;
   drinkingSnow.drinkSnow = 1;
   drinkingSnow.drinkX = 5;
   drinkingSnow.drinkY = 20;
-  w.animalDroppings(drinkingSnow, 120000.0);
+  w.animalDroppings(drinkingSnow, DayUnits);
   EXPECT_TRUE(CoreOf(w.core).dirtChunkList.empty());
   Animal drinking = drinkingSnow;
   drinking.drinkSnow = 0;
-  w.animalDroppings(drinking, 120000.0);
+  w.animalDroppings(drinking, DayUnits);
   EXPECT_NEAR(world.amount(5, 20, DirtOrganic), 0.2 * 0.2, 1e-7);
   Animal justAbove = animalAt(AnimalMouse, 7.5, 24.5, 1e9);  // its cell is dry, the one above is wet
   world.setMass(7, 24, 0.0f);
-  w.animalDroppings(justAbove, 120000.0);
+  w.animalDroppings(justAbove, DayUnits);
   EXPECT_NEAR(world.amount(7, 23, DirtOrganic), 0.1 * 0.2, 1e-7);
 }
 
 TEST_F(DirtSources, Carcasses) {
-  w.animalCarcass(animalAt(AnimalFox, 3.5, 20.5, 1e9), 1);
+  w.animalCarcass(animalAt(AnimalFox, 3.5, 20.5, 1e9), AnimalCounter::DiedOfAge);
   EXPECT_NEAR(world.amount(3, 20, DirtOrganic), 0.8, 1e-7);
-  w.animalCarcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), 2);
-  w.animalCarcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), 28);
+  w.animalCarcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), AnimalCounter::Emigrated);  // no carcass
+  w.animalCarcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), AnimalCounter::Eaten);
   EXPECT_EQ(world.amount(4, 20, DirtOrganic), 0.0f);
   EXPECT_NEAR(CoreOf(w.core).dirtSourceTotals[DirtFromCarcasses], 0.8, 1e-7);
 }
@@ -109,7 +110,7 @@ TEST_F(DirtSources, RainOnWaterOverSoilSplashesMud) {
   w.rainErosion(18, 22, 0.5, false, 1.0);  // water below: not ground
   tn::test::SnowOf(w.snowIce).piles[23 * w.core.gridWidth() + 20] = 0.1;
   w.rainErosion(20, 23, 0.5, false, 1.0);
-  CoreOf(w.core).yearClock = 0.875 * WaterCore::YearUnits;  // mid-winter
+  CoreOf(w.core).yearClock = 0.875 * YearUnits;  // mid-winter
   w.rainErosion(21, 23, 0.5, false, 1.0);
   EXPECT_EQ(w.erosionExposure(2, 3), 0.0);
   for (int x : {20, 21}) EXPECT_EQ(world.amount(x, 23, DirtMud), 0.0f) << x;
@@ -128,7 +129,7 @@ TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
   EXPECT_TRUE(CoreOf(w.core).dirtChunkList.empty()) << "only on a tenth tick";
   CoreOf(w.core).tenthTick = 1;
   w.plantLitter();
-  EXPECT_NEAR(world.amount(20, 23, DirtOrganic), 0.05 * 1.0 * 10 / 120000, 1e-12);
+  EXPECT_NEAR(world.amount(20, 23, DirtOrganic), 0.05 * 1.0 * 10 / DayUnits, 1e-12);
 
   SoilTile soil;
   soil.tileX = 2;

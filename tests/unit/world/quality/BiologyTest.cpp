@@ -7,6 +7,7 @@
 #include "QualityWorld.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/quality/WaterBiology.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -60,7 +61,7 @@ TEST(BiologyRates, AlgaeNeedWarmthAndLight) {
 }
 
 TEST(BiologyRates, PlanktonRegrowsSlowerInTheColdSeason) {
-  const double v = 1000.0 * 10 / 120000 / 1.5;
+  const double v = 1000.0 * 10 / DayUnits / 1.5;
   EXPECT_DOUBLE_EQ(tn::PlanktonRegrowthRate(1000.0, 1.2), v);
   EXPECT_DOUBLE_EQ(tn::PlanktonRegrowthRate(1000.0, 0.5), v * 0.55);
   EXPECT_DOUBLE_EQ(tn::PlanktonRegrowthRate(1000.0, -0.3), v * 0.1);
@@ -237,7 +238,7 @@ TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
   AnimalsOf(w.ca->animals).fishGrazing[3] = 0.2;   // no dirt there: unchanged
   AnimalsOf(w.ca->animals).fishGrazing[99] = 0.2;  // not a chunk: unchanged
   Pass(*w.ca);
-  const double v = 1000.0 * 10 / 120000 / 1.5;
+  const double v = 1000.0 * 10 / DayUnits / 1.5;
   EXPECT_NEAR(AnimalsOf(w.ca->animals).fishGrazing[0], 0.2 + 2 * v, 1e-12);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing[3], 0.2);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing[99], 0.2);

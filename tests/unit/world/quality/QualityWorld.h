@@ -5,6 +5,7 @@
 #include "CoreWorld.h"
 #include "SimWorld.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::CoreOf;
 
@@ -38,8 +39,8 @@ struct QualityCells : World {
   }
   // Sets the clocks to a year fraction and an hour of the day.
   void clock(double yearFraction, double hour) const {
-    CoreOf(core()).yearClock = yearFraction * WaterCore::YearUnits;
-    CoreOf(core()).totalTimeUnits = 10 * WaterCore::DayUnits + hour * WaterCore::DayUnits / 24.0;
+    CoreOf(core()).yearClock = yearFraction * YearUnits;
+    CoreOf(core()).totalTimeUnits = 10 * DayUnits + hour * DayUnits / 24.0;
   }
 };
 

@@ -4,6 +4,7 @@
 #include "QualityWorld.h"
 #include "world/quality/WaterTemperature.h"
 #include "StateAccess.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::CoreOf;
 
@@ -35,7 +36,7 @@ TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
   w.solid(4, 2);  // rock between the sun and the water
   w.temperature(4, 3, 10.0f);
   w.core().temperatureTick();
-  const float warming = float(2.4 * (1000.0 * 20 / 120000) * 1.0 * 1.6);
+  const float warming = float(2.4 * (1000.0 * 20 / DayUnits) * 1.0 * 1.6);
   EXPECT_EQ(w.temperatureAt(0, 3), 40.0f);
   EXPECT_EQ(w.temperatureAt(1, 3), 10.0f + warming);
   EXPECT_EQ(w.temperatureAt(1, 4), 10.0f);  // only the first wet cell

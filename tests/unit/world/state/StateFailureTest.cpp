@@ -30,7 +30,7 @@ void ExpectStartState(const Simulation& ca) {
   EXPECT_EQ(CoreOf(ca.core).totalTimeUnits, 40000.0);
   EXPECT_EQ(CoreOf(ca.core).publishedTotalTime.load(), 40000.0);
   EXPECT_EQ(CoreOf(ca.core).yearCount, 1);
-  EXPECT_EQ(CoreOf(ca.core).yearClock, 120000.0);
+  EXPECT_EQ(CoreOf(ca.core).yearClock, WaterCore::StartYearClock);
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).drops.empty());
   EXPECT_TRUE(CoreOf(ca.core).hoseMap.empty());
   EXPECT_TRUE(ca.plants.records().empty());

@@ -5,6 +5,7 @@
 #include "../map/MapTestSupport.h"
 #include "StateFixtures.h"
 #include "StateTestSupport.h"
+#include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
 
@@ -49,7 +50,7 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   FixtureValues late;
   late.yearClock = 130000.0;  // x 10 is beyond a year
   ASSERT_FALSE(ca.readState(BuildFixture(5, late), false));
-  EXPECT_EQ(CoreOf(ca.core).yearClock, 1200000.0);
+  EXPECT_EQ(CoreOf(ca.core).yearClock, YearUnits);
 }
 
 TEST(StateVersion, Version3CloudsTakeSizeEight) {
@@ -57,7 +58,7 @@ TEST(StateVersion, Version3CloudsTakeSizeEight) {
   ASSERT_FALSE(w.ca->readState(BuildFixture(3), false));
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds[0].size, 8.0);
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds[0].targetSize, 8.0);
-  EXPECT_EQ(CoreOf(w.ca->core).yearClock, 120000.0);  // not stored before version 4
+  EXPECT_EQ(CoreOf(w.ca->core).yearClock, WaterCore::StartYearClock);  // not stored before version 4
   EXPECT_TRUE(CoreOf(w.ca->core).hoseMap.empty());
 }
 

@@ -23,16 +23,16 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
 
   WaterStatistics mid = Take(ca);
   // The animals drank from the reservoir, breathed out, hatched, died and left a seed behind.
-  EXPECT_GE(mid.animalCounters[CounterBorn], 2);
-  EXPECT_EQ(mid.animalCounters[CounterDiedOfAge], 1);
-  EXPECT_EQ(mid.animalCounters[CounterDiedOfThirst], 1);
-  EXPECT_EQ(mid.animalCounters[CounterSeedsDropped], 1);
+  EXPECT_GE(mid.animalCounters[int(AnimalCounter::Born)], 2);
+  EXPECT_EQ(mid.animalCounters[int(AnimalCounter::DiedOfAge)], 1);
+  EXPECT_EQ(mid.animalCounters[int(AnimalCounter::DiedOfThirst)], 1);
+  EXPECT_EQ(mid.animalCounters[int(AnimalCounter::SeedsDropped)], 1);
   // The walkers fell into the flood and got out of it, dug burrows, and the fox caught its mouse.
-  EXPECT_GE(mid.animalCounters[CounterFledFromWater], 1);
-  EXPECT_GE(mid.animalCounters[CounterBurrowsDug], 1);
-  EXPECT_GE(mid.animalCounters[CounterFoxPounces], 1);
-  EXPECT_EQ(mid.animalCounters[CounterCaughtByFox], 1);
-  EXPECT_EQ(mid.animalCounters[CounterEaten], 1);
+  EXPECT_GE(mid.animalCounters[int(AnimalCounter::FledFromWater)], 1);
+  EXPECT_GE(mid.animalCounters[int(AnimalCounter::BurrowsDug)], 1);
+  EXPECT_GE(mid.animalCounters[int(AnimalCounter::FoxPounces)], 1);
+  EXPECT_EQ(mid.animalCounters[int(AnimalCounter::CaughtByFox)], 1);
+  EXPECT_EQ(mid.animalCounters[int(AnimalCounter::Eaten)], 1);
   ASSERT_EQ(mid.pumpCount, 1);
   ASSERT_EQ(mid.pumpsWithOpenEnd, 1);
   ASSERT_GT(mid.pumpFlowAverage, 0.0);
