@@ -84,9 +84,10 @@ enum class BirdWorkNext { CountDown, DecideNow, Done };
 namespace tn {
 
 // Hooks: droppings(animal, dt), carcass(animal, cause) of the dirt; addVapour(tile column, water) of the
-// air, which turns a full vapour store into cloud; behave(animal) runs a kind's own behaviour and returns
-// true when it took over the rest of the animal's tick; think(animal) is a bird's decision;
-// birdWork(life, bird, values), when a hook has it, does the work of a bird's state.
+// air, which turns a full vapour store into cloud; behave(life, animal, values) runs a kind's own
+// behaviour and returns true when it took over the rest of the animal's tick; think(animal) is a bird's
+// decision; birdWork(life, bird, values), when a hook has it, does the work of a bird's state. A hook
+// ends a life through the running life's killAnimal (AnimalBehaviours.h has the kinds' hooks).
 template <CellAccess World, class Hooks>
 class AnimalLife {
  public:
@@ -255,7 +256,7 @@ class AnimalLife {
     a.age += values.dt;
     a.stateTime += values.dt;
     hooks_.droppings(a, values.dt);
-    if (hooks_.behave(store_.animals[i], values)) return;
+    if (hooks_.behave(*this, store_.animals[i], values)) return;
     // Until a kind brings its own tick, the shared rules of water, food and death hold for it.
     Animal& b = store_.animals[i];
     useWater(b, values);

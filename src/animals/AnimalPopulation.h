@@ -10,6 +10,7 @@
 
 #include "animals/Animal.h"
 #include "animals/AnimalScene.h"
+#include "animals/birds/FlightPathBuffers.h"
 #include "animals/walkers/PathSearchBuffers.h"
 #include "util/ScenePublisher.h"
 #include "world/core/CellGrid.h"
@@ -54,6 +55,7 @@ struct AnimalFields {
   std::vector<Animal> newborns;  // young of the running tick, appended after the dead are removed
   std::vector<std::pair<int32_t, int32_t>> changedTiles;  // map edits the walkers' terrain must see
   PathSearchBuffers pathSearch;  // the walkers' path search, reused
+  tn::FlightPathBuffers flightPaths;  // the birds' path search, reused
 };
 
 class AnimalPopulation : private AnimalFields {

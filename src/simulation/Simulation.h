@@ -21,10 +21,9 @@
 class Map;
 class BlobReader;
 class BlobWriter;
-struct AnimalTickValues;
-enum class BirdWorkNext;
 namespace tn {
 class SimWeatherGround;
+struct AnimalSurroundings;
 }
 
 class Simulation final : public CA {
@@ -202,17 +201,8 @@ class Simulation final : public CA {
   void syncFungusSeedTiles();
   bool isFreeSoilTile(int tileX, int tileY) const;
   int32_t pickFungusKind(bool shaded);
-  // Animals: the tick, arrival, deaths, the birds' entries and the fish.
-  void animalArrival(const AnimalTickValues& values);
-  void killAnimal(Animal& animal, AnimalCounter cause);
-  void dropCarriedSeed(Animal& animal);
-  int countBirdTrees() const;
-  bool findPerch(int plant, double& x, double& y);
-  bool birdIsHeld(const Animal& bird) const;
-  void birdThink(Animal& bird);
-  BirdWorkNext birdWork(Animal& bird, const AnimalTickValues& values);
-  void fishTick(Animal& fish, const AnimalTickValues& values);
-  void walkerTick(Animal& walker, const AnimalTickValues& values);
+  // Animals: the world their tick sees besides the cells, the fish's breaths, where dirt falls.
+  tn::AnimalSurroundings animalSurroundings();
   void listFishBreaths(std::vector<FishBreath>& out) const;
   bool droppingsCell(const Animal& animal, int& column, int& row) const;
   // Checks what the section readers leave to the blob reader: records pointing at tiles or cells of
@@ -220,8 +210,6 @@ class Simulation final : public CA {
   bool storedRecordsInRange() const;
   // What each adapter file hands its subsystem's passes (defined there).
   struct AnimalHooks;
-  struct ArrivalHooks;
-  struct FishHooks;
   struct PlantHooks;
   struct FungusHooks;
   friend class tn::SimWeatherGround;

@@ -1,50 +1,39 @@
-// The animals inside the simulation: their tick, placing and removing, report, the queries on water, and
-// the dirt of their droppings and carcasses, and the fish's breathing and grazing that the water biology
-// is handed.
+// The animals inside the simulation: their tick, arrival and report on the simulation's grids, plants,
+// snow and soil; placing and removing; the dirt of their droppings and carcasses, their breath, and the
+// fish's breathing and grazing that the water biology is handed.
 #include <cmath>
 
 #include "simulation/Simulation.h"
 #include "world/core/SimCells.h"
 #include "world/dirt/DirtRecords.h"
+#include "animals/AnimalArrival.h"
+#include "animals/AnimalBehaviours.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalLife.h"
 #include "animals/AnimalPlacing.h"
-#include "animals/walkers/WalkerParams.h"
+#include "animals/AnimalReport.h"
 #include "world/core/TimeUnits.h"
 
 namespace {
 
 constexpr int kSceneBucketSize = 8;
 
-AnimalGround GroundOf(Simulation& ca) {
-  return AnimalGround{ca.soil};
-}
-
 }  // namespace
 
-// The simulation's side of the animal tick: droppings and carcasses, breath, and the kinds' behaviours.
+// What leaves the animals: the dirt of droppings and carcasses and breath into the air; and what the water
+// quality tells a fish.
 struct Simulation::AnimalHooks {
   Simulation& ca;
   void droppings(const Animal& a, double dt) { ca.animalDroppings(a, dt); }
   void carcass(const Animal& a, AnimalCounter cause) { ca.animalCarcass(a, cause); }
   void addVapour(int column, double water) { ca.addVapour(column, water); }
-  bool behave(Animal& a, const AnimalTickValues& values) {
-    if (a.kind == AnimalFish) {
-      ca.fishTick(a, values);
-      return true;
-    }
-    if (!IsWalker(a.kind)) return false;
-    ca.walkerTick(a, values);
-    return true;
-  }
-  void think(Animal& a) {
-    if (a.kind == AnimalBird) ca.birdThink(a);
-  }
-  template <class Life>
-  BirdWorkNext birdWork(Life&, Animal& a, const AnimalTickValues& values) {
-    return ca.birdWork(a, values);
-  }
+  bool tooCold(int x, int y) const { return ca.core.isTooColdForFish(x, y); }
+  double oxygen(int x, int y) const { return ca.core.oxygenLevel(x, y); }
 };
+
+tn::AnimalSurroundings Simulation::animalSurroundings() {
+  return tn::AnimalSurroundings{animals, plants, snowIce, soil, core.yearsCounted()};
+}
 
 void Simulation::animalTick() {
   const AnimalTickValues values = MakeAnimalTickValues(core.totalTimeNow(), core.yearClockNow(), core.timeStepNow(),
@@ -53,22 +42,20 @@ void Simulation::animalTick() {
   RegrowAllGrazing(animals, values.vegetation, values.dt);
   tn::SimCells cells(core);
   AnimalHooks hooks{*this};
-  tn::AnimalLife life(cells, animals, GroundOf(*this), plants, hooks);
+  tn::AnimalBehaviours kinds(cells, animalSurroundings(), hooks);
+  tn::AnimalLife life(cells, animals, AnimalGround{soil}, plants, kinds);
   life.tickAnimals(values);
-  animalArrival(values);
+  tn::AnimalArrival(cells, kinds.walkers(), tn::ArrivalChunks{core.chunkStates(), core.chunkGridWidth()}, kinds)
+      .animalArrival(values);
   animals.buildScene(kSceneBucketSize, animals.countTick(), &core.masses());
 }
 
-void Simulation::killAnimal(Animal& animal, AnimalCounter cause) {
+std::string Simulation::animalReport(bool list) {
+  SimulationLockGuard guard(core.lock());
   tn::SimCells cells(core);
   AnimalHooks hooks{*this};
-  tn::AnimalLife(cells, animals, GroundOf(*this), plants, hooks).killAnimal(animal, cause);
-}
-
-void Simulation::dropCarriedSeed(Animal& animal) {
-  tn::SimCells cells(core);
-  AnimalHooks hooks{*this};
-  tn::AnimalLife(cells, animals, GroundOf(*this), plants, hooks).dropCarriedSeed(animal);
+  tn::AnimalBehaviours kinds(cells, animalSurroundings(), hooks);
+  return tn::AnimalReport(cells, kinds.walkers(), kinds, list);
 }
 
 int Simulation::placeAnimals(int kind, int variant, int column, int row, int count) {

@@ -10,6 +10,7 @@
 
 #include "animals/AnimalLife.h"
 #include "animals/AnimalStores.h"
+#include "animals/birds/FlightPathBuffers.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/snowice/SnowIceState.h"
 #include "world/core/CellAccess.h"
@@ -29,14 +30,6 @@ template <class World>
 concept BirdCellAccess = CellAccess<World> && requires(const World& cw, int x, int y) {
   { cw.cellKind(x, y) } -> std::convertible_to<uint8_t>;
   { cw.chunkMarked(x, y) } -> std::convertible_to<bool>;
-};
-
-// The queues and marks of the tile path search, kept between searches so a search allocates nothing once
-// they have grown to the largest window.
-struct FlightPathBuffers {
-  std::vector<uint8_t> passable;  // per window tile: 0 not yet known, 1 passes, 2 blocked
-  std::vector<int32_t> parent;    // per window tile: window index of the tile it was reached from, -1 not reached
-  std::vector<int32_t> queue;
 };
 
 // A drinking place: the cell (or for snow the pile key in drinkX) and where the bird stands.

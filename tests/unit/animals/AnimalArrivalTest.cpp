@@ -294,7 +294,10 @@ struct FlyingHooks {
   void droppings(const Animal&, double) {}
   void carcass(const Animal&, AnimalCounter) {}
   void addVapour(int column, double water) { tn::test::AddFakeVapour(vapour, cells, column, water); }
-  bool behave(Animal&, const AnimalTickValues&) { return false; }
+  template <class Life>
+  bool behave(Life&, Animal&, const AnimalTickValues&) {
+    return false;
+  }
   void think(Animal& a) { birds.birdThink(a); }
   template <class Life>
   BirdWorkNext birdWork(Life& life, Animal& a, const AnimalTickValues& values) {

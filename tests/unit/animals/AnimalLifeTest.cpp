@@ -27,7 +27,10 @@ struct RecordingHooks {
     if (column < 0 || column >= int(vapour.size())) vapourOffMap += water;
     else vapour[size_t(column)] += water;
   }
-  bool behave(Animal&, const AnimalTickValues&) { return false; }
+  template <class Life>
+  bool behave(Life&, Animal&, const AnimalTickValues&) {
+    return false;
+  }
   void think(Animal&) { ++thoughts; }
 };
 

@@ -23,7 +23,10 @@ struct BirdHooks {
   void droppings(const Animal&, double) {}
   void carcass(const Animal&, AnimalCounter) {}
   void addVapour(int column, double water) { tn::test::AddFakeVapour(world.vapour, world.cells, column, water); }
-  bool behave(Animal&, const AnimalTickValues&) { return false; }
+  template <class Life>
+  bool behave(Life&, Animal&, const AnimalTickValues&) {
+    return false;
+  }
   void think(Animal& a) {
     ++thoughts;
     birds.birdThink(a);

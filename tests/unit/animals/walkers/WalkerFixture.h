@@ -24,7 +24,8 @@ struct WalkerTestHooks {
   void droppings(const Animal&, double) {}
   void carcass(const Animal&, AnimalCounter cause) { carcasses.push_back(cause); }
   void addVapour(int column, double water);
-  bool behave(Animal& a, const AnimalTickValues& values);
+  template <class Life>
+  bool behave(Life&, Animal& a, const AnimalTickValues& values);
   void think(Animal&) {}
 };
 
@@ -131,7 +132,8 @@ inline void WalkerTestHooks::addVapour(int column, double water) {
   AddFakeVapour(world->vapour, world->cells, column, water);
 }
 
-inline bool WalkerTestHooks::behave(Animal& a, const AnimalTickValues& values) {
+template <class Life>
+bool WalkerTestHooks::behave(Life&, Animal& a, const AnimalTickValues& values) {
   if (!IsWalker(a.kind)) return false;
   world->values = values;
   auto ctx = world->context();

@@ -1,0 +1,101 @@
+// The kinds' own behaviours in the animal tick, dispatched by kind: fish (FishLife.h), walkers
+// (WalkerTick.h) and birds (BirdPasses.h), on views built once per animal tick. A death goes through the
+// running AnimalLife; only what leaves the animals goes out through the outside hooks.
+//
+// Outside hooks: droppings(animal, dt), carcass(animal, cause) of the dirt; addVapour(tile column, water)
+// of the air; tooCold(x, y), oxygen(x, y) of the water quality. The behaviours are in turn the hooks of
+// AnimalLife, AnimalArrival and AnimalReport.
+#pragma once
+
+#include <cstdint>
+
+#include "animals/AnimalLife.h"
+#include "animals/AnimalStores.h"
+#include "animals/birds/BirdPasses.h"
+#include "animals/fish/FishLife.h"
+#include "animals/walkers/WalkerTick.h"
+
+namespace tn {
+
+// The world of an animal tick besides the cells.
+struct AnimalSurroundings {
+  AnimalPopulation& animals;
+  PlantPopulation& plants;
+  SnowIceState& snow;
+  SoilState& soil;
+  int32_t year = 1;  // the year counter
+};
+
+template <class World, class Outside>
+class AnimalBehaviours {
+ public:
+  AnimalBehaviours(World& cells, const AnimalSurroundings& around, Outside& outside)
+      : cells_(cells),
+        outside_(outside),
+        walkers_{around.animals,      around.plants,      AnimalGround{around.soil},
+                 around.snow,         around.soil.tiles(), around.soil.openTopped()},
+        birds_(cells, BirdSurroundings{around.animals, around.plants, around.snow, AnimalGround{around.soil},
+                                       AnimalStores::of(around.animals).flightPaths, around.year}) {}
+
+  // The hooks of AnimalLife.
+  void droppings(const Animal& a, double dt) { outside_.droppings(a, dt); }
+  void carcass(const Animal& a, AnimalCounter cause) { outside_.carcass(a, cause); }
+  void addVapour(int column, double water) { outside_.addVapour(column, water); }
+  // Fish and walkers run their own tick; birds share the common rules and bring their decisions and work.
+  template <class Life>
+  bool behave(Life& life, Animal& a, const AnimalTickValues& values) {
+    if (a.kind == AnimalFish) {
+      FishHooks<Life> hooks{outside_, life};
+      // The fish's census counts where the fish are now, so each fish gets a fresh one.
+      FishLife<World, FishHooks<Life>>(cells_, walkers_.pop, hooks).fishTick(a, values);
+      return true;
+    }
+    if (!IsWalker(a.kind)) return false;
+    WalkerHooks<Life> hooks{outside_, life};
+    WalkerContext<World, WalkerHooks<Life>> ctx{cells_, walkers_, hooks, values};
+    WalkerTick(ctx, a);
+    return true;
+  }
+  void think(Animal& a) {
+    if (a.kind == AnimalBird) birds_.birdThink(a);
+  }
+  template <class Life>
+  BirdWorkNext birdWork(Life& life, Animal& a, const AnimalTickValues& values) {
+    return birds_.birdWork(life, a, values);
+  }
+
+  // The hooks of the arrival and the report: the birds' trees and perches, the water quality.
+  int countBirdTrees() const { return birds_.countBirdTrees(); }
+  bool findPerch(int plant, double& x, double& y) { return birds_.findPerch(plant, x, y); }
+  bool birdIsHeld(const Animal& bird) const { return birds_.birdIsHeld(bird); }
+  bool tooCold(int x, int y) const { return outside_.tooCold(x, y); }
+  double oxygen(int x, int y) const { return outside_.oxygen(x, y); }
+
+  // The walkers' view of the world, which the arrival and the report take too.
+  const WalkerGround& walkers() const { return walkers_; }
+
+ private:
+  template <class Life>
+  struct FishHooks {
+    Outside& outside;
+    Life& life;
+    bool tooCold(int x, int y) const { return outside.tooCold(x, y); }
+    double oxygen(int x, int y) const { return outside.oxygen(x, y); }
+    void addVapour(int column, double amount) { outside.addVapour(column, amount); }
+    void kill(Animal& a, AnimalCounter cause) { life.killAnimal(a, cause); }
+  };
+  template <class Life>
+  struct WalkerHooks {
+    Outside& outside;
+    Life& life;
+    void killAnimal(Animal& a, AnimalCounter cause) { life.killAnimal(a, cause); }
+    void addVapour(int column, double water) { outside.addVapour(column, water); }
+  };
+
+  World& cells_;
+  Outside& outside_;
+  WalkerGround walkers_;
+  Birds<World> birds_;
+};
+
+}  // namespace tn
