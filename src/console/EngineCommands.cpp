@@ -49,12 +49,23 @@ CommandResult CommandSound(CommandCall& call) {
 CommandResult CommandScreenshot(CommandCall& call) {
   if (!g_engine) return CommandResult::GoOn;
   const std::string path = call.count() >= 2 ? call.words[1] : ScreenshotPath();
-  const std::string refused = tn::console::RefuseFileForParser(call.parser, path, tn::console::FileUse::Screenshot);
+  // The folder is resolved once, now, and the picture is written into it at the frame: a folder of the
+  // path replaced by a link meanwhile changes nothing.
+  ScreenshotFolder folder;
+  folder.open(path);
+  using tn::console::FileUse;
+  std::string refused = tn::console::RefuseFileForParser(call.parser, path, FileUse::Screenshot);
+  // The folder as opened must pass too, should a folder of the path have changed during the check.
+  if (refused.empty() && folder.isOpen()) {
+    refused = tn::console::RefuseFileForParser(call.parser, folder.resolvedPath() + "/" + folder.fileName(),
+                                               FileUse::Screenshot);
+  }
   if (!refused.empty()) {
     call.console().print("Can't take a screenshot into '%s': %s", path.c_str(), refused.c_str());
     return CommandResult::GoOn;
   }
   g_engine->screenshotPath = path;
+  g_engine->screenshotFolder = std::move(folder);
   call.console().print("Screenshot: %s (next frame)", g_engine->screenshotPath.c_str());
   return CommandResult::GoOn;
 }

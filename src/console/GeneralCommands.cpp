@@ -123,7 +123,10 @@ CommandResult CommandStart(CommandCall& call) {
     return CommandResult::GoOn;
   }
   const std::vector<std::string> lines = SplitFileLines(text);
-  if (const std::size_t foreign = FirstForeignLine(text, lines)) {
+  // Only a TCP client is refused a file as a whole: the screen and screenplays run it line by line,
+  // and a line that is no command gets its own reply there.
+  const bool wholeFileCheck = call.parser.sourceName() == "net";
+  if (const std::size_t foreign = wholeFileCheck ? FirstForeignLine(text, lines) : 0) {
     call.console().print("Can't start '%s': line %d is neither a command nor Lua", name.c_str(), int(foreign));
     return CommandResult::GoOn;
   }

@@ -88,6 +88,13 @@ std::string TargetPath(const CommandCall& call) {
   return MapPathFromName(call.words[1]);
 }
 
+// Why a TCP client may not name this map file; the bare command names none (the current map is the
+// operator's choice, also outside data/).
+std::string NamedFileRefused(const CommandCall& call, const std::string& path) {
+  if (call.count() == 1) return {};
+  return tn::console::RefuseFileForParser(call.parser, path, tn::console::FileUse::Map);
+}
+
 std::string CurrentDisplayName() { return MapDisplayName(g_world ? g_world->currentPath : std::string()); }
 
 // The reply to loading a map file that exists; a water state that could not be read is no success.
@@ -210,7 +217,7 @@ CommandResult CommandLoad(CommandCall& call) {
     call.console().print("Invalid syntax: load [name]");
     return CommandResult::GoOn;
   }
-  const std::string refused = tn::console::RefuseFileForParser(call.parser, path, tn::console::FileUse::Map);
+  const std::string refused = NamedFileRefused(call, path);
   if (!refused.empty()) {
     call.console().print("Can't load '%s': %s", path.c_str(), refused.c_str());
     return CommandResult::GoOn;
@@ -230,7 +237,7 @@ CommandResult CommandSave(CommandCall& call) {
     call.console().print("Invalid syntax: save [name]");
     return CommandResult::GoOn;
   }
-  const std::string refused = tn::console::RefuseFileForParser(call.parser, path, tn::console::FileUse::Map);
+  const std::string refused = NamedFileRefused(call, path);
   if (!refused.empty()) {
     call.console().print("Can't save '%s': %s", path.c_str(), refused.c_str());
     return CommandResult::GoOn;

@@ -22,6 +22,7 @@
 #include "ui/text/TextLabel.h"
 #include "ui/toolbar/Toolbar.h"
 #include "ui/view/View.h"
+#include "ui/window/SaveScreenshot.h"
 #include "world/core/CA.h"
 #include "world/map/TileAtlas.h"
 
@@ -111,6 +112,8 @@ class TarnvelEngine {
   bool showToolPreview = false;  // set by init
   bool fullscreen = false;
   std::string screenshotPath;  // taken at the end of the next frame
+  // The folder of a screenshot the console asked for, opened when its line ran; none: opened at the frame.
+  std::optional<ScreenshotFolder> screenshotFolder;
   SDL_Point infoCell{-1, -1};
   SDL_Point hoverTilePixel{0, 0};
   SDL_Point toolTileSize{0, 0};

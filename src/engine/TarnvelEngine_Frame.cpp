@@ -118,13 +118,14 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   // --- end panels ---
   // The picture holds the world and the panels, not the console or the message line.
   if (!screenshotPath.empty()) {
-    if (saveScreenshot(screenshotPath)) {
+    if (saveScreenshot(screenshotPath, screenshotFolder ? &*screenshotFolder : nullptr)) {
       playKeyClick();
       showMessage(3, "Screenshot: %s\n", screenshotPath.c_str());
     } else {
       showMessage(3, "Screenshot failed: %s\n", screenshotPath.c_str());
     }
     screenshotPath.clear();
+    screenshotFolder.reset();
   }
   if (loop.consoleShown) {
     consoleLineLabel->draw();

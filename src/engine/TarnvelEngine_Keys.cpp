@@ -118,7 +118,10 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
       {SDLK_F10, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showToolPreview, nullptr); },
        "F10..Tile-Cursor  "},
       {SDLK_F11, KeyPlain, [](TarnvelEngine& e, Key) { e.toggleFullscreen(); }, "F11..Fullscreen  "},
-      {SDLK_F12, KeyPlain, [](TarnvelEngine& e, Key) { e.screenshotPath = ScreenshotPath(); }, "F12..Screenshot  "},
+      {SDLK_F12, KeyPlain, [](TarnvelEngine& e, Key) {
+         e.screenshotPath = ScreenshotPath();
+         e.screenshotFolder.reset();
+       }, "F12..Screenshot  "},
       {KeyAtPlace(kConsoleKey), KeyPlain,
        [](TarnvelEngine& e, Key) {
          e.playKeyClick();

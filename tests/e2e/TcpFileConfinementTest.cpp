@@ -1,10 +1,17 @@
 // TCP file commands against files that are not theirs: outside the program's folders, ".." names, a
 // text file, a password-like file; each is refused, no file changes and no reply quotes a file's line.
+// The bare save and load name no file: they work on the map the program was started with, wherever it is.
+// A screenshot goes into the folder checked when its line ran, also when that folder turns into a link.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,6 +140,72 @@ TEST_F(TcpFileConfinementE2E, EveryRowIsRefusedAndNoFileChanges) {
   }
   // Inside the data folder a save goes on.
   EXPECT_EQ(client.command("save " + data + "/ok.map"), "'" + data + "/ok.map' saved\n");
+}
+
+TEST_F(TcpFileConfinementE2E, BareSaveAndLoadWorkOnTheStartedMapOutsideData) {
+  const std::string map = folder_->map();
+  ConsoleClient client(program_->port());
+  ASSERT_TRUE(client.connected()) << program_->output();
+  const std::string before = ReadFileText(map);
+  struct Row {
+    std::string line, reply;
+  };
+  const Row rows[] = {
+      {"set field 0 3 3 23", "Setting tile 23 on layer 0 of position 3:3\n"},
+      {"save", "'" + map + "' saved\n"},
+      {"load", "'" + map + "' loaded\n"},
+      {"reload", "'" + map + "' reloaded\n"},
+      // A name is still confined, also the map's own path.
+      {"save " + map, "Can't save '" + map + "': " + kOutside + " (TN_TCP_FILES=any lifts this)\n"},
+      {"load " + map, "Can't load '" + map + "': " + kOutside + " (TN_TCP_FILES=any lifts this)\n"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(client.command(row.line), row.reply) << row.line;
+  EXPECT_NE(ReadFileText(map), before) << "the bare save wrote the started map";
+}
+
+TEST_F(TcpFileConfinementE2E, AScreenshotGoesIntoTheFolderCheckedWhenItsLineRan) {
+  const std::string shots = folder_->dir() + "/shots";
+  const std::string elsewhere = folder_->dir() + "/elsewhere";
+  fs::create_directory(elsewhere);
+  fs::create_directory(shots + "/flip");
+  fs::create_symlink(elsewhere, shots + "/flip-link");
+  // Swaps the folder and the link as fast as it can while the lines run and the frames write.
+  std::atomic<bool> flipping{true};
+  std::thread flipper([&] {
+    while (flipping) {
+      renameat2(AT_FDCWD, (shots + "/flip").c_str(), AT_FDCWD, (shots + "/flip-link").c_str(), RENAME_EXCHANGE);
+    }
+  });
+  ConsoleClient client(program_->port());
+  ASSERT_TRUE(client.connected()) << program_->output();
+  int taken = 0;
+  for (int i = 0; i < 40; ++i) {
+    const std::string path = shots + "/flip/picture-" + std::to_string(i) + ".png";
+    const std::string reply = client.command("screenshot " + path);
+    if (reply == "Screenshot: " + path + " (next frame)\n") {
+      ++taken;
+    } else {
+      EXPECT_TRUE(reply.starts_with("Can't take a screenshot into '" + path +
+                                    "': a TCP client may only write screenshots into "))
+          << reply;
+    }
+    EXPECT_EQ(client.command("test"), "64/32\n");  // a frame later the picture is written
+  }
+  flipping = false;
+  flipper.join();
+  EXPECT_EQ(client.command("test"), "64/32\n");
+  EXPECT_GT(taken, 0);
+  // Nothing outside the checked folder; the pictures the replies promised are in it (wherever it is now).
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  const std::string real = fs::is_symlink(shots + "/flip") ? shots + "/flip-link" : shots + "/flip";
+  int written = 0;
+  for (int wait = 0; wait < 100 && written < taken; ++wait) {
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    written = 0;
+    for (const auto& entry : fs::directory_iterator(real)) written += entry.path().extension() == ".png" ? 1 : 0;
+  }
+  EXPECT_EQ(written, taken);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 }  // namespace

@@ -272,6 +272,27 @@ TEST_F(CmdParserTest, StartRunsEveryLineAndRepliesWithTheLastOne) {
   EXPECT_EQ(parser.console().output(), "");
 }
 
+TEST_F(CmdParserTest, OnlyATcpClientIsRefusedAFileWithALineThatIsNoCommand) {
+  const tn::test::ScopedEnv anyFile("TN_TCP_FILES", "any");
+  const std::string path = tn::test::MakeTempDir("console-start") + "/commented.txt";
+  std::ofstream(path) << "# water for the lake\ntest\nhelp zzz\n";
+  // The screen (and a screenplay, which types into it) runs the file line by line.
+  CmdParser gui(true);
+  gui.console().setHeight(100);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(gui.interpret("start " + path, 0), CommandResult::GoOn);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(gui.console().output(), "Help for 'zzz' not available.\n");
+  const std::vector<std::string> shown(g_scrollback.begin(), g_scrollback.begin() + 7);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Help for 'zzz' not available.", "help zzz", "64/32", "test",
+                                              "Unknown command: # water for the lake", "# water for the lake",
+                                              "Starting '" + path + "'"}));
+  // A TCP client gets the whole file refused before any line runs.
+  EXPECT_EQ(parser.interpret("start " + path, 0), CommandResult::GoOn);
+  EXPECT_EQ(parser.console().output(),
+            "Starting '" + path + "'\nCan't start '" + path + "': line 1 is neither a command nor Lua\n");
+}
+
 TEST_F(CmdParserTest, HistoryListsTheRunningConsolesLines) {
   parser.console().addHistory("from the net");
   screen.addHistory("typed on screen");

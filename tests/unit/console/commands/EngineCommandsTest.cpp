@@ -1,4 +1,5 @@
 // Console commands sound, screenshot and plain against an engine object without a window.
+#include <filesystem>
 #include <fstream>
 
 #include "CommandsWorld.h"
@@ -40,6 +41,40 @@ TEST_F(EngineCommands, ScreenshotWaitsForTheNextFrame) {
   ScopedEnv temp("TEMP", "/var/shots/");
   EXPECT_EQ(run("screenshot"), "Screenshot: /var/shots/tarnvel.png (next frame)\n");
   EXPECT_EQ(engine->screenshotPath, "/var/shots/tarnvel.png");
+}
+
+TEST_F(EngineCommands, AScreenshotsFolderIsResolvedWhenTheLineRuns) {
+  const std::string dir = MakeTempDir("tn-shot-command");
+  std::filesystem::create_directory(dir + "/shots");
+  std::filesystem::create_directory(dir + "/shots/in");
+  std::filesystem::create_directory(dir + "/elsewhere");
+  std::filesystem::create_directory_symlink(dir + "/elsewhere", dir + "/shots/out");
+  ScopedEnv confined("TN_TCP_FILES", "");
+  const std::string shots = dir + "/shots";
+  ScopedEnv temp("TEMP", shots.c_str());
+  const std::string kOnlyInto =
+      "a TCP client may only write screenshots into " + dir + "/shots (TN_TCP_FILES=any lifts this)";
+  const Reply replies[] = {
+      {"in/picture.png", "Screenshot: {} (next frame)\n"},
+      {"out/picture.png", "Can't take a screenshot into '{}': {only}\n"},
+      {"in/../out/picture.png", "Can't take a screenshot into '{}': {only}\n"},
+      {"in/", "Screenshot: {} (next frame)\n"},  // no file name: fails at the frame
+  };
+  for (const Reply& row : replies) {
+    const std::string path = dir + "/shots/" + row.line;
+    std::string expected = row.reply;
+    expected.replace(expected.find("{}"), 2, path);
+    if (const auto only = expected.find("{only}"); only != std::string::npos) expected.replace(only, 6, kOnlyInto);
+    EXPECT_EQ(run("screenshot " + path), expected) << row.line;
+  }
+  ASSERT_EQ(run("screenshot " + shots + "/in/picture.png"), "Screenshot: " + shots + "/in/picture.png (next frame)\n");
+  // The folder was opened by the line: replacing it now by a link changes nothing.
+  std::filesystem::rename(dir + "/shots/in", dir + "/shots/was-in");
+  std::filesystem::create_directory_symlink(dir + "/elsewhere", dir + "/shots/in");
+  ASSERT_TRUE(engine->screenshotFolder && engine->screenshotFolder->isOpen());
+  EXPECT_EQ(engine->screenshotFolder->resolvedPath(), std::filesystem::canonical(dir + "/shots/was-in").string());
+  EXPECT_EQ(engine->screenshotFolder->fileName(), "picture.png");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(EngineCommands, PlainWithoutALoadablePluginAnswersWithTheReason) {

@@ -198,6 +198,31 @@ TEST_F(Frames, APendingScreenshotIsWrittenAfterTheWorldIsDrawn) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(Frames, AScreenshotGoesIntoTheFolderOpenedBeforeEvenWhenItsPathBecameALink) {
+  const std::string dir = tn::test::MakeTempDir("tn-shot-folder");
+  std::filesystem::create_directory(dir + "/shots");
+  std::filesystem::create_directory(dir + "/elsewhere");
+  engine_->screenshotPath = dir + "/shots/picture.png";
+  engine_->screenshotFolder.emplace();
+  ASSERT_TRUE(engine_->screenshotFolder->open(engine_->screenshotPath));
+  // After the check the folder moves away and a link to another folder takes its name.
+  std::filesystem::rename(dir + "/shots", dir + "/moved");
+  std::filesystem::create_directory_symlink(dir + "/elsewhere", dir + "/shots");
+  engine_->frame(running_);
+  EXPECT_EQ(engine_->messageLabel->text(), "Screenshot: " + dir + "/shots/picture.png\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/moved/picture.png"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/elsewhere"));
+  EXPECT_FALSE(engine_->screenshotFolder);
+
+  // A link in the file's own place is not written through.
+  std::filesystem::create_symlink(dir + "/elsewhere/target.png", dir + "/moved/link.png");
+  engine_->screenshotPath = dir + "/moved/link.png";
+  engine_->frame(running_);
+  EXPECT_EQ(engine_->messageLabel->text(), "Screenshot failed: " + dir + "/moved/link.png\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/elsewhere"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(Frames, ACreatedBufferPairHasNoFrameReady) {
   PublishSnapshot(0, 0);
   EXPECT_TRUE(g_renderSnapshot.ready);
