@@ -1,5 +1,5 @@
-// Lua hook: standard libraries, host functions as globals, chunks guarded by a line budget, and a
-// restricted environment for chunks that come over TCP.
+// Lua hook: standard libraries, host functions as globals, chunks guarded by a line budget, and for
+// each TCP session a state of its own with a restricted environment.
 #include "console/LuaHook.h"
 
 #include <lua5.2/lua.hpp>
@@ -17,10 +17,25 @@
 
 LuaHook* g_luaHook = nullptr;
 
-// What print needs of the hook that runs the chunk: its limits and where the chunk came from.
+// What print needs of the state that runs the chunk: its limits and where the chunk came from.
 struct LuaPrintTarget {
   tn::lua::Limits* limits;
-  const bool* fromNetwork;
+  bool fromNetwork;
+};
+
+// One console Lua state with its own limits and memory account.
+struct ConsoleLuaState {
+  tn::lua::Limits limits;
+  LuaPrintTarget printTarget{&limits, false};
+  bool exitRequested = false;
+  lua_State* state = nullptr;
+
+  ConsoleLuaState() = default;
+  ConsoleLuaState(const ConsoleLuaState&) = delete;
+  ConsoleLuaState& operator=(const ConsoleLuaState&) = delete;
+  ~ConsoleLuaState() {
+    if (state) lua_close(state);
+  }
 };
 
 namespace {
@@ -59,7 +74,7 @@ int LuaPrint(lua_State* state) {
   // Lua output always goes to the screen, whichever console ran the chunk. A TCP chunk's lines are
   // no reply of the screen's, so they only join the scrollback and are not kept as output.
   if (!g_console) return 0;
-  if (*target.fromNetwork) {
+  if (target.fromNetwork) {
     g_console->printOnScreenOnly(text);
   } else {
     g_console->print("%s", text.c_str());
@@ -172,69 +187,106 @@ bool RunProtected(lua_State* state, const std::string& chunk, const char* name, 
   return true;
 }
 
+// A state with the libraries, the host functions and the limits; null when no memory is left for one.
+// A network state also holds the restricted environment its chunks run in.
+std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool fromNetwork, std::size_t memoryLimit) {
+  auto console = std::make_unique<ConsoleLuaState>();
+  console->limits.memoryLimit = memoryLimit;
+  console->printTarget.fromNetwork = fromNetwork;
+  lua_State* state = tn::lua::NewLimitedState(console->limits);
+  if (!state) return nullptr;
+  console->state = state;
+  luaL_openlibs(state);
+  lua_pushlightuserdata(state, &console->printTarget);
+  lua_pushcclosure(state, LuaPrint, 1);
+  lua_setglobal(state, "print");
+  lua_register(state, "GetShapePosition", LuaGetShapePosition);
+  lua_register(state, "SetShapePosition", LuaSetShapePosition);
+  lua_register(state, "GetSelectedShape", LuaGetSelectedShape);
+  RemoveDebugLibrary(state);
+  lua_getglobal(state, "os");
+  lua_pushlightuserdata(state, &console->exitRequested);
+  lua_pushcclosure(state, LuaExit, 1);
+  lua_setfield(state, -2, "exit");
+  lua_pop(state, 1);
+  tn::lua::GuardStringPatterns(state);
+  if (fromNetwork) tn::lua::BuildRestrictedEnvironment(state);
+  tn::lua::InstallLineHook(state);
+  return console;
+}
+
+std::atomic<std::size_t> g_sessionBytes{0};
+
 }  // namespace
 
-LuaHook::LuaHook(bool networkHasFullLua)
-    : state_(tn::lua::NewLimitedState(limits_)), networkHasFullLua_(networkHasFullLua) {
-  luaL_openlibs(state_);
-  printTarget_ = std::make_unique<LuaPrintTarget>(LuaPrintTarget{&limits_, &chunkFromNetwork_});
-  lua_pushlightuserdata(state_, printTarget_.get());
-  lua_pushcclosure(state_, LuaPrint, 1);
-  lua_setglobal(state_, "print");
-  lua_register(state_, "GetShapePosition", LuaGetShapePosition);
-  lua_register(state_, "SetShapePosition", LuaSetShapePosition);
-  lua_register(state_, "GetSelectedShape", LuaGetSelectedShape);
-  RemoveDebugLibrary(state_);
-  tn::SetTerminationCallback(StopRunningChunk);
-  lua_getglobal(state_, "os");
-  lua_pushlightuserdata(state_, &exitRequested_);
-  lua_pushcclosure(state_, LuaExit, 1);
-  lua_setfield(state_, -2, "exit");
-  lua_pop(state_, 1);
-  tn::lua::GuardStringPatterns(state_);
-  tn::lua::BuildRestrictedEnvironment(state_);
-  tn::lua::InstallLineHook(state_);
+LuaSession::LuaSession() = default;
+
+LuaSession::~LuaSession() { g_sessionBytes -= countedBytes_; }
+
+std::size_t LuaSession::BytesInAllSessions() { return g_sessionBytes.load(); }
+
+void LuaSession::countBytes() {
+  const std::size_t now = state_ ? state_->limits.bytesInUse : 0;
+  g_sessionBytes += now - countedBytes_;  // wraps correctly when the state shrank
+  countedBytes_ = now;
 }
 
-LuaHook::~LuaHook() {
-  g_chunkState = nullptr;
-  lua_close(state_);
+LuaHook::LuaHook(bool networkHasFullLua)
+    : networkHasFullLua_(networkHasFullLua), screen_(OpenConsoleState(false, tn::lua::kMemoryLimit)) {
+  tn::SetTerminationCallback(StopRunningChunk);
 }
+
+LuaHook::~LuaHook() { g_chunkState = nullptr; }
 
 bool LuaHook::NetworkLuaIsFullFromEnvironment() {
   const char* setting = std::getenv("TN_TCP_LUA");
   return setting && std::strcmp(setting, "full") == 0;
 }
 
-bool LuaHook::runChunk(const std::string& chunk, LuaSource source) {
-  const bool restricted = source == LuaSource::Network && !networkHasFullLua_;
-  chunkFromNetwork_ = source == LuaSource::Network;
+bool LuaHook::runChunk(const std::string& chunk, LuaSource source, LuaSession* session) {
+  const bool fromNetwork = source == LuaSource::Network;
+  const bool restricted = fromNetwork && !networkHasFullLua_;
+  LuaSession& owner = session ? *session : network_;
+  if (fromNetwork && !owner.state_) owner.state_ = OpenConsoleState(true, tn::lua::kSessionMemoryLimit);
+  ConsoleLuaState* console = fromNetwork ? owner.state_.get() : screen_.get();
+  if (!console) {
+    std::fputs("*** Error in executing script!\n", stderr);
+    return false;
+  }
+  lua_State* state = console->state;
+  tn::lua::Limits& limits = console->limits;
   const ConsoleDisplayHold oneRedraw;
-  tn::lua::RestoreLineHook(state_);
-  tn::lua::StartLineBudget(limits_);
-  g_chunkState = state_;
+  tn::lua::RestoreLineHook(state);
+  tn::lua::StartLineBudget(limits);
+  g_chunkState = state;
   // A signal that came just before the chunk started still stops it.
-  if (tn::TerminationRequested()) tn::lua::ArmTerminationStop(state_);
+  if (tn::TerminationRequested()) tn::lua::ArmTerminationStop(state);
   bool ran = false;
   {
     // Console lines run under the simulation lock, and Lua reaches no world state: the termination
     // watchdog may save under this hold while a library call keeps the chunk from its hook.
     const tn::IdleUnderLock idle;
-    ran = RunProtected(state_, chunk, "=console", restricted);
+    ran = RunProtected(state, chunk, "=console", restricted);
   }
   g_chunkState = nullptr;
-  tn::lua::StopLineBudget(limits_);
-  if (limits_.printsDropped > 0 && g_console) {
-    g_console->printOnScreenOnly("(" + std::to_string(limits_.printsDropped) + " more printed lines not shown)");
+  tn::lua::StopLineBudget(limits);
+  if (fromNetwork) owner.countBytes();
+  if (limits.printsDropped > 0 && g_console) {
+    g_console->printOnScreenOnly("(" + std::to_string(limits.printsDropped) + " more printed lines not shown)");
   }
-  if (exitRequested_) return true;
+  if (console->exitRequested) {
+    console->exitRequested = false;
+    exitRequested_ = true;
+    return true;
+  }
   if (!ran) std::fputs("*** Error in executing script!\n", stderr);
   return ran;
 }
 
 bool LuaHook::compiles(const std::string& chunk) {
-  const bool loads = luaL_loadbufferx(state_, chunk.data(), chunk.size(), "=console", "t") == LUA_OK;
-  lua_pop(state_, 1);
+  lua_State* state = screen_->state;
+  const bool loads = luaL_loadbufferx(state, chunk.data(), chunk.size(), "=console", "t") == LUA_OK;
+  lua_pop(state, 1);
   return loads;
 }
 
@@ -245,9 +297,10 @@ bool LuaHook::takeExitRequest() {
 }
 
 void LuaHook::runScriptFile() {
-  const bool ran = luaL_loadfilex(state_, "script.lua", "t") == LUA_OK && lua_pcall(state_, 0, 0, 0) == LUA_OK;
+  lua_State* state = screen_->state;
+  const bool ran = luaL_loadfilex(state, "script.lua", "t") == LUA_OK && lua_pcall(state, 0, 0, 0) == LUA_OK;
   if (!ran) {
-    lua_pop(state_, 1);
+    lua_pop(state, 1);
     std::fputs("Fehler beim Ausführen des Skripts !\n", stderr);
   }
   std::fputs("Ausgabe von C\n", stdout);

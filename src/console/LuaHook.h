@@ -1,4 +1,5 @@
-// The one Lua 5.2 state that runs console lines which are no command.
+// The Lua 5.2 states that run console lines which are no command: one for the screen and
+// screenplays, one for each TCP session.
 #pragma once
 
 #include <memory>
@@ -7,11 +8,38 @@
 #include "console/LuaLimits.h"
 
 struct lua_State;
-struct LuaPrintTarget;
+struct ConsoleLuaState;
 
 // Who sent a chunk: the on-screen console and screenplays are the user at the machine; a TCP client
 // is anyone who can reach the port, and runs without the libraries that reach the system.
 enum class LuaSource { Screen, Network };
+
+namespace tn::lua {
+// The most memory one TCP session's Lua state may hold: every session has its own account, so all
+// of them together stay within 64 times this.
+constexpr std::size_t kSessionMemoryLimit = 32u << 20;
+}  // namespace tn::lua
+
+// A TCP session's own Lua state: its globals, its changes to the libraries and its memory are its
+// own and go when the session ends. The state is made by the session's first chunk, on the thread
+// that runs chunks; the session may end on another thread once no chunk of it runs.
+class LuaSession {
+ public:
+  LuaSession();
+  ~LuaSession();
+  LuaSession(const LuaSession&) = delete;
+  LuaSession& operator=(const LuaSession&) = delete;
+
+  // What the states of all sessions hold together, as of the end of their last chunks.
+  static std::size_t BytesInAllSessions();
+
+ private:
+  friend class LuaHook;
+  void countBytes();
+
+  std::unique_ptr<ConsoleLuaState> state_;
+  std::size_t countedBytes_ = 0;
+};
 
 class LuaHook {
  public:
@@ -22,8 +50,9 @@ class LuaHook {
   LuaHook& operator=(const LuaHook&) = delete;
 
   // Runs one text chunk under a fresh 20000-line budget; true when it loaded and ran to its end
-  // (or ended the program through os.exit).
-  bool runChunk(const std::string& chunk, LuaSource source = LuaSource::Screen);
+  // (or ended the program through os.exit). A network chunk runs in the session's state (or in one
+  // the hook keeps for network chunks without a session).
+  bool runChunk(const std::string& chunk, LuaSource source = LuaSource::Screen, LuaSession* session = nullptr);
   // True when the text loads as a Lua chunk; nothing of it runs.
   bool compiles(const std::string& chunk);
   // Runs "script.lua" from the working directory without a line budget.
@@ -36,11 +65,9 @@ class LuaHook {
   static bool NetworkLuaIsFullFromEnvironment();
 
  private:
-  tn::lua::Limits limits_;
-  lua_State* state_;
   bool networkHasFullLua_;
-  bool chunkFromNetwork_ = false;
-  std::unique_ptr<LuaPrintTarget> printTarget_;
+  std::unique_ptr<ConsoleLuaState> screen_;
+  LuaSession network_;
   bool exitRequested_ = false;
 };
 

@@ -22,7 +22,7 @@ void* LimitedAlloc(void* userData, void* block, std::size_t oldSize, std::size_t
     limits.bytesInUse -= oldBytes;
     return nullptr;
   }
-  if (newSize > oldBytes && limits.bytesInUse - oldBytes + newSize > kMemoryLimit) return nullptr;
+  if (newSize > oldBytes && limits.bytesInUse - oldBytes + newSize > limits.memoryLimit) return nullptr;
   void* grown = std::realloc(block, newSize);
   if (grown) limits.bytesInUse = limits.bytesInUse - oldBytes + newSize;
   return grown;

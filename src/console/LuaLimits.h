@@ -24,6 +24,7 @@ constexpr long kPatternStepsPerCheck = 1L << 16;
 // The state every console chunk runs under; lives as long as its lua_State.
 struct Limits {
   std::size_t bytesInUse = 0;
+  std::size_t memoryLimit = kMemoryLimit;
   long linesLeft = kLineBudget;
   bool budgeted = false;
   std::chrono::steady_clock::time_point deadline{};
@@ -33,7 +34,7 @@ struct Limits {
   long patternStepsToCheck = 0;
 };
 
-// A new state whose allocator keeps to kMemoryLimit; the limits must outlive the state.
+// A new state whose allocator keeps to the limits' memoryLimit; the limits must outlive the state.
 lua_State* NewLimitedState(Limits& limits);
 
 // Installs the line hook once, before any coroutine exists: coroutines inherit it when they are

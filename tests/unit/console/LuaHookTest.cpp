@@ -1,5 +1,5 @@
-// Lua hook: print formatting, host functions, persistent globals, the line budget, the limits and the
-// restricted environment of TCP chunks.
+// Lua hook: print formatting, host functions, persistent globals, the line budget, the limits, the
+// restricted environment of TCP chunks and the states of TCP sessions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,6 +229,73 @@ TEST_F(LuaHookTest, NetworkGlobalsAndLibrariesAreApartFromTheScreens) {
   EXPECT_EQ(printed("print(x, string.upper('a'))"), "nilA\n");
   EXPECT_TRUE(lua.runChunk("print(x)", LuaSource::Network));
   EXPECT_EQ(g_scrollback[0], "net");
+}
+
+TEST_F(LuaHookTest, EachSessionHasItsOwnGlobalsAndTheyGoWithIt) {
+  const std::size_t before = LuaSession::BytesInAllSessions();
+  {
+    LuaSession first;
+    EXPECT_TRUE(lua.runChunk("kept = string.rep('x', 12 * 2^20) n = 1", LuaSource::Network, &first));
+    EXPECT_GE(LuaSession::BytesInAllSessions(), before + (12u << 20));
+    EXPECT_TRUE(lua.runChunk("assert(#kept == 12 * 2^20 and n == 1)", LuaSource::Network, &first));
+    // Another session at the same time sees none of it and has its own memory account.
+    LuaSession second;
+    EXPECT_TRUE(lua.runChunk("assert(kept == nil and n == nil)", LuaSource::Network, &second));
+    EXPECT_TRUE(lua.runChunk("mine = string.rep('y', 12 * 2^20)", LuaSource::Network, &second));
+  }
+  EXPECT_EQ(LuaSession::BytesInAllSessions(), before);
+  LuaSession next;
+  EXPECT_TRUE(lua.runChunk("assert(kept == nil and mine == nil and n == nil)", LuaSource::Network, &next));
+  EXPECT_EQ(printed("print(kept, n)"), "nilnil\n");
+}
+
+TEST_F(LuaHookTest, ASessionsMemoryIsCappedAloneTheScreensIsNot) {
+  LuaSession session;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(lua.runChunk("big = string.rep('x', 40 * 2^20)", LuaSource::Network, &session));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(lua.runChunk("assert(big == nil) ok = string.rep('x', 8 * 2^20)", LuaSource::Network, &session));
+  EXPECT_EQ(printed("big = string.rep('x', 100 * 2^20) print(#big == 100 * 2^20) big = nil"), "true\n");
+}
+
+TEST_F(LuaHookTest, ASessionsChangesToTheLibrariesStayInIt) {
+  LuaSession changer, other;
+  const char* const changes[] = {
+      "string.upper = function() return 'changed' end",
+      "tostring = function() return 'changed' end",
+      "getmetatable('').__index = {upper = function() return 'changed' end}",
+      "getmetatable('').__index.len = function() return -1 end",
+      "table.concat = nil math.floor = nil",
+      "_G.print = nil",
+  };
+  testing::internal::CaptureStderr();
+  for (const char* change : changes) lua.runChunk(change, LuaSource::Network, &changer);
+  testing::internal::GetCapturedStderr();
+  const char* const unchanged =
+      "assert(string.upper('a') == 'A' and ('a'):upper() == 'A' and tostring(1) == '1' and ('ab'):len() == 2 "
+      "and table.concat({1, 2}) == '12' and math.floor(2.5) == 2 and print)";
+  EXPECT_TRUE(lua.runChunk(unchanged, LuaSource::Network, &other));
+  EXPECT_TRUE(lua.runChunk(unchanged, LuaSource::Network));
+  EXPECT_TRUE(lua.runChunk(unchanged));
+  EXPECT_EQ(printed("print(('a'):upper(), tostring(12))"), "A12\n");
+}
+
+TEST_F(LuaHookTest, AParsersLuaIsItsOwnAndEndsWithIt) {
+  LuaHook* saved = g_luaHook;
+  g_luaHook = &lua;
+  {
+    CmdParser first(false);
+    EXPECT_EQ(first.interpret("owned = 'first'", 0), CommandResult::GoOn);
+    EXPECT_EQ(first.console().output(), "");
+    EXPECT_EQ(first.interpret("assert(owned == 'first')", 0), CommandResult::GoOn);
+    EXPECT_EQ(first.console().output(), "");
+  }
+  CmdParser second(false);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(second.interpret("assert(owned == 'first')", 0), CommandResult::GoOn);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(second.console().output(), "Unknown command: assert(owned == 'first')\n");
+  g_luaHook = saved;
 }
 
 TEST_F(LuaHookTest, FullNetworkLuaIsASetting) {
