@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <set>
 
+#include "console/LoopbackPeer.h"
 #include "util/CorvanLog.h"
 
 namespace asio = boost::asio;
@@ -28,17 +30,41 @@ constexpr const char* kLineTooLong = "Line too long (limit 65536 bytes). Bye!\n"
 constexpr const char* kTooManySessions = "Too many connections (limit 64). Bye!\n";
 constexpr const char* kTooManyFromPeer = "Too many connections from your address (limit 8). Bye!\n";
 constexpr const char* kIdleFarewell = "Idle too long. Bye!\n";
+constexpr const char* kMadeRoomFarewell =
+    "Too many connections (limit 64): this one, open longest, makes room for a new one. Bye!\n";
 constexpr std::size_t kMaxSessions = 64;
-// Sessions one remote address may hold; every local user shares the loopback address, so it has none.
+// Sessions one remote address may hold. Local users share the loopback address: they are told apart
+// by the user who owns the client's socket, and are not capped, but give seats first when all are taken.
 constexpr std::size_t kMaxSessionsPerPeer = 8;
 // A session that has been quiet this long may give its place to a new connection when all are taken.
 constexpr std::chrono::seconds kYieldAfter{10};
 
-// True when the client is gone for good (reset, or closed and answered with a reset): its queued
-// lines are not worth running. A client that only shut down its sending side still gets replies.
+// Complete lines of a client that no longer takes replies (it closed, or reset after it sent them)
+// that still run; the rest are dropped, so a client that writes and leaves cannot queue endless work.
+constexpr int kLinesAfterClientLeft = 64;
+
+// True when the client is gone for good (reset, or closed and answered with a reset). A client that
+// only shut down its sending side still gets replies.
 bool PeerGone(int fd) {
   pollfd probe{fd, POLLIN, 0};
   return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Who holds a connection, for counting seats: a remote address, or on loopback the local user.
+struct PeerOwner {
+  std::string key;
+  bool remote = false;  // a remote address, capped at kMaxSessionsPerPeer
+};
+
+PeerOwner OwnerOf(tcp::socket& socket) {
+  error_code error;
+  asio::ip::address address = socket.remote_endpoint(error).address();
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+  }
+  if (!address.is_loopback()) return {address.to_string(), true};
+  if (const auto uid = tn::console::TcpPeerUid(socket.native_handle())) return {"user " + std::to_string(*uid), false};
+  return {"loopback", false};
 }
 
 using BufferIterator = asio::buffers_iterator<asio::streambuf::const_buffers_type>;
@@ -73,9 +99,9 @@ class ConsoleServer::Impl {
 
   bool start(const std::string& bindAddress, int port);
   void doAccept();
-  // Makes room for a new session from the peer: null when there is room (after asking the quietest
-  // session that may yield to end, when there was none), else the line that refuses it.
-  const char* makeRoom(const asio::ip::address& peer);
+  // Makes room for a new session of the owner: null when there is room (after asking a session to
+  // give its seat, when there was none), else the line that refuses it.
+  const char* makeRoom(const PeerOwner& owner);
   void acceptAgainLater();
   void closeAll();
 
@@ -95,10 +121,9 @@ class ConsoleServer::Impl {
 
 class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(Impl& server, tcp::socket socket)
-      : server_(server), socket_(std::move(socket)), buffer_(kMaxLineBytes + 1), parser_(false), idle_(server.io_) {
-    error_code error;
-    peer_ = socket_.remote_endpoint(error).address();
+  Session(Impl& server, tcp::socket socket, std::string owner)
+      : server_(server), socket_(std::move(socket)), buffer_(kMaxLineBytes + 1), parser_(false), idle_(server.io_),
+        owner_(std::move(owner)) {
     server_.sessions_.insert(this);
   }
 
@@ -120,19 +145,28 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     socket_.close(ignored);
   }
 
-  const asio::ip::address& peer() const { return peer_; }
+  const std::string& owner() const { return owner_; }
+  bool saidAnything() const { return saidAnything_; }
+  // No reply is on its way and no farewell: the session can be ended now.
+  bool mayEnd() const { return !writing_ && !closing_; }
   // A session that never sent a line, or has been quiet a while, may give its place to a new one.
-  bool mayYield(std::chrono::steady_clock::time_point now) const {
-    return !writing_ && !closing_ && (!saidAnything_ || now - lastLine_ >= kYieldAfter);
+  bool quiet(std::chrono::steady_clock::time_point now) const {
+    return !saidAnything_ || now - lastLine_ >= kYieldAfter;
   }
   std::chrono::steady_clock::time_point lastLine() const { return lastLine_; }
+  std::chrono::steady_clock::time_point connectedAt() const { return connectedAt_; }
   bool closing() const { return closing_; }
   // Ends the session to make room for another.
-  void yieldPlace() { sendThenClose(kIdleFarewell); }
+  void yieldPlace(const char* farewell) { sendThenClose(farewell); }
 
  private:
   void doRead() {
+    if (left_) {
+      runLineLeftBehind();
+      return;
+    }
     armIdleTimer();
+    bufferedBeforeRead_ = buffer_.size();
     asio::async_read_until(socket_, buffer_, &LineEndMatch,
                            [self = shared_from_this()](const error_code& error, std::size_t length) {
                              self->onRead(error, length);
@@ -162,10 +196,34 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
       }
       return;
     }
+    // Bytes read with a reset already behind them are dropped: the client left before they were read.
+    if (buffer_.size() > bufferedBeforeRead_ && PeerGone(socket_.native_handle())) {
+      close();
+      return;
+    }
+    runLine(takeLine(length));
+  }
+
+  std::string takeLine(std::size_t length) {
     std::string line(asio::buffers_begin(buffer_.data()), asio::buffers_begin(buffer_.data()) + length);
     buffer_.consume(length);
     line.pop_back();
     line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    return line;
+  }
+
+  // The client no longer takes replies: the next complete line it sent before runs, up to the bound;
+  // nothing more is read from the socket.
+  void runLineLeftBehind() {
+    if (closing_ || linesAfterLeaving_ >= kLinesAfterClientLeft) return;
+    const auto begin = asio::buffers_begin(buffer_.data()), end = asio::buffers_end(buffer_.data());
+    const auto [lineEnd, complete] = LineEndMatch(begin, end);
+    if (!complete) return;
+    ++linesAfterLeaving_;
+    runLine(takeLine(std::size_t(lineEnd - begin)));
+  }
+
+  void runLine(const std::string& line) {
     if (firstLine_ && StartsLikeHttp(line)) {
       TN_LOG(LogWarn, "TCP console: a client sent an HTTP request; connection closed");
       close();
@@ -178,11 +236,6 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     firstLine_ = false;
     saidAnything_ = true;
     lastLine_ = std::chrono::steady_clock::now();
-    // A client that reset its connection sees no reply: its queued lines would only hold up the others.
-    if (PeerGone(socket_.native_handle())) {
-      close();
-      return;
-    }
     parser_.console().addHistory(line);
     CommandResult code = CommandResult::GoOn;
     std::string reply;
@@ -199,25 +252,38 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
 
   // closeAfter: a read is pending (an idle session), so the socket is closed to end it.
   void send(std::string text, CommandResult code, bool closeAfter = false) {
+    if (left_) {
+      // Nobody reads the reply; the line's effect on the program still counts.
+      asio::post(server_.io_, [self = shared_from_this(), code] { self->afterReply(code); });
+      return;
+    }
     auto owned = std::make_shared<std::string>(std::move(text));
     writing_ = true;
     asio::async_write(socket_, asio::buffer(*owned),
                       [self = shared_from_this(), owned, code, closeAfter](const error_code& error, std::size_t) {
                         self->writing_ = false;
                         if (closeAfter) self->close();
-                        if (code == CommandResult::EndProgram) self->server_.running_ = 0;
-                        // A client that no longer reads ends its session: lines it queued are dropped.
-                        if (code == CommandResult::EndProgram || code == CommandResult::EndConnection || error) {
-                          return;
-                        }
-                        self->readNextIfRunning();
+                        if (closeAfter) return;
+                        // A client that no longer reads still has the lines it sent run, up to the bound.
+                        if (error) self->left_ = true;
+                        self->afterReply(code);
                       });
+  }
+
+  void afterReply(CommandResult code) {
+    if (code == CommandResult::EndProgram) server_.running_ = 0;
+    if (code == CommandResult::EndProgram || code == CommandResult::EndConnection) return;
+    readNextIfRunning();
   }
 
   void sendThenEnd(const char* text) { send(text, CommandResult::EndConnection); }
   void sendThenClose(const char* text) {
     if (closing_) return;
     closing_ = true;
+    if (left_) {
+      close();
+      return;
+    }
     send(text, CommandResult::EndConnection, true);
   }
 
@@ -230,11 +296,15 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   asio::streambuf buffer_;
   CmdParser parser_;
   asio::steady_timer idle_;
-  asio::ip::address peer_;
+  std::string owner_;  // the remote address or the local user, for counting seats
+  const std::chrono::steady_clock::time_point connectedAt_ = std::chrono::steady_clock::now();
   bool firstLine_ = true;      // no command has come yet: the HTTP guard looks at this line
   bool saidAnything_ = false;  // a line came
   bool writing_ = false;       // a reply is on its way: a farewell must not write beside it
   bool closing_ = false;       // its farewell is on the way
+  bool left_ = false;          // the client takes no more replies: only lines already read still run
+  int linesAfterLeaving_ = 0;
+  std::size_t bufferedBeforeRead_ = 0;
   std::chrono::steady_clock::time_point lastLine_{};
 };
 
@@ -284,10 +354,9 @@ void ConsoleServer::Impl::doAccept() {
       return;
     }
     acceptDelay_ = std::chrono::milliseconds(0);
-    error_code peerError;
-    const asio::ip::address peer = socket.remote_endpoint(peerError).address();
-    const char* refusal = makeRoom(peer);
-    auto session = std::make_shared<Session>(*this, std::move(socket));
+    const PeerOwner owner = OwnerOf(socket);
+    const char* refusal = makeRoom(owner);
+    auto session = std::make_shared<Session>(*this, std::move(socket), owner.key);
     if (refusal) {
       session->refuse(refusal);
     } else {
@@ -303,25 +372,43 @@ void ConsoleServer::Impl::doAccept() {
   });
 }
 
-const char* ConsoleServer::Impl::makeRoom(const asio::ip::address& peer) {
+const char* ConsoleServer::Impl::makeRoom(const PeerOwner& owner) {
   const auto now = std::chrono::steady_clock::now();
   // Sessions that are on their way out no longer count.
-  std::size_t open = 0, fromPeer = 0;
+  std::size_t open = 0;
+  std::map<std::string, std::size_t> seats;  // per owner
   for (Session* session : sessions_) {
     if (session->closing()) continue;
     ++open;
-    fromPeer += session->peer() == peer ? 1 : 0;
+    ++seats[session->owner()];
   }
-  const bool peerFull = !peer.is_loopback() && fromPeer >= kMaxSessionsPerPeer;
-  if (open < kMaxSessions && !peerFull) return nullptr;
-  // The quietest session that may yield: the peer's own when the peer is at its limit.
+  const bool ownerFull = owner.remote && seats[owner.key] >= kMaxSessionsPerPeer;
+  if (open < kMaxSessions && !ownerFull) return nullptr;
+  // First a quiet session: one that never sent a line, or that is quiet and not its owner's only one
+  // (the owner's own when the owner is at its limit).
   Session* quietest = nullptr;
   for (Session* session : sessions_) {
-    if ((peerFull && session->peer() != peer) || !session->mayYield(now)) continue;
+    if (!session->mayEnd() || !session->quiet(now) || (ownerFull && session->owner() != owner.key)) continue;
+    if (session->saidAnything() && seats[session->owner()] < 2) continue;
     if (!quietest || session->lastLine() < quietest->lastLine()) quietest = session;
   }
-  if (!quietest) return peerFull ? kTooManyFromPeer : kTooManySessions;
-  quietest->yieldPlace();
+  if (quietest) {
+    quietest->yieldPlace(kIdleFarewell);
+    return nullptr;
+  }
+  if (ownerFull) return kTooManyFromPeer;
+  // Every seat is taken by sessions that talk: the owner with the most seats gives the one open
+  // longest, so a user or address that holds many cannot keep a new client out. An owner's only
+  // session keeps its seat.
+  Session* oldest = nullptr;
+  for (Session* session : sessions_) {
+    if (!session->mayEnd() || seats[session->owner()] < 2) continue;
+    if (!oldest || seats[session->owner()] > seats[oldest->owner()] ||
+        (seats[session->owner()] == seats[oldest->owner()] && session->connectedAt() < oldest->connectedAt()))
+      oldest = session;
+  }
+  if (!oldest) return kTooManySessions;
+  oldest->yieldPlace(kMadeRoomFarewell);
   return nullptr;
 }
 

@@ -1,13 +1,17 @@
-// Clients that hold or flood the TCP console: idle sockets, a storm of connections that send and
-// reset, a header line in a working session; the program keeps answering and ends in order.
+// Clients that hold or flood the TCP console: idle sockets, sessions that keep talking, a storm of
+// connections that send and reset, clients that send and leave, a header line in a working session; the
+// program keeps answering, runs what was sent before a client left, and ends in order.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConsoleClient.h"
@@ -36,6 +40,38 @@ void SendAndReset(int port, const std::string& bytes) {
   close(fd);
 }
 
+// Connects, writes the bytes and closes (both ways, or only its sending side); returns what came back
+// until the program closed, when the client still reads.
+std::string SendAndLeave(int port, const std::string& bytes, bool onlySendingSide) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(uint16_t(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string replies;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && onlySendingSide) {
+    shutdown(fd, SHUT_WR);
+    const timeval patience{60, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) replies.append(chunk, std::size_t(n));
+  }
+  close(fd);
+  return replies;
+}
+
+// Waits until every one of the files exists; false when they did not come in time.
+bool FilesAppear(const std::vector<std::string>& paths) {
+  for (int wait = 0; wait < 600; ++wait) {
+    bool all = true;
+    for (const std::string& path : paths) all = all && std::filesystem::exists(path);
+    if (all) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 class TcpSessionsE2E : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -53,6 +89,49 @@ TEST_F(TcpSessionsE2E, SixtyFourIdleSocketsDoNotLockOutAClient) {
   for (int i = 0; i < 64; ++i) {
     idle.push_back(std::make_unique<ConsoleClient>(program_.port()));
     ASSERT_TRUE(idle.back()->connected()) << i;
+  }
+  ConsoleClient client(program_.port());
+  EXPECT_EQ(client.command("test"), "64/32\n");
+}
+
+TEST_F(TcpSessionsE2E, SixtyFourSessionsThatKeepTalkingDoNotLockOutANewClient) {
+  std::vector<std::unique_ptr<ConsoleClient>> talking;
+  for (int i = 0; i < 64; ++i) {
+    talking.push_back(std::make_unique<ConsoleClient>(program_.port()));
+    ASSERT_EQ(talking.back()->command("test"), "64/32\n") << i;
+  }
+  for (auto& client : talking) ASSERT_EQ(client->command("test"), "64/32\n");
+  ConsoleClient newcomer(program_.port());
+  EXPECT_EQ(newcomer.command("test"), "64/32\n");
+  // The session open longest gave its seat and was told why; the others talk on.
+  std::string rest;
+  EXPECT_TRUE(talking.front()->readToClose(rest));
+  EXPECT_EQ(rest, "Too many connections (limit 64): this one, open longest, makes room for a new one. Bye!\n");
+  for (std::size_t i = 1; i < talking.size(); ++i) EXPECT_EQ(talking[i]->command("test"), "64/32\n") << i;
+}
+
+TEST_F(TcpSessionsE2E, EveryLineOfAClientThatSendsAndLeavesRuns) {
+  const std::string prefix = "tn-leaving-" + std::to_string(getpid());
+  struct Case {
+    const char* name;
+    bool onlySendingSide;  // like nc -N: shuts down its sending side and reads the replies
+  };
+  for (const Case& c : {Case{"closes", false}, Case{"half-closes", true}}) {
+    SCOPED_TRACE(c.name);
+    std::string lines, replies;
+    std::vector<std::string> maps;
+    for (int i = 1; i <= 3; ++i) {
+      const std::string name = prefix + "-" + c.name + "-" + std::to_string(i);
+      lines += "save " + name + "\n";
+      replies += "'" + name + "' saved\n";
+      maps.push_back(RuntimeDir() + "/data/maps/" + name + ".map");
+    }
+    const std::string received = SendAndLeave(program_.port(), lines, c.onlySendingSide);
+    if (c.onlySendingSide) {
+      EXPECT_EQ(received, replies);
+    }
+    EXPECT_TRUE(FilesAppear(maps));
+    for (const std::string& map : maps) std::filesystem::remove(map);
   }
   ConsoleClient client(program_.port());
   EXPECT_EQ(client.command("test"), "64/32\n");

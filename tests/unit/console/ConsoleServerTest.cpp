@@ -1,5 +1,5 @@
-// TCP console over a real loopback socket: replies, line ends, farewells, limits, foreign clients
-// and shutdown.
+// TCP console over a real loopback socket: replies, line ends, farewells, limits, seats, clients that
+// leave, foreign clients and shutdown.
 #include <gtest/gtest.h>
 
 // boost 1.74's asio uses std::exchange without including <utility> under C++20.
@@ -32,6 +32,9 @@ class Client {
   }
 
   void send(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
+  // Sends nothing more; replies still come.
+  void shutdownSending() { socket_.shutdown(tcp::socket::shutdown_send); }
+  void close() { socket_.close(); }
 
   // The next reply line, line end included.
   std::string readLine() {
@@ -66,7 +69,7 @@ class ConsoleServerTest : public ::testing::Test {
     // Stands in for the frame loop, which drains the queue once a frame.
     mainLoop = std::thread([this] {
       while (!mainLoopDone) {
-        queue.drain();
+        ran += queue.drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
@@ -92,6 +95,19 @@ class ConsoleServerTest : public ::testing::Test {
   std::thread network;
   std::thread mainLoop;
   std::atomic<bool> mainLoopDone{false};
+  std::atomic<int> ran{0};  // lines the main loop ran
+
+  // Waits until the count of lines run stays put for a while; returns it.
+  int ranOnceSettled() {
+    int last = -1;
+    for (int quiet = 0, wait = 0; quiet < 20 && wait < 3000; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const int now = ran;
+      quiet = now == last ? quiet + 1 : 0;
+      last = now;
+    }
+    return last;
+  }
 };
 
 TEST_F(ConsoleServerTest, AnswersWithTheCommandsOutputLines) {
@@ -193,27 +209,62 @@ TEST_F(ConsoleServerTest, HttpRequestsAreClosedBeforeAnyLineRuns) {
   EXPECT_EQ(other.readLine(), "64/32\n");
 }
 
-TEST_F(ConsoleServerTest, SessionsBeyondTheCapAreRefusedWithALine) {
+TEST_F(ConsoleServerTest, WhenTalkersHoldEverySeatTheOneOpenLongestMakesRoom) {
   std::vector<std::unique_ptr<Client>> clients;
   for (int i = 0; i < 64; ++i) {
     clients.push_back(std::make_unique<Client>(server.port()));
     clients.back()->send("test\n");
     ASSERT_EQ(clients.back()->readLine(), "64/32\n") << i;
   }
-  Client refused(server.port());
-  EXPECT_EQ(refused.readToEnd(), "Too many connections (limit 64). Bye!\n");
-  clients.back()->send("quit\n");
-  EXPECT_EQ(clients.back()->readToEnd(), "Disconnecting from tarnvel. Bye!\n");
-  clients.pop_back();
-  // The server sees the closed session before the next client comes: retry briefly.
-  std::string reply;
-  for (int attempt = 0; attempt < 50 && reply != "64/32\n"; ++attempt) {
+  // All 64 come from this user and have just talked: the first of them gives its seat.
+  Client newcomer(server.port());
+  newcomer.send("test\n");
+  EXPECT_EQ(newcomer.readLine(), "64/32\n");
+  EXPECT_EQ(clients.front()->readToEnd(),
+            "Too many connections (limit 64): this one, open longest, makes room for a new one. Bye!\n");
+  for (std::size_t i = 1; i < clients.size(); ++i) {
+    clients[i]->send("test\n");
+    EXPECT_EQ(clients[i]->readLine(), "64/32\n") << i;
+  }
+  // Every further newcomer gets in the same way: the console cannot be held by one user.
+  for (int i = 0; i < 3; ++i) {
     Client next(server.port());
     next.send("test\n");
-    reply = next.readLine();
-    if (reply != "64/32\n") std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(next.readLine(), "64/32\n") << i;
   }
-  EXPECT_EQ(reply, "64/32\n");
+  newcomer.send("test\n");
+  EXPECT_EQ(newcomer.readLine(), "64/32\n");
+}
+
+TEST_F(ConsoleServerTest, EveryLineOfAClientThatSendsAndLeavesRuns) {
+  {
+    Client leaving(server.port());
+    leaving.send("test\ntest\ntest\n");
+    leaving.close();
+  }
+  EXPECT_EQ(ranOnceSettled(), 3);
+  Client halfClosing(server.port());
+  halfClosing.send("test\nhelp x\ntest\n");
+  halfClosing.shutdownSending();
+  EXPECT_EQ(halfClosing.readToEnd(), "64/32\nHelp for 'x' not available.\n64/32\n");
+  EXPECT_EQ(ranOnceSettled(), 6);
+}
+
+TEST_F(ConsoleServerTest, AClientThatLeavesHasABoundedNumberOfItsLinesRun) {
+  std::string lines;
+  for (int i = 0; i < 1000; ++i) lines += "test\n";
+  {
+    Client leaving(server.port());
+    leaving.send(lines);
+    leaving.close();
+  }
+  // Once the replies find nobody, at most 64 more lines run.
+  const int count = ranOnceSettled();
+  EXPECT_GE(count, 64);
+  EXPECT_LE(count, 64 + 16);
+  Client other(server.port());
+  other.send("test\n");
+  EXPECT_EQ(other.readLine(), "64/32\n");
 }
 
 TEST_F(ConsoleServerTest, SilentSessionsGiveWayToANewClientWhenEveryPlaceIsTaken) {
