@@ -107,40 +107,49 @@ bool FindPath(const World& cells, PathSearchBuffers& buffers, const Animal& anim
   return false;
 }
 
-// One tick of walking along the path: the next cell is approached by step cells; an empty path ends the
-// walk in the next state, an unstandable next cell (the terrain changed) drops the path.
+// Walking along the path: `moves` moves, the later ones while the walk goes on. Each move approaches the
+// next cell by step cells; an empty path ends the walk in the next state, an unstandable next cell (the
+// terrain changed) drops the path. The cells stand still between the moves, so the footing of a next
+// cell is checked on the first move towards it only.
 template <CellAccess World>
-void FollowPath(const World& cells, Animal& a, double step) {
-  ++a.steps;
-  if (a.path.size() < 2) {
-    a.state = a.nextState;
-    a.stateTime = 0.0;
-    a.thinkCountdown = 0;
-    a.running = 0;
-    return;
+void FollowPath(const World& cells, Animal& a, double step, int moves = 1) {
+  const int height = WalkerParamsOf(a).bodyHeight;
+  size_t footingChecked = 0;  // the path's length when its next cell's footing was found good
+  for (int move = 0; move < moves && (move == 0 || a.state == AnimalWalk); ++move) {
+    ++a.steps;
+    if (a.path.size() < 2) {
+      a.state = a.nextState;
+      a.stateTime = 0.0;
+      a.thinkCountdown = 0;
+      a.running = 0;
+      continue;
+    }
+    const int col = a.path[a.path.size() - 2], row = a.path[a.path.size() - 1];
+    if (a.path.size() != footingChecked) {
+      if (!CanStand(cells, col, row, height, a.wadeLimit)) {
+        a.path.clear();
+        a.state = AnimalRest;
+        a.thinkCountdown = 0;
+        return;
+      }
+      footingChecked = a.path.size();
+    }
+    // A climb starts at once; a descent waits until the body has entered the lower column, so the walker
+    // never steps down into the ground of its own column.
+    const double stand = row + 0.99;
+    if (stand < a.y || int(std::floor(a.x)) == col) a.y += std::clamp(stand - a.y, -1.0, 1.5);
+    const double dx = col + 0.5 - a.x;
+    if (step >= std::fabs(dx)) {
+      a.x = col + 0.5;
+      a.y = stand;
+      a.path.resize(a.path.size() - 2);
+      continue;
+    }
+    a.x += dx < 0.0 ? -step : step;
+    a.facingLeft = dx < 0.0 ? 1 : 0;
+    // A fast walker reaching the higher column before its climb is done steps onto it, not into it.
+    if (int(std::floor(a.x)) == col && a.y > stand) a.y = stand;
   }
-  const int col = a.path[a.path.size() - 2], row = a.path[a.path.size() - 1];
-  if (!CanStand(cells, col, row, WalkerParamsOf(a).bodyHeight, a.wadeLimit)) {
-    a.path.clear();
-    a.state = AnimalRest;
-    a.thinkCountdown = 0;
-    return;
-  }
-  // A climb starts at once; a descent waits until the body has entered the lower column, so the walker
-  // never steps down into the ground of its own column.
-  const double stand = row + 0.99;
-  if (stand < a.y || int(std::floor(a.x)) == col) a.y += std::clamp(stand - a.y, -1.0, 1.5);
-  const double dx = col + 0.5 - a.x;
-  if (step >= std::fabs(dx)) {
-    a.x = col + 0.5;
-    a.y = stand;
-    a.path.resize(a.path.size() - 2);
-    return;
-  }
-  a.x += dx < 0.0 ? -step : step;
-  a.facingLeft = dx < 0.0 ? 1 : 0;
-  // A fast walker reaching the higher column before its climb is done steps onto it, not into it.
-  if (int(std::floor(a.x)) == col && a.y > stand) a.y = stand;
 }
 
 // Water cells from row r upwards in column a (open, at least 0.5 water), at most m and at most r + 1.

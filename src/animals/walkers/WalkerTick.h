@@ -166,7 +166,7 @@ class WalkerTicker {
     a_.vy = 0.0;
     double speed = a_.running ? p_.runSpeed : p_.walkSpeed;
     if (!adult()) speed *= 0.7;
-    for (int move = 0; move < ctx_.values.moveSteps && a_.state == AnimalWalk; ++move) FollowPath(cells_, a_, speed);
+    FollowPath(cells_, a_, speed, ctx_.values.moveSteps);
     countDown();
   }
 

@@ -190,6 +190,43 @@ TEST(WalkerPath, FollowingConsumesThePathFromTheEndThenTakesTheNextState) {
   EXPECT_EQ(a.state, AnimalRest);
 }
 
+TEST(WalkerPath, ATicksMovesAtOnceEqualSingleMoves) {
+  // Over a climb of one cell to the end of the path and into the next state, or into a cell that has
+  // turned solid, which drops the path.
+  struct Case {
+    const char* what;
+    int moves;
+    bool wallRises;
+    int state;  // after the moves
+  } cases[] = {{"part of the way", 7, false, AnimalWalk},
+               {"to the end and on", 30, false, AnimalForage},
+               {"into a wall risen since the search", 30, true, AnimalRest}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Flat w;
+    w.solid(13, 39);
+    if (c.wallRises) w.solid(15, 39);
+    Animal a;
+    a.kind = AnimalMouse;
+    a.x = 10.5, a.y = 39.99;
+    a.path = {15, 39, 14, 39, 13, 38, 12, 39, 11, 39};
+    a.state = AnimalWalk;
+    a.nextState = AnimalForage;
+    a.thinkCountdown = 9;
+    Animal b = a;
+    for (int move = 0; move < c.moves && a.state == AnimalWalk; ++move) tn::FollowPath(w.cells, a, 0.3);
+    tn::FollowPath(w.cells, b, 0.3, c.moves);
+    EXPECT_EQ(a.state, c.state);
+    EXPECT_EQ(b.x, a.x);
+    EXPECT_EQ(b.y, a.y);
+    EXPECT_EQ(b.path, a.path);
+    EXPECT_EQ(b.state, a.state);
+    EXPECT_EQ(b.steps, a.steps);
+    EXPECT_EQ(b.facingLeft, a.facingLeft);
+    EXPECT_EQ(b.thinkCountdown, a.thinkCountdown);
+  }
+}
+
 TEST(WalkerTerrain, WaterColumnHeightAndFalling) {
   Flat w;
   for (int y = 33; y < 40; ++y) w.water(5, y, 0.6f);
