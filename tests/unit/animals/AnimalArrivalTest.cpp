@@ -9,6 +9,7 @@
 #include "StateAccess.h"
 #include "animals/AnimalArrival.h"
 #include "animals/birds/BirdPasses.h"
+#include "birds/BirdWorld.h"
 #include "walkers/WalkerFixture.h"
 #include "world/core/TimeUnits.h"
 
@@ -284,29 +285,6 @@ TEST(AnimalArrival, BirdsArriveWhileTheTreesCarryMore) {
   }
 }
 
-namespace {
-
-// The animal tick's hooks with the birds' own decisions and state work, for arrivals that then fly.
-struct FlyingHooks {
-  tn::Birds<FakeCells>& birds;
-  std::vector<double>& vapour;
-  FakeCells& cells;
-  void droppings(const Animal&, double) {}
-  void carcass(const Animal&, AnimalCounter) {}
-  void addVapour(int column, double water) { tn::test::AddFakeVapour(vapour, cells, column, water); }
-  template <class Life>
-  bool behave(Life&, Animal&, const AnimalTickValues&) {
-    return false;
-  }
-  void think(Animal& a) { birds.birdThink(a); }
-  template <class Life>
-  BirdWorkNext birdWork(Life& life, Animal& a, const AnimalTickValues& values) {
-    return birds.birdWork(life, a, values);
-  }
-};
-
-}  // namespace
-
 TEST(AnimalArrival, ABirdPairEntersAboveTheRockAtTheEdgeAndLives) {
   // Rock over the left 40 columns from the cliff's top row down; the tree's tile row 20 gives y0 = 112.
   struct Case {
@@ -335,8 +313,8 @@ TEST(AnimalArrival, ABirdPairEntersAboveTheRockAtTheEdgeAndLives) {
     tn::FlightPathBuffers paths;
     tn::Birds<FakeCells> passes(w.cells,
                                 tn::BirdSurroundings{w.pop, w.plants, w.snow, AnimalGround{w.soilState}, paths, 2});
-    FlyingHooks hooks{passes, w.vapour, w.cells};
-    tn::AnimalLife<FakeCells, FlyingHooks> life(w.cells, w.pop, AnimalGround{w.soilState}, w.plants, hooks);
+    tn::test::BirdTickHooks hooks{passes, w.vapour, w.cells};
+    tn::AnimalLife<FakeCells, tn::test::BirdTickHooks> life(w.cells, w.pop, AnimalGround{w.soilState}, w.plants, hooks);
     AnimalTickValues values = Day(120.0, 0.1);
     values.daylight = 1.0;
     for (int t = 0; t < 40; ++t) life.tickAnimals(values);

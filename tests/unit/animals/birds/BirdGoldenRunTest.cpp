@@ -17,23 +17,6 @@ using tn::test::BirdWorld;
 using tn::test::FakeCells;
 using tn::test::kBirdTreeGenome;
 
-struct GoldenHooks {
-  tn::Birds<FakeCells>& birds;
-  BirdWorld& world;
-  void droppings(const Animal&, double) {}
-  void carcass(const Animal&, AnimalCounter) {}
-  void addVapour(int column, double water) { tn::test::AddFakeVapour(world.vapour, world.cells, column, water); }
-  template <class Life>
-  bool behave(Life&, Animal&, const AnimalTickValues&) {
-    return false;
-  }
-  void think(Animal& a) { birds.birdThink(a); }
-  template <class Life>
-  BirdWorkNext birdWork(Life& life, Animal& a, const AnimalTickValues& values) {
-    return birds.birdWork(life, a, values);
-  }
-};
-
 struct TreeWorld : BirdWorld {
   TreeWorld() : BirdWorld(240, 160) {
     groundFrom(120);
@@ -76,7 +59,7 @@ struct TreeWorld : BirdWorld {
 TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
   TreeWorld w;
   tn::Birds<FakeCells> birds = w.birds();
-  GoldenHooks hooks{birds, w};
+  tn::test::BirdTickHooks hooks{birds, w.vapour, w.cells};
   const double before = w.water();
   const double dt = 120.0;
   int maxBirds = 0;
@@ -84,7 +67,7 @@ TEST(BirdGoldenRun, ThreeDaysOfASmallTreeWorld) {
     const AnimalTickValues v =
         MakeAnimalTickValues(w.cells.clockTotal, w.cells.clockYearFraction * YearUnits, dt, 10.0, w.year);
     RegrowCrownInsects(w.plants, v);
-    tn::AnimalLife<FakeCells, GoldenHooks> life(
+    tn::AnimalLife<FakeCells, tn::test::BirdTickHooks> life(
         w.cells, w.pop, AnimalGround{w.soil}, w.plants, hooks);
     life.tickAnimals(v);
     w.cells.clockTotal += dt;

@@ -15,37 +15,15 @@ using tn::test::BirdWorld;
 using tn::test::FakeCells;
 using tn::test::kBirdTreeGenome;
 
-// The simulation's hooks on the fake: decisions and state work by the birds' passes.
-struct BirdHooks {
-  tn::Birds<FakeCells>& birds;
-  BirdWorld& world;
-  int thoughts = 0;
-  void droppings(const Animal&, double) {}
-  void carcass(const Animal&, AnimalCounter) {}
-  void addVapour(int column, double water) { tn::test::AddFakeVapour(world.vapour, world.cells, column, water); }
-  template <class Life>
-  bool behave(Life&, Animal&, const AnimalTickValues&) {
-    return false;
-  }
-  void think(Animal& a) {
-    ++thoughts;
-    birds.birdThink(a);
-  }
-  template <class Life>
-  BirdWorkNext birdWork(Life& life, Animal& a, const AnimalTickValues& values) {
-    return birds.birdWork(life, a, values);
-  }
-};
-
 struct TickWorld : BirdWorld {
   tn::Birds<FakeCells> passes = birds();
-  BirdHooks hooks{passes, *this};
+  tn::test::BirdTickHooks hooks{passes, vapour, cells};
 
   TickWorld() {
     groundFrom(120);
     cells.clockTotal = 60000.0;  // noon
   }
-  tn::AnimalLife<FakeCells, BirdHooks> life() {
+  tn::AnimalLife<FakeCells, tn::test::BirdTickHooks> life() {
     return {cells, pop, AnimalGround{soil}, plants, hooks};
   }
   AnimalTickValues values(double dt) const {

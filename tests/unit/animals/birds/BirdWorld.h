@@ -80,4 +80,28 @@ struct BirdWorld {
   }
 };
 
+// The animal tick's hooks on the fake as the simulation gives them to birds: their own decisions (counted)
+// and state work; droppings and carcasses go nowhere, breath into the fakes' vapour store.
+struct BirdTickHooks {
+  Birds<FakeCells>& birds;
+  std::vector<double>& vapour;
+  FakeCells& cells;
+  int thoughts = 0;
+  void droppings(const Animal&, double) {}
+  void carcass(const Animal&, AnimalCounter) {}
+  void addVapour(int column, double water) { AddFakeVapour(vapour, cells, column, water); }
+  template <class Life>
+  bool behave(Life&, Animal&, const AnimalTickValues&) {
+    return false;
+  }
+  void think(Animal& a) {
+    ++thoughts;
+    birds.birdThink(a);
+  }
+  template <class Life>
+  BirdWorkNext birdWork(Life& life, Animal& a, const AnimalTickValues& values) {
+    return birds.birdWork(life, a, values);
+  }
+};
+
 }  // namespace tn::test
