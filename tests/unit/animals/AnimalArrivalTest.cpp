@@ -48,6 +48,15 @@ struct ArrivalWorld : tn::test::WalkerWorld {
     soil(tx, ty, 0.5);
     solid(tx * 8 + 4, ty * 8);
   }
+  // Four bird trees, one of them grown at the tile: the tree an arriving pair flies to.
+  void birdTree(int tileX, int tileY) {
+    birds.birdTrees = 4;
+    Plant tree;
+    tree.tileX = tileX, tree.tileY = tileY;
+    tree.genome = 0x12345678u;
+    tree.absorbedWater = 1000.0;
+    tn::test::PlantsOf(plants).plants.push_back(tree);
+  }
   tn::AnimalArrival<FakeCells, BirdHooks> arrival() {
     return {cells, view(), tn::ArrivalChunks{chunkState, cells.width / 16}, birds};
   }
@@ -261,12 +270,7 @@ TEST(AnimalArrival, BirdsArriveWhileTheTreesCarryMore) {
   } cases[] = {{2, true}, {3, false}};
   for (const Case& c : cases) {
     ArrivalWorld w(4096, 64);
-    w.birds.birdTrees = 4;
-    Plant tree;
-    tree.tileX = 200, tree.tileY = 3;
-    tree.genome = 0x12345678u;
-    tree.absorbedWater = 1000.0;
-    tn::test::PlantsOf(w.plants).plants.push_back(tree);
+    w.birdTree(200, 3);
     for (int i = 0; i < c.birds; ++i) w.add(AnimalBird, 0, 50.5, 10.99);
     w.arrival().birdArrival();
     ASSERT_EQ(AnimalsOf(w.pop).animals.size(), size_t(c.birds + (c.arrive ? 2 : 0)));
@@ -299,12 +303,7 @@ TEST(AnimalArrival, ABirdPairEntersAboveTheRockAtTheEdgeAndLives) {
     ArrivalWorld w(256, 256);
     w.ground(0, 40, c.cliffTop);
     w.ground(40, 256, 240);
-    w.birds.birdTrees = 4;
-    Plant tree;
-    tree.tileX = 12, tree.tileY = 20;
-    tree.genome = 0x12345678u;
-    tree.absorbedWater = 1000.0;
-    tn::test::PlantsOf(w.plants).plants.push_back(tree);
+    w.birdTree(12, 20);
     w.arrival().birdArrival();
     ASSERT_EQ(AnimalsOf(w.pop).animals.size(), 2u);
     EXPECT_EQ(AnimalsOf(w.pop).animals[0].y, c.maleY);
