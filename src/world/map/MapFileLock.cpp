@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "util/RegularFile.h"
+
 namespace {
 constexpr int kClaimAttempts = 8;
 
@@ -31,14 +33,9 @@ MapFileLock& MapFileLock::operator=(MapFileLock&& other) noexcept {
 MapFileLock::Claim MapFileLock::claim(const std::string& path) {
   if (holds(path)) return Claim::Taken;
   for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
-    // Non-blocking, so that a FIFO at the path cannot hold the program.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Claim::NoFile : Claim::Failed;
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      ::close(fd);
-      return Claim::NoFile;
-    }
+    // Only a regular file, opened without blocking: a FIFO at the path cannot hold the program.
+    const int fd = tn::OpenRegularFile(path);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == EINVAL ? Claim::NoFile : Claim::Failed;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       ::close(fd);
