@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "world/map/Map.h"
 #include "simulation/Simulation.h"
@@ -62,16 +61,15 @@ bool readYearClock(BlobReader& in, Simulation& ca, int version) {
 
 // The year counter: stored from version 11, else derived from the total time.
 bool readYear(BlobReader& in, Simulation& ca, int version) {
-  constexpr int64_t kLargestYear = std::numeric_limits<int32_t>::max();
   int64_t year = 0;
   if (version >= tn::kVersionYear) {
     if (!in.get(year)) return false;
   } else {
     const double derived = std::floor(ca.core.totalTimeNow() / YearUnits) + 1.0;
-    if (!(derived <= double(kLargestYear))) return false;
+    if (!(derived <= double(tn::kLargestYear))) return false;
     year = int64_t(derived);
   }
-  if (year < 1 || year > kLargestYear) return false;
+  if (!tn::SoundYear(year)) return false;
   ca.core.restoreYear(int32_t(year));
   return true;
 }
@@ -93,7 +91,7 @@ bool readSections(BlobReader& in, Simulation& ca, int version) {
   }
   if (version >= tn::kVersionTotalTime) {
     double total = 0.0;
-    if (!tn::ReadFinite(in, total) || total < 0.0) return false;
+    if (!tn::ReadFinite(in, total) || !tn::SoundTotalTime(total)) return false;
     ca.core.restoreTotalTime(total);
   }
   if (version >= tn::kVersionFungi && !ca.fungi.load(in)) return false;

@@ -85,10 +85,10 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
 
   soil.saveMoisture(w);
   weather.saveVapour(w);
-  w.putLoadable(core.totalTimeNow(), core.totalTimeNow() >= 0.0, 0.0);
+  w.putLoadable(core.totalTimeNow(), tn::SoundTotalTime(core.totalTimeNow()), 0.0);
   fungi.save(w, tiles);
   snowIce.saveSnow(w);
-  w.putLoadable<int64_t>(core.yearsCounted(), core.yearsCounted() >= 1, 1);
+  w.putLoadable<int64_t>(core.yearsCounted(), tn::SoundYear(core.yearsCounted()), 1);
   snowIce.saveIce(w);
   animals.save(w, core.gridWidth(), core.gridHeight());
   animals.saveGrazingMaps(w);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "world/state/BlobStream.h"
 
@@ -61,6 +62,10 @@ inline bool SoundAmount(double value) { return value >= 0.0 && value <= kLargest
 inline bool SoundBook(double value) { return value >= -kLargestAmount && value <= kLargestAmount; }
 // An amount of a store kept as key and value pairs, or in a hose: a number not negative.
 inline bool SoundStoredAmount(double value) { return value >= 0.0 && IsStorableNumber(value); }
+// The clocks: the total time is not negative; the year counter starts at 1 and stays an int32.
+inline constexpr int64_t kLargestYear = std::numeric_limits<int32_t>::max();
+inline bool SoundTotalTime(double total) { return total >= 0.0; }
+inline bool SoundYear(int64_t year) { return year >= 1 && year <= kLargestYear; }
 // A cell value the reader takes.
 inline bool SoundCellMass(float mass) { return mass >= kMostNegativeCellMass && mass <= kLargestCellValue; }
 inline bool SoundCellFlux(float flux) { return flux >= -kLargestCellValue && flux <= kLargestCellValue; }
