@@ -28,4 +28,10 @@ double OxygenExchange(double waterP, double waterQ, int pairs, double days, doub
 // A level this close to saturation is not kept.
 bool IsOxygenSaturated(double level);
 
+// A chunk's level: 1 (saturation) without an entry.
+inline double OxygenLevelOf(const OxygenMap& levels, int32_t chunk) {
+  const auto found = levels.find(chunk);
+  return found == levels.end() ? 1.0 : found->second;
+}
+
 }  // namespace tn

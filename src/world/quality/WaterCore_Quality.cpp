@@ -3,6 +3,7 @@
 
 #include "world/core/WaterCore.h"
 #include "world/dirt/DirtCell.h"
+#include "world/quality/Oxygen.h"
 #include "world/quality/WaterBiology.h"
 
 using namespace tn;
@@ -14,9 +15,7 @@ constexpr int kPlanktonChunk = WaterCore::ChunkSize;
 }  // namespace
 
 double WaterCore::oxygenLevel(int x, int y) const {
-  if (!cellInGrid(x, y)) return 1.0;
-  const auto found = oxygenMap.find(chunkIndexOfCell(x, y));
-  return found == oxygenMap.end() ? 1.0 : found->second;
+  return cellInGrid(x, y) ? OxygenLevelOf(oxygenMap, chunkIndexOfCell(x, y)) : 1.0;
 }
 
 void WaterCore::oxygenTick(double days, const std::vector<FishBreath>& fish) { biologyPass.breathe(*this, days, fish); }

@@ -17,11 +17,6 @@ void StoreLevel(OxygenMap& map, int32_t chunk, double level) {
   else map[chunk] = level;
 }
 
-double LevelOf(const OxygenMap& map, int32_t chunk) {
-  const auto found = map.find(chunk);
-  return found == map.end() ? 1.0 : found->second;
-}
-
 }  // namespace
 
 namespace tn {
@@ -84,7 +79,7 @@ void BiologyPass::breathe(WaterCore& core, double days, const std::vector<FishBr
     const auto fish = fishWeights.find(c);
     if (fish != fishWeights.end()) state.fishWeight = fish->second;
     state.temperature = core.chunkMeanTemperature(c, air);
-    state.level = LevelOf(oxygenMap, c);
+    state.level = OxygenLevelOf(oxygenMap, c);
     StoreLevel(oxygenMap, c, UpdatedOxygenLevel(state, days));
   }
 
@@ -108,8 +103,8 @@ void BiologyPass::breathe(WaterCore& core, double days, const std::vector<FishBr
                 : bothWet(x0 + ChunkSize - 1, y0 + i, x0 + ChunkSize, y0 + i))
         ++pairs;
     }
-    const double levelP = LevelOf(oxygenMap, candidates[p]);
-    const double levelQ = LevelOf(oxygenMap, q);
+    const double levelP = OxygenLevelOf(oxygenMap, candidates[p]);
+    const double levelQ = OxygenLevelOf(oxygenMap, q);
     if (pairs == 0 || levelP == levelQ) return;
     const double moved = OxygenExchange(water[p], water[qi], pairs, days, levelP, levelQ);
     StoreLevel(oxygenMap, candidates[p], levelP - moved / water[p]);
