@@ -16,9 +16,9 @@ constexpr float kHottestWater = 1000.0f;
 
 bool SoundTemperature(float t) { return t == TemperatureChunk::Unset || (t >= kColdestWater && t <= kHottestWater); }
 
-// The writer keeps every temperature one the reader takes.
-float StorableTemperature(float t) {
-  if (SoundTemperature(t)) return t;
+// What the writer stores in place of a temperature the reader would refuse: the nearest sound one
+// (unset for one that is no number).
+float NearestSoundTemperature(float t) {
   return std::isnan(t) ? TemperatureChunk::Unset : std::clamp(t, kColdestWater, kHottestWater);
 }
 }  // namespace
@@ -30,7 +30,7 @@ void WriteTemperatureSection(BlobWriter& out, const std::vector<TemperatureChunk
   for (size_t i = 0; i < records.size(); ++i) {
     if (records[i] == nullptr) continue;
     out.put(uint32_t(i));
-    for (float t : records[i]->temperature) out.putLoadable(t, SoundTemperature(t), StorableTemperature(t));
+    for (float t : records[i]->temperature) out.putLoadable(t, SoundTemperature(t), NearestSoundTemperature(t));
   }
 }
 
