@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CoreWorld.h"
+#include "WaterCoreWorld.h"
 #include "SimWorld.h"
 #include "TileShapes.h"
 #include "world/dirt/DirtBalance.h"
@@ -39,7 +39,7 @@ inline bool DirtAllNonNegative(const Simulation& ca) {
 
 // The dirt the world holds: the core's, and with a simulation the soil's and the drops'.
 inline DirtTotals DirtTotalsOf(const SimWorld& world) { return world.ca->dirtTotals(); }
-inline DirtTotals DirtTotalsOf(const CoreWorld& world) {
+inline DirtTotals DirtTotalsOf(const WaterCoreWorld& world) {
   DirtTotals totals;
   world.core().countDirt(totals);
   return totals;
@@ -91,6 +91,6 @@ struct DirtCells : World {
 };
 
 using DirtTestWorld = DirtCells<SimWorld>;
-using DirtCoreWorld = DirtCells<CoreWorld>;
+using DirtCoreWorld = DirtCells<WaterCoreWorld>;
 
 }  // namespace tn::test

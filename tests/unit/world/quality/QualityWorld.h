@@ -2,7 +2,7 @@
 // (QualityWorld) or over the water core alone (QualityCore).
 #pragma once
 
-#include "CoreWorld.h"
+#include "WaterCoreWorld.h"
 #include "SimWorld.h"
 #include "StateAccess.h"
 #include "world/core/TimeUnits.h"
@@ -45,4 +45,4 @@ struct QualityCells : World {
 };
 
 using QualityWorld = QualityCells<tn::test::SimWorld>;
-using QualityCore = QualityCells<tn::test::CoreWorld>;
+using QualityCore = QualityCells<tn::test::WaterCoreWorld>;

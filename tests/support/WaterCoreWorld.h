@@ -9,10 +9,10 @@
 
 namespace tn::test {
 
-struct CoreWorld {
+struct WaterCoreWorld {
   // tilesWide x tilesHigh tiles (8 x 8 cells a tile); `installShapes`, when given, sets the tile shapes
   // before the core is sized to the map.
-  CoreWorld(int tilesWide, int tilesHigh, void (*installShapes)(Map&) = nullptr) {
+  WaterCoreWorld(int tilesWide, int tilesHigh, void (*installShapes)(Map&) = nullptr) {
     map->resize(tilesWide, tilesHigh);
     if (installShapes) installShapes(*map);
     waterCore->allocate(*map);
