@@ -95,10 +95,7 @@ class FishLife {
       fishStrike(fish);
       return;
     }
-    // A swimming fish moves once per time unit; grazing drifts and resting steers once a tick.
-    const int moves = fish.state == AnimalSwim ? values.moveSteps : 1;
-    water_.fishMove(fish);
-    for (int move = 1; move < moves && fish.state == AnimalSwim; ++move) water_.fishMove(fish);
+    water_.fishMove(fish, values.moveSteps);
     if (fish.thinkCountdown <= 1) {
       fish.thinkCountdown = 25;
       fishThink(fish, values);

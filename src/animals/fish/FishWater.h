@@ -105,56 +105,60 @@ class FishWater {
   // exactly what the float cell gave.
   double drinkFromCell(int x, int y, double amount) { return DrinkFromCell(cells_, x, y, amount); }
 
-  // One tick of steering toward the goal and the move, sliding along walls.
-  void fishMove(Animal& fish) {
+  // Steering toward the goal and the move, sliding along walls: `moves` moves, the later ones while the
+  // fish swims (a swimming fish moves once per time unit; grazing drifts and resting steers once a tick).
+  // Species and youth hold for all the moves.
+  void fishMove(Animal& fish, int moves = 1) {
     const FishSpeciesParams& species = FishParams(fish.variant);
-    const double dx = fish.goalX - fish.x, dy = fish.goalY - fish.y;
-    const double d = std::sqrt(dx * dx + dy * dy);
     const double youth = fish.age < KindParams(AnimalFish).adultAgeDays * DayUnits ? 0.6 : 1.0;
-    double speed = 0.0;
-    if (fish.state == AnimalSwim) {
-      ++fish.steps;
-      if (d < 0.8) {
-        fish.state = fish.nextState;
-        fish.stateTime = 0.0;
-        fish.thinkCountdown = 0;
-        fish.running = 0;
-        fish.vx = fish.vy = 0.0;
-        return;
+    for (int move = 0; move < moves && (move == 0 || fish.state == AnimalSwim); ++move) {
+      const double dx = fish.goalX - fish.x, dy = fish.goalY - fish.y;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      double speed = 0.0;
+      if (fish.state == AnimalSwim) {
+        ++fish.steps;
+        if (d < 0.8) {
+          fish.state = fish.nextState;
+          fish.stateTime = 0.0;
+          fish.thinkCountdown = 0;
+          fish.running = 0;
+          fish.vx = fish.vy = 0.0;
+          continue;
+        }
+        if (d < fish.bestDistance - 0.3) {
+          fish.bestDistance = d;
+          fish.stallSteps = 0;
+        } else if (++fish.stallSteps > 60) {
+          fish.running = 0;
+          fish.state = AnimalRest;
+          fish.thinkCountdown = 0;
+          fish.vx = fish.vy = 0.0;
+          continue;
+        }
+        speed = species.swimSpeed * youth;
+      } else if (fish.state == AnimalForage && d >= 0.8) {
+        speed = species.swimSpeed * 0.3 * youth;
       }
-      if (d < fish.bestDistance - 0.3) {
-        fish.bestDistance = d;
-        fish.stallSteps = 0;
-      } else if (++fish.stallSteps > 60) {
-        fish.running = 0;
-        fish.state = AnimalRest;
-        fish.thinkCountdown = 0;
+      if (fish.running) speed *= 2.0;
+      const double scale = speed / std::max(d, 1e-9);
+      fish.vx += std::clamp(dx * scale - fish.vx, -0.02, 0.02);
+      fish.vy += std::clamp(dy * scale - fish.vy, -0.02, 0.02);
+      if (isSwimmableAt(fish.x + fish.vx, fish.y + fish.vy)) {
+        fish.x += fish.vx;
+        fish.y += fish.vy;
+      } else if (isSwimmableAt(fish.x + fish.vx, fish.y)) {
+        fish.x += fish.vx;
+        fish.vy = 0.0;
+      } else if (isSwimmableAt(fish.x, fish.y + fish.vy)) {
+        fish.y += fish.vy;
+        fish.vx = 0.0;
+        continue;  // a fish that only rises or sinks keeps its facing
+      } else {
         fish.vx = fish.vy = 0.0;
-        return;
       }
-      speed = species.swimSpeed * youth;
-    } else if (fish.state == AnimalForage && d >= 0.8) {
-      speed = species.swimSpeed * 0.3 * youth;
+      if (fish.vx < -0.01) fish.facingLeft = 1;
+      else if (fish.vx > 0.01) fish.facingLeft = 0;
     }
-    if (fish.running) speed *= 2.0;
-    const double scale = speed / std::max(d, 1e-9);
-    fish.vx += std::clamp(dx * scale - fish.vx, -0.02, 0.02);
-    fish.vy += std::clamp(dy * scale - fish.vy, -0.02, 0.02);
-    if (isSwimmableAt(fish.x + fish.vx, fish.y + fish.vy)) {
-      fish.x += fish.vx;
-      fish.y += fish.vy;
-    } else if (isSwimmableAt(fish.x + fish.vx, fish.y)) {
-      fish.x += fish.vx;
-      fish.vy = 0.0;
-    } else if (isSwimmableAt(fish.x, fish.y + fish.vy)) {
-      fish.y += fish.vy;
-      fish.vx = 0.0;
-      return;  // a fish that only rises or sinks keeps its facing
-    } else {
-      fish.vx = fish.vy = 0.0;
-    }
-    if (fish.vx < -0.01) fish.facingLeft = 1;
-    else if (fish.vx > 0.01) fish.facingLeft = 0;
   }
 
   World& cells() { return cells_; }

@@ -1,5 +1,5 @@
 // What a fish knows of its water and how it steers: swimmable cells, water lines, random spots by
-// depth, water counts, the predator tests, stalling and the speed of a fleeing young fish.
+// depth, water counts, the predator tests, stalling, a tick's moves and the speed of a fleeing young fish.
 #include <gtest/gtest.h>
 
 #include "FishTestWorld.h"
@@ -112,6 +112,45 @@ TEST(FishWater, AFishThatGetsNoCloserGivesUpAfter60Ticks) {
   EXPECT_EQ(ticks, 62);  // the first tick sets the best distance, then 61 without progress
   EXPECT_EQ(fish.state, AnimalRest);
   EXPECT_EQ(fish.vx, 0.0);
+}
+
+TEST(FishWater, ATicksMovesAtOnceEqualSingleMoves) {
+  // A swimming fish moves on while it swims; a grazing fish drifts once whatever the moves.
+  struct Case {
+    const char* what;
+    int state;
+    double goalX, goalY;
+    bool wall;  // ground right above the fish
+    int moves;
+    int stateAfter;
+  } cases[] = {{"part of the way", AnimalSwim, 16.5, 30.5, false, 5, AnimalSwim},
+               {"to the goal and into the next state", AnimalSwim, 16.5, 30.5, false, 100, AnimalForage},
+               {"stalled under a wall", AnimalSwim, 10.5, 10.5, true, 100, AnimalRest},
+               {"grazing", AnimalForage, 16.5, 30.5, false, 10, AnimalForage}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lake lake;
+    if (c.wall) {
+      for (int x = 0; x < 64; ++x) lake.cells.closed.insert({x, 29});
+    }
+    Animal& fish = lake.add(FishPerch, 10.5, 30.05);
+    fish.state = c.state;
+    fish.nextState = AnimalForage;
+    fish.goalX = c.goalX, fish.goalY = c.goalY;
+    Animal one = fish;
+    tn::FishWater water(lake.cells, lake.pop);
+    for (int move = 0; move < c.moves && (move == 0 || one.state == AnimalSwim); ++move) water.fishMove(one);
+    water.fishMove(fish, c.moves);
+    EXPECT_EQ(one.state, c.stateAfter);
+    EXPECT_EQ(fish.state, one.state);
+    EXPECT_EQ(fish.x, one.x);
+    EXPECT_EQ(fish.y, one.y);
+    EXPECT_EQ(fish.vx, one.vx);
+    EXPECT_EQ(fish.vy, one.vy);
+    EXPECT_EQ(fish.steps, one.steps);
+    EXPECT_EQ(fish.stallSteps, one.stallSteps);
+    EXPECT_EQ(fish.facingLeft, one.facingLeft);
+  }
 }
 
 TEST(FishWater, AFleeingYoungFishSwimsAtTwiceSixTenthsOfItsSpeed) {
