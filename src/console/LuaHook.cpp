@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "console/ConsoleBuffer.h"
+#include "console/LuaPatternFunctions.h"
 #include "console/LuaSandbox.h"
 #include "platform/TerminationSignals.h"
 
@@ -209,7 +210,7 @@ std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool fromNetwork, std::size_t 
   lua_pushcclosure(state, LuaExit, 1);
   lua_setfield(state, -2, "exit");
   lua_pop(state, 1);
-  tn::lua::GuardStringPatterns(state);
+  tn::lua::InstallCountingPatternFunctions(state);
   if (fromNetwork) tn::lua::BuildRestrictedEnvironment(state);
   tn::lua::InstallLineHook(state);
   return console;

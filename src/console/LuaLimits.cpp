@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "console/ConsoleBuffer.h"
-#include "console/LuaPatternFunctions.h"
 #include "platform/TerminationSignals.h"
 
 namespace tn::lua {
@@ -111,7 +110,5 @@ int RaisePatternStop(lua_State* state, int verdict) {
   }
   return luaL_error(state, "pattern too costly");
 }
-
-void GuardStringPatterns(lua_State* state) { InstallCountingPatternFunctions(state); }
 
 }  // namespace tn::lua

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <string_view>
 
 struct lua_State;
 
@@ -58,8 +57,5 @@ int CheckPatternBudget(void* limits);
 // Raises the Lua error for a stop: "pattern too costly" once the chunk's time is over (its budget then
 // counts as spent and the chunk stops at its next instruction), or the termination message.
 int RaisePatternStop(lua_State* state, int verdict);
-
-// Puts the counting pattern functions into the string table: work, not the pattern's shape, is bounded.
-void GuardStringPatterns(lua_State* state);
 
 }  // namespace tn::lua

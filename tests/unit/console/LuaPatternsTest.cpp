@@ -247,7 +247,7 @@ class PatternBudget : public ::testing::Test {
   void SetUp() override {
     state_ = tn::lua::NewLimitedState(limits_);
     luaL_openlibs(state_);
-    tn::lua::GuardStringPatterns(state_);
+    tn::lua::InstallCountingPatternFunctions(state_);
   }
   void TearDown() override { lua_close(state_); }
 
