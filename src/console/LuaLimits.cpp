@@ -27,8 +27,6 @@ void* LimitedAlloc(void* userData, void* block, std::size_t oldSize, std::size_t
   return grown;
 }
 
-const char kLimitsKey = 0;  // its address keys the limits in the registry
-
 void BudgetHook(lua_State* state, lua_Debug* event) {
   if (TerminationRequested()) luaL_error(state, "Script stopped: the program is ending");
   Limits* limits = LimitsOf(state);
@@ -58,20 +56,14 @@ void StopAtNextInstruction(lua_State* state) {
 
 }  // namespace
 
+// Asked on every line and every pattern call: the allocator already carries the limits, so no
+// registry lookup is needed.
 Limits* LimitsOf(lua_State* state) {
-  lua_rawgetp(state, LUA_REGISTRYINDEX, &kLimitsKey);
-  auto* limits = static_cast<Limits*>(lua_touserdata(state, -1));
-  lua_pop(state, 1);
-  return limits;
+  void* userData = nullptr;
+  return lua_getallocf(state, &userData) == LimitedAlloc ? static_cast<Limits*>(userData) : nullptr;
 }
 
-lua_State* NewLimitedState(Limits& limits) {
-  lua_State* state = lua_newstate(LimitedAlloc, &limits);
-  if (!state) return nullptr;
-  lua_pushlightuserdata(state, &limits);
-  lua_rawsetp(state, LUA_REGISTRYINDEX, &kLimitsKey);
-  return state;
-}
+lua_State* NewLimitedState(Limits& limits) { return lua_newstate(LimitedAlloc, &limits); }
 
 void InstallLineHook(lua_State* state) { lua_sethook(state, BudgetHook, LUA_MASKLINE, 0); }
 
