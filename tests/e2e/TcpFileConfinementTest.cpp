@@ -143,9 +143,12 @@ TEST_F(TcpFileConfinementE2E, EveryRowIsRefusedAndNoFileChanges) {
 }
 
 TEST_F(TcpFileConfinementE2E, BareSaveAndLoadWorkOnTheStartedMapOutsideData) {
-  const std::string map = folder_->map();
-  ConsoleClient client(program_->port());
-  ASSERT_TRUE(client.connected()) << program_->output();
+  // A program of its own: a save under a name in another test makes that file the shared one's map.
+  MapFolder folder("tn-confine-bare");
+  const std::string map = folder.map();
+  RunningProgram program(map, {.environment = {{"TN_TCP_FILES", ""}}, .workingDir = folder.dir()});
+  ConsoleClient client(program.port());
+  ASSERT_TRUE(client.connected()) << program.output();
   const std::string before = ReadFileText(map);
   struct Row {
     std::string line, reply;
@@ -161,6 +164,8 @@ TEST_F(TcpFileConfinementE2E, BareSaveAndLoadWorkOnTheStartedMapOutsideData) {
   };
   for (const Row& row : rows) EXPECT_EQ(client.command(row.line), row.reply) << row.line;
   EXPECT_NE(ReadFileText(map), before) << "the bare save wrote the started map";
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
 }
 
 TEST_F(TcpFileConfinementE2E, AScreenshotGoesIntoTheFolderCheckedWhenItsLineRan) {
