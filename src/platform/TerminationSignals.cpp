@@ -16,7 +16,6 @@ namespace tn {
 namespace {
 
 constexpr long kNotYet = -1;
-constexpr auto kWatchdogPoll = std::chrono::milliseconds(20);
 
 std::atomic<int> g_signalsSeen{0};
 std::atomic<long> g_endBeganSecond{kNotYet};  // the first signal or the orderly end, whichever came first
@@ -59,19 +58,24 @@ extern "C" void OnTerminationSignal(int signal) {
   std::raise(signal);
 }
 
-void WatchOverTheEnd(const std::function<void()>& rescue) {
+// Sleeps until the semaphore is posted or, with a deadline, until then; false when the deadline passed.
+bool WaitForWake(const timespec* deadline) {
   for (;;) {
-    while (sem_wait(&g_wake) != 0 && errno == EINTR) {
-    }
-    if (g_watchdogStop.load()) return;
-    if (g_signalsSeen.load() == 0) continue;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogGraceSeconds);
-    while (!g_orderlyEnd.load() && !g_watchdogStop.load() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(kWatchdogPoll);
-    if (g_watchdogStop.load()) return;
-    if (!g_orderlyEnd.load()) rescue();
-    return;
+    const int result = deadline ? sem_clockwait(&g_wake, CLOCK_MONOTONIC, deadline) : sem_wait(&g_wake);
+    if (result == 0) return true;
+    if (errno != EINTR) return false;
   }
+}
+
+void WatchOverTheEnd(const std::function<void()>& rescue) {
+  // Woken by the first signal, the orderly end and the stop, each after its flag is set.
+  while (g_signalsSeen.load() == 0 && !g_watchdogStop.load()) WaitForWake(nullptr);
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += kWatchdogGraceSeconds;
+  while (!g_orderlyEnd.load() && !g_watchdogStop.load())
+    if (!WaitForWake(&deadline)) break;
+  if (!g_orderlyEnd.load() && !g_watchdogStop.load()) rescue();
 }
 
 }  // namespace
@@ -97,6 +101,7 @@ void SetTerminationRequested(bool requested) {
 void BeginOrderlyEnd() {
   NoteEndBegan();
   g_orderlyEnd = true;
+  if (g_wakeReady) sem_post(&g_wake);
 }
 
 bool OrderlyEndBegun() { return g_orderlyEnd.load(); }
