@@ -27,19 +27,26 @@ std::string DirectoryText(const std::filesystem::path& dir) {
 
 constexpr int kMaxWindowSide = 8192;
 
-// Every option the program reads; any other name is a typing error.
-constexpr const char* kKnownOptions[] = {"help", "testmode", "log", "window", "window-size", "load", "demo", "demo-speed"};
-
-struct NeededArgument {
-  const char* option;
-  const char* what;
+// Every option the program reads, with what it means nothing without (null: it needs no argument);
+// any other name is a typing error. Missing arguments are named in this order.
+struct KnownOption {
+  const char* name;
+  const char* needs;
 };
-// The options that mean nothing without their argument, in the order they are checked.
-constexpr NeededArgument kNeededArguments[] = {{"load", "a map"}, {"demo", "a screenplay file"}, {"log", "a file"}};
+constexpr KnownOption kKnownOptions[] = {
+    {"load", "a map"},     {"demo", "a screenplay file"}, {"log", "a file"},
+    {"help", nullptr},     {"testmode", nullptr},         {"window", nullptr},
+    {"window-size", nullptr}, {"demo-speed", nullptr}};
 
-StartRefusal MissingArgument(const NeededArgument& needed) {
+const KnownOption* FindOption(const std::string& name) {
+  for (const KnownOption& option : kKnownOptions)
+    if (name == option.name) return &option;
+  return nullptr;
+}
+
+StartRefusal MissingArgument(const KnownOption& option) {
   return StartRefusal{StartRefusal::Channel::StandardError,
-                      std::string("--") + needed.option + " needs " + needed.what + " (see --help)\n"};
+                      std::string("--") + option.name + " needs " + option.needs + " (see --help)\n"};
 }
 
 // A run of digits as a number; std::nullopt when empty, not all digits or above the window limit.
@@ -134,18 +141,17 @@ bool WantsHelp(const CommandLineOptions& options) {
 }
 
 std::optional<StartRefusal> RefuseCall(const CommandLineOptions& options) {
-  for (const std::string& name : options.names()) {
-    bool known = false;
-    for (const char* option : kKnownOptions) known = known || name == option;
-    if (!known) return StartRefusal{StartRefusal::Channel::StandardError, "Unknown option --" + name + " (see --help)\n"};
-  }
+  for (const std::string& name : options.names())
+    if (!FindOption(name))
+      return StartRefusal{StartRefusal::Channel::StandardError, "Unknown option --" + name + " (see --help)\n"};
   // A word with a single dash is no value (those follow their option) but an option this program lacks.
   for (const std::string& word : options.positionals())
     if (word.size() > 1 && word[0] == '-' && word != "-h")
       return StartRefusal{StartRefusal::Channel::StandardError, "Unknown option " + word + " (see --help)\n"};
-  for (const NeededArgument& needed : kNeededArguments)
-    if (options.hasFlag(needed.option) || (options.hasOption(needed.option) && options.optionOr(needed.option, "").empty()))
-      return MissingArgument(needed);
+  for (const KnownOption& option : kKnownOptions)
+    if (option.needs &&
+        (options.hasFlag(option.name) || (options.hasOption(option.name) && options.optionOr(option.name, "").empty())))
+      return MissingArgument(option);
   return std::nullopt;
 }
 
@@ -162,7 +168,7 @@ StartPlan PlanStart(const CommandLineOptions& options, const StartEnvironment& e
       plan.screenplayPath = AbsoluteFrom(environment.workingDir, demo);
     } else {
       // Without a file there is nothing to play, and a test mode would never end.
-      plan.screenplayRefusal = MissingArgument(kNeededArguments[1]);
+      plan.screenplayRefusal = MissingArgument(*FindOption("demo"));
     }
   } else if (plan.testMode) {
     const std::filesystem::path& exe = environment.executableDir;
