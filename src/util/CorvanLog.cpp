@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <ctime>
 #include <mutex>
-#include <string_view>
 
 namespace {
 FILE* g_logStream = nullptr;
@@ -60,7 +59,7 @@ int CorvanSetLogFile(FILE* stream) {
 void CorvanLogLine(const char* file, int line, const char* function, int level, const char* format, ...) {
   std::lock_guard lock(g_logMutex);
   CorvanLogTimestamp();
-  CorvanLog(-1, " %s:%d: %s ", tn::SourceName(file), line, function);
+  CorvanLog(-1, " %s:%d: %s ", file, line, function);
   va_list args;
   va_start(args, format);
   vlog(level, format, args);
@@ -69,21 +68,6 @@ void CorvanLogLine(const char* file, int line, const char* function, int level, 
 }
 
 namespace tn {
-const char* SourceName(const char* file) {
-  // The compiler names a file by the absolute path it was given, which holds the checkout's folder; a
-  // relative name is the log site's own choice.
-  if (!file || file[0] != '/') return file ? file : "";
-  const std::string_view path(file);
-  // The project's top folder nearest to the file; the checkout may itself lie under a "src" folder.
-  std::size_t top = std::string_view::npos;
-  for (std::string_view root : {"/src/", "/tests/", "/tools/", "/bench/"}) {
-    const std::size_t at = path.rfind(root);
-    if (at != std::string_view::npos && (top == std::string_view::npos || at > top)) top = at;
-  }
-  if (top != std::string_view::npos) return file + top + 1;
-  return file + path.rfind('/') + 1;
-}
-
 LogTime SystemLogTime() {
   // One reading of the clock gives both the calendar time and the milliseconds, so the
   // milliseconds never belong to another second than the rest of the stamp.
