@@ -82,6 +82,7 @@ class TarnvelEngine {
   Map& map() { return *map_; }
 
   // --- what the active tool does to the world (window pixels) ---
+  // Places one tile under the simulation lock.
   void placeToolTile(int col, int row, int kind, int layer);
   void clickTool(int x, int y, int layer, int kind);
   void applyTool(int layer, int kind);
@@ -142,6 +143,8 @@ class TarnvelEngine {
   void setUpSound();
   void loadPlugin();
   void destroyScreenTextures();
+  // placeToolTile for a caller that holds the simulation lock.
+  void placeToolTileHeld(int col, int row, int kind, int layer);
   void printConsoleBanner();
   // Loads mapPath; a missing default map first becomes the default landscape. For a missing file, what
   // the window is to say about it.

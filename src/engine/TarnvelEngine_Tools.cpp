@@ -19,16 +19,18 @@ constexpr int kAnimalRemoveRadius = 6;
 bool IsSeedTool(int kind) { return (kind >= TileFungusSeed && kind <= TileSeedFlower) || kind == TileSeed; }
 }  // namespace
 
+void TarnvelEngine::placeToolTileHeld(int col, int row, int kind, int layer) {
+  if (IsSeedTool(kind)) {
+    const int choiceRow = ToolRowWithChoices(kind);
+    ca_.setSeedVariant(col, row, choiceRow >= 0 ? toolbar.subChoice[size_t(choiceRow)] : 0);
+  }
+  map_->placeTile(col, row, uint16_t(kind), layer);
+}
+
 void TarnvelEngine::placeToolTile(int col, int row, int kind, int layer) {
   // The water thread reads the tiles and the cell masks while it ticks: the edit waits for its lock
   // (announced, so the next tick lets it go first), as a console edit does.
-  ca_.execute([&] {
-    if (IsSeedTool(kind)) {
-      const int choiceRow = ToolRowWithChoices(kind);
-      ca_.setSeedVariant(col, row, choiceRow >= 0 ? toolbar.subChoice[size_t(choiceRow)] : 0);
-    }
-    map_->placeTile(col, row, uint16_t(kind), layer);
-  });
+  ca_.execute([&] { placeToolTileHeld(col, row, kind, layer); });
 }
 
 void TarnvelEngine::clickTool(int x, int y, int layer, int kind) {
@@ -47,7 +49,7 @@ void TarnvelEngine::applyTool(int layer, int kind) {
   // The whole line under one hold of the lock: a drag waits at most once per motion.
   const std::vector<SDL_Point> line = ToolLineTiles(lastPaintedTile, hoverTile);
   ca_.execute([&] {
-    for (const SDL_Point& tile : line) placeToolTile(tile.x, tile.y, kind, layer);
+    for (const SDL_Point& tile : line) placeToolTileHeld(tile.x, tile.y, kind, layer);
   });
   lastPaintedTile = hoverTile;
 }
