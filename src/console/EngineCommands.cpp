@@ -52,14 +52,9 @@ CommandResult CommandScreenshot(CommandCall& call) {
   // The folder is resolved once, now, and the picture is written into it at the frame: a folder of the
   // path replaced by a link meanwhile changes nothing.
   ScreenshotFolder folder;
-  folder.open(path);
-  using tn::console::FileUse;
-  std::string refused = tn::console::RefuseFileForParser(call.parser, path, FileUse::Screenshot);
-  // The folder as opened must pass too, should a folder of the path have changed during the check.
-  if (refused.empty() && folder.isOpen()) {
-    refused = tn::console::RefuseFileForParser(call.parser, folder.resolvedPath() + "/" + folder.fileName(),
-                                               FileUse::Screenshot);
-  }
+  // What is checked is the folder as opened, the one the picture goes into; the path only when it has none.
+  const std::string written = folder.open(path) ? folder.resolvedPath() + "/" + folder.fileName() : path;
+  const std::string refused = tn::console::RefuseFileForParser(call.parser, written, tn::console::FileUse::Screenshot);
   if (!refused.empty()) {
     call.console().print("Can't take a screenshot into '%s': %s", path.c_str(), refused.c_str());
     return CommandResult::GoOn;
