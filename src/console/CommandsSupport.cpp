@@ -20,7 +20,8 @@ bool ScanInt(const std::string& text, std::size_t& at, int64_t& value) {
   const std::size_t digits = at;
   value = 0;
   for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-    value = std::min<int64_t>(value * 10 + (text[at] - '0'), std::numeric_limits<int32_t>::max() + int64_t(1));
+    // One past 32 bits either way, so a caller can tell -2147483648 from a number below it.
+    value = std::min<int64_t>(value * 10 + (text[at] - '0'), std::numeric_limits<int32_t>::max() + int64_t(2));
   }
   if (negative) value = -value;
   return at > digits;
@@ -30,7 +31,7 @@ int32_t WordToInt(const std::string& word) {
   std::size_t at = 0;
   int64_t value = 0;
   ScanInt(word, at, value);
-  return int32_t(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
+  return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 float WordToRate(const std::string& word) { return float(std::strtod(word.c_str(), nullptr)); }

@@ -222,6 +222,7 @@ TEST_F(SimulationCommands, ProbeAndInfoAnswerEveryWrongCallInOneLine) {
       {"probe a 0 5", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
       {"probe 1 0 5x", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
       {"probe 1 0 99999999999", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
+      {"probe -99999999999 0 5", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
       {"probe 9 5 2", "Invalid rows (the first row 5 lies below the last row 2)\n"},
       {"probe 999 0 5", "Column 999 is outside the world (cells 0..63)\n"},
       {"probe 9 48 60", "Rows 48 to 60 are outside the world (rows 0..47)\n"},
@@ -235,6 +236,8 @@ TEST_F(SimulationCommands, ProbeAndInfoAnswerEveryWrongCallInOneLine) {
       {"info -1 0", "Cell -1,0 is outside the world (cells 0..63, 0..47)\n"},
       {"info 64 0", "Cell 64,0 is outside the world (cells 0..63, 0..47)\n"},
       {"info 0 48", "Cell 0,48 is outside the world (cells 0..63, 0..47)\n"},
+      {"info -2147483649 0", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
+      {"info -2147483648 0", "Cell -2147483648,0 is outside the world (cells 0..63, 0..47)\n"},
   };
   for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
   EXPECT_EQ(run("info 63 47").rfind("Zelle: ", 0), 0u);
@@ -296,6 +299,7 @@ TEST(CommandText, IntegersAreReadLikeAtoiWithoutOverflow) {
   const Case cases[] = {
       {"12", 12},  {" 7x", 7},    {"-3", -3}, {"+4", 4}, {"abc", 0}, {"", 0}, {"1.9", 1},
       {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+      {"-2147483648", -2147483647 - 1}, {"-2147483649", -2147483647 - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(tn::WordToInt(c.word), c.value) << c.word;
 }
