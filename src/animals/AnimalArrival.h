@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "animals/AnimalCells.h"
 #include "animals/AnimalLife.h"
 #include "animals/AnimalStores.h"
 #include "animals/fish/FishCensus.h"
@@ -247,10 +248,8 @@ class AnimalArrival {
   // up to the top keeps the row.
   int entryRow(double x, int row) const {
     const int column = std::clamp(int(std::floor(x)), 0, cells_.gridWidth() - 1);
-    for (int r = std::min(row, cells_.gridHeight() - 1); r >= 0; --r) {
-      if (cells_.isOpen(column, r)) return r;
-    }
-    return row;
+    const int open = OpenRowAbove(cells_, column, std::min(row, cells_.gridHeight() - 1), 0);
+    return open < 0 ? row : open;
   }
 
   // A fresh record of the pair's k-th animal (male, then female) at the end of the list, or none at

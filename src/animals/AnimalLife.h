@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "animals/AnimalCells.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalNewborn.h"
 #include "animals/AnimalPopulation.h"
@@ -204,15 +205,15 @@ class AnimalLife {
   bool liftOrCrush(Animal& a) {
     const int x = int(std::floor(a.x)), y = int(std::floor(a.y));
     if (x < 0 || y < 0 || x >= cells_.gridWidth() || y >= cells_.gridHeight() || cells_.isOpen(x, y)) return false;
-    for (int r = y - 1; r >= 0 && r >= y - 32; --r) {
-      if (!cells_.isOpen(x, r)) continue;
-      a.y = r + 0.99;
-      a.state = AnimalRest;
-      decideNow(a);
-      return false;
+    const int r = OpenRowAbove(cells_, x, y - 1, y - 32);
+    if (r < 0) {
+      killAnimal(a, AnimalCounter::Crushed);
+      return true;
     }
-    killAnimal(a, AnimalCounter::Crushed);
-    return true;
+    a.y = r + 0.99;
+    a.state = AnimalRest;
+    decideNow(a);
+    return false;
   }
 
   // A brooding bird: the eggs hatch after the breeding days, each young taking water from the parent.

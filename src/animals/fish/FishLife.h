@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "animals/AnimalCells.h"
 #include "animals/AnimalLife.h"
 #include "animals/AnimalNewborn.h"
 #include "animals/AnimalStores.h"
@@ -346,14 +347,14 @@ class FishLife {
       hooks_.kill(fish, AnimalCounter::DiedOfCold);
       return false;
     }
-    for (int row = r - 1; row >= 0 && row >= r - 32; --row) {
-      if (!cells_.isOpen(c, row)) continue;
-      fish.y = row + 0.5;
-      fish.vx = fish.vy = 0.0;
-      return true;
+    const int row = OpenRowAbove(cells_, c, r - 1, r - 32);
+    if (row < 0) {
+      hooks_.kill(fish, AnimalCounter::Crushed);
+      return false;
     }
-    hooks_.kill(fish, AnimalCounter::Crushed);
-    return false;
+    fish.y = row + 0.5;
+    fish.vx = fish.vy = 0.0;
+    return true;
   }
 
   // A stranded fish falls with up to 1.5 cells a tick until ground or water.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "animals/AnimalCells.h"
 #include "animals/AnimalNewborn.h"
 #include "animals/walkers/WalkerThink.h"
 #include "world/core/TimeUnits.h"
@@ -102,17 +103,17 @@ class WalkerTicker {
   // Lifted out of rock to the nearest open cell above (32 rows at most), else crushed.
   bool buried() {
     if (!inGrid(cx_, cy_) || cells_.isOpen(cx_, cy_)) return false;
-    for (int r = cy_ - 1; r >= 0 && r >= cy_ - 32; --r) {
-      if (!cells_.isOpen(cx_, r)) continue;
-      a_.y = r + 0.99;
-      a_.path.clear();
-      a_.state = AnimalRest;
-      a_.thinkCountdown = 0;
-      locate();
-      return false;
+    const int r = OpenRowAbove(cells_, cx_, cy_ - 1, cy_ - 32);
+    if (r < 0) {
+      ctx_.hooks.killAnimal(a_, AnimalCounter::Crushed);
+      return true;
     }
-    ctx_.hooks.killAnimal(a_, AnimalCounter::Crushed);
-    return true;
+    a_.y = r + 0.99;
+    a_.path.clear();
+    a_.state = AnimalRest;
+    a_.thinkCountdown = 0;
+    locate();
+    return false;
   }
 
   void checkDen() {

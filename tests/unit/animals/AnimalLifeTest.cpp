@@ -301,6 +301,19 @@ TEST(AnimalLife, ABirdInTheGroundIsLiftedUpTo32RowsOrCrushed) {
   }
 }
 
+TEST(AnimalCells, TheFirstOpenRowAboveWithinTheRowsLookedAt) {
+  // Column 5 closed from row 10 to row 40.
+  FakeCells cells(64, 64);
+  for (int y = 10; y <= 40; ++y) cells.closed.insert({5, y});
+  const struct {
+    int from, to, row;
+  } cases[] = {{50, 45, 50}, {40, 20, -1}, {40, 9, 9}, {40, -5, 9}, {9, 0, 9}, {5, 100, -1}};
+  for (const auto& c : cases) EXPECT_EQ(tn::OpenRowAbove(cells, 5, c.from, c.to), c.row) << c.from << " " << c.to;
+  cells.closed.clear();
+  for (int y = 0; y <= 40; ++y) cells.closed.insert({5, y});
+  EXPECT_EQ(tn::OpenRowAbove(cells, 5, 40, -10), -1);  // closed up to the top
+}
+
 TEST(AnimalLife, GrazedPlacesRegrowAndVanishAtOne) {
   AnimalPopulation pop;
   AnimalsOf(pop).meadowGrazing[5] = 0.9999;
