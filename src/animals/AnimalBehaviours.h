@@ -2,9 +2,10 @@
 // (WalkerTick.h) and birds (BirdPasses.h), on views built once per animal tick. A death goes through the
 // running AnimalLife; only what leaves the animals goes out through the outside hooks.
 //
-// Outside hooks: droppings(animal, dt), carcass(animal, cause) of the dirt; addVapour(tile column, water)
-// of the air; tooCold(x, y), oxygen(x, y) of the water quality. The behaviours are in turn the hooks of
-// AnimalLife, AnimalArrival and AnimalReport.
+// Outside hooks, what leaves the animals: droppings(animal, dt), carcass(animal, cause) of the dirt;
+// addVapour(tile column, water) of the air. The water quality a fish feels comes with the cells
+// (tooColdForFish(x, y), oxygenLevel(x, y)). The behaviours are in turn the hooks of AnimalLife,
+// AnimalArrival and AnimalReport.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,7 @@ class AnimalBehaviours {
   template <class Life>
   bool behave(Life& life, Animal& a, const AnimalTickValues& values) {
     if (a.kind == AnimalFish) {
-      FishHooks<Life> hooks{outside_, life};
+      FishHooks<Life> hooks{cells_, outside_, life};
       // The fish's census counts where the fish are now, so each fish gets a fresh one.
       FishLife<World, FishHooks<Life>>(cells_, walkers_.pop, hooks).fishTick(a, values);
       return true;
@@ -64,12 +65,10 @@ class AnimalBehaviours {
     return birds_.birdWork(life, a, values);
   }
 
-  // The hooks of the arrival and the report: the birds' trees and perches, the water quality.
+  // The hooks of the arrival and the report: the birds' trees and perches.
   int countBirdTrees() const { return birds_.countBirdTrees(); }
   bool findPerch(int plant, double& x, double& y) { return birds_.findPerch(plant, x, y); }
   bool birdIsHeld(const Animal& bird) const { return birds_.birdIsHeld(bird); }
-  bool tooCold(int x, int y) const { return outside_.tooCold(x, y); }
-  double oxygen(int x, int y) const { return outside_.oxygen(x, y); }
 
   // The walkers' view of the world, which the arrival and the report take too.
   const WalkerGround& walkers() const { return walkers_; }
@@ -77,10 +76,11 @@ class AnimalBehaviours {
  private:
   template <class Life>
   struct FishHooks {
+    World& cells;
     Outside& outside;
     Life& life;
-    bool tooCold(int x, int y) const { return outside.tooCold(x, y); }
-    double oxygen(int x, int y) const { return outside.oxygen(x, y); }
+    bool tooCold(int x, int y) const { return cells.tooColdForFish(x, y); }
+    double oxygen(int x, int y) const { return cells.oxygenLevel(x, y); }
     void addVapour(int column, double amount) { outside.addVapour(column, amount); }
     void kill(Animal& a, AnimalCounter cause) { life.killAnimal(a, cause); }
   };

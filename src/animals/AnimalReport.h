@@ -2,8 +2,8 @@
 // contract: counts by kind, species and state, what the land carries, the counters since the start,
 // and on request the meadow and a line or two per animal. It changes nothing.
 //
-// Hooks: countBirdTrees(), birdIsHeld(bird) of the birds; oxygen(x, y) and tooCold(x, y) of the water
-// quality. The meadow, the soil moisture and the grazing maps come from the walkers' view of the world.
+// Hooks: countBirdTrees(), birdIsHeld(bird) of the birds. The water quality comes with the cells; the
+// meadow, the soil moisture and the grazing maps come from the walkers' view of the world.
 #pragma once
 
 #include <algorithm>
@@ -194,9 +194,9 @@ std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks,
                   "    oxygen %.3f, lack %.1f of %.0f hours, age %.1f days%s, water %.1f C%s, mate %.0f cells, fish around "
                   "%d (own %d, prey %d; where a pike hunts %d of its kind, prey %d, grown %d) in %d water cells, lake "
                   "room %ld (own kind %ld), spawned year %d\n",
-                  hooks.oxygen(col, r), a.oxygenLack / 5000.0, 3.0, a.age / DayUnits,
+                  cells.oxygenLevel(col, r), a.oxygenLack / 5000.0, 3.0, a.age / DayUnits,
                   a.age < FishAdultAge ? " (young)" : "", t == -1000.0f ? -1.0 : double(t),
-                  hooks.tooCold(col, r) ? " (cold)" : "", mate, census.fishInReach(a, -1, 12),
+                  cells.tooColdForFish(col, r) ? " (cold)" : "", mate, census.fishInReach(a, -1, 12),
                   census.fishInReach(a, s, 12), census.preyInReach(a, 12, false), census.fishInReach(a, s, 96),
                   census.preyInReach(a, 96, false), census.preyInReach(a, 96, true),
                   fishWater.waterCellsAround(a.x, a.y), long(census.lakeRoom(a, -1)), long(census.lakeRoom(a, s)),

@@ -20,15 +20,12 @@ constexpr int kSceneBucketSize = 8;
 
 }  // namespace
 
-// What leaves the animals: the dirt of droppings and carcasses and breath into the air; and what the water
-// quality tells a fish.
+// What leaves the animals: the dirt of droppings and carcasses and breath into the air.
 struct Simulation::AnimalHooks {
   Simulation& ca;
   void droppings(const Animal& a, double dt) { ca.animalDroppings(a, dt); }
   void carcass(const Animal& a, AnimalCounter cause) { ca.animalCarcass(a, cause); }
   void addVapour(int column, double water) { ca.addVapour(column, water); }
-  bool tooCold(int x, int y) const { return ca.core.isTooColdForFish(x, y); }
-  double oxygen(int x, int y) const { return ca.core.oxygenLevel(x, y); }
 };
 
 tn::AnimalSurroundings Simulation::animalSurroundings() {

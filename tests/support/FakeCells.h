@@ -1,6 +1,6 @@
 // A small world of cells behind the cell-access contract, for exact-number tests of the passes without
-// the simulation object: masses, temperatures, dirt, solid and sleeping cells, clocks, and a record of
-// what the pass poured, woke and re-armed.
+// the simulation object: masses, temperatures, dirt, solid and sleeping cells, clocks, the water quality a
+// fish feels, and a record of what the pass poured, woke and re-armed.
 #pragma once
 
 #include <algorithm>
@@ -38,6 +38,8 @@ struct FakeCells {
   double clockTotal = 40000.0;
   double clockStep = 1.0;
   double clockYearFraction = 0.1;
+  std::set<std::pair<int, int>> coldForFish;  // cells too cold for a fish
+  double oxygen = 1.0;                        // the oxygen level of every cell
 
   FakeCells(int w, int h)
       : width(w), height(h), masses(size_t(w) * h, 0.0f), temperatures(size_t(w) * h, -1000.0f),
@@ -128,6 +130,8 @@ struct FakeCells {
   double totalTime() const { return clockTotal; }
   double timeStep() const { return clockStep; }
   double yearFraction() const { return clockYearFraction; }
+  bool tooColdForFish(int x, int y) const { return coldForFish.count({x, y}) != 0; }
+  double oxygenLevel(int, int) const { return oxygen; }
 
   void fillTile(int tileX, int tileY, float m) {
     for (int y = 8 * tileY; y < 8 * tileY + 8; ++y) {

@@ -16,9 +16,12 @@
 namespace tn {
 
 // The cell-access contract plus the cell kind (0 open, 2 frozen, else solid), which fish must tell apart,
-// and the chunks' marks of drinking.
+// the chunks' marks of drinking, and the water quality a fish feels.
 template <class World>
-concept FishCellAccess = DrinkCellAccess<World>;
+concept FishCellAccess = DrinkCellAccess<World> && requires(const World& w, int x, int y) {
+  { w.tooColdForFish(x, y) } -> std::same_as<bool>;
+  { w.oxygenLevel(x, y) } -> std::convertible_to<double>;
+};
 
 inline constexpr int FishChunkSize = 16;
 

@@ -88,6 +88,9 @@ class SimCells {
   double totalTime() const { return ca_.totalTimeUnits; }
   double timeStep() const { return ca_.currentTickInputs.timeStep; }
   double yearFraction() const { return ca_.yearFractionNow(); }
+  // The water quality a fish feels in a cell.
+  bool tooColdForFish(int x, int y) const { return ca_.isTooColdForFish(x, y); }
+  double oxygenLevel(int x, int y) const { return ca_.oxygenLevel(x, y); }
 
  private:
   WaterCore& ca_;

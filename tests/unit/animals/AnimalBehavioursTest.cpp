@@ -23,8 +23,6 @@ struct OutsideRecord {
   void droppings(const Animal&, double) { ++droppingCount; }
   void carcass(const Animal&, AnimalCounter cause) { carcasses.push_back(cause); }
   void addVapour(int, double water) { vapour += water; }
-  bool tooCold(int, int) const { return false; }
-  double oxygen(int, int) const { return 1.0; }
 };
 
 // A 64 x 64-cell world of open cells with soil tiles, no plants and no snow.

@@ -23,8 +23,6 @@ struct ReportHooks {
   int birdTrees = 0;
   int countBirdTrees() const { return birdTrees; }
   bool birdIsHeld(const Animal&) const { return true; }
-  double oxygen(int, int) const { return 0.75; }
-  bool tooCold(int, int) const { return false; }
 };
 
 const char* const kEmptyReport =
@@ -72,6 +70,7 @@ TEST(AnimalReport, ASmallWorldInFull) {
   }
   for (int x = 0; x < 64; ++x) cells.closed.insert({x, 48});
   cells.temperatures[cells.at(20, 30)] = 12.25f;
+  cells.oxygen = 0.75;
   AnimalsOf(pop).immigrationOn = 0;
   AnimalsOf(pop).counters[AnimalCounter::LimitHit] = 3;
   AnimalsOf(pop).counters[AnimalCounter::Born] = 5;
