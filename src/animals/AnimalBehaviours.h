@@ -1,6 +1,7 @@
 // The kinds' own behaviours in the animal tick, dispatched by kind: fish (FishLife.h), walkers
-// (WalkerTick.h) and birds (BirdPasses.h), on views built once per animal tick. A death goes through the
-// running AnimalLife; only what leaves the animals goes out through the outside hooks.
+// (WalkerTick.h) and birds (BirdPasses.h), on views built once per animal tick together with the running
+// AnimalLife they own; every death and seed drop goes through that life, and only what leaves the
+// animals goes out through the outside hooks.
 //
 // Outside hooks, what leaves the animals: droppings(animal, dt), carcass(animal, cause) of the dirt;
 // addVapour(tile column, water) of the air. The water quality a fish feels comes with the cells
@@ -30,40 +31,45 @@ struct AnimalSurroundings {
 template <class World, class Outside>
 class AnimalBehaviours {
  public:
+  using Life = AnimalLife<World, AnimalBehaviours>;
+
   AnimalBehaviours(World& cells, const AnimalSurroundings& around, Outside& outside)
       : cells_(cells),
         outside_(outside),
         walkers_{around.animals,      around.plants,      AnimalGround{around.soil},
                  around.snow,         around.soil.tiles(), around.soil.openTopped()},
         birds_(cells, BirdSurroundings{around.animals, around.plants, around.snow, AnimalGround{around.soil},
-                                       AnimalStores::of(around.animals).flightPaths, around.year}) {}
+                                       AnimalStores::of(around.animals).flightPaths, around.year}),
+        life_(cells, around.animals, AnimalGround{around.soil}, around.plants, *this),
+        fishHooks_{cells, outside, life_},
+        fish_(cells, around.animals, fishHooks_),
+        walkerHooks_{outside, life_} {}
+  // The views hold references into this object.
+  AnimalBehaviours(const AnimalBehaviours&) = delete;
+  AnimalBehaviours& operator=(const AnimalBehaviours&) = delete;
 
-  // The hooks of AnimalLife.
+  // The running life of this animal tick: the shared rules, every death and seed drop.
+  Life& life() { return life_; }
+
+  // The hooks of AnimalLife, which hands itself in as life_.
   void droppings(const Animal& a, double dt) { outside_.droppings(a, dt); }
   void carcass(const Animal& a, AnimalCounter cause) { outside_.carcass(a, cause); }
   void addVapour(int column, double water) { outside_.addVapour(column, water); }
   // Fish and walkers run their own tick; birds share the common rules and bring their decisions and work.
-  template <class Life>
-  bool behave(Life& life, Animal& a, const AnimalTickValues& values) {
+  bool behave(Life&, Animal& a, const AnimalTickValues& values) {
     if (a.kind == AnimalFish) {
-      FishHooks<Life> hooks{cells_, outside_, life};
-      // The fish's census counts where the fish are now, so each fish gets a fresh one.
-      FishLife<World, FishHooks<Life>>(cells_, walkers_.pop, hooks).fishTick(a, values);
+      fish_.fishTick(a, values);
       return true;
     }
     if (!IsWalker(a.kind)) return false;
-    WalkerHooks<Life> hooks{outside_, life};
-    WalkerContext<World, WalkerHooks<Life>> ctx{cells_, walkers_, hooks, values};
+    WalkerContext<World, WalkerHooks> ctx{cells_, walkers_, walkerHooks_, values};
     WalkerTick(ctx, a);
     return true;
   }
   void think(Animal& a) {
     if (a.kind == AnimalBird) birds_.birdThink(a);
   }
-  template <class Life>
-  BirdWorkNext birdWork(Life& life, Animal& a, const AnimalTickValues& values) {
-    return birds_.birdWork(life, a, values);
-  }
+  BirdWorkNext birdWork(Life&, Animal& a, const AnimalTickValues& values) { return birds_.birdWork(life_, a, values); }
 
   // The hooks of the arrival and the report: the birds' trees and perches.
   int countBirdTrees() const { return birds_.countBirdTrees(); }
@@ -74,7 +80,6 @@ class AnimalBehaviours {
   const WalkerGround& walkers() const { return walkers_; }
 
  private:
-  template <class Life>
   struct FishHooks {
     World& cells;
     Outside& outside;
@@ -84,7 +89,6 @@ class AnimalBehaviours {
     void addVapour(int column, double amount) { outside.addVapour(column, amount); }
     void kill(Animal& a, AnimalCounter cause) { life.killAnimal(a, cause); }
   };
-  template <class Life>
   struct WalkerHooks {
     Outside& outside;
     Life& life;
@@ -96,6 +100,11 @@ class AnimalBehaviours {
   Outside& outside_;
   WalkerGround walkers_;
   Birds<World> birds_;
+  Life life_;
+  FishHooks fishHooks_;
+  // One fish life for the whole tick: its census reads where the fish are now from the population.
+  FishLife<World, FishHooks> fish_;
+  WalkerHooks walkerHooks_;
 };
 
 }  // namespace tn

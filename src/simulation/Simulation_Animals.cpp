@@ -40,8 +40,7 @@ void Simulation::animalTick() {
   tn::SimCells cells(core);
   AnimalHooks hooks{*this};
   tn::AnimalBehaviours kinds(cells, animalSurroundings(), hooks);
-  tn::AnimalLife life(cells, animals, AnimalGround{soil}, plants, kinds);
-  life.tickAnimals(values);
+  kinds.life().tickAnimals(values);
   tn::AnimalArrival(cells, kinds.walkers(), tn::ArrivalChunks{core.chunkStates(), core.chunkGridWidth()}, kinds)
       .animalArrival(values);
   animals.buildScene(kSceneBucketSize, animals.countTick(), &core.masses());

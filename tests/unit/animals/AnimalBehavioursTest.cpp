@@ -38,11 +38,10 @@ struct KindsWorld {
 
   void tick(double dt) {
     tn::AnimalBehaviours kinds(cells, tn::AnimalSurroundings{pop, plants, snow, soil, 3}, outside);
-    tn::AnimalLife life(cells, pop, AnimalGround{soil}, plants, kinds);
     AnimalTickValues values;
     values.dt = dt;
     values.year = 3;
-    life.tickAnimals(values);
+    kinds.life().tickAnimals(values);
   }
 };
 
