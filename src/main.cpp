@@ -12,6 +12,7 @@
 
 #include "util/BuildInfo.h"
 #include "screenplay/DemoRunner.h"
+#include "simulation/Simulation.h"
 #include "engine/TarnvelEngine.h"
 #include "platform/Platform.h"
 #include "engine/CommandLine.h"
@@ -19,6 +20,15 @@
 #include "world/map/SavedMaps.h"
 
 namespace {
+// The simulation's exit-save guard, its save under a held lock and the lock, as the engine asks for them.
+class SimulationKeeping final : public MapKeeping {
+ public:
+  bool lastStateLoadFailed() const override { return g_simulation.lastStateLoadFailed(); }
+  const std::string& lastStateLoadProblem() const override { return g_simulation.lastStateLoadProblem(); }
+  bool saveMapHeld(const std::string& path) override { return g_simulation.saveMapHeld(path); }
+  SimulationLock& simulationLock() override { return g_simulation.core.lock(); }
+};
+
 constexpr int kExitPassed = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitInvalid = 2;
@@ -103,7 +113,8 @@ int main(int argc, char** argv) {
 
   // The runner outlives the engine on every path.
   std::unique_ptr<DemoRunner> runner;
-  auto engine = std::make_unique<TarnvelEngine>();
+  SimulationKeeping keeping;
+  auto engine = std::make_unique<TarnvelEngine>(g_simulation, &keeping);
   g_engine = engine.get();
   engine->fullscreenWanted = plan.fullscreenWanted;
   if (!plan.mapPath.empty()) engine->mapPath = plan.mapPath;

@@ -66,7 +66,7 @@ int DisplayUnderMouse() {
 }
 }  // namespace
 
-TarnvelEngine::TarnvelEngine(CA& simulation)
+TarnvelEngine::TarnvelEngine(CA& simulation, MapKeeping* keeping)
     : mapDialog({[](CA& ca, const std::string& path) {
                    const RefreshPaused paused;
                    return ca.loadMap(path);
@@ -81,7 +81,8 @@ TarnvelEngine::TarnvelEngine(CA& simulation)
                },
                [this] { paused = !paused.load(); },
                [this](int direction) { showTimeLapse(StepTimeLapse(ca_, direction)); }}),
-      ca_(simulation) {
+      ca_(simulation),
+      keeping_(keeping) {
   map_ = std::make_unique<Map>();
   const int32_t w = g_windowWidth, h = g_windowHeight;
   consoleLineLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});

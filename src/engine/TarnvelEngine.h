@@ -24,6 +24,7 @@
 #include "ui/view/View.h"
 #include "ui/window/SaveScreenshot.h"
 #include "world/core/CA.h"
+#include "world/core/MapKeeping.h"
 #include "world/map/TileAtlas.h"
 
 class Map;
@@ -45,7 +46,9 @@ class TarnvelEngine {
   static constexpr const char* DefaultTitle = "Tarnvel";
 
   // Start values and labels, no SDL call; the engine works through the simulation (a test's or g_ca).
-  explicit TarnvelEngine(CA& simulation = *g_ca);
+  // keeping guards the exit save and lends the lock to the watchdog; without it (tests) the exit save
+  // goes through the simulation unguarded.
+  explicit TarnvelEngine(CA& simulation = *g_ca, MapKeeping* keeping = nullptr);
   virtual ~TarnvelEngine();
   TarnvelEngine(const TarnvelEngine&) = delete;
   TarnvelEngine& operator=(const TarnvelEngine&) = delete;
@@ -138,6 +141,7 @@ class TarnvelEngine {
  private:
   std::unique_ptr<Map> map_;  // the map of this run; init points g_world at it
   CA& ca_;  // the simulation interface
+  MapKeeping* keeping_;  // not owned; may be null
 
   void placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags);
   void setUpSound();

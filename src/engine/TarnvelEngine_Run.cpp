@@ -11,7 +11,6 @@
 
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
-#include "simulation/Simulation.h"
 #include "console/CommandQueue.h"
 #include "console/ConsoleBuffer.h"
 #include "console/ConsoleServer.h"
@@ -24,6 +23,7 @@
 #include "ui/paint/RenderSnapshot.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
+#include "world/core/SimulationLock.h"
 #include "world/map/SavedMaps.h"
 
 namespace {
@@ -53,7 +53,7 @@ std::optional<MissingMapNotice> TarnvelEngine::loadStartMap() {
   const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(mapPath, error));
   // A missing default map is the way back to the default landscape: it is put in place and loaded.
   const bool landscape = missing && mapPath == DefaultMapPath && InstallDefaultLandscape(DefaultLandscapePath, mapPath);
-  g_simulation.loadMap(mapPath);
+  ca_.loadMap(mapPath);
   if (!missing) return std::nullopt;
   std::error_code cwdError;
   MissingMapNotice notice =
@@ -70,7 +70,7 @@ void TarnvelEngine::run() {
   SDL_PollEvent(&dropped);
   toolbar.currentTool = 0;
   // The map, the grid sized for it and its water state; a file that is no map is left untouched.
-  g_simulation.allocate();
+  ca_.allocate();
   // A screenplay never saves its start map, so it also runs on a map another program holds.
   map_->lockFiles = !demoRunner;
   const std::optional<MissingMapNotice> notice = loadStartMap();
@@ -115,11 +115,11 @@ bool TarnvelEngine::saveOnExit(bool lockHeld) {
   bool saved = true;
   if (demoRunner) {
     TN_LOG(LogInfo, "A screenplay ran: '%s' is not saved", map_->currentPath.c_str());
-  } else if (g_simulation.lastStateLoadFailed()) {
+  } else if (keeping_ && keeping_->lastStateLoadFailed()) {
     // Saving now would replace what the file holds with the empty world the failed load left.
     TN_LOG(LogError, "Not saving '%s' on exit: %s", map_->currentPath.c_str(),
-           g_simulation.lastStateLoadProblem().c_str());
-  } else if (!(lockHeld ? g_simulation.saveMapHeld("") : g_simulation.saveMap(""))) {
+           keeping_->lastStateLoadProblem().c_str());
+  } else if (!(lockHeld && keeping_ ? keeping_->saveMapHeld("") : ca_.saveMap(""))) {
     // The world of this run is lost: the exit status says so (the log names the reason).
     saved = false;
     TN_LOG(LogError, "The map could not be saved on exit to '%s'", map_->currentPath.c_str());
@@ -132,9 +132,9 @@ std::string TarnvelEngine::saveForShutdown() {
   tn::BeginOrderlyEnd();
   const std::string& path = map_->currentPath;
   if (demoRunner) return kShutdownBye;
-  if (g_simulation.lastStateLoadFailed())
-    return "Tarnvel shutdown, the map '" + path + "' is not saved: " + g_simulation.lastStateLoadProblem() + ". Bye!";
-  if (!g_simulation.saveMap(""))
+  if (keeping_ && keeping_->lastStateLoadFailed())
+    return "Tarnvel shutdown, the map '" + path + "' is not saved: " + keeping_->lastStateLoadProblem() + ". Bye!";
+  if (!ca_.saveMap(""))
     return "Tarnvel shutdown, but the map '" + path + "' could not be saved: " + map_->fileProblem + ". Bye!";
   return kShutdownBye;
 }
@@ -142,7 +142,8 @@ std::string TarnvelEngine::saveForShutdown() {
 void TarnvelEngine::rescueExitSave() {
   TN_LOG(LogWarn, "The program did not begin to end %d s after the termination signal: the watchdog saves",
          tn::kWatchdogGraceSeconds);
-  SimulationLock& lock = g_simulation.core.lock();
+  if (!keeping_) return;  // nothing to lend the lock: the main thread's own end saves
+  SimulationLock& lock = keeping_->simulationLock();
   // Announced, so that no tick begins while the watchdog waits for the lock.
   lock.waiters.fetch_add(1);
   const auto start = std::chrono::steady_clock::now();
