@@ -25,6 +25,20 @@ const float* DepthConductivityTable() {
   return table.entry;
 }
 
+namespace {
+struct SunDepthFactors {
+  float entry[64];
+  SunDepthFactors() {
+    for (int i = 0; i < 64; ++i) entry[i] = float(std::exp2(-i / 4.0));
+  }
+};
+}  // namespace
+
+void FillSunHeatingTable(float table[256], float surfaceHeat) {
+  static const SunDepthFactors factors;
+  for (int i = 0; i < 256; ++i) table[i] = i < 64 ? factors.entry[i] * surfaceHeat : 0.0f;
+}
+
 TemperatureStepParams MakeTemperatureStepParams(double timeStep, double airTemperature, double groundTemperature,
                                                 const float* sunHeating) {
   const double b = TemperatureStepDays(timeStep);

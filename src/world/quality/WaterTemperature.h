@@ -1,7 +1,6 @@
 // Water temperature arithmetic shared by the temperature pass, its chunk step, the view and the command.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "world/quality/WaterQualityRecords.h"
@@ -25,11 +24,9 @@ float MixedTemperature(float current, double massBefore, double inflow, float in
 // Conductivity by depth index: 648 at the surface, halving its excess over 48 every 8 steps. Built once.
 const float* DepthConductivityTable();
 
-// Sun heating by depth index: heat x 2^(-i/4) for the top 64 depths, 0 below. Inline, so that the
-// temperature pass that fills it every tick has the 64 factors worked out by the compiler.
-inline void FillSunHeatingTable(float table[256], float surfaceHeat) {
-  for (int i = 0; i < 256; ++i) table[i] = i < 64 ? float(std::exp2(-i / 4.0)) * surfaceHeat : 0.0f;
-}
+// Sun heating by depth index: heat x 2^(-i/4) for the top 64 depths, 0 below. The temperature pass
+// fills it every tick; the 64 factors are worked out once.
+void FillSunHeatingTable(float table[256], float surfaceHeat);
 
 // The step parameters of one tick; b (days between two steps of a chunk) follows from the time step.
 TemperatureStepParams MakeTemperatureStepParams(double timeStep, double airTemperature, double groundTemperature,
