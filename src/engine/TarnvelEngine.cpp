@@ -71,7 +71,8 @@ TarnvelEngine::TarnvelEngine(CA& simulation, MapKeeping* keeping)
                    const RefreshPaused paused;
                    return ca.loadMap(path);
                  },
-                 [this] { updateWindowTitle(); }}),
+                 [this] { updateWindowTitle(); },
+                 [this] { return keeping_ && keeping_->lastStateLoadFailed(); }}),
       hud(g_windowWidth),
       view(g_mapScene, g_drawWidth, g_drawHeight, FitCanvasToView),
       toolbar({[this] { mapDialog.open(*map_); }, [this] { infoCell = {-1, -1}; },

@@ -46,8 +46,8 @@ class TarnvelEngine {
   static constexpr const char* DefaultTitle = "Tarnvel";
 
   // Start values and labels, no SDL call; the engine works through the simulation (a test's or g_ca).
-  // keeping guards the exit save and lends the lock to the watchdog; without it (tests) the exit save
-  // goes through the simulation unguarded.
+  // keeping guards the exit save and the map dialog's leaving of a map not read whole and lends the
+  // lock to the watchdog; without it (tests) the exit save goes through the simulation unguarded.
   explicit TarnvelEngine(CA& simulation = *g_ca, MapKeeping* keeping = nullptr);
   virtual ~TarnvelEngine();
   TarnvelEngine(const TarnvelEngine&) = delete;

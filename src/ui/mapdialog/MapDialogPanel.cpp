@@ -6,7 +6,6 @@
 #include "ui/mapdialog/MapDialogPanel.h"
 #include "ui/mapdialog/MapDialog.h"
 #include "world/core/CA.h"
-#include "simulation/Simulation.h"
 #include "world/map/Map.h"
 #include "world/map/MapFile.h"
 
@@ -15,11 +14,6 @@ using namespace map_dialog;
 namespace {
 std::string CurrentMapPath(const Map& map) { return map.currentPath; }
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-// The world's water state was not read from its file, which is then never saved over.
-bool CurrentMapNotReadWhole(const CA& ca) {
-  const auto* water = dynamic_cast<const Simulation*>(&ca);
-  return water && water->lastStateLoadFailed();
-}
 }  // namespace
 
 MapDialogPanel::MapDialogPanel(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -155,7 +149,7 @@ void MapDialogPanel::load(CA& ca, Map& map) {
       confirm = entry.path;
       return;
     }
-  } else if (CurrentMapNotReadWhole(ca)) {
+  } else if (hooks_.currentMapNotReadWhole && hooks_.currentMapNotReadWhole()) {
     // The current map was not read whole and is never saved over its file: loading another one
     // discards it, so that takes a second request instead of being impossible.
     if (entry.path != confirm) {

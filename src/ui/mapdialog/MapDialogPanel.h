@@ -25,6 +25,9 @@ class MapDialogPanel {
     std::function<bool(CA& ca, const std::string& path)> loadMap;
     // The current map's path changed (a save under a new name, a load): the window title follows.
     std::function<void()> mapPathChanged;
+    // The current map's water state was not read from its file, which is then never saved over; none:
+    // the map was read whole.
+    std::function<bool()> currentMapNotReadWhole;
   };
 
   explicit MapDialogPanel(Hooks hooks = {});

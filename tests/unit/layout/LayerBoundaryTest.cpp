@@ -1,6 +1,8 @@
 // The lines between the layers: no file of the windowless simulation's folders includes an engine, UI,
 // console or screenplay header, nor a library only the application links; no UI file includes an
-// engine header (the engine holds the window's parts, not the other way round); the water core
+// engine header (the engine holds the window's parts, not the other way round); the application (engine,
+// UI, console, screenplays) reaches the simulation through its interfaces, never its composition root
+// (only the program's entry builds it); the water core
 // (world/) includes nothing of the subsystems (ecology/, animals/) or of the composition root
 // (simulation/), and the subsystems include nothing of the root; a state class's stores header
 // (`...Stores.h`, its passes' way to its private fields) is included only by its own folder and that
@@ -44,6 +46,7 @@ const std::vector<LayerRule>& LayerRules() {
        {std::begin(kApplicationFolders), std::end(kApplicationFolders)},
        &kApplicationLibraries},
       {{"ui"}, {"engine"}, nullptr},
+      {{"engine", "ui", "console", "screenplay"}, {"simulation"}, nullptr},
       {{"world"}, {"ecology", "animals", "simulation"}, nullptr},
       {{"ecology", "animals"}, {"simulation"}, nullptr},
   };
@@ -156,6 +159,26 @@ TEST(LayerBoundary, PlantedUpwardIncludesAreFound) {
                                                 "ui/hud/Relative.h:1: ../../engine/Engine.h",
                                                 "ui/paint/Painter.cpp:3: engine/Engine.h",
                                                 "world/flow/ByRoot.cpp:2: ui/Toolbar.h"}));
+}
+
+TEST(LayerBoundary, PlantedIncludesOfTheRootFromTheApplicationAreFound) {
+  tn::test::TempFolder temp("app-layers");
+  const fs::path root = fs::path(temp.path()) / "src";
+  WriteFile(root / "simulation/Simulation.h", "#pragma once\n");
+  WriteFile(root / "world/core/CA.h", "#pragma once\n");
+  WriteFile(root / "ui/mapdialog/Dialog.cpp", "#include \"world/core/CA.h\"\n#include \"simulation/Simulation.h\"\n");
+  WriteFile(root / "console/Stat.cpp", "#include \"../simulation/Simulation.h\"\n");
+  WriteFile(root / "screenplay/Runner.cpp", "// runner\n#include \"simulation/Simulation.h\"\n");
+  WriteFile(root / "engine/Engine.cpp", "#include \"world/core/CA.h\"\n");
+  WriteFile(root / "engine/Exit.cpp", "#include \"simulation/Simulation.h\"\n");
+  WriteFile(root / "main.cpp", "#include \"simulation/Simulation.h\"\n");
+
+  std::vector<std::string> findings = FindUpwardIncludes(root);
+  std::sort(findings.begin(), findings.end());
+  EXPECT_EQ(findings, (std::vector<std::string>{"console/Stat.cpp:1: ../simulation/Simulation.h",
+                                                "engine/Exit.cpp:1: simulation/Simulation.h",
+                                                "screenplay/Runner.cpp:2: simulation/Simulation.h",
+                                                "ui/mapdialog/Dialog.cpp:2: simulation/Simulation.h"}));
 }
 
 TEST(LayerBoundary, PlantedIncludesOfTheRootAndTheSubsystemsAreFound) {

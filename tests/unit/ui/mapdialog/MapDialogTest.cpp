@@ -97,7 +97,8 @@ class MapDialog : public ::testing::Test {
   ScopedWorkingDirectory folder_{"tn-mapdialog"};
   std::unique_ptr<Map> map_ = std::make_unique<Map>();
   std::unique_ptr<Simulation> ca_ = std::make_unique<Simulation>();
-  MapDialogPanel dialog_;
+  // The program's engine asks the simulation whether the current map was read whole.
+  MapDialogPanel dialog_{{{}, {}, [this] { return ca_->lastStateLoadFailed(); }}};
 };
 
 TEST_F(MapDialog, OpensFreshWithTheCurrentMapSelectedAndShown) {
