@@ -30,6 +30,7 @@
 #include "world/dirt/DirtSection.h"
 #include "world/dirt/transport/DirtTransportPass.h"
 #include "world/flow/displacement/DisplacementPass.h"
+#include "world/flow/head/HeadPass.h"
 #include "world/flow/HeadKernels.h"
 #include "world/flow/RoundingLog.h"
 #include "world/pumps/Pump.h"
@@ -79,12 +80,9 @@ struct WaterCoreFields {
   std::vector<int32_t> confinedTopRow;  // width
   CellGrid<float> cellHead;             // of this tick's marked cells, for the face fluxes
   CellGrid<float> cellConductance;
-  tn::CacheLineVector<float> rowWeightAbove[2];  // width each
-  tn::CacheLineVector<float> rowCellsAbove[2];   // width each
   std::atomic<double> headTimeAverage{0.0};  // ms; water thread writes, the console reads
   // Which thread does which work in the tick: pieces of the marked chunks, batches, bands.
   tn::TickScheduler scheduler;
-  tn::ColumnBands headBands;  // the head's bands of chunk columns
   std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
   std::vector<int32_t> fluxRoundingStart;  // per marked piece: its first slot in fluxRounding
   tn::ColumnBands cellBands;               // the cells phase's bands of chunk columns
@@ -165,6 +163,7 @@ struct WaterCoreFields {
   Map* world = nullptr;  // the map the grid was sized to
 
   // ==== the passes of the tick, each with its own scratch ==========================================
+  tn::HeadPass headPass;
   tn::DisplacementPass displacement;
   tn::DirtTransportPass dirtTransport;
   tn::BiologyPass biologyPass;
@@ -362,11 +361,8 @@ class WaterCore : private WaterCoreFields {
   void cellsPhase();
   // The displacement of the tick (world/flow/displacement): its drops wait in fallenWater.
   void displaceFromSolidCells();
-  // Inner steps of the head, the horizontal flow and the cells phase that the tests check one by one:
-  // the column pass of one row, the wide-surface test, applying a row's face fluxes, a row of cells.
-  void headColumnRow(int y, int x0, int x1);
-  bool isWideSurface(int x, int y) const;
-  bool isWideSurfaceNearEdge(int x, int y) const;
+  // Inner steps of the horizontal flow and the cells phase that the tests check one by one: applying a
+  // row's face fluxes, a row of cells.
   void applyHorizontalFluxes(int y, int x0, int x1, double& rounding);
   template <bool Boundary>
   void cellRow(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
@@ -510,25 +506,12 @@ class WaterCore : private WaterCoreFields {
   void bookMove(int fromX, int fromY, int toX, int toY, float amount);
   void updateChunk(int chunk);
   bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
-  // Head: the bands' column and row passes, the row pass of one row and its confined cells.
-  void headColumnBand(int firstColumn, int endColumn);
-  void headRowBand(int firstColumn, int endColumn);
-  // Whether a cell of column x may be confined in this tick (a confined cell's relaxation reads its
-  // neighbours in the row, so no band of the head starts beside one).
-  bool mayBeConfinedInThisTick(int x) const;
-  void headRowPass(int y, int x0, int x1, float rowHeadOut[], float rowConductanceOut[]);
-  void relaxConfinedRow(const tn::HeadRow& row);
-  void relaxConfinedCell(int x, const tn::HeadRow& row);
   // Horizontal flow: the face fluxes of one piece of the marked chunks (the rounding of its rows goes
   // to slots), one row of a run and its parts, the probes of the edges of inactive chunks.
   void fluxPiece(const tn::MarkedPiece& piece, double* roundingSlots);
   void horizontalRow(int y, int x0, int x1, double& rounding);
   void fluxCandidates(int y, int b, int x1, float out[16]);
   void limitFluxes(int y, int b, int x1, const float candidate[16]);
-  void downwardFluxForRow(int y, int x0, int x1, float out[]);
-  void downwardFluxRow(int y, int x0, int x1, float out[]);
-  void downwardFluxBoundaryRow(int y, int x0, int x1, float out[]);
-  void settleConfinedCells(int y, int x0, int x1, float out[]);
   void bookHorizontalFluxes(int y, int x0, int x1);
   void addDirtFlowSums(int y, int x0, int x1);
   void probeInactiveEdgesOf(const tn::MarkedPiece& piece);

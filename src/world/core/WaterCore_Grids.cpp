@@ -28,10 +28,7 @@ void WaterCore::allocate(Map& map) {
   calmSnapshot.allocate(width, height);
 
   confinedTopRow.assign(size_t(width), 0);
-  for (int i = 0; i < 2; ++i) {
-    rowWeightAbove[i].assign(size_t(width), 0.0f);
-    rowCellsAbove[i].assign(size_t(width), 0.0f);
-  }
+  headPass.allocate(width);
 
   chunksPerRow = (width + ChunkSize - 1) / ChunkSize;
   chunkRows = (height + ChunkSize - 1) / ChunkSize;

@@ -95,3 +95,5 @@ void WaterCore::borderPhase() {
 }
 
 void WaterCore::displaceFromSolidCells() { displacement.run(*this, scheduler); }
+
+void WaterCore::computeHead() { headPass.run(*this, scheduler); }

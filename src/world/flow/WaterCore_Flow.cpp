@@ -1,4 +1,4 @@
-// The horizontal phase: downward moves, face fluxes with momentum and limiter, and the edge probe.
+// The horizontal phase: face fluxes with momentum and limiter, and the edge probe.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -69,89 +69,6 @@ __attribute__((target("avx2"))) int ApplyFacesWide(const float* flux, float* nex
 }
 
 }  // namespace
-
-void WaterCore::downwardFluxForRow(int y, int x0, int x1, float out[]) {
-  if (y + 1 < height && (y + 1) % ChunkSize != 0) {
-    downwardFluxRow(y, x0, x1, out);
-  } else {
-    downwardFluxBoundaryRow(y, x0, x1, out);
-  }
-}
-
-void WaterCore::downwardFluxRow(int y, int x0, int x1, float out[]) {
-  const float cap = currentTickInputs.moveCap;
-  const float* m = cellMass[y];
-  const float* mb = cellMass[y + 1];
-  const uint8_t* kind = cellKindSnapshot[y];
-  const uint8_t* kindBelow = cellKindSnapshot[y + 1];
-  const bool wideLanes = WideLanes();
-  for (int b = x0; b < x1; b += ChunkSize) {
-    const int bEnd = std::min(b + ChunkSize, x1);
-    if (bEnd - b == ChunkSize) {
-      if (AllZero(m + b, ChunkSize)) {
-        std::memset(out + b, 0, ChunkSize * sizeof(float));
-      } else if (wideLanes) {
-        SettleBlock8(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
-      } else {
-        SettleBlock(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
-      }
-      continue;
-    }
-    for (int x = b; x < bEnd; ++x) out[x] = SettleCell(m[x], mb[x], kind[x] != 0, kindBelow[x] != 0, cap);
-  }
-  settleConfinedCells(y, x0, x1, out);
-}
-
-void WaterCore::downwardFluxBoundaryRow(int y, int x0, int x1, float out[]) {
-  if (y + 1 >= height) {
-    std::memset(out + x0, 0, size_t(x1 - x0) * sizeof(float));
-    return;
-  }
-  const float cap = currentTickInputs.moveCap;
-  const float* m = cellMass[y];
-  const float* mb = cellMass[y + 1];
-  const uint8_t* kind = cellKindSnapshot[y];
-  const uint8_t* kindBelow = cellKindSnapshot[y + 1];
-  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(chunksPerRow);
-  const bool wideLanes = WideLanes();
-  for (int b = x0; b < x1; b += ChunkSize) {
-    const int bEnd = std::min(b + ChunkSize, x1);
-    // Water does not sink into a chunk that is not simulated in this tick.
-    if (!chunkActive[chunkRowBelow + size_t(b / ChunkSize)] || AllZero(m + b, bEnd - b)) {
-      std::memset(out + b, 0, size_t(bEnd - b) * sizeof(float));
-      continue;
-    }
-    if (bEnd - b == ChunkSize && wideLanes) {
-      SettleBlock8(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
-      continue;
-    }
-    if (bEnd - b == ChunkSize) {
-      SettleBlock(m + b, mb + b, kind + b, kindBelow + b, cap, out + b);
-      continue;
-    }
-    for (int x = b; x < bEnd; ++x) out[x] = SettleCell(m[x], mb[x], kind[x] != 0, kindBelow[x] != 0, cap);
-  }
-  settleConfinedCells(y, x0, x1, out);
-}
-
-void WaterCore::settleConfinedCells(int y, int x0, int x1, float out[]) {
-  // The flags are those the head pass left in the last tick: this row's head pass runs later.
-  const uint8_t* confined = confinedFlags[y];
-  if (y + 1 >= height || AllZeroBytes(confined + x0, x1 - x0)) return;
-  const float cap = currentTickInputs.moveCap;
-  const float* m = cellMass[y];
-  const float* mb = cellMass[y + 1];
-  const bool boundary = (y + 1) % ChunkSize == 0;
-  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(chunksPerRow);
-  for (int x = x0; x < x1; ++x) {
-    if (!confined[x] || cellKindSnapshot[y][x]) continue;
-    if (boundary && !chunkActive[chunkRowBelow + size_t(x / ChunkSize)]) continue;
-    if (cellKindSnapshot[y + 1][x] || mb[x] < kWetMass) continue;
-    // Water in a confined channel shares evenly with the cell below instead of compressing it.
-    const float room = DampedRoom(EvenShare(m[x] + mb[x]) - mb[x]);
-    out[x] = Min(Min(m[x], cap), room);
-  }
-}
 
 void WaterCore::horizontalPhase() {
   // Every row of every run gets a rounding slot, in the order the rows are listed; the pieces list

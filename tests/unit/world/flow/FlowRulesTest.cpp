@@ -6,6 +6,7 @@
 #include "FlowWorld.h"
 #include "world/flow/HeadKernels.h"
 #include "world/flow/HorizontalFlowKernels.h"
+#include "world/flow/head/HeadPass.h"
 #include "StateAccess.h"
 
 using tn::test::CoreOf;
@@ -196,7 +197,8 @@ TEST(HeadComputation, WideSurfaceTestsAgreeOnRandomRows) {
     for (size_t c = 0; c < CoreOf(ca.core).chunkActive.size(); ++c)
       CoreOf(ca.core).chunkActive[c] = u(rng) < 0.5f ? 1 : 0;
     for (int x = 0; x < ca.core.gridWidth(); ++x)
-      ASSERT_EQ(ca.core.isWideSurface(x, 3), ca.core.isWideSurfaceNearEdge(x, 3)) << "round " << round << " x " << x;
+      ASSERT_EQ(tn::HeadPass::isWideSurface(ca.core, x, 3), tn::HeadPass::isWideSurfaceNearEdge(ca.core, x, 3))
+          << "round " << round << " x " << x;
   }
 }
 
@@ -221,13 +223,13 @@ TEST(HeadComputation, ColumnPassContinuesChainsAsTheOneCellRuleOnRandomRows) {
     }
     for (size_t c = 0; c < CoreOf(ca.core).chunkActive.size(); ++c)
       CoreOf(ca.core).chunkActive[c] = u(rng) < 0.5f ? 1 : 0;
-    ca.core.headColumnRow(3, 0, ca.core.gridWidth());
+    tn::HeadPass::columnRow(ca.core, 3, 0, ca.core.gridWidth());
     for (int x = 0; x < ca.core.gridWidth(); ++x) {
       float count, compression;
       HeadColumnCell(CoreOf(ca.core).cellMass[3][x], CoreOf(ca.core).cellMass[4][x], CoreOf(ca.core).cellsBelow[4][x],
                      CoreOf(ca.core).compressionBelow[4][x], CoreOf(ca.core).cellKindSnapshot[3][x] != 0,
                      CoreOf(ca.core).cellKindSnapshot[4][x] != 0, count, compression,
-                     [&] { return ca.core.isWideSurfaceNearEdge(x, 3); });
+                     [&] { return tn::HeadPass::isWideSurfaceNearEdge(ca.core, x, 3); });
       ASSERT_EQ(CoreOf(ca.core).cellsBelow[3][x], count) << "round " << round << " x " << x;
       ASSERT_EQ(CoreOf(ca.core).compressionBelow[3][x], compression) << "round " << round << " x " << x;
       continued += CoreOf(ca.core).cellMass[3][x] < 0.99f && count > 0.0f;
