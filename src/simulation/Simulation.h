@@ -201,10 +201,9 @@ class Simulation final : public CA {
   void syncFungusSeedTiles();
   bool isFreeSoilTile(int tileX, int tileY) const;
   int32_t pickFungusKind(bool shaded);
-  // Animals: the world their tick sees besides the cells, the fish's breaths, where dirt falls.
+  // Animals: the world their tick sees besides the cells, the fish's breaths.
   tn::AnimalSurroundings animalSurroundings();
   void listFishBreaths(std::vector<FishBreath>& out) const;
-  bool droppingsCell(const Animal& animal, int& column, int& row) const;
   // Checks what the section readers leave to the blob reader: records pointing at tiles or cells of
   // the map, and amounts of water that cannot be negative.
   bool storedRecordsInRange() const;

@@ -8,6 +8,7 @@
 #include "world/dirt/DirtRecords.h"
 #include "animals/AnimalArrival.h"
 #include "animals/AnimalBehaviours.h"
+#include "animals/AnimalDirt.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalLife.h"
 #include "animals/AnimalPlacing.h"
@@ -87,47 +88,20 @@ double Simulation::fishGrazingLevel(int x, int y) const {
 }
 
 void Simulation::wakeDrinkingCells() {
-  for (const Animal& a : animals.members()) {
-    if (a.state == AnimalDrink && !a.drinkSnow && a.drinkX >= 0 && a.drinkY >= 0) core.rearmChunk(a.drinkX, a.drinkY);
-    if (a.kind != AnimalFish || a.dead || a.water >= a.waterNeed()) continue;
-    if (a.x >= 0.0 && a.y >= 0.0 && a.x < double(core.gridWidth()) && a.y < double(core.gridHeight()))
-      core.rearmChunk(int(a.x), int(a.y));
-  }
-}
-
-bool Simulation::droppingsCell(const Animal& animal, int& column, int& row) const {
-  if (animal.state == AnimalDrink && !animal.drinkSnow && core.cellInGrid(animal.drinkX, animal.drinkY) &&
-      core.masses()[animal.drinkY][animal.drinkX] >= WaterCore::WetThreshold) {
-    column = animal.drinkX;
-    row = animal.drinkY;
-    return true;
-  }
-  if (!std::isfinite(animal.x) || !std::isfinite(animal.y)) return false;
-  const double fx = std::floor(animal.x), fy = std::floor(animal.y);
-  if (fx < 0 || fy < 0 || fx >= core.gridWidth() || fy >= core.gridHeight()) return false;
-  const int x = int(fx);
-  for (int y = int(fy); y >= int(fy) - 1 && y >= 0; --y) {
-    if (core.kinds()[y][x] == 0 && core.masses()[y][x] >= WaterCore::WetThreshold) {
-      column = x;
-      row = y;
-      return true;
-    }
-  }
-  return false;
+  tn::SimCells cells(core);
+  tn::WakeDrinkingCells(cells, animals.members());
 }
 
 void Simulation::animalDroppings(const Animal& animal, double dt) {
-  int column = 0, row = 0;
-  if (droppingsCell(animal, column, row))
-    core.addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.2 * dt / DayUnits, DirtFromDung);
+  const tn::SimCells cells(core);
+  const tn::AnimalDirt dirt = tn::DroppingsDirt(cells, animal, dt);
+  if (dirt.falls) core.addDirtFromSource(dirt.column, dirt.row, DirtOrganic, dirt.organic, DirtFromDung);
 }
 
 void Simulation::animalCarcass(const Animal& animal, AnimalCounter cause) {
-  // An emigrant and an eaten animal leave no carcass.
-  if (cause == AnimalCounter::Emigrated || cause == AnimalCounter::Eaten) return;
-  int column = 0, row = 0;
-  if (droppingsCell(animal, column, row))
-    core.addDirtFromSource(column, row, DirtOrganic, Animal::waterNeed(animal.kind, animal.variant, animal.age) * 0.4, DirtFromCarcasses);
+  const tn::SimCells cells(core);
+  const tn::AnimalDirt dirt = tn::CarcassDirt(cells, animal, cause);
+  if (dirt.falls) core.addDirtFromSource(dirt.column, dirt.row, DirtOrganic, dirt.organic, DirtFromCarcasses);
 }
 
 void Simulation::listFishBreaths(std::vector<FishBreath>& out) const {
