@@ -136,7 +136,7 @@ void BuildDefaultLandscape(Map& map, Simulation& ca) {
   const struct {
     int col;
     TileKind kind;
-  } seeds[] = {{2, TileSeedDeciduous}, {48, TileSeedBush}, {80, TileSeedFlower}, {119, TileSeedConifer},
+  } seeds[] = {{2, TileSeedDeciduous}, {48, TileSeedBush}, {80, TileSeedFlower}, {149, TileSeedConifer},
                {93, TileSeed},          {61, TileFungusSeed}};
   for (const auto& seed : seeds) map.putTile(seed.col, DefaultLandscapeSurface(seed.col) - 1, seed.kind, 0);
 

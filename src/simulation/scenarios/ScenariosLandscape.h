@@ -30,17 +30,20 @@ struct DefaultLandscapeLayout {
     int lipColumn() const { return last + 1; }
     int shaftColumn() const { return last + 2; }
   };
-  static constexpr Pond Ponds[2] = {{51, 53, 30}, {126, 131, 30}};
+  static constexpr Pond Ponds[2] = {{51, 53, 30}, {156, 161, 30}};
   // The meadow between the ponds: a low dome, highest in its middle, so that its rain runs to the ponds
-  // and no hollow without an outlet is left on it.
-  static constexpr int MeadowFirst = 56, MeadowLast = 125, MeadowTopRow = 25;
+  // and no hollow without an outlet is left on it. It is a hundred columns wide: the hares, rabbits and
+  // deer graze its tiles down over winter, and on seventy the young hares were eaten or starved and
+  // none were born from the second year on. Its earth takes the place of the hills' first columns, so
+  // the surface earth the walkers count (and with it the foxes' room) stays as it was.
+  static constexpr int MeadowFirst = 56, MeadowLast = 155, MeadowTopRow = 25;
   // The lake's outlet: a shaft in its right bank, open down to the world's floor, and the shaft's far
   // wall, which stands above the lip so that what spills over falls down the shaft and not onto the hills.
   static constexpr int OverflowColumn = 46;
   static constexpr int OverflowWallTopRow = 26;
   // The meadow, moist and watered by the rain of the sun's clouds, ends here; beyond lie hills with one row
   // of earth over their rock, whose hollows drain through sinkholes.
-  static constexpr int MeadowLastColumn = 134;
+  static constexpr int MeadowLastColumn = 164;
   // The hills carry their row of earth up to this column and are bare rock beyond, draining through the
   // same sinkholes. The walkers' room is counted over all surface earth: with earth over every hill the
   // foxes bred to seven on a meadow that feeds about three and ate the hares as fast as they were born;
