@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
   SimulationKeeping keeping;
   auto engine = std::make_unique<TarnvelEngine>(g_simulation, &keeping);
   g_engine = engine.get();
+  g_commandHost = &engine->commandHost;
   engine->fullscreenWanted = plan.fullscreenWanted;
   if (!plan.mapPath.empty()) engine->mapPath = plan.mapPath;
   engine->startDirectory = environment.workingDir.string();
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
 
   int status = RunEngine(*engine);
   if (status == kExitPassed && engine->exitSaveFailed) status = kExitFailed;
+  g_commandHost = nullptr;
   engine.reset();
   g_engine = nullptr;
   CloseMediaSystems();

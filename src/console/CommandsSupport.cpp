@@ -1,4 +1,4 @@
-// Number readers, line printing and clock words shared by the console commands.
+// Number readers, line printing and clock words shared by the console commands; their host.
 #include "console/CommandsSupport.h"
 
 #include <algorithm>
@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <limits>
 
+#include "console/CommandHost.h"
 #include "console/ConsoleBuffer.h"
 #include "world/core/TimeUnits.h"
+
+CommandHost* g_commandHost = nullptr;
 
 namespace tn {
 

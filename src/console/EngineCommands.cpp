@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/TarnvelEngine.h"
+#include "console/CommandHost.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
 #include "console/FileAccess.h"
 #include "ui/plugin/Plugin.h"
+#include "ui/sound/AmbientWaterSound.h"
+#include "ui/window/SaveScreenshot.h"
 #include "ui/window/ScreenshotPath.h"
 #include "util/Canvas.h"
 
@@ -22,8 +24,8 @@ CommandResult CommandPlain(CommandCall& call) {
 }
 
 CommandResult CommandSound(CommandCall& call) {
-  if (!g_engine) return CommandResult::GoOn;
-  AmbientWaterSound& sound = g_engine->ambientSound;
+  if (!g_commandHost) return CommandResult::GoOn;
+  AmbientWaterSound& sound = g_commandHost->waterSound();
   if (call.count() >= 2) {
     const std::string& how = call.words[1];
     if (how == "on") {
@@ -42,12 +44,12 @@ CommandResult CommandSound(CommandCall& call) {
   }
   call.console().print("Water sound: %s, volume %d%%, loop %.2f, %d drops played%s", sound.enabled ? "on" : "off",
                        int(std::lround(sound.volume * 100.0)), sound.loopLevel, int(sound.dropsPlayed),
-                       g_engine->soundAvailable ? "" : " (no audio device)");
+                       g_commandHost->soundAvailable() ? "" : " (no audio device)");
   return CommandResult::GoOn;
 }
 
 CommandResult CommandScreenshot(CommandCall& call) {
-  if (!g_engine) return CommandResult::GoOn;
+  if (!g_commandHost) return CommandResult::GoOn;
   const std::string path = call.count() >= 2 ? call.words[1] : ScreenshotPath();
   // The folder is resolved once, now, and the picture is written into it at the frame: a folder of the
   // path replaced by a link meanwhile changes nothing.
@@ -59,8 +61,7 @@ CommandResult CommandScreenshot(CommandCall& call) {
     call.console().print("Can't take a screenshot into '%s': %s", path.c_str(), refused.c_str());
     return CommandResult::GoOn;
   }
-  g_engine->screenshotPath = path;
-  g_engine->screenshotFolder = std::move(folder);
-  call.console().print("Screenshot: %s (next frame)", g_engine->screenshotPath.c_str());
+  g_commandHost->takeScreenshot(path, std::move(folder));
+  call.console().print("Screenshot: %s (next frame)", path.c_str());
   return CommandResult::GoOn;
 }

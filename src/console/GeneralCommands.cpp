@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "console/CommandHost.h"
 #include "console/ConsoleCommands.h"
 #include "console/FileAccess.h"
 #include "console/LuaHook.h"
-#include "engine/KeyTable.h"
-#include "engine/TarnvelEngine.h"
 #include "util/RegularFile.h"
 
 namespace {
@@ -39,7 +38,9 @@ CommandResult CommandHelp(CommandCall& call) {
     console.print("help (key|cmd)");
   } else if (words.size() == 2 && MatchesAlias(words[1], {"key", "k"})) {
     console.print("%s", "");
-    for (const std::string& line : KeyHelpLines(ProgramKeyTable())) console.print("%s", line.c_str());
+    if (g_commandHost) {
+      for (const std::string& line : g_commandHost->keyHelpLines()) console.print("%s", line.c_str());
+    }
   } else if (words.size() == 2 && MatchesAlias(words[1], {"cmd", "c"})) {
     PrintBlock(console, kCommandHelp);
   } else if (words.size() == 2) {
@@ -55,7 +56,7 @@ CommandResult CommandHelp(CommandCall& call) {
   return CommandResult::GoOn;
 }
 
-std::string ShutdownReply() { return g_engine ? g_engine->saveForShutdown() : "Tarnvel shutdown. Bye!"; }
+std::string ShutdownReply() { return g_commandHost ? g_commandHost->saveForShutdown() : "Tarnvel shutdown. Bye!"; }
 
 CommandResult CommandShutdown(CommandCall& call) {
   call.console().print("%s", ShutdownReply().c_str());

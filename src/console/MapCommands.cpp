@@ -3,11 +3,11 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include "world/core/CA.h"
 #include "world/map/Map.h"
-#include "engine/PassGate.h"
-#include "engine/TarnvelEngine.h"
+#include "console/CommandHost.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
 #include "console/FileAccess.h"
@@ -33,7 +33,7 @@ void SetConsoleHeight(CommandCall& call) {
     return;
   }
   console.setHeight(lines);
-  if (g_engine) g_engine->layoutLabels();
+  if (g_commandHost) g_commandHost->layoutLabels();
   console.show();
   console.print("Setting console-height to %d lines", lines);
 }
@@ -58,7 +58,7 @@ void SetField(CommandCall& call) {
   }
   const bool withLayer = words.size() >= 6;
   const std::size_t first = withLayer ? 3 : 2;
-  const int32_t layer = withLayer ? WordToInt(words[2]) : g_currentLayer;
+  const int32_t layer = withLayer ? WordToInt(words[2]) : g_commandHost ? g_commandHost->currentLayer() : 0;
   const int32_t x = WordToInt(words[first]);
   const int32_t y = WordToInt(words[first + 1]);
   const int32_t kind = WordToInt(words[first + 2]);
@@ -126,20 +126,30 @@ bool PathExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(path, error);
 }
 
+// Runs work with the refresh painting paused (without a host no painting runs).
+void RefreshPausedFor(const std::function<void()>& work) {
+  if (g_commandHost) {
+    g_commandHost->whileRefreshPaused(work);
+  } else {
+    work();
+  }
+}
+
 // Loads with the refresh painting paused: the load resizes and rewrites what the painter reads.
 bool LoadMapPaused(const std::string& path) {
-  const RefreshPaused paused;
-  return g_ca->loadMap(path);
+  bool loaded = false;
+  RefreshPausedFor([&] { loaded = g_ca->loadMap(path); });
+  return loaded;
 }
 
 // The reply to a load of something that exists at the path.
 void ReportLoad(CommandCall& call, const std::string& path, bool loaded, const char* verb) {
   if (g_world && g_world->loadStatus == MapFileStatus::Refused) {
     call.console().print("Can't load '%s': %s", path.c_str(), g_world->fileProblem.c_str());
-    if (g_engine && g_world->fileProblem == kMapInUseReason) g_engine->showMapInUse(path);
+    if (g_commandHost && g_world->fileProblem == kMapInUseReason) g_commandHost->showMapInUse(path);
     return;
   }
-  if (g_engine) g_engine->updateWindowTitle();
+  if (g_commandHost) g_commandHost->updateWindowTitle();
   ReportLoaded(call.console(), loaded, verb);
 }
 
@@ -152,22 +162,19 @@ CommandResult CommandSet(CommandCall& call) {
   if (words.size() == 3 && MatchesAlias(what, {"console", "c"})) {
     SetConsoleHeight(call);
   } else if (words.size() == 3 && MatchesAlias(what, {"raster", "r"})) {
-    if (g_engine) SetSwitch(call, g_engine->showGrid, "Raster");
+    if (g_commandHost) SetSwitch(call, g_commandHost->gridSwitch(CommandHost::Grid::Tiles), "Raster");
   } else if (words.size() == 3 && MatchesAlias(what, {"craster", "cr"})) {
-    if (g_engine) SetSwitch(call, g_engine->showCellGrid, "CRaster");
+    if (g_commandHost) SetSwitch(call, g_commandHost->gridSwitch(CommandHost::Grid::Cells), "CRaster");
   } else if (words.size() >= 5 && MatchesAlias(what, {"field", "f"})) {
     SetField(call);
   }
   return CommandResult::GoOn;
 }
 
-CommandResult CommandClear(CommandCall& call) {
-  const CommandWords& words = call.words;
-  ConsoleBuffer& console = call.console();
-  if (!g_world) return CommandResult::GoOn;
-  Map& map = *g_world;
-  // Clearing rewrites the tiles, cell kinds and water the painter reads.
-  const RefreshPaused paused;
+namespace {
+
+// "clear all", "clear layer <n>" and "clear ca <0|1>" on the map; other words change nothing.
+void ClearMap(const CommandWords& words, ConsoleBuffer& console, Map& map) {
   if (words.size() == 2 && words[1] == "all") {
     for (auto& layer : map.layers) std::fill(layer.begin(), layer.end(), uint16_t(TileEmpty));
     std::fill(map.cellKind.begin(), map.cellKind.end(), uint8_t(0));
@@ -178,7 +185,7 @@ CommandResult CommandClear(CommandCall& call) {
     const int32_t layer = WordToInt(words[2]);
     if (!Map::isLayer(layer)) {
       console.print("Invalid layer (valid: 0-%d)", kLastLayer);
-      return CommandResult::GoOn;
+      return;
     }
     console.print("Clearing layer %d", layer);
     std::fill(map.layers[layer].begin(), map.layers[layer].end(), uint16_t(TileEmpty));
@@ -187,7 +194,7 @@ CommandResult CommandClear(CommandCall& call) {
     const int32_t which = WordToInt(words[2]);
     if (which != 0 && which != 1) {
       console.print("Invalid CA (valid: 0-1)");
-      return CommandResult::GoOn;
+      return;
     }
     console.print("Clearing CA %d", which);
     if (which == 0) {
@@ -197,6 +204,14 @@ CommandResult CommandClear(CommandCall& call) {
       g_ca->resetWater(false);
     }
   }
+}
+
+}  // namespace
+
+CommandResult CommandClear(CommandCall& call) {
+  if (!g_world) return CommandResult::GoOn;
+  // Clearing rewrites the tiles, cell kinds and water the painter reads.
+  RefreshPausedFor([&] { ClearMap(call.words, call.console(), *g_world); });
   return CommandResult::GoOn;
 }
 
@@ -247,7 +262,7 @@ CommandResult CommandSave(CommandCall& call) {
     call.console().print("Can't save '%s': %s", path.c_str(), why.empty() ? "no map" : why.c_str());
     return CommandResult::GoOn;
   }
-  if (g_engine) g_engine->updateWindowTitle();
+  if (g_commandHost) g_commandHost->updateWindowTitle();
   call.console().print("'%s' saved", CurrentDisplayName().c_str());
   return CommandResult::GoOn;
 }

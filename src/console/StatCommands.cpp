@@ -6,14 +6,12 @@
 #include "animals/AnimalCounters.h"
 #include "world/core/CA.h"
 #include "world/map/Map.h"
-#include "engine/TarnvelEngine.h"
+#include "console/CommandHost.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
-#include "ui/paint/RenderSnapshot.h"
 #include "world/dirt/DirtBalance.h"
 #include "world/state/WaterStatistics.h"
 #include "world/state/WaterStatisticsWatchdog.h"
-#include "ui/paint/MapScene.h"
 
 namespace {
 
@@ -179,11 +177,13 @@ CommandResult CommandStatWater(CommandCall& call) {
 CommandResult CommandStatDraw(CommandCall& call) {
   int kept = 0, built = 0, waiting = 0;
   g_ca->plantImageStats(kept, built, waiting);
-  const double interval = g_refreshStats.intervalMicros.load();
+  // Without a host no pass ran and no view was drawn.
+  const RefreshFigures figures = g_commandHost ? g_commandHost->refreshFigures() : RefreshFigures{};
+  const double interval = figures.intervalMicros;
   call.console().print(
       "Cell layer: %d frames, %.1f ms between frames (%.1f fps), drawing %.1f ms (cells %.1f ms), view %dx%d",
-      int(g_refreshStats.passCount.load()), interval / 1000.0, interval > 0.0 ? 1000000.0 / interval : 0.0,
-      g_refreshStats.passMicros.load() / 1000.0, g_refreshStats.cellsMicros.load() / 1000.0, g_drawWidth, g_drawHeight);
+      int(figures.passCount), interval / 1000.0, interval > 0.0 ? 1000000.0 / interval : 0.0,
+      figures.passMicros / 1000.0, figures.cellsMicros / 1000.0, figures.drawWidth, figures.drawHeight);
   call.console().print("Plant images: %d kept, %d built, %d waiting", kept, built, waiting);
   return CommandResult::GoOn;
 }
@@ -191,11 +191,12 @@ CommandResult CommandStatDraw(CommandCall& call) {
 CommandResult CommandStat(CommandCall& call) {
   ConsoleBuffer& console = call.console();
   console.print("%s", "");
-  console.print("Pixel-Offset:%d/%d  Current-Layer:%d", g_world ? g_mapScene.viewX : 0, g_world ? g_mapScene.viewY : 0,
-                g_currentLayer);
-  if (g_engine) {
-    console.print("TileCursor:%s  DrawMapMask:%s  DrawRaster:%s  DrawSpriteMask:%s", OnOff(g_engine->showToolPreview),
-                  OnOff(g_engine->showLayerOverlay), OnOff(g_engine->showGrid), OnOff(g_engine->showSpriteMask));
+  const ViewFigures view = g_commandHost ? g_commandHost->viewFigures() : ViewFigures{};
+  console.print("Pixel-Offset:%d/%d  Current-Layer:%d", view.viewX, view.viewY,
+                g_commandHost ? g_commandHost->currentLayer() : 0);
+  if (g_commandHost) {
+    console.print("TileCursor:%s  DrawMapMask:%s  DrawRaster:%s  DrawSpriteMask:%s", OnOff(view.toolPreview),
+                  OnOff(view.layerOverlay), OnOff(view.grid), OnOff(view.spriteMask));
   }
   return CommandResult::GoOn;
 }

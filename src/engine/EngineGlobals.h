@@ -8,8 +8,8 @@
 struct SDL_Window;
 class TarnvelEngine;
 
-// The console's command handlers (fixed signature of the command table) and the threads' SDL entry
-// points reach the running engine's switches through it; created by the program entry.
+// The threads' SDL entry points reach the running engine's switches through it; created by the
+// program entry. The console's commands reach the engine through g_commandHost instead.
 extern TarnvelEngine* g_engine;
 // The screenplay runner and CloseMediaSystems (after the engine is gone) reach the window; set by init.
 extern SDL_Window* g_window;
@@ -26,11 +26,6 @@ extern int32_t g_drawHeight;
 extern int32_t g_bufferWidth;
 extern int32_t g_bufferHeight;
 
-// Layer 0..3 that tools and keys act on: the console's map and stat commands read and set it, also
-// in their tests without an engine.
+// Layer 0..3 that tools and keys act on: the keys set it, the tools and the painter read it, the
+// console's commands through the engine's CommandHost; tests set it without a window.
 extern int32_t g_currentLayer;
-
-struct CanvasCallbacks;
-// The plug-in's C drawing functions: handed to the plug-in by pointer and called by the console's
-// "plain"; filled by init.
-extern CanvasCallbacks g_canvasCallbacks;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineCommandHost.h"
 #include "engine/EngineGlobals.h"
 #include "engine/FrameLoopState.h"
 #include "engine/ScreenTextures.h"
@@ -137,6 +138,8 @@ class TarnvelEngine {
   DemoRunner* demoRunner = nullptr;  // not owned
   // The map of this run could not be written at the end: the program ends with status 1.
   bool exitSaveFailed = false;
+  // What the console commands ask of this engine; the program entry hands it to them (g_commandHost).
+  EngineCommandHost commandHost{*this};
 
  private:
   std::unique_ptr<Map> map_;  // the map of this run; init points g_world at it

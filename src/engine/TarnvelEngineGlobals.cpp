@@ -17,8 +17,6 @@ int32_t g_bufferHeight = 0;
 
 int32_t g_currentLayer = 0;
 
-CanvasCallbacks g_canvasCallbacks{nullptr, nullptr};
-
 namespace {
 // The render mutex lives from before the program entry until process exit.
 struct RenderMutexOwner {

@@ -25,6 +25,10 @@ std::string PlainPluginPath();
 // The exported object's name.
 constexpr const char* PluginSymbol = "plugin";
 
+// The plug-in's C drawing functions: handed to the plug-in by pointer and called by the console's
+// "plain"; filled by the engine's init.
+extern CanvasCallbacks g_canvasCallbacks;
+
 // The plug-in found at start, attached once; it keeps its library loaded until the process ends.
 extern std::shared_ptr<PluginApi> g_plugin;
 

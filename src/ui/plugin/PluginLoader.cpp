@@ -13,10 +13,12 @@
 #include <exception>
 
 #include "platform/Platform.h"
+#include "util/Canvas.h"
 #include "util/FileFunctions.h"
 #include "util/RegularFile.h"
 
 std::shared_ptr<PluginApi> g_plugin;
+CanvasCallbacks g_canvasCallbacks{nullptr, nullptr};
 
 std::string PlainPluginPath() { return std::string("plugins/plugin_plain") + PluginSuffix(); }
 

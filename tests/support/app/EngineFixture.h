@@ -28,11 +28,13 @@ class RunningEngine : public ::testing::Test {
     g_windowHeight = height;
     engine_ = std::make_unique<TarnvelEngine>();
     g_engine = engine_.get();
+    g_commandHost = &engine_->commandHost;
     engine_->windowSize = {width, height};
     engine_->init(width, height, nullptr, 0);
   }
   void TearDown() override {
     engine_.reset();
+    g_commandHost = nullptr;
     g_engine = nullptr;
     CloseMediaSystems();
     inRuntime_.reset();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "console/CmdParser.h"
 #include "console/ConsoleCommands.h"
 #include "console/LuaHook.h"
+#include "console/CommandHost.h"
+#include "engine/KeyTable.h"
 
 namespace {
 
@@ -185,6 +188,27 @@ TEST_F(CmdParserTest, OsExitOnTheScreenEndsTheProgramLikeShutdown) {
   EXPECT_EQ(parser.console().output(), "Unknown command: os.exit()\n");
 }
 
+// A host of the commands that knows the program's key table and nothing else.
+class KeyHelpHost final : public CommandHost {
+ public:
+  int32_t currentLayer() const override { return 0; }
+  RefreshFigures refreshFigures() const override { return {}; }
+  ViewFigures viewFigures() const override { return {}; }
+  bool& gridSwitch(Grid) override { return grid_; }
+  AmbientWaterSound& waterSound() override { std::abort(); }
+  bool soundAvailable() const override { return false; }
+  void takeScreenshot(const std::string&, ScreenshotFolder&&) override {}
+  void updateWindowTitle() override {}
+  void layoutLabels() override {}
+  void showMapInUse(const std::string&) override {}
+  void whileRefreshPaused(const std::function<void()>& work) override { work(); }
+  std::string saveForShutdown() override { return {}; }
+  std::vector<std::string> keyHelpLines() const override { return KeyHelpLines(ProgramKeyTable()); }
+
+ private:
+  bool grid_ = false;
+};
+
 TEST_F(CmdParserTest, HelpTexts) {
   struct Case {
     const char* line;
@@ -214,10 +238,14 @@ TEST_F(CmdParserTest, HelpTexts) {
       {"help key more", "Invalid syntax\n"},
       {"help a b c", "Invalid syntax\n"},
   };
+  // "help key" lists the program's key table, which the engine hands the commands.
+  KeyHelpHost host;
+  g_commandHost = &host;
   for (const Case& c : cases) {
     EXPECT_EQ(parser.interpret(c.line, 0), CommandResult::GoOn) << c.line;
     EXPECT_EQ(parser.console().output(), c.reply) << c.line;
   }
+  g_commandHost = nullptr;
 }
 
 TEST_F(CmdParserTest, DepthAboveTenAbortsWithoutRunningTheLine) {

@@ -1,9 +1,9 @@
 // The lines between the layers: no file of the windowless simulation's folders includes an engine, UI,
-// console or screenplay header, nor a library only the application links; no UI file includes an
-// engine header (the engine holds the window's parts, not the other way round); the application (engine,
-// UI, console, screenplays) reaches the simulation through its interfaces, never its composition root
-// (only the program's entry builds it); the water core
-// (world/) includes nothing of the subsystems (ecology/, animals/) or of the composition root
+// console or screenplay header, nor a library only the application links; no UI or console file
+// includes an engine header (the engine holds the window's parts and hands the commands their host,
+// not the other way round); the application (engine, UI, console, screenplays) reaches the simulation
+// through its interfaces, never its composition root (only the program's entry builds it); the water
+// core (world/) includes nothing of the subsystems (ecology/, animals/) or of the composition root
 // (simulation/), and the subsystems include nothing of the root; a state class's stores header
 // (`...Stores.h`, its passes' way to its private fields) is included only by its own folder and that
 // folder's sub-folders (the animals' birds/, fish/ and walkers/), the water core's
@@ -45,7 +45,7 @@ const std::vector<LayerRule>& LayerRules() {
       {{std::begin(kSimulationFolders), std::end(kSimulationFolders)},
        {std::begin(kApplicationFolders), std::end(kApplicationFolders)},
        &kApplicationLibraries},
-      {{"ui"}, {"engine"}, nullptr},
+      {{"ui", "console"}, {"engine"}, nullptr},
       {{"engine", "ui", "console", "screenplay"}, {"simulation"}, nullptr},
       {{"world"}, {"ecology", "animals", "simulation"}, nullptr},
       {{"ecology", "animals"}, {"simulation"}, nullptr},
@@ -150,11 +150,15 @@ TEST(LayerBoundary, PlantedUpwardIncludesAreFound) {
   WriteFile(root / "engine/Engine.h", "#pragma once\n");
   WriteFile(root / "ui/paint/Painter.cpp", "#include <SDL_mixer.h>\n#include \"ui/Toolbar.h\"\n#include \"engine/Engine.h\"\n");
   WriteFile(root / "ui/hud/Relative.h", "#include \"../../engine/Engine.h\"\n");
+  WriteFile(root / "console/Commands.cpp", "#include \"ui/Toolbar.h\"\n#include \"engine/Engine.h\"\n");
+  WriteFile(root / "console/Relative.cpp", "#include \"../engine/Engine.h\"\n");
   WriteFile(root / "engine/UsesUi.cpp", "#include \"ui/Toolbar.h\"\n");
 
   std::vector<std::string> findings = FindUpwardIncludes(root);
   std::sort(findings.begin(), findings.end());
   EXPECT_EQ(findings, (std::vector<std::string>{"animals/Mixer.cpp:1: SDL_mixer.h",
+                                                "console/Commands.cpp:2: engine/Engine.h",
+                                                "console/Relative.cpp:1: ../engine/Engine.h",
                                                 "ecology/plants/Relative.cpp:1: ../../ui/Toolbar.h",
                                                 "ui/hud/Relative.h:1: ../../engine/Engine.h",
                                                 "ui/paint/Painter.cpp:3: engine/Engine.h",

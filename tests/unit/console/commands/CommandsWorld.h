@@ -15,6 +15,7 @@
 #include "WorkingDirectory.h"
 #include "simulation/Simulation.h"
 #include "console/CmdParser.h"
+#include "console/CommandHost.h"
 #include "ScopedEnv.h"
 #include "console/CommandQueue.h"
 #include "world/pumps/PumpIntake.h"
@@ -42,12 +43,14 @@ class CommandsWorld : public ::testing::Test {
     g_ca = ca.get();
     g_world = map.get();
     g_engine = engine.get();
+    g_commandHost = &engine->commandHost;
   }
 
   void TearDown() override {
     // No global may reach the test's map and simulation once they are gone.
     g_world = nullptr;
     g_engine = nullptr;
+    g_commandHost = nullptr;
     g_ca = savedCa_;
     g_sourceRate = savedSourceRate_;
     g_pumpRate = savedPumpRate_;

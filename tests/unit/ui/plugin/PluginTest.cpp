@@ -147,6 +147,7 @@ class StartPlugin : public ::testing::Test {
     directory_ = std::make_unique<ScopedDirectory>(folder_.path());
     engine_ = std::make_unique<TarnvelEngine>();
     g_engine = engine_.get();
+    g_commandHost = &engine_->commandHost;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     engine_->init(640, 480, nullptr, 0);
@@ -156,6 +157,7 @@ class StartPlugin : public ::testing::Test {
   void TearDown() override {
     g_plugin.reset();
     engine_.reset();
+    g_commandHost = nullptr;
     g_engine = nullptr;
     CloseMediaSystems();
     directory_.reset();

@@ -65,12 +65,14 @@ TEST(SoundSetUp, AMissingEffectFileSwitchesSoundOffAndTheConsoleSaysSo) {
     ScopedDirectory inside(copy.path());
     auto engine = std::make_unique<TarnvelEngine>();
     g_engine = engine.get();
+    g_commandHost = &engine->commandHost;
     engine->init(640, 480, nullptr, 0);
     EXPECT_FALSE(engine->soundAvailable);
     CmdParser parser(false);
     ExecuteCommand(parser, "sound");
     EXPECT_EQ(parser.console().output(), "Water sound: on, volume 100%, loop 0.00, 0 drops played (no audio device)\n");
     engine.reset();
+    g_commandHost = nullptr;
     g_engine = nullptr;
     CloseMediaSystems();
   }
