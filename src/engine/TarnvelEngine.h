@@ -13,6 +13,7 @@
 
 #include "engine/EngineCommandHost.h"
 #include "engine/EngineGlobals.h"
+#include "engine/FrameScript.h"
 #include "engine/FrameLoopState.h"
 #include "engine/ScreenTextures.h"
 #include "engine/StartMap.h"
@@ -33,7 +34,6 @@ struct Mix_Chunk;
 struct SDL_Texture;
 union SDL_Event;
 struct SDL_KeyboardEvent;
-class DemoRunner;
 struct KeyBinding;
 
 class TarnvelEngine {
@@ -135,7 +135,7 @@ class TarnvelEngine {
   std::string mapPath = "data/game.map";
   std::string startDirectory;  // where the program was started, for the window title's map name
   SDL_Point windowSize{1024, 768};
-  DemoRunner* demoRunner = nullptr;  // not owned
+  FrameScript* demoRunner = nullptr;  // the screenplay playing, not owned
   // The map of this run could not be written at the end: the program ends with status 1.
   bool exitSaveFailed = false;
   // What the console commands ask of this engine; the program entry hands it to them (g_commandHost).

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "world/core/CA.h"
-#include "screenplay/DemoRunner.h"
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "console/CommandQueue.h"
@@ -82,7 +81,7 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   // --- screenplay: the next steps of this frame; a finished or failed screenplay may end the program ---
   if (demoRunner) {
     demoRunner->update(SDL_GetTicks());
-    if (demoRunner->quitRequested) loop.quit = true;
+    if (demoRunner->endRequested()) loop.quit = true;
   }
   // --- end screenplay ---
 
@@ -147,7 +146,7 @@ void TarnvelEngine::requestRepaintWhenPaused(bool somethingChanged) {
   // A key, a click, a command or a screenplay step may place a tile or switch an overlay or the
   // temperature view; the held painter shows it at once. A moving mouse alone changes nothing painted.
   const uint64_t edits = map_->editCounter.load();
-  const bool playing = demoRunner && demoRunner->state == DemoState::Running;
+  const bool playing = demoRunner && demoRunner->playing();
   if (paused.load() && (somethingChanged || playing || edits != loop.repaintedEdits)) RequestRepaint();
   loop.repaintedEdits = edits;
 }

@@ -17,7 +17,6 @@
 #include "console/ConsoleSettings.h"
 #include "engine/EngineThreads.h"
 #include "platform/TerminationSignals.h"
-#include "screenplay/DemoRunner.h"
 #include "engine/WindowTitle.h"
 #include "ui/text/LabelText.h"
 #include "ui/paint/RenderSnapshot.h"
@@ -170,7 +169,7 @@ void TarnvelEngine::endFromWatchdog() {
   // No exit handlers: the main thread is still somewhere inside the program.
   std::fflush(stdout);
   std::fflush(stderr);
-  std::_Exit(saved && !(demoRunner && demoRunner->quitWhenDone) ? 0 : 1);
+  std::_Exit(saved && !(demoRunner && demoRunner->testMode()) ? 0 : 1);
 }
 
 void TarnvelEngine::saveAndReleaseBuffers() {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "world/core/CA.h"
-#include "screenplay/DemoRunner.h"
 #include "world/map/Map.h"
 #include "engine/TarnvelEngine.h"
 #include "animals/AnimalKinds.h"
@@ -78,6 +77,6 @@ void TarnvelEngine::animalClick(int button, int cellX, int cellY) {
 
 uint32_t TarnvelEngine::heldMouseButtons() const {
   // A playing screenplay holds its own buttons; the real mouse's do not count then.
-  if (demoRunner && demoRunner->state == DemoState::Running) return demoRunner->heldButtons;
+  if (demoRunner && demoRunner->playing()) return demoRunner->mouseButtonsHeld();
   return SDL_GetGlobalMouseState(nullptr, nullptr);
 }

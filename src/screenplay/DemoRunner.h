@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/CmdParser.h"
+#include "engine/FrameScript.h"
 #include "screenplay/Screenplay.h"
 
 class TarnvelEngine;
@@ -63,7 +64,7 @@ struct DemoPoint {
   float x = 0.0f, y = 0.0f;
 };
 
-class DemoRunner {
+class DemoRunner final : public FrameScript {
  public:
   static constexpr double kInitialMouseSpeed = 500.0;
   static constexpr double kShortestMove = 0.5;
@@ -92,14 +93,20 @@ class DemoRunner {
 
   // --- playing (main thread) ---
   // Once per frame after the frame's events were handled, with SDL_GetTicks().
-  void update(uint32_t nowMs);
+  void update(uint32_t nowMs) override;
   // The oldest synthetic event; the frame loop asks before the real event queue.
-  bool pollEvent(SDL_Event* out);
+  bool pollEvent(SDL_Event* out) override;
   // For each real event: false drops it. A real key or button press interrupts the screenplay.
-  bool filterUserEvent(const SDL_Event& event);
+  bool filterUserEvent(const SDL_Event& event) override;
   // The screenplay cursor, the click flash and the scene caption; the frame's last drawing.
-  void drawOverlay(SDL_Renderer* renderer);
+  void drawOverlay(SDL_Renderer* renderer) override;
   void drawCaption(SDL_Renderer* renderer);
+
+  // The frame loop's questions (engine/FrameScript.h), answered from the fields below.
+  bool playing() const override { return state == DemoState::Running; }
+  bool endRequested() const override { return quitRequested; }
+  bool testMode() const override { return quitWhenDone; }
+  uint32_t mouseButtonsHeld() const override { return heldButtons; }
 
   const std::vector<DemoStep>& steps() const { return steps_; }
   std::size_t queuedEvents() const { return events_.size(); }

@@ -1,7 +1,8 @@
 // The lines between the layers: no file of the windowless simulation's folders includes an engine, UI,
 // console or screenplay header, nor a library only the application links; no UI or console file
 // includes an engine header (the engine holds the window's parts and hands the commands their host,
-// not the other way round); the application (engine, UI, console, screenplays) reaches the simulation
+// not the other way round); the engine includes nothing of the screenplays (a playing screenplay is a
+// FrameScript to it); the application (engine, UI, console, screenplays) reaches the simulation
 // through its interfaces, never its composition root (only the program's entry builds it); the water
 // core (world/) includes nothing of the subsystems (ecology/, animals/) or of the composition root
 // (simulation/), and the subsystems include nothing of the root; a state class's stores header
@@ -46,6 +47,7 @@ const std::vector<LayerRule>& LayerRules() {
        {std::begin(kApplicationFolders), std::end(kApplicationFolders)},
        &kApplicationLibraries},
       {{"ui", "console"}, {"engine"}, nullptr},
+      {{"engine"}, {"screenplay"}, nullptr},
       {{"engine", "ui", "console", "screenplay"}, {"simulation"}, nullptr},
       {{"world"}, {"ecology", "animals", "simulation"}, nullptr},
       {{"ecology", "animals"}, {"simulation"}, nullptr},
@@ -153,6 +155,8 @@ TEST(LayerBoundary, PlantedUpwardIncludesAreFound) {
   WriteFile(root / "console/Commands.cpp", "#include \"ui/Toolbar.h\"\n#include \"engine/Engine.h\"\n");
   WriteFile(root / "console/Relative.cpp", "#include \"../engine/Engine.h\"\n");
   WriteFile(root / "engine/UsesUi.cpp", "#include \"ui/Toolbar.h\"\n");
+  WriteFile(root / "screenplay/Runner.h", "#include \"engine/Engine.h\"\n");
+  WriteFile(root / "engine/Frame.cpp", "#include \"engine/Engine.h\"\n// runner\n#include \"screenplay/Runner.h\"\n");
 
   std::vector<std::string> findings = FindUpwardIncludes(root);
   std::sort(findings.begin(), findings.end());
@@ -160,6 +164,7 @@ TEST(LayerBoundary, PlantedUpwardIncludesAreFound) {
                                                 "console/Commands.cpp:2: engine/Engine.h",
                                                 "console/Relative.cpp:1: ../engine/Engine.h",
                                                 "ecology/plants/Relative.cpp:1: ../../ui/Toolbar.h",
+                                                "engine/Frame.cpp:3: screenplay/Runner.h",
                                                 "ui/hud/Relative.h:1: ../../engine/Engine.h",
                                                 "ui/paint/Painter.cpp:3: engine/Engine.h",
                                                 "world/flow/ByRoot.cpp:2: ui/Toolbar.h"}));
