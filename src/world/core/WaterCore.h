@@ -31,6 +31,7 @@
 #include "world/dirt/transport/DirtTransportPass.h"
 #include "world/flow/displacement/DisplacementPass.h"
 #include "world/flow/head/HeadPass.h"
+#include "world/flow/horizontal/HorizontalFlowPass.h"
 #include "world/flow/HeadKernels.h"
 #include "world/flow/RoundingLog.h"
 #include "world/pumps/Pump.h"
@@ -83,8 +84,6 @@ struct WaterCoreFields {
   std::atomic<double> headTimeAverage{0.0};  // ms; water thread writes, the console reads
   // Which thread does which work in the tick: pieces of the marked chunks, batches, bands.
   tn::TickScheduler scheduler;
-  std::vector<double> fluxRounding;       // the rounding of every row of every run, in the tick's order
-  std::vector<int32_t> fluxRoundingStart;  // per marked piece: its first slot in fluxRounding
   tn::ColumnBands cellBands;               // the cells phase's bands of chunk columns
   // Per band boundary and cell row: the sums of a run that goes on into the next band.
   std::vector<tn::CellRowSums> cellRowCarry;
@@ -164,6 +163,7 @@ struct WaterCoreFields {
 
   // ==== the passes of the tick, each with its own scratch ==========================================
   tn::HeadPass headPass;
+  tn::HorizontalFlowPass horizontalFlow;
   tn::DisplacementPass displacement;
   tn::DirtTransportPass dirtTransport;
   tn::BiologyPass biologyPass;
@@ -361,9 +361,7 @@ class WaterCore : private WaterCoreFields {
   void cellsPhase();
   // The displacement of the tick (world/flow/displacement): its drops wait in fallenWater.
   void displaceFromSolidCells();
-  // Inner steps of the horizontal flow and the cells phase that the tests check one by one: applying a
-  // row's face fluxes, a row of cells.
-  void applyHorizontalFluxes(int y, int x0, int x1, double& rounding);
+  // Inner steps of the cells phase that the tests check one by one: a row of cells.
   template <bool Boundary>
   void cellRow(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
   void mergeDroplet(int x, int y);
@@ -506,18 +504,6 @@ class WaterCore : private WaterCoreFields {
   void bookMove(int fromX, int fromY, int toX, int toY, float amount);
   void updateChunk(int chunk);
   bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
-  // Horizontal flow: the face fluxes of one piece of the marked chunks (the rounding of its rows goes
-  // to slots), one row of a run and its parts, the probes of the edges of inactive chunks.
-  void fluxPiece(const tn::MarkedPiece& piece, double* roundingSlots);
-  void horizontalRow(int y, int x0, int x1, double& rounding);
-  void fluxCandidates(int y, int b, int x1, float out[16]);
-  void limitFluxes(int y, int b, int x1, const float candidate[16]);
-  void bookHorizontalFluxes(int y, int x0, int x1);
-  void addDirtFlowSums(int y, int x0, int x1);
-  void probeInactiveEdgesOf(const tn::MarkedPiece& piece);
-  void probeHorizontalEdge(int edge, int y, int x, int xn);
-  void probeVerticalEdge(int edge, int x, int upper, int lower);
-  void recordProbe(int edge, int x, int y, float outflow);
   // Cells phase: one band of the wavefront, the wait for a row of the band before, one row.
   void cellBand(int band);
   // Waits until `band` has handed on every cell row down to row y.

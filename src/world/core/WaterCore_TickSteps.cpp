@@ -97,3 +97,7 @@ void WaterCore::borderPhase() {
 void WaterCore::displaceFromSolidCells() { displacement.run(*this, scheduler); }
 
 void WaterCore::computeHead() { headPass.run(*this, scheduler); }
+
+void WaterCore::horizontalPhase() { horizontalFlow.run(*this, scheduler); }
+
+void WaterCore::probeInactiveEdges() { tn::HorizontalFlowPass::probeInactiveEdges(*this, scheduler); }

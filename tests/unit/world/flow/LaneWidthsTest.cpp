@@ -14,6 +14,7 @@
 #include "SimWorld.h"
 #include "world/dirt/DirtRecords.h"
 #include "world/flow/FlowLanes.h"
+#include "world/flow/horizontal/HorizontalFlowPass.h"
 #include "StateAccess.h"
 
 using tn::test::CoreOf;
@@ -154,7 +155,7 @@ TEST(LaneWidths, FacesAddedWithAvxGiveWhatFourLanesGive) {
       Simulation& ca = *worlds[width].ca;
       for (int y = 0; y < ca.core.gridHeight(); ++y) {
         const int x0 = 16 * (y % 3);  // runs from the grid's first cell and from a chunk's
-        ca.core.applyHorizontalFluxes(y, x0, ca.core.gridWidth() - y % 5, rounding[width][y]);
+        tn::HorizontalFlowPass::applyFluxes(ca.core, y, x0, ca.core.gridWidth() - y % 5, rounding[width][y]);
       }
     }
     for (int y = 0; y < worlds[0].ca->core.gridHeight(); ++y) {

@@ -1,11 +1,14 @@
-// The horizontal phase: face fluxes with momentum and limiter, and the edge probe.
+// The horizontal phase: face fluxes with momentum and limiter, applied to the next masses, and the
+// probe of the edges towards chunks that are not marked.
+#include "world/flow/horizontal/HorizontalFlowPass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include <immintrin.h>
 
-#include "world/core/WaterCore.h"
+#include "world/core/WaterCoreStores.h"
 #include "world/flow/ChunkEdges.h"
 #include "world/core/ChunkRuns.h"
 #include "world/flow/FlowLanes.h"
@@ -70,40 +73,46 @@ __attribute__((target("avx2"))) int ApplyFacesWide(const float* flux, float* nex
 
 }  // namespace
 
-void WaterCore::horizontalPhase() {
+namespace tn {
+
+void HorizontalFlowPass::run(WaterCore& core, TickScheduler& scheduler) {
+  static_assert(ChunkSize == WaterCore::ChunkSize);
+  auto& s = CoreStores(core);
   // Every row of every run gets a rounding slot, in the order the rows are listed; the pieces list
   // the runs in that order.
   const std::vector<MarkedPiece>& pieceList = scheduler.markedPieces();
   const size_t pieces = pieceList.size();
-  fluxRoundingStart.resize(pieces + 1);
+  roundingStart_.resize(pieces + 1);
   int slots = 0;
   for (size_t p = 0; p < pieces; ++p) {
-    fluxRoundingStart[p] = slots;
+    roundingStart_[p] = slots;
     const MarkedPiece& piece = pieceList[p];
-    const int rows = std::min(height, ChunkSize * piece.chunkRow + ChunkSize) - ChunkSize * piece.chunkRow;
-    ForEachRunInColumns(chunkActive.data() + size_t(piece.chunkRow) * size_t(chunksPerRow), piece.firstColumn,
-                        piece.endColumn, width, [&](int, int) { slots += rows; });
+    const int rows = std::min(s.height, ChunkSize * piece.chunkRow + ChunkSize) - ChunkSize * piece.chunkRow;
+    ForEachRunInColumns(s.chunkActive.data() + size_t(piece.chunkRow) * size_t(s.chunksPerRow), piece.firstColumn,
+                        piece.endColumn, s.width, [&](int, int) { slots += rows; });
   }
-  fluxRoundingStart[pieces] = slots;
-  fluxRounding.assign(size_t(slots), 0.0);
+  roundingStart_[pieces] = slots;
+  rounding_.assign(size_t(slots), 0.0);
 
-  scheduler.forMarkedPieces([this](int p) {
-    fluxPiece(scheduler.markedPieces()[size_t(p)], fluxRounding.data() + fluxRoundingStart[size_t(p)]);
+  scheduler.forMarkedPieces([this, &core, &scheduler](int p) {
+    fluxPiece(core, scheduler.markedPieces()[size_t(p)], rounding_.data() + roundingStart_[size_t(p)]);
   });
-  for (const double rounding : fluxRounding) pendingRounding += rounding;
+  for (const double rounding : rounding_) s.pendingRounding += rounding;
 }
 
-void WaterCore::fluxPiece(const MarkedPiece& piece, double* roundingSlots) {
+void HorizontalFlowPass::fluxPiece(WaterCore& core, const MarkedPiece& piece, double* roundingSlots) {
+  const auto& s = CoreStores(core);
   const int cy = piece.chunkRow;
-  const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-  ForEachRunInColumns(active, piece.firstColumn, piece.endColumn, width, [&](int x0, int x1) {
-    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-    for (int y = ChunkSize * cy; y < yEnd; ++y) horizontalRow(y, x0, x1, *roundingSlots++);
+  const uint8_t* active = s.chunkActive.data() + size_t(cy) * size_t(s.chunksPerRow);
+  ForEachRunInColumns(active, piece.firstColumn, piece.endColumn, s.width, [&](int x0, int x1) {
+    const int yEnd = std::min(s.height, ChunkSize * cy + ChunkSize);
+    for (int y = ChunkSize * cy; y < yEnd; ++y) fluxRow(core, y, x0, x1, *roundingSlots++);
   });
 }
 
-void WaterCore::horizontalRow(int y, int x0, int x1, double& rounding) {
-  float* flux = horizontalFlux[y];
+void HorizontalFlowPass::fluxRow(WaterCore& core, int y, int x0, int x1, double& rounding) {
+  auto& s = CoreStores(core);
+  float* flux = s.horizontalFlux[y];
 
   // The run's outer faces are closed.
   if (x0 > 0) flux[x0 - 1] = 0.0f;
@@ -113,29 +122,30 @@ void WaterCore::horizontalRow(int y, int x0, int x1, double& rounding) {
   // block ahead of the limiter, which overwrites them.
   float candidate[2][ChunkSize];
   int current = 0;
-  fluxCandidates(y, x0, x1, candidate[0]);
+  fluxCandidates(core, y, x0, x1, candidate[0]);
   for (int b = x0; b < x1; b += ChunkSize) {
-    if (b + ChunkSize < x1) fluxCandidates(y, b + ChunkSize, x1, candidate[1 - current]);
-    limitFluxes(y, b, x1, candidate[current]);
+    if (b + ChunkSize < x1) fluxCandidates(core, y, b + ChunkSize, x1, candidate[1 - current]);
+    limitFluxes(core, y, b, x1, candidate[current]);
     current = 1 - current;
   }
   flux[x1 - 1] = 0.0f;
 
-  applyHorizontalFluxes(y, x0, x1, rounding);
-  bookHorizontalFluxes(y, x0, x1);
-  addDirtFlowSums(y, x0, x1);
+  applyFluxes(core, y, x0, x1, rounding);
+  bookFluxes(core, y, x0, x1);
+  addDirtFlowSums(core, y, x0, x1);
 }
 
-void WaterCore::fluxCandidates(int y, int b, int x1, float out[]) {
-  const float* flux = horizontalFlux[y];
-  const float* m = cellMass[y];
-  const float* head = cellHead[y];
-  const float* conductance = cellConductance[y];
+void HorizontalFlowPass::fluxCandidates(const WaterCore& core, int y, int b, int x1, float out[]) {
+  const auto& s = CoreStores(core);
+  const float* flux = s.horizontalFlux[y];
+  const float* m = s.cellMass[y];
+  const float* head = s.cellHead[y];
+  const float* conductance = s.cellConductance[y];
   const FlowTuning& tuning = g_flowTuning;
   // Faces b .. lastFace of the run; the block form may compute the closed face x1 - 1 too (never
   // used) as long as the cell beyond it exists.
   const int lastFace = x1 - 2;
-  const bool blockFits = b + ChunkSize <= x1 - 1 || (b + ChunkSize == x1 && x1 < width);
+  const bool blockFits = b + ChunkSize <= x1 - 1 || (b + ChunkSize == x1 && x1 < s.width);
   if (blockFits && b > 0 && WideLanes()) {
     FluxCandidateBlock8(m + b, head + b, conductance + b, flux + b, tuning, out);
   } else if (blockFits && b > 0) {
@@ -150,7 +160,7 @@ void WaterCore::fluxCandidates(int y, int b, int x1, float out[]) {
     }
   }
   // A face between two confined cells keeps only the confined momentum.
-  const uint8_t* confined = confinedFlags[y];
+  const uint8_t* confined = s.confinedFlags[y];
   const int blockEnd = std::min(b + ChunkSize, lastFace + 1);
   if (b < blockEnd && !AllZeroBytes(confined + b, std::min(blockEnd + 1, x1) - b)) {
     const float drop = tuning.momentum - tuning.confinedMomentum;
@@ -160,11 +170,12 @@ void WaterCore::fluxCandidates(int y, int b, int x1, float out[]) {
   }
 }
 
-void WaterCore::limitFluxes(int y, int b, int x1, const float candidate[]) {
-  float* flux = horizontalFlux[y];
-  const float* m = cellMass[y];
-  const float* down = verticalFlux[y];
-  const uint8_t* kind = cellKindSnapshot[y];
+void HorizontalFlowPass::limitFluxes(WaterCore& core, int y, int b, int x1, const float candidate[]) {
+  auto& s = CoreStores(core);
+  float* flux = s.horizontalFlux[y];
+  const float* m = s.cellMass[y];
+  const float* down = s.verticalFlux[y];
+  const uint8_t* kind = s.cellKindSnapshot[y];
   const int bEnd = std::min(b + ChunkSize, x1);
   if (bEnd < x1) {
     if (AllZero(m + b, ChunkSize + 1)) {
@@ -184,10 +195,11 @@ void WaterCore::limitFluxes(int y, int b, int x1, const float candidate[]) {
   }
 }
 
-void WaterCore::applyHorizontalFluxes(int y, int x0, int x1, double& rounding) {
-  const float* flux = horizontalFlux[y];
-  float* next = cellMassNext[y];
-  uint8_t* wetNext = wetFlagsNext[y];
+void HorizontalFlowPass::applyFluxes(WaterCore& core, int y, int x0, int x1, double& rounding) {
+  auto& s = CoreStores(core);
+  const float* flux = s.horizontalFlux[y];
+  float* next = s.cellMassNext[y];
+  uint8_t* wetNext = s.wetFlagsNext[y];
   rounding = 0.0;
   int x = x0;
   if (x == 0) {
@@ -216,32 +228,34 @@ void WaterCore::applyHorizontalFluxes(int y, int x0, int x1, double& rounding) {
   }
 }
 
-void WaterCore::bookHorizontalFluxes(int y, int x0, int x1) {
-  const float* flux = horizontalFlux[y];
-  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
+void HorizontalFlowPass::bookFluxes(WaterCore& core, int y, int x0, int x1) {
+  auto& s = CoreStores(core);
+  const float* flux = s.horizontalFlux[y];
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunksPerRow);
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     const size_t c = chunkRow + size_t(b / ChunkSize);
-    chunkMaxFlux[c] = Max(chunkMaxFlux[c], LargestFace(flux + b, bEnd - 1 - b));
+    s.chunkMaxFlux[c] = Max(s.chunkMaxFlux[c], LargestFace(flux + b, bEnd - 1 - b));
     if (bEnd >= x1) continue;
     // The face between this chunk and the next one of the run.
     const float across = flux[bEnd - 1];
     if (across == 0.0f) continue;
     const float size = Abs(across);
-    chunkMaxFlux[c] = Max(chunkMaxFlux[c], size);
-    chunkMaxFlux[c + 1] = Max(chunkMaxFlux[c + 1], size);
-    chunkEdgeFlux[4 * c + EdgeIndexRight] += across;
-    chunkEdgeFlux[4 * (c + 1) + EdgeIndexLeft] -= across;
+    s.chunkMaxFlux[c] = Max(s.chunkMaxFlux[c], size);
+    s.chunkMaxFlux[c + 1] = Max(s.chunkMaxFlux[c + 1], size);
+    s.chunkEdgeFlux[4 * c + EdgeIndexRight] += across;
+    s.chunkEdgeFlux[4 * (c + 1) + EdgeIndexLeft] -= across;
   }
 }
 
-void WaterCore::addDirtFlowSums(int y, int x0, int x1) {
-  const float* flux = horizontalFlux[y];
-  const float* down = verticalFlux[y];
-  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
+void HorizontalFlowPass::addDirtFlowSums(WaterCore& core, int y, int x0, int x1) {
+  auto& s = CoreStores(core);
+  const float* flux = s.horizontalFlux[y];
+  const float* down = s.verticalFlux[y];
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunksPerRow);
   const int r = y % ChunkSize;
   for (int b = x0; b < x1; b += ChunkSize) {
-    DirtChunk* dirt = dirtChunks[chunkRow + size_t(b / ChunkSize)];
+    DirtChunk* dirt = s.dirtChunks[chunkRow + size_t(b / ChunkSize)];
     if (!dirt) continue;
     const int k = std::min(b + ChunkSize, x1) - b;
     dirt->flowSeen = 1;
@@ -261,67 +275,74 @@ void WaterCore::addDirtFlowSums(int y, int x0, int x1) {
   }
 }
 
-void WaterCore::probeInactiveEdges() {
+void HorizontalFlowPass::probeInactiveEdges(WaterCore& core, TickScheduler& scheduler) {
   // A probe books only on its own marked chunk: a piece of the marked chunks a task.
-  scheduler.forMarkedPieces([this](int p) { probeInactiveEdgesOf(scheduler.markedPieces()[size_t(p)]); });
+  scheduler.forMarkedPieces(
+      [&core, &scheduler](int p) { probeInactiveEdgesOf(core, scheduler, scheduler.markedPieces()[size_t(p)]); });
 }
 
-void WaterCore::probeInactiveEdgesOf(const MarkedPiece& piece) {
-  scheduler.forEachChunkOf(piece, [this](int chunk) {
+void HorizontalFlowPass::probeInactiveEdgesOf(WaterCore& core, TickScheduler& scheduler, const MarkedPiece& piece) {
+  const auto& s = CoreStores(core);
+  scheduler.forEachChunkOf(piece, [&core, &s](int chunk) {
     const size_t c = size_t(chunk);
-    const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, chunksPerRow, width, height);
-    if (cx > 0 && !chunkActive[c - 1]) {
-      for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexLeft, y, x0, x0 - 1);
+    const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, s.chunksPerRow, s.width, s.height);
+    if (cx > 0 && !s.chunkActive[c - 1]) {
+      for (int y = y0; y < y1; ++y) probeHorizontalEdge(core, EdgeIndexLeft, y, x0, x0 - 1);
     }
-    if (cx + 1 < chunksPerRow && !chunkActive[c + 1]) {
-      for (int y = y0; y < y1; ++y) probeHorizontalEdge(EdgeIndexRight, y, x1 - 1, x1);
+    if (cx + 1 < s.chunksPerRow && !s.chunkActive[c + 1]) {
+      for (int y = y0; y < y1; ++y) probeHorizontalEdge(core, EdgeIndexRight, y, x1 - 1, x1);
     }
-    if (cy > 0 && !chunkActive[c - size_t(chunksPerRow)]) {
-      for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexTop, x, y0 - 1, y0);
+    if (cy > 0 && !s.chunkActive[c - size_t(s.chunksPerRow)]) {
+      for (int x = x0; x < x1; ++x) probeVerticalEdge(core, EdgeIndexTop, x, y0 - 1, y0);
     }
-    if (cy + 1 < chunkRows && !chunkActive[c + size_t(chunksPerRow)]) {
-      for (int x = x0; x < x1; ++x) probeVerticalEdge(EdgeIndexBottom, x, y1 - 1, y1);
+    if (cy + 1 < s.chunkRows && !s.chunkActive[c + size_t(s.chunksPerRow)]) {
+      for (int x = x0; x < x1; ++x) probeVerticalEdge(core, EdgeIndexBottom, x, y1 - 1, y1);
     }
   });
 }
 
-void WaterCore::recordProbe(int edge, int x, int y, float outflow) {
+void HorizontalFlowPass::recordProbe(WaterCore& core, int edge, int x, int y, float outflow) {
+  auto& s = CoreStores(core);
   // The flow that would cross: it keeps the marked chunk awake, the other chunk is not touched.
-  const size_t c = size_t(chunkIndexOfCell(x, y));
-  chunkMaxFlux[c] = Max(chunkMaxFlux[c], Abs(outflow));
-  chunkEdgeFlux[4 * c + size_t(edge)] += outflow;
+  const size_t c = size_t(core.chunkIndexOfCell(x, y));
+  s.chunkMaxFlux[c] = Max(s.chunkMaxFlux[c], Abs(outflow));
+  s.chunkEdgeFlux[4 * c + size_t(edge)] += outflow;
 }
 
-void WaterCore::probeHorizontalEdge(int edge, int y, int x, int xn) {
-  const float m = cellMass[y][x];
-  const float mn = cellMass[y][xn];
+void HorizontalFlowPass::probeHorizontalEdge(WaterCore& core, int edge, int y, int x, int xn) {
+  const auto& s = CoreStores(core);
+  const float m = s.cellMass[y][x];
+  const float mn = s.cellMass[y][xn];
   if (m < kWetMass && mn < kWetMass) return;
-  if (cellKindSnapshot[y][x] || cellKind[y][xn]) return;
+  if (s.cellKindSnapshot[y][x] || s.cellKind[y][xn]) return;
   const float stabilisation = g_flowTuning.headStabilisation;
   auto conductanceOf = [&](int k, float mk) {
-    return mk >= kWetMass ? Min(0.2f, stabilisation / ((cellsAbove[y][k] + cellsBelow[y][k]) + 1.0f)) : 0.2f;
+    return mk >= kWetMass ? Min(0.2f, stabilisation / ((s.cellsAbove[y][k] + s.cellsBelow[y][k]) + 1.0f)) : 0.2f;
   };
-  auto headOf = [&](int k, float mk) { return mk >= kWetMass ? weightAbove[y][k] + compressionBelow[y][k] : 0.0f; };
+  auto headOf = [&](int k, float mk) { return mk >= kWetMass ? s.weightAbove[y][k] + s.compressionBelow[y][k] : 0.0f; };
   const float d = headOf(x, m) - headOf(xn, mn);
   const float band = g_flowTuning.deadBand;
   const float pressure = d - (d < -band ? -band : (d > band ? band : d));
   const float f = 0.2f * (m - mn) + pressure * Min(conductanceOf(x, m), conductanceOf(xn, mn));
   // f runs from x to xn; on the left side that is towards the left, still out of the chunk.
-  recordProbe(edge, x, y, f);
+  recordProbe(core, edge, x, y, f);
 }
 
-void WaterCore::probeVerticalEdge(int edge, int x, int upper, int lower) {
+void HorizontalFlowPass::probeVerticalEdge(WaterCore& core, int edge, int x, int upper, int lower) {
+  const auto& s = CoreStores(core);
   const bool markedBelow = edge == EdgeIndexTop;
-  const float mu = cellMass[upper][x];
-  const float ml = cellMass[lower][x];
-  const uint8_t upperKind = markedBelow ? cellKind[upper][x] : cellKindSnapshot[upper][x];
-  const uint8_t lowerKind = markedBelow ? cellKindSnapshot[lower][x] : cellKind[lower][x];
+  const float mu = s.cellMass[upper][x];
+  const float ml = s.cellMass[lower][x];
+  const uint8_t upperKind = markedBelow ? s.cellKind[upper][x] : s.cellKindSnapshot[upper][x];
+  const uint8_t lowerKind = markedBelow ? s.cellKindSnapshot[lower][x] : s.cellKind[lower][x];
   if (mu < kWetMass || upperKind || lowerKind) return;
-  const float f = Min(Min(mu, currentTickInputs.moveCap), DampedRoom(StableLowerShare(mu + ml) - ml));
+  const float f = Min(Min(mu, s.currentTickInputs.moveCap), DampedRoom(StableLowerShare(mu + ml) - ml));
   if (!(f > 0.0f)) return;
   if (markedBelow) {
-    recordProbe(edge, x, lower, -f);
+    recordProbe(core, edge, x, lower, -f);
   } else {
-    recordProbe(edge, x, upper, f);
+    recordProbe(core, edge, x, upper, f);
   }
 }
+
+}  // namespace tn
