@@ -29,6 +29,7 @@
 #include "world/dirt/DirtCommand.h"
 #include "world/dirt/DirtSection.h"
 #include "world/dirt/transport/DirtTransportPass.h"
+#include "world/flow/cells/CellPhasePass.h"
 #include "world/flow/displacement/DisplacementPass.h"
 #include "world/flow/head/HeadPass.h"
 #include "world/flow/horizontal/HorizontalFlowPass.h"
@@ -84,17 +85,6 @@ struct WaterCoreFields {
   std::atomic<double> headTimeAverage{0.0};  // ms; water thread writes, the console reads
   // Which thread does which work in the tick: pieces of the marked chunks, batches, bands.
   tn::TickScheduler scheduler;
-  tn::ColumnBands cellBands;               // the cells phase's bands of chunk columns
-  // Per band boundary and cell row: the sums of a run that goes on into the next band.
-  std::vector<tn::CellRowSums> cellRowCarry;
-  // What one band of the cells phase writes while the others run, a cache line of its own each.
-  struct alignas(64) CellBandBooks {
-    std::vector<tn::RoundingEntry> rounding;  // the rounding of its rows, in their order
-    std::vector<tn::RoundingEntry> goingOnRounding;  // that of the run going on into the next band, in one chunk row
-    // The last cell row whose sums it has carried over to the next band, which spins on it.
-    alignas(64) std::atomic<int32_t> done{-1};
-  };
-  CellBandBooks cellBandBooks[kMaxTickThreads];  // one a band, at most a band a thread
   int32_t width = 4096;  // cells
   int32_t height = 1200;
   // The Map's cell layers (wet flags; kinds 0 open, 1 solid, 2 ice): written by the water thread and by
@@ -164,6 +154,7 @@ struct WaterCoreFields {
   // ==== the passes of the tick, each with its own scratch ==========================================
   tn::HeadPass headPass;
   tn::HorizontalFlowPass horizontalFlow;
+  tn::CellPhasePass cellsPass;
   tn::DisplacementPass displacement;
   tn::DirtTransportPass dirtTransport;
   tn::BiologyPass biologyPass;
@@ -361,11 +352,6 @@ class WaterCore : private WaterCoreFields {
   void cellsPhase();
   // The displacement of the tick (world/flow/displacement): its drops wait in fallenWater.
   void displaceFromSolidCells();
-  // Inner steps of the cells phase that the tests check one by one: a row of cells.
-  template <bool Boundary>
-  void cellRow(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
-  void mergeDroplet(int x, int y);
-  void mergeDroplet(int x, int y, tn::RoundingLog& log);
 
   // ---- dirt -----------------------------------------------------------------------------------
   void flushDirtAtBorder(int x, int y);
@@ -474,6 +460,7 @@ class WaterCore : private WaterCoreFields {
 
  private:
   friend class tn::BiologyPass;
+  friend class tn::CellPhasePass;
   friend class tn::DisplacementPass;
 
   // ---- the inner steps of the core's own phases (its member files) ------------------------------------
@@ -504,13 +491,6 @@ class WaterCore : private WaterCoreFields {
   void bookMove(int fromX, int fromY, int toX, int toY, float amount);
   void updateChunk(int chunk);
   bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
-  // Cells phase: one band of the wavefront, the wait for a row of the band before, one row.
-  void cellBand(int band);
-  // Waits until `band` has handed on every cell row down to row y.
-  void awaitCellRow(int band, int y) const;
-  // Whether no remnant lies in a marked cell on either side of the start of chunk column `column`.
-  bool noRemnantBesideColumn(int column) const;
-  void cellPhase(int y, int x0, int x1, int b0, int b1, tn::CellRowSums& sums, tn::RoundingLog& log);
   // Dirt: the overlay cells of one dirt chunk; the parts of the console's "dirt" answers (the report of
   // these totals, the chunk statistics, adding dirt to a tile, an area's dirt with the nutrient of its
   // earth per map tile).

@@ -100,4 +100,6 @@ void WaterCore::computeHead() { headPass.run(*this, scheduler); }
 
 void WaterCore::horizontalPhase() { horizontalFlow.run(*this, scheduler); }
 
+void WaterCore::cellsPhase() { cellsPass.run(*this, scheduler); }
+
 void WaterCore::probeInactiveEdges() { tn::HorizontalFlowPass::probeInactiveEdges(*this, scheduler); }

@@ -78,7 +78,7 @@ TEST(CellBands, NoBandStartsBesideARemnantAndTheWorldIsThatOfOneThread) {
   for (int tick = 1; tick <= 100; ++tick) {
     single.ca->step();
     threaded.ca->step();
-    const std::vector<int32_t>& starts = CoreOf(threaded.ca->core).cellBands.starts();
+    const std::vector<int32_t>& starts = CoreOf(threaded.ca->core).cellsPass.bands().starts();
     ASSERT_GE(starts.size(), 4u) << "tick " << tick;  // the pool still splits into bands
     for (size_t k = 1; k + 1 < starts.size(); ++k)
       ASSERT_TRUE(std::ranges::count(kBandStartsLeftFree, starts[k])) << "band start " << starts[k] << ", tick " << tick;

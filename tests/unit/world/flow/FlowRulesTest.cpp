@@ -6,6 +6,7 @@
 #include "FlowWorld.h"
 #include "world/flow/HeadKernels.h"
 #include "world/flow/HorizontalFlowKernels.h"
+#include "world/flow/cells/CellPhasePass.h"
 #include "world/flow/head/HeadPass.h"
 #include "StateAccess.h"
 
@@ -85,7 +86,7 @@ TEST(CellPhase, RemnantJoinsTheWetCellBelowFirst) {
   w.water(10, 20, 1.0f);
   w.water(9, 19, 1.0f);
   w.ca->core.rebuildChunkActivity();
-  w.ca->core.mergeDroplet(10, 19);
+  tn::CellPhasePass::mergeDroplet(w.ca->core, 10, 19);
   EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[19][10], 0.0f);
   EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[20][10], 1.0f + 0.00005f);
   EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[19][9], 1.0f);
@@ -97,7 +98,7 @@ TEST(CellPhase, RemnantWithoutWetNeighbourStays) {
   w.water(10, 19, 0.00005f);
   w.water(12, 19, 1.0f);  // not a direct neighbour
   w.ca->core.rebuildChunkActivity();
-  w.ca->core.mergeDroplet(10, 19);
+  tn::CellPhasePass::mergeDroplet(w.ca->core, 10, 19);
   EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[19][10], 0.00005f);
   EXPECT_EQ(CoreOf(w.ca->core).wetFlagsNext[19][10], 0);
 }

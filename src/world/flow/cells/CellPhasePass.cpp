@@ -1,4 +1,6 @@
 // The cells phase: downward moves, rise of compressed water, and the merge of tiny remnants.
+#include "world/flow/cells/CellPhasePass.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <immintrin.h>
 
 #include "world/core/WaterCoreStores.h"
-#include "world/core/WaterCore.h"
 #include "world/flow/ChunkEdges.h"
 #include "world/flow/FlowLanes.h"
 #include "world/flow/FlowTuning.h"
@@ -150,7 +151,7 @@ void CellStep(WaterCore& ca, const CellRowView& row, CellBlock& block, int x, do
   }
   if (mass < kWetMass) {
     stores.chunkMaxFlux[block.chunk] = Max(stores.chunkMaxFlux[block.chunk], block.largest);
-    ca.mergeDroplet(x, y, log);
+    CellPhasePass::mergeDroplet(ca, x, y, log);
     block.largest = stores.chunkMaxFlux[block.chunk];
     return;
   }
@@ -410,99 +411,104 @@ __attribute__((target("avx2"))) bool CellBlockWide(WaterCore& ca, const CellRowV
 
 }  // namespace
 
-void WaterCore::cellsPhase() {
+namespace tn {
+
+void CellPhasePass::run(WaterCore& core, TickScheduler& scheduler) {
+  static_assert(ChunkSize == WaterCore::ChunkSize);
+  auto& s = CoreStores(core);
   // A row's moves reach only the rows above and below it, in the same columns, and its float sums
   // run along the row: where a run crosses from band k - 1 into band k, band k works its rows in that
   // chunk row once band k - 1 has finished them (the run's sums go on from there); elsewhere the
   // bands do not wait for each other. One band a thread, as a band may wait on its left neighbour.
   // A remnant beside a boundary could merge into the other band, where the order of the rows would
   // no longer be kept: no band starts there.
-  scheduler.planColumnBands(cellBands, 1, [this](int column) { return noRemnantBesideColumn(column); });
-  const int bands = cellBands.count();
+  scheduler.planColumnBands(bands_, 1, [&core](int column) { return noRemnantBesideColumn(core, column); });
+  const int bands = bands_.count();
   // One carry a boundary and row: a band waits only where a run crosses into it, so the band after
   // it may reach a row while a band further left still reads there.
-  cellRowCarry.resize(size_t(std::max(bands - 1, 0)) * size_t(height));
+  rowCarry_.resize(size_t(std::max(bands - 1, 0)) * size_t(s.height));
   for (int k = 0; k < bands; ++k) {
-    cellBandBooks[k].rounding.clear();
-    cellBandBooks[k].done.store(-1);
+    bandBooks_[k].rounding.clear();
+    bandBooks_[k].done.store(-1);
   }
-  scheduler.runBands(cellBands, [this](int band) { cellBand(band); });
+  scheduler.runBands(bands_, [this, &core](int band) { workBand(core, band); });
 
   // The rounding in the order a single pass would have booked it: chunk rows, runs, rows, then
   // the bands a run crosses from the left.
   size_t cursor[8] = {};
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-    ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) {
-      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+  for (int cy = 0; cy < s.chunkRows; ++cy) {
+    const uint8_t* active = s.chunkActive.data() + size_t(cy) * size_t(s.chunksPerRow);
+    ForEachRunInRow(active, s.chunksPerRow, s.width, [&](int x0, int x1) {
+      const int yEnd = std::min(s.height, ChunkSize * cy + ChunkSize);
       for (int y = ChunkSize * cy; y < yEnd; ++y) {
         for (int k = 0; k < bands; ++k) {
-          if (ChunkSize * cellBands.end(k) <= x0 || ChunkSize * cellBands.first(k) >= x1) continue;
-          const std::vector<RoundingEntry>& log = cellBandBooks[k].rounding;
+          if (ChunkSize * bands_.end(k) <= x0 || ChunkSize * bands_.first(k) >= x1) continue;
+          const std::vector<RoundingEntry>& log = bandBooks_[k].rounding;
           while (cursor[k] < log.size() && log[cursor[k]].y == y && log[cursor[k]].runStart == x0)
-            pendingRounding += log[cursor[k]++].amount;
+            s.pendingRounding += log[cursor[k]++].amount;
         }
       }
     });
   }
 }
 
-void WaterCore::cellBand(int band) {
-  const int first = cellBands.first(band);
-  const int end = cellBands.end(band);
+void CellPhasePass::workBand(WaterCore& core, int band) {
+  const auto& s = CoreStores(core);
+  const int first = bands_.first(band);
+  const int end = bands_.end(band);
   const int bandX0 = ChunkSize * first;
-  const int bandX1 = std::min(width, ChunkSize * end);
+  const int bandX1 = std::min(s.width, ChunkSize * end);
   // The carries of the boundaries left and right of this band (only read where a run crosses them).
-  const size_t carryFromLeft = size_t(std::max(band - 1, 0)) * size_t(height);
-  const size_t carryToRight = size_t(band) * size_t(height);
+  const size_t carryFromLeft = size_t(std::max(band - 1, 0)) * size_t(s.height);
+  const size_t carryToRight = size_t(band) * size_t(s.height);
   // The band's own work, without its waits for the band on its left, is what its columns cost.
   double waited = 0.0;
   // One run of the chunk row cy, the chunk columns [c0, c1), over the band's part of it.
   auto workRun = [&](int cy, int c0, int c1, std::vector<RoundingEntry>& rounding) {
-    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+    const int yEnd = std::min(s.height, ChunkSize * cy + ChunkSize);
     const int x0 = ChunkSize * c0;
-    const int x1 = std::min(width, ChunkSize * c1);
+    const int x1 = std::min(s.width, ChunkSize * c1);
     const int b0 = std::max(x0, bandX0);
     const int b1 = std::min(x1, bandX1);
     const bool continues = x1 > bandX1;
     // A run from the left goes on with the sums the band before has carried over.
     if (x0 < bandX0) {
       const auto waitStart = std::chrono::steady_clock::now();
-      awaitCellRow(band - 1, yEnd - 1);
+      awaitRow(band - 1, yEnd - 1);
       waited += SecondsSince(waitStart);
     }
     for (int y = ChunkSize * cy; y < yEnd; ++y) {
-      CellRowSums sums = x0 < bandX0 ? cellRowCarry[carryFromLeft + size_t(y)] : CellRowSums{};
+      CellRowSums sums = x0 < bandX0 ? rowCarry_[carryFromLeft + size_t(y)] : CellRowSums{};
       RoundingLog log{nullptr, &rounding, y, x0};
-      cellPhase(y, x0, x1, b0, b1, sums, log);
+      cellRowOf(core, y, x0, x1, b0, b1, sums, log);
       if (continues) {
-        cellRowCarry[carryToRight + size_t(y)] = sums;
+        rowCarry_[carryToRight + size_t(y)] = sums;
       } else {
         log.add(sums.total());
       }
     }
     // Handing on a chunk row at a time: row by row, the bands of a deep body of water spent more
     // on handing on than they saved on waiting.
-    if (continues) cellBandBooks[band].done.store(yEnd - 1, std::memory_order_release);
+    if (continues) bandBooks_[band].done.store(yEnd - 1, std::memory_order_release);
   };
   auto runStart = [&](const uint8_t* active, int c) {
     while (c > 0 && active[c - 1]) --c;
     return c;
   };
   auto runEnd = [&](const uint8_t* active, int c) {
-    while (c < chunksPerRow && active[c]) ++c;
+    while (c < s.chunksPerRow && active[c]) ++c;
     return c;
   };
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
+  for (int cy = 0; cy < s.chunkRows; ++cy) {
+    const uint8_t* active = s.chunkActive.data() + size_t(cy) * size_t(s.chunksPerRow);
     // The run that goes on into the next band first, so that the next band can start on the chunk
     // row while this one works its other runs; its rounding is logged after theirs, as the runs lie
     // from the left.
     int othersEnd = end;
-    std::vector<RoundingEntry>& log = cellBandBooks[band].rounding;
-    std::vector<RoundingEntry>& goingOn = cellBandBooks[band].goingOnRounding;
+    std::vector<RoundingEntry>& log = bandBooks_[band].rounding;
+    std::vector<RoundingEntry>& goingOn = bandBooks_[band].goingOnRounding;
     goingOn.clear();
-    if (end < chunksPerRow && active[end - 1] && active[end]) {
+    if (end < s.chunksPerRow && active[end - 1] && active[end]) {
       const int c0 = runStart(active, end - 1);
       workRun(cy, c0, runEnd(active, end), goingOn);
       othersEnd = std::max(c0, first);
@@ -515,62 +521,67 @@ void WaterCore::cellBand(int band) {
     }
     log.insert(log.end(), goingOn.begin(), goingOn.end());
   }
-  cellBands.waited(band, waited);
+  bands_.waited(band, waited);
 }
 
-void WaterCore::awaitCellRow(int band, int y) const {
-  SpinUntil([&] { return cellBandBooks[band].done.load(std::memory_order_acquire) >= y; });
+void CellPhasePass::awaitRow(int band, int y) const {
+  SpinUntil([&] { return bandBooks_[band].done.load(std::memory_order_acquire) >= y; });
 }
 
-bool WaterCore::noRemnantBesideColumn(int column) const {
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-    const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
+bool CellPhasePass::noRemnantBesideColumn(const WaterCore& core, int column) {
+  const auto& s = CoreStores(core);
+  for (int cy = 0; cy < s.chunkRows; ++cy) {
+    const uint8_t* active = s.chunkActive.data() + size_t(cy) * size_t(s.chunksPerRow);
+    const int yEnd = std::min(s.height, ChunkSize * cy + ChunkSize);
     for (int side = column - 1; side <= column; ++side) {
       if (!active[side]) continue;
       const int x = side == column ? ChunkSize * column : ChunkSize * column - 1;
       for (int y = ChunkSize * cy; y < yEnd; ++y) {
-        const float m = cellMass[y][x];
-        if (m > 0.0f && m < kWetMass && !cellKindSnapshot[y][x]) return false;
+        const float m = s.cellMass[y][x];
+        if (m > 0.0f && m < kWetMass && !s.cellKindSnapshot[y][x]) return false;
       }
     }
   }
   return true;
 }
 
-void WaterCore::cellPhase(int y, int x0, int x1, int b0, int b1, CellRowSums& sums, RoundingLog& log) {
-  if (y % ChunkSize != 0 && y + 1 < height && (y + 1) % ChunkSize != 0) {
-    cellRow<false>(y, x0, x1, b0, b1, sums, log);
+void CellPhasePass::cellRowOf(WaterCore& core, int y, int x0, int x1, int b0, int b1, CellRowSums& sums,
+                              RoundingLog& log) {
+  const auto& s = CoreStores(core);
+  if (y % ChunkSize != 0 && y + 1 < s.height && (y + 1) % ChunkSize != 0) {
+    cellRow<false>(core, y, x0, x1, b0, b1, sums, log);
   } else {
-    cellRow<true>(y, x0, x1, b0, b1, sums, log);
+    cellRow<true>(core, y, x0, x1, b0, b1, sums, log);
   }
 }
 
 template <bool Boundary>
-void WaterCore::cellRow(int y, int x0, int x1, int b0, int b1, CellRowSums& sums, RoundingLog& log) {
+void CellPhasePass::cellRow(WaterCore& core, int y, int x0, int x1, int b0, int b1, CellRowSums& sums,
+                            RoundingLog& log) {
+  auto& s = CoreStores(core);
   CellRowView row{};
   row.y = y;
   row.x0 = x0;
   row.x1 = x1;
-  row.cap = currentTickInputs.moveCap;
-  row.mass = cellMass[y];
-  row.flux = horizontalFlux[y];
-  row.down = verticalFlux[y];
-  row.kind = cellKindSnapshot[y];
-  row.next = cellMassNext[y];
-  row.wetNext = wetFlagsNext[y];
-  if (y + 1 < height) {
-    row.nextBelow = cellMassNext[y + 1];
-    row.wetNextBelow = wetFlagsNext[y + 1];
+  row.cap = s.currentTickInputs.moveCap;
+  row.mass = s.cellMass[y];
+  row.flux = s.horizontalFlux[y];
+  row.down = s.verticalFlux[y];
+  row.kind = s.cellKindSnapshot[y];
+  row.next = s.cellMassNext[y];
+  row.wetNext = s.wetFlagsNext[y];
+  if (y + 1 < s.height) {
+    row.nextBelow = s.cellMassNext[y + 1];
+    row.wetNextBelow = s.wetFlagsNext[y + 1];
   }
   if (y >= 1) {
-    row.massAbove = cellMass[y - 1];
-    row.kindAbove = cellKindSnapshot[y - 1];
-    row.confinedAbove = confinedFlags[y - 1];
-    row.nextAbove = cellMassNext[y - 1];
-    row.wetNextAbove = wetFlagsNext[y - 1];
+    row.massAbove = s.cellMass[y - 1];
+    row.kindAbove = s.cellKindSnapshot[y - 1];
+    row.confinedAbove = s.confinedFlags[y - 1];
+    row.nextAbove = s.cellMassNext[y - 1];
+    row.wetNextAbove = s.wetFlagsNext[y - 1];
   }
-  const size_t chunkRow = size_t(y / ChunkSize) * size_t(chunksPerRow);
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunksPerRow);
   const bool firstRow = y % ChunkSize == 0;
   double rounding = sums.rounding;
   Double4 laneRounding = sums.lanes;
@@ -581,25 +592,25 @@ void WaterCore::cellRow(int y, int x0, int x1, int b0, int b1, CellRowSums& sums
     CellBlock block{};
     block.chunk = chunkRow + size_t(b / ChunkSize);
     // Water rises only into a simulated chunk: for the first row of a chunk row, the chunk above decides.
-    block.rises = y >= 1 && (!firstRow || chunkActive[block.chunk - size_t(chunksPerRow)]);
-    block.downLeavesChunk = Boundary && y + 1 < height && (y + 1) % ChunkSize == 0;
+    block.rises = y >= 1 && (!firstRow || s.chunkActive[block.chunk - size_t(s.chunksPerRow)]);
+    block.downLeavesChunk = Boundary && y + 1 < s.height && (y + 1) % ChunkSize == 0;
     block.upLeavesChunk = Boundary && firstRow;
     if (y >= 2) {
       const bool sameChunkRow = (y - 2) / ChunkSize == y / ChunkSize;
-      const size_t twoAboveChunk = size_t((y - 2) / ChunkSize) * size_t(chunksPerRow) + size_t(b / ChunkSize);
-      block.kindTwoAbove = sameChunkRow || chunkActive[twoAboveChunk] ? cellKindSnapshot[y - 2] : cellKind[y - 2];
+      const size_t twoAboveChunk = size_t((y - 2) / ChunkSize) * size_t(s.chunksPerRow) + size_t(b / ChunkSize);
+      block.kindTwoAbove = sameChunkRow || s.chunkActive[twoAboveChunk] ? s.cellKindSnapshot[y - 2] : s.cellKind[y - 2];
     }
-    block.dirt = dirtChunks[block.chunk];
-    block.largest = chunkMaxFlux[block.chunk];
+    block.dirt = s.dirtChunks[block.chunk];
+    block.largest = s.chunkMaxFlux[block.chunk];
 
     // A block with a remnant to merge goes cell by cell, so that every merge happens in its place.
     bool inLanes = false;
     if (bEnd - b == ChunkSize && wideLanes) {
-      inLanes = CellBlockWide<Boundary>(*this, row, block, b, laneRounding);
+      inLanes = CellBlockWide<Boundary>(core, row, block, b, laneRounding);
     } else if (bEnd - b == ChunkSize && !HasRemnant16<Lanes4>(row.mass + b, row.kind + b)) {
       for (int x = b; x < bEnd; x += 4) {
         if (LaneBits(Load4(row.mass + x) != 0.0f) | LoadBytes4(row.wetNext + x))
-          CellLanes(*this, row, block, x, laneRounding);
+          CellLanes(core, row, block, x, laneRounding);
       }
       inLanes = true;
     }
@@ -609,33 +620,36 @@ void WaterCore::cellRow(int y, int x0, int x1, int b0, int b1, CellRowSums& sums
           x += 7;
           continue;
         }
-        CellStep(*this, row, block, x, rounding, log);
+        CellStep(core, row, block, x, rounding, log);
       }
     }
-    chunkMaxFlux[block.chunk] = Max(chunkMaxFlux[block.chunk], block.largest);
+    s.chunkMaxFlux[block.chunk] = Max(s.chunkMaxFlux[block.chunk], block.largest);
   }
   sums.rounding = rounding;
   sums.lanes = laneRounding;
 }
 
-void WaterCore::mergeDroplet(int x, int y) {
-  RoundingLog log{&pendingRounding, nullptr, y, 0};
-  mergeDroplet(x, y, log);
+void CellPhasePass::mergeDroplet(WaterCore& core, int x, int y) {
+  RoundingLog log{&CoreStores(core).pendingRounding, nullptr, y, 0};
+  mergeDroplet(core, x, y, log);
 }
 
-void WaterCore::mergeDroplet(int x, int y, RoundingLog& log) {
-  const float d = cellMass[y][x];
+void CellPhasePass::mergeDroplet(WaterCore& core, int x, int y, RoundingLog& log) {
+  auto& s = CoreStores(core);
+  const float d = s.cellMass[y][x];
   const int neighbours[4][2] = {{x, y + 1}, {x - 1, y}, {x + 1, y}, {x, y - 1}};
   for (const auto& [nx, ny] : neighbours) {
-    if (!cellInGrid(nx, ny) || !chunkActive[size_t(chunkIndexOfCell(nx, ny))]) continue;
-    if (cellKindSnapshot[ny][nx] || !(cellMass[ny][nx] > kWetMass)) continue;
+    if (!core.cellInGrid(nx, ny) || !s.chunkActive[size_t(core.chunkIndexOfCell(nx, ny))]) continue;
+    if (s.cellKindSnapshot[ny][nx] || !(s.cellMass[ny][nx] > kWetMass)) continue;
     float error;
-    cellMassNext[y][x] = TwoSum(cellMassNext[y][x], -d, error);
+    s.cellMassNext[y][x] = TwoSum(s.cellMassNext[y][x], -d, error);
     log.add(error);
-    cellMassNext[ny][nx] = TwoSum(cellMassNext[ny][nx], d, error);
+    s.cellMassNext[ny][nx] = TwoSum(s.cellMassNext[ny][nx], d, error);
     log.add(error);
-    bookMove(x, y, nx, ny, d);
+    core.bookMove(x, y, nx, ny, d);
     break;
   }
-  wetFlagsNext[y][x] = cellMassNext[y][x] > kWetMass ? 1 : 0;
+  s.wetFlagsNext[y][x] = s.cellMassNext[y][x] > kWetMass ? 1 : 0;
 }
+
+}  // namespace tn
