@@ -33,8 +33,6 @@
 #include "world/flow/displacement/DisplacementPass.h"
 #include "world/flow/head/HeadPass.h"
 #include "world/flow/horizontal/HorizontalFlowPass.h"
-#include "world/flow/HeadKernels.h"
-#include "world/flow/RoundingLog.h"
 #include "world/pumps/Pump.h"
 #include "world/core/SimulationLock.h"
 #include "world/core/TickInputs.h"
