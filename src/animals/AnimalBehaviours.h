@@ -1,10 +1,11 @@
 // The kinds' own behaviours in the animal tick, dispatched by kind: fish (FishLife.h), walkers
 // (WalkerTick.h) and birds (BirdPasses.h), on views built once per animal tick together with the running
 // AnimalLife they own; every death and seed drop goes through that life, and only what leaves the
-// animals goes out through the outside hooks.
+// animals goes out, through the one outlet they are handed.
 //
-// Outside hooks, what leaves the animals: droppings(animal, dt), carcass(animal, cause) of the dirt;
-// addVapour(tile column, water) of the air. The water quality a fish feels comes with the cells
+// The outlet, what leaves the animals (AnimalOutlet.h in the program, recorders in tests):
+// droppings(animal, dt), carcass(animal, cause) of the dirt; addVapour(tile column, water) of the air.
+// The water quality a fish feels comes with the cells
 // (tooColdForFish(x, y), oxygenLevel(x, y)). The behaviours are in turn the hooks of AnimalLife,
 // AnimalArrival and AnimalReport.
 #pragma once
@@ -28,22 +29,22 @@ struct AnimalSurroundings {
   int32_t year = 1;  // the year counter
 };
 
-template <class World, class Outside>
+template <class World, class Outlet>
 class AnimalBehaviours {
  public:
   using Life = AnimalLife<World, AnimalBehaviours>;
 
-  AnimalBehaviours(World& cells, const AnimalSurroundings& around, Outside& outside)
+  AnimalBehaviours(World& cells, const AnimalSurroundings& around, Outlet& outlet)
       : cells_(cells),
-        outside_(outside),
+        outlet_(outlet),
         walkers_{around.animals,      around.plants,      AnimalGround{around.soil},
                  around.snow,         around.soil.tiles(), around.soil.openTopped()},
         birds_(cells, BirdSurroundings{around.animals, around.plants, around.snow, AnimalGround{around.soil},
                                        AnimalStores::of(around.animals).flightPaths, around.year}),
         life_(cells, around.animals, AnimalGround{around.soil}, around.plants, *this),
-        fishHooks_{cells, outside, life_},
+        fishHooks_{cells, outlet, life_},
         fish_(cells, around.animals, fishHooks_),
-        walkerHooks_{outside, life_} {}
+        walkerHooks_{outlet, life_} {}
   // The views hold references into this object.
   AnimalBehaviours(const AnimalBehaviours&) = delete;
   AnimalBehaviours& operator=(const AnimalBehaviours&) = delete;
@@ -52,9 +53,9 @@ class AnimalBehaviours {
   Life& life() { return life_; }
 
   // The hooks of AnimalLife, which hands itself in as life_.
-  void droppings(const Animal& a, double dt) { outside_.droppings(a, dt); }
-  void carcass(const Animal& a, AnimalCounter cause) { outside_.carcass(a, cause); }
-  void addVapour(int column, double water) { outside_.addVapour(column, water); }
+  void droppings(const Animal& a, double dt) { outlet_.droppings(a, dt); }
+  void carcass(const Animal& a, AnimalCounter cause) { outlet_.carcass(a, cause); }
+  void addVapour(int column, double water) { outlet_.addVapour(column, water); }
   // Fish and walkers run their own tick; birds share the common rules and bring their decisions and work.
   bool behave(Life&, Animal& a, const AnimalTickValues& values) {
     if (a.kind == AnimalFish) {
@@ -82,22 +83,22 @@ class AnimalBehaviours {
  private:
   struct FishHooks {
     World& cells;
-    Outside& outside;
+    Outlet& outlet;
     Life& life;
     bool tooCold(int x, int y) const { return cells.tooColdForFish(x, y); }
     double oxygen(int x, int y) const { return cells.oxygenLevel(x, y); }
-    void addVapour(int column, double amount) { outside.addVapour(column, amount); }
+    void addVapour(int column, double amount) { outlet.addVapour(column, amount); }
     void kill(Animal& a, AnimalCounter cause) { life.killAnimal(a, cause); }
   };
   struct WalkerHooks {
-    Outside& outside;
+    Outlet& outlet;
     Life& life;
     void killAnimal(Animal& a, AnimalCounter cause) { life.killAnimal(a, cause); }
-    void addVapour(int column, double water) { outside.addVapour(column, water); }
+    void addVapour(int column, double water) { outlet.addVapour(column, water); }
   };
 
   World& cells_;
-  Outside& outside_;
+  Outlet& outlet_;
   WalkerGround walkers_;
   Birds<World> birds_;
   Life life_;

@@ -123,16 +123,13 @@ class Simulation final : public CA {
   float cloudRainTemperature(const FallingDrop& drop) const;
   double grazingLevel(int tx, int ty, bool mice) const;
   double fishGrazingLevel(int x, int y) const;
-  // Passes the tests drive one at a time: erosion, litter, drinking places, the animal tick and the
-  // dirt animals leave.
+  // Passes the tests drive one at a time: erosion, litter, drinking places and the animal tick.
   void rainErosion(int column, int row, double water, bool drip, double speed);
   double erosionExposure(int tileX, int tileY) const;
   void soilErosion();
   void plantLitter();
   void wakeDrinkingCells();
   void animalTick();
-  void animalDroppings(const Animal& animal, double dt);
-  void animalCarcass(const Animal& animal, AnimalCounter cause);
   // The water biology with the soil's earth nutrient, the plankton and the fish's breathing.
   void dirtBiologyTick();
   void oxygenTick(double days);
@@ -208,7 +205,6 @@ class Simulation final : public CA {
   // the map, and amounts of water that cannot be negative.
   bool storedRecordsInRange() const;
   // What each adapter file hands its subsystem's passes (defined there).
-  struct AnimalHooks;
   struct PlantHooks;
   struct FungusHooks;
   friend class tn::SimWeatherGround;

@@ -1,16 +1,16 @@
 // The animals inside the simulation: their tick, arrival and report on the simulation's grids, plants,
-// snow and soil; placing and removing; the dirt of their droppings and carcasses, their breath, and the
-// fish's breathing and grazing that the water biology is handed.
+// snow and soil, with the core and the weather as what their dirt and breath leave into; placing and
+// removing; the fish's breathing and grazing that the water biology is handed.
 #include <cmath>
 
 #include "simulation/Simulation.h"
 #include "world/core/SimCells.h"
-#include "world/dirt/DirtRecords.h"
 #include "animals/AnimalArrival.h"
 #include "animals/AnimalBehaviours.h"
 #include "animals/AnimalDirt.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalLife.h"
+#include "animals/AnimalOutlet.h"
 #include "animals/AnimalPlacing.h"
 #include "animals/AnimalReport.h"
 #include "world/core/TimeUnits.h"
@@ -20,14 +20,6 @@ namespace {
 constexpr int kSceneBucketSize = 8;
 
 }  // namespace
-
-// What leaves the animals: the dirt of droppings and carcasses and breath into the air.
-struct Simulation::AnimalHooks {
-  Simulation& ca;
-  void droppings(const Animal& a, double dt) { ca.animalDroppings(a, dt); }
-  void carcass(const Animal& a, AnimalCounter cause) { ca.animalCarcass(a, cause); }
-  void addVapour(int column, double water) { ca.addVapour(column, water); }
-};
 
 tn::AnimalSurroundings Simulation::animalSurroundings() {
   return tn::AnimalSurroundings{animals, plants, snowIce, soil, core.yearsCounted()};
@@ -39,8 +31,8 @@ void Simulation::animalTick() {
   RegrowCrownInsects(plants, values);
   RegrowAllGrazing(animals, values.vegetation, values.dt);
   tn::SimCells cells(core);
-  AnimalHooks hooks{*this};
-  tn::AnimalBehaviours kinds(cells, animalSurroundings(), hooks);
+  tn::AnimalOutlet outlet(cells, core, weather);
+  tn::AnimalBehaviours kinds(cells, animalSurroundings(), outlet);
   kinds.life().tickAnimals(values);
   tn::AnimalArrival(cells, kinds.walkers(), tn::ArrivalChunks{core.chunkStates(), core.chunkGridWidth()}, kinds)
       .animalArrival(values);
@@ -50,8 +42,8 @@ void Simulation::animalTick() {
 std::string Simulation::animalReport(bool list) {
   SimulationLockGuard guard(core.lock());
   tn::SimCells cells(core);
-  AnimalHooks hooks{*this};
-  tn::AnimalBehaviours kinds(cells, animalSurroundings(), hooks);
+  tn::AnimalOutlet outlet(cells, core, weather);
+  tn::AnimalBehaviours kinds(cells, animalSurroundings(), outlet);
   return tn::AnimalReport(cells, kinds.walkers(), kinds, list);
 }
 
@@ -90,18 +82,6 @@ double Simulation::fishGrazingLevel(int x, int y) const {
 void Simulation::wakeDrinkingCells() {
   tn::SimCells cells(core);
   tn::WakeDrinkingCells(cells, animals.members());
-}
-
-void Simulation::animalDroppings(const Animal& animal, double dt) {
-  const tn::SimCells cells(core);
-  const tn::AnimalDirt dirt = tn::DroppingsDirt(cells, animal, dt);
-  if (dirt.falls) core.addDirtFromSource(dirt.column, dirt.row, DirtOrganic, dirt.organic, DirtFromDung);
-}
-
-void Simulation::animalCarcass(const Animal& animal, AnimalCounter cause) {
-  const tn::SimCells cells(core);
-  const tn::AnimalDirt dirt = tn::CarcassDirt(cells, animal, cause);
-  if (dirt.falls) core.addDirtFromSource(dirt.column, dirt.row, DirtOrganic, dirt.organic, DirtFromCarcasses);
 }
 
 void Simulation::listFishBreaths(std::vector<FishBreath>& out) const {

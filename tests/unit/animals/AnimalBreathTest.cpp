@@ -5,6 +5,8 @@
 #include "SimWorld.h"
 #include "animals/Animal.h"
 #include "animals/AnimalKinds.h"
+#include "animals/AnimalOutlet.h"
+#include "world/core/SimCells.h"
 #include "StateAccess.h"
 
 using tn::test::CloudsOf;
@@ -41,4 +43,18 @@ TEST(AnimalBreath, ABirdsAndAWalkersBreathTurnAFullVapourStoreIntoCloud) {
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].x, 2.5);
   EXPECT_GT(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].water, 0.5 - 2e-9);
   EXPECT_LT(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].water, 0.5 + 1e-5);
+}
+
+TEST(AnimalBreath, BreathWithoutAColumnOfAirGoesToTheReservoir) {
+  tn::test::SimWorld world(8, 8);
+  Simulation& ca = *world.ca;
+  const tn::SimCells cells(ca.core);
+  tn::AnimalOutlet outlet(cells, ca.core, ca.weather);
+  const double before = ca.core.reservoirWater();
+  outlet.addVapour(3, 0.125);
+  EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour[3], 0.125);
+  EXPECT_EQ(ca.core.reservoirWater(), before);
+  outlet.addVapour(-1, 0.125);
+  outlet.addVapour(8, 0.125);  // one past the last of the 8 tile columns
+  EXPECT_EQ(ca.core.reservoirWater(), before + 0.25);
 }

@@ -4,6 +4,8 @@
 #include "StateAccess.h"
 #include "DirtTestWorld.h"
 #include "animals/Animal.h"
+#include "animals/AnimalOutlet.h"
+#include "world/core/SimCells.h"
 #include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
@@ -21,6 +23,15 @@ class DirtSources : public ::testing::Test {
       for (int x = 0; x < 64; ++x) world.setMass(x, y, 1.0f);
     world.map->setTile(2, 3, TileEarth, 0);  // ground under the water: rows 24..31, columns 16..23
     world.markAll();
+  }
+  // What the animals' outlet of a tick does with an animal's droppings and carcass.
+  void droppings(const Animal& a, double dt) {
+    const tn::SimCells cells(w.core);
+    tn::AnimalOutlet(cells, w.core, w.weather).droppings(a, dt);
+  }
+  void carcass(const Animal& a, AnimalCounter cause) {
+    const tn::SimCells cells(w.core);
+    tn::AnimalOutlet(cells, w.core, w.weather).carcass(a, cause);
   }
   Animal animalAt(int kind, double x, double y, double age) {
     Animal a;
@@ -48,7 +59,7 @@ TEST_F(DirtSources, DroppingsScaleWithKindAndAge) {
     Animal a = animalAt(c.kind, 5.5, 18.2, c.age);
     a.variant = c.variant;
     const double before = CoreOf(w.core).dirtSourceTotals[DirtFromDung];
-    w.animalDroppings(a, DayUnits);
+    droppings(a, DayUnits);
     EXPECT_NEAR(CoreOf(w.core).dirtSourceTotals[DirtFromDung] - before, c.perDay, 1e-6) << c.kind << " " << c.age;
   }
   EXPECT_NEAR(world.amount(5, 18, DirtOrganic), 1.2 + 0.3 + 0.75 + 0.15, 1e-6);
@@ -56,29 +67,29 @@ TEST_F(DirtSources, DroppingsScaleWithKindAndAge) {
 
 TEST_F(DirtSources, DroppingsNeedWater) {
   Animal onDry = animalAt(AnimalHare, 5.5, 10.5, 1e9);
-  w.animalDroppings(onDry, DayUnits);
+  droppings(onDry, DayUnits);
   Animal drinkingSnow = animalAt(AnimalBird, 5.5, 10.5, 1e9);
   drinkingSnow.state = AnimalDrink;
   drinkingSnow.drinkSnow = 1;
   drinkingSnow.drinkX = 5;
   drinkingSnow.drinkY = 20;
-  w.animalDroppings(drinkingSnow, DayUnits);
+  droppings(drinkingSnow, DayUnits);
   EXPECT_TRUE(CoreOf(w.core).dirtChunkList.empty());
   Animal drinking = drinkingSnow;
   drinking.drinkSnow = 0;
-  w.animalDroppings(drinking, DayUnits);
+  droppings(drinking, DayUnits);
   EXPECT_NEAR(world.amount(5, 20, DirtOrganic), 0.2 * 0.2, 1e-7);
   Animal justAbove = animalAt(AnimalMouse, 7.5, 24.5, 1e9);  // its cell is dry, the one above is wet
   world.setMass(7, 24, 0.0f);
-  w.animalDroppings(justAbove, DayUnits);
+  droppings(justAbove, DayUnits);
   EXPECT_NEAR(world.amount(7, 23, DirtOrganic), 0.1 * 0.2, 1e-7);
 }
 
 TEST_F(DirtSources, Carcasses) {
-  w.animalCarcass(animalAt(AnimalFox, 3.5, 20.5, 1e9), AnimalCounter::DiedOfAge);
+  carcass(animalAt(AnimalFox, 3.5, 20.5, 1e9), AnimalCounter::DiedOfAge);
   EXPECT_NEAR(world.amount(3, 20, DirtOrganic), 0.8, 1e-7);
-  w.animalCarcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), AnimalCounter::Emigrated);  // no carcass
-  w.animalCarcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), AnimalCounter::Eaten);
+  carcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), AnimalCounter::Emigrated);  // no carcass
+  carcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), AnimalCounter::Eaten);
   EXPECT_EQ(world.amount(4, 20, DirtOrganic), 0.0f);
   EXPECT_NEAR(CoreOf(w.core).dirtSourceTotals[DirtFromCarcasses], 0.8, 1e-7);
 }

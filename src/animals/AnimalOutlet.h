@@ -1,0 +1,41 @@
+// The one door out of the animals: the dirt of their droppings and carcasses into the water, the water
+// they breathe out into the air.
+#pragma once
+
+#include "animals/Animal.h"
+#include "animals/AnimalDirt.h"
+#include "ecology/weather/WeatherState.h"
+#include "world/core/CellAccess.h"
+#include "world/core/WaterCore.h"
+#include "world/dirt/DirtRecords.h"
+
+namespace tn {
+
+// Built by the root once per animal tick from the core and the weather, as the weather's SkyHandle is
+// for the ice. Where the dirt falls and how much is AnimalDirt.h's rule on the tick's cells; breath goes
+// into the vapour of its tile column, and what the air has no column for into the reservoir.
+template <CellAccess World>
+class AnimalOutlet {
+ public:
+  AnimalOutlet(const World& cells, WaterCore& core, WeatherState& weather)
+      : cells_(&cells), core_(&core), weather_(&weather) {}
+
+  void droppings(const Animal& animal, double dt) {
+    const AnimalDirt dirt = DroppingsDirt(*cells_, animal, dt);
+    if (dirt.falls) core_->addDirtFromSource(dirt.column, dirt.row, DirtOrganic, dirt.organic, DirtFromDung);
+  }
+  void carcass(const Animal& animal, AnimalCounter cause) {
+    const AnimalDirt dirt = CarcassDirt(*cells_, animal, cause);
+    if (dirt.falls) core_->addDirtFromSource(dirt.column, dirt.row, DirtOrganic, dirt.organic, DirtFromCarcasses);
+  }
+  void addVapour(int tileColumn, double water) {
+    if (!weather_->addVapour(tileColumn, water)) core_->addToReservoir(water);
+  }
+
+ private:
+  const World* cells_;
+  WaterCore* core_;
+  WeatherState* weather_;
+};
+
+}  // namespace tn
