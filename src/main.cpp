@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
 
   int status = RunEngine(*engine);
   if (status == kExitPassed && engine->exitSaveFailed) status = kExitFailed;
-  g_commandHost = nullptr;
+  g_commandHost = &NoWindowCommandHost();
   engine.reset();
   g_engine = nullptr;
   CloseMediaSystems();

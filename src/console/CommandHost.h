@@ -32,8 +32,8 @@ struct ViewFigures {
 };
 
 // The engine implements it; the program entry hands it to the commands through g_commandHost, as it
-// hands them the simulation through g_ca. Without one (command tests without an engine) the commands
-// that need it leave the window alone.
+// hands them the simulation through g_ca. Until then (and in command tests without an engine) the
+// commands talk to the host of a program without a window, NoWindowCommandHost().
 class CommandHost {
  public:
   // The grids "set raster" and "set craster" switch.
@@ -47,8 +47,9 @@ class CommandHost {
   virtual AmbientWaterSound& waterSound() = 0;
   // False without an audio device.
   virtual bool soundAvailable() const = 0;
-  // The picture is written into the folder opened when the line ran, at the end of the next frame.
-  virtual void takeScreenshot(const std::string& path, ScreenshotFolder&& folder) = 0;
+  // The picture is written into the folder opened when the line ran, at the end of the next frame;
+  // false when no frame will come to take it.
+  virtual bool takeScreenshot(const std::string& path, ScreenshotFolder&& folder) = 0;
   // The current map's name changed (load, save under a name).
   virtual void updateWindowTitle() = 0;
   // The console's height changed: its labels and the monitor are placed again.
@@ -69,5 +70,11 @@ class CommandHost {
   CommandHost& operator=(const CommandHost&) = delete;
 };
 
-// The program's host of the commands; null until the program entry sets it.
+// The host of a program without a window: layer 0, no frames, its own grid switches and silent water
+// sound, no screenshots, a title and labels that need no update, loads and clears run at once, the
+// shutdown's reply without a save, no key help.
+CommandHost& NoWindowCommandHost();
+
+// The program's host of the commands; never null: NoWindowCommandHost() until the program entry sets
+// the engine's, and again after.
 extern CommandHost* g_commandHost;

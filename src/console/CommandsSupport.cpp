@@ -1,4 +1,4 @@
-// Number readers, line printing and clock words shared by the console commands; their host.
+// Number readers, line printing and clock words shared by the console commands.
 #include "console/CommandsSupport.h"
 
 #include <algorithm>
@@ -8,11 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "console/CommandHost.h"
 #include "console/ConsoleBuffer.h"
 #include "world/core/TimeUnits.h"
-
-CommandHost* g_commandHost = nullptr;
 
 namespace tn {
 

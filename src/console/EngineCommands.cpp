@@ -24,7 +24,6 @@ CommandResult CommandPlain(CommandCall& call) {
 }
 
 CommandResult CommandSound(CommandCall& call) {
-  if (!g_commandHost) return CommandResult::GoOn;
   AmbientWaterSound& sound = g_commandHost->waterSound();
   if (call.count() >= 2) {
     const std::string& how = call.words[1];
@@ -49,7 +48,6 @@ CommandResult CommandSound(CommandCall& call) {
 }
 
 CommandResult CommandScreenshot(CommandCall& call) {
-  if (!g_commandHost) return CommandResult::GoOn;
   const std::string path = call.count() >= 2 ? call.words[1] : ScreenshotPath();
   // The folder is resolved once, now, and the picture is written into it at the frame: a folder of the
   // path replaced by a link meanwhile changes nothing.
@@ -61,7 +59,8 @@ CommandResult CommandScreenshot(CommandCall& call) {
     call.console().print("Can't take a screenshot into '%s': %s", path.c_str(), refused.c_str());
     return CommandResult::GoOn;
   }
-  g_commandHost->takeScreenshot(path, std::move(folder));
+  // Without a window no frame takes the picture, and nothing is promised.
+  if (!g_commandHost->takeScreenshot(path, std::move(folder))) return CommandResult::GoOn;
   call.console().print("Screenshot: %s (next frame)", path.c_str());
   return CommandResult::GoOn;
 }

@@ -38,9 +38,7 @@ CommandResult CommandHelp(CommandCall& call) {
     console.print("help (key|cmd)");
   } else if (words.size() == 2 && MatchesAlias(words[1], {"key", "k"})) {
     console.print("%s", "");
-    if (g_commandHost) {
-      for (const std::string& line : g_commandHost->keyHelpLines()) console.print("%s", line.c_str());
-    }
+    for (const std::string& line : g_commandHost->keyHelpLines()) console.print("%s", line.c_str());
   } else if (words.size() == 2 && MatchesAlias(words[1], {"cmd", "c"})) {
     PrintBlock(console, kCommandHelp);
   } else if (words.size() == 2) {
@@ -56,7 +54,7 @@ CommandResult CommandHelp(CommandCall& call) {
   return CommandResult::GoOn;
 }
 
-std::string ShutdownReply() { return g_commandHost ? g_commandHost->saveForShutdown() : "Tarnvel shutdown. Bye!"; }
+std::string ShutdownReply() { return g_commandHost->saveForShutdown(); }
 
 CommandResult CommandShutdown(CommandCall& call) {
   call.console().print("%s", ShutdownReply().c_str());

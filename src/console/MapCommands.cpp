@@ -33,7 +33,7 @@ void SetConsoleHeight(CommandCall& call) {
     return;
   }
   console.setHeight(lines);
-  if (g_commandHost) g_commandHost->layoutLabels();
+  g_commandHost->layoutLabels();
   console.show();
   console.print("Setting console-height to %d lines", lines);
 }
@@ -58,7 +58,7 @@ void SetField(CommandCall& call) {
   }
   const bool withLayer = words.size() >= 6;
   const std::size_t first = withLayer ? 3 : 2;
-  const int32_t layer = withLayer ? WordToInt(words[2]) : g_commandHost ? g_commandHost->currentLayer() : 0;
+  const int32_t layer = withLayer ? WordToInt(words[2]) : g_commandHost->currentLayer();
   const int32_t x = WordToInt(words[first]);
   const int32_t y = WordToInt(words[first + 1]);
   const int32_t kind = WordToInt(words[first + 2]);
@@ -126,19 +126,10 @@ bool PathExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(path, error);
 }
 
-// Runs work with the refresh painting paused (without a host no painting runs).
-void RefreshPausedFor(const std::function<void()>& work) {
-  if (g_commandHost) {
-    g_commandHost->whileRefreshPaused(work);
-  } else {
-    work();
-  }
-}
-
 // Loads with the refresh painting paused: the load resizes and rewrites what the painter reads.
 bool LoadMapPaused(const std::string& path) {
   bool loaded = false;
-  RefreshPausedFor([&] { loaded = g_ca->loadMap(path); });
+  g_commandHost->whileRefreshPaused([&] { loaded = g_ca->loadMap(path); });
   return loaded;
 }
 
@@ -146,10 +137,10 @@ bool LoadMapPaused(const std::string& path) {
 void ReportLoad(CommandCall& call, const std::string& path, bool loaded, const char* verb) {
   if (g_world && g_world->loadStatus == MapFileStatus::Refused) {
     call.console().print("Can't load '%s': %s", path.c_str(), g_world->fileProblem.c_str());
-    if (g_commandHost && g_world->fileProblem == kMapInUseReason) g_commandHost->showMapInUse(path);
+    if (g_world->fileProblem == kMapInUseReason) g_commandHost->showMapInUse(path);
     return;
   }
-  if (g_commandHost) g_commandHost->updateWindowTitle();
+  g_commandHost->updateWindowTitle();
   ReportLoaded(call.console(), loaded, verb);
 }
 
@@ -162,9 +153,9 @@ CommandResult CommandSet(CommandCall& call) {
   if (words.size() == 3 && MatchesAlias(what, {"console", "c"})) {
     SetConsoleHeight(call);
   } else if (words.size() == 3 && MatchesAlias(what, {"raster", "r"})) {
-    if (g_commandHost) SetSwitch(call, g_commandHost->gridSwitch(CommandHost::Grid::Tiles), "Raster");
+    SetSwitch(call, g_commandHost->gridSwitch(CommandHost::Grid::Tiles), "Raster");
   } else if (words.size() == 3 && MatchesAlias(what, {"craster", "cr"})) {
-    if (g_commandHost) SetSwitch(call, g_commandHost->gridSwitch(CommandHost::Grid::Cells), "CRaster");
+    SetSwitch(call, g_commandHost->gridSwitch(CommandHost::Grid::Cells), "CRaster");
   } else if (words.size() >= 5 && MatchesAlias(what, {"field", "f"})) {
     SetField(call);
   }
@@ -211,7 +202,7 @@ void ClearMap(const CommandWords& words, ConsoleBuffer& console, Map& map) {
 CommandResult CommandClear(CommandCall& call) {
   if (!g_world) return CommandResult::GoOn;
   // Clearing rewrites the tiles, cell kinds and water the painter reads.
-  RefreshPausedFor([&] { ClearMap(call.words, call.console(), *g_world); });
+  g_commandHost->whileRefreshPaused([&] { ClearMap(call.words, call.console(), *g_world); });
   return CommandResult::GoOn;
 }
 
@@ -262,7 +253,7 @@ CommandResult CommandSave(CommandCall& call) {
     call.console().print("Can't save '%s': %s", path.c_str(), why.empty() ? "no map" : why.c_str());
     return CommandResult::GoOn;
   }
-  if (g_commandHost) g_commandHost->updateWindowTitle();
+  g_commandHost->updateWindowTitle();
   call.console().print("'%s' saved", CurrentDisplayName().c_str());
   return CommandResult::GoOn;
 }

@@ -177,8 +177,7 @@ CommandResult CommandStatWater(CommandCall& call) {
 CommandResult CommandStatDraw(CommandCall& call) {
   int kept = 0, built = 0, waiting = 0;
   g_ca->plantImageStats(kept, built, waiting);
-  // Without a host no pass ran and no view was drawn.
-  const RefreshFigures figures = g_commandHost ? g_commandHost->refreshFigures() : RefreshFigures{};
+  const RefreshFigures figures = g_commandHost->refreshFigures();
   const double interval = figures.intervalMicros;
   call.console().print(
       "Cell layer: %d frames, %.1f ms between frames (%.1f fps), drawing %.1f ms (cells %.1f ms), view %dx%d",
@@ -191,12 +190,9 @@ CommandResult CommandStatDraw(CommandCall& call) {
 CommandResult CommandStat(CommandCall& call) {
   ConsoleBuffer& console = call.console();
   console.print("%s", "");
-  const ViewFigures view = g_commandHost ? g_commandHost->viewFigures() : ViewFigures{};
-  console.print("Pixel-Offset:%d/%d  Current-Layer:%d", view.viewX, view.viewY,
-                g_commandHost ? g_commandHost->currentLayer() : 0);
-  if (g_commandHost) {
-    console.print("TileCursor:%s  DrawMapMask:%s  DrawRaster:%s  DrawSpriteMask:%s", OnOff(view.toolPreview),
-                  OnOff(view.layerOverlay), OnOff(view.grid), OnOff(view.spriteMask));
-  }
+  const ViewFigures view = g_commandHost->viewFigures();
+  console.print("Pixel-Offset:%d/%d  Current-Layer:%d", view.viewX, view.viewY, g_commandHost->currentLayer());
+  console.print("TileCursor:%s  DrawMapMask:%s  DrawRaster:%s  DrawSpriteMask:%s", OnOff(view.toolPreview),
+                OnOff(view.layerOverlay), OnOff(view.grid), OnOff(view.spriteMask));
   return CommandResult::GoOn;
 }

@@ -32,9 +32,10 @@ AmbientWaterSound& EngineCommandHost::waterSound() { return engine_.ambientSound
 
 bool EngineCommandHost::soundAvailable() const { return engine_.soundAvailable; }
 
-void EngineCommandHost::takeScreenshot(const std::string& path, ScreenshotFolder&& folder) {
+bool EngineCommandHost::takeScreenshot(const std::string& path, ScreenshotFolder&& folder) {
   engine_.screenshotPath = path;
   engine_.screenshotFolder = std::move(folder);
+  return true;
 }
 
 void EngineCommandHost::updateWindowTitle() { engine_.updateWindowTitle(); }

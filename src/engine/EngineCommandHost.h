@@ -16,7 +16,7 @@ class EngineCommandHost final : public CommandHost {
   bool& gridSwitch(Grid which) override;
   AmbientWaterSound& waterSound() override;
   bool soundAvailable() const override;
-  void takeScreenshot(const std::string& path, ScreenshotFolder&& folder) override;
+  bool takeScreenshot(const std::string& path, ScreenshotFolder&& folder) override;
   void updateWindowTitle() override;
   void layoutLabels() override;
   void showMapInUse(const std::string& path) override;

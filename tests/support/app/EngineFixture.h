@@ -34,7 +34,7 @@ class RunningEngine : public ::testing::Test {
   }
   void TearDown() override {
     engine_.reset();
-    g_commandHost = nullptr;
+    g_commandHost = &NoWindowCommandHost();
     g_engine = nullptr;
     CloseMediaSystems();
     inRuntime_.reset();

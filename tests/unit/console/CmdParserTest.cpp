@@ -197,7 +197,7 @@ class KeyHelpHost final : public CommandHost {
   bool& gridSwitch(Grid) override { return grid_; }
   AmbientWaterSound& waterSound() override { std::abort(); }
   bool soundAvailable() const override { return false; }
-  void takeScreenshot(const std::string&, ScreenshotFolder&&) override {}
+  bool takeScreenshot(const std::string&, ScreenshotFolder&&) override { return false; }
   void updateWindowTitle() override {}
   void layoutLabels() override {}
   void showMapInUse(const std::string&) override {}
@@ -245,7 +245,7 @@ TEST_F(CmdParserTest, HelpTexts) {
     EXPECT_EQ(parser.interpret(c.line, 0), CommandResult::GoOn) << c.line;
     EXPECT_EQ(parser.console().output(), c.reply) << c.line;
   }
-  g_commandHost = nullptr;
+  g_commandHost = &NoWindowCommandHost();
 }
 
 TEST_F(CmdParserTest, DepthAboveTenAbortsWithoutRunningTheLine) {

@@ -1,5 +1,6 @@
 // The commands reach the window, the sound and the refresh pass only through the host they are handed:
-// a recording host stands in for the engine.
+// a recording host stands in for the engine; without one they talk to the host of a program without a
+// window.
 #include "CommandsWorld.h"
 #include "ui/sound/AmbientWaterSound.h"
 #include "ui/window/SaveScreenshot.h"
@@ -15,7 +16,10 @@ class RecordingHost final : public CommandHost {
   bool& gridSwitch(Grid which) override { return which == Grid::Tiles ? tiles : cells; }
   AmbientWaterSound& waterSound() override { return sound; }
   bool soundAvailable() const override { return true; }
-  void takeScreenshot(const std::string& path, ScreenshotFolder&&) override { shots.push_back(path); }
+  bool takeScreenshot(const std::string& path, ScreenshotFolder&&) override {
+    shots.push_back(path);
+    return true;
+  }
   void updateWindowTitle() override { ++titles; }
   void layoutLabels() override { ++layouts; }
   void showMapInUse(const std::string& path) override { inUse.push_back(path); }
@@ -74,6 +78,36 @@ TEST_F(CommandHostWorld, ClearsAndLoadsRunWhileTheHostPausesTheRefresh) {
   EXPECT_EQ(host.pauses, 2);
   EXPECT_EQ(host.titles, 2);
   EXPECT_EQ(run("shutdown"), "saved by the host\n");
+}
+
+// Without an engine the commands talk to the host of a program without a window.
+class NoWindowWorld : public CommandsWorld {
+ protected:
+  void SetUp() override {
+    CommandsWorld::SetUp();
+    g_commandHost = &NoWindowCommandHost();
+  }
+};
+
+TEST_F(NoWindowWorld, CommandsAnswerForAProgramWithoutAWindow) {
+  ScopedWorkingDirectory folder("tn-no-window-host");
+  const Reply replies[] = {
+      {"set raster on", "Raster switched on\n"},
+      {"stat", "\nPixel-Offset:0/0  Current-Layer:0\nTileCursor:off  DrawMapMask:off  DrawRaster:on  DrawSpriteMask:off\n"},
+      {"set raster off", "Raster switched off\n"},
+      {"stat draw", "Cell layer: 0 frames, 0.0 ms between frames (0.0 fps), drawing 0.0 ms (cells 0.0 ms), view 0x0\n"
+                    "Plant images: 0 kept, 0 built, 0 waiting\n"},
+      {"help key", "\n"},
+      {"screenshot shot.png", ""},  // no frame will take it
+      {"sound off", "Water sound: off, volume 100%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"set field 2 3 1", "Setting tile 1 on layer 0 of position 2:3\n"},
+      {"clear layer 1", "Clearing layer 1\n"},
+      {"save here.map", "'here.map' saved\n"},
+      {"shutdown", "Tarnvel shutdown. Bye!\n"},
+  };
+  for (const Reply& row : replies) EXPECT_EQ(run(row.line), row.reply) << row.line;
+  EXPECT_EQ(map->tileAt(2, 3, 0), 1);
+  EXPECT_EQ(run("load here.map").rfind("'here.map' loaded", 0), 0u);
 }
 
 }  // namespace

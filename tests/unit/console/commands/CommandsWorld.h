@@ -50,7 +50,7 @@ class CommandsWorld : public ::testing::Test {
     // No global may reach the test's map and simulation once they are gone.
     g_world = nullptr;
     g_engine = nullptr;
-    g_commandHost = nullptr;
+    g_commandHost = &NoWindowCommandHost();
     g_ca = savedCa_;
     g_sourceRate = savedSourceRate_;
     g_pumpRate = savedPumpRate_;

@@ -157,7 +157,7 @@ class StartPlugin : public ::testing::Test {
   void TearDown() override {
     g_plugin.reset();
     engine_.reset();
-    g_commandHost = nullptr;
+    g_commandHost = &NoWindowCommandHost();
     g_engine = nullptr;
     CloseMediaSystems();
     directory_.reset();

@@ -72,7 +72,7 @@ TEST(SoundSetUp, AMissingEffectFileSwitchesSoundOffAndTheConsoleSaysSo) {
     ExecuteCommand(parser, "sound");
     EXPECT_EQ(parser.console().output(), "Water sound: on, volume 100%, loop 0.00, 0 drops played (no audio device)\n");
     engine.reset();
-    g_commandHost = nullptr;
+    g_commandHost = &NoWindowCommandHost();
     g_engine = nullptr;
     CloseMediaSystems();
   }
