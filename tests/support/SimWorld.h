@@ -35,3 +35,11 @@ inline uint64_t SavedStateHash(Simulation& ca) {
   for (const uint8_t byte : blob) hash = (hash ^ byte) * 1099511628211ull;
   return hash;
 }
+
+namespace tn::test {
+
+// The tick and the state hash of either kind of world, for the helpers that serve both.
+inline void TickOnce(SimWorld& world) { world.ca->step(); }
+inline uint64_t WorldStateHash(const SimWorld& world) { return SavedStateHash(*world.ca); }
+
+}  // namespace tn::test

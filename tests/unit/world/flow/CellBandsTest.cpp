@@ -16,8 +16,8 @@ namespace {
 
 // Three walled basins with a dam break each, side by side with empty chunk columns between them,
 // so that in many chunk rows a band lies in a gap while the runs beside it cross band boundaries.
-FlowWorld BasinsWorld() {
-  FlowWorld w(48, 16);  // 24 x 8 chunks
+FlowCore BasinsWorld() {
+  FlowCore w(48, 16);  // 24 x 8 chunks
   for (const int left : {8, 136, 264}) {
     const int right = left + 104;
     w.box(left, right, 24, 120);
@@ -28,18 +28,18 @@ FlowWorld BasinsWorld() {
 }
 
 TEST(CellBands, EveryThreadCountBooksTheSameRoundingBesideEmptyBands) {
-  FlowWorld single = BasinsWorld();
-  FlowWorld threaded = BasinsWorld();
-  CoreOf(single.ca->core).scheduler.setThreads(1);
-  CoreOf(threaded.ca->core)
+  FlowCore single = BasinsWorld();
+  FlowCore threaded = BasinsWorld();
+  CoreOf(single.core()).scheduler.setThreads(1);
+  CoreOf(threaded.core())
       .scheduler.setThreads(8, 0, /*adaptWidth=*/false);  // eight bands on every tick, however few chunks are marked
   for (int tick = 1; tick <= 300; ++tick) {
-    single.ca->step();
-    threaded.ca->step();
+    single.tick();
+    threaded.tick();
     // The rounding book is where a lost or doubled carry shows first; the whole state follows.
-    ASSERT_EQ(CoreOf(threaded.ca->core).pendingRounding, CoreOf(single.ca->core).pendingRounding) << "tick " << tick;
+    ASSERT_EQ(CoreOf(threaded.core()).pendingRounding, CoreOf(single.core()).pendingRounding) << "tick " << tick;
     if (tick % 50 == 0) {
-      ASSERT_EQ(SavedStateHash(*threaded.ca), SavedStateHash(*single.ca)) << "tick " << tick;
+      ASSERT_EQ(tn::test::CoreStateHash(threaded.core()), tn::test::CoreStateHash(single.core())) << "tick " << tick;
     }
   }
 }
@@ -48,22 +48,22 @@ TEST(CellBands, EveryThreadCountBooksTheSameRoundingBesideEmptyBands) {
 // boundary but four, in the rows of the water.
 constexpr int kBandStartsLeftFree[] = {4, 9, 14, 19};
 
-FlowWorld PoolWithRemnants() {
-  FlowWorld w(48, 16);  // 24 x 8 chunks
+FlowCore PoolWithRemnants() {
+  FlowCore w(48, 16);  // 24 x 8 chunks
   w.box(0, 383, 24, 120);
   for (int y = 60; y < 120; ++y)
     for (int x = 1; x < 383; ++x) w.water(x, y, 1.0f);
-  Simulation* ca = w.ca.get();
-  ca->testPassHook = [ca] {
-    for (int column = 1; column < ca->core.chunkGridWidth(); ++column) {
+  WaterCore* core = w.waterCore.get();
+  w.afterClocks = [core] {
+    for (int column = 1; column < core->chunkGridWidth(); ++column) {
       if (std::ranges::count(kBandStartsLeftFree, column)) continue;
       const int x = WaterCore::ChunkSize * column - (column % 2);  // the left or the right side
       for (int y = 70; y < 110; y += 3) {
         // The rest of the cell's water goes to the cell below, so that the books stay closed.
-        const float rest = CoreOf(ca->core).cellMass[y][x] - 0.5e-4f;
-        CoreOf(ca->core).cellMass[y][x] = CoreOf(ca->core).cellMassNext[y][x] = 0.5e-4f;
-        CoreOf(ca->core).cellMass[y + 1][x] = CoreOf(ca->core).cellMassNext[y + 1][x] =
-            CoreOf(ca->core).cellMass[y + 1][x] + rest;
+        const float rest = CoreOf(*core).cellMass[y][x] - 0.5e-4f;
+        CoreOf(*core).cellMass[y][x] = CoreOf(*core).cellMassNext[y][x] = 0.5e-4f;
+        CoreOf(*core).cellMass[y + 1][x] = CoreOf(*core).cellMassNext[y + 1][x] =
+            CoreOf(*core).cellMass[y + 1][x] + rest;
       }
     }
   };
@@ -71,20 +71,20 @@ FlowWorld PoolWithRemnants() {
 }
 
 TEST(CellBands, NoBandStartsBesideARemnantAndTheWorldIsThatOfOneThread) {
-  FlowWorld single = PoolWithRemnants();
-  FlowWorld threaded = PoolWithRemnants();
-  CoreOf(single.ca->core).scheduler.setThreads(1);
-  CoreOf(threaded.ca->core).scheduler.setThreads(8, 0, /*adaptWidth=*/false);
+  FlowCore single = PoolWithRemnants();
+  FlowCore threaded = PoolWithRemnants();
+  CoreOf(single.core()).scheduler.setThreads(1);
+  CoreOf(threaded.core()).scheduler.setThreads(8, 0, /*adaptWidth=*/false);
   for (int tick = 1; tick <= 100; ++tick) {
-    single.ca->step();
-    threaded.ca->step();
-    const std::vector<int32_t>& starts = CoreOf(threaded.ca->core).cellsPass.bands().starts();
+    single.tick();
+    threaded.tick();
+    const std::vector<int32_t>& starts = CoreOf(threaded.core()).cellsPass.bands().starts();
     ASSERT_GE(starts.size(), 4u) << "tick " << tick;  // the pool still splits into bands
     for (size_t k = 1; k + 1 < starts.size(); ++k)
       ASSERT_TRUE(std::ranges::count(kBandStartsLeftFree, starts[k])) << "band start " << starts[k] << ", tick " << tick;
     if (tick % 10 == 0) {
-      ASSERT_EQ(CoreOf(threaded.ca->core).pendingRounding, CoreOf(single.ca->core).pendingRounding) << "tick " << tick;
-      ASSERT_EQ(SavedStateHash(*threaded.ca), SavedStateHash(*single.ca)) << "tick " << tick;
+      ASSERT_EQ(CoreOf(threaded.core()).pendingRounding, CoreOf(single.core()).pendingRounding) << "tick " << tick;
+      ASSERT_EQ(tn::test::CoreStateHash(threaded.core()), tn::test::CoreStateHash(single.core())) << "tick " << tick;
     }
   }
 }

@@ -13,8 +13,8 @@ namespace {
 using namespace tn;
 
 // A still basin of two rows at rest, inside chunk (1, 1) of a 4 x 4-tile world.
-FlowWorld StillBasin() {
-  FlowWorld w(4, 4);
+FlowCore StillBasin() {
+  FlowCore w(4, 4);
   w.box(17, 30, 20, 30);
   for (int x = 18; x < 30; ++x) {
     w.water(x, 28, 1.0f);
@@ -24,88 +24,93 @@ FlowWorld StillBasin() {
 }
 
 TEST(ChunkActivity, StillBasinSleepsOnExactlyTheHundredthCalmTick) {
-  FlowWorld w = StillBasin();
+  FlowCore w = StillBasin();
   const size_t c = w.chunkOf(20, 28);
   w.ticks(99);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[c], ChunkActive);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkCalmTicks[c], 99);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[c], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkCalmTicks[c], 99);
   w.ticks(1);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[c], ChunkSleeping);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkCalmTicks[c], 0);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[c], ChunkSleeping);
+  EXPECT_EQ(CoreOf(w.core()).chunkCalmTicks[c], 0);
   w.ticks(150);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[c], ChunkSleeping);
-  EXPECT_EQ(CoreOf(w.ca->core).activeChunkCount, 0u);
-  EXPECT_EQ(CoreOf(w.ca->core).sleepingChunkCount, 1u);
-  EXPECT_EQ(CoreOf(w.ca->core).scheduler.markedChunks(), 0u);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[c], ChunkSleeping);
+  EXPECT_EQ(CoreOf(w.core()).activeChunkCount, 0u);
+  EXPECT_EQ(CoreOf(w.core()).sleepingChunkCount, 1u);
+  EXPECT_EQ(CoreOf(w.core()).scheduler.markedChunks(), 0u);
 
-  w.ca->core.wakeChunk(20, 28);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[c], ChunkActive);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkEdges[c], EdgeAll);
+  w.core().wakeChunk(20, 28);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[c], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkEdges[c], EdgeAll);
 }
 
 TEST(ChunkActivity, RearmWakesOnlySleepingChunks) {
-  FlowWorld w = StillBasin();
+  FlowCore w = StillBasin();
   w.ticks(100);
   const size_t idle = w.chunkOf(2, 2);
-  w.ca->core.rearmChunk(2, 2);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[idle], ChunkIdle);
-  w.ca->core.rearmChunk(20, 28);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[w.chunkOf(20, 28)], ChunkActive);
-  w.ca->core.rearmChunk(-1, 5);  // outside the grid: nothing
-  w.ca->core.wakeChunk(5, 999);
+  w.core().rearmChunk(2, 2);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[idle], ChunkIdle);
+  w.core().rearmChunk(20, 28);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[w.chunkOf(20, 28)], ChunkActive);
+  w.core().rearmChunk(-1, 5);  // outside the grid: nothing
+  w.core().wakeChunk(5, 999);
 }
 
 TEST(ChunkActivity, ChangedWaterWakesTheBasinAfterTheCalmPeriod) {
-  FlowWorld w = StillBasin();
+  FlowCore w = StillBasin();
   w.ticks(50);
   // A change below the movement threshold, made directly: the comparison with the snapshot finds it.
-  CoreOf(w.ca->core).cellMass[28][20] += 0.01f;
-  CoreOf(w.ca->core).cellMassNext[28][20] += 0.01f;
+  CoreOf(w.core()).cellMass[28][20] += 0.01f;
+  CoreOf(w.core()).cellMassNext[28][20] += 0.01f;
   w.ticks(50);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[w.chunkOf(20, 28)], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[w.chunkOf(20, 28)], ChunkActive);
 }
 
+// The whole tick: the water that leaves the chunk falls as the weather's drip.
 TEST(ChunkActivity, DropInEmptyWorldIsMarkedAndItsChunkGoesIdleWhenTheWaterIsGone) {
   FlowWorld w(2, 4);
   w.water(5, 20, 0.5f);
   const size_t c = w.chunkOf(5, 20);
   w.ticks(1);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[c], 1);
+  EXPECT_EQ(CoreOf(w.core()).chunkActive[c], 1);
   int ticks = 1;
-  while (ticks < 200 && CoreOf(w.ca->core).activeChunkCount > 0) {
+  while (ticks < 200 && CoreOf(w.core()).activeChunkCount > 0) {
     w.ticks(1);
     ++ticks;
   }
   EXPECT_LT(ticks, 200);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[c], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[c], ChunkIdle);
   // Over the void the water fell as a drip; once the drip has left at the bottom, it is all back.
   while (ticks < 400 && !tn::test::WeatherOf(w.ca->weather).drops.empty()) {
     w.ticks(1);
     ++ticks;
   }
   EXPECT_TRUE(tn::test::WeatherOf(w.ca->weather).drops.empty());
-  EXPECT_NEAR(w.ca->core.reservoirTotal(), WaterCore::StartReservoir, 1e-9);
+  EXPECT_NEAR(w.core().reservoirTotal(), WaterCore::StartReservoir, 1e-9);
 }
 
 // Three chunks in a row (48 x 16 cells); states and edges set by hand.
-struct ChunkRow : FlowWorld {
-  ChunkRow() : FlowWorld(6, 2) {}
+template <class World>
+struct ChunkRowOf : World {
+  ChunkRowOf() : World(6, 2) {}
   void set(size_t c, uint8_t state, uint8_t edges) {
-    CoreOf(ca->core).chunkState[c] = state;
-    CoreOf(ca->core).chunkEdges[c] = edges;
+    CoreOf(this->core()).chunkState[c] = state;
+    CoreOf(this->core()).chunkEdges[c] = edges;
   }
 };
+using ChunkRow = ChunkRowOf<FlowCore>;
+// With a whole simulation, for the tile wake-up that lists the changed tiles for the animals.
+using ChunkRowWithAnimals = ChunkRowOf<FlowWorld>;
 
 TEST(ChunkActivity, WaterOnTheRightEdgeMarksTheIdleNeighbour) {
   ChunkRow w;
   w.set(0, ChunkActive, EdgeRight);
-  w.ca->core.rebuildChunkActivity();
-  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[0], 1);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[1], 1);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[2], 0);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[1], ChunkIdle);  // marking leaves the state alone
-  EXPECT_EQ(CoreOf(w.ca->core).scheduler.markedChunks(), 2u);
-  EXPECT_EQ(CoreOf(w.ca->core).activeChunkCount, 1u);
+  w.core().rebuildChunkActivity();
+  EXPECT_EQ(CoreOf(w.core()).chunkActive[0], 1);
+  EXPECT_EQ(CoreOf(w.core()).chunkActive[1], 1);
+  EXPECT_EQ(CoreOf(w.core()).chunkActive[2], 0);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[1], ChunkIdle);  // marking leaves the state alone
+  EXPECT_EQ(CoreOf(w.core()).scheduler.markedChunks(), 2u);
+  EXPECT_EQ(CoreOf(w.core()).activeChunkCount, 1u);
 }
 
 TEST(ChunkActivity, SleepingNeighbourWithWaterOnTheCommonEdgeIsMarked) {
@@ -113,30 +118,30 @@ TEST(ChunkActivity, SleepingNeighbourWithWaterOnTheCommonEdgeIsMarked) {
   w.set(0, ChunkActive, EdgeLeft | EdgeTop);
   w.set(1, ChunkSleeping, EdgeLeft);
   w.set(2, ChunkSleeping, EdgeLeft);
-  w.ca->core.rebuildChunkActivity();
-  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[1], 1);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkActive[2], 0);
-  EXPECT_EQ(CoreOf(w.ca->core).sleepingChunkCount, 2u);
+  w.core().rebuildChunkActivity();
+  EXPECT_EQ(CoreOf(w.core()).chunkActive[1], 1);
+  EXPECT_EQ(CoreOf(w.core()).chunkActive[2], 0);
+  EXPECT_EQ(CoreOf(w.core()).sleepingChunkCount, 2u);
 }
 
 TEST(ChunkActivity, ReloadWakesSleepingChunksButNoIdleOne) {
-  ChunkRow w;
+  ChunkRowWithAnimals w;
   w.set(1, ChunkSleeping, EdgeBottom);
   w.map->rebuildCellMasks();
   w.ca->wakeChangedTiles();
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[0], ChunkIdle);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[1], ChunkActive);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkEdges[1], EdgeAll);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[0], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[1], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkEdges[1], EdgeAll);
   EXPECT_TRUE(AnimalsOf(w.ca->animals).changedTiles.empty());
 }
 
 TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
-  ChunkRow w;
+  ChunkRowWithAnimals w;
   InstallBlockShapes(*w.map);
   w.ca->wakeChangedTiles();  // the rebuild of the shapes
   w.map->putTile(5, 1, TileStone, 0);
   w.ca->wakeChangedTiles();
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[2], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[2], ChunkActive);
   ASSERT_EQ(AnimalsOf(w.ca->animals).changedTiles.size(), 1u);
   EXPECT_EQ(AnimalsOf(w.ca->animals).changedTiles[0], std::make_pair(5, 1));
 }
@@ -144,43 +149,43 @@ TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
 TEST(ChunkActivity, ChunkThatRunsDryLosesItsMomentum) {
   ChunkRow w;
   w.set(0, ChunkActive, EdgeAll);
-  CoreOf(w.ca->core).chunkActive[0] = 1;
-  CoreOf(w.ca->core).horizontalFlux[3][4] = 0.3f;
-  CoreOf(w.ca->core).scheduler.planMarkedPieces(w.ca->core.chunkMarking());
-  w.ca->core.updateChunkActivity();
-  EXPECT_EQ(CoreOf(w.ca->core).horizontalFlux[3][4], 0.0f);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[0], ChunkIdle);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkEdges[0], 0);
+  CoreOf(w.core()).chunkActive[0] = 1;
+  CoreOf(w.core()).horizontalFlux[3][4] = 0.3f;
+  CoreOf(w.core()).scheduler.planMarkedPieces(w.core().chunkMarking());
+  w.core().updateChunkActivity();
+  EXPECT_EQ(CoreOf(w.core()).horizontalFlux[3][4], 0.0f);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[0], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.core()).chunkEdges[0], 0);
 }
 
 TEST(ChunkActivity, EdgeFlagsFollowTheWetCells) {
   ChunkRow w;
-  CoreOf(w.ca->core).chunkActive[1] = 1;
-  CoreOf(w.ca->core).wetFlags[0][20] = 1;   // top row
-  CoreOf(w.ca->core).wetFlags[7][31] = 1;   // right column
-  CoreOf(w.ca->core).chunkMaxFlux[1] = 0.5f;
-  CoreOf(w.ca->core).scheduler.planMarkedPieces(w.ca->core.chunkMarking());
-  w.ca->core.updateChunkActivity();
-  EXPECT_EQ(CoreOf(w.ca->core).chunkEdges[1], EdgeTop | EdgeRight);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[1], ChunkActive);
+  CoreOf(w.core()).chunkActive[1] = 1;
+  CoreOf(w.core()).wetFlags[0][20] = 1;   // top row
+  CoreOf(w.core()).wetFlags[7][31] = 1;   // right column
+  CoreOf(w.core()).chunkMaxFlux[1] = 0.5f;
+  CoreOf(w.core()).scheduler.planMarkedPieces(w.core().chunkMarking());
+  w.core().updateChunkActivity();
+  EXPECT_EQ(CoreOf(w.core()).chunkEdges[1], EdgeTop | EdgeRight);
+  EXPECT_EQ(CoreOf(w.core()).chunkState[1], ChunkActive);
 }
 
 TEST(EdgeProbe, WaterPressingOnAnUnmarkedChunkKeepsItsChunkAwakeAndMovesNothing) {
   ChunkRow w;
   w.solid(0, 48, 10, 11);
   w.water(15, 9, 1.0f);
-  CoreOf(w.ca->core).chunkEdges[0] = 0;  // the edge flags do not mark the neighbour
-  Simulation& ca = *w.ca;
-  ca.core.rebuildChunkActivity();
-  ASSERT_EQ(CoreOf(ca.core).chunkActive[1], 0);
-  ca.core.computeHead();
-  ca.core.horizontalPhase();
-  ca.core.probeInactiveEdges();
-  EXPECT_EQ(CoreOf(ca.core).chunkEdgeFlux[4 * 0 + EdgeIndexRight], 0.2f);
-  EXPECT_GE(CoreOf(ca.core).chunkMaxFlux[0], 0.2f);
-  EXPECT_EQ(CoreOf(ca.core).chunkMaxFlux[1], 0.0f);
-  EXPECT_EQ(CoreOf(ca.core).cellMassNext[9][16], 0.0f);
-  EXPECT_EQ(CoreOf(ca.core).chunkEdgeFlux[4 * 1 + EdgeIndexLeft], 0.0f);
+  CoreOf(w.core()).chunkEdges[0] = 0;  // the edge flags do not mark the neighbour
+  WaterCore& core = w.core();
+  core.rebuildChunkActivity();
+  ASSERT_EQ(CoreOf(core).chunkActive[1], 0);
+  core.computeHead();
+  core.horizontalPhase();
+  core.probeInactiveEdges();
+  EXPECT_EQ(CoreOf(core).chunkEdgeFlux[4 * 0 + EdgeIndexRight], 0.2f);
+  EXPECT_GE(CoreOf(core).chunkMaxFlux[0], 0.2f);
+  EXPECT_EQ(CoreOf(core).chunkMaxFlux[1], 0.0f);
+  EXPECT_EQ(CoreOf(core).cellMassNext[9][16], 0.0f);
+  EXPECT_EQ(CoreOf(core).chunkEdgeFlux[4 * 1 + EdgeIndexLeft], 0.0f);
 }
 
 }  // namespace

@@ -12,69 +12,71 @@ using tn::test::CoreOf;
 
 namespace {
 
-double GridWater(const Simulation& ca) {
+double GridWater(const WaterCore& core) {
   double total = 0.0;
-  for (int y = 0; y < ca.core.gridHeight(); ++y)
-    for (int x = 0; x < ca.core.gridWidth(); ++x) total += CoreOf(ca.core).cellMass[y][x];
+  for (int y = 0; y < core.gridHeight(); ++y)
+    for (int x = 0; x < core.gridWidth(); ++x) total += CoreOf(core).cellMass[y][x];
   return total;
 }
 
 // Water in cell (10, 10), which then turns solid; the chunk is marked by the next rebuild.
-FlowWorld Covered(float water) {
-  FlowWorld w(4, 4);
+template <class World>
+World CoveredIn(float water) {
+  World w(4, 4);
   w.water(10, 10, water);
   w.solid(10, 11, 10, 11);
   return w;
 }
+FlowCore Covered(float water) { return CoveredIn<FlowCore>(water); }
 
-void Displace(FlowWorld& w) {
-  w.ca->core.rebuildChunkActivity();
-  w.ca->displaceFromSolidCells();
+void Displace(FlowCore& w) {
+  w.core().rebuildChunkActivity();
+  w.core().displaceFromSolidCells();
 }
 
 TEST(Displacement, OnlyOpenDirectNeighbourTakesEverything) {
-  FlowWorld w = Covered(0.9f);
+  FlowCore w = Covered(0.9f);
   w.solid(9, 10, 10, 11);
   w.solid(11, 12, 10, 11);
   w.solid(10, 11, 11, 12);
-  CoreOf(w.ca->core).cellMassNext[9][10] = 0.7f;  // whatever the next mass was before
+  CoreOf(w.core()).cellMassNext[9][10] = 0.7f;  // whatever the next mass was before
   Displace(w);
   EXPECT_EQ(w.mass(10, 9), 0.9f);
-  EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[9][10], 0.9f);
-  EXPECT_EQ(CoreOf(w.ca->core).wetFlags[9][10], 1);
+  EXPECT_EQ(CoreOf(w.core()).cellMassNext[9][10], 0.9f);
+  EXPECT_EQ(CoreOf(w.core()).wetFlags[9][10], 1);
   EXPECT_EQ(w.mass(10, 10), 0.0f);
-  EXPECT_EQ(CoreOf(w.ca->core).cellMassNext[10][10], 0.0f);
-  EXPECT_EQ(CoreOf(w.ca->core).wetFlags[10][10], 0);
+  EXPECT_EQ(CoreOf(w.core()).cellMassNext[10][10], 0.0f);
+  EXPECT_EQ(CoreOf(w.core()).wetFlags[10][10], 0);
 }
 
 TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
-  FlowWorld w = Covered(0.9f);
+  FlowCore w = Covered(0.9f);
   w.solid(10, 11, 11, 12);
-  const double before = GridWater(*w.ca);
+  const double before = GridWater(w.core());
   Displace(w);
   const float third = 0.9f / 3.0f;
   EXPECT_EQ(w.mass(10, 9), third);  // above, left, right in this order; the last takes the rest
   EXPECT_EQ(w.mass(9, 10), third);
   EXPECT_EQ(w.mass(11, 10), float(double(0.9f) - 2.0 * double(third)));
   EXPECT_EQ(w.mass(9, 9), 0.0f);
-  EXPECT_NEAR(GridWater(*w.ca) + CoreOf(w.ca->core).pendingRounding, before, 1e-12);
+  EXPECT_NEAR(GridWater(w.core()) + CoreOf(w.core()).pendingRounding, before, 1e-12);
 }
 
 // One unit in thirds: the last cell gets 1 minus the two thirds the others received, and nothing is
 // left over for the rounding store.
 TEST(Displacement, ThirdsOfOneUnitPlaceEverything) {
-  FlowWorld w = Covered(1.0f);
+  FlowCore w = Covered(1.0f);
   w.solid(10, 11, 11, 12);
-  const double roundingBefore = CoreOf(w.ca->core).pendingRounding;
+  const double roundingBefore = CoreOf(w.core()).pendingRounding;
   Displace(w);
   EXPECT_EQ(w.mass(10, 9), 0.33333334f);
   EXPECT_EQ(w.mass(9, 10), 0.33333334f);
   EXPECT_EQ(w.mass(11, 10), 0.33333331f);
-  EXPECT_EQ(CoreOf(w.ca->core).pendingRounding, roundingBefore);
+  EXPECT_EQ(CoreOf(w.core()).pendingRounding, roundingBefore);
 }
 
 TEST(Displacement, NearestRingIsSearchedWhenNoNeighbourIsOpen) {
-  FlowWorld w = Covered(0.8f);
+  FlowCore w = Covered(0.8f);
   w.solid(9, 12, 9, 12);  // a 3 x 3 block: the ring of distance 2 is open
   Displace(w);
   // Ring 2 row by row from the top: (8,8), (9,8), (10,8), (11,8) are the first four.
@@ -84,10 +86,12 @@ TEST(Displacement, NearestRingIsSearchedWhenNoNeighbourIsOpen) {
   EXPECT_EQ(w.mass(12, 8), 0.0f);
 }
 
+// The whole tick: the weather takes the water as a falling drop.
 TEST(Displacement, NoOpenCellWithinTwelveRingsDropsTheWater) {
-  FlowWorld w = Covered(0.8f);
+  FlowWorld w = CoveredIn<FlowWorld>(0.8f);
   w.solid(0, 32, 0, 32);
-  Displace(w);
+  w.ca->core.rebuildChunkActivity();
+  w.ca->displaceFromSolidCells();
   ASSERT_EQ(tn::test::WeatherOf(w.ca->weather).drops.size(), 1u);
   const FallingDrop& drop = tn::test::WeatherOf(w.ca->weather).drops[0];
   EXPECT_EQ(drop.water, double(0.8f));
@@ -101,34 +105,34 @@ TEST(Displacement, NoOpenCellWithinTwelveRingsDropsTheWater) {
 }
 
 TEST(Displacement, TargetsInUnmarkedChunksAreNotUsed) {
-  FlowWorld w(6, 2);
+  FlowCore w(6, 2);
   w.water(15, 5, 0.6f);
   w.solid(15, 16, 5, 6);
   w.solid(14, 15, 5, 6);
   w.solid(15, 16, 4, 5);
   w.solid(15, 16, 6, 7);
-  CoreOf(w.ca->core).chunkEdges[0] = 0;  // keep the right chunk unmarked
+  CoreOf(w.core()).chunkEdges[0] = 0;  // keep the right chunk unmarked
   Displace(w);
   EXPECT_EQ(w.mass(16, 5), 0.0f);
   EXPECT_GT(w.mass(13, 5) + w.mass(14, 4) + w.mass(14, 6) + w.mass(13, 4), 0.0f);
 }
 
 TEST(Displacement, TileOverABasinPushesItsWaterOutInTheNextTick) {
-  FlowWorld w(4, 4);
+  FlowCore w(4, 4);
   tn::InstallBlockShapes(*w.map);
-  w.ca->wakeChangedTiles();
+  w.core().wakeEditedChunks();
   for (int x = 8; x < 16; ++x) w.water(x, 20, 1.0f);
   w.map->putTile(1, 2, TileStone, 0);  // covers cells 8..15 x 16..23
-  const double before = tn::WaterInWorld(*w.ca);
+  const double before = w.waterTotal();
   w.ticks(1);
   for (int x = 8; x < 16; ++x) EXPECT_EQ(w.mass(x, 20), 0.0f) << x;
-  EXPECT_NEAR(tn::WaterInWorld(*w.ca), before, 1e-9);
+  EXPECT_NEAR(w.waterTotal(), before, 1e-9);
 }
 
 // A lake over many chunk rows with every third cell of some rows turned solid: neighbouring solid cells
 // share open targets, so the order in which they give their water shows in the floats.
-FlowWorld StripedLake() {
-  FlowWorld w(48, 16);
+FlowCore StripedLake() {
+  FlowCore w(48, 16);
   w.box(4, 380, 8, 120);
   for (int y = 20; y < 120; ++y)
     for (int x = 5; x < 380; ++x) w.water(x, y, 0.3f + 0.01f * float((x * 7 + y) % 13));
@@ -143,9 +147,9 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
   // search takes eight cells at a time where it can, and must find exactly the cells the rule for
   // one cell finds, in the order of the row; a chunk's row of open cells is passed over at once, and
   // the last chunk is eight cells wide.
-  FlowWorld w(5, 2);  // 40 x 16 cells, three chunks
-  Simulation& ca = *w.ca;
-  CoreOf(ca.core).chunkActive[0] = CoreOf(ca.core).chunkActive[1] = CoreOf(ca.core).chunkActive[2] = 1;
+  FlowCore w(5, 2);  // 40 x 16 cells, three chunks
+  WaterCore& core = w.core();
+  CoreOf(core).chunkActive[0] = CoreOf(core).chunkActive[1] = CoreOf(core).chunkActive[2] = 1;
   const float masses[] = {0.0f, -0.0f, 0.4f, 0.0f, std::nanf(""), 1e-30f, 0.0f};
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
@@ -153,10 +157,10 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
     for (int x = 0; x < 40; ++x) {
       const uint32_t r = next();
       const bool openRow = y % 5 == 2 && x < 16;
-      CoreOf(ca.core).cellKindSnapshot[y][x] = uint8_t(r % 3 == 0 || openRow ? 0 : r % 5 == 0 ? 2 : 1);
-      CoreOf(ca.core).cellMass[y][x] = masses[next() % 7];
+      CoreOf(core).cellKindSnapshot[y][x] = uint8_t(r % 3 == 0 || openRow ? 0 : r % 5 == 0 ? 2 : 1);
+      CoreOf(core).cellMass[y][x] = masses[next() % 7];
       if (x >= 16) continue;  // the right chunk has no dirt record
-      DirtChunk& dirt = ca.core.dirtChunkAt(x, y);
+      DirtChunk& dirt = core.dirtChunkAt(x, y);
       const int i = WaterCore::dirtCellIndex(x, y);
       const uint32_t d = next() % 9;
       if (d < DirtLayerCount) dirt.amount[d][i] = 0.25f;
@@ -168,12 +172,12 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
   int found = 0;
   for (int y = 0; y < 16; ++y) {
     std::vector<FoundCell> cells;
-    tn::DisplacementPass::findCells(ca.core, y, 0, 40, cells);
+    tn::DisplacementPass::findCells(core, y, 0, 40, cells);
     std::vector<int> columns, expected;
     for (const FoundCell& cell : cells) columns.push_back(cell.column);
     for (int x = 0; x < 40; ++x) {
-      if (CoreOf(ca.core).cellKindSnapshot[y][x] &&
-          (CoreOf(ca.core).cellMass[y][x] > 0.0f || tn::DisplacementPass::cellHoldsDirt(ca.core, x, y)))
+      if (CoreOf(core).cellKindSnapshot[y][x] &&
+          (CoreOf(core).cellMass[y][x] > 0.0f || tn::DisplacementPass::cellHoldsDirt(core, x, y)))
         expected.push_back(x);
     }
     EXPECT_EQ(columns, expected) << "row " << y;
@@ -183,11 +187,11 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
 }
 
 TEST(Displacement, EveryThreadCountGivesTheSameWorld) {
-  const double before = tn::WaterInWorld(*StripedLake().ca);
-  ExpectTheSameWorldOnEveryThreadCount(StripedLake, 3, 3, [&](const FlowWorld& single, int tick) {
+  const double before = StripedLake().waterTotal();
+  ExpectTheSameWorldOnEveryThreadCount(StripedLake, 3, 3, [&](const FlowCore& single, int tick) {
     if (tick < 3) return;
     EXPECT_EQ(single.mass(9, 24), 0.0f);  // a solid cell gave its water away
-    EXPECT_NEAR(tn::WaterInWorld(*single.ca), before, 1e-6);
+    EXPECT_NEAR(single.waterTotal(), before, 1e-6);
   });
 }
 

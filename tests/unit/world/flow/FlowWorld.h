@@ -1,17 +1,21 @@
-// A small world for the flow tests: cells are made solid and filled one by one, ticks run whole.
+// A small world for the flow tests: cells are made solid and filled one by one, over the water core
+// alone (FlowCore, ticking the core's phases) or a whole simulation (FlowWorld, ticking whole).
 #pragma once
 
 #include <cstdint>
 
 #include "SimWorld.h"
+#include "WaterCoreWorld.h"
 #include "simulation/scenarios/Scenarios.h"
 #include "StateAccess.h"
 
 using tn::test::CoreOf;
 
-// tilesWide x tilesHigh tiles of open cells.
-struct FlowWorld : tn::test::SimWorld {
-  using SimWorld::SimWorld;
+template <class World>
+struct FlowCells : World {
+  using World::World;
+  using World::core;
+  using World::map;
 
   void solid(int x0, int x1, int y0, int y1) {
     for (int y = y0; y < y1; ++y)
@@ -23,9 +27,17 @@ struct FlowWorld : tn::test::SimWorld {
     solid(left, left + 1, top, floor);
     solid(right, right + 1, top, floor);
   }
-  void water(int x, int y, float amount) { ca->core.placeWater(x, y, amount); }
-  float mass(int x, int y) const { return CoreOf(ca->core).cellMass[y][x]; }
-  size_t chunkOf(int x, int y) const { return size_t(ca->core.chunkIndexOfCell(x, y)); }
+  void water(int x, int y, float amount) { core().placeWater(x, y, amount); }
+  float mass(int x, int y) const { return CoreOf(core()).cellMass[y][x]; }
+  size_t chunkOf(int x, int y) const { return size_t(core().chunkIndexOfCell(x, y)); }
+};
+
+// tilesWide x tilesHigh tiles of open cells and the water core alone.
+using FlowCore = FlowCells<tn::test::WaterCoreWorld>;
+
+// tilesWide x tilesHigh tiles of open cells and a whole simulation, for what needs the other subsystems.
+struct FlowWorld : FlowCells<tn::test::SimWorld> {
+  using FlowCells::FlowCells;
   void ticks(int n) {
     for (int i = 0; i < n; ++i) ca->step();
   }

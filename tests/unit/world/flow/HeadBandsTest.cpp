@@ -13,8 +13,8 @@ namespace {
 
 // A dam break for the marked chunks, and two pipes fed from tall water columns: a long one across
 // most of the width and a short one that crosses a single chunk boundary.
-FlowWorld PipesWorld() {
-  FlowWorld w(48, 16);  // 24 x 8 chunks, 384 x 128 cells
+FlowCore PipesWorld() {
+  FlowCore w(48, 16);  // 24 x 8 chunks, 384 x 128 cells
   w.box(8, 120, 24, 120);
   for (int y = 40; y < 120; ++y)
     for (int x = 9; x < 60; ++x) w.water(x, y, 1.0f);
@@ -34,15 +34,15 @@ FlowWorld PipesWorld() {
   return w;
 }
 
-int ConfinedCells(const FlowWorld& w) {
+int ConfinedCells(const FlowCore& w) {
   int count = 0;
-  for (int y = 0; y < w.ca->core.gridHeight(); ++y)
-    for (int x = 0; x < w.ca->core.gridWidth(); ++x) count += CoreOf(w.ca->core).confinedFlags[y][x] != 0;
+  for (int y = 0; y < w.core().gridHeight(); ++y)
+    for (int x = 0; x < w.core().gridWidth(); ++x) count += CoreOf(w.core()).confinedFlags[y][x] != 0;
   return count;
 }
 
 TEST(HeadBands, ConfinedPipesAcrossBandBoundariesGiveTheSameWorldOnEveryThreadCount) {
-  ExpectTheSameWorldOnEveryThreadCount(PipesWorld, 200, 20, [](const FlowWorld& single, int tick) {
+  ExpectTheSameWorldOnEveryThreadCount(PipesWorld, 200, 20, [](const FlowCore& single, int tick) {
     if (tick == 1) {
       ASSERT_GT(ConfinedCells(single), 500);  // the pipes are full and under pressure
     }

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "SimWorld.h"
+#include "WaterCoreWorld.h"
 #include "world/dirt/DirtRecords.h"
 #include "world/flow/FlowLanes.h"
 #include "world/flow/horizontal/HorizontalFlowPass.h"
@@ -21,7 +21,7 @@ using tn::test::CoreOf;
 
 namespace {
 
-using tn::test::SimWorld;
+using tn::test::WaterCoreWorld;
 
 constexpr int kTilesWide = 8;  // 64 x 32 cells, 4 x 2 chunks
 constexpr int kTilesHigh = 4;
@@ -34,33 +34,33 @@ float Pick(std::mt19937& rng, std::initializer_list<float> values) {
 // Every chunk simulated; cells solid, dry (+0 or -0), partly filled, full or compressed, a rare
 // remnant (its block goes cell by cell in both forms), with random fluxes, flags and what earlier
 // phases left in the next masses; dirt records in two chunks.
-void FillRandomRows(SimWorld& w, unsigned seed) {
-  Simulation& ca = *w.ca;
+void FillRandomRows(WaterCoreWorld& w, unsigned seed) {
+  WaterCore& core = w.core();
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  std::fill(CoreOf(ca.core).chunkActive.begin(), CoreOf(ca.core).chunkActive.end(), uint8_t(1));
-  for (int y = 0; y < ca.core.gridHeight(); ++y) {
-    for (int x = 0; x < ca.core.gridWidth(); ++x) {
+  std::fill(CoreOf(core).chunkActive.begin(), CoreOf(core).chunkActive.end(), uint8_t(1));
+  for (int y = 0; y < core.gridHeight(); ++y) {
+    for (int x = 0; x < core.gridWidth(); ++x) {
       const uint8_t kind = u(rng) < 0.12f ? 1 : 0;
-      CoreOf(ca.core).cellKind[y][x] = CoreOf(ca.core).cellKindSnapshot[y][x] = kind;
+      CoreOf(core).cellKind[y][x] = CoreOf(core).cellKindSnapshot[y][x] = kind;
       float mass = Pick(rng, {0.0f, -0.0f, 1.0f, 0.2f + 0.8f * u(rng), 1.0f + 1.5f * u(rng), 0.6f});
       if (u(rng) < 0.003f) mass = 0.5e-4f;
       if (kind) mass = 0.0f;
-      CoreOf(ca.core).cellMass[y][x] = mass;
-      CoreOf(ca.core).cellMassNext[y][x] =
+      CoreOf(core).cellMass[y][x] = mass;
+      CoreOf(core).cellMassNext[y][x] =
           mass > 0.0f ? mass + 0.1f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f, 0.3f * u(rng)});
       // No downward flux out of the grid's last row (the flux phases give none there).
-      CoreOf(ca.core).verticalFlux[y][x] =
-          y + 1 < ca.core.gridHeight() ? Pick(rng, {0.0f, -0.0f, 0.3f * u(rng), 0.05f * u(rng), -0.01f * u(rng)})
+      CoreOf(core).verticalFlux[y][x] =
+          y + 1 < core.gridHeight() ? Pick(rng, {0.0f, -0.0f, 0.3f * u(rng), 0.05f * u(rng), -0.01f * u(rng)})
                                        : 0.0f;
-      CoreOf(ca.core).horizontalFlux[y][x] =
-          x + 1 < ca.core.gridWidth() ? Pick(rng, {0.0f, 0.05f * (u(rng) - 0.5f)}) : 0.0f;
-      CoreOf(ca.core).wetFlagsNext[y][x] = u(rng) < 0.5f ? 1 : 0;
-      CoreOf(ca.core).confinedFlags[y][x] = u(rng) < 0.2f ? 1 : 0;
+      CoreOf(core).horizontalFlux[y][x] =
+          x + 1 < core.gridWidth() ? Pick(rng, {0.0f, 0.05f * (u(rng) - 0.5f)}) : 0.0f;
+      CoreOf(core).wetFlagsNext[y][x] = u(rng) < 0.5f ? 1 : 0;
+      CoreOf(core).confinedFlags[y][x] = u(rng) < 0.2f ? 1 : 0;
     }
   }
   for (const auto& [column, row] : {std::pair{20, 5}, std::pair{40, 20}}) {
-    DirtChunk& dirt = ca.core.dirtChunkAt(column, row);
+    DirtChunk& dirt = core.dirtChunkAt(column, row);
     for (auto& line : dirt.flowUp)
       for (float& up : line) up = Pick(rng, {0.0f, -0.0f, u(rng)});
   }
@@ -82,26 +82,26 @@ struct CellsOutcome {
 };
 
 CellsOutcome CellsPhaseOn(unsigned seed, bool wideLanes) {
-  SimWorld w(kTilesWide, kTilesHigh);
+  WaterCoreWorld w(kTilesWide, kTilesHigh);
   FillRandomRows(w, seed);
-  Simulation& ca = *w.ca;
+  WaterCore& core = w.core();
   tn::SetWideLanes(wideLanes);
-  ca.core.cellsPhase();
+  core.cellsPhase();
   CellsOutcome out;
-  for (int y = 0; y < ca.core.gridHeight(); ++y) {
-    const std::vector<uint32_t> row = Bits(CoreOf(ca.core).cellMassNext[y], size_t(ca.core.gridWidth()));
+  for (int y = 0; y < core.gridHeight(); ++y) {
+    const std::vector<uint32_t> row = Bits(CoreOf(core).cellMassNext[y], size_t(core.gridWidth()));
     out.next.insert(out.next.end(), row.begin(), row.end());
-    out.wet.insert(out.wet.end(), CoreOf(ca.core).wetFlagsNext[y],
-                   CoreOf(ca.core).wetFlagsNext[y] + ca.core.gridWidth());
+    out.wet.insert(out.wet.end(), CoreOf(core).wetFlagsNext[y],
+                   CoreOf(core).wetFlagsNext[y] + core.gridWidth());
   }
-  out.maxFlux = Bits(CoreOf(ca.core).chunkMaxFlux.data(), CoreOf(ca.core).chunkMaxFlux.size());
-  out.edgeFlux = Bits(CoreOf(ca.core).chunkEdgeFlux.data(), CoreOf(ca.core).chunkEdgeFlux.size());
-  for (const DirtChunk* dirt : CoreOf(ca.core).dirtChunks) {
+  out.maxFlux = Bits(CoreOf(core).chunkMaxFlux.data(), CoreOf(core).chunkMaxFlux.size());
+  out.edgeFlux = Bits(CoreOf(core).chunkEdgeFlux.data(), CoreOf(core).chunkEdgeFlux.size());
+  for (const DirtChunk* dirt : CoreOf(core).dirtChunks) {
     if (dirt == nullptr) continue;
     const std::vector<uint32_t> up = Bits(&dirt->flowUp[0][0], 256);
     out.flowUp.insert(out.flowUp.end(), up.begin(), up.end());
   }
-  out.rounding = std::bit_cast<uint64_t>(CoreOf(ca.core).pendingRounding);
+  out.rounding = std::bit_cast<uint64_t>(CoreOf(core).pendingRounding);
   return out;
 }
 
@@ -118,9 +118,9 @@ TEST(LaneWidths, CellsPhaseInEightLanesGivesWhatFourLanesGive) {
     EXPECT_EQ(eight.flowUp, four.flowUp) << "seed " << seed;
     EXPECT_EQ(eight.rounding, four.rounding) << "seed " << seed;
     // The rows move water at all (the comparison is not between two untouched worlds).
-    SimWorld untouched(kTilesWide, kTilesHigh);
+    WaterCoreWorld untouched(kTilesWide, kTilesHigh);
     FillRandomRows(untouched, seed);
-    EXPECT_NE(Bits(CoreOf(untouched.ca->core).cellMassNext[10], 64),
+    EXPECT_NE(Bits(CoreOf(untouched.core()).cellMassNext[10], 64),
               std::vector<uint32_t>(four.next.begin() + 640, four.next.begin() + 704));
   }
   tn::SetWideLanes(wide);
@@ -132,39 +132,39 @@ TEST(LaneWidths, FacesAddedWithAvxGiveWhatFourLanesGive) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
-    SimWorld worlds[2] = {SimWorld(kTilesWide, kTilesHigh), SimWorld(kTilesWide, kTilesHigh)};
-    for (int y = 0; y < worlds[0].ca->core.gridHeight(); ++y) {
-      for (int x = 0; x < worlds[0].ca->core.gridWidth(); ++x) {
+    WaterCoreWorld worlds[2] = {WaterCoreWorld(kTilesWide, kTilesHigh), WaterCoreWorld(kTilesWide, kTilesHigh)};
+    for (int y = 0; y < worlds[0].core().gridHeight(); ++y) {
+      for (int x = 0; x < worlds[0].core().gridWidth(); ++x) {
         // Faces that carry nothing (either zero) in long stretches, so that whole fours are left out.
         // Masses of very different sizes, whose float roundings differ as much (their sum shows the
         // order they are added in).
         const float flux =
-            x + 1 < worlds[0].ca->core.gridWidth() && u(rng) < 0.5f ? 0.2f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f});
+            x + 1 < worlds[0].core().gridWidth() && u(rng) < 0.5f ? 0.2f * (u(rng) - 0.5f) : Pick(rng, {0.0f, -0.0f});
         const float next = Pick(rng, {0.0f, -0.0f, 1e-6f * u(rng), u(rng), 1.0f + u(rng), 1000.0f * u(rng)});
         const uint8_t wet = u(rng) < 0.3f ? 1 : 0;
-        for (SimWorld& w : worlds) {
-          CoreOf(w.ca->core).horizontalFlux[y][x] = flux;
-          CoreOf(w.ca->core).cellMassNext[y][x] = next;
-          CoreOf(w.ca->core).wetFlagsNext[y][x] = wet;
+        for (WaterCoreWorld& w : worlds) {
+          CoreOf(w.core()).horizontalFlux[y][x] = flux;
+          CoreOf(w.core()).cellMassNext[y][x] = next;
+          CoreOf(w.core()).wetFlagsNext[y][x] = wet;
         }
       }
     }
     double rounding[2][32];
     for (int width = 0; width < 2; ++width) {
       tn::SetWideLanes(width == 1);
-      Simulation& ca = *worlds[width].ca;
-      for (int y = 0; y < ca.core.gridHeight(); ++y) {
+      WaterCore& core = worlds[width].core();
+      for (int y = 0; y < core.gridHeight(); ++y) {
         const int x0 = 16 * (y % 3);  // runs from the grid's first cell and from a chunk's
-        tn::HorizontalFlowPass::applyFluxes(ca.core, y, x0, ca.core.gridWidth() - y % 5, rounding[width][y]);
+        tn::HorizontalFlowPass::applyFluxes(core, y, x0, core.gridWidth() - y % 5, rounding[width][y]);
       }
     }
-    for (int y = 0; y < worlds[0].ca->core.gridHeight(); ++y) {
-      const size_t n = size_t(worlds[0].ca->core.gridWidth());
-      ASSERT_EQ(Bits(CoreOf(worlds[1].ca->core).cellMassNext[y], n),
-                Bits(CoreOf(worlds[0].ca->core).cellMassNext[y], n))
+    for (int y = 0; y < worlds[0].core().gridHeight(); ++y) {
+      const size_t n = size_t(worlds[0].core().gridWidth());
+      ASSERT_EQ(Bits(CoreOf(worlds[1].core()).cellMassNext[y], n),
+                Bits(CoreOf(worlds[0].core()).cellMassNext[y], n))
           << seed << " row " << y;
-      ASSERT_TRUE(std::equal(CoreOf(worlds[0].ca->core).wetFlagsNext[y], CoreOf(worlds[0].ca->core).wetFlagsNext[y] + n,
-                             CoreOf(worlds[1].ca->core).wetFlagsNext[y]))
+      ASSERT_TRUE(std::equal(CoreOf(worlds[0].core()).wetFlagsNext[y], CoreOf(worlds[0].core()).wetFlagsNext[y] + n,
+                             CoreOf(worlds[1].core()).wetFlagsNext[y]))
           << seed << " row " << y;
       ASSERT_EQ(std::bit_cast<uint64_t>(rounding[1][y]), std::bit_cast<uint64_t>(rounding[0][y])) << seed << " row " << y;
     }

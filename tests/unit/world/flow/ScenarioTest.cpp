@@ -1,4 +1,5 @@
 // Scenario worlds over thousands of ticks: water is conserved, no cell goes negative, runs repeat exactly.
+// They run the whole tick: their earth drinks, it rains, and their hashes guard every pass of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
