@@ -41,5 +41,7 @@ namespace tn::test {
 // The tick and the state hash of either kind of world, for the helpers that serve both.
 inline void TickOnce(SimWorld& world) { world.ca->step(); }
 inline uint64_t WorldStateHash(const SimWorld& world) { return SavedStateHash(*world.ca); }
+// The dirt the world holds: the core's, the soil's and the drops'.
+inline DirtTotals DirtTotalsOf(const SimWorld& world) { return world.ca->dirtTotals(); }
 
 }  // namespace tn::test

@@ -39,7 +39,7 @@ struct WaterCoreWorld {
     WaterCore& c = *waterCore;
     TickLockGuard lock(c.lock());
     c.takeTickInputs();
-    if (c.readMapTiles(plantSeedTiles, plantSeedTileKinds, fungusSeedTiles)) c.fitHosesToPumps();
+    syncMapTiles();
     c.advanceClocks();
     if (afterClocks) afterClocks();
     c.countTick();
@@ -57,7 +57,7 @@ struct WaterCoreWorld {
     c.probeInactiveEdges();
     c.cellsPhase();
     c.dirtTransportTick();
-    if (c.isTenthTick()) c.dirtBiologyTick(BiologySurroundings{noSoil, nullptr, nullptr, noFish});
+    if (c.isTenthTick()) biology();
     c.temperatureTick();
     c.copyActiveRuns();
     c.updateChunkActivity();
@@ -66,6 +66,15 @@ struct WaterCoreWorld {
   void ticks(int n) {
     for (int i = 0; i < n; ++i) tick();
   }
+  // After a map edit: the core's tile lists anew and the hoses fitted to the pumps (the seed tiles,
+  // which go to plants and fungi in a whole simulation, stay here); false without an edit.
+  bool syncMapTiles() {
+    if (!waterCore->readMapTiles(plantSeedTiles, plantSeedTileKinds, fungusSeedTiles)) return false;
+    waterCore->fitHosesToPumps();
+    return true;
+  }
+  // The biology pass of a tenth tick in a world without soil, plankton and fish.
+  void biology() { waterCore->dirtBiologyTick(BiologySurroundings{noSoil, nullptr, nullptr, noFish}); }
   // The water of this world: the cells, the reservoir, the hoses and what fell.
   double waterTotal() const {
     double total = waterCore->reservoirTotal() + waterCore->hoseWater();
@@ -119,5 +128,11 @@ inline uint64_t CoreStateHash(const WaterCore& core) {
 // The tick and the state hash of either kind of world, for the helpers that serve both.
 inline void TickOnce(WaterCoreWorld& world) { world.tick(); }
 inline uint64_t WorldStateHash(const WaterCoreWorld& world) { return CoreStateHash(world.core()); }
+// The dirt the world holds: the core's books, cells and hoses.
+inline DirtTotals DirtTotalsOf(const WaterCoreWorld& world) {
+  DirtTotals totals;
+  world.core().countDirt(totals);
+  return totals;
+}
 
 }  // namespace tn::test

@@ -37,14 +37,6 @@ inline bool DirtAllNonNegative(const Simulation& ca) {
   return true;
 }
 
-// The dirt the world holds: the core's, and with a simulation the soil's and the drops'.
-inline DirtTotals DirtTotalsOf(const SimWorld& world) { return world.ca->dirtTotals(); }
-inline DirtTotals DirtTotalsOf(const WaterCoreWorld& world) {
-  DirtTotals totals;
-  world.core().countDirt(totals);
-  return totals;
-}
-
 template <class World>
 struct DirtCells : World {
   DirtCells(int tilesWide, int tilesHigh) : World(tilesWide, tilesHigh, InstallFullCellShapes) {}

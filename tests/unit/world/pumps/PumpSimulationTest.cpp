@@ -1,4 +1,4 @@
-// Pumps inside the simulation object: tile lists after map edits, parcels across edits, the published
+// Pumps in the world's water core: tile lists after map edits, parcels across edits, the published
 // view, and the water and dirt balances over a long pumping run.
 #include <gtest/gtest.h>
 
@@ -32,16 +32,17 @@ PumpTestWorld HoseWorld() {
   return w;
 }
 
+// The seed tiles go to the plants and the fungi of a whole simulation.
 TEST(SyncMapTiles, ListsEveryKindInMapOrder) {
-  PumpTestWorld w(6, 4);
-  w.place(3, 0, TileSpring);
-  w.place(1, 1, TileSpring);
-  w.place(2, 2, TileSun);
-  w.place(4, 1, TileSeedBush);
-  w.place(0, 1, TileSeed);
-  w.place(5, 0, TileSeedDeciduous);
-  w.place(2, 3, TileFungusSeed);
-  w.place(4, 3, TilePump);
+  tn::test::DirtTestWorld w(6, 4);
+  w.map->placeTile(3, 0, TileSpring, 0);
+  w.map->placeTile(1, 1, TileSpring, 0);
+  w.map->placeTile(2, 2, TileSun, 0);
+  w.map->placeTile(4, 1, TileSeedBush, 0);
+  w.map->placeTile(0, 1, TileSeed, 0);
+  w.map->placeTile(5, 0, TileSeedDeciduous, 0);
+  w.map->placeTile(2, 3, TileFungusSeed, 0);
+  w.map->placeTile(4, 3, TilePump, 0);
   w.ca->syncMapTiles();
   const Simulation& ca = *w.ca;
   EXPECT_EQ(CoreOf(ca.core).sourceTiles, (std::vector<uint64_t>{Packed(3, 0), Packed(1, 1)}));
@@ -60,30 +61,30 @@ TEST(SyncMapTiles, ListsEveryKindInMapOrder) {
 
 TEST(SyncMapTiles, RebuildsOnlyAfterAnEdit) {
   PumpTestWorld w = HoseWorld();
-  Simulation& ca = *w.ca;
-  ca.syncMapTiles();
-  ASSERT_EQ(CoreOf(ca.core).pumpList.size(), 1u);
-  ASSERT_EQ(CoreOf(ca.core).pumpList[0].openEnds.size(), 1u);
-  EXPECT_EQ(CoreOf(ca.core).pumpList[0].openEnds[0].x, 4);
-  EXPECT_EQ(CoreOf(ca.core).pumpList[0].openEnds[0].side, HoseLeft);
-  EXPECT_EQ(CoreOf(ca.core).pumpList[0].openEnds[0].distance, 2);
-  EXPECT_EQ(CoreOf(ca.core).pumpList[0].hasHose, 1);
+  WaterCore& core = w.core();
+  w.syncMapTiles();
+  ASSERT_EQ(CoreOf(core).pumpList.size(), 1u);
+  ASSERT_EQ(CoreOf(core).pumpList[0].openEnds.size(), 1u);
+  EXPECT_EQ(CoreOf(core).pumpList[0].openEnds[0].x, 4);
+  EXPECT_EQ(CoreOf(core).pumpList[0].openEnds[0].side, HoseLeft);
+  EXPECT_EQ(CoreOf(core).pumpList[0].openEnds[0].distance, 2);
+  EXPECT_EQ(CoreOf(core).pumpList[0].hasHose, 1);
 
-  CoreOf(ca.core).pumpList.clear();  // a sync without an edit leaves the lists alone
-  ca.syncMapTiles();
-  EXPECT_TRUE(CoreOf(ca.core).pumpList.empty());
+  CoreOf(core).pumpList.clear();  // a sync without an edit leaves the lists alone
+  w.syncMapTiles();
+  EXPECT_TRUE(CoreOf(core).pumpList.empty());
 
   // An edit that changes nothing else still rebuilds every list and republishes the view.
-  ca.core.pumpsAndHoses();
+  core.pumpsAndHoses();
   std::vector<PumpHoseView> view;
   int version = 0;
-  ASSERT_TRUE(ca.fetchPumps(view, version));
+  ASSERT_TRUE(core.fetchPumps(view, version));
   w.place(7, 0, TileStone);
-  ca.syncMapTiles();
-  EXPECT_EQ(CoreOf(ca.core).pumpList.size(), 1u);
-  ca.core.pumpsAndHoses();
+  w.syncMapTiles();
+  EXPECT_EQ(CoreOf(core).pumpList.size(), 1u);
+  core.pumpsAndHoses();
   const int before = version;
-  EXPECT_TRUE(ca.fetchPumps(view, version));
+  EXPECT_TRUE(core.fetchPumps(view, version));
   EXPECT_EQ(version, before + 1);
   EXPECT_EQ(view.size(), 2u);
 }
@@ -95,10 +96,10 @@ TEST(PumpsInTheWorld, EndEightTilesUpMovesAQuarterATick) {
   for (int ty = 10; ty >= 3; --ty) w.place(1, ty, TileHoseFirst);  // 8 pieces up to row 3
   w.fillTile(0, 10, 1.0f);
   w.pumpTick();
-  ASSERT_EQ(CoreOf(w.ca->core).pumpList.size(), 1u);
-  ASSERT_EQ(CoreOf(w.ca->core).pumpList[0].openEnds.size(), 1u);
-  EXPECT_EQ(CoreOf(w.ca->core).pumpList[0].openEnds[0].y, 2);  // the tile beyond the top piece, 8 tiles up
-  const auto& queue = CoreOf(w.ca->core).hoseMap.at({0, 10});
+  ASSERT_EQ(CoreOf(w.core()).pumpList.size(), 1u);
+  ASSERT_EQ(CoreOf(w.core()).pumpList[0].openEnds.size(), 1u);
+  EXPECT_EQ(CoreOf(w.core()).pumpList[0].openEnds[0].y, 2);  // the tile beyond the top piece, 8 tiles up
+  const auto& queue = CoreOf(w.core()).hoseMap.at({0, 10});
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_NEAR(queue[0].amount, 0.25, 1e-6);
   EXPECT_EQ(queue[0].delay, 16);
@@ -106,59 +107,59 @@ TEST(PumpsInTheWorld, EndEightTilesUpMovesAQuarterATick) {
 
 TEST(PumpsInTheWorld, StrayEndIndicesGoToTheFirstEndAtTheNextSync) {
   PumpTestWorld w = HoseWorld();
-  Simulation& ca = *w.ca;
-  ca.syncMapTiles();
-  CoreOf(ca.core).hoseMap[{1, 4}] = {HoseParcel{.amount = 0.5, .end = 1, .delay = 3},
+  WaterCore& core = w.core();
+  w.syncMapTiles();
+  CoreOf(core).hoseMap[{1, 4}] = {HoseParcel{.amount = 0.5, .end = 1, .delay = 3},
                         HoseParcel{.amount = 0.5, .end = -2147483647 - 1, .delay = 3},
                         HoseParcel{.amount = 0.5, .end = 0, .delay = 3}};
   w.markAll();
-  ca.core.pumpsAndHoses();  // stray parcels neither pour nor break anything
+  core.pumpsAndHoses();  // stray parcels neither pour nor break anything
   w.place(7, 0, TileStone);
-  ca.syncMapTiles();
-  for (const HoseParcel& parcel : CoreOf(ca.core).hoseMap.at({1, 4})) EXPECT_EQ(parcel.end, 0);
+  w.syncMapTiles();
+  for (const HoseParcel& parcel : CoreOf(core).hoseMap.at({1, 4})) EXPECT_EQ(parcel.end, 0);
 }
 
 TEST(PumpsInTheWorld, RemovedPumpReturnsItsWaterAndBooksItsDirt) {
   PumpTestWorld w = HoseWorld();
-  Simulation& ca = *w.ca;
+  WaterCore& core = w.core();
   w.fillTile(1, 4, 1.0f);
   w.pumpTick();
-  for (int i = 0; i < 64; ++i) ca.core.addDirtFromSource(8 + i % 8, 32 + i / 8, DirtMud, 0.01, DirtFromConsole);
+  for (int i = 0; i < 64; ++i) core.addDirtFromSource(8 + i % 8, 32 + i / 8, DirtMud, 0.01, DirtFromConsole);
   const double water = w.totalWater();
   w.pumpTick();
   w.pumpTick();
   ASSERT_GT(w.parcelCount(1, 4), 0u);
-  const double inHoses = ca.core.hoseWater();
-  const DirtTotals carried = ca.dirtTotals();
+  const double inHoses = core.hoseWater();
+  const DirtTotals carried = tn::test::DirtTotalsOf(w);
   ASSERT_GT(carried.inHoses[DirtMud], 0.0);
 
   w.place(1, 4, TileEmpty);
-  const double reservoir = ca.core.reservoirTotal();
-  ca.syncMapTiles();
-  EXPECT_TRUE(CoreOf(ca.core).pumpList.empty());
-  EXPECT_EQ(CoreOf(ca.core).hoseMap.count({1, 4}), 0u);
-  EXPECT_NEAR(ca.core.reservoirTotal() - reservoir, inHoses, 1e-12);
-  EXPECT_NEAR(CoreOf(ca.core).dirtAccounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
+  const double reservoir = core.reservoirTotal();
+  w.syncMapTiles();
+  EXPECT_TRUE(CoreOf(core).pumpList.empty());
+  EXPECT_EQ(CoreOf(core).hoseMap.count({1, 4}), 0u);
+  EXPECT_NEAR(core.reservoirTotal() - reservoir, inHoses, 1e-12);
+  EXPECT_NEAR(CoreOf(core).dirtAccounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
   EXPECT_NEAR(w.totalWater(), water, 1e-9);
   EXPECT_LT(w.worstUnexplained(), 1e-12);
 }
 
 TEST(PumpsInTheWorld, WaterKeepsItsTemperatureThroughTheHose) {
   PumpTestWorld w = HoseWorld();
-  Simulation& ca = *w.ca;
+  WaterCore& core = w.core();
   w.fillTile(1, 4, 0.5f);
   for (int y = 32; y < 40; ++y)
-    for (int x = 8; x < 16; ++x) ca.core.mixTemperature(x, y, 0.0, 0.5, x < 12 ? 10.0 : 14.0);
+    for (int x = 8; x < 16; ++x) core.mixTemperature(x, y, 0.0, 0.5, x < 12 ? 10.0 : 14.0);
   w.pumpTick();
-  const auto& queue = CoreOf(ca.core).hoseMap.at({1, 4});
+  const auto& queue = CoreOf(core).hoseMap.at({1, 4});
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_FLOAT_EQ(queue[0].temperature, 12.0f);
   EXPECT_EQ(queue[0].delay, 4);
   for (int tick = 0; tick < 4; ++tick) w.pumpTick();
   // Left face of the end tile (4, 4).
-  EXPECT_GT(CoreOf(ca.core).cellMass[35][32], 0.0f);
-  EXPECT_FLOAT_EQ(ca.core.cellTemperature(32, 35), 12.0f);
-  EXPECT_FLOAT_EQ(ca.core.cellTemperature(32, 36), 12.0f);
+  EXPECT_GT(CoreOf(core).cellMass[35][32], 0.0f);
+  EXPECT_FLOAT_EQ(core.cellTemperature(32, 35), 12.0f);
+  EXPECT_FLOAT_EQ(core.cellTemperature(32, 36), 12.0f);
 }
 
 TEST(PumpsInTheWorld, TwoPumpsSharingAHosePublishItOnce) {
@@ -168,33 +169,33 @@ TEST(PumpsInTheWorld, TwoPumpsSharingAHosePublishItOnce) {
   w.place(3, 1, TileHoseFirst);
   w.place(4, 1, TileHoseFirst);
   w.place(5, 1, TilePump);
-  w.ca->syncMapTiles();
-  w.ca->core.pumpsAndHoses();
+  w.syncMapTiles();
+  w.core().pumpsAndHoses();
   std::vector<PumpHoseView> view;
   int version = 0;
-  ASSERT_TRUE(w.ca->fetchPumps(view, version));
-  EXPECT_FALSE(w.ca->fetchPumps(view, version));
+  ASSERT_TRUE(w.core().fetchPumps(view, version));
+  EXPECT_FALSE(w.core().fetchPumps(view, version));
   ASSERT_EQ(view.size(), 3u);
   EXPECT_EQ(view[0].distance, 1);
   EXPECT_EQ(view[1].distance, 2);
   EXPECT_EQ(view[2].distance, 1);
-  EXPECT_EQ(CoreOf(w.ca->core).pumpList[0].hasHose, 0);  // a hose between two pumps has no open end
+  EXPECT_EQ(CoreOf(w.core()).pumpList[0].hasHose, 0);  // a hose between two pumps has no open end
 }
 
 TEST(PumpsInTheWorld, ViewFollowsTheCarryFlagOnly) {
   PumpTestWorld w = HoseWorld();
-  Simulation& ca = *w.ca;
+  WaterCore& core = w.core();
   std::vector<PumpHoseView> view;
   int version = 0;
   w.pumpTick();
-  ASSERT_TRUE(ca.fetchPumps(view, version));
+  ASSERT_TRUE(core.fetchPumps(view, version));
   ASSERT_EQ(view.size(), 2u);
   EXPECT_EQ(view[0].carrying, 0);  // a dry pump carries nothing
   w.pumpTick();
-  EXPECT_FALSE(ca.fetchPumps(view, version));
+  EXPECT_FALSE(core.fetchPumps(view, version));
   w.fillTile(1, 4, 1.0f);
   w.pumpTick();
-  ASSERT_TRUE(ca.fetchPumps(view, version));
+  ASSERT_TRUE(core.fetchPumps(view, version));
   EXPECT_EQ(view[0].carrying, 1);
   EXPECT_EQ(view[1].carrying, 1);
 }
@@ -205,17 +206,17 @@ TEST(PumpsInTheWorld, ViewFollowsTheCarryFlagOnly) {
 TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
   PumpRate rate(0.5f);
   PumpTestWorld w = HoseWorld();
-  Simulation& ca = *w.ca;
+  WaterCore& core = w.core();
   const double water = w.totalWater();
   double poured = 0.0;
   for (int tick = 1; tick <= 3000; ++tick) {
     if (tick % 40 == 1) {
       for (int y = 32; y < 40; ++y) {
         for (int x = 8; x < 16; ++x) {
-          const float old = CoreOf(ca.core).cellMass[y][x];
+          const float old = CoreOf(core).cellMass[y][x];
           w.setWater(x, y, 0.9f);
-          ca.core.addToReservoir(-(double(0.9f) - double(old)));
-          ca.core.addDirtFromSource(x, y, (x + y) % DirtLayerCount, 1e-3, DirtFromConsole);
+          core.addToReservoir(-(double(0.9f) - double(old)));
+          core.addDirtFromSource(x, y, (x + y) % DirtLayerCount, 1e-3, DirtFromConsole);
         }
       }
     }
@@ -223,18 +224,18 @@ TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
     if (tick == 1100) w.place(1, 4, TilePump);
     w.pumpTick();
     for (int y = 32; y < 40; ++y) {
-      const float m = CoreOf(ca.core).cellMass[y][32];
+      const float m = CoreOf(core).cellMass[y][32];
       poured += m;
-      ca.core.flushDirtAtBorder(32, y);
-      ca.core.addToReservoir(m);
+      core.flushDirtAtBorder(32, y);
+      core.addToReservoir(m);
       w.setWater(32, y, 0.0f);
     }
     ASSERT_NEAR(w.totalWater(), water, 1e-7) << "tick " << tick;
     ASSERT_LT(w.worstUnexplained(), 1e-9) << "tick " << tick;
   }
   EXPECT_GT(poured, 100.0);
-  EXPECT_GT(CoreOf(ca.core).pumpFlowAverage, 0.0);
-  const DirtTotals totals = ca.dirtTotals();
+  EXPECT_GT(CoreOf(core).pumpFlowAverage, 0.0);
+  const DirtTotals totals = tn::test::DirtTotalsOf(w);
   EXPECT_GT(totals.out[DirtMud] + totals.out[DirtOrganic], 0.0);
   EXPECT_GT(totals.removed[DirtMud] + totals.removed[DirtOrganic], 0.0);
 }

@@ -1,5 +1,6 @@
-// A small world with pumps and hoses for the simulation-level pump tests: the dirt tests' world (full-cell
-// stone shapes, the simulation sized to the map, the dirt balance) plus hose placement and the water total.
+// A small world with pumps and hoses for the pump tests in the world: the dirt tests' world over the water
+// core alone (full-cell stone shapes, the core sized to the map, the dirt balance) plus hose placement
+// and the water total.
 #pragma once
 
 #include "../dirt/DirtTestWorld.h"
@@ -7,15 +8,15 @@
 
 using tn::test::CoreOf;
 
-struct PumpTestWorld : tn::test::DirtTestWorld {
+struct PumpTestWorld : tn::test::DirtCoreWorld {
   using DirtCells::DirtCells;
 
   void place(int tx, int ty, uint16_t kind) { map->placeTile(tx, ty, kind, 0); }
   // Sets both masses and both wet flags of a cell.
   void setWater(int x, int y, float m) {
     setMass(x, y, m);
-    CoreOf(ca->core).wetFlags[y][x] = m > WaterCore::WetThreshold ? 1 : 0;
-    CoreOf(ca->core).wetFlagsNext[y][x] = CoreOf(ca->core).wetFlags[y][x];
+    CoreOf(core()).wetFlags[y][x] = m > WaterCore::WetThreshold ? 1 : 0;
+    CoreOf(core()).wetFlagsNext[y][x] = CoreOf(core()).wetFlags[y][x];
   }
   void fillTile(int tx, int ty, float m) {
     for (int y = 8 * ty; y < 8 * ty + 8; ++y)
@@ -23,21 +24,21 @@ struct PumpTestWorld : tn::test::DirtTestWorld {
   }
   // The pump steps of one tick on a fully marked world.
   void pumpTick() {
-    ca->syncMapTiles();
+    syncMapTiles();
     markAll();
-    ca->core.wakePumpsAndHoses();
-    ca->core.pumpsAndHoses();
+    core().wakePumpsAndHoses();
+    core().pumpsAndHoses();
   }
 
   double cellWater() const {
     double sum = 0.0;
-    for (int y = 0; y < ca->core.gridHeight(); ++y)
-      for (int x = 0; x < ca->core.gridWidth(); ++x) sum += CoreOf(ca->core).cellMass[y][x];
+    for (int y = 0; y < core().gridHeight(); ++y)
+      for (int x = 0; x < core().gridWidth(); ++x) sum += CoreOf(core()).cellMass[y][x];
     return sum;
   }
-  double totalWater() const { return cellWater() + ca->core.reservoirTotal() + ca->core.hoseWater(); }
+  double totalWater() const { return cellWater() + core().reservoirTotal() + core().hoseWater(); }
   size_t parcelCount(int pumpColumn, int pumpRow) const {
-    const auto entry = CoreOf(ca->core).hoseMap.find({pumpColumn, pumpRow});
-    return entry == CoreOf(ca->core).hoseMap.end() ? 0 : entry->second.size();
+    const auto entry = CoreOf(core()).hoseMap.find({pumpColumn, pumpRow});
+    return entry == CoreOf(core()).hoseMap.end() ? 0 : entry->second.size();
   }
 };

@@ -1,4 +1,4 @@
-// Springs and pumps inside whole ticks: waking their chunks, and a spring-fed basin pumped over its wall
+// Springs and pumps in the tick: waking their chunks on the water core, and a spring-fed basin pumped over its wall
 // into open air for a few thousand ticks with the water and dirt balances closed throughout.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 
 #include "world/map/Map.h"
 #include "SimWorld.h"
+#include "WaterCoreWorld.h"
 #include "simulation/Simulation.h"
 #include "world/flow/ChunkEdges.h"
 #include "world/dirt/DirtBalance.h"
@@ -20,10 +21,19 @@ namespace {
 
 using namespace tn;
 
-struct TickWorld : tn::test::SimWorld {
-  TickWorld(int tilesWide, int tilesHigh) : SimWorld(tilesWide, tilesHigh, tn::InstallBlockShapes) {}
+// Block-shaped tiles over the water core alone (CoreTickWorld) or a whole simulation (TickWorld).
+template <class World>
+struct TickCells : World {
+  TickCells(int tilesWide, int tilesHigh) : World(tilesWide, tilesHigh, tn::InstallBlockShapes) {}
+  using World::core;
+  using World::map;
   void place(int tx, int ty, uint16_t kind) { map->placeTile(tx, ty, kind, 0); }
-  size_t chunkOf(int x, int y) const { return size_t(ca->core.chunkIndexOfCell(x, y)); }
+  size_t chunkOf(int x, int y) const { return size_t(core().chunkIndexOfCell(x, y)); }
+};
+using CoreTickWorld = TickCells<tn::test::WaterCoreWorld>;
+
+struct TickWorld : TickCells<tn::test::SimWorld> {
+  using TickCells::TickCells;
   WaterStatistics statistics() const {
     WaterStatistics stats{};
     ca->statistics(stats);
@@ -32,57 +42,58 @@ struct TickWorld : tn::test::SimWorld {
 };
 
 TEST(SourceWaking, SpringBelowFullWakesItsNozzleChunk) {
-  TickWorld w(4, 4);
+  CoreTickWorld w(4, 4);
   w.place(1, 1, TileSpring);
-  w.ca->syncMapTiles();
+  w.syncMapTiles();
   const size_t chunk = w.chunkOf(11, 15);
-  CoreOf(w.ca->core).chunkState[chunk] = ChunkSleeping;
-  w.ca->core.wakeSourceChunks();
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkActive);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkEdges[chunk], EdgeAll);
+  CoreOf(w.core()).chunkState[chunk] = ChunkSleeping;
+  w.core().wakeSourceChunks();
+  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkEdges[chunk], EdgeAll);
 }
 
 TEST(SourceWaking, FullNozzlesDryReservoirOrClosedSpringsWakeNothing) {
-  TickWorld w(4, 4);
+  CoreTickWorld w(4, 4);
   w.place(1, 1, TileSpring);
-  w.ca->syncMapTiles();
+  w.syncMapTiles();
   const size_t chunk = w.chunkOf(11, 15);
-  CoreOf(w.ca->core).cellMass[15][11] = 1.0f;
-  CoreOf(w.ca->core).cellMass[15][12] = 1.0f;
-  w.ca->core.wakeSourceChunks();
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkIdle);
+  CoreOf(w.core()).cellMass[15][11] = 1.0f;
+  CoreOf(w.core()).cellMass[15][12] = 1.0f;
+  w.core().wakeSourceChunks();
+  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkIdle);
 
-  CoreOf(w.ca->core).cellMass[15][12] = 0.5f;
-  CoreOf(w.ca->core).currentTickInputs.sourceRate = 0.0f;
-  w.ca->core.wakeSourceChunks();
-  CoreOf(w.ca->core).currentTickInputs.sourceRate = g_sourceRate;
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkIdle);
+  CoreOf(w.core()).cellMass[15][12] = 0.5f;
+  CoreOf(w.core()).currentTickInputs.sourceRate = 0.0f;
+  w.core().wakeSourceChunks();
+  CoreOf(w.core()).currentTickInputs.sourceRate = g_sourceRate;
+  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkIdle);
 
-  CoreOf(w.ca->core).reservoir = 0.0;
-  CoreOf(w.ca->core).reservoirCompensation = 0.0;
-  w.ca->core.wakeSourceChunks();
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkIdle);
+  CoreOf(w.core()).reservoir = 0.0;
+  CoreOf(w.core()).reservoirCompensation = 0.0;
+  w.core().wakeSourceChunks();
+  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkIdle);
 }
 
 TEST(PumpWaking, WetPumpRearmsItsSleepingChunk) {
-  TickWorld w(4, 4);
+  CoreTickWorld w(4, 4);
   w.place(1, 2, TilePump);
   w.place(2, 2, TileHoseFirst);
-  w.ca->syncMapTiles();
+  w.syncMapTiles();
   const size_t chunk = w.chunkOf(8, 16);
-  CoreOf(w.ca->core).chunkState[chunk] = ChunkSleeping;
-  w.ca->core.wakePumpsAndHoses();
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkSleeping);  // dry
-  CoreOf(w.ca->core).cellMass[20][12] = 0.01f;
-  w.ca->core.wakePumpsAndHoses();
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState[chunk], ChunkActive);
+  CoreOf(w.core()).chunkState[chunk] = ChunkSleeping;
+  w.core().wakePumpsAndHoses();
+  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkSleeping);  // dry
+  CoreOf(w.core()).cellMass[20][12] = 0.01f;
+  w.core().wakePumpsAndHoses();
+  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkActive);
 }
 
 // 12 x 8 tiles: a stone basin (tiles 1..5 of rows 2..5, walls in columns 0 and 6, floor in row 6) fed by a
 // spring above it; a pump on the basin floor lifts its water four tiles up and over the wall, where it
 // falls through open air out of the bottom of the world.
-TickWorld PumpedBasin() {
-  TickWorld w(12, 8);
+template <class World = CoreTickWorld>
+World PumpedBasin() {
+  World w(12, 8);
   for (int ty = 2; ty <= 5; ++ty) {
     w.place(0, ty, TileStone);
     w.place(6, ty, TileStone);
@@ -96,10 +107,10 @@ TickWorld PumpedBasin() {
 }
 
 TEST(PumpedBasin, HoseReachesOverTheWall) {
-  TickWorld w = PumpedBasin();
-  w.ca->syncMapTiles();
-  ASSERT_EQ(CoreOf(w.ca->core).pumpList.size(), 1u);
-  const Pump& pump = CoreOf(w.ca->core).pumpList[0];
+  CoreTickWorld w = PumpedBasin();
+  w.syncMapTiles();
+  ASSERT_EQ(CoreOf(w.core()).pumpList.size(), 1u);
+  const Pump& pump = CoreOf(w.core()).pumpList[0];
   ASSERT_EQ(pump.openEnds.size(), 1u);
   EXPECT_EQ(pump.openEnds[0].x, 8);
   EXPECT_EQ(pump.openEnds[0].y, 1);
@@ -108,8 +119,9 @@ TEST(PumpedBasin, HoseReachesOverTheWall) {
   EXPECT_EQ(pump.cells.size(), 8u);
 }
 
+// The whole tick: the water leaves through open air, and the balance is the statistics' over every store.
 TEST(PumpedBasin, BalancesStayClosedOverThousandsOfTicks) {
-  TickWorld w = PumpedBasin();
+  TickWorld w = PumpedBasin<TickWorld>();
   Simulation& ca = *w.ca;
   ca.step();
   ca.resetWaterBaseline();

@@ -15,29 +15,35 @@ namespace {
 
 constexpr double Ln2 = 0.6931471805599453;
 
-// Biology runs on tenth ticks; every call here is one pass.
-void Pass(Simulation& ca, int passes = 1) {
-  CoreOf(ca.core).tenthTick = 1;
-  for (int i = 0; i < passes; ++i) ca.dirtBiologyTick();
+// Biology runs on tenth ticks; every call here is one pass: with the soil and the animals of a whole
+// simulation, or without soil, plankton and fish on the core alone.
+void Pass(QualityWorld& w, int passes = 1) {
+  CoreOf(w.core()).tenthTick = 1;
+  for (int i = 0; i < passes; ++i) w.ca->dirtBiologyTick();
+}
+void Pass(QualityCore& w, int passes = 1) {
+  CoreOf(w.core()).tenthTick = 1;
+  for (int i = 0; i < passes; ++i) w.biology();
 }
 
-void ExpectBalancesClosed(Simulation& ca) {
-  const DirtTotals totals = ca.dirtTotals();
+template <class World>
+void ExpectBalancesClosed(const World& w) {
+  const DirtTotals totals = tn::test::DirtTotalsOf(w);
   for (int k = 0; k < DirtLayerCount; ++k) {
     const double scale = 1.0 + std::fabs(totals.added[k]) + std::fabs(totals.formed[k]);
     EXPECT_NEAR(DirtUnexplained(totals, k), 0.0, 1e-12 * scale) << "layer " << k;
   }
 }
 
-float Amount(Simulation& ca, int x, int y, int layer) {
-  const DirtChunk* chunk = ca.core.dirtChunkOf(x, y);
+float Amount(const WaterCore& core, int x, int y, int layer) {
+  const DirtChunk* chunk = core.dirtChunkOf(x, y);
   return chunk == nullptr ? 0.0f : chunk->amount[layer][WaterCore::dirtCellIndex(x, y)];
 }
 
 // Soil under row 15 of tile column 0..1: rock in row 16 and a soil index for the tiles of row 2.
 void SoilBelowRow15(QualityWorld& w) {
   for (int x = 0; x < 16; ++x) w.solid(x, 16);
-  const int tilesWide = w.ca->core.gridWidth() / 8;
+  const int tilesWide = w.core().gridWidth() / 8;
   tn::test::SoilOf(w.ca->soil).soilIndex[size_t(2 * tilesWide + 0)] = 0;
   tn::test::SoilOf(w.ca->soil).soilIndex[size_t(2 * tilesWide + 1)] = 1;
 }
@@ -69,47 +75,47 @@ TEST(BiologyRates, PlanktonRegrowsSlowerInTheColdSeason) {
 
 TEST(Biology, OrganicMatterHalvesInTwoDaysAtTwentyDegrees) {
   for (float temperature : {20.0f, 30.0f}) {
-    QualityWorld w(4, 4);
+    QualityCore w(4, 4);
     w.clock(0.375, 0);  // night: no algae
-    CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;  // b = 1/12 day
+    CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;  // b = 1/12 day
     w.water(5, 5, 1.0f);
     w.temperature(5, 5, temperature);
-    w.ca->core.addDirtFromSource(5, 5, DirtOrganic, 0.2, DirtFromConsole);
-    Pass(*w.ca, 24);  // two days
+    w.core().addDirtFromSource(5, 5, DirtOrganic, 0.2, DirtFromConsole);
+    Pass(w, 24);  // two days
     const double expected = temperature == 20.0f ? 0.1 : 0.05;
-    EXPECT_NEAR(Amount(*w.ca, 5, 5, DirtOrganic), expected, 1e-6) << temperature;
-    EXPECT_NEAR(Amount(*w.ca, 5, 5, DirtNutrient), 0.2 - expected, 1e-6);
-    EXPECT_GT(CoreOf(w.ca->core).dirtAccounts.decayed[DirtOrganic], 0.0);
-    ExpectBalancesClosed(*w.ca);
+    EXPECT_NEAR(Amount(w.core(), 5, 5, DirtOrganic), expected, 1e-6) << temperature;
+    EXPECT_NEAR(Amount(w.core(), 5, 5, DirtNutrient), 0.2 - expected, 1e-6);
+    EXPECT_GT(CoreOf(w.core()).dirtAccounts.decayed[DirtOrganic], 0.0);
+    ExpectBalancesClosed(w);
   }
 }
 
 TEST(Biology, DecayInWaterAsksForOxygen) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.clock(0.375, 0);
-  CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;
+  CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;
   w.waterRect(0, 8, 15, 15, 1.0f);
   for (int x = 0; x < 16; ++x) w.solid(x, 7);  // no air contact
-  w.ca->core.addDirtFromSource(3, 12, DirtOrganic, 1.0, DirtFromConsole);
-  Pass(*w.ca);
-  EXPECT_LT(w.ca->core.oxygenLevel(3, 12), 0.999);
-  EXPECT_TRUE(CoreOf(w.ca->core).oxygenDemand.empty());
+  w.core().addDirtFromSource(3, 12, DirtOrganic, 1.0, DirtFromConsole);
+  Pass(w);
+  EXPECT_LT(w.core().oxygenLevel(3, 12), 0.999);
+  EXPECT_TRUE(CoreOf(w.core()).oxygenDemand.empty());
 }
 
 TEST(Biology, AlgaeGrowAtNoonNotAtNightNorInTheCold) {
   struct Case { double hour; float temperature; bool grows; };
   for (Case c : {Case{12, 20.0f, true}, Case{0, 20.0f, false}, Case{12, 3.0f, false}}) {
-    QualityWorld w(4, 4);
+    QualityCore w(4, 4);
     w.clock(0.375, c.hour);
-    CoreOf(w.ca->core).currentTickInputs.timeStep = 100.0;
+    CoreOf(w.core()).currentTickInputs.timeStep = 100.0;
     w.waterRect(0, 4, 15, 15, 1.0f);
     for (int y = 4; y <= 15; ++y)
       for (int x = 0; x < 16; ++x) w.temperature(x, y, c.temperature);
-    w.ca->core.addDirtFromSource(5, 4, DirtNutrient, 0.01, DirtFromConsole);
-    Pass(*w.ca);
-    EXPECT_EQ(CoreOf(w.ca->core).dirtAccounts.algae[DirtNutrient] > 0.0, c.grows) << c.hour << " " << c.temperature;
-    EXPECT_EQ(Amount(*w.ca, 5, 4, DirtAlgae) > 0.0f, c.grows);
-    ExpectBalancesClosed(*w.ca);
+    w.core().addDirtFromSource(5, 4, DirtNutrient, 0.01, DirtFromConsole);
+    Pass(w);
+    EXPECT_EQ(CoreOf(w.core()).dirtAccounts.algae[DirtNutrient] > 0.0, c.grows) << c.hour << " " << c.temperature;
+    EXPECT_EQ(Amount(w.core(), 5, 4, DirtAlgae) > 0.0f, c.grows);
+    ExpectBalancesClosed(w);
   }
 }
 
@@ -117,33 +123,33 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   w.clock(0.375, 0);
-  CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;
-  w.ca->core.addDirtFromSource(3, 15, DirtAlgae, 0.05, DirtFromConsole);
-  w.ca->core.addDirtFromSource(3, 15, DirtNutrient, 0.02, DirtFromConsole);
-  w.ca->core.addDirtFromSource(9, 15, DirtOrganic, 0.04, DirtFromConsole);
-  Pass(*w.ca);
+  CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;
+  w.core().addDirtFromSource(3, 15, DirtAlgae, 0.05, DirtFromConsole);
+  w.core().addDirtFromSource(3, 15, DirtNutrient, 0.02, DirtFromConsole);
+  w.core().addDirtFromSource(9, 15, DirtOrganic, 0.04, DirtFromConsole);
+  Pass(w);
   // The algae became organic matter; the nutrient went into the soil of tile 0:2 (index 2 x 4 + 0).
-  EXPECT_EQ(Amount(*w.ca, 3, 15, DirtAlgae), 0.0f);
-  EXPECT_EQ(Amount(*w.ca, 3, 15, DirtOrganic), 0.05f);
-  EXPECT_EQ(Amount(*w.ca, 3, 15, DirtNutrient), 0.0f);
-  EXPECT_DOUBLE_EQ(CoreOf(w.ca->core).dirtAccounts.decayed[DirtAlgae], double(0.05f));
+  EXPECT_EQ(Amount(w.core(), 3, 15, DirtAlgae), 0.0f);
+  EXPECT_EQ(Amount(w.core(), 3, 15, DirtOrganic), 0.05f);
+  EXPECT_EQ(Amount(w.core(), 3, 15, DirtNutrient), 0.0f);
+  EXPECT_DOUBLE_EQ(CoreOf(w.core()).dirtAccounts.decayed[DirtAlgae], double(0.05f));
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).earthNutrient[8], double(0.02f));
   // Organic matter on dry soil decays three times as fast as in water at the air temperature.
-  const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.ca->core.airTemperature() - 20) / 10) / 12);
-  EXPECT_NEAR(Amount(*w.ca, 9, 15, DirtOrganic), 0.04 * dry, 1e-8);
+  const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.core().airTemperature() - 20) / 10) / 12);
+  EXPECT_NEAR(Amount(w.core(), 9, 15, DirtOrganic), 0.04 * dry, 1e-8);
   EXPECT_NEAR(tn::test::SoilOf(w.ca->soil).earthNutrient[9], 0.04 * (1 - dry), 1e-8);
-  Pass(*w.ca);
-  EXPECT_NEAR(Amount(*w.ca, 3, 15, DirtOrganic), 0.05 * dry, 1e-8);
+  Pass(w);
+  EXPECT_NEAR(Amount(w.core(), 3, 15, DirtOrganic), 0.05 * dry, 1e-8);
   EXPECT_NEAR(tn::test::SoilOf(w.ca->soil).earthNutrient[8], 0.02 + 0.05 * (1 - dry), 1e-8);
-  ExpectBalancesClosed(*w.ca);
+  ExpectBalancesClosed(w);
 }
 
 TEST(Biology, DryCellWithoutSoilKeepsItsNutrient) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.clock(0.375, 0);
-  w.ca->core.addDirtFromSource(3, 5, DirtNutrient, 0.02, DirtFromConsole);
-  Pass(*w.ca);
-  EXPECT_EQ(Amount(*w.ca, 3, 5, DirtNutrient), 0.02f);
+  w.core().addDirtFromSource(3, 5, DirtNutrient, 0.02, DirtFromConsole);
+  Pass(w);
+  EXPECT_EQ(Amount(w.core(), 3, 5, DirtNutrient), 0.02f);
 }
 
 TEST(Biology, SettledMudSinksIntoSoilOutsideTheColdSeason) {
@@ -151,18 +157,18 @@ TEST(Biology, SettledMudSinksIntoSoilOutsideTheColdSeason) {
     QualityWorld w(4, 4);
     SoilBelowRow15(w);
     w.clock(year, 0);
-    CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;
-    w.ca->core.dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 0.5f;
-    CoreOf(w.ca->core).dirtAccounts.added[DirtMud] += 0.5;
-    Pass(*w.ca, 12);  // one day
-    const float left = w.ca->core.dirtChunkOf(3, 15)->deposit[15 * 16 + 3];
+    CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;
+    w.core().dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 0.5f;
+    CoreOf(w.core()).dirtAccounts.added[DirtMud] += 0.5;
+    Pass(w, 12);  // one day
+    const float left = w.core().dirtChunkOf(3, 15)->deposit[15 * 16 + 3];
     if (year < 0.5) {
       EXPECT_NEAR(left, 0.25f, 1e-6);
-      EXPECT_NEAR(CoreOf(w.ca->core).dirtAccounts.toEarth[DirtMud], 0.25, 1e-6);
+      EXPECT_NEAR(CoreOf(w.core()).dirtAccounts.toEarth[DirtMud], 0.25, 1e-6);
     } else {
       EXPECT_EQ(left, 0.5f);  // cold season
     }
-    ExpectBalancesClosed(*w.ca);
+    ExpectBalancesClosed(w);
   }
 }
 
@@ -170,82 +176,82 @@ TEST(Biology, TinyAmountsVanishAndTheEmptyChunkIsFreed) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   w.clock(0.375, 0);
-  CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;  // a deposit keeps 0.944 of itself per pass
-  w.ca->core.dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 1.05e-9f;
-  CoreOf(w.ca->core).dirtAccounts.added[DirtMud] += double(1.05e-9f);
-  ASSERT_EQ(CoreOf(w.ca->core).dirtChunkList.size(), 1u);
-  Pass(*w.ca);
-  EXPECT_EQ(CoreOf(w.ca->core).dirtChunks[0], nullptr);
-  EXPECT_TRUE(CoreOf(w.ca->core).dirtChunkList.empty());
-  ExpectBalancesClosed(*w.ca);
+  CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;  // a deposit keeps 0.944 of itself per pass
+  w.core().dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 1.05e-9f;
+  CoreOf(w.core()).dirtAccounts.added[DirtMud] += double(1.05e-9f);
+  ASSERT_EQ(CoreOf(w.core()).dirtChunkList.size(), 1u);
+  Pass(w);
+  EXPECT_EQ(CoreOf(w.core()).dirtChunks[0], nullptr);
+  EXPECT_TRUE(CoreOf(w.core()).dirtChunkList.empty());
+  ExpectBalancesClosed(w);
 }
 
 TEST(Biology, NutrientSpreadsBetweenWetNeighboursAndIntoChunksWithoutRecord) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.waterRect(14, 5, 17, 5, 1.0f);
-  w.ca->core.addDirtFromSource(15, 5, DirtNutrient, 0.01, DirtFromConsole);
+  w.core().addDirtFromSource(15, 5, DirtNutrient, 0.01, DirtFromConsole);
   const double rate = 0.25;
-  SpreadNutrient(w.ca->core, rate);
-  ASSERT_NE(CoreOf(w.ca->core).dirtChunks[1], nullptr);  // created by the exchange across the chunk edge
+  SpreadNutrient(w.core(), rate);
+  ASSERT_NE(CoreOf(w.core()).dirtChunks[1], nullptr);  // created by the exchange across the chunk edge
   // Cell 14 comes first and draws from 15 (its right neighbour); then 15 gives to 16.
   const float toLeft = float(0.01f * rate * 0.25);
-  EXPECT_EQ(Amount(*w.ca, 14, 5, DirtNutrient), toLeft);
-  EXPECT_EQ(Amount(*w.ca, 16, 5, DirtNutrient), float(double(0.01f - toLeft) * rate * 0.25));
-  EXPECT_EQ(Amount(*w.ca, 17, 5, DirtNutrient), 0.0f);  // chunk 1 was not visited in this pass
-  ExpectBalancesClosed(*w.ca);
+  EXPECT_EQ(Amount(w.core(), 14, 5, DirtNutrient), toLeft);
+  EXPECT_EQ(Amount(w.core(), 16, 5, DirtNutrient), float(double(0.01f - toLeft) * rate * 0.25));
+  EXPECT_EQ(Amount(w.core(), 17, 5, DirtNutrient), 0.0f);  // chunk 1 was not visited in this pass
+  ExpectBalancesClosed(w);
 }
 
 TEST(Biology, NutrientSpreadsLeftAndUpIntoChunksWithoutRecord) {
   // The first cell of chunk (1, 1) with wet neighbours to its left and above only, in chunks that hold
   // no record yet: its pairs with them make the records, left first, then up.
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.water(16, 16, 1.0f);
   w.water(15, 16, 1.0f);
   w.water(16, 15, 1.0f);
-  w.ca->core.addDirtFromSource(16, 16, DirtNutrient, 0.01, DirtFromConsole);
-  ASSERT_EQ(CoreOf(w.ca->core).dirtChunks[1], nullptr);
-  ASSERT_EQ(CoreOf(w.ca->core).dirtChunks[2], nullptr);
+  w.core().addDirtFromSource(16, 16, DirtNutrient, 0.01, DirtFromConsole);
+  ASSERT_EQ(CoreOf(w.core()).dirtChunks[1], nullptr);
+  ASSERT_EQ(CoreOf(w.core()).dirtChunks[2], nullptr);
   const double rate = 0.25;
-  SpreadNutrient(w.ca->core, rate);
+  SpreadNutrient(w.core(), rate);
   const float toLeft = float(0.01f * rate * 0.25);
-  EXPECT_EQ(Amount(*w.ca, 15, 16, DirtNutrient), toLeft);
-  EXPECT_EQ(Amount(*w.ca, 16, 15, DirtNutrient), float(double(0.01f - toLeft) * rate * 0.25));
-  ExpectBalancesClosed(*w.ca);
+  EXPECT_EQ(Amount(w.core(), 15, 16, DirtNutrient), toLeft);
+  EXPECT_EQ(Amount(w.core(), 16, 15, DirtNutrient), float(double(0.01f - toLeft) * rate * 0.25));
+  ExpectBalancesClosed(w);
 }
 
 TEST(Biology, NutrientDoesNotSpreadIntoDryOrSolidCellsNorAtRateZero) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.water(5, 5, 1.0f);
   w.water(5, 6, 0.00005f);
   w.solid(6, 5);
   w.water(4, 5, 1.0f);
-  w.ca->core.addDirtFromSource(5, 5, DirtNutrient, 0.01, DirtFromConsole);
-  SpreadNutrient(w.ca->core, 0.0);
-  EXPECT_EQ(Amount(*w.ca, 5, 5, DirtNutrient), 0.01f);
-  SpreadNutrient(w.ca->core, 0.25);
-  EXPECT_EQ(Amount(*w.ca, 5, 6, DirtNutrient), 0.0f);
-  EXPECT_EQ(Amount(*w.ca, 6, 5, DirtNutrient), 0.0f);
-  EXPECT_EQ(Amount(*w.ca, 4, 5, DirtNutrient), float(0.01f * 0.25 * 0.25));  // as the right pair of cell 4
+  w.core().addDirtFromSource(5, 5, DirtNutrient, 0.01, DirtFromConsole);
+  SpreadNutrient(w.core(), 0.0);
+  EXPECT_EQ(Amount(w.core(), 5, 5, DirtNutrient), 0.01f);
+  SpreadNutrient(w.core(), 0.25);
+  EXPECT_EQ(Amount(w.core(), 5, 6, DirtNutrient), 0.0f);
+  EXPECT_EQ(Amount(w.core(), 6, 5, DirtNutrient), 0.0f);
+  EXPECT_EQ(Amount(w.core(), 4, 5, DirtNutrient), float(0.01f * 0.25 * 0.25));  // as the right pair of cell 4
 }
 
 TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
   QualityWorld w(4, 4);
   w.clock(0.375, 0);
-  CoreOf(w.ca->core).currentTickInputs.timeStep = 1000.0;
+  CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;
   w.waterRect(0, 4, 15, 15, 1.0f);
-  for (int x = 0; x < 16; ++x) w.ca->core.addDirtFromSource(x, 10, DirtNutrient, 0.5, DirtFromConsole);
+  for (int x = 0; x < 16; ++x) w.core().addDirtFromSource(x, 10, DirtNutrient, 0.5, DirtFromConsole);
   AnimalsOf(w.ca->animals).fishGrazing[0] = 0.2;
   AnimalsOf(w.ca->animals).fishGrazing[3] = 0.2;   // no dirt there: unchanged
   AnimalsOf(w.ca->animals).fishGrazing[99] = 0.2;  // not a chunk: unchanged
-  Pass(*w.ca);
+  Pass(w);
   const double v = 1000.0 * 10 / DayUnits / 1.5;
   EXPECT_NEAR(AnimalsOf(w.ca->animals).fishGrazing[0], 0.2 + 2 * v, 1e-12);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing[3], 0.2);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing[99], 0.2);
-  EXPECT_NEAR(CoreOf(w.ca->core).dirtAccounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
-  Pass(*w.ca, 20);
+  EXPECT_NEAR(CoreOf(w.core()).dirtAccounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
+  Pass(w, 20);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing.count(0), 0u);  // back to 1: erased
-  ExpectBalancesClosed(*w.ca);
+  ExpectBalancesClosed(w);
 }
 
 // A lake on soil with every substance, through day and night, with fish grazing: the books stay closed.
@@ -253,7 +259,7 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
   QualityWorld w(4, 4);
   SoilBelowRow15(w);
   for (int x = 16; x < 32; ++x) w.solid(x, 16);
-  CoreOf(w.ca->core).currentTickInputs.timeStep = 700.0;
+  CoreOf(w.core()).currentTickInputs.timeStep = 700.0;
   w.waterRect(0, 6, 31, 15, 1.0f);
   w.waterRect(10, 6, 12, 9, 0.0f);  // a dry pocket
   for (int y = 6; y <= 15; ++y)
@@ -261,28 +267,28 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
   for (int y = 6; y <= 15; ++y) {
     for (int x = 0; x < 32; ++x) {
       const double f = double((x * 31 + y * 17) % 23) / 23.0;
-      w.ca->core.addDirtFromSource(x, y, DirtOrganic, 0.03 * f, DirtFromConsole);
-      w.ca->core.addDirtFromSource(x, y, DirtNutrient, 0.002 * f, DirtFromConsole);
-      w.ca->core.addDirtFromSource(x, y, DirtAlgae, 0.01 * (1 - f), DirtFromConsole);
-      w.ca->core.addDirtFromSource(x, y, DirtMud, 0.05 * f, DirtFromConsole);
+      w.core().addDirtFromSource(x, y, DirtOrganic, 0.03 * f, DirtFromConsole);
+      w.core().addDirtFromSource(x, y, DirtNutrient, 0.002 * f, DirtFromConsole);
+      w.core().addDirtFromSource(x, y, DirtAlgae, 0.01 * (1 - f), DirtFromConsole);
+      w.core().addDirtFromSource(x, y, DirtMud, 0.05 * f, DirtFromConsole);
     }
   }
   for (int x = 0; x < 16; ++x) {
-    w.ca->core.dirtChunkAt(x, 15).deposit[15 * 16 + x] = 0.1f * float(x + 1);
-    CoreOf(w.ca->core).dirtAccounts.added[DirtMud] += double(0.1f * float(x + 1));
+    w.core().dirtChunkAt(x, 15).deposit[15 * 16 + x] = 0.1f * float(x + 1);
+    CoreOf(w.core()).dirtAccounts.added[DirtMud] += double(0.1f * float(x + 1));
   }
   AnimalsOf(w.ca->animals).fishGrazing[0] = 0.1;
   AnimalsOf(w.ca->animals).fishGrazing[1] = 0.6;
   for (int pass = 0; pass < 150; ++pass) {
     w.clock(0.2 + pass * 0.004, double(pass % 24));
     if (pass == 60) w.waterRect(0, 6, 31, 8, 0.0f);  // the level drops: cells fall dry
-    Pass(*w.ca);
+    Pass(w);
   }
-  EXPECT_GT(CoreOf(w.ca->core).dirtAccounts.algae[DirtNutrient], 0.0);
-  EXPECT_GT(CoreOf(w.ca->core).dirtAccounts.decayed[DirtAlgae], 0.0);
-  EXPECT_GT(CoreOf(w.ca->core).dirtAccounts.toEarth[DirtMud], 0.0);
-  EXPECT_GT(CoreOf(w.ca->core).dirtAccounts.plankton[DirtNutrient], 0.0);
-  ExpectBalancesClosed(*w.ca);
+  EXPECT_GT(CoreOf(w.core()).dirtAccounts.algae[DirtNutrient], 0.0);
+  EXPECT_GT(CoreOf(w.core()).dirtAccounts.decayed[DirtAlgae], 0.0);
+  EXPECT_GT(CoreOf(w.core()).dirtAccounts.toEarth[DirtMud], 0.0);
+  EXPECT_GT(CoreOf(w.core()).dirtAccounts.plankton[DirtNutrient], 0.0);
+  ExpectBalancesClosed(w);
 }
 
 }  // namespace

@@ -10,51 +10,51 @@ using tn::test::CoreOf;
 namespace {
 
 TEST(Mixing, DryCellTakesTheInflowTemperatureExactly) {
-  QualityWorld w(4, 4);
-  w.ca->core.mixTemperature(5, 6, 0.0, 0.25, 8.0);
+  QualityCore w(4, 4);
+  w.core().mixTemperature(5, 6, 0.0, 0.25, 8.0);
   EXPECT_EQ(w.temperatureAt(5, 6), 8.0f);
   // A cell below 1e-4 counts as dry even with an old temperature.
   w.temperature(7, 6, 30.0f);
-  w.ca->core.mixTemperature(7, 6, 0.00005, 0.5, 12.5);
+  w.core().mixTemperature(7, 6, 0.00005, 0.5, 12.5);
   EXPECT_EQ(w.temperatureAt(7, 6), 12.5f);
 }
 
 TEST(Mixing, WaterWithATemperatureTakesTheMassWeightedMean) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.temperature(3, 3, 20.0f);
-  w.ca->core.mixTemperature(3, 3, 0.75, 0.25, 8.0);
+  w.core().mixTemperature(3, 3, 0.75, 0.25, 8.0);
   EXPECT_EQ(w.temperatureAt(3, 3), 17.0f);
-  w.ca->core.mixTemperature(3, 3, 1.0, 1.0, 0.0);
+  w.core().mixTemperature(3, 3, 1.0, 1.0, 0.0);
   EXPECT_EQ(w.temperatureAt(3, 3), 8.5f);
 }
 
 TEST(Mixing, UnsetCellWithWaterTakesTheInflow) {
-  QualityWorld w(4, 4);
-  w.ca->core.mixTemperature(3, 3, 0.9, 0.1, 4.0);
+  QualityCore w(4, 4);
+  w.core().mixTemperature(3, 3, 0.9, 0.1, 4.0);
   EXPECT_EQ(w.temperatureAt(3, 3), 4.0f);
 }
 
 TEST(Mixing, NothingHappensForNoInflowUnsetInflowOrCellsOutside) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.temperature(1, 1, 10.0f);
   struct Case { int x, y; double added; double t; };
   for (Case c : {Case{1, 1, 0.0, 30.0}, Case{1, 1, -0.5, 30.0}, Case{1, 1, 0.5, TemperatureChunk::Unset},
                  Case{1, 1, 0.5, std::numeric_limits<double>::quiet_NaN()}}) {
-    w.ca->core.mixTemperature(c.x, c.y, 0.5, c.added, c.t);
+    w.core().mixTemperature(c.x, c.y, 0.5, c.added, c.t);
     EXPECT_EQ(w.temperatureAt(1, 1), 10.0f);
   }
-  w.ca->core.mixTemperature(-1, 0, 0.0, 0.5, 20.0);
-  w.ca->core.mixTemperature(0, 32, 0.0, 0.5, 20.0);
-  w.ca->core.mixTemperature(32, 0, 0.0, 0.5, 20.0);
+  w.core().mixTemperature(-1, 0, 0.0, 0.5, 20.0);
+  w.core().mixTemperature(0, 32, 0.0, 0.5, 20.0);
+  w.core().mixTemperature(32, 0, 0.0, 0.5, 20.0);
   EXPECT_EQ(w.temperatureRecords(), 1);
 }
 
 TEST(Mixing, SpringWaterEntersAtEightDegrees) {
-  QualityWorld w(1, 2);
-  CoreOf(w.ca->core).sourceTiles.push_back(0);  // spring tile 0:0, nozzles (3, 7) and (4, 7)
-  CoreOf(w.ca->core).cellMass[7][3] = 0.5f;
+  QualityCore w(1, 2);
+  CoreOf(w.core()).sourceTiles.push_back(0);  // spring tile 0:0, nozzles (3, 7) and (4, 7)
+  CoreOf(w.core()).cellMass[7][3] = 0.5f;
   w.temperature(3, 7, 20.0f);
-  w.ca->core.feedSprings();
+  w.core().feedSprings();
   EXPECT_EQ(w.temperatureAt(3, 7), float((20.0 * 0.5 + 8.0 * 0.25) / 0.75));
   EXPECT_EQ(w.temperatureAt(4, 7), 8.0f);
 }
@@ -76,25 +76,25 @@ TEST(RainTemperature, SnowIsZeroADropKeepsItsOwnElseTheClampedAir) {
 }
 
 TEST(ColdFish, TopOfTheWaterColumnDecides) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.clock(0.375, 15);  // summer afternoon: the fallback says warm
   w.waterRect(0, 10, 7, 20, 1.0f);
-  EXPECT_FALSE(w.ca->core.isTooColdForFish(3, 20));  // no temperature: fallback
+  EXPECT_FALSE(w.core().isTooColdForFish(3, 20));  // no temperature: fallback
   w.temperature(3, 10, 2.0f);                   // the top cell of the column is cold
   w.temperature(3, 20, 15.0f);
-  EXPECT_TRUE(w.ca->core.isTooColdForFish(3, 20));
+  EXPECT_TRUE(w.core().isTooColdForFish(3, 20));
   w.temperature(3, 10, 4.0f);
-  EXPECT_FALSE(w.ca->core.isTooColdForFish(3, 20));
+  EXPECT_FALSE(w.core().isTooColdForFish(3, 20));
 }
 
 TEST(ColdFish, WithoutATemperatureTheSeasonAnswers) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.waterRect(0, 10, 7, 20, 1.0f);
   struct Case { double year; double hour; bool cold; };
   for (Case c : {Case{0.375, 15, false}, Case{0.875, 15, true}, Case{0.0, 3, true}, Case{0.25, 3, false}}) {
     w.clock(c.year, c.hour);
-    EXPECT_EQ(w.ca->core.isTooColdForFish(3, 15), c.cold) << c.year << " " << c.hour;
-    EXPECT_EQ(w.ca->core.isTooColdForFish(-1, 15), c.cold);
+    EXPECT_EQ(w.core().isTooColdForFish(3, 15), c.cold) << c.year << " " << c.hour;
+    EXPECT_EQ(w.core().isTooColdForFish(-1, 15), c.cold);
   }
 }
 
@@ -103,15 +103,15 @@ TEST(ColdFish, WithoutATemperatureTheSeasonAnswers) {
 namespace {
 
 TEST(ChunkMean, OnlySetCellsEnterTheMeanElseTheFallback) {
-  QualityWorld w(4, 4);
-  EXPECT_EQ(w.ca->core.chunkMeanTemperature(0, 17.5), 17.5);   // no record
-  EXPECT_EQ(w.ca->core.chunkMeanTemperature(-1, 17.5), 17.5);  // no chunk
-  EXPECT_EQ(w.ca->core.chunkMeanTemperature(4, 17.5), 17.5);
-  w.ca->core.temperatureChunkAt(0, 0);
-  EXPECT_EQ(w.ca->core.chunkMeanTemperature(0, 17.5), 17.5);  // a record with every cell unset
+  QualityCore w(4, 4);
+  EXPECT_EQ(w.core().chunkMeanTemperature(0, 17.5), 17.5);   // no record
+  EXPECT_EQ(w.core().chunkMeanTemperature(-1, 17.5), 17.5);  // no chunk
+  EXPECT_EQ(w.core().chunkMeanTemperature(4, 17.5), 17.5);
+  w.core().temperatureChunkAt(0, 0);
+  EXPECT_EQ(w.core().chunkMeanTemperature(0, 17.5), 17.5);  // a record with every cell unset
   w.temperature(1, 1, 10.0f);
   w.temperature(2, 1, 13.0f);
-  EXPECT_EQ(w.ca->core.chunkMeanTemperature(0, 17.5), 11.5);
+  EXPECT_EQ(w.core().chunkMeanTemperature(0, 17.5), 11.5);
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ std::vector<int> ScatteredOrder(int withoutRecord) {
 
 // A lake over the whole map with a few stones, its water and nutrient uneven, and chunk records made in
 // the given order (chunks not in it have none; their water is there all the same).
-std::unique_ptr<QualityWorld> NutrientLake(const std::vector<int>& order) {
-  auto w = std::make_unique<QualityWorld>(kTilesWide, kTilesHigh);
-  Simulation& ca = *w->ca;
-  for (int y = 0; y < ca.core.gridHeight(); ++y) {
-    for (int x = 0; x < ca.core.gridWidth(); ++x) {
+std::unique_ptr<QualityCore> NutrientLake(const std::vector<int>& order) {
+  auto w = std::make_unique<QualityCore>(kTilesWide, kTilesHigh);
+  WaterCore& core = w->core();
+  for (int y = 0; y < core.gridHeight(); ++y) {
+    for (int x = 0; x < core.gridWidth(); ++x) {
       if ((x * 7 + y * 3) % 41 == 1) {
         w->solid(x, y);
       } else {
@@ -43,12 +43,12 @@ std::unique_ptr<QualityWorld> NutrientLake(const std::vector<int>& order) {
     }
   }
   for (const int key : order) {
-    const int x0 = (key % ca.core.chunkGridWidth()) * 16, y0 = (key / ca.core.chunkGridWidth()) * 16;
-    ca.core.dirtChunkAt(x0, y0);
+    const int x0 = (key % core.chunkGridWidth()) * 16, y0 = (key / core.chunkGridWidth()) * 16;
+    core.dirtChunkAt(x0, y0);
     for (int i = 0; i < 256; i += 5 + key % 3) {
       const int x = x0 + i % 16, y = y0 + i / 16;
-      if (CoreOf(ca.core).cellKind[y][x] == 0)
-        ca.core.addDirtFromSource(x, y, DirtNutrient, 0.0001 * (1 + (x + 2 * y) % 9), DirtFromConsole);
+      if (CoreOf(core).cellKind[y][x] == 0)
+        core.addDirtFromSource(x, y, DirtNutrient, 0.0001 * (1 + (x + 2 * y) % 9), DirtFromConsole);
     }
   }
   return w;
@@ -58,27 +58,27 @@ std::unique_ptr<QualityWorld> NutrientLake(const std::vector<int>& order) {
 // nutrient, the rounding and the chunk list.
 void ExpectTheSameSpreadOnEveryThreadCount(const std::vector<int>& order, size_t recordsMade) {
   auto single = NutrientLake(order);
-  CoreOf(single->ca->core).scheduler.setThreads(1);
-  const size_t records = CoreOf(single->ca->core).dirtChunkList.size();
-  for (int pass = 0; pass < 5; ++pass) SpreadNutrient(single->ca->core, 0.25);
-  ASSERT_EQ(CoreOf(single->ca->core).dirtChunkList.size(), records + recordsMade);
+  CoreOf(single->core()).scheduler.setThreads(1);
+  const size_t records = CoreOf(single->core()).dirtChunkList.size();
+  for (int pass = 0; pass < 5; ++pass) SpreadNutrient(single->core(), 0.25);
+  ASSERT_EQ(CoreOf(single->core()).dirtChunkList.size(), records + recordsMade);
   for (const int threads : {3, 8}) {
     auto threaded = NutrientLake(order);
-    CoreOf(threaded->ca->core).scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
-    for (int pass = 0; pass < 5; ++pass) SpreadNutrient(threaded->ca->core, 0.25);
-    const Simulation& a = *single->ca;
-    const Simulation& b = *threaded->ca;
-    ASSERT_EQ(CoreOf(b.core).dirtChunkList, CoreOf(a.core).dirtChunkList) << threads << " threads";
-    EXPECT_EQ(CoreOf(b.core).dirtAccounts.rounding[DirtNutrient], CoreOf(a.core).dirtAccounts.rounding[DirtNutrient])
+    CoreOf(threaded->core()).scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
+    for (int pass = 0; pass < 5; ++pass) SpreadNutrient(threaded->core(), 0.25);
+    const WaterCore& a = single->core();
+    const WaterCore& b = threaded->core();
+    ASSERT_EQ(CoreOf(b).dirtChunkList, CoreOf(a).dirtChunkList) << threads << " threads";
+    EXPECT_EQ(CoreOf(b).dirtAccounts.rounding[DirtNutrient], CoreOf(a).dirtAccounts.rounding[DirtNutrient])
         << threads << " threads";
-    for (const int32_t key : CoreOf(a.core).dirtChunkList) {
-      const float* one = CoreOf(a.core).dirtChunks[size_t(key)]->amount[DirtNutrient];
-      const float* many = CoreOf(b.core).dirtChunks[size_t(key)]->amount[DirtNutrient];
+    for (const int32_t key : CoreOf(a).dirtChunkList) {
+      const float* one = CoreOf(a).dirtChunks[size_t(key)]->amount[DirtNutrient];
+      const float* many = CoreOf(b).dirtChunks[size_t(key)]->amount[DirtNutrient];
       for (int i = 0; i < 256; ++i)
         ASSERT_EQ(many[i], one[i]) << "chunk " << key << ", cell " << i << ", " << threads << " threads";
     }
   }
-  EXPECT_NE(CoreOf(single->ca->core).dirtAccounts.rounding[DirtNutrient], 0.0);  // the moves did round
+  EXPECT_NE(CoreOf(single->core()).dirtAccounts.rounding[DirtNutrient], 0.0);  // the moves did round
 }
 
 TEST(NutrientSpreadThreads, ChunksSpreadOnThreadsAsOnOneThread) {

@@ -25,32 +25,32 @@ std::vector<uint8_t> Section(std::initializer_list<int32_t> indices, float fill 
 }
 
 TEST(TemperatureSection, RoundTripKeepsEveryRecordAndStartsDepthsAt255) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.temperature(20, 3, 17.25f);
   w.temperature(5, 30, 3.5f);
-  w.ca->core.temperatureChunkAt(5, 30).depth[0] = 4;
+  w.core().temperatureChunkAt(5, 30).depth[0] = 4;
   std::vector<uint8_t> blob;
   BlobWriter writer(blob, BlobWriter::Numbers::AsGiven);
-  w.ca->core.saveTemperatureState(writer);
+  w.core().saveTemperatureState(writer);
   EXPECT_EQ(blob.size(), 4u + 2 * (4 + 1024));
 
-  QualityWorld back(4, 4);
+  QualityCore back(4, 4);
   back.temperature(0, 0, 1.0f);  // replaced by the load
   BlobReader reader(blob);
-  ASSERT_TRUE(back.ca->core.loadTemperatureState(reader));
+  ASSERT_TRUE(back.core().loadTemperatureState(reader));
   EXPECT_TRUE(reader.atEnd());
   EXPECT_EQ(back.temperatureRecords(), 2);
   EXPECT_EQ(back.temperatureAt(20, 3), 17.25f);
   EXPECT_EQ(back.temperatureAt(5, 30), 3.5f);
   EXPECT_EQ(back.temperatureAt(6, 30), TemperatureChunk::Unset);
-  EXPECT_EQ(CoreOf(back.ca->core).temperatureChunks[2]->depth[0], 255);
+  EXPECT_EQ(CoreOf(back.core()).temperatureChunks[2]->depth[0], 255);
 }
 
 TEST(TemperatureSection, CountZeroReadsAndLeavesNoRecord) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   const std::vector<uint8_t> blob = Section({});
   BlobReader reader(blob);
-  EXPECT_TRUE(w.ca->core.loadTemperatureState(reader));
+  EXPECT_TRUE(w.core().loadTemperatureState(reader));
   EXPECT_EQ(w.temperatureRecords(), 0);
 }
 
@@ -75,11 +75,11 @@ TEST(TemperatureSection, BrokenSectionsAreRefused) {
       {"infinite", Section({0}, std::numeric_limits<float>::infinity()), 1},
   };
   for (const Case& c : cases) {
-    QualityWorld w(4, 4);
+    QualityCore w(4, 4);
     BlobReader reader(c.blob);
-    EXPECT_FALSE(w.ca->core.loadTemperatureState(reader)) << c.what;
+    EXPECT_FALSE(w.core().loadTemperatureState(reader)) << c.what;
     EXPECT_EQ(w.temperatureRecords(), c.recordsKept) << c.what;
-    for (const TemperatureChunk* r : CoreOf(w.ca->core).temperatureChunks) {
+    for (const TemperatureChunk* r : CoreOf(w.core()).temperatureChunks) {
       if (r == nullptr) continue;
       for (float t : r->temperature) EXPECT_TRUE(std::isfinite(t)) << c.what;
     }

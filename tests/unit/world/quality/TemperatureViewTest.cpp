@@ -16,36 +16,36 @@ TEST(TemperatureView, BytesAreSixthsOfADegreeClampedToZeroToForty) {
 }
 
 TEST(TemperatureView, ListsEveryRecordInChunkOrder) {
-  QualityWorld w(4, 4);
+  QualityCore w(4, 4);
   w.temperature(20, 20, 40.0f);  // chunk 3, cell 4 x 16 + 4
   w.temperature(1, 0, 0.09f);    // chunk 0, cell 1
-  w.ca->core.buildTemperatureView();
+  w.core().buildTemperatureView();
   std::vector<int32_t> chunks;
   std::vector<uint8_t> bytes;
   int version = 0;
-  ASSERT_TRUE(w.ca->fetchTemperatureView(chunks, bytes, version));
+  ASSERT_TRUE(w.core().fetchTemperatureView(chunks, bytes, version));
   EXPECT_EQ(chunks, (std::vector<int32_t>{0, 3}));
   ASSERT_EQ(bytes.size(), 512u);
   EXPECT_EQ(bytes[0], 255);
   EXPECT_EQ(bytes[1], 1);
   EXPECT_EQ(bytes[256 + 68], 240);
-  EXPECT_FALSE(w.ca->fetchTemperatureView(chunks, bytes, version));
+  EXPECT_FALSE(w.core().fetchTemperatureView(chunks, bytes, version));
 }
 
 TEST(TemperatureView, EmptyViewStillGetsANewVersion) {
-  QualityWorld w(2, 2);
+  QualityCore w(2, 2);
   std::vector<int32_t> chunks{7};
   std::vector<uint8_t> bytes{9};
   int version = 0;
-  ASSERT_TRUE(w.ca->fetchTemperatureView(chunks, bytes, version));
+  ASSERT_TRUE(w.core().fetchTemperatureView(chunks, bytes, version));
   const int first = version;
-  w.ca->core.buildTemperatureView();
-  ASSERT_TRUE(w.ca->fetchTemperatureView(chunks, bytes, version));
+  w.core().buildTemperatureView();
+  ASSERT_TRUE(w.core().fetchTemperatureView(chunks, bytes, version));
   EXPECT_EQ(version, first + 1);
   EXPECT_TRUE(chunks.empty());
   EXPECT_TRUE(bytes.empty());
   chunks.push_back(1);
-  EXPECT_FALSE(w.ca->fetchTemperatureView(chunks, bytes, version));
+  EXPECT_FALSE(w.core().fetchTemperatureView(chunks, bytes, version));
   EXPECT_EQ(chunks.size(), 1u);  // untouched
 }
 
