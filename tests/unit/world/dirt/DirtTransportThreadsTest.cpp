@@ -21,13 +21,13 @@ namespace {
 // The records are made in a scattered order, so that the run list is no walk across the map. The wide
 // form is 48 chunks wide with water over 31 of them: its run list holds several batches of chunks, so
 // that dirt reaches chunks of the next batch while the threads are making their plans.
-DirtTestWorld MuddyDamBreakOf(int chunksWide, int waterRight) {
-  DirtTestWorld w(2 * chunksWide, 24);  // 16 * chunksWide x 192 cells, 12 chunk rows
+DirtCoreWorld MuddyDamBreakOf(int chunksWide, int waterRight) {
+  DirtCoreWorld w(2 * chunksWide, 24);  // 16 * chunksWide x 192 cells, 12 chunk rows
   for (int tx = 0; tx < 2 * chunksWide; ++tx) w.stone(tx, 23);
   for (int tx = 26; tx < 34; ++tx) w.stone(tx, 12);
-  Simulation& ca = w.w();
+  WaterCore& core = w.core();
   for (int y = 40; y < 184; ++y)
-    for (int x = 4; x < waterRight; ++x) ca.core.placeWater(x, y, 1.0f);
+    for (int x = 4; x < waterRight; ++x) core.placeWater(x, y, 1.0f);
   const int chunks = chunksWide * 12;
   for (int n = 0; n < chunks; ++n) {
     const int key = (n * 97) % chunks;
@@ -35,23 +35,23 @@ DirtTestWorld MuddyDamBreakOf(int chunksWide, int waterRight) {
     for (int y = y0; y < y0 + 16; ++y) {
       for (int x = x0; x < x0 + 16; ++x) {
         if (y >= 40 && y < 184 && x >= 4 && x < waterRight && (x + y) % 3 == 0) {
-          ca.core.addDirtFromSource(x, y, DirtMud, 0.002 * (1 + x % 7), DirtFromConsole);
-          ca.core.addDirtFromSource(x, y, DirtOrganic, 0.001, DirtFromConsole);
+          core.addDirtFromSource(x, y, DirtMud, 0.002 * (1 + x % 7), DirtFromConsole);
+          core.addDirtFromSource(x, y, DirtOrganic, 0.001, DirtFromConsole);
         }
         const bool onLedge = y == 95 && x >= 208 && x < 272;
         const bool inTheAir = y == 30 && x % 5 == 0 && x >= 100 && x < 180;
-        if (onLedge || inTheAir) ca.core.addDirtFromSource(x, y, DirtNutrient, 0.01, DirtFromConsole);
+        if (onLedge || inTheAir) core.addDirtFromSource(x, y, DirtNutrient, 0.01, DirtFromConsole);
       }
     }
   }
   return w;
 }
 
-DirtTestWorld MuddyDamBreak() { return MuddyDamBreakOf(20, 140); }
-DirtTestWorld WideMuddyDamBreak() { return MuddyDamBreakOf(48, 500); }
+DirtCoreWorld MuddyDamBreak() { return MuddyDamBreakOf(20, 140); }
+DirtCoreWorld WideMuddyDamBreak() { return MuddyDamBreakOf(48, 500); }
 
 TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorld) {
-  ExpectTheSameWorldOnEveryThreadCount(MuddyDamBreak, 160, 20, [](DirtTestWorld& single, int tick) {
+  ExpectTheSameWorldOnEveryThreadCount(MuddyDamBreak, 160, 20, [](DirtCoreWorld& single, int tick) {
     if (tick != 160) return;
     // The mud went with the water beyond the basin, the dirt in the air fell, and all is accounted.
     EXPECT_GT(single.amount(180, 182, DirtMud) + single.deposit(180, 182), 0.0f);
@@ -61,9 +61,9 @@ TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorld) {
 }
 
 TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorldWhenTheRunListHoldsSeveralBatches) {
-  ExpectTheSameWorldOnEveryThreadCount(WideMuddyDamBreak, 60, 20, [](DirtTestWorld& single, int tick) {
+  ExpectTheSameWorldOnEveryThreadCount(WideMuddyDamBreak, 60, 20, [](DirtCoreWorld& single, int tick) {
     if (tick == 1) {
-      ASSERT_GT(CoreOf(single.w().core).dirtChunkList.size(), 2 * tn::TickScheduler::ChunkBatch);
+      ASSERT_GT(CoreOf(single.core()).dirtChunkList.size(), 2 * tn::TickScheduler::ChunkBatch);
     }
   });
 }
@@ -72,31 +72,31 @@ TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorldWhenTheRunListHoldsS
 // world comes out the same.
 TEST(DirtTransportThreads, FourAndEightLanePlansGiveTheSameWorld) {
   if (!tn::SetWideLanes(true)) GTEST_SKIP() << "no AVX2 on this machine";
-  DirtTestWorld four = MuddyDamBreak(), eight = MuddyDamBreak();
+  DirtCoreWorld four = MuddyDamBreak(), eight = MuddyDamBreak();
   for (int tick = 1; tick <= 60; ++tick) {
     tn::SetWideLanes(false);
-    four.w().step();
+    four.tick();
     tn::SetWideLanes(true);
-    eight.w().step();
+    eight.tick();
   }
-  EXPECT_EQ(SavedStateHash(four.w()), SavedStateHash(eight.w()));
+  EXPECT_EQ(CoreStateHash(four.core()), CoreStateHash(eight.core()));
   EXPECT_GT(four.amount(150, 182, DirtMud) + four.deposit(150, 182), 0.0f);  // the mud went with the water
 }
 
 TEST(DirtTransportThreads, TheOverlayMadeInPartsListsTheCellsOfOneThreadInTheirOrder) {
-  DirtTestWorld single = MuddyDamBreak();
-  DirtTestWorld threaded = MuddyDamBreak();
-  CoreOf(single.w().core).scheduler.setThreads(1);
-  CoreOf(threaded.w().core).scheduler.setThreads(8, 0, /*adaptWidth=*/false);
+  DirtCoreWorld single = MuddyDamBreak();
+  DirtCoreWorld threaded = MuddyDamBreak();
+  CoreOf(single.core()).scheduler.setThreads(1);
+  CoreOf(threaded.core()).scheduler.setThreads(8, 0, /*adaptWidth=*/false);
   for (int tick = 0; tick < 30; ++tick) {  // the overlay is made every tenth tick
-    single.w().step();
-    threaded.w().step();
+    single.tick();
+    threaded.tick();
   }
   std::vector<DirtOverlayCell> one, parts;
   int version = 0;
-  ASSERT_TRUE(single.w().fetchDirtOverlay(one, version));
+  ASSERT_TRUE(single.core().fetchDirtOverlay(one, version));
   version = 0;
-  ASSERT_TRUE(threaded.w().fetchDirtOverlay(parts, version));
+  ASSERT_TRUE(threaded.core().fetchDirtOverlay(parts, version));
   ASSERT_GT(one.size(), 1000u);
   ASSERT_EQ(parts.size(), one.size());
   for (size_t i = 0; i < one.size(); ++i) {
