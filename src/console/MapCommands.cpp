@@ -127,21 +127,21 @@ bool PathExists(const std::string& path) {
 }
 
 // Loads with the refresh painting paused: the load resizes and rewrites what the painter reads.
-bool LoadMapPaused(const std::string& path) {
-  bool loaded = false;
-  g_commandHost->whileRefreshPaused([&] { loaded = g_ca->loadMap(path); });
-  return loaded;
+LoadOutcome LoadMapPaused(const std::string& path) {
+  LoadOutcome outcome;
+  g_commandHost->whileRefreshPaused([&] { outcome = g_ca->loadMap(path); });
+  return outcome;
 }
 
 // The reply to a load of something that exists at the path.
-void ReportLoad(CommandCall& call, const std::string& path, bool loaded, const char* verb) {
-  if (g_world && g_world->loadStatus == MapFileStatus::Refused) {
-    call.console().print("Can't load '%s': %s", path.c_str(), g_world->fileProblem.c_str());
-    if (g_world->fileProblem == kMapInUseReason) g_commandHost->showMapInUse(path);
+void ReportLoad(CommandCall& call, const std::string& path, const LoadOutcome& outcome, const char* verb) {
+  if (outcome.refused()) {
+    call.console().print("Can't load '%s': %s", path.c_str(), outcome.problem.c_str());
+    if (outcome.problem == kMapInUseReason) g_commandHost->showMapInUse(path);
     return;
   }
   g_commandHost->updateWindowTitle();
-  ReportLoaded(call.console(), loaded, verb);
+  ReportLoaded(call.console(), outcome.whole(), verb);
 }
 
 }  // namespace
@@ -212,8 +212,7 @@ CommandResult CommandReload(CommandCall& call) {
     call.console().print("'%s' is not saved yet", MapDisplayName(path).c_str());
     return CommandResult::GoOn;
   }
-  const bool loaded = LoadMapPaused(std::string());
-  ReportLoad(call, path, loaded, "reloaded");
+  ReportLoad(call, path, LoadMapPaused(std::string()), "reloaded");
   return CommandResult::GoOn;
 }
 
@@ -232,8 +231,7 @@ CommandResult CommandLoad(CommandCall& call) {
     call.console().print("Map '%s' not found (see 'maps')", path.c_str());
     return CommandResult::GoOn;
   }
-  const bool loaded = LoadMapPaused(path);
-  ReportLoad(call, path, loaded, "loaded");
+  ReportLoad(call, path, LoadMapPaused(path), "loaded");
   return CommandResult::GoOn;
 }
 

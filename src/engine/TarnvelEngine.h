@@ -153,9 +153,9 @@ class TarnvelEngine {
   // placeToolTile for a caller that holds the simulation lock.
   void placeToolTileHeld(int col, int row, int kind, int layer);
   void printConsoleBanner();
-  // Loads mapPath; a missing default map first becomes the default landscape. For a missing file, what
-  // the window is to say about it.
-  std::optional<MissingMapNotice> loadStartMap();
+  // Loads mapPath into outcome; a missing default map first becomes the default landscape. For a
+  // missing file, what the window is to say about it.
+  std::optional<MissingMapNotice> loadStartMap(LoadOutcome& outcome);
   void saveAndReleaseBuffers();
   // The exit save (none after a screenplay or of a map not read whole: the log says why); false when
   // it failed. lockHeld: the caller holds the simulation lock or borrowed its holder's (the watchdog).

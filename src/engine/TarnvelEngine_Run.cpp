@@ -47,12 +47,12 @@ void TarnvelEngine::showMapInUse(const std::string& path) {
   showMessage(8, "\"%s\" nicht geladen: ein anderes laufendes Tarnvel benutzt diese Karte\n", MapDisplayName(path).c_str());
 }
 
-std::optional<MissingMapNotice> TarnvelEngine::loadStartMap() {
+std::optional<MissingMapNotice> TarnvelEngine::loadStartMap(LoadOutcome& outcome) {
   std::error_code error;
   const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(mapPath, error));
   // A missing default map is the way back to the default landscape: it is put in place and loaded.
   const bool landscape = missing && mapPath == DefaultMapPath && InstallDefaultLandscape(DefaultLandscapePath, mapPath);
-  ca_.loadMap(mapPath);
+  outcome = ca_.loadMap(mapPath);
   if (!missing) return std::nullopt;
   std::error_code cwdError;
   MissingMapNotice notice =
@@ -72,13 +72,14 @@ void TarnvelEngine::run() {
   ca_.allocate();
   // A screenplay never saves its start map, so it also runs on a map another program holds.
   map_->lockFiles = !demoRunner;
-  const std::optional<MissingMapNotice> notice = loadStartMap();
+  LoadOutcome start;
+  const std::optional<MissingMapNotice> notice = loadStartMap(start);
   map_->lockFiles = true;
   updateWindowTitle();
   fullscreen = false;
   clickTile = hoverTile = mousePos = {0, 0};
   printConsoleBanner();
-  if (map_->loadStatus == MapFileStatus::Refused && map_->fileProblem == kMapInUseReason) showMapInUse(mapPath);
+  if (start.refused() && start.problem == kMapInUseReason) showMapInUse(mapPath);
   if (notice) {
     g_console->print("%s", notice->console.c_str());
     showMessage(10, "%s\n", Utf8ToLatin1(notice->window).c_str());

@@ -75,8 +75,8 @@ class Simulation final : public CA {
   void removeAllPlants() override;                                                           // 40
   void resetWater(bool everything) override;                                                 // 41
   void saveState(std::vector<uint8_t>& out) override;                                        // 42
-  bool loadState(const std::vector<uint8_t>& blob) override;                                 // 43
-  bool loadMap(const std::string& path) override;                                            // 44
+  LoadOutcome loadState(const std::vector<uint8_t>& blob) override;                          // 43
+  LoadOutcome loadMap(const std::string& path) override;                                     // 44
   bool saveMap(const std::string& path) override;                                            // 45
   void takeEvents(std::vector<SeedTileEvent>& list) override;                                // 46
   bool statistics(WaterStatistics& out) override;                                            // 47

@@ -46,36 +46,43 @@ void Simulation::saveState(std::vector<uint8_t>& out) {
   writeState(out);
 }
 
-bool Simulation::loadState(const std::vector<uint8_t>& blob) {
+LoadOutcome Simulation::loadState(const std::vector<uint8_t>& blob) {
   SimulationLockGuard guard(core.lock());
-  return loadStateLocked(blob);
+  if (loadStateLocked(blob)) return {};
+  // An empty blob is the start state, nothing lost; else the world stands empty.
+  if (!stateLoadFailed.load()) return {LoadOutcome::Result::New, {}};
+  return {LoadOutcome::Result::NotWhole, stateLoadProblem};
 }
 
-bool Simulation::loadMap(const std::string& path) {
+LoadOutcome Simulation::loadMap(const std::string& path) {
   SimulationLockGuard guard(core.lock());
   Map* map = core.map() != nullptr ? core.map() : g_world;
-  if (map == nullptr) return false;
+  if (map == nullptr) return {LoadOutcome::Result::Refused, "no map"};
   const std::string target = path.empty() ? map->currentPath : path;
-  const bool loaded = map->load(target);
-  if (map->loadStatus == MapFileStatus::Refused) {
+  const MapFileRead read = map->load(target);
+  if (read.status == MapFileStatus::Refused) {
+    const LoadOutcome refused{LoadOutcome::Result::Refused, read.problem};
     // Nothing was taken from the file: a world that has a file of its own stays as it was.
-    if (!map->currentPath.empty()) return false;
+    if (!map->currentPath.empty()) return refused;
     // A world without a file yet (the program's first): an empty one at that path, never saved over it.
     map->currentPath = target;
     allocate(*map);
     loadStateLocked({});
     stateLoadFailed.store(true);
-    stateLoadProblem = map->fileProblem;
-    return false;
+    stateLoadProblem = read.problem;
+    return refused;
   }
   // A map of another size has new cell layers: the grid follows it (the world starts empty anyway).
   if (map->cellWidth != core.gridWidth() || map->cellHeight != core.gridHeight() || core.map() != map) allocate(*map);
-  loadStateLocked(map->stateBlob);
-  if (map->loadStatus == MapFileStatus::Damaged) {
+  loadStateLocked(read.stateBlob);
+  if (read.status == MapFileStatus::Damaged) {
     stateLoadFailed.store(true);
     stateLoadProblem = kStateProblem;
   }
-  return loaded && !stateLoadFailed.load();
+  if (stateLoadFailed.load()) return {LoadOutcome::Result::NotWhole, stateLoadProblem};
+  // No file at the path: an empty map that may be saved there.
+  if (read.status == MapFileStatus::New) return {LoadOutcome::Result::New, {}};
+  return {};
 }
 
 bool Simulation::saveMap(const std::string& path) {

@@ -75,7 +75,7 @@ TEST_F(RunE2E, TheDefaultMapRunsEndsWithStatusZeroAndIsSavedWithItsWater) {
   ASSERT_EQ(tn::test::InstallGeneratedTileShapes(*map), 42);
   auto ca = std::make_unique<Simulation>();
   ca->allocate(*map);
-  ASSERT_TRUE(ca->loadMap(map_.string()));
+  ASSERT_TRUE(ca->loadMap(map_.string()).whole());
   EXPECT_FALSE(ca->lastStateLoadFailed());
   WaterStatistics stats;
   ASSERT_TRUE(ca->statistics(stats));

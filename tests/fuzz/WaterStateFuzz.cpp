@@ -24,10 +24,10 @@ struct SmallWorld {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static SmallWorld small;
   const std::vector<uint8_t> bytes(data, data + size);
-  if (small.ca.loadState(bytes)) {
+  if (small.ca.loadState(bytes).whole()) {
     std::vector<uint8_t> again;
     small.ca.saveState(again);
-    if (!small.ca.loadState(again)) __builtin_trap();
+    if (!small.ca.loadState(again).whole()) __builtin_trap();
   }
   return 0;
 }

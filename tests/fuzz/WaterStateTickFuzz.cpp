@@ -28,11 +28,11 @@ constexpr int kTicks = 100;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TickWorld world;
   const std::vector<uint8_t> bytes(data, data + size);
-  if (!world.ca.loadState(bytes)) return 0;
+  if (!world.ca.loadState(bytes).whole()) return 0;
   for (int tick = 0; tick < kTicks; ++tick) world.ca.step();
   if (!std::isfinite(WorldWaterTotal(world.ca))) __builtin_trap();
   std::vector<uint8_t> again;
   world.ca.saveState(again);
-  if (!world.ca.loadState(again)) __builtin_trap();
+  if (!world.ca.loadState(again).whole()) __builtin_trap();
   return 0;
 }

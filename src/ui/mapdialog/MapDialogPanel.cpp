@@ -162,14 +162,14 @@ void MapDialogPanel::load(CA& ca, Map& map) {
     return;
   }
   confirm.clear();
-  const bool loaded = hooks_.loadMap ? hooks_.loadMap(ca, entry.path) : ca.loadMap(entry.path);
-  if (map.loadStatus == MapFileStatus::Refused) {
+  const LoadOutcome outcome = hooks_.loadMap ? hooks_.loadMap(ca, entry.path) : ca.loadMap(entry.path);
+  if (outcome.refused()) {
     // Nothing was taken from the file: the world runs on as it was, the dialog stays open.
-    status = "Konnte " + Quoted(entry.displayName) + " nicht laden: " + map.fileProblem + ".";
+    status = "Konnte " + Quoted(entry.displayName) + " nicht laden: " + outcome.problem + ".";
     return;
   }
   if (hooks_.mapPathChanged) hooks_.mapPathChanged();
-  message = loaded ? "Karte " + Quoted(entry.displayName) + " geladen"
+  message = outcome.whole() ? "Karte " + Quoted(entry.displayName) + " geladen"
                             : "Karte " + Quoted(entry.displayName) + " ohne Wasser geladen: ihr Wasserzustand war nicht lesbar";
   list = ListSavedMaps();
   selected = MapListIndexOf(list, CurrentMapPath(map));

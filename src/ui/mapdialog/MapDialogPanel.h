@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/text/TextLabel.h"
+#include "world/core/LoadOutcome.h"
 #include "world/map/SavedMaps.h"
 
 class CA;
@@ -21,8 +22,8 @@ class MapDialogPanel {
  public:
   // What the dialog needs of the program around it.
   struct Hooks {
-    // Loads the map file with the refresh thread held off; the result of CA::loadMap.
-    std::function<bool(CA& ca, const std::string& path)> loadMap;
+    // Loads the map file with the refresh thread held off; the outcome of CA::loadMap.
+    std::function<LoadOutcome(CA& ca, const std::string& path)> loadMap;
     // The current map's path changed (a save under a new name, a load): the window title follows.
     std::function<void()> mapPathChanged;
     // The current map's water state was not read from its file, which is then never saved over; none:

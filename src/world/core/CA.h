@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "world/core/LoadOutcome.h"
 #include "world/core/SimulationViews.h"
 
 struct WaterStatistics;
@@ -111,9 +112,9 @@ class CA {
   // main; locked
   virtual void saveState(std::vector<uint8_t>& out) = 0;                                      // 42
   // main, refresh paused; locked
-  virtual bool loadState(const std::vector<uint8_t>& blob) = 0;                               // 43
+  virtual LoadOutcome loadState(const std::vector<uint8_t>& blob) = 0;                        // 43
   // main, refresh paused; locked
-  virtual bool loadMap(const std::string& path) = 0;                                          // 44
+  virtual LoadOutcome loadMap(const std::string& path) = 0;                                   // 44
   // main; locked
   virtual bool saveMap(const std::string& path) = 0;                                          // 45
   // main; unlocked: the event queue's mutex

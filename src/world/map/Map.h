@@ -60,9 +60,7 @@ class Map {
   int32_t cellHeight = 0;
   int32_t kindCount = 0;                // entries of kindMasks; 0 until a tile set is loaded
   std::string currentPath;              // map file last loaded or saved
-  std::vector<uint8_t> stateBlob;       // the water-state blob of the last load
-  MapFileStatus loadStatus = MapFileStatus::New;  // what the last load found
-  std::string fileProblem;              // why the last load or save did not take its file whole
+  std::string fileProblem;              // why the last save did not write its file
   // The program's own map (not the tests' maps): loads and saves take the file's lock, and a file whose
   // lock another program holds is neither loaded nor saved over.
   bool lockFiles = false;
@@ -139,15 +137,15 @@ class Map {
   // Writes a temporary file beside the target and renames it over; a symlink is written through to
   // its target, and a target that exists but is no regular file is never replaced.
   bool save(const std::string& path, const std::vector<uint8_t>& blob);
-  // True when a map file was read (also a damaged one: see loadStatus). A file that is no map file is
-  // refused and leaves the map and its path as they were; so is a file another program holds.
-  bool load(const std::string& path);
-  bool reload();
+  // Reads the map file at path and says what it found. A file that is no map file is refused and leaves
+  // the map and its path as they were; so is a file another program holds.
+  MapFileRead load(const std::string& path);
+  MapFileRead reload();
 
  private:
   // Load outcomes: a file that is not read at all, and a new empty map at the path.
-  bool refuseFile(const std::string& path, const std::string& reason);
-  bool readFile(const std::string& path);
+  MapFileRead refuseFile(const std::string& path, const std::string& reason);
+  MapFileRead readFile(const std::string& path);
   void startNewMap(const std::string& path);
   void noteChangedTile(int col, int row);
   // Counts the links a hose piece at (col, row) has of its own, ignoring the side `except`.

@@ -190,34 +190,29 @@ bool Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
   return true;
 }
 
-bool Map::refuseFile(const std::string& path, const std::string& reason) {
-  loadStatus = MapFileStatus::Refused;
-  fileProblem = reason;
+MapFileRead Map::refuseFile(const std::string& path, const std::string& reason) {
   TN_LOG(LogError, "Map '%s' not loaded: %s", path.c_str(), reason.c_str());
-  return false;
+  return {MapFileStatus::Refused, reason, {}};
 }
 
 void Map::startNewMap(const std::string& path) {
   clear();
-  stateBlob.clear();
   resize(MapFileWidth, MapFileHeight);
   rebuildCellMasks();
-  loadStatus = MapFileStatus::New;
-  fileProblem.clear();
   currentPath = path;
 }
 
-bool Map::load(const std::string& path) {
+MapFileRead Map::load(const std::string& path) {
   MapFileLock claimed;
   if (lockFiles && !fileLock.holds(path) && claimed.claim(path) == MapFileLock::Claim::HeldElsewhere)
     return refuseFile(path, kMapInUseReason);
-  const bool read = readFile(path);
+  MapFileRead read = readFile(path);
   // The map read (or begun new) at the path is this program's now; a refused file changes nothing.
-  if (lockFiles && loadStatus != MapFileStatus::Refused && !fileLock.holds(path)) fileLock = std::move(claimed);
+  if (lockFiles && read.status != MapFileStatus::Refused && !fileLock.holds(path)) fileLock = std::move(claimed);
   return read;
 }
 
-bool Map::readFile(const std::string& path) {
+MapFileRead Map::readFile(const std::string& path) {
   // Non-blocking, so that a FIFO given as a map cannot hold the program; only regular files are read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -225,7 +220,7 @@ bool Map::readFile(const std::string& path) {
     if (error != ENOENT && error != ENOTDIR) return refuseFile(path, std::strerror(error));
     TN_LOG(LogInfo, "Map '%s' not found, starting with an empty map", path.c_str());
     startNewMap(path);
-    return false;
+    return {MapFileStatus::New, {}, {}};
   }
   struct stat info{};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -236,7 +231,7 @@ bool Map::readFile(const std::string& path) {
     ::close(fd);
     TN_LOG(LogInfo, "Map '%s' is empty, starting with an empty map", path.c_str());
     startNewMap(path);
-    return true;
+    return {MapFileStatus::Empty, {}, {}};
   }
   // Judged by its size before a byte is read: a huge (or sparse) file is never taken into memory.
   if (uint64_t(info.st_size) > MapFileLargestSize) {
@@ -265,7 +260,6 @@ bool Map::readFile(const std::string& path) {
   }
 
   clear();
-  stateBlob.clear();
   resize(MapFileWidth, MapFileHeight);
   bulkLoading = true;
   long dropped = 0;
@@ -291,6 +285,7 @@ bool Map::readFile(const std::string& path) {
 
   // Where a damaged file stops being whole; empty while it is.
   std::string damage = atEnd ? "cut short in its tile layers" : "";
+  std::vector<uint8_t> stateBlob;
   const bool hasBlob = version == 2 || version == 1;
   if ((version == 0 || version == 1) && damage.empty()) {
     // The old cell part must be there whole: a file that stops short of it is no old map but a damaged
@@ -328,16 +323,15 @@ bool Map::readFile(const std::string& path) {
   }
   std::fclose(file);
   currentPath = path;
-  loadStatus = damage.empty() ? MapFileStatus::Read : MapFileStatus::Damaged;
-  fileProblem = damage;
   if (!damage.empty()) {
     TN_LOG(LogError, "Map '%s' is damaged (%s): its water state is not read, starting with an empty water world",
            path.c_str(), damage.c_str());
+    return {MapFileStatus::Damaged, damage, {}};
   }
-  return true;
+  return {MapFileStatus::Read, {}, std::move(stateBlob)};
 }
 
-bool Map::reload() {
+MapFileRead Map::reload() {
   std::string path = currentPath;
   return load(path);
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "world/state/WaterStateSize.h"
 
@@ -25,10 +27,23 @@ constexpr uint64_t MapFileLargestSize =
     uint64_t(MapFileWidth) * MapFileHeight * MapFileCellsPerTile * MapFileCellsPerTile * MapFileOldCellBytes + 8 +
     MapFileMaxBlobLength;
 
-// What the last Map::load found at its path.
+// What Map::load found at its path.
 enum class MapFileStatus {
   Read,     // a whole map file: tiles and, where the version has one, the complete water state
-  New,      // no file, or an empty one: an empty map that may be saved there
+  New,      // no file: an empty map that may be saved there
+  Empty,    // an empty file: an empty map that may be saved there
   Damaged,  // a map file cut short or with a wrong blob length: the tiles found, no water state
   Refused,  // not a map file this program reads (or not readable at all): nothing was taken from it
+};
+
+// Map::load's outcome, the one place it is told.
+struct MapFileRead {
+  MapFileStatus status = MapFileStatus::New;
+  std::string problem;             // why the file was refused, or where a damaged one stops being whole
+  std::vector<uint8_t> stateBlob;  // the water-state blob of a whole file (none in a version-0 file)
+
+  // A map file was read (also an empty or a damaged one); false for no file and a refused one.
+  bool read() const {
+    return status == MapFileStatus::Read || status == MapFileStatus::Empty || status == MapFileStatus::Damaged;
+  }
 };

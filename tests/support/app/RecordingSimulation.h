@@ -91,8 +91,8 @@ class RecordingSimulation : public CA {
   void removeAllPlants() override { real().removeAllPlants(); }
   void resetWater(bool all) override { real().resetWater(all); }
   void saveState(std::vector<uint8_t>& out) override { real().saveState(out); }
-  bool loadState(const std::vector<uint8_t>& blob) override { return real().loadState(blob); }
-  bool loadMap(const std::string& path) override { return real().loadMap(path); }
+  LoadOutcome loadState(const std::vector<uint8_t>& blob) override { return real().loadState(blob); }
+  LoadOutcome loadMap(const std::string& path) override { return real().loadMap(path); }
   bool saveMap(const std::string& path) override { return real().saveMap(path); }
   void takeEvents(std::vector<SeedTileEvent>& l) override { real().takeEvents(l); }
   bool statistics(WaterStatistics& out) override { return real().statistics(out); }

@@ -110,7 +110,7 @@ TEST(SoilRoots, DrawingATileDryTakesExactlyItsNutrient) {
   EXPECT_EQ(tn::test::SoilOf(soil).earthNutrient[tile], 0.0);
   std::vector<uint8_t> blob;
   w.ca->saveState(blob);
-  EXPECT_TRUE(w.ca->loadState(blob));
+  EXPECT_TRUE(w.ca->loadState(blob).whole());
 }
 
 TEST(SoilFungus, WaterGoesIntoTheSoilBelowOrTheReservoir) {

@@ -58,7 +58,7 @@ class MapDialog : public ::testing::Test {
   // The stone columns of row 0 in the map file.
   static std::string stonesIn(const std::string& path) {
     Map probe;
-    if (!probe.load(path)) return "unreadable";
+    if (!probe.load(path).read()) return "unreadable";
     std::string columns;
     for (int col = 0; col < probe.width; ++col)
       if (probe.tileAt(col, 0, 0) == TileStone) columns += std::to_string(col);
@@ -179,7 +179,7 @@ TEST_F(MapDialog, AnExistingNameIsOverwrittenOnlyOnTheSecondRequest) {
 
 TEST_F(MapDialog, LoadingTheCurrentMapAsksBeforeItDiscardsTheChanges) {
   const std::string here = makeMap("Here", 2, 1);
-  ASSERT_TRUE(ca_->loadMap(here));
+  ASSERT_TRUE(ca_->loadMap(here).whole());
   dialog_.open(*map_);
   ASSERT_EQ(dialog_.selected, 0);
   map_->setTile(6, 0, TileStone, 0);
@@ -199,7 +199,7 @@ TEST_F(MapDialog, LoadingTheCurrentMapAsksBeforeItDiscardsTheChanges) {
 TEST_F(MapDialog, LoadingAnotherMapSavesTheCurrentOneFirstWithoutAsking) {
   const std::string here = makeMap("Here", 2, 2);
   const std::string there = makeMap("There", 5, 1);
-  ASSERT_TRUE(ca_->loadMap(here));
+  ASSERT_TRUE(ca_->loadMap(here).whole());
   map_->setTile(7, 0, TileStone, 0);
   dialog_.open(*map_);
   ASSERT_EQ(dialog_.list[0].path, there);
@@ -221,7 +221,7 @@ TEST_F(MapDialog, ARefusedOrDamagedMapIsReportedAndAnotherCanBeLoadedAfterIt) {
   age(damaged, 2);
   std::ofstream("data/maps/Notes.map") << "not a map\n";
   age("data/maps/Notes.map", 1);
-  ASSERT_TRUE(ca_->loadMap(good));
+  ASSERT_TRUE(ca_->loadMap(good).whole());
   dialog_.open(*map_);
   ASSERT_EQ(dialog_.list[0].path, "data/maps/Notes.map");
 
@@ -254,7 +254,7 @@ TEST_F(MapDialog, ARefusedOrDamagedMapIsReportedAndAnotherCanBeLoadedAfterIt) {
 
 TEST_F(MapDialog, SpeichernKeepsTheMarkOnTheMapTheUserSawMarked) {
   const std::string a = makeMap("A", 1, 1), b = makeMap("B", 2, 2), c = makeMap("C", 3, 3);
-  ASSERT_TRUE(ca_->loadMap(c));
+  ASSERT_TRUE(ca_->loadMap(c).whole());
   dialog_.open(*map_);
   ASSERT_EQ(dialog_.selected, 2);
   click(kRowX, RowY(1));  // mark B

@@ -115,8 +115,8 @@ TEST(SimulationLock, TheDefaultInterfaceRunsCommandsDirectlyAndOffersNoClock) {
     void removeAllPlants() override {}
     void resetWater(bool) override {}
     void saveState(std::vector<uint8_t>&) override {}
-    bool loadState(const std::vector<uint8_t>&) override { return false; }
-    bool loadMap(const std::string&) override { return false; }
+    LoadOutcome loadState(const std::vector<uint8_t>&) override { return {LoadOutcome::Result::New, {}}; }
+    LoadOutcome loadMap(const std::string&) override { return {LoadOutcome::Result::New, {}}; }
     bool saveMap(const std::string&) override { return false; }
     void takeEvents(std::vector<SeedTileEvent>&) override {}
     bool phaseTimes(PhaseTimes&) override { return false; }

@@ -15,7 +15,6 @@ TEST(MapConstruction, StartsEmptyAtDefaultSizeWithoutShapes) {
   EXPECT_EQ(map.cellKind.size(), size_t(4096) * 1200);
   EXPECT_EQ(map.kindCount, 0);
   EXPECT_TRUE(map.currentPath.empty());
-  EXPECT_TRUE(map.stateBlob.empty());
   // Without a tile set no kind has a shape, so nothing becomes solid.
   map.placeTile(3, 4, TileStone, 0);
   EXPECT_EQ(map.kindMask(TileStone), 0u);

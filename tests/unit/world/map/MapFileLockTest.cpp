@@ -41,7 +41,7 @@ TEST(MapFileLock, TheProgramsMapKeepsItsLockThroughReloadAndSaveAndMovesItWithSa
   map->lockFiles = true;
   ASSERT_TRUE(map->save(path, none));
   EXPECT_TRUE(map->fileLock.holds(path));
-  EXPECT_TRUE(map->load(path));
+  EXPECT_EQ(map->load(path).status, MapFileStatus::Read);
   EXPECT_TRUE(map->save(path, none));
   EXPECT_TRUE(map->fileLock.holds(path));  // the renamed file is the held one
 
@@ -54,9 +54,9 @@ TEST(MapFileLock, TheProgramsMapKeepsItsLockThroughReloadAndSaveAndMovesItWithSa
   // Another holder's file is neither loaded nor saved over, and the map stays on its own file.
   auto second = std::make_unique<Map>();
   second->lockFiles = true;
-  EXPECT_FALSE(second->load(path));
-  EXPECT_EQ(second->loadStatus, MapFileStatus::Refused);
-  EXPECT_EQ(second->fileProblem, kMapInUseReason);
+  const MapFileRead refused = second->load(path);
+  EXPECT_EQ(refused.status, MapFileStatus::Refused);
+  EXPECT_EQ(refused.problem, kMapInUseReason);
   EXPECT_FALSE(map->save(path, none));
   EXPECT_EQ(map->fileProblem, kMapInUseReason);
   EXPECT_EQ(map->currentPath, other);

@@ -105,9 +105,10 @@ TEST_F(MapFileSafety, ForeignFilesAreRefusedAndLeftAsTheyWere) {
     c.make(path, dir);
     const std::string before = Fingerprint(path);
     LogCapture log;
-    EXPECT_FALSE(map.load(path));
-    EXPECT_EQ(map.loadStatus, MapFileStatus::Refused);
-    EXPECT_EQ(map.fileProblem, c.reason);
+    const MapFileRead read = map.load(path);
+    EXPECT_EQ(read.status, MapFileStatus::Refused);
+    EXPECT_EQ(read.problem, c.reason);
+    EXPECT_FALSE(read.read());
     EXPECT_EQ(map.tileAt(7, 7, 0), TileEarth) << "the map stays as it was";
     EXPECT_EQ(map.currentPath, dir + "/before.map");
     EXPECT_NE(log.text().find("error: Map '" + path + "' not loaded: " + c.reason + "\n"), std::string::npos)
@@ -146,10 +147,11 @@ TEST_F(MapFileSafety, DamagedMapsKeepTheirTilesAndLoseOnlyTheirWaterState) {
     c.damage(bytes);
     Write(path, bytes);
     LogCapture log;
-    EXPECT_TRUE(map.load(path));
-    EXPECT_EQ(map.loadStatus, MapFileStatus::Damaged);
-    EXPECT_EQ(map.fileProblem, c.problem);
-    EXPECT_TRUE(map.stateBlob.empty());
+    const MapFileRead read = map.load(path);
+    EXPECT_TRUE(read.read());
+    EXPECT_EQ(read.status, MapFileStatus::Damaged);
+    EXPECT_EQ(read.problem, c.problem);
+    EXPECT_TRUE(read.stateBlob.empty());
     EXPECT_EQ(map.tileAt(3, 0, 0), c.stoneKept ? TileStone : TileEmpty);
     EXPECT_EQ(map.tileAt(7, 7, 0), TileEmpty);
     EXPECT_EQ(map.currentPath, path);
@@ -160,16 +162,18 @@ TEST_F(MapFileSafety, DamagedMapsKeepTheirTilesAndLoseOnlyTheirWaterState) {
   }
   // The whole file for comparison.
   Write(path, GoodMapBytes());
-  EXPECT_TRUE(map.load(path));
-  EXPECT_EQ(map.loadStatus, MapFileStatus::Read);
-  EXPECT_EQ(map.stateBlob, std::vector<uint8_t>(10, 5));
+  const MapFileRead whole = map.load(path);
+  EXPECT_EQ(whole.status, MapFileStatus::Read);
+  EXPECT_TRUE(whole.problem.empty());
+  EXPECT_EQ(whole.stateBlob, std::vector<uint8_t>(10, 5));
 }
 
 TEST_F(MapFileSafety, AnEmptyFileStartsANewMapThatMayBeSavedThere) {
   Write(path, "");
   LogCapture log;
-  EXPECT_TRUE(map.load(path));
-  EXPECT_EQ(map.loadStatus, MapFileStatus::New);
+  const MapFileRead read = map.load(path);
+  EXPECT_TRUE(read.read());
+  EXPECT_EQ(read.status, MapFileStatus::Empty);
   EXPECT_EQ(map.tileAt(7, 7, 0), TileEmpty);
   EXPECT_EQ(map.currentPath, path);
   EXPECT_NE(log.text().find("info: Map '" + path + "' is empty, starting with an empty map\n"), std::string::npos);
@@ -184,9 +188,10 @@ TEST_F(MapFileSafety, ASaveGoesThroughASymlinkToItsTarget) {
   ASSERT_TRUE(map.save(path, {9}));
   EXPECT_TRUE(fs::is_symlink(path));
   EXPECT_EQ(map.currentPath, path);
-  ASSERT_TRUE(map.load(path));
+  const MapFileRead read = map.load(path);
+  ASSERT_EQ(read.status, MapFileStatus::Read);
   EXPECT_EQ(map.tileAt(7, 7, 0), TileEarth);
-  EXPECT_EQ(map.stateBlob, std::vector<uint8_t>{9});
+  EXPECT_EQ(read.stateBlob, std::vector<uint8_t>{9});
   EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/real"), fs::directory_iterator()), 1);
 
   // A link whose target does not exist yet: the target is made, the link stays.

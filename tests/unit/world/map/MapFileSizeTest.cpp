@@ -51,18 +51,18 @@ TEST(MapFileSize, AFileBeyondTheLargestMapIsRefusedBeforeItIsRead) {
     Map map;
     map.putTile(7, 7, TileEarth, 0);
     LogCapture log;
-    map.load(path);
+    const MapFileRead read = map.load(path);
     if (c.refused) {
       const std::string reason = "not a map file (" + std::to_string(c.size) + " bytes, a map file holds at most " +
                                  std::to_string(MapFileLargestSize) + ")";
-      EXPECT_EQ(map.loadStatus, MapFileStatus::Refused);
-      EXPECT_EQ(map.fileProblem, reason);
+      EXPECT_EQ(read.status, MapFileStatus::Refused);
+      EXPECT_EQ(read.problem, reason);
       EXPECT_NE(log.text().find("error: Map '" + path + "' not loaded: " + reason + "\n"), std::string::npos)
           << log.text();
       EXPECT_EQ(map.tileAt(7, 7, 0), TileEarth) << "nothing was taken from the file";
     } else {
-      EXPECT_EQ(map.loadStatus, MapFileStatus::Damaged);
-      EXPECT_TRUE(map.stateBlob.empty());
+      EXPECT_EQ(read.status, MapFileStatus::Damaged);
+      EXPECT_TRUE(read.stateBlob.empty());
     }
     struct stat info{};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -76,9 +76,9 @@ TEST(MapFileSize, TheDefaultMapStillLoads) {
   const std::string path = tn::test::RuntimeDir() + "/data/game.map";
   struct stat info{};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
-  ASSERT_TRUE(map.load(path));
-  EXPECT_EQ(map.loadStatus, MapFileStatus::Read);
-  EXPECT_FALSE(map.stateBlob.empty());
+  const MapFileRead read = map.load(path);
+  EXPECT_EQ(read.status, MapFileStatus::Read);
+  EXPECT_FALSE(read.stateBlob.empty());
 }
 
 }  // namespace

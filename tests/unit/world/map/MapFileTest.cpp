@@ -102,11 +102,12 @@ TEST_F(MapFileTest, RoundTripKeepsTilesBlobAndStoredHosePieces) {
 
   Map loaded;
   int before = loaded.editCounter.load();
-  ASSERT_TRUE(loaded.load(path));
+  const MapFileRead read = loaded.load(path);
+  ASSERT_EQ(read.status, MapFileStatus::Read);
   EXPECT_GT(loaded.editCounter.load(), before);
   for (int layer = 0; layer < 4; ++layer) EXPECT_EQ(loaded.layers[layer], map.layers[layer]) << layer;
   EXPECT_EQ(loaded.tileAt(40, 40, 1), 37);
-  EXPECT_EQ(loaded.stateBlob, blob);
+  EXPECT_EQ(read.stateBlob, blob);
   EXPECT_EQ(loaded.currentPath, path);
   std::vector<TilePosition> changed;
   bool all = false;
@@ -117,9 +118,10 @@ TEST_F(MapFileTest, RoundTripKeepsTilesBlobAndStoredHosePieces) {
   // Saving an empty blob writes length 0 and loads without one.
   ASSERT_TRUE(loaded.save(path, {}));
   EXPECT_EQ(readFile(path).size(), kLengthOffset + 8);
-  ASSERT_TRUE(map.load(path));
-  EXPECT_TRUE(map.stateBlob.empty());
-  ASSERT_TRUE(map.reload());
+  const MapFileRead withoutBlob = map.load(path);
+  ASSERT_EQ(withoutBlob.status, MapFileStatus::Read);
+  EXPECT_TRUE(withoutBlob.stateBlob.empty());
+  ASSERT_EQ(map.reload().status, MapFileStatus::Read);
   EXPECT_EQ(map.tileAt(10, 20, 0), TileStone);
 }
 
@@ -128,9 +130,10 @@ TEST_F(MapFileTest, VersionOneSkipsTheOldCellBytes) {
   file.header(MapFileTag, 1).tile(0, 3, 4, TileEarth).length(2).raw({7, 9});
   file.write(path, size_t(4096) * 1200 * 7);
   Map map;
-  ASSERT_TRUE(map.load(path));
+  const MapFileRead read = map.load(path);
+  ASSERT_EQ(read.status, MapFileStatus::Read);
   EXPECT_EQ(map.tileAt(3, 4, 0), TileEarth);
-  EXPECT_EQ(map.stateBlob, (std::vector<uint8_t>{7, 9}));
+  EXPECT_EQ(read.stateBlob, (std::vector<uint8_t>{7, 9}));
 }
 
 TEST_F(MapFileTest, VersionZeroHasNoBlob) {
@@ -138,10 +141,10 @@ TEST_F(MapFileTest, VersionZeroHasNoBlob) {
   file.header(MapFileTag, 0).tile(2, 5, 6, TileStone).length(2).raw({7, 9});
   file.write(path, size_t(4096) * 1200 * 7);
   Map map;
-  ASSERT_TRUE(map.load(path));
-  EXPECT_EQ(map.loadStatus, MapFileStatus::Read);
+  const MapFileRead read = map.load(path);
+  EXPECT_EQ(read.status, MapFileStatus::Read);
   EXPECT_EQ(map.tileAt(5, 6, 2), TileStone);
-  EXPECT_TRUE(map.stateBlob.empty());
+  EXPECT_TRUE(read.stateBlob.empty());
 }
 
 TEST_F(MapFileTest, WaterLevelTilesAreDroppedWithOneLogLine) {
@@ -150,7 +153,7 @@ TEST_F(MapFileTest, WaterLevelTilesAreDroppedWithOneLogLine) {
   file.write(path);
   Map map;
   LogCapture log;
-  ASSERT_TRUE(map.load(path));
+  ASSERT_EQ(map.load(path).status, MapFileStatus::Read);
   EXPECT_EQ(map.tileAt(1, 1, 0), 0);
   EXPECT_EQ(map.tileAt(2, 1, 0), 0);
   EXPECT_EQ(map.tileAt(9, 9, 3), 0);
@@ -165,13 +168,14 @@ TEST_F(MapFileTest, MissingFileGivesAnEmptyDefaultMap) {
   Map map;
   map.resize(4, 4);
   map.putTile(1, 1, TileStone, 0);
-  map.stateBlob = {1, 2};
   LogCapture log;
-  EXPECT_FALSE(map.load(dir + "/nothing.map"));
+  const MapFileRead read = map.load(dir + "/nothing.map");
+  EXPECT_EQ(read.status, MapFileStatus::New);
+  EXPECT_FALSE(read.read());
   EXPECT_EQ(map.width, 512);
   EXPECT_EQ(map.height, 150);
   EXPECT_EQ(map.tileAt(1, 1, 0), 0);
-  EXPECT_TRUE(map.stateBlob.empty());
+  EXPECT_TRUE(read.stateBlob.empty());
   EXPECT_EQ(map.currentPath, dir + "/nothing.map");
   EXPECT_NE(log.text().find("info: Map '" + dir + "/nothing.map' not found, starting with an empty map\n"),
             std::string::npos);
@@ -191,9 +195,10 @@ TEST_P(MapFileBlobLength, OnlyWholeBlobsLoad) {
   file.header(MapFileTag, 2).tile(0, 0, 0, TileEarth).length(c.length).raw(std::vector<uint8_t>(c.bytesPresent, 5));
   file.write(path);
   Map map;
-  ASSERT_TRUE(map.load(path));
+  const MapFileRead read = map.load(path);
+  ASSERT_TRUE(read.read());
   EXPECT_EQ(map.tileAt(0, 0, 0), TileEarth);
-  EXPECT_EQ(map.stateBlob.size(), c.loads ? size_t(c.length) : 0u);
+  EXPECT_EQ(read.stateBlob.size(), c.loads ? size_t(c.length) : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MapFileBlobLength,
@@ -209,10 +214,11 @@ TEST_F(MapFileTest, TruncatedFileGivesZeroTilesAndNoBlob) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.bytes.data()),
                                               std::streamsize(file.bytes.size()));
   Map map;
-  ASSERT_TRUE(map.load(path));
+  const MapFileRead read = map.load(path);
+  ASSERT_EQ(read.status, MapFileStatus::Damaged);
   EXPECT_EQ(map.tileAt(3, 0, 0), TileStone);
   EXPECT_EQ(map.tileAt(3, 0, 2), 0);
-  EXPECT_TRUE(map.stateBlob.empty());
+  EXPECT_TRUE(read.stateBlob.empty());
 }
 
 TEST_F(MapFileTest, SaveCreatesFoldersAndLeavesNoTemporaryFile) {

@@ -54,7 +54,7 @@ TEST(LandscapeSoak, LivingLandscapeKeepsItsBalancesUnderTimeLapseAcrossASaveAndL
 
   std::vector<uint8_t> blob;
   ca->saveState(blob);
-  ASSERT_TRUE(ca->loadState(blob));
+  ASSERT_TRUE(ca->loadState(blob).whole());
   std::vector<uint8_t> again;
   ca->saveState(again);
   EXPECT_EQ(again, blob);

@@ -52,7 +52,7 @@ TEST(MapLoadProtection, FilesNotReadWholeAreNeverSavedOver) {
   ProtectedWorld w;
   const std::string goodBytes = ReadFileText(w.good);
   ASSERT_EQ(goodBytes.substr(kBlobStart, 4), "TNWS");
-  ASSERT_TRUE(w.ca.loadMap(w.good));
+  ASSERT_TRUE(w.ca.loadMap(w.good).whole());
   const uint64_t livedHash = StateHash(w.ca);  // as loaded: the chunks read are active
   const BadFile cases[] = {
       {"text file", [](const std::string& p, std::string) { Write(p, "just some notes\n"); }, true},
@@ -71,14 +71,16 @@ TEST(MapLoadProtection, FilesNotReadWholeAreNeverSavedOver) {
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(w.ca.loadMap(w.good));
+    ASSERT_TRUE(w.ca.loadMap(w.good).whole());
     ASSERT_EQ(StateHash(w.ca), livedHash);
     const std::string bad = w.dir + "/" + c.name + ".map";
     c.make(bad, goodBytes);
     const std::string before = fs::is_regular_file(bad) ? ReadFileText(bad) : "";
 
     LogCapture log;
-    EXPECT_FALSE(w.ca.loadMap(bad));
+    const LoadOutcome outcome = w.ca.loadMap(bad);
+    EXPECT_EQ(outcome.result, c.refused ? LoadOutcome::Result::Refused : LoadOutcome::Result::NotWhole);
+    EXPECT_FALSE(outcome.problem.empty());
     if (c.refused) {
       EXPECT_EQ(StateHash(w.ca), livedHash) << "the running world stays";
       EXPECT_EQ(w.map.currentPath, w.good);
@@ -89,6 +91,7 @@ TEST(MapLoadProtection, FilesNotReadWholeAreNeverSavedOver) {
       EXPECT_EQ(w.map.currentPath, bad);
       EXPECT_TRUE(w.ca.lastStateLoadFailed());
       EXPECT_EQ(w.ca.lastStateLoadProblem(), "its water state could not be read");
+      EXPECT_EQ(outcome.problem, "its water state could not be read");
       EXPECT_FALSE(w.ca.saveMap(""));
       EXPECT_FALSE(w.ca.saveMap(bad)) << "nor under its own name";
       EXPECT_NE(log.text().find("Not saving '" + bad + "': it was not read whole (its water state could not be read)"),
@@ -107,7 +110,9 @@ TEST(MapLoadProtection, AnOutOfBalanceStateIsLoggedAsSuch) {
   std::memcpy(&bytes[kBlobStart + 20], &huge, sizeof huge);
   Write(w.good, bytes);
   LogCapture log;
-  EXPECT_FALSE(w.ca.loadMap(w.good));
+  const LoadOutcome outcome = w.ca.loadMap(w.good);
+  EXPECT_EQ(outcome.result, LoadOutcome::Result::NotWhole);
+  EXPECT_EQ(outcome.problem, "its water state could not be read");
   EXPECT_NE(log.text().find("loadStateLocked error: Water state in map is out of balance (its stores do not add up to "
                             "its baseline), starting with an empty water world\n"),
             std::string::npos)
@@ -122,7 +127,9 @@ TEST(MapLoadProtection, TheFirstWorldOfAForeignFileIsEmptyAndNeverSavedOverIt) {
   Simulation ca;
   ca.allocate(map);
   LogCapture log;
-  EXPECT_FALSE(ca.loadMap(notes));
+  const LoadOutcome outcome = ca.loadMap(notes);
+  EXPECT_EQ(outcome.result, LoadOutcome::Result::Refused);
+  EXPECT_EQ(outcome.problem, "not a map file (no map header)");
   EXPECT_EQ(map.currentPath, notes);
   EXPECT_EQ(map.width, Map::DefaultWidth);
   EXPECT_TRUE(ca.lastStateLoadFailed());
@@ -134,6 +141,22 @@ TEST(MapLoadProtection, TheFirstWorldOfAForeignFileIsEmptyAndNeverSavedOverIt) {
   EXPECT_TRUE(ca.saveMap(dir + "/mine.map"));
   EXPECT_FALSE(ca.lastStateLoadFailed());
   fs::remove_all(dir);
+}
+
+TEST(MapLoadProtection, AMissingFileIsNewAndAnEmptyOneIsReadWhole) {
+  ProtectedWorld w;
+  const LoadOutcome whole = w.ca.loadMap(w.good);
+  EXPECT_EQ(whole.result, LoadOutcome::Result::Whole);
+  EXPECT_EQ(whole.problem, "");
+  const LoadOutcome missing = w.ca.loadMap(w.dir + "/nothing.map");
+  EXPECT_EQ(missing.result, LoadOutcome::Result::New);
+  EXPECT_EQ(missing.problem, "");
+  EXPECT_FALSE(w.ca.lastStateLoadFailed());
+  Write(w.dir + "/empty.map", "");
+  const LoadOutcome empty = w.ca.loadMap(w.dir + "/empty.map");
+  EXPECT_EQ(empty.result, LoadOutcome::Result::Whole);
+  EXPECT_FALSE(w.ca.lastStateLoadFailed());
+  EXPECT_EQ(w.map.currentPath, w.dir + "/empty.map");
 }
 
 }  // namespace

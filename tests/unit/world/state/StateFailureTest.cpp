@@ -139,7 +139,9 @@ TEST(StateFailure, WidthMismatchLogsOneErrorLine) {
   StateWorld w;
   MakeLived(w);
   LogCapture log;
-  EXPECT_FALSE(w.ca->loadState(blob));
+  const LoadOutcome outcome = w.ca->loadState(blob);
+  EXPECT_EQ(outcome.result, LoadOutcome::Result::NotWhole);
+  EXPECT_EQ(outcome.problem, "its water state could not be read");
   EXPECT_TRUE(w.ca->lastStateLoadFailed());
   ExpectStartState(*w.ca);
   const std::string text = log.text();
@@ -158,7 +160,7 @@ TEST(StateFailure, TrailingByteAfterARealBlobIsIncomplete) {
 
   StateWorld w;
   LogCapture log;
-  EXPECT_FALSE(w.ca->loadState(blob));
+  EXPECT_FALSE(w.ca->loadState(blob).whole());
   ExpectStartState(*w.ca);
   EXPECT_NE(log.text().find("error: Water state in map is incomplete, starting with an empty water world"),
             std::string::npos);
@@ -222,7 +224,7 @@ TEST(StateFailure, LoadMapReportsAnUnreadableStateAndTheExitSaveKeepsTheFile) {
 
   // The saved map reloads with its water.
   CoreOf(ca.core).cellMass[700][300] = 0.0f;
-  ASSERT_TRUE(ca.loadMap(path));
+  ASSERT_TRUE(ca.loadMap(path).whole());
   EXPECT_EQ(StateHash(ca), savedHash);
   EXPECT_EQ(map.tileAt(10, 100, 0), TileStone);
 
@@ -233,7 +235,7 @@ TEST(StateFailure, LoadMapReportsAnUnreadableStateAndTheExitSaveKeepsTheFile) {
   ASSERT_TRUE(map.save(path, blob));
   const std::string stored = ReadFileText(path);
   LogCapture log;
-  EXPECT_FALSE(ca.loadMap(path));
+  EXPECT_EQ(ca.loadMap(path).result, LoadOutcome::Result::NotWhole);
   EXPECT_TRUE(ca.lastStateLoadFailed());
   EXPECT_EQ(map.tileAt(10, 100, 0), TileStone);
   EXPECT_EQ(CoreOf(ca.core).cellMass[700][300], 0.0f);

@@ -22,7 +22,7 @@ TEST(StateRoundTrip, RichStateComesBackWithTheSameHash) {
   saved.ca->saveState(blob);
 
   StateWorld loaded;
-  ASSERT_TRUE(loaded.ca->loadState(blob));
+  ASSERT_TRUE(loaded.ca->loadState(blob).whole());
   EXPECT_EQ(StateHash(*loaded.ca), before);
   EXPECT_FALSE(loaded.ca->lastStateLoadFailed());
 
@@ -43,7 +43,7 @@ TEST(StateRoundTrip, NonFiniteCellValuesAreWrittenAsZeroAndTheStateLoads) {
   saved.ca->saveState(blob);
 
   StateWorld loaded;
-  ASSERT_TRUE(loaded.ca->loadState(blob));
+  ASSERT_TRUE(loaded.ca->loadState(blob).whole());
   EXPECT_FALSE(loaded.ca->lastStateLoadFailed());
   EXPECT_EQ(CoreOf(loaded.ca->core).cellMass[3][20], 0.5f);
   EXPECT_EQ(CoreOf(loaded.ca->core).cellMass[3][21], 0.0f);
@@ -81,7 +81,7 @@ TEST(StateRoundTrip, AWorldWithAnOpenBalanceSavesAStateThatLoadsAgain) {
     saved.ca->saveState(blob);
 
     StateWorld loaded;
-    ASSERT_TRUE(loaded.ca->loadState(blob));
+    ASSERT_TRUE(loaded.ca->loadState(blob).whole());
     EXPECT_FALSE(loaded.ca->lastStateLoadFailed());
     EXPECT_DOUBLE_EQ(CoreOf(loaded.ca->core).balanceBaseline, WorldWaterTotal(*saved.ca));
     EXPECT_EQ(CoreOf(loaded.ca->core).cellMass[16][16], 0.5f);
@@ -120,7 +120,7 @@ TEST(StateRoundTrip, UnwrittenChunksLoadAsZeroAndWrittenChunksBecomeActive) {
   Simulation& ca = *loaded.ca;
   // Water left over from before the load is gone.
   CoreOf(ca.core).cellMass[20][2] = 0.9f;
-  ASSERT_TRUE(ca.loadState(blob));
+  ASSERT_TRUE(ca.loadState(blob).whole());
   for (int y = 0; y < ca.core.gridHeight(); ++y) {
     for (int x = 0; x < ca.core.gridWidth(); ++x) {
       const float expected = (x == 20 && y == 3) ? 0.5f : 0.0f;
@@ -148,7 +148,7 @@ TEST(StateRoundTrip, SplashParticlesAreNotSaved) {
   saved.ca->writeState(blob);
 
   StateWorld loaded;
-  ASSERT_TRUE(loaded.ca->loadState(blob));
+  ASSERT_TRUE(loaded.ca->loadState(blob).whole());
   ASSERT_EQ(tn::test::WeatherOf(loaded.ca->weather).drops.size(), 1u);
   const FallingDrop& d = tn::test::WeatherOf(loaded.ca->weather).drops[0];
   EXPECT_EQ(d.drip, 1);
@@ -167,7 +167,7 @@ TEST(StateRoundTrip, CloudLayerRestartsPaintingFromTheScroll) {
 
   StateWorld loaded;
   CloudLayer& sky = tn::test::WeatherOf(loaded.ca->weather).cloudLayer;
-  ASSERT_TRUE(loaded.ca->loadState(blob));
+  ASSERT_TRUE(loaded.ca->loadState(blob).whole());
   EXPECT_EQ(CloudsOf(sky).scroll, 2.3);
   EXPECT_EQ(CloudsOf(sky).pixelScroll, 18);
   EXPECT_EQ(CloudsOf(sky).frontPixelScroll, 18);

@@ -96,7 +96,7 @@ TEST(StateVersion, BrokenVersion7LoadsThroughTheRetryWithItsNotice) {
   EXPECT_EQ(w.ca->readState(blob, false), std::string(kStateIncomplete));
 
   LogCapture log;
-  ASSERT_TRUE(w.ca->loadState(blob));
+  ASSERT_TRUE(w.ca->loadState(blob).whole());
   EXPECT_EQ(CoreOf(w.ca->core).reservoirCompensation, 0.25);
   EXPECT_EQ(CoreOf(w.ca->core).reservoir, 1234.5);
   EXPECT_EQ(tn::test::FungiOf(w.ca->fungi).fungi.size(), 1u);
@@ -151,7 +151,7 @@ TEST(StateVersion, EmptyBlobGivesTheStartStateWithoutALogLine) {
   StateWorld w;
   CoreOf(w.ca->core).reservoir = 7.0;
   LogCapture log;
-  EXPECT_FALSE(w.ca->loadState({}));
+  EXPECT_EQ(w.ca->loadState({}).result, LoadOutcome::Result::New);
   EXPECT_EQ(w.ca->readState({}, false), std::string());
   EXPECT_EQ(CoreOf(w.ca->core).reservoir, 500000.0);
   EXPECT_FALSE(w.ca->lastStateLoadFailed());

@@ -144,7 +144,7 @@ TEST(StateWriterBounds, EachValueOutOfBoundsIsSavedAsItsReplacementAndCounted) {
     }
     StateWorld loaded;
     LogCapture quiet;
-    ASSERT_TRUE(loaded.ca->loadState(blob)) << quiet.text();
+    ASSERT_TRUE(loaded.ca->loadState(blob).whole()) << quiet.text();
     EXPECT_EQ(c.read(*loaded.ca), c.replacement);
     // Saved again, the world holds nothing out of bounds: nothing is replaced.
     std::vector<uint8_t> again;
@@ -173,7 +173,7 @@ TEST(StateWriterBounds, ReplacedWaterMovesTheBaselineToWhatTheFileHolds) {
   LogCapture log;
   saved.ca->saveState(blob);
   StateWorld loaded;
-  ASSERT_TRUE(loaded.ca->loadState(blob)) << log.text();
+  ASSERT_TRUE(loaded.ca->loadState(blob).whole()) << log.text();
   EXPECT_NEAR(CoreOf(loaded.ca->core).balanceBaseline, total - 12.0, 1e-6);
   EXPECT_NEAR(CoreOf(loaded.ca->core).balanceBaseline, WorldWaterTotal(*loaded.ca), 1e-6);
   EXPECT_NE(log.text().find("Water state: the balance is open by"), std::string::npos) << log.text();

@@ -52,7 +52,7 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   // tick's work grids are not saved: every loaded chunk with water starts active).
   std::vector<uint8_t> blob;
   ca.saveState(blob);
-  ASSERT_TRUE(ca.loadState(blob));
+  ASSERT_TRUE(ca.loadState(blob).whole());
   std::vector<uint8_t> again;
   ca.saveState(again);
   EXPECT_EQ(again, blob);
