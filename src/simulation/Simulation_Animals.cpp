@@ -27,7 +27,7 @@ tn::AnimalSurroundings Simulation::animalSurroundings() {
 
 void Simulation::animalTick() {
   const AnimalTickValues values = MakeAnimalTickValues(core.totalTimeNow(), core.yearClockNow(), core.timeStepNow(),
-                                                       core.airTemperature(), core.yearsCounted());
+                                                       core.season().airTemperature(), core.yearsCounted());
   RegrowCrownInsects(plants, values);
   RegrowAllGrazing(animals, values.vegetation, values.dt);
   tn::SimCells cells(core);

@@ -12,7 +12,7 @@ void Simulation::snowTick() {
   snowIce.clearSnowRequests();
   if (!core.isTenthTick()) return;
   tn::SimCells cells(core);
-  tn::SnowTickPass(snowIce, cells, core.airTemperature(), core.daylight(), core.timeStepNow(),
+  tn::SnowTickPass(snowIce, cells, core.season().airTemperature(), core.season().daylight(), core.timeStepNow(),
                    [this](int column, double row, double water) { weather.addSnowFlakes(column, row, water); });
 }
 
@@ -27,9 +27,9 @@ void Simulation::iceTick() {
   if (!core.isTenthTick()) return;
   tn::SimCells cells(core);
   tn::SkyHandle sky = weather.sky();
-  const double strength = core.seasonalSunFactor() * double(core.tickInputs().heatRate) * core.sunStrength() * 10.0 * 6.8;
+  const double strength = core.season().seasonalSunFactor() * double(core.tickInputs().heatRate) * core.season().sunStrength() * 10.0 * 6.8;
   tn::SunMeltIce(snowIce, cells, core.sunTileList(), strength, sky);
-  const tn::IceWeather air{core.airTemperature(), core.daylight()};
+  const tn::IceWeather air{core.season().airTemperature(), core.season().daylight()};
   plantRootCells(iceRootCells);
   tn::IceDecide(snowIce, cells, air, iceRootCells, sky);
   if (!(air.air < 0.0)) return;

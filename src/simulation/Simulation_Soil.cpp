@@ -31,7 +31,7 @@ void Simulation::publishSoilView() {
 
 void Simulation::soilExchange() {
   tn::SimCells cells(core);
-  const double evaporation = core.seasonalSunFactor() * 0.0002 * core.sunStrength();
+  const double evaporation = core.season().seasonalSunFactor() * 0.0002 * core.season().sunStrength();
   tn::AbsorbSoilWater(soil, cells, evaporation,
                       [this](int tileColumn, double amount) { addVapour(tileColumn, amount); });
   tn::ExchangeSoilWater(soil);
@@ -60,7 +60,7 @@ void Simulation::fungusWaterToSoil(const Fungus& fungus) {
 }
 
 double Simulation::erosionExposure(int tileX, int tileY) const {
-  if (Seasons::isColdSeason(core.yearFractionNow())) return 0;
+  if (Seasons::isColdSeason(core.season().yearFraction())) return 0;
   return 1.0 - 0.8 * grazingLevel(tileX, tileY, false);
 }
 
@@ -71,7 +71,7 @@ void Simulation::rainErosion(int column, int row, double water, bool drip, doubl
   const size_t tile = size_t((row + 1) / 8) * size_t(core.gridWidth() / 8) + size_t(column / 8);
   if (tile >= soil.index().size() || soil.index()[tile] < 0) return;
   if (snowIce.hasPile(row * core.gridWidth() + column)) return;
-  if (Seasons::isColdSeason(core.yearFractionNow())) return;
+  if (Seasons::isColdSeason(core.season().yearFraction())) return;
   const double exposure = 1.0 - 0.8 * grazingLevel(column / 8, (row + 1) / 8, false);
   if (exposure <= 0) return;
   double mud = 0.02 * water * exposure;
@@ -80,7 +80,7 @@ void Simulation::rainErosion(int column, int row, double water, bool drip, doubl
 }
 
 void Simulation::soilErosion() {
-  if (!core.isTenthTick() || Seasons::isColdSeason(core.yearFractionNow())) return;
+  if (!core.isTenthTick() || Seasons::isColdSeason(core.season().yearFraction())) return;
   for (const SoilTile& tile : soil.tiles()) {
     double exposure = -1;  // computed at the tile's first top contact
     for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soil.contacts().size()); ++n) {

@@ -24,7 +24,7 @@ void Simulation::cloudPrecipitation() {
   indexSnowColumns();
   tn::SimCells cells(core);
   tn::SimWeatherGround ground(*this);
-  tn::ChargeClouds(cells, weather, core.airTemperature());
+  tn::ChargeClouds(cells, weather, core.season().airTemperature());
   if (!core.tickScheduler().parallelTick()) {
     tn::MoveDrops(cells, ground, weather);
     return;
@@ -61,13 +61,13 @@ void Simulation::wakeSunTileChunks() {
 
 void Simulation::sunEvaporation() {
   if (core.sunTileList().empty()) return;
-  const float rate = float(core.seasonalSunFactor() * double(core.tickInputs().heatRate) * core.sunStrength());
+  const float rate = float(core.season().seasonalSunFactor() * double(core.tickInputs().heatRate) * core.season().sunStrength());
   tn::SimCells cells(core);
   tn::SunEvaporation(cells, weather.clouds(), core.sunTileList(), rate);
 }
 
 float Simulation::cloudRainTemperature(const FallingDrop& drop) const {
-  return tn::RainTemperature(drop.snow != 0, drop.temperature, core.airTemperature());
+  return tn::RainTemperature(drop.snow != 0, drop.temperature, core.season().airTemperature());
 }
 
 void Simulation::addVapour(int column, double amount) {

@@ -87,7 +87,7 @@ class SimCells {
   void moveDirtDown(int x, int y) { ca_.moveDirtDown(x, y); }
   double totalTime() const { return ca_.totalTimeUnits; }
   double timeStep() const { return ca_.currentTickInputs.timeStep; }
-  double yearFraction() const { return ca_.yearFractionNow(); }
+  double yearFraction() const { return ca_.season().yearFraction(); }
   // The water quality a fish feels in a cell.
   bool tooColdForFish(int x, int y) const { return ca_.isTooColdForFish(x, y); }
   double oxygenLevel(int x, int y) const { return ca_.oxygenLevel(x, y); }

@@ -19,7 +19,7 @@
 #include "util/RunningAverage.h"
 #include "world/core/SimulationRates.h"
 #include "world/core/SimulationViews.h"
-#include "world/core/Seasons.h"
+#include "world/core/SeasonNow.h"
 #include "world/core/TimeUnits.h"
 #include "world/state/BlobStream.h"
 #include "world/core/CellGrid.h"
@@ -278,6 +278,8 @@ class WaterCore : private WaterCoreFields {
   void advanceClocks();
   // Time of day in [0, 1): 0 midnight, 0.5 noon.
   double timeOfDay() const;
+  // The day and year curves at the present clocks.
+  tn::SeasonNow season() const { return {totalTimeUnits, yearClock}; }
   // The 16 x 16-cell chunk holding cell (x, y); the cell must lie in the grid.
   int chunkIndexOfCell(int x, int y) const { return (y / ChunkSize) * chunksPerRow + x / ChunkSize; }
   bool cellInGrid(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
@@ -407,16 +409,6 @@ class WaterCore : private WaterCoreFields {
   double hoseWater() const;
 
   // ---- water quality and temperature -----------------------------------------------------------------
-  // Season and day curves at the present clocks (see world/core/Seasons.h).
-  double yearFractionNow() const { return Seasons::yearFraction(yearClock); }
-  double airTemperature() const { return Seasons::airTemperature(totalTimeUnits, yearClock); }
-  double daylight() const { return Seasons::daylight(Seasons::timeOfDay(totalTimeUnits)); }
-  double sunStrength() const { return Seasons::sunStrength(Seasons::timeOfDay(totalTimeUnits)); }
-  double seasonalSunFactor() const { return Seasons::seasonalSunFactor(yearFractionNow()); }
-  double vegetationActivity() const { return Seasons::vegetationActivity(yearFractionNow()); }
-  double fungusSeason() const { return Seasons::fungusSeason(yearFractionNow()); }
-  double groundTemperature() const { return Seasons::groundTemperature(yearFractionNow()); }
-
   // The biology pass of a tenth tick (world/quality/biology), ending with the oxygen pass; the land
   // and the fish are handed in.
   void dirtBiologyTick(const BiologySurroundings& around);
@@ -499,10 +491,6 @@ class WaterCore : private WaterCoreFields {
   std::string dirtAreaText(const tn::DirtCommandRequest& request, const std::vector<double>& earthNutrient) const;
   // Publishes the hose pieces when the pumps were traced anew or a pump's carry flag changed.
   void publishPumpView();
-  // Season curves the biology and the temperature command read.
-  double seasonWave() const { return Seasons::seasonWave(yearFractionNow()); }
-  double seasonalAirTemperature() const { return Seasons::seasonalAirTemperature(yearFractionNow()); }
-  float clampedAirTemperature() const;
 };
 
 template <class Fn>

@@ -40,10 +40,9 @@ double WaterCore::chunkMeanTemperature(int chunk, double fallback) const {
   return count > 0 ? sum / count : fallback;
 }
 
-float WaterCore::clampedAirTemperature() const { return ClampedAirTemperature(airTemperature()); }
 
 bool WaterCore::isTooColdForFish(int x, int y) const {
-  const bool fallback = vegetationActivity() < 0.1 || airTemperature() < 2.0;
+  const bool fallback = season().vegetationActivity() < 0.1 || season().airTemperature() < 2.0;
   if (!cellInGrid(x, y) || !isSwimmable(x, y)) return fallback;
   for (int climbed = 0; y > 0 && climbed < 256 && isSwimmable(x, y - 1); ++climbed) --y;
   const float t = cellTemperature(x, y);

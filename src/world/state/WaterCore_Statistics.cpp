@@ -28,7 +28,7 @@ void WaterCore::addCounts(WaterStatistics& s) const {
   s.pumpCount = int32_t(pumpList.size());
   for (const Pump& pump : pumpList) s.pumpsWithOpenEnd += pump.hasHose ? 1 : 0;
   s.pumpFlowAverage = pumpFlowAverage;
-  s.airTemperature = airTemperature();
+  s.airTemperature = season().airTemperature();
   s.balanceBaseline = balanceBaseline;
   s.bookedRounding = bookedRounding;
   s.activeChunks = int32_t(activeChunkCount);

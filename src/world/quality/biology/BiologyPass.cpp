@@ -186,10 +186,10 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
   f.days = stores.currentTickInputs.timeStep * 10.0 / DayUnits;
   f.soilIndex = &around.soilIndex;
   if (!stores.dirtChunkList.empty()) {
-    f.air = core.airTemperature();
+    f.air = core.season().airTemperature();
     f.dryDecay = float(std::exp(-3.0 * OrganicDecayRate(f.air) * f.days));
-    f.depositsSink = core.seasonalAirTemperature() >= 0.0;
-    f.daylight = core.daylight();
+    f.depositsSink = core.season().seasonalAirTemperature() >= 0.0;
+    f.daylight = core.season().daylight();
     f.algaeSurvival = float(std::exp(-0.5 * f.days));
     f.depositSurvival = float(std::exp(-0.6931471805599453 * f.days));
 
@@ -226,7 +226,7 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
 
     if (anyFreed) core.forgetFreedDirtChunks();
     if (around.regrowPlankton) {
-      PlanktonGrowth growth(core, PlanktonRegrowthRate(stores.currentTickInputs.timeStep, core.vegetationActivity()));
+      PlanktonGrowth growth(core, PlanktonRegrowthRate(stores.currentTickInputs.timeStep, core.season().vegetationActivity()));
       around.regrowPlankton(growth);
       if (growth.asked()) stores.dirtAccounts.plankton[DirtNutrient] += growth.eaten();
     }

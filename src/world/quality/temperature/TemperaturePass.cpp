@@ -27,11 +27,11 @@ double TemperaturePass::run(WaterCore& core, TickScheduler& scheduler) {
   const auto start = std::chrono::steady_clock::now();
   const double timeStep = stores.currentTickInputs.timeStep;
   const double days = TemperatureStepDays(timeStep);
-  const double sun = core.daylight() * core.seasonalSunFactor();
+  const double sun = core.season().daylight() * core.season().seasonalSunFactor();
 
   FillSunHeatingTable(sunHeatingTable_, float(0.3 * 24.0 * days * sun));
   const TemperatureStepParams params =
-      MakeTemperatureStepParams(timeStep, core.airTemperature(), core.groundTemperature(), sunHeatingTable_);
+      MakeTemperatureStepParams(timeStep, core.season().airTemperature(), core.season().groundTemperature(), sunHeatingTable_);
 
   // A step reads the records of the chunks around its own and writes its own and, convecting,
   // those below it in its column. Bands of chunk columns that start on a column stepping no chunk

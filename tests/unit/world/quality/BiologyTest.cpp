@@ -135,7 +135,7 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
   EXPECT_DOUBLE_EQ(CoreOf(w.core()).dirtAccounts.decayed[DirtAlgae], double(0.05f));
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).earthNutrient[8], double(0.02f));
   // Organic matter on dry soil decays three times as fast as in water at the air temperature.
-  const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.core().airTemperature() - 20) / 10) / 12);
+  const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.core().season().airTemperature() - 20) / 10) / 12);
   EXPECT_NEAR(Amount(w.core(), 9, 15, DirtOrganic), 0.04 * dry, 1e-8);
   EXPECT_NEAR(tn::test::SoilOf(w.ca->soil).earthNutrient[9], 0.04 * (1 - dry), 1e-8);
   Pass(w);
