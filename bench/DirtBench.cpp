@@ -26,8 +26,8 @@ struct MuddyLake {
       for (int x = 0; x < 1024; x += 16) CoreOf(ca->core).chunkActive[size_t(ca->core.chunkIndexOfCell(x, y))] = 1;
   }
   void recordFlow() {
-    for (int32_t key : CoreOf(ca->core).dirtChunkList) {
-      DirtChunk& chunk = *CoreOf(ca->core).dirtChunks[size_t(key)];
+    for (int32_t key : CoreOf(ca->core).dirtStore.list) {
+      DirtChunk& chunk = *CoreOf(ca->core).dirtStore.chunks[size_t(key)];
       for (auto& row : chunk.flowRight)
         for (float& edge : row) edge = 0.04f;
       chunk.flowSeen = 1;
@@ -46,7 +46,7 @@ void BM_DirtTransportPassOverLake(benchmark::State& state) {
     state.ResumeTiming();
     lake.ca->core.dirtTransportTick();
   }
-  state.counters["chunks"] = double(CoreOf(lake.ca->core).dirtChunkList.size());
+  state.counters["chunks"] = double(CoreOf(lake.ca->core).dirtStore.list.size());
 }
 BENCHMARK(BM_DirtTransportPassOverLake)->Unit(benchmark::kMillisecond);
 

@@ -43,20 +43,20 @@ class SimCells {
   void mixTemperature(int x, int y, float oldMass, double inflow, float t) {
     ca_.mixTemperature(x, y, oldMass, inflow, t);
   }
-  void addDirt(int x, int y, double fraction, double store[4]) { ca_.addDirt(x, y, fraction, store); }
-  void takeDirt(int x, int y, double fraction, double store[4]) { ca_.takeDirt(x, y, fraction, store); }
-  double takeNutrient(int x, int y, double fraction) { return ca_.takeNutrient(x, y, fraction); }
+  void addDirt(int x, int y, double fraction, double store[4]) { ca_.dirtStore.add(x, y, fraction, store); }
+  void takeDirt(int x, int y, double fraction, double store[4]) { ca_.dirtStore.take(x, y, fraction, store); }
+  double takeNutrient(int x, int y, double fraction) { return ca_.dirtStore.takeNutrient(x, y, fraction); }
   void wakeChunk(int x, int y) { ca_.wakeChunk(x, y); }
   void rearmChunk(int x, int y) { ca_.rearmChunk(x, y); }
   void toReservoir(double water) { ca_.addToReservoir(water); }
   void bookDirtRounding(const double dirt[4]) {
-    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.rounding[k] += dirt[k];
+    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtStore.accounts.rounding[k] += dirt[k];
   }
   void bookDirtRemoved(const double dirt[4]) {
-    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.removed[k] += dirt[k];
+    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtStore.accounts.removed[k] += dirt[k];
   }
   void bookDirtOut(const double dirt[4]) {
-    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtAccounts.out[k] += dirt[k];
+    for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtStore.accounts.out[k] += dirt[k];
   }
   // Cell kinds, fluxes, marks and dirt moves for snow and ice (ecology/snowice/FrozenCellAccess.h).
   // Always inline: the search for hanging water asks it of every cell below a wet one, and GCC left
@@ -82,7 +82,7 @@ class SimCells {
   bool confined(int x, int y) const { return ca_.confinedFlags[y][x] != 0; }
   float weightAbove(int x, int y) const { return ca_.weightAbove[y][x]; }
   void moveDirt(int fromX, int fromY, int toX, int toY, double fraction) {
-    ca_.moveDirt(fromX, fromY, toX, toY, fraction);
+    ca_.dirtStore.move(fromX, fromY, toX, toY, fraction);
   }
   void moveDirtDown(int x, int y) { ca_.moveDirtDown(x, y); }
   double totalTime() const { return ca_.totalTimeUnits; }

@@ -12,7 +12,6 @@ WaterCore::WaterCore() {
 }
 
 WaterCore::~WaterCore() {
-  for (DirtChunk* chunk : dirtChunks) delete chunk;
   for (TemperatureChunk* chunk : temperatureChunks) delete chunk;
 }
 

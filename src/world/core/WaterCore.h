@@ -28,6 +28,7 @@
 #include "world/dirt/DirtRecords.h"
 #include "world/dirt/DirtCommand.h"
 #include "world/dirt/DirtSection.h"
+#include "world/dirt/DirtStore.h"
 #include "world/dirt/transport/DirtTransportPass.h"
 #include "world/flow/cells/CellPhasePass.h"
 #include "world/flow/displacement/DisplacementPass.h"
@@ -129,16 +130,13 @@ struct WaterCoreFields {
   int32_t yearCount = 1;
   std::atomic<int32_t> publishedYear{1};  // water thread writes, main reads (slot 33)
   double pumpFlowAverage = 0.0;
-  std::vector<DirtChunk*> dirtChunks;  // per chunk, null without dirt
-  std::vector<int32_t> dirtChunkList;
+  tn::DirtStore dirtStore;  // the dirt records, their books and the totals per source
   int32_t dirtTickCounter = 0;
-  DirtAccounts dirtAccounts;
   uint32_t overlayTickCounter = 0;
   VersionedList<DirtOverlayCell> dirtOverlay;  // water thread publishes, the refresh thread fetches (its mutex)
   std::vector<std::vector<DirtOverlayCell>> overlayParts;  // the overlay's cells, per part of the chunk list
   std::vector<DirtOverlayCell> overlaySpare;               // the overlay list the next build fills
   uint8_t overlayEmpty = 1;
-  double dirtSourceTotals[DirtSourceCount] = {};
   // The oxygen's maps draw on one pool that keeps what they give back.
   std::pmr::unsynchronized_pool_resource oxygenPool;
   OxygenMap oxygenMap{&oxygenPool};
@@ -322,8 +320,8 @@ class WaterCore : private WaterCoreFields {
     balanceBaseline = baseline;
   }
   // Nutrient booked as gone from the world (soil that went with a map edit) or taken up by plants.
-  void bookNutrientRemoved(double nutrient) { dirtAccounts.removed[DirtNutrient] += nutrient; }
-  void bookNutrientToPlants(double nutrient) { dirtAccounts.plants[DirtNutrient] += nutrient; }
+  void bookNutrientRemoved(double nutrient) { dirtStore.accounts.removed[DirtNutrient] += nutrient; }
+  void bookNutrientToPlants(double nutrient) { dirtStore.accounts.plants[DirtNutrient] += nutrient; }
   // The next tick reads the map's tiles again, as after an edit.
   void forgetMapEdit() { lastMapEdit = -1; }
   // One more tick: the tick counter, and whether it is a tenth tick.
@@ -354,35 +352,23 @@ class WaterCore : private WaterCoreFields {
   void displaceFromSolidCells();
 
   // ---- dirt -----------------------------------------------------------------------------------
-  void flushDirtAtBorder(int x, int y);
-  // Frees one chunk's dirt record; its key stays in the chunk list until forgetFreedDirtChunks.
-  void freeDirtChunk(int32_t key);
-  void forgetFreedDirtChunks();
+  // The dirt records, their books and the totals per source (world/dirt/DirtStore.h).
+  const tn::DirtStore& dirt() const { return dirtStore; }
   // The core's dirt totals: its books, the cells and the hoses.
   void countDirt(DirtTotals& totals) const;
   // The dirt transport of the tick (world/dirt/transport).
   void dirtTransportTick();
   void buildDirtOverlay();
-  // The chunk record of the cell, allocated on first use. Records never move once allocated, but a new
-  // one is appended to dirtChunkList: a walk over that list that may allocate must go by index.
-  DirtChunk& dirtChunkAt(int column, int row);
-  // The record of the cell's chunk, or null.
-  DirtChunk* dirtChunkOf(int column, int row) const {
-    return dirtChunks[size_t(chunkIndexOfCell(column, row))];
-  }
-  static int dirtCellIndex(int column, int row) { return (row % ChunkSize) * ChunkSize + column % ChunkSize; }
-  void takeDirt(int column, int row, double fraction, double store[DirtLayerCount]);
-  void addDirt(int column, int row, double fraction, double store[DirtLayerCount]);
-  void moveDirt(int fromColumn, int fromRow, int toColumn, int toRow, double fraction);
+  // The cell's dirt one cell down when that cell is open and simulated.
   void moveDirtDown(int column, int row);
+  // Dirt from a source into an open cell of the grid, booked as added and to its source.
   void addDirtFromSource(int column, int row, int layer, double amount, int source);
-  double takeNutrient(int column, int row, double fraction);
   // The map tile below the cell when it is solid and soil (soilIndex: per map tile, -1 no soil), else -1.
   int soilTileBelow(int column, int row, const std::vector<int32_t>& soilIndex) const;
   void removeAllDirt(const DirtTotals& present);
   // A root takes that fraction of the cell's organic matter and nutrient (booked to the plants); returns
   // the nutrient.
-  double plantUptake(int column, int row, double fraction);
+  double plantUptake(int column, int row, double fraction) { return dirtStore.plantUptake(column, row, fraction); }
   // The dirt section of the water-state blob: version 24 written, 18..24 read (false: blob incomplete).
   // It also holds the dirt of the drops that are no splash (in their order) and the earth's nutrient
   // ((tile, nutrient) pairs); the reader checks them against the drops and tiles there are and leaves
@@ -456,7 +442,6 @@ class WaterCore : private WaterCoreFields {
   // ---- the inner steps of the core's own phases (its member files) ------------------------------------
   // Mass, next mass, momentum and both wet flags of every cell to 0.
   void clearCellWater();
-  void freeDirtChunks();
   void freeTemperatureChunks();
   // Counts whole years on, saturating at the counter's largest value.
   void addYears(double years);

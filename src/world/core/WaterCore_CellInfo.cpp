@@ -49,9 +49,9 @@ void AppendStoreLine(std::string& out, const char* label, double amount, bool fr
 
 void AppendDirtLines(const WaterCore& ca, int x, int y, std::string& out) {
   auto& stores = CoreStores(ca);
-  const DirtChunk* chunk = ca.dirtChunkOf(x, y);
+  const DirtChunk* chunk = ca.dirt().chunkOf(x, y);
   if (chunk == nullptr) return;
-  const int cell = WaterCore::dirtCellIndex(x, y);
+  const int cell = tn::DirtStore::cellIndex(x, y);
   const double mud = chunk->amount[DirtMud][cell];
   const double organic = chunk->amount[DirtOrganic][cell];
   const double nutrient = chunk->amount[DirtNutrient][cell];

@@ -40,9 +40,8 @@ void WaterCore::allocate(Map& map) {
   chunkMaxFlux.assign(chunkCount, 0.0f);
   chunkCalmTicks.assign(chunkCount, 0);
   chunkEdgeFlux.assign(chunkCount * 4, 0.0f);
-  freeDirtChunks();
+  dirtStore.resize(chunkCount, chunksPerRow);
   freeTemperatureChunks();
-  dirtChunks.assign(chunkCount, nullptr);
   temperatureChunks.assign(chunkCount, nullptr);
 
 }
@@ -62,7 +61,7 @@ void WaterCore::freeGrids() {
   cellConductance.release();
   cellKindSnapshot.release();
   calmSnapshot.release();
-  freeDirtChunks();
+  dirtStore.freeAll();
   freeTemperatureChunks();
 }
 
@@ -92,9 +91,9 @@ void WaterCore::resetAll() {
 
   hoseMap.clear();
 
-  freeDirtChunks();
+  dirtStore.freeAll();
   freeTemperatureChunks();
-  dirtAccounts = DirtAccounts{};
+  dirtStore.accounts = DirtAccounts{};
   oxygenMap.clear();
   oxygenDemand.clear();
 
@@ -114,9 +113,9 @@ void WaterCore::removeDirtOfReset(const DirtTotals& present, bool everything) {
   for (int k = 0; k < DirtLayerCount; ++k) {
     double gone = present.inCells[k] + present.inAir[k];
     if (everything) gone += present.inHoses[k] + present.inEarth[k];
-    dirtAccounts.removed[k] += gone;
+    dirtStore.accounts.removed[k] += gone;
   }
-  freeDirtChunks();
+  dirtStore.freeAll();
   freeTemperatureChunks();
 }
 

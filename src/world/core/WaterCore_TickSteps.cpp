@@ -54,7 +54,7 @@ void WaterCore::copyActiveRuns() {
 }
 
 void WaterCore::emptyBorderCell(int x, int y) {
-  if (dirtChunks[size_t(chunkIndexOfCell(x, y))] != nullptr) flushDirtAtBorder(x, y);
+  if (dirtStore.chunks[size_t(chunkIndexOfCell(x, y))] != nullptr) dirtStore.flush(x, y);
   addToReservoir(cellMass[y][x]);
   tn::StoreRelaxed(cellMass[y][x], 0.0f);
   cellMassNext[y][x] = 0.0f;

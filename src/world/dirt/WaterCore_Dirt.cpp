@@ -10,58 +10,12 @@
 
 using namespace tn;
 
-DirtChunk& WaterCore::dirtChunkAt(int column, int row) {
-  const int32_t key = (row >> 4) * chunksPerRow + (column >> 4);
-  DirtChunk*& slot = dirtChunks[size_t(key)];
-  if (slot == nullptr) {
-    slot = new DirtChunk();
-    dirtChunkList.push_back(key);
-  }
-  return *slot;
-}
-
-void WaterCore::freeDirtChunks() {
-  for (int32_t key : dirtChunkList) {
-    delete dirtChunks[size_t(key)];
-    dirtChunks[size_t(key)] = nullptr;
-  }
-  dirtChunkList.clear();
-}
-
-void WaterCore::freeDirtChunk(int32_t key) {
-  delete dirtChunks[size_t(key)];
-  dirtChunks[size_t(key)] = nullptr;
-}
-
-void WaterCore::forgetFreedDirtChunks() {
-  std::erase_if(dirtChunkList, [this](int32_t key) { return dirtChunks[size_t(key)] == nullptr; });
-}
-
-void WaterCore::takeDirt(int column, int row, double fraction, double store[DirtLayerCount]) {
-  DirtChunk* chunk = dirtChunkOf(column, row);
-  if (chunk == nullptr) return;
-  DirtTakeFromCell(*chunk, dirtCellIndex(column, row), fraction, store);
-}
-
-void WaterCore::addDirt(int column, int row, double fraction, double store[DirtLayerCount]) {
-  if (fraction <= 0 || (store[0] == 0 && store[1] == 0 && store[2] == 0 && store[3] == 0)) return;
-  DirtAddToCell(dirtChunkAt(column, row), dirtCellIndex(column, row), fraction, store, dirtAccounts.rounding);
-}
-
-void WaterCore::moveDirt(int fromColumn, int fromRow, int toColumn, int toRow, double fraction) {
-  DirtChunk* from = dirtChunkOf(fromColumn, fromRow);
-  const int i = dirtCellIndex(fromColumn, fromRow);
-  if (from == nullptr || fraction <= 0 || !DirtCellHoldsAny(*from, i)) return;
-  DirtChunk& to = dirtChunkAt(toColumn, toRow);
-  DirtMoveBetweenCells(*from, i, to, dirtCellIndex(toColumn, toRow), fraction, dirtAccounts.rounding);
-}
-
 void WaterCore::moveDirtDown(int column, int row) {
   if (column < 0 || column >= width || row < 0 || row + 1 >= height) return;
-  const DirtChunk* chunk = dirtChunkOf(column, row);
-  if (chunk == nullptr || !DirtCellHoldsAny(*chunk, dirtCellIndex(column, row))) return;
+  const DirtChunk* chunk = dirtStore.chunkOf(column, row);
+  if (chunk == nullptr || !DirtCellHoldsAny(*chunk, DirtStore::cellIndex(column, row))) return;
   if (!chunkActive[size_t(chunkIndexOfCell(column, row + 1))] || cellKindSnapshot[row + 1][column] != 0) return;
-  moveDirt(column, row, column, row + 1, 1.0);
+  dirtStore.move(column, row, column, row + 1, 1.0);
 }
 
 void WaterCore::addDirtFromSource(int column, int row, int layer, double amount, int source) {
@@ -70,30 +24,9 @@ void WaterCore::addDirtFromSource(int column, int row, int layer, double amount,
     return;
   if (!cellInGrid(column, row) || cellKind[row][column] != 0) return;
   const double gain =
-      DirtAddToField(dirtChunkAt(column, row).amount[layer][dirtCellIndex(column, row)], amount);
-  dirtAccounts.added[layer] += gain;
-  dirtSourceTotals[source] += gain;
-}
-
-double WaterCore::takeNutrient(int column, int row, double fraction) {
-  DirtChunk* chunk = dirtChunkOf(column, row);
-  if (chunk == nullptr) return 0;
-  return DirtTakeFraction(chunk->amount[DirtNutrient][dirtCellIndex(column, row)], fraction);
-}
-
-void WaterCore::flushDirtAtBorder(int x, int y) {
-  DirtChunk* chunk = dirtChunkOf(x, y);
-  if (chunk != nullptr) DirtFlushCell(*chunk, dirtCellIndex(x, y), dirtAccounts.out);
-}
-
-double WaterCore::plantUptake(int column, int row, double fraction) {
-  DirtChunk* chunk = dirtChunkOf(column, row);
-  if (chunk == nullptr || fraction <= 0) return 0;
-  const int i = dirtCellIndex(column, row);
-  dirtAccounts.plants[DirtOrganic] += DirtTakeFraction(chunk->amount[DirtOrganic][i], fraction);
-  const double nutrient = DirtTakeFraction(chunk->amount[DirtNutrient][i], fraction);
-  dirtAccounts.plants[DirtNutrient] += nutrient;
-  return nutrient;
+      DirtAddToField(dirtStore.chunkAt(column, row).amount[layer][DirtStore::cellIndex(column, row)], amount);
+  dirtStore.accounts.added[layer] += gain;
+  dirtStore.sourceTotals[source] += gain;
 }
 
 int WaterCore::soilTileBelow(int column, int row, const std::vector<int32_t>& soilIndex) const {
@@ -106,10 +39,10 @@ int WaterCore::soilTileBelow(int column, int row, const std::vector<int32_t>& so
 }
 
 void WaterCore::countDirt(DirtTotals& t) const {
-  CopyDirtAccounts(dirtAccounts, t);
-  t.chunkCount = int32_t(dirtChunkList.size());
-  for (int32_t key : dirtChunkList) {
-    const DirtChunk& chunk = *dirtChunks[size_t(key)];
+  CopyDirtAccounts(dirtStore.accounts, t);
+  t.chunkCount = int32_t(dirtStore.list.size());
+  for (int32_t key : dirtStore.list) {
+    const DirtChunk& chunk = *dirtStore.chunks[size_t(key)];
     const int column0 = (key % chunksPerRow) * ChunkSize;
     const int row0 = (key / chunksPerRow) * ChunkSize;
     for (int i = 0; i < 256; ++i) {
@@ -130,11 +63,11 @@ void WaterCore::countDirt(DirtTotals& t) const {
 
 void WaterCore::removeAllDirt(const DirtTotals& present) {
   for (int k = 0; k < DirtLayerCount; ++k)
-    dirtAccounts.removed[k] += present.inCells[k] + present.inAir[k] + present.inHoses[k];
-  freeDirtChunks();
+    dirtStore.accounts.removed[k] += present.inCells[k] + present.inAir[k] + present.inHoses[k];
+  dirtStore.freeAll();
   for (auto& [pump, parcels] : hoseMap)
     for (HoseParcel& parcel : parcels) std::fill(std::begin(parcel.dirt), std::end(parcel.dirt), 0.0);
-  dirtAccounts.removed[DirtNutrient] += present.inEarth[DirtNutrient];
+  dirtStore.accounts.removed[DirtNutrient] += present.inEarth[DirtNutrient];
 }
 
 int32_t WaterCore::dirtTransportInterval() {

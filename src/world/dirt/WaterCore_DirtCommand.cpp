@@ -16,7 +16,7 @@ namespace {
 std::string WaterCore::dirtReport(const DirtTotals& totals) const {
   double lowest = 1.0;
   for (const auto& [key, level] : oxygenMap) lowest = std::min(lowest, level);
-  return FormatDirtReport(totals, dirtSourceTotals, oxygenMap.size(), lowest);
+  return FormatDirtReport(totals, dirtStore.sourceTotals, oxygenMap.size(), lowest);
 }
 
 namespace {
@@ -24,9 +24,9 @@ namespace {
 std::string DirtChunkReport(const WaterCore& w) {
   auto& stores = CoreStores(w);
   DirtChunkStats s;
-  s.chunks = int32_t(stores.dirtChunkList.size());
-  for (int32_t key : stores.dirtChunkList) {
-    const DirtChunk& chunk = *stores.dirtChunks[size_t(key)];
+  s.chunks = int32_t(stores.dirtStore.list.size());
+  for (int32_t key : stores.dirtStore.list) {
+    const DirtChunk& chunk = *stores.dirtStore.chunks[size_t(key)];
     const bool simulated = stores.chunkActive[size_t(key)] != 0;
     s.simulated += simulated;
     double total = 0;
@@ -82,11 +82,12 @@ std::string AddDirtToTile(WaterCore& w, const DirtCommandRequest& request) {
   for (const Target& t : targets) totalWeight += t.weight;
   double added = 0;
   for (const Target& t : targets) {
-    float& field = w.dirtChunkAt(t.column, t.row).amount[request.layer][WaterCore::dirtCellIndex(t.column, t.row)];
+    DirtChunk& chunk = stores.dirtStore.chunkAt(t.column, t.row);
+    float& field = chunk.amount[request.layer][tn::DirtStore::cellIndex(t.column, t.row)];
     added += DirtAddToField(field, t.weight * request.amount / totalWeight);
   }
-  stores.dirtAccounts.added[request.layer] += added;
-  stores.dirtSourceTotals[DirtFromConsole] += added;
+  stores.dirtStore.accounts.added[request.layer] += added;
+  stores.dirtStore.sourceTotals[DirtFromConsole] += added;
   w.wakeChunk(8 * request.tx, 8 * request.ty);
   return FormatDirtAdded(added, request.layer, int(targets.size()), request.tx, request.ty);
 }
@@ -113,8 +114,8 @@ std::string DirtAreaText(const WaterCore& w, const DirtCommandRequest& request, 
         const auto found = stores.oxygenMap.find(w.chunkIndexOfCell(x, y));
         if (found != stores.oxygenMap.end()) oxygen = std::min(oxygen, found->second);
       }
-      const DirtChunk* chunk = w.dirtChunkOf(x, y);
-      const int i = WaterCore::dirtCellIndex(x, y);
+      const DirtChunk* chunk = w.dirt().chunkOf(x, y);
+      const int i = tn::DirtStore::cellIndex(x, y);
       if (chunk == nullptr || !DirtCellHoldsAny(*chunk, i)) continue;
       for (int k = 0; k < DirtLayerCount; ++k) a.layer[k] += chunk->amount[k][i];
       a.layer[DirtMud] += chunk->deposit[i];

@@ -8,16 +8,16 @@
 using namespace tn;
 
 void WaterCore::buildDirtOverlay() {
-  if (dirtChunkList.empty() && overlayEmpty) return;
+  if (dirtStore.list.empty() && overlayEmpty) return;
   // The chunks are looked at in parts on the tick threads; the parts are joined in the list's order.
-  const size_t chunks = dirtChunkList.size();
+  const size_t chunks = dirtStore.list.size();
   const size_t parts = scheduler.listParts(chunks, 16);
   overlayParts.resize(parts);
   scheduler.forTasks(int(parts), [this, chunks, parts](int part) {
     std::vector<DirtOverlayCell>& cells = overlayParts[size_t(part)];
     cells.clear();
     const size_t end = chunks * size_t(part + 1) / parts;
-    for (size_t n = chunks * size_t(part) / parts; n < end; ++n) addOverlayCells(dirtChunkList[n], cells);
+    for (size_t n = chunks * size_t(part) / parts; n < end; ++n) addOverlayCells(dirtStore.list[n], cells);
   });
   size_t total = 0;
   for (const std::vector<DirtOverlayCell>& cells : overlayParts) total += cells.size();
@@ -31,7 +31,7 @@ void WaterCore::buildDirtOverlay() {
 }
 
 void WaterCore::addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const {
-  const DirtChunk& chunk = *dirtChunks[size_t(key)];
+  const DirtChunk& chunk = *dirtStore.chunks[size_t(key)];
   const int column0 = (key % chunksPerRow) * ChunkSize;
   const int row0 = (key / chunksPerRow) * ChunkSize;
   for (int i = 0; i < 256; ++i) {
@@ -47,8 +47,8 @@ void WaterCore::addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells
 void WaterCore::saveDirtState(BlobWriter& out, const std::vector<DirtValues>& dropDirt,
                             const std::vector<std::pair<int32_t, double>>& earthNutrient) const {
   std::vector<const DirtChunk*> records;
-  records.reserve(dirtChunkList.size());
-  for (int32_t key : dirtChunkList) records.push_back(dirtChunks[size_t(key)]);
+  records.reserve(dirtStore.list.size());
+  for (int32_t key : dirtStore.list) records.push_back(dirtStore.chunks[size_t(key)]);
 
   std::vector<DirtValues> parcelDirt;
   for (const auto& [pump, parcels] : hoseMap)
@@ -59,7 +59,7 @@ void WaterCore::saveDirtState(BlobWriter& out, const std::vector<DirtValues>& dr
   std::vector<std::pair<int32_t, double>> oxygen(oxygenMap.begin(), oxygenMap.end());
   std::sort(oxygen.begin(), oxygen.end());
 
-  WriteDirtSection(out, dirtAccounts, dirtChunkList, records, dropDirt, parcelDirt, oxygen, earthNutrient);
+  WriteDirtSection(out, dirtStore.accounts, dirtStore.list, records, dropDirt, parcelDirt, oxygen, earthNutrient);
 }
 
 bool WaterCore::loadDirtState(BlobReader& in, int version, int32_t dropCount, int32_t tileCount,
@@ -72,12 +72,12 @@ bool WaterCore::loadDirtState(BlobReader& in, int version, int32_t dropCount, in
 
   if (!ReadDirtSection(in, version, limits, content)) return false;
   for (const auto& [key, record] : content.chunks)
-    if (dirtChunks[size_t(key)] != nullptr) return false;
+    if (dirtStore.chunks[size_t(key)] != nullptr) return false;
 
-  dirtAccounts = content.accounts;
+  dirtStore.accounts = content.accounts;
   for (auto& [key, record] : content.chunks) {
-    dirtChunks[size_t(key)] = record.release();
-    dirtChunkList.push_back(key);
+    dirtStore.chunks[size_t(key)] = record.release();
+    dirtStore.list.push_back(key);
   }
   auto nextParcel = content.parcelDirt.begin();
   for (auto& [pump, parcels] : hoseMap) {

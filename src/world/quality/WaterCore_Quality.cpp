@@ -28,8 +28,8 @@ std::optional<double> PlanktonGrowth::next(int32_t chunk, double level) {
 }
 
 std::optional<double> WaterCore::regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten) {
-  const int32_t chunkCount = int32_t(dirtChunks.size());
-  DirtChunk* chunk = key >= 0 && key < chunkCount ? dirtChunks[size_t(key)] : nullptr;
+  const int32_t chunkCount = int32_t(dirtStore.chunks.size());
+  DirtChunk* chunk = key >= 0 && key < chunkCount ? dirtStore.chunks[size_t(key)] : nullptr;
   if (chunk == nullptr) return std::nullopt;
   const int x0 = (key % chunksPerRow) * kPlanktonChunk;
   const int y0 = (key / chunksPerRow) * kPlanktonChunk;

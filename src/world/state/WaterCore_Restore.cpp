@@ -44,8 +44,8 @@ void WaterCore::restoreYear(int32_t year) {
 }
 
 void WaterCore::restartDirtBooks(const DirtTotals& present) {
-  dirtAccounts = DirtAccounts{};
+  dirtStore.accounts = DirtAccounts{};
   for (int k = 0; k < DirtLayerCount; ++k) {
-    dirtAccounts.added[k] = present.inCells[k] + present.inAir[k] + present.inHoses[k] + present.inEarth[k];
+    dirtStore.accounts.added[k] = present.inCells[k] + present.inAir[k] + present.inHoses[k] + present.inEarth[k];
   }
 }

@@ -84,9 +84,9 @@ class TransportWalk {
       TransportWalk& pass;
       void launched(DirtTransportPlan& plan, int slot) {
         pass.scratch_.planStates[size_t(slot)].store(PlanWaiting, std::memory_order_relaxed);
-        pass.stores_.dirtChunks[size_t(plan.key)]->pendingPlan = int16_t(slot);
+        pass.stores_.dirtStore.chunks[size_t(plan.key)]->pendingPlan = int16_t(slot);
       }
-      void prepared(DirtTransportPlan& plan) { pass.stores_.dirtChunks[size_t(plan.key)]->pendingPlan = -1; }
+      void prepared(DirtTransportPlan& plan) { pass.stores_.dirtStore.chunks[size_t(plan.key)]->pendingPlan = -1; }
     };
     scheduler_.inChunkBatches(
         scratch_.runList, scratch_.plans,
@@ -144,19 +144,19 @@ class TransportWalk {
   // Hands an amount of one layer to a cell: through its inflow when its chunk is in the pass (a marked
   // chunk joins), straight into the float otherwise, with the rounding booked.
   void deliver(int column, int row, int layer, double amount) {
-    DirtChunk& target = w_.dirtChunkAt(column, row);
+    DirtChunk& target = stores_.dirtStore.chunkAt(column, row);
     if (!target.inRunList && marked(column, row)) {
       target.inRunList = 1;
       scratch_.runList.push_back(w_.chunkIndexOfCell(column, row));
     }
-    const int i = WaterCore::dirtCellIndex(column, row);
+    const int i = tn::DirtStore::cellIndex(column, row);
     if (target.inRunList) {
       addToInflow(target, layer, i, amount);
     } else {
       const float old = target.amount[layer][i];
       const float now = float(amount) + old;
       target.amount[layer][i] = now;
-      stores_.dirtAccounts.rounding[layer] += amount - (double(now) - double(old));
+      stores_.dirtStore.accounts.rounding[layer] += amount - (double(now) - double(old));
     }
   }
 
@@ -197,7 +197,7 @@ class TransportWalk {
 
   template <class V>
   [[gnu::always_inline]] void makePlanHere(DirtTransportPlan& plan) const {
-    DirtChunk& c = *stores_.dirtChunks[size_t(plan.key)];
+    DirtChunk& c = *stores_.dirtStore.chunks[size_t(plan.key)];
     const ChunkPlace at(stores_, plan.key);
     plan.interior = at.column0 + 15 < stores_.width && at.row0 + 15 < stores_.height;
     c.turnLayers = 0;
@@ -386,7 +386,7 @@ class TransportWalk {
   // ---- the chunk's turn: applies its plan and moves what depends on the pass so far ----
 
   void applyPlan(const DirtTransportPlan& plan) {
-    DirtChunk& c = *stores_.dirtChunks[size_t(plan.key)];
+    DirtChunk& c = *stores_.dirtStore.chunks[size_t(plan.key)];
     const ChunkPlace at(stores_, plan.key);
     column0_ = at.column0;
     row0_ = at.row0;
@@ -422,7 +422,7 @@ class TransportWalk {
       c.deposit[i] = float(x);
       residue += x - double(c.deposit[i]);
     }
-    stores_.dirtAccounts.rounding[DirtMud] += residue;
+    stores_.dirtStore.accounts.rounding[DirtMud] += residue;
   }
 
   // 5d: deposits over open cells fall apart; deposits under fast water are stirred up. Most cells hold
@@ -548,16 +548,16 @@ class TransportWalk {
     }
     if (target != row) give(c, i, a, column, target);
     if (!landed || !(a[DirtMud] > 0)) return;
-    DirtChunk& ground = w_.dirtChunkAt(column, target);
+    DirtChunk& ground = stores_.dirtStore.chunkAt(column, target);
     awaitPlanOf(ground);  // its plan reads the deposit
-    const int g = WaterCore::dirtCellIndex(column, target);
+    const int g = tn::DirtStore::cellIndex(column, target);
     const double x = double(ground.deposit[g]) + a[DirtMud];
     ground.deposit[g] = float(x);
-    stores_.dirtAccounts.rounding[DirtMud] += x - double(ground.deposit[g]);
+    stores_.dirtStore.accounts.rounding[DirtMud] += x - double(ground.deposit[g]);
     if (ground.inRunList)
       addToInflow(ground, DirtMud, g, -a[DirtMud]);
     else
-      stores_.dirtAccounts.rounding[DirtMud] += DirtStoreSum(ground.amount[DirtMud][g], -a[DirtMud]);
+      stores_.dirtStore.accounts.rounding[DirtMud] += DirtStoreSum(ground.amount[DirtMud][g], -a[DirtMud]);
   }
 
   // 7: the collected changes go into the floats once; chunks left empty are freed. Each chunk's log is
@@ -571,19 +571,19 @@ class TransportWalk {
         [&](const DirtTransportPlan& plan) {
           AddResidues(plan, residue);
           if (plan.emptied) {
-            w_.freeDirtChunk(plan.key);
+            stores_.dirtStore.free(plan.key);
             freed = true;
           }
         });
-    for (int k = 0; k < DirtLayerCount; ++k) stores_.dirtAccounts.rounding[k] += residue[k];
-    if (freed) w_.forgetFreedDirtChunks();
+    for (int k = 0; k < DirtLayerCount; ++k) stores_.dirtStore.accounts.rounding[k] += residue[k];
+    if (freed) stores_.dirtStore.forgetFreed();
   }
 
 
   // Adds up the chunk's inflow from its log, writes it into its floats and clears its flow sums; the
   // plan keeps the residues.
   void foldChunk(DirtTransportPlan& plan) const {
-    DirtChunk& c = *stores_.dirtChunks[size_t(plan.key)];
+    DirtChunk& c = *stores_.dirtStore.chunks[size_t(plan.key)];
     double inflow[DirtLayerCount][256] = {};
     const std::vector<DirtInflowEntry>& entries = scratch_.inflowLog;
     for (int32_t e = c.inflowFirst; e >= 0; e = entries[size_t(e)].next) {
@@ -645,13 +645,13 @@ namespace tn {
 
 void DirtTransportPass::tick(WaterCore& core, TickScheduler& scheduler) {
   auto& stores = CoreStores(core);
-  if (stores.dirtChunkList.empty()) return;
+  if (stores.dirtStore.list.empty()) return;
   if (++stores.dirtTickCounter < WaterCore::dirtTransportInterval()) return;
   stores.dirtTickCounter = 0;
   std::vector<int32_t>& runList = scratch_.runList;
   runList.clear();
-  for (int32_t key : stores.dirtChunkList) {
-    DirtChunk& chunk = *stores.dirtChunks[size_t(key)];
+  for (int32_t key : stores.dirtStore.list) {
+    DirtChunk& chunk = *stores.dirtStore.chunks[size_t(key)];
     if (stores.chunkActive[size_t(key)] || chunk.flowSeen) {
       chunk.inRunList = 1;
       runList.push_back(key);

@@ -600,7 +600,7 @@ void CellPhasePass::cellRow(WaterCore& core, int y, int x0, int x1, int b0, int 
       const size_t twoAboveChunk = size_t((y - 2) / ChunkSize) * size_t(s.chunksPerRow) + size_t(b / ChunkSize);
       block.kindTwoAbove = sameChunkRow || s.chunkActive[twoAboveChunk] ? s.cellKindSnapshot[y - 2] : s.cellKind[y - 2];
     }
-    block.dirt = s.dirtChunks[block.chunk];
+    block.dirt = s.dirtStore.chunks[block.chunk];
     block.largest = s.chunkMaxFlux[block.chunk];
 
     // A block with a remnant to merge goes cell by cell, so that every merge happens in its place.

@@ -66,9 +66,9 @@ namespace tn {
 bool DisplacementPass::cellHoldsDirt(const WaterCore& core, int x, int y) {
   const auto& stores = CoreStores(core);
   if (stores.cellKindSnapshot[y][x] == 2) return false;  // ice cells are not examined for dirt
-  const DirtChunk* dirt = stores.dirtChunks[size_t(core.chunkIndexOfCell(x, y))];
+  const DirtChunk* dirt = stores.dirtStore.chunks[size_t(core.chunkIndexOfCell(x, y))];
   if (!dirt) return false;
-  const int i = WaterCore::dirtCellIndex(x, y);
+  const int i = tn::DirtStore::cellIndex(x, y);
   for (int layer = 0; layer < DirtLayerCount; ++layer) {
     if (dirt->amount[layer][i] != 0.0f) return true;
   }
@@ -90,14 +90,14 @@ void DisplacementPass::findCells(const WaterCore& core, int y, int x0, int x1, s
     // Only solid cells give anything away: a chunk's row of open cells is passed over at once.
     if (AllZeroBytes(kind + b, bEnd - b)) continue;
     // Without a dirt record only water can be displaced, and solid ground holds none.
-    const DirtChunk* dirt = stores.dirtChunks[size_t(core.chunkIndexOfCell(b, y))];
+    const DirtChunk* dirt = stores.dirtStore.chunks[size_t(core.chunkIndexOfCell(b, y))];
     // Eight cells of one chunk at once (b is a chunk's first column): the test of the cell by cell loop
     // below, as bits.
     int x = b;
     for (; x + 8 <= bEnd; x += 8) {
       if (AllZeroBytes(kind + x, 8) || (!dirt && AllZero(mass + x, 8))) continue;
       int holds = int(LaneTestBits<8>(mass + x, [](Lane4 m) { return m > 0.0f; }));
-      if (dirt) holds |= DirtBits8(*dirt, WaterCore::dirtCellIndex(x, y), kind + x);
+      if (dirt) holds |= DirtBits8(*dirt, tn::DirtStore::cellIndex(x, y), kind + x);
       for (int bits = holds & ~EqualByteBits<8>(kind + x, 0); bits != 0; bits &= bits - 1)
         found.push_back(FoundCell{x + __builtin_ctz(unsigned(bits)), y});
     }
@@ -120,7 +120,8 @@ void DisplacementPass::displaceCell(WaterCore& core, int x, int y) {
   }
   if (holdsDirt) {
     // Fractions 1/n, 1/(n-1), ... 1 share the dirt equally among the targets.
-    for (int k = 0; k < n; ++k) core.moveDirt(x, y, targets[k][0], targets[k][1], 1.0 / double(n - k));
+    DirtStore& dirt = CoreStores(core).dirtStore;
+    for (int k = 0; k < n; ++k) dirt.move(x, y, targets[k][0], targets[k][1], 1.0 / double(n - k));
   }
   if (!(h > 0.0f)) return;
   const float share = h / float(n);
@@ -160,9 +161,9 @@ void DisplacementPass::dropFromCell(WaterCore& core, int x, int y) {
   drop.x = x + 0.5;
   drop.y = y + 0.5;
   drop.water = a;
-  core.takeDirt(x, y, 1.0, drop.dirt);
-  if (DirtChunk* dirt = stores.dirtChunks[size_t(core.chunkIndexOfCell(x, y))]) {
-    float& deposit = dirt->deposit[WaterCore::dirtCellIndex(x, y)];
+  CoreStores(core).dirtStore.take(x, y, 1.0, drop.dirt);
+  if (DirtChunk* dirt = stores.dirtStore.chunks[size_t(core.chunkIndexOfCell(x, y))]) {
+    float& deposit = dirt->deposit[tn::DirtStore::cellIndex(x, y)];
     drop.dirt[DirtMud] += deposit;
     deposit = 0.0f;
   }

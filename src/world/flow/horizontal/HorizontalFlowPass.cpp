@@ -255,7 +255,7 @@ void HorizontalFlowPass::addDirtFlowSums(WaterCore& core, int y, int x0, int x1)
   const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunksPerRow);
   const int r = y % ChunkSize;
   for (int b = x0; b < x1; b += ChunkSize) {
-    DirtChunk* dirt = s.dirtChunks[chunkRow + size_t(b / ChunkSize)];
+    DirtChunk* dirt = s.dirtStore.chunks[chunkRow + size_t(b / ChunkSize)];
     if (!dirt) continue;
     const int k = std::min(b + ChunkSize, x1) - b;
     dirt->flowSeen = 1;

@@ -161,7 +161,7 @@ void GrowAlgae(const WaterCore& ca, DirtChunk& chunk, int x0, int y0, double pot
 // One chunk's biology: deposits sinking, decay and algae, its bookings written down.
 void ChunkBiology(const WaterCore& ca, const BiologyFactors& f, BiologyBooks& books) {
   auto& stores = CoreStores(ca);
-  DirtChunk& chunk = *stores.dirtChunks[size_t(books.key)];
+  DirtChunk& chunk = *stores.dirtStore.chunks[size_t(books.key)];
   const int x0 = (books.key % stores.chunksPerRow) * kChunk;
   const int y0 = (books.key / stores.chunksPerRow) * kChunk;
   books.clear();
@@ -185,7 +185,7 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
   BiologyFactors f;
   f.days = stores.currentTickInputs.timeStep * 10.0 / DayUnits;
   f.soilIndex = &around.soilIndex;
-  if (!stores.dirtChunkList.empty()) {
+  if (!stores.dirtStore.list.empty()) {
     f.air = core.season().airTemperature();
     f.dryDecay = float(std::exp(-3.0 * OrganicDecayRate(f.air) * f.days));
     f.depositsSink = core.season().seasonalAirTemperature() >= 0.0;
@@ -200,7 +200,7 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
     BiologySums sums;
     bool anyFreed = false;
     scheduler.inChunkBatches(
-        stores.dirtChunkList, books_, [&](BiologyBooks& books, int) { ChunkBiology(core, f, books); },
+        stores.dirtStore.list, books_, [&](BiologyBooks& books, int) { ChunkBiology(core, f, books); },
         [&](const BiologyBooks& books) {
           sums.add(books, around.toEarth);
           if (books.demanded) {
@@ -210,25 +210,25 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
             total.algae += books.demand.algae;
           }
           if (books.emptied) {
-            core.freeDirtChunk(books.key);
+            CoreStores(core).dirtStore.free(books.key);
             anyFreed = true;
           }
         });
 
-    stores.dirtAccounts.decayed[DirtOrganic] += sums.decayed;
-    stores.dirtAccounts.formed[DirtNutrient] += sums.decayed;
-    stores.dirtAccounts.decayed[DirtAlgae] += sums.algaeDied;
-    stores.dirtAccounts.formed[DirtOrganic] += sums.algaeDied;
-    stores.dirtAccounts.algae[DirtNutrient] += sums.used;
-    stores.dirtAccounts.formed[DirtAlgae] += sums.used;
-    stores.dirtAccounts.toEarth[DirtMud] += sums.toEarth;
-    for (int k : {DirtOrganic, DirtNutrient, DirtAlgae}) stores.dirtAccounts.rounding[k] += sums.rounding[k];
+    stores.dirtStore.accounts.decayed[DirtOrganic] += sums.decayed;
+    stores.dirtStore.accounts.formed[DirtNutrient] += sums.decayed;
+    stores.dirtStore.accounts.decayed[DirtAlgae] += sums.algaeDied;
+    stores.dirtStore.accounts.formed[DirtOrganic] += sums.algaeDied;
+    stores.dirtStore.accounts.algae[DirtNutrient] += sums.used;
+    stores.dirtStore.accounts.formed[DirtAlgae] += sums.used;
+    stores.dirtStore.accounts.toEarth[DirtMud] += sums.toEarth;
+    for (int k : {DirtOrganic, DirtNutrient, DirtAlgae}) stores.dirtStore.accounts.rounding[k] += sums.rounding[k];
 
-    if (anyFreed) core.forgetFreedDirtChunks();
+    if (anyFreed) CoreStores(core).dirtStore.forgetFreed();
     if (around.regrowPlankton) {
       PlanktonGrowth growth(core, PlanktonRegrowthRate(stores.currentTickInputs.timeStep, core.season().vegetationActivity()));
       around.regrowPlankton(growth);
-      if (growth.asked()) stores.dirtAccounts.plankton[DirtNutrient] += growth.eaten();
+      if (growth.asked()) stores.dirtStore.accounts.plankton[DirtNutrient] += growth.eaten();
     }
   }
   breathe(core, f.days, around.fish);

@@ -8,6 +8,7 @@
 #include "world/core/WaterCoreStores.h"
 #include "world/dirt/DirtCell.h"
 #include "world/flow/FlowLanes.h"
+#include "world/quality/WaterBiology.h"
 
 using namespace tn;
 
@@ -49,9 +50,9 @@ void SpreadPair(WaterCore& ca, float& nutrientA, float massA, int x, int y, Dirt
   if (massB < WaterCore::WetThreshold) return;
   if (chunkB == nullptr) {
     if (!(nutrientA > 0.0f)) return;
-    chunkB = &ca.dirtChunkAt(x, y);
+    chunkB = &CoreStores(ca).dirtStore.chunkAt(x, y);
   }
-  float& nutrientB = chunkB->amount[DirtNutrient][WaterCore::dirtCellIndex(x, y)];
+  float& nutrientB = chunkB->amount[DirtNutrient][tn::DirtStore::cellIndex(x, y)];
   if (!(nutrientA > 0.0f) && !(nutrientB > 0.0f)) return;
   const double flow = (double(nutrientA) / massA - double(nutrientB) / massB) * rate * std::min(massA, massB) * 0.25;
   if (flow > 0.0) {
@@ -70,7 +71,7 @@ void SpreadInChunk(WaterCore& ca, int32_t key, DirtChunk& chunk, double rate, Ro
   // sorted out sixteen at a time (one at a time in a chunk that reaches over the grid's right edge).
   // Within the chunk a neighbour's record is the chunk's own.
   const bool wholeRows = x0 + kSide <= stores.width;
-  auto recordOf = [&ca](int x, int y) { return ca.cellInGrid(x, y) ? ca.dirtChunkOf(x, y) : nullptr; };
+  auto recordOf = [&ca](int x, int y) { return ca.cellInGrid(x, y) ? ca.dirt().chunkOf(x, y) : nullptr; };
   for (int r = 0; r < kSide && y0 + r < stores.height; ++r) {
     const int y = y0 + r;
     int cells = 0;
@@ -86,9 +87,9 @@ void SpreadInChunk(WaterCore& ca, int32_t key, DirtChunk& chunk, double rate, Ro
       float& nutrient = chunk.amount[DirtNutrient][kSide * r + c];
       SpreadPair(ca, nutrient, mass, x + 1, y, c + 1 < kSide ? &chunk : recordOf(x + 1, y), rate, rounding);
       SpreadPair(ca, nutrient, mass, x, y + 1, r + 1 < kSide ? &chunk : recordOf(x, y + 1), rate, rounding);
-      if (c == 0 && x > 0 && ca.dirtChunkOf(x - 1, y) == nullptr)
+      if (c == 0 && x > 0 && ca.dirt().chunkOf(x - 1, y) == nullptr)
         SpreadPair(ca, nutrient, mass, x - 1, y, nullptr, rate, rounding);
-      if (r == 0 && y > 0 && ca.dirtChunkOf(x, y - 1) == nullptr)
+      if (r == 0 && y > 0 && ca.dirt().chunkOf(x, y - 1) == nullptr)
         SpreadPair(ca, nutrient, mass, x, y - 1, nullptr, rate, rounding);
     }
   }
@@ -99,8 +100,8 @@ void SpreadInChunk(WaterCore& ca, int32_t key, DirtChunk& chunk, double rate, Ro
 bool SpreadMayMakeRecords(const WaterCore& ca, size_t listed) {
   auto& stores = CoreStores(ca);
   for (size_t n = 0; n < listed; ++n) {
-    const int32_t key = stores.dirtChunkList[n];
-    if (stores.dirtChunks[size_t(key)] == nullptr) continue;
+    const int32_t key = stores.dirtStore.list[n];
+    if (stores.dirtStore.chunks[size_t(key)] == nullptr) continue;
     const int cx = key % stores.chunksPerRow, cy = key / stores.chunksPerRow;
     const int x0 = cx * kSide, y0 = cy * kSide;
     const struct {
@@ -109,7 +110,7 @@ bool SpreadMayMakeRecords(const WaterCore& ca, size_t listed) {
     for (const auto& side : sides) {
       const int nx = cx + side.dx, ny = cy + side.dy;
       if (nx < 0 || ny < 0 || nx >= stores.chunksPerRow || ny >= stores.chunkRows) continue;
-      if (stores.dirtChunks[size_t(ny * stores.chunksPerRow + nx)] != nullptr) continue;
+      if (stores.dirtStore.chunks[size_t(ny * stores.chunksPerRow + nx)] != nullptr) continue;
       for (int t = 0; t < kSide; ++t) {
         // The cell of the chunk on this side and the one across the edge.
         const int x = side.dx == 0 ? x0 + t : (side.dx < 0 ? x0 : x0 + kSide - 1);
@@ -127,21 +128,21 @@ namespace tn {
 
 double BiologyPass::spreadNutrient(WaterCore& core, TickScheduler& scheduler, double rate) {
   auto& stores = CoreStores(core);
-  if (!(rate > 0.0)) return stores.dirtAccounts.rounding[DirtNutrient];
+  if (!(rate > 0.0)) return stores.dirtStore.accounts.rounding[DirtNutrient];
   double rounding = 0.0;
   // Chunks that the spread creates join the list but are not visited in this pass.
-  const size_t listed = stores.dirtChunkList.size();
+  const size_t listed = stores.dirtStore.list.size();
   if (!scheduler.parallelTick() || SpreadMayMakeRecords(core, listed)) {
     RoundingSum sum{rounding};
     for (size_t n = 0; n < listed; ++n) {
-      const int32_t key = stores.dirtChunkList[n];
-      if (DirtChunk* chunk = stores.dirtChunks[size_t(key)]) SpreadInChunk(core, key, *chunk, rate, sum);
+      const int32_t key = stores.dirtStore.list[n];
+      if (DirtChunk* chunk = stores.dirtStore.chunks[size_t(key)]) SpreadInChunk(core, key, *chunk, rate, sum);
     }
   } else {
     spreadOnThreads(core, scheduler, listed, rate, rounding);
   }
-  stores.dirtAccounts.rounding[DirtNutrient] += rounding;
-  return stores.dirtAccounts.rounding[DirtNutrient];
+  stores.dirtStore.accounts.rounding[DirtNutrient] += rounding;
+  return stores.dirtStore.accounts.rounding[DirtNutrient];
 }
 
 // With no record to make, a chunk's spread reads and writes its own cells, the first column of the chunk
@@ -155,10 +156,10 @@ void BiologyPass::spreadOnThreads(WaterCore& core, TickScheduler& scheduler, siz
   auto& stores = CoreStores(core);
   const int chunksPerRow = stores.chunksPerRow;
   const int chunkRows = stores.chunkRows;
-  if (spreadPlace_.size() != stores.dirtChunks.size()) spreadPlace_.assign(stores.dirtChunks.size(), -1);
+  if (spreadPlace_.size() != stores.dirtStore.chunks.size()) spreadPlace_.assign(stores.dirtStore.chunks.size(), -1);
   if (spreadDone_.size() < listed) spreadDone_ = std::vector<std::atomic<uint8_t>>(listed);
   for (size_t n = 0; n < listed; ++n) {
-    spreadPlace_[size_t(stores.dirtChunkList[n])] = int32_t(n);
+    spreadPlace_[size_t(stores.dirtStore.list[n])] = int32_t(n);
     spreadDone_[n].store(0, std::memory_order_relaxed);
   }
   auto awaitSpread = [&](int cx, int cy, int32_t place) {
@@ -168,11 +169,11 @@ void BiologyPass::spreadOnThreads(WaterCore& core, TickScheduler& scheduler, siz
     SpinUntil([&] { return spreadDone_[size_t(before)].load(std::memory_order_acquire) != 0; });
   };
   scheduler.inChunkBatches(
-      stores.dirtChunkList, spreadBooks_,
+      stores.dirtStore.list, spreadBooks_,
       [&](NutrientSpreadBooks& books, int) {
         books.rounding.clear();
         const int32_t place = spreadPlace_[size_t(books.key)];
-        if (DirtChunk* chunk = stores.dirtChunks[size_t(books.key)]) {
+        if (DirtChunk* chunk = stores.dirtStore.chunks[size_t(books.key)]) {
           const int cx = books.key % chunksPerRow, cy = books.key / chunksPerRow;
           static constexpr int kAround[6][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, -1}, {-1, 1}};
           for (const auto& d : kAround) awaitSpread(cx + d[0], cy + d[1], place);
@@ -184,7 +185,7 @@ void BiologyPass::spreadOnThreads(WaterCore& core, TickScheduler& scheduler, siz
       [&](const NutrientSpreadBooks& books) {
         for (const double amount : books.rounding) rounding += amount;
       });
-  for (size_t n = 0; n < listed; ++n) spreadPlace_[size_t(stores.dirtChunkList[n])] = -1;
+  for (size_t n = 0; n < listed; ++n) spreadPlace_[size_t(stores.dirtStore.list[n])] = -1;
 }
 
 }  // namespace tn

@@ -63,7 +63,7 @@ double TemperaturePass::run(WaterCore& core, TickScheduler& scheduler) {
         for (int y = std::max(0, 8 * ty); y < 8 * ty + 72 && y < stores.height; ++y) {
           if (stores.cellKind[y][x] != 0) break;
           if (stores.cellMassNext[y][x] < WaterCore::WetThreshold) continue;
-          float& t = core.temperatureChunkAt(x, y).temperature[WaterCore::dirtCellIndex(x, y)];
+          float& t = core.temperatureChunkAt(x, y).temperature[tn::DirtStore::cellIndex(x, y)];
           if (IsSetTemperature(t)) t = std::min(t + warming, kMaxWaterTemperature);
           break;
         }

@@ -25,8 +25,8 @@ class CellInfo : public CommandsWorld {
     std::snprintf(line, sizeof line, "Wetter: %.1f °C Lufttemperatur\n", ca->core.season().airTemperature());
     return line;
   }
-  DirtChunk& dirt(int x, int y) { return ca->core.dirtChunkAt(x, y); }
-  float& dirtAmount(int x, int y, int layer) { return dirt(x, y).amount[layer][WaterCore::dirtCellIndex(x, y)]; }
+  DirtChunk& dirt(int x, int y) { return CoreOf(ca->core).dirtStore.chunkAt(x, y); }
+  float& dirtAmount(int x, int y, int layer) { return dirt(x, y).amount[layer][tn::DirtStore::cellIndex(x, y)]; }
 };
 
 TEST_F(CellInfo, CellsOutsideTheGridHaveNoText) {
@@ -70,7 +70,7 @@ TEST_F(CellInfo, DirtLinesDependOnTheWaterOfTheCell) {
   dirtAmount(5, 6, DirtOrganic) = 0.02f;
   dirtAmount(5, 6, DirtNutrient) = 0.005f;
   dirtAmount(5, 6, DirtAlgae) = 0.001f;
-  dirt(5, 6).deposit[WaterCore::dirtCellIndex(5, 6)] = 0.25f;
+  dirt(5, 6).deposit[tn::DirtStore::cellIndex(5, 6)] = 0.25f;
   EXPECT_EQ(info(5, 6),
             "Zelle: Wasser 0.0000, Chunk trocken\n"
             "Schmutz: Ablagerung, Schlamm 0.0100, organisch 0.0200\n"

@@ -67,7 +67,7 @@ TEST(SoilRebuild, BuriedSoilHasNoContactsAndLostSoilGoesBack) {
   EXPECT_EQ(w.ca->soil.soilTileAt(2, 1), -1);
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).soilMoisture[size_t(w.Tile(2, 1))], 0.0);
   EXPECT_EQ(w.ca->core.reservoirTotal(), reservoir + 1.5);
-  EXPECT_EQ(CoreOf(w.ca->core).dirtAccounts.removed[DirtNutrient], 0.25);
+  EXPECT_EQ(CoreOf(w.ca->core).dirtStore.accounts.removed[DirtNutrient], 0.25);
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).soilTiles.size(), 8u);
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).soilMoistureDelta.size(), 8u);
 }
@@ -86,7 +86,7 @@ TEST(SoilRoots, DrawFromTheWettestTileBelowWithItsNutrient) {
   EXPECT_EQ(w.ca->drawSoilWater(2, 2, 0.2, &nutrient), 0.2);
   EXPECT_DOUBLE_EQ(tn::test::SoilOf(soil).soilMoisture[size_t(w.Tile(1, 3))], 0.3);
   EXPECT_DOUBLE_EQ(nutrient, 0.04);
-  EXPECT_DOUBLE_EQ(CoreOf(w.ca->core).dirtAccounts.plants[DirtNutrient], 0.04);
+  EXPECT_DOUBLE_EQ(CoreOf(w.ca->core).dirtStore.accounts.plants[DirtNutrient], 0.04);
   // Now the tile to the right is the wettest; it gives all it has when asked for more.
   EXPECT_EQ(w.ca->drawSoilWater(2, 2, 1.0, nullptr), 0.5);
   EXPECT_EQ(tn::test::SoilOf(soil).soilMoisture[size_t(w.Tile(3, 3))], 0.0);

@@ -16,7 +16,7 @@ TEST(Allocate, DefaultMapGivesTheFullGrid) {
   EXPECT_EQ(ca.core.chunkGridHeight(), 75);
   EXPECT_EQ(CoreOf(ca.core).chunkState.size(), 256u * 75u);
   EXPECT_EQ(CoreOf(ca.core).chunkEdgeFlux.size(), 4u * 256u * 75u);
-  EXPECT_EQ(CoreOf(ca.core).dirtChunks.size(), 256u * 75u);
+  EXPECT_EQ(CoreOf(ca.core).dirtStore.chunks.size(), 256u * 75u);
   EXPECT_EQ(CoreOf(ca.core).cellMass.size(), 4096u * 1200u);
   EXPECT_EQ(CoreOf(ca.core).cellHead.size(), 4096u * 1200u);
   EXPECT_EQ(CoreOf(ca.core).cellConductance.size(), 4096u * 1200u);

@@ -41,8 +41,8 @@ TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
       const int x = int(unit(random) * 40), y = int(unit(random) * 32);
       w.core.addDirtFromSource(x, y, int(unit(random) * 4), 0.5 * unit(random), DirtFromConsole);
     }
-    for (int32_t key : CoreOf(w.core).dirtChunkList) {
-      DirtChunk& c = *CoreOf(w.core).dirtChunks[size_t(key)];
+    for (int32_t key : CoreOf(w.core).dirtStore.list) {
+      DirtChunk& c = *CoreOf(w.core).dirtStore.chunks[size_t(key)];
       const bool fast = pass % 7 == 0;  // now and then water that stirs up deposits
       for (int r = 0; r < 16; ++r) {
         for (int e = 0; e < 17; ++e) c.flowRight[r][e] = (unit(random) - 0.5f) * (fast ? 1.0f : 0.1f);
@@ -57,7 +57,7 @@ TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
     w.core.dirtTransportTick();
     ASSERT_EQ(CoreOf(w.core).dirtTickCounter, 0);
     if (pass % 5 == 0)
-      for (int y = 0; y < w.core.gridHeight(); ++y) w.core.flushDirtAtBorder(0, y);
+      for (int y = 0; y < w.core.gridHeight(); ++y) CoreOf(w.core).dirtStore.flush(0, y);
     ASSERT_TRUE(DirtAllNonNegative(w)) << "after pass " << pass;
     ASSERT_LT(world.worstUnexplained(), 1e-9) << "after pass " << pass;
   }

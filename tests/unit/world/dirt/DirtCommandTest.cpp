@@ -74,8 +74,8 @@ TEST_F(DirtCommand, AddSpreadsOverWetCellsByTheirWater) {
   char expected[128];
   std::snprintf(expected, sizeof expected, "Added %.6f mud to 32 cells of tile 2:1", sum);
   EXPECT_EQ(reply, expected);
-  EXPECT_EQ(CoreOf(w.core).dirtAccounts.added[DirtMud], sum);
-  EXPECT_EQ(CoreOf(w.core).dirtSourceTotals[DirtFromConsole], sum);
+  EXPECT_EQ(CoreOf(w.core).dirtStore.accounts.added[DirtMud], sum);
+  EXPECT_EQ(CoreOf(w.core).dirtStore.sourceTotals[DirtFromConsole], sum);
   EXPECT_LT(world.worstUnexplained(), 1e-15);
 }
 
@@ -84,7 +84,7 @@ TEST_F(DirtCommand, AddOnDryOrSolidTiles) {
   EXPECT_EQ(world.amount(40, 40, DirtOrganic), 1.0f / 64);
   world.stone(3, 3);
   EXPECT_EQ(run("dirt add organic 3 3 1"), "dirt add: the tile has no open cell");
-  EXPECT_EQ(w.core.dirtChunkOf(24, 24), nullptr);
+  EXPECT_EQ(w.core.dirt().chunkOf(24, 24), nullptr);
 }
 
 TEST_F(DirtCommand, AddRefusals) {
@@ -93,17 +93,17 @@ TEST_F(DirtCommand, AddRefusals) {
         "dirt add mud 0 6 1", "dirt add mud 4294967297 1 1", "dirt add mud 1 536870912 1",
         "dirt add mud 1 1 nan", "dirt add mud 1 1 inf", "dirt add mud 1 1 -inf", "dirt add mud 1 1 1e300"})
     EXPECT_EQ(run(line), kAddUsage) << line;
-  EXPECT_TRUE(CoreOf(w.core).dirtChunkList.empty());
-  EXPECT_EQ(CoreOf(w.core).dirtAccounts.added[DirtMud], 0.0);
+  EXPECT_TRUE(CoreOf(w.core).dirtStore.list.empty());
+  EXPECT_EQ(CoreOf(w.core).dirtStore.accounts.added[DirtMud], 0.0);
   EXPECT_EQ(run("dirt add mud 7 5 2"), "Added 2.000000 mud to 64 cells of tile 7:5") << "the last full tile";
 }
 
 TEST_F(DirtCommand, ClearRemovesAndBooks) {
   run("dirt add nutrient 1 1 0.5");
   tn::test::SoilOf(w.soil).earthNutrient[3] = 0.25;
-  CoreOf(w.core).dirtAccounts.added[DirtNutrient] += 0.25;
+  CoreOf(w.core).dirtStore.accounts.added[DirtNutrient] += 0.25;
   EXPECT_EQ(run("dirt clear"), "All dirt removed");
-  EXPECT_TRUE(CoreOf(w.core).dirtChunkList.empty());
+  EXPECT_TRUE(CoreOf(w.core).dirtStore.list.empty());
   EXPECT_EQ(tn::test::SoilOf(w.soil).earthNutrient[3], 0.0);
   const std::string report = run("dirt");
   EXPECT_NE(report.find("nutrient 0.000000 in cells, 0.000000 in the air, 0.000000 in hoses, 0.000000 in the earth; "
@@ -119,7 +119,7 @@ TEST_F(DirtCommand, AreaReports) {
   w.core.addDirtFromSource(3, 4, DirtMud, 0.25, DirtFromConsole);
   w.core.addDirtFromSource(3, 4, DirtAlgae, 0.125, DirtFromConsole);
   w.core.addDirtFromSource(6, 6, DirtOrganic, 0.5, DirtFromConsole);  // dry: a deposit cell
-  w.core.dirtChunkAt(6, 6).deposit[WaterCore::dirtCellIndex(6, 6)] = 0.0625f;
+  CoreOf(w.core).dirtStore.chunkAt(6, 6).deposit[tn::DirtStore::cellIndex(6, 6)] = 0.0625f;
   tn::test::SoilOf(w.soil).earthNutrient[0] = 2.0;
   tn::test::SoilOf(w.soil).earthNutrient[1] = 4.0;
   CoreOf(w.core).oxygenMap[0] = 0.8;

@@ -13,17 +13,17 @@ namespace {
 double ValleyDeposit(const Simulation& ca) {
   double sum = 0;
   for (int x = 40; x < 80; ++x) {
-    const DirtChunk* chunk = ca.core.dirtChunkOf(x, 111);
-    if (chunk) sum += chunk->deposit[WaterCore::dirtCellIndex(x, 111)];
+    const DirtChunk* chunk = ca.core.dirt().chunkOf(x, 111);
+    if (chunk) sum += chunk->deposit[tn::DirtStore::cellIndex(x, 111)];
   }
   return sum;
 }
 
 double MudBeyond(const Simulation& ca, int column) {
   double sum = 0;
-  for (int32_t key : CoreOf(ca.core).dirtChunkList) {
+  for (int32_t key : CoreOf(ca.core).dirtStore.list) {
     if ((key % ca.core.chunkGridWidth()) * WaterCore::ChunkSize < column) continue;
-    for (float v : CoreOf(ca.core).dirtChunks[size_t(key)]->amount[DirtMud]) sum += v;
+    for (float v : CoreOf(ca.core).dirtStore.chunks[size_t(key)]->amount[DirtMud]) sum += v;
   }
   return sum;
 }
@@ -43,8 +43,8 @@ TEST(DirtFlowScenario, DamBreakCarriesSettlesStirsAndBalances) {
       ca->core.addDirtFromSource(x, y, DirtAlgae, 0.0005, DirtFromConsole);
     }
   for (int x = 40; x < 80; ++x) {
-    ca->core.dirtChunkAt(x, 111).deposit[WaterCore::dirtCellIndex(x, 111)] = 0.5f;
-    CoreOf(ca->core).dirtAccounts.added[DirtMud] += 0.5;
+    CoreOf(ca->core).dirtStore.chunkAt(x, 111).deposit[tn::DirtStore::cellIndex(x, 111)] = 0.5f;
+    CoreOf(ca->core).dirtStore.accounts.added[DirtMud] += 0.5;
   }
   const double startDeposit = ValleyDeposit(*ca);
   double lowestDeposit = startDeposit;

@@ -58,9 +58,9 @@ TEST_F(DirtSources, DroppingsScaleWithKindAndAge) {
   for (const auto& c : cases) {
     Animal a = animalAt(c.kind, 5.5, 18.2, c.age);
     a.variant = c.variant;
-    const double before = CoreOf(w.core).dirtSourceTotals[DirtFromDung];
+    const double before = CoreOf(w.core).dirtStore.sourceTotals[DirtFromDung];
     droppings(a, DayUnits);
-    EXPECT_NEAR(CoreOf(w.core).dirtSourceTotals[DirtFromDung] - before, c.perDay, 1e-6) << c.kind << " " << c.age;
+    EXPECT_NEAR(CoreOf(w.core).dirtStore.sourceTotals[DirtFromDung] - before, c.perDay, 1e-6) << c.kind << " " << c.age;
   }
   EXPECT_NEAR(world.amount(5, 18, DirtOrganic), 1.2 + 0.3 + 0.75 + 0.15, 1e-6);
 }
@@ -74,7 +74,7 @@ TEST_F(DirtSources, DroppingsNeedWater) {
   drinkingSnow.drinkX = 5;
   drinkingSnow.drinkY = 20;
   droppings(drinkingSnow, DayUnits);
-  EXPECT_TRUE(CoreOf(w.core).dirtChunkList.empty());
+  EXPECT_TRUE(CoreOf(w.core).dirtStore.list.empty());
   Animal drinking = drinkingSnow;
   drinking.drinkSnow = 0;
   droppings(drinking, DayUnits);
@@ -91,15 +91,15 @@ TEST_F(DirtSources, Carcasses) {
   carcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), AnimalCounter::Emigrated);  // no carcass
   carcass(animalAt(AnimalFox, 4.5, 20.5, 1e9), AnimalCounter::Eaten);
   EXPECT_EQ(world.amount(4, 20, DirtOrganic), 0.0f);
-  EXPECT_NEAR(CoreOf(w.core).dirtSourceTotals[DirtFromCarcasses], 0.8, 1e-7);
+  EXPECT_NEAR(CoreOf(w.core).dirtStore.sourceTotals[DirtFromCarcasses], 0.8, 1e-7);
 }
 
 TEST_F(DirtSources, RootUptakeBooksBothLayersReturnsNutrient) {
   w.core.addDirtFromSource(9, 20, DirtOrganic, 0.4, DirtFromConsole);
   w.core.addDirtFromSource(9, 20, DirtNutrient, 0.1, DirtFromConsole);
   EXPECT_EQ(w.core.plantUptake(9, 20, 1.0), double(0.1f));
-  EXPECT_EQ(CoreOf(w.core).dirtAccounts.plants[DirtOrganic], double(0.4f));
-  EXPECT_EQ(CoreOf(w.core).dirtAccounts.plants[DirtNutrient], double(0.1f));
+  EXPECT_EQ(CoreOf(w.core).dirtStore.accounts.plants[DirtOrganic], double(0.4f));
+  EXPECT_EQ(CoreOf(w.core).dirtStore.accounts.plants[DirtNutrient], double(0.1f));
   EXPECT_EQ(world.amount(9, 20, DirtOrganic), 0.0f);
   EXPECT_EQ(w.core.plantUptake(9, 21, 1.0), 0.0);
   EXPECT_LT(world.worstUnexplained(), 1e-15);
@@ -108,15 +108,15 @@ TEST_F(DirtSources, RootUptakeBooksBothLayersReturnsNutrient) {
 TEST_F(DirtSources, RainOnWaterOverSoilSplashesMud) {
   const int tile = 3 * 8 + 2;
   w.rainErosion(18, 23, 0.5, false, 1.0);
-  EXPECT_TRUE(CoreOf(w.core).dirtChunkList.empty()) << "no soil index: not soil";
+  EXPECT_TRUE(CoreOf(w.core).dirtStore.list.empty()) << "no soil index: not soil";
   tn::test::SoilOf(w.soil).soilIndex[size_t(tile)] = 0;
   w.rainErosion(18, 23, 0.5, false, 1.0);
   EXPECT_NEAR(world.amount(18, 23, DirtMud), 0.02 * 0.5 * 0.2, 1e-9);
-  EXPECT_NEAR(CoreOf(w.core).dirtSourceTotals[DirtFromSplash], 0.002, 1e-9);
+  EXPECT_NEAR(CoreOf(w.core).dirtStore.sourceTotals[DirtFromSplash], 0.002, 1e-9);
   AnimalsOf(w.animals).meadowGrazing[tile] = 0.0;  // grazed bare
   w.rainErosion(19, 23, 0.5, true, 2.0);
   EXPECT_NEAR(world.amount(19, 23, DirtMud), 0.02 * 0.5 * 1.0 * 2.0, 1e-9);
-  EXPECT_NEAR(CoreOf(w.core).dirtSourceTotals[DirtFromErosion], 0.02, 1e-9);
+  EXPECT_NEAR(CoreOf(w.core).dirtStore.sourceTotals[DirtFromErosion], 0.02, 1e-9);
 
   w.rainErosion(18, 22, 0.5, false, 1.0);  // water below: not ground
   tn::test::SnowOf(w.snowIce).piles[23 * w.core.gridWidth() + 20] = 0.1;
@@ -137,7 +137,7 @@ TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
   wood.decay = 0.5;
   tn::test::PlantsOf(w.plants).plants.push_back(wood);
   w.plantLitter();
-  EXPECT_TRUE(CoreOf(w.core).dirtChunkList.empty()) << "only on a tenth tick";
+  EXPECT_TRUE(CoreOf(w.core).dirtStore.list.empty()) << "only on a tenth tick";
   CoreOf(w.core).tenthTick = 1;
   w.plantLitter();
   EXPECT_NEAR(world.amount(20, 23, DirtOrganic), 0.05 * 1.0 * 10 / DayUnits, 1e-12);

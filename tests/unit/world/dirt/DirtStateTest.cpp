@@ -25,23 +25,23 @@ void FillWorld(DirtTestWorld& world) {
   w.core.addDirtFromSource(10, 10, DirtMud, 0.3, DirtFromErosion);
   w.core.addDirtFromSource(40, 30, DirtAlgae, 0.01, DirtFromConsole);
   w.core.addDirtFromSource(3, 3, DirtNutrient, 0.2, DirtFromDung);
-  w.core.dirtChunkAt(10, 10).deposit[WaterCore::dirtCellIndex(10, 11)] = 0.5f;
-  CoreOf(w.core).dirtAccounts.added[DirtMud] += double(0.5f);
+  CoreOf(w.core).dirtStore.chunkAt(10, 10).deposit[tn::DirtStore::cellIndex(10, 11)] = 0.5f;
+  CoreOf(w.core).dirtStore.accounts.added[DirtMud] += double(0.5f);
   AddCarriers(w);
   tn::test::WeatherOf(w.weather).drops[0].dirt[DirtOrganic] = 0.125;
   tn::test::WeatherOf(w.weather).drops[2].dirt[DirtAlgae] = 0.25;
   CoreOf(w.core).hoseMap[{0, 4}][0].dirt[DirtMud] = 0.0625;
   CoreOf(w.core).hoseMap[{2, 1}][1].dirt[DirtNutrient] = 1.5;
-  CoreOf(w.core).dirtAccounts.added[DirtOrganic] += 0.125;
-  CoreOf(w.core).dirtAccounts.added[DirtAlgae] += 0.25;
-  CoreOf(w.core).dirtAccounts.added[DirtMud] += 0.0625;
-  CoreOf(w.core).dirtAccounts.added[DirtNutrient] += 1.5;
-  CoreOf(w.core).dirtAccounts.rounding[DirtMud] = -3e-9;
-  CoreOf(w.core).dirtAccounts.added[DirtMud] -= 3e-9;
+  CoreOf(w.core).dirtStore.accounts.added[DirtOrganic] += 0.125;
+  CoreOf(w.core).dirtStore.accounts.added[DirtAlgae] += 0.25;
+  CoreOf(w.core).dirtStore.accounts.added[DirtMud] += 0.0625;
+  CoreOf(w.core).dirtStore.accounts.added[DirtNutrient] += 1.5;
+  CoreOf(w.core).dirtStore.accounts.rounding[DirtMud] = -3e-9;
+  CoreOf(w.core).dirtStore.accounts.added[DirtMud] -= 3e-9;
   CoreOf(w.core).oxygenMap[7] = 0.5;
   CoreOf(w.core).oxygenMap[2] = 1.25;
   tn::test::SoilOf(w.soil).earthNutrient[11] = 0.75;
-  CoreOf(w.core).dirtAccounts.added[DirtNutrient] += 0.75;
+  CoreOf(w.core).dirtStore.accounts.added[DirtNutrient] += 0.75;
 }
 
 std::vector<uint8_t> SectionOf(DirtTestWorld& world) {
@@ -74,16 +74,17 @@ TEST_F(DirtStateRoundTrip, SaveAndLoadGiveTheSameWorld) {
 
   Simulation& a = saved.w();
   Simulation& b = loaded.w();
-  EXPECT_EQ(CoreOf(b.core).dirtChunkList, CoreOf(a.core).dirtChunkList);
-  for (int32_t key : CoreOf(a.core).dirtChunkList) {
-    EXPECT_EQ(std::memcmp(CoreOf(a.core).dirtChunks[size_t(key)]->amount,
-                          CoreOf(b.core).dirtChunks[size_t(key)]->amount, 4096),
+  EXPECT_EQ(CoreOf(b.core).dirtStore.list, CoreOf(a.core).dirtStore.list);
+  for (int32_t key : CoreOf(a.core).dirtStore.list) {
+    EXPECT_EQ(std::memcmp(CoreOf(a.core).dirtStore.chunks[size_t(key)]->amount,
+                          CoreOf(b.core).dirtStore.chunks[size_t(key)]->amount, 4096),
               0);
-    EXPECT_EQ(std::memcmp(CoreOf(a.core).dirtChunks[size_t(key)]->deposit,
-                          CoreOf(b.core).dirtChunks[size_t(key)]->deposit, 1024),
+    EXPECT_EQ(std::memcmp(CoreOf(a.core).dirtStore.chunks[size_t(key)]->deposit,
+                          CoreOf(b.core).dirtStore.chunks[size_t(key)]->deposit, 1024),
               0);
   }
-  EXPECT_EQ(std::memcmp(&CoreOf(a.core).dirtAccounts, &CoreOf(b.core).dirtAccounts, sizeof(DirtAccounts)), 0);
+  EXPECT_EQ(std::memcmp(&CoreOf(a.core).dirtStore.accounts, &CoreOf(b.core).dirtStore.accounts, sizeof(DirtAccounts)),
+            0);
   EXPECT_EQ(tn::test::WeatherOf(b.weather).drops[0].dirt[DirtOrganic], 0.125);
   EXPECT_EQ(tn::test::WeatherOf(b.weather).drops[2].dirt[DirtAlgae], 0.25);
   EXPECT_EQ((CoreOf(b.core).hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
@@ -109,7 +110,7 @@ TEST_F(DirtStateRoundTrip, RefusesSectionsThatDoNotFitTheWorld) {
   AddCarriers(smaller.w());
   BlobReader in2(blob);
   EXPECT_FALSE(smaller.w().loadDirtState(in2, 24));
-  EXPECT_TRUE(CoreOf(smaller.w().core).dirtChunkList.empty());
+  EXPECT_TRUE(CoreOf(smaller.w().core).dirtStore.list.empty());
 }
 
 TEST(DirtState, HandBuiltVersion18Section) {
@@ -130,6 +131,6 @@ TEST(DirtState, HandBuiltVersion18Section) {
   EXPECT_EQ(world.amount(16, 16, DirtMud), 0.5f);
   EXPECT_EQ(world.amount(16, 16, DirtOrganic), 0.25f);
   EXPECT_EQ(world.deposit(16, 16), 0.0f);
-  EXPECT_EQ(CoreOf(world.w().core).dirtAccounts.added[DirtOrganic], 0.25);
+  EXPECT_EQ(CoreOf(world.w().core).dirtStore.accounts.added[DirtOrganic], 0.25);
   EXPECT_LT(world.worstUnexplained(), 1e-15);
 }

@@ -26,8 +26,8 @@ inline double WorstDirtUnexplained(const Simulation& ca) {
 
 // True when no amount and no deposit of any chunk record is negative (or not a number).
 inline bool DirtAllNonNegative(const Simulation& ca) {
-  for (int32_t key : CoreOf(ca.core).dirtChunkList) {
-    const DirtChunk& c = *CoreOf(ca.core).dirtChunks[size_t(key)];
+  for (int32_t key : CoreOf(ca.core).dirtStore.list) {
+    const DirtChunk& c = *CoreOf(ca.core).dirtStore.chunks[size_t(key)];
     for (const auto& layer : c.amount)
       for (float v : layer)
         if (!(v >= 0)) return false;
@@ -57,12 +57,12 @@ struct DirtCells : World {
     CoreOf(core()).cellMassNext[y][x] = m;
   }
   float amount(int x, int y, int layer) {
-    const DirtChunk* chunk = core().dirtChunkOf(x, y);
-    return chunk ? chunk->amount[layer][WaterCore::dirtCellIndex(x, y)] : 0.0f;
+    const DirtChunk* chunk = core().dirt().chunkOf(x, y);
+    return chunk ? chunk->amount[layer][tn::DirtStore::cellIndex(x, y)] : 0.0f;
   }
   float deposit(int x, int y) {
-    const DirtChunk* chunk = core().dirtChunkOf(x, y);
-    return chunk ? chunk->deposit[WaterCore::dirtCellIndex(x, y)] : 0.0f;
+    const DirtChunk* chunk = core().dirt().chunkOf(x, y);
+    return chunk ? chunk->deposit[tn::DirtStore::cellIndex(x, y)] : 0.0f;
   }
   double worstUnexplained() const {
     const DirtTotals totals = DirtTotalsOf(*this);
@@ -74,8 +74,8 @@ struct DirtCells : World {
   void pass(int interval = 2) {
     DirtTransportPass& transport = CoreOf(core()).dirtTransport;
     transport.runList().clear();
-    for (int32_t key : CoreOf(core()).dirtChunkList) {
-      CoreOf(core()).dirtChunks[size_t(key)]->inRunList = 1;
+    for (int32_t key : CoreOf(core()).dirtStore.list) {
+      CoreOf(core()).dirtStore.chunks[size_t(key)]->inRunList = 1;
       transport.runList().push_back(key);
     }
     transport.run(core(), core().tickScheduler(), interval);

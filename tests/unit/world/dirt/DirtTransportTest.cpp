@@ -25,8 +25,8 @@ class DirtTransport : public ::testing::Test {
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) world.setMass(x, y, 1.0f);
   }
-  DirtChunk& chunkOf(int x, int y) { return core.dirtChunkAt(x, y); }
-  static int cell(int x, int y) { return WaterCore::dirtCellIndex(x, y); }
+  DirtChunk& chunkOf(int x, int y) { return CoreOf(core).dirtStore.chunkAt(x, y); }
+  static int cell(int x, int y) { return tn::DirtStore::cellIndex(x, y); }
 };
 
 TEST_F(DirtTransport, RunsEveryIntervalOnceDirtExists) {
@@ -82,7 +82,7 @@ TEST_F(DirtTransport, DirtIntoAnUnmarkedChunkGoesStraightIntoItsAmounts) {
   chunkOf(15, 2).inRunList = 1;
   CoreOf(core).dirtTransport.run(core, core.tickScheduler(), 2);
   EXPECT_NEAR(world.amount(16, 2, DirtMud), 0.05f, 1e-8);
-  EXPECT_EQ(CoreOf(core).dirtChunks[1]->inRunList, 0);
+  EXPECT_EQ(CoreOf(core).dirtStore.chunks[1]->inRunList, 0);
   EXPECT_LT(world.worstUnexplained(), 1e-12);
 }
 
@@ -125,7 +125,7 @@ TEST_F(DirtTransport, SettlingAtTheLongestIntervalTakesAtMostAllMud) {
 
 TEST_F(DirtTransport, DepositAboveAnOpenCellIsStirredUpWhole) {
   chunkOf(5, 5).deposit[cell(5, 5)] = 0.3f;
-  CoreOf(core).dirtAccounts.added[DirtMud] = double(0.3f);
+  CoreOf(core).dirtStore.accounts.added[DirtMud] = double(0.3f);
   world.pass();
   EXPECT_EQ(world.deposit(5, 5), 0.0f);
   EXPECT_NEAR(world.amount(5, 5, DirtMud) + world.amount(5, 6, DirtMud), 0.3f, 1e-7);
@@ -180,8 +180,8 @@ TEST_F(DirtTransport, EmptiedChunkIsFreedAndLeavesTheList) {
   core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
   chunkOf(15, 2).flowRight[2][16] = 1.0f;
   world.pass();
-  EXPECT_EQ(CoreOf(core).dirtChunks[0], nullptr);
-  EXPECT_EQ(CoreOf(core).dirtChunkList, (std::vector<int32_t>{1}));
+  EXPECT_EQ(CoreOf(core).dirtStore.chunks[0], nullptr);
+  EXPECT_EQ(CoreOf(core).dirtStore.list, (std::vector<int32_t>{1}));
 }
 
 TEST(DirtTransportEdge, CellsAtTheGridEdgeFollowTheirWater) {
@@ -191,7 +191,7 @@ TEST(DirtTransportEdge, CellsAtTheGridEdgeFollowTheirWater) {
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 24; ++x) world.setMass(x, y, 1.0f);
   core.addDirtFromSource(20, 20, DirtOrganic, 0.4, DirtFromConsole);
-  DirtChunk& c = core.dirtChunkAt(20, 20);
+  DirtChunk& c = CoreOf(core).dirtStore.chunkAt(20, 20);
   c.flowRight[4][5] = 0.5f;  // right face of (20, 20)
   c.flowDown[4][4] = 0.25f;
   c.flowRight[4][16] = 1.0f;  // beside the grid's edge
@@ -200,7 +200,7 @@ TEST(DirtTransportEdge, CellsAtTheGridEdgeFollowTheirWater) {
   EXPECT_FLOAT_EQ(world.amount(20, 21, DirtOrganic), 0.1f);
   EXPECT_FLOAT_EQ(world.amount(20, 20, DirtOrganic), 0.1f);
   core.addDirtFromSource(23, 5, DirtMud, 0.3, DirtFromConsole);
-  core.dirtChunkAt(23, 5).flowRight[5][8] = 1.0f;  // the grid's right edge: nothing leaves
+  CoreOf(core).dirtStore.chunkAt(23, 5).flowRight[5][8] = 1.0f;  // the grid's right edge: nothing leaves
   world.pass();
   EXPECT_FLOAT_EQ(world.amount(23, 5, DirtMud), 0.3f);
   EXPECT_LT(world.worstUnexplained(), 1e-12);

@@ -63,7 +63,7 @@ TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorld) {
 TEST(DirtTransportThreads, EveryThreadCountGivesTheSameWorldWhenTheRunListHoldsSeveralBatches) {
   ExpectTheSameWorldOnEveryThreadCount(WideMuddyDamBreak, 60, 20, [](DirtCoreWorld& single, int tick) {
     if (tick == 1) {
-      ASSERT_GT(CoreOf(single.core()).dirtChunkList.size(), 2 * tn::TickScheduler::ChunkBatch);
+      ASSERT_GT(CoreOf(single.core()).dirtStore.list.size(), 2 * tn::TickScheduler::ChunkBatch);
     }
   });
 }

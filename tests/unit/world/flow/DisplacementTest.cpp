@@ -160,8 +160,8 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
       CoreOf(core).cellKindSnapshot[y][x] = uint8_t(r % 3 == 0 || openRow ? 0 : r % 5 == 0 ? 2 : 1);
       CoreOf(core).cellMass[y][x] = masses[next() % 7];
       if (x >= 16) continue;  // the right chunk has no dirt record
-      DirtChunk& dirt = core.dirtChunkAt(x, y);
-      const int i = WaterCore::dirtCellIndex(x, y);
+      DirtChunk& dirt = CoreOf(core).dirtStore.chunkAt(x, y);
+      const int i = tn::DirtStore::cellIndex(x, y);
       const uint32_t d = next() % 9;
       if (d < DirtLayerCount) dirt.amount[d][i] = 0.25f;
       if (d == 4) dirt.deposit[i] = 0.5f;

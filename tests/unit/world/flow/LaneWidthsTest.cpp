@@ -60,7 +60,7 @@ void FillRandomRows(WaterCoreWorld& w, unsigned seed) {
     }
   }
   for (const auto& [column, row] : {std::pair{20, 5}, std::pair{40, 20}}) {
-    DirtChunk& dirt = core.dirtChunkAt(column, row);
+    DirtChunk& dirt = CoreOf(core).dirtStore.chunkAt(column, row);
     for (auto& line : dirt.flowUp)
       for (float& up : line) up = Pick(rng, {0.0f, -0.0f, u(rng)});
   }
@@ -96,7 +96,7 @@ CellsOutcome CellsPhaseOn(unsigned seed, bool wideLanes) {
   }
   out.maxFlux = Bits(CoreOf(core).chunkMaxFlux.data(), CoreOf(core).chunkMaxFlux.size());
   out.edgeFlux = Bits(CoreOf(core).chunkEdgeFlux.data(), CoreOf(core).chunkEdgeFlux.size());
-  for (const DirtChunk* dirt : CoreOf(core).dirtChunks) {
+  for (const DirtChunk* dirt : CoreOf(core).dirtStore.chunks) {
     if (dirt == nullptr) continue;
     const std::vector<uint32_t> up = Bits(&dirt->flowUp[0][0], 256);
     out.flowUp.insert(out.flowUp.end(), up.begin(), up.end());

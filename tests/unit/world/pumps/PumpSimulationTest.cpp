@@ -139,7 +139,7 @@ TEST(PumpsInTheWorld, RemovedPumpReturnsItsWaterAndBooksItsDirt) {
   EXPECT_TRUE(CoreOf(core).pumpList.empty());
   EXPECT_EQ(CoreOf(core).hoseMap.count({1, 4}), 0u);
   EXPECT_NEAR(core.reservoirTotal() - reservoir, inHoses, 1e-12);
-  EXPECT_NEAR(CoreOf(core).dirtAccounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
+  EXPECT_NEAR(CoreOf(core).dirtStore.accounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
   EXPECT_NEAR(w.totalWater(), water, 1e-9);
   EXPECT_LT(w.worstUnexplained(), 1e-12);
 }
@@ -226,7 +226,7 @@ TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
     for (int y = 32; y < 40; ++y) {
       const float m = CoreOf(core).cellMass[y][32];
       poured += m;
-      core.flushDirtAtBorder(32, y);
+      CoreOf(core).dirtStore.flush(32, y);
       core.addToReservoir(m);
       w.setWater(32, y, 0.0f);
     }

@@ -36,8 +36,8 @@ void ExpectBalancesClosed(const World& w) {
 }
 
 float Amount(const WaterCore& core, int x, int y, int layer) {
-  const DirtChunk* chunk = core.dirtChunkOf(x, y);
-  return chunk == nullptr ? 0.0f : chunk->amount[layer][WaterCore::dirtCellIndex(x, y)];
+  const DirtChunk* chunk = core.dirt().chunkOf(x, y);
+  return chunk == nullptr ? 0.0f : chunk->amount[layer][tn::DirtStore::cellIndex(x, y)];
 }
 
 // Soil under row 15 of tile column 0..1: rock in row 16 and a soil index for the tiles of row 2.
@@ -85,7 +85,7 @@ TEST(Biology, OrganicMatterHalvesInTwoDaysAtTwentyDegrees) {
     const double expected = temperature == 20.0f ? 0.1 : 0.05;
     EXPECT_NEAR(Amount(w.core(), 5, 5, DirtOrganic), expected, 1e-6) << temperature;
     EXPECT_NEAR(Amount(w.core(), 5, 5, DirtNutrient), 0.2 - expected, 1e-6);
-    EXPECT_GT(CoreOf(w.core()).dirtAccounts.decayed[DirtOrganic], 0.0);
+    EXPECT_GT(CoreOf(w.core()).dirtStore.accounts.decayed[DirtOrganic], 0.0);
     ExpectBalancesClosed(w);
   }
 }
@@ -113,7 +113,7 @@ TEST(Biology, AlgaeGrowAtNoonNotAtNightNorInTheCold) {
       for (int x = 0; x < 16; ++x) w.temperature(x, y, c.temperature);
     w.core().addDirtFromSource(5, 4, DirtNutrient, 0.01, DirtFromConsole);
     Pass(w);
-    EXPECT_EQ(CoreOf(w.core()).dirtAccounts.algae[DirtNutrient] > 0.0, c.grows) << c.hour << " " << c.temperature;
+    EXPECT_EQ(CoreOf(w.core()).dirtStore.accounts.algae[DirtNutrient] > 0.0, c.grows) << c.hour << " " << c.temperature;
     EXPECT_EQ(Amount(w.core(), 5, 4, DirtAlgae) > 0.0f, c.grows);
     ExpectBalancesClosed(w);
   }
@@ -132,7 +132,7 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
   EXPECT_EQ(Amount(w.core(), 3, 15, DirtAlgae), 0.0f);
   EXPECT_EQ(Amount(w.core(), 3, 15, DirtOrganic), 0.05f);
   EXPECT_EQ(Amount(w.core(), 3, 15, DirtNutrient), 0.0f);
-  EXPECT_DOUBLE_EQ(CoreOf(w.core()).dirtAccounts.decayed[DirtAlgae], double(0.05f));
+  EXPECT_DOUBLE_EQ(CoreOf(w.core()).dirtStore.accounts.decayed[DirtAlgae], double(0.05f));
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).earthNutrient[8], double(0.02f));
   // Organic matter on dry soil decays three times as fast as in water at the air temperature.
   const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.core().season().airTemperature() - 20) / 10) / 12);
@@ -158,13 +158,13 @@ TEST(Biology, SettledMudSinksIntoSoilOutsideTheColdSeason) {
     SoilBelowRow15(w);
     w.clock(year, 0);
     CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;
-    w.core().dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 0.5f;
-    CoreOf(w.core()).dirtAccounts.added[DirtMud] += 0.5;
+    CoreOf(w.core()).dirtStore.chunkAt(3, 15).deposit[15 * 16 + 3] = 0.5f;
+    CoreOf(w.core()).dirtStore.accounts.added[DirtMud] += 0.5;
     Pass(w, 12);  // one day
-    const float left = w.core().dirtChunkOf(3, 15)->deposit[15 * 16 + 3];
+    const float left = w.core().dirt().chunkOf(3, 15)->deposit[15 * 16 + 3];
     if (year < 0.5) {
       EXPECT_NEAR(left, 0.25f, 1e-6);
-      EXPECT_NEAR(CoreOf(w.core()).dirtAccounts.toEarth[DirtMud], 0.25, 1e-6);
+      EXPECT_NEAR(CoreOf(w.core()).dirtStore.accounts.toEarth[DirtMud], 0.25, 1e-6);
     } else {
       EXPECT_EQ(left, 0.5f);  // cold season
     }
@@ -177,12 +177,12 @@ TEST(Biology, TinyAmountsVanishAndTheEmptyChunkIsFreed) {
   SoilBelowRow15(w);
   w.clock(0.375, 0);
   CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;  // a deposit keeps 0.944 of itself per pass
-  w.core().dirtChunkAt(3, 15).deposit[15 * 16 + 3] = 1.05e-9f;
-  CoreOf(w.core()).dirtAccounts.added[DirtMud] += double(1.05e-9f);
-  ASSERT_EQ(CoreOf(w.core()).dirtChunkList.size(), 1u);
+  CoreOf(w.core()).dirtStore.chunkAt(3, 15).deposit[15 * 16 + 3] = 1.05e-9f;
+  CoreOf(w.core()).dirtStore.accounts.added[DirtMud] += double(1.05e-9f);
+  ASSERT_EQ(CoreOf(w.core()).dirtStore.list.size(), 1u);
   Pass(w);
-  EXPECT_EQ(CoreOf(w.core()).dirtChunks[0], nullptr);
-  EXPECT_TRUE(CoreOf(w.core()).dirtChunkList.empty());
+  EXPECT_EQ(CoreOf(w.core()).dirtStore.chunks[0], nullptr);
+  EXPECT_TRUE(CoreOf(w.core()).dirtStore.list.empty());
   ExpectBalancesClosed(w);
 }
 
@@ -192,7 +192,7 @@ TEST(Biology, NutrientSpreadsBetweenWetNeighboursAndIntoChunksWithoutRecord) {
   w.core().addDirtFromSource(15, 5, DirtNutrient, 0.01, DirtFromConsole);
   const double rate = 0.25;
   SpreadNutrient(w.core(), rate);
-  ASSERT_NE(CoreOf(w.core()).dirtChunks[1], nullptr);  // created by the exchange across the chunk edge
+  ASSERT_NE(CoreOf(w.core()).dirtStore.chunks[1], nullptr);  // created by the exchange across the chunk edge
   // Cell 14 comes first and draws from 15 (its right neighbour); then 15 gives to 16.
   const float toLeft = float(0.01f * rate * 0.25);
   EXPECT_EQ(Amount(w.core(), 14, 5, DirtNutrient), toLeft);
@@ -209,8 +209,8 @@ TEST(Biology, NutrientSpreadsLeftAndUpIntoChunksWithoutRecord) {
   w.water(15, 16, 1.0f);
   w.water(16, 15, 1.0f);
   w.core().addDirtFromSource(16, 16, DirtNutrient, 0.01, DirtFromConsole);
-  ASSERT_EQ(CoreOf(w.core()).dirtChunks[1], nullptr);
-  ASSERT_EQ(CoreOf(w.core()).dirtChunks[2], nullptr);
+  ASSERT_EQ(CoreOf(w.core()).dirtStore.chunks[1], nullptr);
+  ASSERT_EQ(CoreOf(w.core()).dirtStore.chunks[2], nullptr);
   const double rate = 0.25;
   SpreadNutrient(w.core(), rate);
   const float toLeft = float(0.01f * rate * 0.25);
@@ -248,7 +248,7 @@ TEST(Biology, PlanktonRegrowsFromNutrientAndNeverAboveOne) {
   EXPECT_NEAR(AnimalsOf(w.ca->animals).fishGrazing[0], 0.2 + 2 * v, 1e-12);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing[3], 0.2);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing[99], 0.2);
-  EXPECT_NEAR(CoreOf(w.core()).dirtAccounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
+  EXPECT_NEAR(CoreOf(w.core()).dirtStore.accounts.plankton[DirtNutrient], 0.004 * 2 * v * 192 * 0.5, 1e-6);
   Pass(w, 20);
   EXPECT_EQ(AnimalsOf(w.ca->animals).fishGrazing.count(0), 0u);  // back to 1: erased
   ExpectBalancesClosed(w);
@@ -274,8 +274,8 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
     }
   }
   for (int x = 0; x < 16; ++x) {
-    w.core().dirtChunkAt(x, 15).deposit[15 * 16 + x] = 0.1f * float(x + 1);
-    CoreOf(w.core()).dirtAccounts.added[DirtMud] += double(0.1f * float(x + 1));
+    CoreOf(w.core()).dirtStore.chunkAt(x, 15).deposit[15 * 16 + x] = 0.1f * float(x + 1);
+    CoreOf(w.core()).dirtStore.accounts.added[DirtMud] += double(0.1f * float(x + 1));
   }
   AnimalsOf(w.ca->animals).fishGrazing[0] = 0.1;
   AnimalsOf(w.ca->animals).fishGrazing[1] = 0.6;
@@ -284,10 +284,10 @@ TEST(Biology, DirtBalancesStayClosedThroughManyPasses) {
     if (pass == 60) w.waterRect(0, 6, 31, 8, 0.0f);  // the level drops: cells fall dry
     Pass(w);
   }
-  EXPECT_GT(CoreOf(w.core()).dirtAccounts.algae[DirtNutrient], 0.0);
-  EXPECT_GT(CoreOf(w.core()).dirtAccounts.decayed[DirtAlgae], 0.0);
-  EXPECT_GT(CoreOf(w.core()).dirtAccounts.toEarth[DirtMud], 0.0);
-  EXPECT_GT(CoreOf(w.core()).dirtAccounts.plankton[DirtNutrient], 0.0);
+  EXPECT_GT(CoreOf(w.core()).dirtStore.accounts.algae[DirtNutrient], 0.0);
+  EXPECT_GT(CoreOf(w.core()).dirtStore.accounts.decayed[DirtAlgae], 0.0);
+  EXPECT_GT(CoreOf(w.core()).dirtStore.accounts.toEarth[DirtMud], 0.0);
+  EXPECT_GT(CoreOf(w.core()).dirtStore.accounts.plankton[DirtNutrient], 0.0);
   ExpectBalancesClosed(w);
 }
 

@@ -44,7 +44,7 @@ std::unique_ptr<QualityCore> NutrientLake(const std::vector<int>& order) {
   }
   for (const int key : order) {
     const int x0 = (key % core.chunkGridWidth()) * 16, y0 = (key / core.chunkGridWidth()) * 16;
-    core.dirtChunkAt(x0, y0);
+    CoreOf(core).dirtStore.chunkAt(x0, y0);
     for (int i = 0; i < 256; i += 5 + key % 3) {
       const int x = x0 + i % 16, y = y0 + i / 16;
       if (CoreOf(core).cellKind[y][x] == 0)
@@ -59,26 +59,26 @@ std::unique_ptr<QualityCore> NutrientLake(const std::vector<int>& order) {
 void ExpectTheSameSpreadOnEveryThreadCount(const std::vector<int>& order, size_t recordsMade) {
   auto single = NutrientLake(order);
   CoreOf(single->core()).scheduler.setThreads(1);
-  const size_t records = CoreOf(single->core()).dirtChunkList.size();
+  const size_t records = CoreOf(single->core()).dirtStore.list.size();
   for (int pass = 0; pass < 5; ++pass) SpreadNutrient(single->core(), 0.25);
-  ASSERT_EQ(CoreOf(single->core()).dirtChunkList.size(), records + recordsMade);
+  ASSERT_EQ(CoreOf(single->core()).dirtStore.list.size(), records + recordsMade);
   for (const int threads : {3, 8}) {
     auto threaded = NutrientLake(order);
     CoreOf(threaded->core()).scheduler.setThreads(threads, 0, /*adaptWidth=*/false);
     for (int pass = 0; pass < 5; ++pass) SpreadNutrient(threaded->core(), 0.25);
     const WaterCore& a = single->core();
     const WaterCore& b = threaded->core();
-    ASSERT_EQ(CoreOf(b).dirtChunkList, CoreOf(a).dirtChunkList) << threads << " threads";
-    EXPECT_EQ(CoreOf(b).dirtAccounts.rounding[DirtNutrient], CoreOf(a).dirtAccounts.rounding[DirtNutrient])
+    ASSERT_EQ(CoreOf(b).dirtStore.list, CoreOf(a).dirtStore.list) << threads << " threads";
+    EXPECT_EQ(CoreOf(b).dirtStore.accounts.rounding[DirtNutrient], CoreOf(a).dirtStore.accounts.rounding[DirtNutrient])
         << threads << " threads";
-    for (const int32_t key : CoreOf(a).dirtChunkList) {
-      const float* one = CoreOf(a).dirtChunks[size_t(key)]->amount[DirtNutrient];
-      const float* many = CoreOf(b).dirtChunks[size_t(key)]->amount[DirtNutrient];
+    for (const int32_t key : CoreOf(a).dirtStore.list) {
+      const float* one = CoreOf(a).dirtStore.chunks[size_t(key)]->amount[DirtNutrient];
+      const float* many = CoreOf(b).dirtStore.chunks[size_t(key)]->amount[DirtNutrient];
       for (int i = 0; i < 256; ++i)
         ASSERT_EQ(many[i], one[i]) << "chunk " << key << ", cell " << i << ", " << threads << " threads";
     }
   }
-  EXPECT_NE(CoreOf(single->core()).dirtAccounts.rounding[DirtNutrient], 0.0);  // the moves did round
+  EXPECT_NE(CoreOf(single->core()).dirtStore.accounts.rounding[DirtNutrient], 0.0);  // the moves did round
 }
 
 TEST(NutrientSpreadThreads, ChunksSpreadOnThreadsAsOnOneThread) {

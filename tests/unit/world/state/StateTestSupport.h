@@ -117,12 +117,12 @@ inline uint64_t StateHash(const Simulation& ca) {
     h.add(sorted.size());
     for (const auto& [key, level] : sorted) h.add(key), h.add(level);
   }
-  h.add(CoreOf(ca.core).dirtAccounts);
-  for (size_t key = 0; key < CoreOf(ca.core).dirtChunks.size(); ++key) {
-    if (CoreOf(ca.core).dirtChunks[key] == nullptr) continue;
+  h.add(CoreOf(ca.core).dirtStore.accounts);
+  for (size_t key = 0; key < CoreOf(ca.core).dirtStore.chunks.size(); ++key) {
+    if (CoreOf(ca.core).dirtStore.chunks[key] == nullptr) continue;
     h.add(key);
-    for (const auto& layer : CoreOf(ca.core).dirtChunks[key]->amount) h.addAll(layer, 256);
-    h.addAll(CoreOf(ca.core).dirtChunks[key]->deposit, 256);
+    for (const auto& layer : CoreOf(ca.core).dirtStore.chunks[key]->amount) h.addAll(layer, 256);
+    h.addAll(CoreOf(ca.core).dirtStore.chunks[key]->deposit, 256);
   }
   std::vector<std::pair<int32_t, double>> oxygen(CoreOf(ca.core).oxygenMap.begin(), CoreOf(ca.core).oxygenMap.end());
   std::sort(oxygen.begin(), oxygen.end());
@@ -222,16 +222,16 @@ inline void BuildRichState(Simulation& ca) {
   tn::test::AnimalsOf(ca.animals).meadowGrazing[7] = 0.5;
   tn::test::AnimalsOf(ca.animals).mouseGrazing[14] = 0.75;
 
-  DirtChunk& muddy = ca.core.dirtChunkAt(20, 20);
+  DirtChunk& muddy = CoreOf(ca.core).dirtStore.chunkAt(20, 20);
   muddy.amount[DirtMud][4 * 16 + 3] = 0.02f;
   muddy.amount[DirtOrganic][4 * 16 + 5] = 0.01f;
   muddy.amount[DirtNutrient][4 * 16 + 6] = 0.005f;
   muddy.amount[DirtAlgae][4 * 16 + 7] = 0.001f;
   muddy.deposit[15 * 16] = 0.3f;
-  CoreOf(ca.core).dirtAccounts.added[DirtMud] = 0.5;
-  CoreOf(ca.core).dirtAccounts.out[DirtOrganic] = 0.25;
-  CoreOf(ca.core).dirtAccounts.formed[DirtAlgae] = 0.125;
-  CoreOf(ca.core).dirtAccounts.rounding[DirtNutrient] = 1e-9;
+  CoreOf(ca.core).dirtStore.accounts.added[DirtMud] = 0.5;
+  CoreOf(ca.core).dirtStore.accounts.out[DirtOrganic] = 0.25;
+  CoreOf(ca.core).dirtStore.accounts.formed[DirtAlgae] = 0.125;
+  CoreOf(ca.core).dirtStore.accounts.rounding[DirtNutrient] = 1e-9;
   tn::test::WeatherOf(ca.weather).drops[1].dirt[DirtMud] = 0.003;
   CoreOf(ca.core).hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
   CoreOf(ca.core).oxygenMap[3] = 0.85;

@@ -132,7 +132,7 @@ TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
   EXPECT_EQ(AnimalsOf(ca.animals).fishGrazing.at(2), 1.0);
   EXPECT_EQ(AnimalsOf(ca.animals).meadowGrazing.at(3), 0.0);
   EXPECT_EQ(AnimalsOf(ca.animals).mouseGrazing.at(4), 0.5);
-  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.added[DirtMud], 0.75);
+  EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.added[DirtMud], 0.75);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).drops[0].dirt[DirtMud], 0.002);
   EXPECT_TRUE(CoreOf(ca.core).temperatureChunks[4] == nullptr);
 }
@@ -144,7 +144,7 @@ TEST(StateVersion, Version24ReadsTheTemperatures) {
   ASSERT_TRUE(CoreOf(ca.core).temperatureChunks[4] != nullptr);
   EXPECT_EQ(CoreOf(ca.core).temperatureChunks[4]->temperature[255], 12.0f);
   EXPECT_EQ(CoreOf(ca.core).temperatureChunks[4]->depth[0], 255);
-  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.added[DirtMud], 0.75);
+  EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.added[DirtMud], 0.75);
 }
 
 TEST(StateVersion, EmptyBlobGivesTheStartStateWithoutALogLine) {

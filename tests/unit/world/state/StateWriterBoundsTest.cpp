@@ -29,8 +29,10 @@ FallingDrop& FirstDrop(Simulation& ca) { return WeatherOf(ca.weather).drops[0]; 
 const FallingDrop& FirstDrop(const Simulation& ca) { return WeatherOf(ca.weather).drops[0]; }
 Animal& TheHare(Simulation& ca) { return AnimalsOf(ca.animals).animals[0]; }
 const Animal& TheHare(const Simulation& ca) { return AnimalsOf(ca.animals).animals[0]; }
-float& MudCell(Simulation& ca, int layer) { return CoreOf(ca.core).dirtChunks[4]->amount[layer][4 * 16 + 3]; }
-float MudCell(const Simulation& ca, int layer) { return CoreOf(ca.core).dirtChunks[4]->amount[layer][4 * 16 + 3]; }
+float& MudCell(Simulation& ca, int layer) { return CoreOf(ca.core).dirtStore.chunks[4]->amount[layer][4 * 16 + 3]; }
+float MudCell(const Simulation& ca, int layer) {
+  return CoreOf(ca.core).dirtStore.chunks[4]->amount[layer][4 * 16 + 3];
+}
 Cloud& FirstCloud(Simulation& ca) { return CloudsOf(WeatherOf(ca.weather).cloudLayer).clouds[0]; }
 const Cloud& FirstCloud(const Simulation& ca) { return CloudsOf(WeatherOf(ca.weather).cloudLayer).clouds[0]; }
 
@@ -118,8 +120,8 @@ const OutOfBounds kOutOfBounds[] = {
      [](const Simulation& ca) { return double(MudCell(ca, DirtMud)); }, 0.0},
     {"cell nutrient -1", [](Simulation& ca) { MudCell(ca, DirtNutrient) = -1.0f; },
      [](const Simulation& ca) { return double(MudCell(ca, DirtNutrient)); }, 0.0},
-    {"settled mud 1e30", [](Simulation& ca) { CoreOf(ca.core).dirtChunks[4]->deposit[15 * 16] = 1e30f; },
-     [](const Simulation& ca) { return double(CoreOf(ca.core).dirtChunks[4]->deposit[15 * 16]); }, 0.0},
+    {"settled mud 1e30", [](Simulation& ca) { CoreOf(ca.core).dirtStore.chunks[4]->deposit[15 * 16] = 1e30f; },
+     [](const Simulation& ca) { return double(CoreOf(ca.core).dirtStore.chunks[4]->deposit[15 * 16]); }, 0.0},
     {"drop dirt -1", [](Simulation& ca) { WeatherOf(ca.weather).drops[1].dirt[DirtMud] = -1.0; },
      [](const Simulation& ca) { return WeatherOf(ca.weather).drops[1].dirt[DirtMud]; }, 0.0},
     {"earth nutrient not a number", [](Simulation& ca) { SoilOf(ca.soil).earthNutrient[9] = kNotANumber; },

@@ -85,16 +85,16 @@ TEST(Statistics, BaselineResetRestartsTheDirtBalanceAndKeepsTheSourceTotals) {
   StateWorld w;
   Simulation& ca = *w.ca;
   BuildRichState(ca);
-  CoreOf(ca.core).dirtSourceTotals[DirtFromErosion] = 3.0;
+  CoreOf(ca.core).dirtStore.sourceTotals[DirtFromErosion] = 3.0;
   CoreOf(ca.core).bookedRounding = 0.5;
   ca.resetWaterBaseline();
   const DirtTotals present = ca.dirtTotals();
-  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.added[DirtMud], present.inCells[DirtMud] + present.inAir[DirtMud]);
-  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.added[DirtNutrient],
+  EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.added[DirtMud], present.inCells[DirtMud] + present.inAir[DirtMud]);
+  EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.added[DirtNutrient],
             present.inCells[DirtNutrient] + present.inEarth[DirtNutrient]);
-  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.out[DirtOrganic], 0.0);
-  EXPECT_EQ(CoreOf(ca.core).dirtAccounts.formed[DirtAlgae], 0.0);
-  EXPECT_EQ(CoreOf(ca.core).dirtSourceTotals[DirtFromErosion], 3.0);
+  EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.out[DirtOrganic], 0.0);
+  EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.formed[DirtAlgae], 0.0);
+  EXPECT_EQ(CoreOf(ca.core).dirtStore.sourceTotals[DirtFromErosion], 3.0);
   EXPECT_EQ(CoreOf(ca.core).bookedRounding, 0.0);
 }
 
