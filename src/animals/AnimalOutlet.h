@@ -5,27 +5,27 @@
 #include "animals/Animal.h"
 #include "animals/AnimalDirt.h"
 #include "ecology/weather/WeatherState.h"
-#include "world/core/CellAccess.h"
+#include "world/core/SimCells.h"
 #include "world/core/WaterCore.h"
 #include "world/dirt/DirtRecords.h"
 
 namespace tn {
 
 // Built by the root once per animal tick from the core and the weather, as the weather's SkyHandle is
-// for the ice. Where the dirt falls and how much is AnimalDirt.h's rule on the tick's cells; breath goes
+// for the ice. Where the dirt falls and how much is AnimalDirt.h's rule on the core's cells; breath goes
 // into the vapour of its tile column, and what the air has no column for into the reservoir.
-template <CellAccess World>
 class AnimalOutlet {
  public:
-  AnimalOutlet(const World& cells, WaterCore& core, WeatherState& weather)
-      : cells_(&cells), core_(&core), weather_(&weather) {}
+  AnimalOutlet(WaterCore& core, WeatherState& weather) : core_(&core), weather_(&weather) {}
 
   void droppings(const Animal& animal, double dt) {
-    const AnimalDirt dirt = DroppingsDirt(*cells_, animal, dt);
+    const SimCells cells(*core_);
+    const AnimalDirt dirt = DroppingsDirt(cells, animal, dt);
     if (dirt.falls) core_->addDirtFromSource(dirt.column, dirt.row, DirtOrganic, dirt.organic, DirtFromDung);
   }
   void carcass(const Animal& animal, AnimalCounter cause) {
-    const AnimalDirt dirt = CarcassDirt(*cells_, animal, cause);
+    const SimCells cells(*core_);
+    const AnimalDirt dirt = CarcassDirt(cells, animal, cause);
     if (dirt.falls) core_->addDirtFromSource(dirt.column, dirt.row, DirtOrganic, dirt.organic, DirtFromCarcasses);
   }
   void addVapour(int tileColumn, double water) {
@@ -33,7 +33,6 @@ class AnimalOutlet {
   }
 
  private:
-  const World* cells_;
   WaterCore* core_;
   WeatherState* weather_;
 };

@@ -31,7 +31,7 @@ void Simulation::animalTick() {
   RegrowCrownInsects(plants, values);
   RegrowAllGrazing(animals, values.vegetation, values.dt);
   tn::SimCells cells(core);
-  tn::AnimalOutlet outlet(cells, core, weather);
+  tn::AnimalOutlet outlet(core, weather);
   tn::AnimalBehaviours kinds(cells, animalSurroundings(), outlet);
   kinds.life().tickAnimals(values);
   tn::AnimalArrival(cells, kinds.walkers(), tn::ArrivalChunks{core.chunkStates(), core.chunkGridWidth()}, kinds)
@@ -42,7 +42,7 @@ void Simulation::animalTick() {
 std::string Simulation::animalReport(bool list) {
   SimulationLockGuard guard(core.lock());
   tn::SimCells cells(core);
-  tn::AnimalOutlet outlet(cells, core, weather);
+  tn::AnimalOutlet outlet(core, weather);
   tn::AnimalBehaviours kinds(cells, animalSurroundings(), outlet);
   return tn::AnimalReport(cells, kinds.walkers(), kinds, list);
 }

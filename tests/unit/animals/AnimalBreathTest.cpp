@@ -6,7 +6,6 @@
 #include "animals/Animal.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalOutlet.h"
-#include "world/core/SimCells.h"
 #include "StateAccess.h"
 
 using tn::test::CloudsOf;
@@ -48,8 +47,7 @@ TEST(AnimalBreath, ABirdsAndAWalkersBreathTurnAFullVapourStoreIntoCloud) {
 TEST(AnimalBreath, BreathWithoutAColumnOfAirGoesToTheReservoir) {
   tn::test::SimWorld world(8, 8);
   Simulation& ca = *world.ca;
-  const tn::SimCells cells(ca.core);
-  tn::AnimalOutlet outlet(cells, ca.core, ca.weather);
+  tn::AnimalOutlet outlet(ca.core, ca.weather);
   const double before = ca.core.reservoirWater();
   outlet.addVapour(3, 0.125);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour[3], 0.125);

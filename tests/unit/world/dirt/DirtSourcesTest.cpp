@@ -5,7 +5,6 @@
 #include "DirtTestWorld.h"
 #include "animals/Animal.h"
 #include "animals/AnimalOutlet.h"
-#include "world/core/SimCells.h"
 #include "world/core/TimeUnits.h"
 
 using tn::test::AnimalsOf;
@@ -25,14 +24,8 @@ class DirtSources : public ::testing::Test {
     world.markAll();
   }
   // What the animals' outlet of a tick does with an animal's droppings and carcass.
-  void droppings(const Animal& a, double dt) {
-    const tn::SimCells cells(w.core);
-    tn::AnimalOutlet(cells, w.core, w.weather).droppings(a, dt);
-  }
-  void carcass(const Animal& a, AnimalCounter cause) {
-    const tn::SimCells cells(w.core);
-    tn::AnimalOutlet(cells, w.core, w.weather).carcass(a, cause);
-  }
+  void droppings(const Animal& a, double dt) { tn::AnimalOutlet(w.core, w.weather).droppings(a, dt); }
+  void carcass(const Animal& a, AnimalCounter cause) { tn::AnimalOutlet(w.core, w.weather).carcass(a, cause); }
   Animal animalAt(int kind, double x, double y, double age) {
     Animal a;
     a.kind = kind;
