@@ -24,7 +24,8 @@ struct WarmLake {
       for (int x = 0; x < 1024; ++x) {
         CoreOf(ca->core).cellMass[y][x] = 1.0f;
         CoreOf(ca->core).cellMassNext[y][x] = 1.0f;
-        ca->core.temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = 22.0f - float(y - 256) / 16.0f;
+        float& t = CoreOf(ca->core).temperatureStore.chunkAt(x, y).temperature[(y % 16) * 16 + x % 16];
+        t = 22.0f - float(y - 256) / 16.0f;
         ca->core.addDirtFromSource(x, y, DirtOrganic, 0.002, DirtFromConsole);
         ca->core.addDirtFromSource(x, y, DirtNutrient, 0.001, DirtFromConsole);
         ca->core.addDirtFromSource(x, y, DirtAlgae, 0.0005, DirtFromConsole);

@@ -93,7 +93,7 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
   animals.save(w, core.gridWidth(), core.gridHeight());
   animals.saveGrazingMaps(w);
   saveDirtState(w);
-  core.saveTemperatureState(w);
+  core.temperatures().save(w);
 
   double baseline = LoadableBaseline(*this, w);
   int replaced = w.replaced();

@@ -118,7 +118,7 @@ inline uint64_t CoreStateHash(const WaterCore& core) {
                              f.totalTimeUnits})
     out.put(value);
   core.saveDirtState(out, {}, {});
-  core.saveTemperatureState(out);
+  core.temperatures().save(out);
   WriteHoseSection(core.hoses(), out, StoredTiles{core.gridWidth() / 8, core.gridHeight() / 8});
   uint64_t hash = 1469598103934665603ull;
   for (const uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;

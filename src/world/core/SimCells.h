@@ -39,9 +39,9 @@ class SimCells {
       ca_.wetFlagsNext[y][x] = 0;
     }
   }
-  float temperature(int x, int y) const { return ca_.cellTemperature(x, y); }
+  float temperature(int x, int y) const { return ca_.temperatureStore.cell(x, y); }
   void mixTemperature(int x, int y, float oldMass, double inflow, float t) {
-    ca_.mixTemperature(x, y, oldMass, inflow, t);
+    ca_.temperatureStore.mix(x, y, oldMass, inflow, t);
   }
   void addDirt(int x, int y, double fraction, double store[4]) { ca_.dirtStore.add(x, y, fraction, store); }
   void takeDirt(int x, int y, double fraction, double store[4]) { ca_.dirtStore.take(x, y, fraction, store); }

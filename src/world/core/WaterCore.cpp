@@ -11,9 +11,7 @@ WaterCore::WaterCore() {
   oxygenDemand.max_load_factor(1.0f);
 }
 
-WaterCore::~WaterCore() {
-  for (TemperatureChunk* chunk : temperatureChunks) delete chunk;
-}
+WaterCore::~WaterCore() = default;
 
 float WaterCore::mass(int column, int row) const {
   return tn::LoadRelaxed(cellMass[row][column]);

@@ -39,6 +39,7 @@
 #include "world/core/TickInputs.h"
 #include "world/core/TickScheduler.h"
 #include "world/core/VersionedList.h"
+#include "world/quality/TemperatureStore.h"
 #include "world/quality/WaterQualityRecords.h"
 #include "world/quality/biology/BiologyPass.h"
 #include "world/quality/temperature/TemperaturePass.h"
@@ -141,7 +142,7 @@ struct WaterCoreFields {
   std::pmr::unsynchronized_pool_resource oxygenPool;
   OxygenMap oxygenMap{&oxygenPool};
   OxygenDemandMap oxygenDemand{&oxygenPool};  // what the biology asked of each chunk, until the oxygen
-  std::vector<TemperatureChunk*> temperatureChunks;  // per chunk, null without temperature
+  tn::TemperatureStore temperatureStore;  // the temperature records
   std::atomic<uint8_t> temperatureViewSwitch{0};  // main thread writes (slot 28), the tick and refresh read
   // Chunk indices, 256 bytes per chunk: water thread publishes, the refresh thread fetches (its mutex).
   VersionedList<int32_t, uint8_t> temperatureView;
@@ -405,22 +406,16 @@ class WaterCore : private WaterCoreFields {
   // Oxygen of the cell's chunk relative to saturation; 1 without an entry.
   double oxygenLevel(int x, int y) const;
 
-  // Water temperature: records, mixing, the pass and its chunk step.
-  // The record of the cell's chunk, created all unset; the cell must lie in the grid.
-  TemperatureChunk& temperatureChunkAt(int x, int y);
-  // The cell's temperature; unset (-1000) outside the grid or without a record.
-  float cellTemperature(int x, int y) const;
-  double chunkMeanTemperature(int chunk, double fallback) const;
+  // Water temperature: the records (world/quality/TemperatureStore.h), the fish's cold test, the pass.
+  const tn::TemperatureStore& temperatures() const { return temperatureStore; }
   bool isTooColdForFish(int x, int y) const;
   // An open cell with water deep enough for a fish.
   bool isSwimmable(int x, int y) const;
-  void mixTemperature(int x, int y, double oldMass, double addedMass, double addedTemperature);
   // The temperature pass of the tick (world/quality/temperature); returns the moving average of its
   // duration in ms.
   double temperatureTick();
-  // The view, the blob section (false: the section is broken) and the temp command.
+  // The view, and the records read from the blob section (false: the section is broken).
   void buildTemperatureView();
-  void saveTemperatureState(BlobWriter& out) const;
   bool loadTemperatureState(BlobReader& in);
 
   // ---- statistics and cell info ---------------------------------------------------------------------
@@ -442,7 +437,6 @@ class WaterCore : private WaterCoreFields {
   // ---- the inner steps of the core's own phases (its member files) ------------------------------------
   // Mass, next mass, momentum and both wet flags of every cell to 0.
   void clearCellWater();
-  void freeTemperatureChunks();
   // Counts whole years on, saturating at the counter's largest value.
   void addYears(double years);
   // Cell (x, y) holds `after` instead of `before` (in both grids), the reservoir pays the difference,

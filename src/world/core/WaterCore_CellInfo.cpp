@@ -31,7 +31,7 @@ void AppendCellLines(const WaterCore& ca, int x, int y, std::string& out) {
   const double oxygen = ca.oxygenLevel(x, y);
   AppendInfoLine(out, "Sauerstoff: %.0f %% der Sättigung%s", 100.0 * oxygen,
                  oxygen < 0.4 ? " (zu wenig für Fische)" : "");
-  const float temperature = ca.cellTemperature(x, y);
+  const float temperature = ca.temperatures().cell(x, y);
   if (tn::IsSetTemperature(temperature)) AppendInfoLine(out, "Wassertemperatur: %.1f °C", double(temperature));
 }
 

@@ -41,8 +41,7 @@ void WaterCore::allocate(Map& map) {
   chunkCalmTicks.assign(chunkCount, 0);
   chunkEdgeFlux.assign(chunkCount * 4, 0.0f);
   dirtStore.resize(chunkCount, chunksPerRow);
-  freeTemperatureChunks();
-  temperatureChunks.assign(chunkCount, nullptr);
+  temperatureStore.resize(chunkCount, chunksPerRow, width, height);
 
 }
 
@@ -62,7 +61,7 @@ void WaterCore::freeGrids() {
   cellKindSnapshot.release();
   calmSnapshot.release();
   dirtStore.freeAll();
-  freeTemperatureChunks();
+  temperatureStore.freeAll();
 }
 
 void WaterCore::clearCellWater() {
@@ -92,7 +91,7 @@ void WaterCore::resetAll() {
   hoseMap.clear();
 
   dirtStore.freeAll();
-  freeTemperatureChunks();
+  temperatureStore.freeAll();
   dirtStore.accounts = DirtAccounts{};
   oxygenMap.clear();
   oxygenDemand.clear();
@@ -116,7 +115,7 @@ void WaterCore::removeDirtOfReset(const DirtTotals& present, bool everything) {
     dirtStore.accounts.removed[k] += gone;
   }
   dirtStore.freeAll();
-  freeTemperatureChunks();
+  temperatureStore.freeAll();
 }
 
 void WaterCore::drainCells(double& water) {

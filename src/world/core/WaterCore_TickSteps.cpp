@@ -40,7 +40,7 @@ void WaterCore::feedSprings() {
     if (!nozzle(i, x, y)) continue;
     const float before = sourceLevels[i];
     const float now = cellMass[y][x];
-    if (now > before) mixTemperature(x, y, before, double(now) - double(before), 8.0);
+    if (now > before) temperatureStore.mix(x, y, before, double(now) - double(before), 8.0);
   }
 }
 

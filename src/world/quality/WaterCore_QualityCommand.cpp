@@ -13,8 +13,8 @@ TemperatureStats RectangleStats(const WaterCore& ca, const CellSpan& columns, co
   auto& stores = CoreStores(ca);
   TemperatureStats stats;
   chunks = 0;
-  for (size_t chunk = 0; chunk < stores.temperatureChunks.size(); ++chunk) {
-    const TemperatureChunk* record = stores.temperatureChunks[chunk];
+  for (size_t chunk = 0; chunk < stores.temperatureStore.chunks.size(); ++chunk) {
+    const TemperatureChunk* record = stores.temperatureStore.chunks[chunk];
     if (record == nullptr) continue;
     ++chunks;
     const int x0 = int(chunk % size_t(stores.chunksPerRow)) * WaterCore::ChunkSize;
@@ -61,7 +61,8 @@ std::string WaterCore::temperatureCommand(const std::vector<std::string>& words)
     const int y0 = int(std::clamp<long long>(ReadWholeNumber(words[3]), 0, height - 1));
     const int y1 = int(std::clamp<long long>(ReadWholeNumber(words[4]), 0, height - 1));
     std::string reply;
-    for (int y = y0; y <= y1; ++y) reply += TemperatureProbeLine(y, cellKind[y][x], cellMass[y][x], cellTemperature(x, y));
+    for (int y = y0; y <= y1; ++y)
+      reply += TemperatureProbeLine(y, cellKind[y][x], cellMass[y][x], temperatureStore.cell(x, y));
     return reply;
   }
 
@@ -80,7 +81,7 @@ std::string WaterCore::temperatureCommand(const std::vector<std::string>& words)
     for (int y = rows.first; y <= rows.last; ++y) {
       for (int x = columns.first; x <= columns.last; ++x) {
         if (cellKind[y][x] != 0 || cellMass[y][x] < WetThreshold) continue;
-        temperatureChunkAt(x, y).temperature[(y % ChunkSize) * ChunkSize + x % ChunkSize] = degrees;
+        temperatureStore.chunkAt(x, y).temperature[(y % ChunkSize) * ChunkSize + x % ChunkSize] = degrees;
         ++cells;
       }
     }

@@ -125,7 +125,7 @@ void DisplacementPass::displaceCell(WaterCore& core, int x, int y) {
   }
   if (!(h > 0.0f)) return;
   const float share = h / float(n);
-  const float temperature = core.cellTemperature(x, y);
+  const float temperature = core.temperatures().cell(x, y);
   // The last target takes h minus what the others received, worked out in double so no float
   // subtraction loses a part of it.
   const float last = float(double(h) - double(share) * double(n - 1));
@@ -138,7 +138,7 @@ void DisplacementPass::displaceCell(WaterCore& core, int x, int y) {
     const float after = before + amount;
     tn::StoreRelaxed(stores.cellMass[ty][tx], after);
     stores.cellMassNext[ty][tx] = after;
-    core.mixTemperature(tx, ty, before, amount, temperature);
+    CoreStores(core).temperatureStore.mix(tx, ty, before, amount, temperature);
     core.bookMove(x, y, tx, ty, amount);
     if (after > kWetMass) {
       tn::StoreRelaxed(stores.wetFlags[ty][tx], uint8_t(1));
@@ -167,7 +167,7 @@ void DisplacementPass::dropFromCell(WaterCore& core, int x, int y) {
     drop.dirt[DirtMud] += deposit;
     deposit = 0.0f;
   }
-  drop.temperature = core.cellTemperature(x, y);
+  drop.temperature = core.temperatures().cell(x, y);
   tn::StoreRelaxed(stores.cellMass[y][x], 0.0f);
   stores.cellMassNext[y][x] = 0.0f;
   tn::StoreRelaxed(stores.wetFlags[y][x], uint8_t(0));

@@ -78,7 +78,7 @@ void BiologyPass::breathe(WaterCore& core, double days, const std::vector<FishBr
     if (demand != oxygenDemand.end()) state.demand = demand->second;
     const auto fish = fishWeights.find(c);
     if (fish != fishWeights.end()) state.fishWeight = fish->second;
-    state.temperature = core.chunkMeanTemperature(c, air);
+    state.temperature = core.temperatures().chunkMean(c, air);
     state.level = OxygenLevelOf(oxygenMap, c);
     StoreLevel(oxygenMap, c, UpdatedOxygenLevel(state, days));
   }

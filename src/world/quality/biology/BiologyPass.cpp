@@ -167,7 +167,7 @@ void ChunkBiology(const WaterCore& ca, const BiologyFactors& f, BiologyBooks& bo
   books.clear();
   books.demand = OxygenDemand{};
   books.demanded = false;
-  const double t = ca.chunkMeanTemperature(books.key, f.air);
+  const double t = ca.temperatures().chunkMean(books.key, f.air);
   const float waterDecay = float(std::exp(-OrganicDecayRate(t) * f.days));
   if (f.depositsSink) SinkDeposits(ca, chunk, x0, y0, f, books);
   DecayOrganic(ca, chunk, x0, y0, waterDecay, f, books);

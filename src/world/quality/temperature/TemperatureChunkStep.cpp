@@ -38,7 +38,7 @@ void SetOutside(Window& w, int r, int c) {
 // or outside the grid, where no wet cell is looked up.
 const float* TemperatureRow(const WaterCore& ca, int x, int y) {
   if (!ca.cellInGrid(x, y)) return nullptr;
-  const TemperatureChunk* record = CoreStores(ca).temperatureChunks[size_t(ca.chunkIndexOfCell(x, y))];
+  const TemperatureChunk* record = CoreStores(ca).temperatureStore.chunks[size_t(ca.chunkIndexOfCell(x, y))];
   return record != nullptr ? record->temperature + (y % N) * N : nullptr;
 }
 
@@ -358,14 +358,14 @@ void ContinueRunBelow(WaterCore& ca, int x, int yStart, Run& run) {
   int rows = 0;
   for (int y = yStart; rows < 256 && y < stores.height; ++y, ++rows) {
     if (stores.cellKind[y][x] != 0 || !IsWet(stores.cellMassNext[y][x])) break;
-    const float t = ca.cellTemperature(x, y);
+    const float t = ca.temperatures().cell(x, y);
     if (!IsSetTemperature(t) || !IsUnstable(t, run.mean)) break;
     const double m = stores.cellMassNext[y][x];
     run.mean = (run.mean * run.mass + double(t) * m) / (run.mass + m);
     run.mass += m;
   }
   for (int y = yStart; y < yStart + rows; ++y) {
-    ca.temperatureChunkAt(x, y).temperature[(y % N) * N + x % N] = float(run.mean);
+    CoreStores(ca).temperatureStore.chunkAt(x, y).temperature[(y % N) * N + x % N] = float(run.mean);
   }
 }
 
@@ -400,7 +400,7 @@ namespace tn {
 
 void TemperaturePass::stepChunk(WaterCore& core, int chunk, const TemperatureStepParams& params) {
   auto& stores = CoreStores(core);
-  TemperatureChunk*& record = stores.temperatureChunks[size_t(chunk)];
+  TemperatureChunk*& record = stores.temperatureStore.chunks[size_t(chunk)];
   if (stores.chunkState[size_t(chunk)] == 0 && record == nullptr) return;
 
   const int chunkColumn = chunk % stores.chunksPerRow;
@@ -419,7 +419,8 @@ void TemperaturePass::stepChunk(WaterCore& core, int chunk, const TemperatureSte
 
   FillNewWater(w, params.groundTemperature);
 
-  const TemperatureChunk* above = chunkRow > 0 ? stores.temperatureChunks[size_t(chunk - stores.chunksPerRow)] : nullptr;
+  const TemperatureChunk* above =
+      chunkRow > 0 ? stores.temperatureStore.chunks[size_t(chunk - stores.chunksPerRow)] : nullptr;
   ComputeDepths(w, above != nullptr ? above->depth : nullptr, record->depth);
 
   if (stores.chunkActive[size_t(chunk)]) Advect(core, chunk, x0, y0, w);

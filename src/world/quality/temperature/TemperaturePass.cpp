@@ -15,7 +15,7 @@ void TemperaturePass::planBands(const WaterCore& core, TickScheduler& scheduler,
   if (scheduler.parallelTick()) {
     stepsPerColumn_.assign(size_t(stores.chunksPerRow), 0);
     for (int c = firstStepped; c < stores.chunksPerRow * stores.chunkRows; c += kTemperatureStepSpacing) {
-      if (stores.chunkState[size_t(c)] != 0 || stores.temperatureChunks[size_t(c)] != nullptr)
+      if (stores.chunkState[size_t(c)] != 0 || stores.temperatureStore.chunks[size_t(c)] != nullptr)
         ++stepsPerColumn_[size_t(c % stores.chunksPerRow)];
     }
   }
@@ -63,7 +63,7 @@ double TemperaturePass::run(WaterCore& core, TickScheduler& scheduler) {
         for (int y = std::max(0, 8 * ty); y < 8 * ty + 72 && y < stores.height; ++y) {
           if (stores.cellKind[y][x] != 0) break;
           if (stores.cellMassNext[y][x] < WaterCore::WetThreshold) continue;
-          float& t = core.temperatureChunkAt(x, y).temperature[tn::DirtStore::cellIndex(x, y)];
+          float& t = CoreStores(core).temperatureStore.chunkAt(x, y).temperature[tn::DirtStore::cellIndex(x, y)];
           if (IsSetTemperature(t)) t = std::min(t + warming, kMaxWaterTemperature);
           break;
         }

@@ -42,7 +42,7 @@ TEST_F(CellInfo, OpenSolidAndFrozenCells) {
 
   setMass(3, 4, 0.5f);
   CoreOf(ca->core).chunkState[size_t(ca->core.chunkIndexOfCell(3, 4))] = 1;
-  ca->core.temperatureChunkAt(3, 4).temperature[4 * 16 + 3] = 12.25f;
+  CoreOf(ca->core).temperatureStore.chunkAt(3, 4).temperature[4 * 16 + 3] = 12.25f;
   EXPECT_EQ(info(3, 4),
             "Zelle: Wasser 0.5000, Chunk aktiv\n"
             "Sauerstoff: 100 % der Sättigung\n"

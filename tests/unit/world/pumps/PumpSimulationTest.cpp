@@ -149,7 +149,7 @@ TEST(PumpsInTheWorld, WaterKeepsItsTemperatureThroughTheHose) {
   WaterCore& core = w.core();
   w.fillTile(1, 4, 0.5f);
   for (int y = 32; y < 40; ++y)
-    for (int x = 8; x < 16; ++x) core.mixTemperature(x, y, 0.0, 0.5, x < 12 ? 10.0 : 14.0);
+    for (int x = 8; x < 16; ++x) CoreOf(core).temperatureStore.mix(x, y, 0.0, 0.5, x < 12 ? 10.0 : 14.0);
   w.pumpTick();
   const auto& queue = CoreOf(core).hoseMap.at({1, 4});
   ASSERT_EQ(queue.size(), 1u);
@@ -158,8 +158,8 @@ TEST(PumpsInTheWorld, WaterKeepsItsTemperatureThroughTheHose) {
   for (int tick = 0; tick < 4; ++tick) w.pumpTick();
   // Left face of the end tile (4, 4).
   EXPECT_GT(CoreOf(core).cellMass[35][32], 0.0f);
-  EXPECT_FLOAT_EQ(core.cellTemperature(32, 35), 12.0f);
-  EXPECT_FLOAT_EQ(core.cellTemperature(32, 36), 12.0f);
+  EXPECT_FLOAT_EQ(core.temperatures().cell(32, 35), 12.0f);
+  EXPECT_FLOAT_EQ(core.temperatures().cell(32, 36), 12.0f);
 }
 
 TEST(PumpsInTheWorld, TwoPumpsSharingAHosePublishItOnce) {

@@ -30,7 +30,7 @@ TEST(ChunkStep, ChunkThatDriesOutLosesItsRecord) {
   w.temperature(3, 3, 10.0f);
   QuietParams q;
   tn::TemperaturePass::stepChunk(w.core(), 0, q.p);
-  EXPECT_EQ(CoreOf(w.core()).temperatureChunks[0], nullptr);
+  EXPECT_EQ(CoreOf(w.core()).temperatureStore.chunks[0], nullptr);
 }
 
 TEST(ChunkStep, IdleChunkThatWasNeverWetGetsNoRecord) {
@@ -41,7 +41,7 @@ TEST(ChunkStep, IdleChunkThatWasNeverWetGetsNoRecord) {
   EXPECT_EQ(w.temperatureRecords(), 0);
   CoreOf(w.core()).chunkState[0] = 1;
   tn::TemperaturePass::stepChunk(w.core(), 0, q.p);
-  ASSERT_NE(CoreOf(w.core()).temperatureChunks[0], nullptr);
+  ASSERT_NE(CoreOf(w.core()).temperatureStore.chunks[0], nullptr);
   EXPECT_EQ(w.temperatureAt(3, 3), 9.0f);  // alone it takes the ground temperature
 }
 
@@ -85,7 +85,7 @@ TEST(ChunkStep, SunHeatsBySetCellsAboveHalvingEveryFourAndStartsAt32UnderRock) {
   EXPECT_EQ(w.temperatureAt(3, 8), 10.5f);
   EXPECT_EQ(w.temperatureAt(3, 12), 10.25f);
   EXPECT_EQ(w.temperatureAt(6, 4), 10.0f + std::exp2(-8.0f));
-  const TemperatureChunk& record = *CoreOf(w.core()).temperatureChunks[0];
+  const TemperatureChunk& record = *CoreOf(w.core()).temperatureStore.chunks[0];
   EXPECT_EQ(record.depth[3], 255);  // row 15 of the column is dry
 }
 
@@ -96,10 +96,10 @@ TEST(ChunkStep, DepthCountsOnAcrossTheChunkBorder) {
   w.waterRect(3, 8, 3, 19, 1.0f);
   for (int y = 8; y <= 19; ++y) w.temperature(3, y, 10.0f);
   tn::TemperaturePass::stepChunk(w.core(), 0, q.p);
-  EXPECT_EQ(CoreOf(w.core()).temperatureChunks[0]->depth[3], 7);  // rows 8..15: depths 0..7
+  EXPECT_EQ(CoreOf(w.core()).temperatureStore.chunks[0]->depth[3], 7);  // rows 8..15: depths 0..7
   tn::TemperaturePass::stepChunk(w.core(), 2, q.p);
   EXPECT_EQ(w.temperatureAt(3, 16), 10.0f + std::exp2(-8.0f / 4.0f));  // depth 8
-  EXPECT_EQ(CoreOf(w.core()).temperatureChunks[2]->depth[3], 255);
+  EXPECT_EQ(CoreOf(w.core()).temperatureStore.chunks[2]->depth[3], 255);
 }
 
 TEST(ChunkStep, WaterUnderAChunkWithoutDepthsContinuesFrom64AndGetsNoSun) {
@@ -110,7 +110,7 @@ TEST(ChunkStep, WaterUnderAChunkWithoutDepthsContinuesFrom64AndGetsNoSun) {
   for (int y = 10; y <= 20; ++y) w.temperature(3, y, 10.0f);
   tn::TemperaturePass::stepChunk(w.core(), 2, q.p);  // chunk 0 has never been stepped: its depth bytes are 255
   EXPECT_EQ(w.temperatureAt(3, 16), 10.0f);
-  EXPECT_EQ(CoreOf(w.core()).temperatureChunks[2]->depth[3], 255);
+  EXPECT_EQ(CoreOf(w.core()).temperatureStore.chunks[2]->depth[3], 255);
 }
 
 TEST(ChunkStep, UnstableColumnMixesToItsMassWeightedMean) {

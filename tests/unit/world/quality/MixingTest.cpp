@@ -11,26 +11,26 @@ namespace {
 
 TEST(Mixing, DryCellTakesTheInflowTemperatureExactly) {
   QualityCore w(4, 4);
-  w.core().mixTemperature(5, 6, 0.0, 0.25, 8.0);
+  CoreOf(w.core()).temperatureStore.mix(5, 6, 0.0, 0.25, 8.0);
   EXPECT_EQ(w.temperatureAt(5, 6), 8.0f);
   // A cell below 1e-4 counts as dry even with an old temperature.
   w.temperature(7, 6, 30.0f);
-  w.core().mixTemperature(7, 6, 0.00005, 0.5, 12.5);
+  CoreOf(w.core()).temperatureStore.mix(7, 6, 0.00005, 0.5, 12.5);
   EXPECT_EQ(w.temperatureAt(7, 6), 12.5f);
 }
 
 TEST(Mixing, WaterWithATemperatureTakesTheMassWeightedMean) {
   QualityCore w(4, 4);
   w.temperature(3, 3, 20.0f);
-  w.core().mixTemperature(3, 3, 0.75, 0.25, 8.0);
+  CoreOf(w.core()).temperatureStore.mix(3, 3, 0.75, 0.25, 8.0);
   EXPECT_EQ(w.temperatureAt(3, 3), 17.0f);
-  w.core().mixTemperature(3, 3, 1.0, 1.0, 0.0);
+  CoreOf(w.core()).temperatureStore.mix(3, 3, 1.0, 1.0, 0.0);
   EXPECT_EQ(w.temperatureAt(3, 3), 8.5f);
 }
 
 TEST(Mixing, UnsetCellWithWaterTakesTheInflow) {
   QualityCore w(4, 4);
-  w.core().mixTemperature(3, 3, 0.9, 0.1, 4.0);
+  CoreOf(w.core()).temperatureStore.mix(3, 3, 0.9, 0.1, 4.0);
   EXPECT_EQ(w.temperatureAt(3, 3), 4.0f);
 }
 
@@ -40,12 +40,12 @@ TEST(Mixing, NothingHappensForNoInflowUnsetInflowOrCellsOutside) {
   struct Case { int x, y; double added; double t; };
   for (Case c : {Case{1, 1, 0.0, 30.0}, Case{1, 1, -0.5, 30.0}, Case{1, 1, 0.5, TemperatureChunk::Unset},
                  Case{1, 1, 0.5, std::numeric_limits<double>::quiet_NaN()}}) {
-    w.core().mixTemperature(c.x, c.y, 0.5, c.added, c.t);
+    CoreOf(w.core()).temperatureStore.mix(c.x, c.y, 0.5, c.added, c.t);
     EXPECT_EQ(w.temperatureAt(1, 1), 10.0f);
   }
-  w.core().mixTemperature(-1, 0, 0.0, 0.5, 20.0);
-  w.core().mixTemperature(0, 32, 0.0, 0.5, 20.0);
-  w.core().mixTemperature(32, 0, 0.0, 0.5, 20.0);
+  CoreOf(w.core()).temperatureStore.mix(-1, 0, 0.0, 0.5, 20.0);
+  CoreOf(w.core()).temperatureStore.mix(0, 32, 0.0, 0.5, 20.0);
+  CoreOf(w.core()).temperatureStore.mix(32, 0, 0.0, 0.5, 20.0);
   EXPECT_EQ(w.temperatureRecords(), 1);
 }
 
@@ -104,14 +104,14 @@ namespace {
 
 TEST(ChunkMean, OnlySetCellsEnterTheMeanElseTheFallback) {
   QualityCore w(4, 4);
-  EXPECT_EQ(w.core().chunkMeanTemperature(0, 17.5), 17.5);   // no record
-  EXPECT_EQ(w.core().chunkMeanTemperature(-1, 17.5), 17.5);  // no chunk
-  EXPECT_EQ(w.core().chunkMeanTemperature(4, 17.5), 17.5);
-  w.core().temperatureChunkAt(0, 0);
-  EXPECT_EQ(w.core().chunkMeanTemperature(0, 17.5), 17.5);  // a record with every cell unset
+  EXPECT_EQ(w.core().temperatures().chunkMean(0, 17.5), 17.5);   // no record
+  EXPECT_EQ(w.core().temperatures().chunkMean(-1, 17.5), 17.5);  // no chunk
+  EXPECT_EQ(w.core().temperatures().chunkMean(4, 17.5), 17.5);
+  CoreOf(w.core()).temperatureStore.chunkAt(0, 0);
+  EXPECT_EQ(w.core().temperatures().chunkMean(0, 17.5), 17.5);  // a record with every cell unset
   w.temperature(1, 1, 10.0f);
   w.temperature(2, 1, 13.0f);
-  EXPECT_EQ(w.core().chunkMeanTemperature(0, 17.5), 11.5);
+  EXPECT_EQ(w.core().temperatures().chunkMean(0, 17.5), 11.5);
 }
 
 }  // namespace

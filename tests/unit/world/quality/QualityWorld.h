@@ -29,12 +29,12 @@ struct QualityCells : World {
   }
   void solid(int x, int y, uint8_t kind = 1) const { CoreOf(core()).cellKind[y][x] = kind; }
   void temperature(int x, int y, float t) const {
-    core().temperatureChunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = t;
+    CoreOf(core()).temperatureStore.chunkAt(x, y).temperature[(y % 16) * 16 + x % 16] = t;
   }
-  float temperatureAt(int x, int y) const { return core().cellTemperature(x, y); }
+  float temperatureAt(int x, int y) const { return core().temperatures().cell(x, y); }
   int temperatureRecords() const {
     int n = 0;
-    for (const TemperatureChunk* r : CoreOf(core()).temperatureChunks) n += r != nullptr;
+    for (const TemperatureChunk* r : CoreOf(core()).temperatureStore.chunks) n += r != nullptr;
     return n;
   }
   // Sets the clocks to a year fraction and an hour of the day.

@@ -28,10 +28,10 @@ TEST(TemperatureSection, RoundTripKeepsEveryRecordAndStartsDepthsAt255) {
   QualityCore w(4, 4);
   w.temperature(20, 3, 17.25f);
   w.temperature(5, 30, 3.5f);
-  w.core().temperatureChunkAt(5, 30).depth[0] = 4;
+  CoreOf(w.core()).temperatureStore.chunkAt(5, 30).depth[0] = 4;
   std::vector<uint8_t> blob;
   BlobWriter writer(blob, BlobWriter::Numbers::AsGiven);
-  w.core().saveTemperatureState(writer);
+  w.core().temperatures().save(writer);
   EXPECT_EQ(blob.size(), 4u + 2 * (4 + 1024));
 
   QualityCore back(4, 4);
@@ -43,7 +43,7 @@ TEST(TemperatureSection, RoundTripKeepsEveryRecordAndStartsDepthsAt255) {
   EXPECT_EQ(back.temperatureAt(20, 3), 17.25f);
   EXPECT_EQ(back.temperatureAt(5, 30), 3.5f);
   EXPECT_EQ(back.temperatureAt(6, 30), TemperatureChunk::Unset);
-  EXPECT_EQ(CoreOf(back.core()).temperatureChunks[2]->depth[0], 255);
+  EXPECT_EQ(CoreOf(back.core()).temperatureStore.chunks[2]->depth[0], 255);
 }
 
 TEST(TemperatureSection, CountZeroReadsAndLeavesNoRecord) {
@@ -79,7 +79,7 @@ TEST(TemperatureSection, BrokenSectionsAreRefused) {
     BlobReader reader(c.blob);
     EXPECT_FALSE(w.core().loadTemperatureState(reader)) << c.what;
     EXPECT_EQ(w.temperatureRecords(), c.recordsKept) << c.what;
-    for (const TemperatureChunk* r : CoreOf(w.core()).temperatureChunks) {
+    for (const TemperatureChunk* r : CoreOf(w.core()).temperatureStore.chunks) {
       if (r == nullptr) continue;
       for (float t : r->temperature) EXPECT_TRUE(std::isfinite(t)) << c.what;
     }

@@ -16,11 +16,11 @@ TEST(TemperatureTick, StepsTheChunksChosenByTheTickCounter) {
   w.temperature(19, 3, 10.0f);  // chunk 1
   CoreOf(w.core()).tickCounter = 21;       // 20 + 1: chunks 1, 21, 41, ...
   w.core().temperatureTick();
-  EXPECT_NE(CoreOf(w.core()).temperatureChunks[0], nullptr);
-  EXPECT_EQ(CoreOf(w.core()).temperatureChunks[1], nullptr);
+  EXPECT_NE(CoreOf(w.core()).temperatureStore.chunks[0], nullptr);
+  EXPECT_EQ(CoreOf(w.core()).temperatureStore.chunks[1], nullptr);
   CoreOf(w.core()).tickCounter = 40;
   w.core().temperatureTick();
-  EXPECT_EQ(CoreOf(w.core()).temperatureChunks[0], nullptr);
+  EXPECT_EQ(CoreOf(w.core()).temperatureStore.chunks[0], nullptr);
 }
 
 TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {

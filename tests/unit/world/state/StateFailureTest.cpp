@@ -40,7 +40,7 @@ void ExpectStartState(const Simulation& ca) {
   EXPECT_TRUE(tn::test::IceOf(ca.snowIce).ice.empty());
   EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
   EXPECT_TRUE(CoreOf(ca.core).dirtStore.list.empty());
-  for (const TemperatureChunk* chunk : CoreOf(ca.core).temperatureChunks) EXPECT_TRUE(chunk == nullptr);
+  for (const TemperatureChunk* chunk : CoreOf(ca.core).temperatureStore.chunks) EXPECT_TRUE(chunk == nullptr);
   for (size_t i = 0; i < CoreOf(ca.core).cellMass.size(); ++i) ASSERT_EQ(CoreOf(ca.core).cellMass.data()[i], 0.0f) << i;
 }
 

@@ -128,10 +128,10 @@ inline uint64_t StateHash(const Simulation& ca) {
   std::sort(oxygen.begin(), oxygen.end());
   for (const auto& [key, level] : oxygen) h.add(key), h.add(level);
   h.addAll(tn::test::SoilOf(ca.soil).earthNutrient.data(), tn::test::SoilOf(ca.soil).earthNutrient.size());
-  for (size_t key = 0; key < CoreOf(ca.core).temperatureChunks.size(); ++key) {
-    if (CoreOf(ca.core).temperatureChunks[key] == nullptr) continue;
+  for (size_t key = 0; key < CoreOf(ca.core).temperatureStore.chunks.size(); ++key) {
+    if (CoreOf(ca.core).temperatureStore.chunks[key] == nullptr) continue;
     h.add(key);
-    h.addAll(CoreOf(ca.core).temperatureChunks[key]->temperature, 256);
+    h.addAll(CoreOf(ca.core).temperatureStore.chunks[key]->temperature, 256);
   }
   return h.value();
 }
@@ -239,7 +239,7 @@ inline void BuildRichState(Simulation& ca) {
 
   TemperatureChunk* warm = new TemperatureChunk();
   for (int i = 0; i < 256; ++i) warm->temperature[i] = i % 3 == 0 ? TemperatureChunk::Unset : 4.0f + 0.1f * float(i);
-  CoreOf(ca.core).temperatureChunks[4] = warm;
+  CoreOf(ca.core).temperatureStore.chunks[4] = warm;
   // Every store above is booked: the balance is closed, as in any world this program saves.
   CoreOf(ca.core).balanceBaseline = WorldWaterTotal(ca);
 }

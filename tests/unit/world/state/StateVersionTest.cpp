@@ -134,16 +134,16 @@ TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
   EXPECT_EQ(AnimalsOf(ca.animals).mouseGrazing.at(4), 0.5);
   EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.added[DirtMud], 0.75);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).drops[0].dirt[DirtMud], 0.002);
-  EXPECT_TRUE(CoreOf(ca.core).temperatureChunks[4] == nullptr);
+  EXPECT_TRUE(CoreOf(ca.core).temperatureStore.chunks[4] == nullptr);
 }
 
 TEST(StateVersion, Version24ReadsTheTemperatures) {
   StateWorld w;
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(24), false));
-  ASSERT_TRUE(CoreOf(ca.core).temperatureChunks[4] != nullptr);
-  EXPECT_EQ(CoreOf(ca.core).temperatureChunks[4]->temperature[255], 12.0f);
-  EXPECT_EQ(CoreOf(ca.core).temperatureChunks[4]->depth[0], 255);
+  ASSERT_TRUE(CoreOf(ca.core).temperatureStore.chunks[4] != nullptr);
+  EXPECT_EQ(CoreOf(ca.core).temperatureStore.chunks[4]->temperature[255], 12.0f);
+  EXPECT_EQ(CoreOf(ca.core).temperatureStore.chunks[4]->depth[0], 255);
   EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.added[DirtMud], 0.75);
 }
 
