@@ -399,8 +399,6 @@ class WaterCore : private WaterCoreFields {
   // The biology pass of a tenth tick (world/quality/biology), ending with the oxygen pass; the land
   // and the fish are handed in.
   void dirtBiologyTick(const BiologySurroundings& around);
-  // One chunk's plankton regrowth (see PlanktonGrowth::next); eaten nutrient is added to eaten.
-  std::optional<double> regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten);
   // The oxygen step alone (the biology pass ends with it).
   void oxygenTick(double days, const std::vector<FishBreath>& fish);
   // Oxygen of the cell's chunk relative to saturation; 1 without an entry.
@@ -433,6 +431,7 @@ class WaterCore : private WaterCoreFields {
   friend class tn::BiologyPass;
   friend class tn::CellPhasePass;
   friend class tn::DisplacementPass;
+  friend class PlanktonGrowth;
 
   // ---- the inner steps of the core's own phases (its member files) ------------------------------------
   // Mass, next mass, momentum and both wet flags of every cell to 0.
@@ -470,6 +469,8 @@ class WaterCore : private WaterCoreFields {
   std::string dirtAreaText(const tn::DirtCommandRequest& request, const std::vector<double>& earthNutrient) const;
   // Publishes the hose pieces when the pumps were traced anew or a pump's carry flag changed.
   void publishPumpView();
+  // One chunk's plankton regrowth (see PlanktonGrowth::next); eaten nutrient is added to eaten.
+  std::optional<double> regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten);
 };
 
 template <class Fn>
