@@ -13,6 +13,16 @@ void DirtStore::resize(size_t chunkCount, int32_t chunksPerRow) {
   chunksPerRow_ = chunksPerRow;
 }
 
+DirtChunk& DirtStore::chunkAt(int column, int row) {
+  const int32_t key = (row >> 4) * chunksPerRow_ + (column >> 4);
+  DirtChunk*& slot = chunks[size_t(key)];
+  if (slot == nullptr) {
+    slot = new DirtChunk();
+    list.push_back(key);
+  }
+  return *slot;
+}
+
 void DirtStore::freeAll() {
   for (int32_t key : list) {
     delete chunks[size_t(key)];

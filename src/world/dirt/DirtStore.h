@@ -21,15 +21,7 @@ class DirtStore {
   void resize(size_t chunkCount, int32_t chunksPerRow);
   // The record of the cell's chunk, made on first use. Records never move once made, but a new one is
   // appended to the list: a walk over the list that may make records must go by index.
-  DirtChunk& chunkAt(int column, int row) {
-    const int32_t key = (row >> 4) * chunksPerRow_ + (column >> 4);
-    DirtChunk*& slot = chunks[size_t(key)];
-    if (slot == nullptr) {
-      slot = new DirtChunk();
-      list.push_back(key);
-    }
-    return *slot;
-  }
+  DirtChunk& chunkAt(int column, int row);
   // The record of the cell's chunk, or null; the cell must lie in the grid.
   DirtChunk* chunkOf(int column, int row) const { return chunks[size_t((row / 16) * chunksPerRow_ + column / 16)]; }
   static int cellIndex(int column, int row) { return (row % 16) * 16 + column % 16; }
