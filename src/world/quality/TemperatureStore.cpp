@@ -35,12 +35,6 @@ TemperatureChunk& TemperatureStore::chunkAt(int x, int y) {
   return *record;
 }
 
-float TemperatureStore::cell(int x, int y) const {
-  if (!inGrid(x, y)) return kUnsetTemperature;
-  const TemperatureChunk* record = chunks[size_t(chunkOfCell(x, y))];
-  return record == nullptr ? kUnsetTemperature : record->temperature[CellIndexInChunk(x, y)];
-}
-
 double TemperatureStore::chunkMean(int chunk, double fallback) const {
   if (chunk < 0 || size_t(chunk) >= chunks.size() || chunks[size_t(chunk)] == nullptr) return fallback;
   double sum = 0.0;

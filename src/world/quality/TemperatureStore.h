@@ -26,7 +26,11 @@ class TemperatureStore {
   // The record of the cell's chunk, made all unset on first use; the cell must lie in the grid.
   TemperatureChunk& chunkAt(int x, int y);
   // The cell's temperature; unset (-1000) outside the grid or without a record.
-  float cell(int x, int y) const;
+  float cell(int x, int y) const {
+    if (!inGrid(x, y)) return TemperatureChunk::Unset;
+    const TemperatureChunk* record = chunks[size_t(chunkOfCell(x, y))];
+    return record == nullptr ? TemperatureChunk::Unset : record->temperature[(y % 16) * 16 + x % 16];
+  }
   // The mean of the set temperatures of a chunk's record, else the fallback.
   double chunkMean(int chunk, double fallback) const;
   // Water of that temperature flowing into a cell that held oldMass.
