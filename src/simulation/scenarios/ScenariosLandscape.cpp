@@ -47,9 +47,14 @@ bool IsPondShaft(int col) {
   return false;
 }
 
-// The lake's bowl is rock: the lake keeps its water instead of soaking the earth of its banks. The
-// ponds' earth soaks up what they hold and keeps the meadow about them moist.
-bool HoldsWater(int col) { return col >= Layout::LakeLeft && col <= Layout::LakeRight; }
+// The lake's bowl is rock, and so is a rock pond's hollow from its bank to its lip: they keep their
+// water instead of soaking the earth of their banks. An earthen pond soaks up what it holds and keeps the
+// meadow about it moist.
+bool HoldsWater(int col) {
+  for (const auto& pond : Layout::Ponds)
+    if (pond.rock && col >= pond.first - 1 && col <= pond.lipColumn()) return true;
+  return col >= Layout::LakeLeft && col <= Layout::LakeRight;
+}
 
 // The hills beyond the meadow carry one row of earth over their rock. Deeper earth there, with no
 // plants to drink it and below the sun-dried top, soaked up every shower and never gave it back, so the
@@ -136,7 +141,7 @@ void BuildDefaultLandscape(Map& map, Simulation& ca) {
   const struct {
     int col;
     TileKind kind;
-  } seeds[] = {{2, TileSeedDeciduous}, {48, TileSeedBush}, {80, TileSeedFlower}, {149, TileSeedConifer},
+  } seeds[] = {{2, TileSeedDeciduous}, {48, TileSeedBush}, {80, TileSeedFlower}, {179, TileSeedConifer},
                {93, TileSeed},          {61, TileFungusSeed}};
   for (const auto& seed : seeds) map.putTile(seed.col, DefaultLandscapeSurface(seed.col) - 1, seed.kind, 0);
 

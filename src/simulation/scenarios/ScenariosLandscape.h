@@ -24,26 +24,30 @@ struct DefaultLandscapeLayout {
   // A pond fills the open tiles of its row over the hollow's floor up to the top of that row, the lip of
   // its outlet: the next column's ground, beyond which a shaft opens down to the world's floor. The two
   // ponds lie at the meadow's ends, so that its animals roam the whole meadow between them (water is a
-  // wall to a walker, and so is a shaft).
+  // wall to a walker, and so is a shaft). The east pond's hollow is rock from its bank to its lip: little
+  // of the sun's rain falls that far east, and in earth the grove's roots drank it dry by the third
+  // summer; the birds about the grove then died of thirst every spring, the deer and foxes in the fifth.
   struct Pond {
     int first, last, row;
+    bool rock;  // a rock hollow keeps its water; an earthen one soaks the meadow about it
     int lipColumn() const { return last + 1; }
     int shaftColumn() const { return last + 2; }
   };
-  static constexpr Pond Ponds[2] = {{51, 53, 30}, {156, 161, 30}};
+  static constexpr Pond Ponds[2] = {{51, 53, 30, false}, {186, 191, 30, true}};
   // The meadow between the ponds: a low dome, highest in its middle, so that its rain runs to the ponds
-  // and no hollow without an outlet is left on it. It is a hundred columns wide: the hares, rabbits and
-  // deer graze its tiles down over winter, and on seventy the young hares were eaten or starved and
-  // none were born from the second year on. Its earth takes the place of the hills' first columns, so
-  // the surface earth the walkers count (and with it the foxes' room) stays as it was.
-  static constexpr int MeadowFirst = 56, MeadowLast = 155, MeadowTopRow = 25;
+  // and no hollow without an outlet is left on it. It is a hundred and thirty columns wide: the hares,
+  // rabbits and deer graze its tiles down over winter (on seventy the young hares were eaten or starved
+  // and none were born from the second year on), and its flowers hold out longer against the trees that
+  // spread onto it. Its earth takes the place of the hills' first columns, so the surface earth the
+  // walkers count (and with it the foxes' room) stays as it was.
+  static constexpr int MeadowFirst = 56, MeadowLast = 185, MeadowTopRow = 25;
   // The lake's outlet: a shaft in its right bank, open down to the world's floor, and the shaft's far
   // wall, which stands above the lip so that what spills over falls down the shaft and not onto the hills.
   static constexpr int OverflowColumn = 46;
   static constexpr int OverflowWallTopRow = 26;
   // The meadow, moist and watered by the rain of the sun's clouds, ends here; beyond lie hills with one row
   // of earth over their rock, whose hollows drain through sinkholes.
-  static constexpr int MeadowLastColumn = 164;
+  static constexpr int MeadowLastColumn = 194;
   // The hills carry their row of earth up to this column and are bare rock beyond, draining through the
   // same sinkholes. The walkers' room is counted over all surface earth: with earth over every hill the
   // foxes bred to seven on a meadow that feeds about three and ate the hares as fast as they were born;
@@ -56,11 +60,10 @@ struct DefaultLandscapeLayout {
 // embankment the stream passes through by a culvert, a rock-lined lake filled from the reservoir with a
 // pump on its floor and a hose back up to the hill, an overflow shaft in the lake's right bank that
 // carries the surplus down to the world's floor (where the border returns it to the reservoir), seed
-// tiles on the surface, a meadow between two rock-lined ponds, each with its own overflow shaft, and
-// rolling hills beyond, first one row of earth over rock, then bare rock, whose hollows drain through
-// sinkholes. The map's tile
-// shapes must be installed; the landscape lies in the view the program opens with (the top left
-// 64 x 48 tiles).
+// tiles on the surface, a meadow between two ponds (the east one in a rock hollow), each with its own
+// overflow shaft, and rolling hills beyond, first one row of earth over rock, then bare rock, whose
+// hollows drain through sinkholes. The map's tile shapes must be installed; the landscape lies in the
+// view the program opens with (the top left 64 x 48 tiles).
 void BuildDefaultLandscape(Map& map, Simulation& ca);
 
 // After BuildDefaultLandscape: a sun over the lake, moist surface soil, and grown trees, bushes and

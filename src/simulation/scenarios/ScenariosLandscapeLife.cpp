@@ -37,15 +37,13 @@ constexpr GrownPlant kPlants[] = {
     {7, PlantFlowers, 3, 1.0}, {10, PlantBroadleaf, 2, 1.0}, {12, PlantBush, 2, 1.0},
     {14, PlantFlowers, 5, 1.0}, {15, PlantFlowers, 6, 1.0}, {21, PlantFlowers, 1, 1.0},
     {23, PlantBush, 1, 1.0}, {47, PlantFlowers, 2, 1.0}, {49, PlantBush, 2, 1.0},
-    {58, PlantFlowers, 1, 1.0}, {63, PlantBush, 1, 0.9}, {66, PlantFlowers, 3, 1.0},
-    {70, PlantFlowers, 4, 1.0}, {74, PlantBush, 2, 1.0}, {78, PlantFlowers, 5, 1.0},
-    {82, PlantFlowers, 6, 1.0}, {87, PlantBush, 1, 1.0}, {91, PlantFlowers, 1, 1.0},
-    {95, PlantFlowers, 2, 1.0}, {100, PlantBush, 2, 1.0}, {104, PlantFlowers, 3, 1.0},
-    {108, PlantFlowers, 4, 1.0}, {113, PlantBush, 1, 1.0}, {117, PlantFlowers, 5, 1.0},
-    {121, PlantFlowers, 6, 1.0}, {126, PlantBush, 2, 1.0}, {129, PlantFlowers, 1, 1.0},
-    {133, PlantBroadleaf, 2, 1.0}, {135, PlantBush, 1, 0.9}, {138, PlantConifer, 1, 1.0},
-    {141, PlantBroadleaf, 4, 1.0}, {144, PlantBush, 2, 1.0}, {146, PlantConifer, 3, 0.9},
-    {151, PlantBroadleaf, 3, 1.0}, {153, PlantBush, 2, 1.0},
+    {58, PlantFlowers, 1, 1.0}, {66, PlantBush, 1, 0.9}, {75, PlantFlowers, 3, 1.0},
+    {83, PlantFlowers, 4, 1.0}, {92, PlantBush, 2, 1.0}, {100, PlantFlowers, 5, 1.0},
+    {109, PlantFlowers, 6, 1.0}, {117, PlantBush, 1, 1.0}, {126, PlantFlowers, 1, 1.0},
+    {134, PlantFlowers, 2, 1.0}, {143, PlantBush, 2, 1.0}, {151, PlantFlowers, 3, 1.0},
+    {163, PlantBroadleaf, 2, 1.0}, {165, PlantBush, 1, 0.9}, {168, PlantConifer, 1, 1.0},
+    {171, PlantBroadleaf, 4, 1.0}, {174, PlantBush, 2, 1.0}, {176, PlantConifer, 3, 0.9},
+    {181, PlantBroadleaf, 3, 1.0}, {183, PlantBush, 2, 1.0},
 };
 
 // The soil's moisture at the start: near what it keeps under the sun's rain (the soil of a meadow
@@ -60,13 +58,13 @@ constexpr int kFishColumns[] = {28, 31, 37, 40};
 struct Walkers {
   int col, kind, variantCode;
 };
-constexpr Walkers kWalkers[] = {{21, AnimalMouse, 2},  {60, AnimalMouse, 1},  {70, AnimalHare, 1},
-                                {88, AnimalHare, 2},   {96, AnimalMouse, 2},  {106, AnimalDeer, 1},
-                                {116, AnimalHare, 1},  {130, AnimalFox, 1},   {136, AnimalMouse, 3},
-                                {142, AnimalHare, 2}};
+constexpr Walkers kWalkers[] = {{21, AnimalMouse, 2},  {60, AnimalMouse, 1},  {75, AnimalHare, 1},
+                                {98, AnimalHare, 2},   {110, AnimalMouse, 2}, {125, AnimalDeer, 1},
+                                {140, AnimalHare, 1},  {152, AnimalFox, 1},   {166, AnimalMouse, 3},
+                                {172, AnimalHare, 2}};
 
 // Bird pairs (species codes 1..4) flying about the grove's trees.
-constexpr int kBirdTrees[] = {133, 138, 141, 146};
+constexpr int kBirdTrees[] = {163, 168, 171, 176};
 
 void PlantGrown(Simulation& ca, const GrownPlant& grown, int layer) {
   const int row = DefaultLandscapeSurface(grown.col) - 1;

@@ -162,7 +162,14 @@ TEST(DefaultLandscape, TheHillsCarryOneRowOfEarthThenBareRock) {
   for (int col = Layout::MeadowLastColumn + 1; col <= Layout::EarthedHillsLastColumn; ++col)
     hillColumns += DefaultLandscapeSurface(col) < Layout::Height ? 1 : 0;
   EXPECT_EQ(hillTiles, hillColumns);
-  EXPECT_EQ(meadowTiles, 3 * (Layout::MeadowLast - Layout::MeadowFirst + 1));
+  // Three rows under every column of the meadow but the shafts and the rock hollows of the ponds.
+  int meadowColumns = 0;
+  for (int col = Layout::MeadowFirst; col <= Layout::MeadowLast; ++col) {
+    bool rock = DefaultLandscapeSurface(col) == Layout::Height;
+    for (const auto& pond : Layout::Ponds) rock = rock || (pond.rock && col >= pond.first - 1 && col <= pond.lipColumn());
+    meadowColumns += rock ? 0 : 1;
+  }
+  EXPECT_EQ(meadowTiles, 3 * meadowColumns);
   const int surface = int(ca.soil.openTopped().size());
   EXPECT_GE(surface, 240);
   EXPECT_LT(surface, 320);
