@@ -7,8 +7,6 @@
 
 WaterCore::WaterCore() {
   takeTickInputs();  // the start values, for passes run without a tick (tests, tools)
-  oxygenMap.max_load_factor(1.0f);
-  oxygenDemand.max_load_factor(1.0f);
 }
 
 WaterCore::~WaterCore() = default;

@@ -39,6 +39,7 @@
 #include "world/core/TickInputs.h"
 #include "world/core/TickScheduler.h"
 #include "world/core/VersionedList.h"
+#include "world/quality/OxygenStore.h"
 #include "world/quality/TemperatureStore.h"
 #include "world/quality/WaterQualityRecords.h"
 #include "world/quality/biology/BiologyPass.h"
@@ -138,10 +139,7 @@ struct WaterCoreFields {
   std::vector<std::vector<DirtOverlayCell>> overlayParts;  // the overlay's cells, per part of the chunk list
   std::vector<DirtOverlayCell> overlaySpare;               // the overlay list the next build fills
   uint8_t overlayEmpty = 1;
-  // The oxygen's maps draw on one pool that keeps what they give back.
-  std::pmr::unsynchronized_pool_resource oxygenPool;
-  OxygenMap oxygenMap{&oxygenPool};
-  OxygenDemandMap oxygenDemand{&oxygenPool};  // what the biology asked of each chunk, until the oxygen
+  tn::OxygenStore oxygenStore;  // the oxygen levels and demands per chunk
   tn::TemperatureStore temperatureStore;  // the temperature records
   std::atomic<uint8_t> temperatureViewSwitch{0};  // main thread writes (slot 28), the tick and refresh read
   // Chunk indices, 256 bytes per chunk: water thread publishes, the refresh thread fetches (its mutex).
@@ -258,7 +256,7 @@ class WaterCore : private WaterCoreFields {
   void drainCells(double& water);
   void drainHoses(double& water);
   // Every chunk's oxygen back at the untouched level.
-  void clearOxygen() { oxygenMap.clear(); }
+  void clearOxygen() { oxygenStore.levels.clear(); }
   // A frozen cell (key row x width + column) open again in both cell-kind grids.
   void thawCell(int32_t key);
   // Adds x to the reservoir by the two-sum rule; the exact reservoir is reservoir + compensation.

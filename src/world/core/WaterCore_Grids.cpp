@@ -93,8 +93,8 @@ void WaterCore::resetAll() {
   dirtStore.freeAll();
   temperatureStore.freeAll();
   dirtStore.accounts = DirtAccounts{};
-  oxygenMap.clear();
-  oxygenDemand.clear();
+  oxygenStore.levels.clear();
+  oxygenStore.demand.clear();
 
   totalTimeUnits = StartTotalTime;
   publishedTotalTime.store(StartTotalTime);

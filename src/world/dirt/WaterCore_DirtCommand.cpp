@@ -15,8 +15,8 @@ namespace {
 
 std::string WaterCore::dirtReport(const DirtTotals& totals) const {
   double lowest = 1.0;
-  for (const auto& [key, level] : oxygenMap) lowest = std::min(lowest, level);
-  return FormatDirtReport(totals, dirtStore.sourceTotals, oxygenMap.size(), lowest);
+  for (const auto& [key, level] : oxygenStore.levels) lowest = std::min(lowest, level);
+  return FormatDirtReport(totals, dirtStore.sourceTotals, oxygenStore.levels.size(), lowest);
 }
 
 namespace {
@@ -111,8 +111,8 @@ std::string DirtAreaText(const WaterCore& w, const DirtCommandRequest& request, 
       const float water = stores.cellMass[y][x];
       a.water += water;
       if ((row - row0) % 8 == 0 && (column - column0) % 8 == 0) {
-        const auto found = stores.oxygenMap.find(w.chunkIndexOfCell(x, y));
-        if (found != stores.oxygenMap.end()) oxygen = std::min(oxygen, found->second);
+        const auto found = stores.oxygenStore.levels.find(w.chunkIndexOfCell(x, y));
+        if (found != stores.oxygenStore.levels.end()) oxygen = std::min(oxygen, found->second);
       }
       const DirtChunk* chunk = w.dirt().chunkOf(x, y);
       const int i = tn::DirtStore::cellIndex(x, y);

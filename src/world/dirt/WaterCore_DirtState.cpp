@@ -56,7 +56,7 @@ void WaterCore::saveDirtState(BlobWriter& out, const std::vector<DirtValues>& dr
       parcelDirt.push_back({parcel.dirt[0], parcel.dirt[1], parcel.dirt[2], parcel.dirt[3]});
 
   // Sorted, so that equal worlds give equal blobs.
-  std::vector<std::pair<int32_t, double>> oxygen(oxygenMap.begin(), oxygenMap.end());
+  std::vector<std::pair<int32_t, double>> oxygen(oxygenStore.levels.begin(), oxygenStore.levels.end());
   std::sort(oxygen.begin(), oxygen.end());
 
   WriteDirtSection(out, dirtStore.accounts, dirtStore.list, records, dropDirt, parcelDirt, oxygen, earthNutrient);
@@ -86,6 +86,6 @@ bool WaterCore::loadDirtState(BlobReader& in, int version, int32_t dropCount, in
       ++nextParcel;
     }
   }
-  for (const auto& [key, level] : content.oxygen) oxygenMap[key] = level;
+  for (const auto& [key, level] : content.oxygen) oxygenStore.levels[key] = level;
   return true;
 }

@@ -15,7 +15,7 @@ constexpr int kPlanktonChunk = WaterCore::ChunkSize;
 }  // namespace
 
 double WaterCore::oxygenLevel(int x, int y) const {
-  return cellInGrid(x, y) ? OxygenLevelOf(oxygenMap, chunkIndexOfCell(x, y)) : 1.0;
+  return cellInGrid(x, y) ? OxygenLevelOf(oxygenStore.levels, chunkIndexOfCell(x, y)) : 1.0;
 }
 
 void WaterCore::oxygenTick(double days, const std::vector<FishBreath>& fish) { biologyPass.breathe(*this, days, fish); }

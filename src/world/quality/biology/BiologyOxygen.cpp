@@ -23,8 +23,8 @@ namespace tn {
 
 void BiologyPass::breathe(WaterCore& core, double days, const std::vector<FishBreath>& fish) {
   auto& stores = CoreStores(core);
-  OxygenMap& oxygenMap = stores.oxygenMap;
-  OxygenDemandMap& oxygenDemand = stores.oxygenDemand;
+  OxygenMap& oxygenMap = stores.oxygenStore.levels;
+  OxygenDemandMap& oxygenDemand = stores.oxygenStore.demand;
   const int chunksPerRow = stores.chunksPerRow;
   const int chunkRows = stores.chunkRows;
   constexpr int ChunkSize = WaterCore::ChunkSize;

@@ -204,7 +204,7 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
         [&](const BiologyBooks& books) {
           sums.add(books, around.toEarth);
           if (books.demanded) {
-            OxygenDemand& total = stores.oxygenDemand[books.key];
+            OxygenDemand& total = stores.oxygenStore.demand[books.key];
             total.decayed += books.demand.decayed;
             total.grown += books.demand.grown;
             total.algae += books.demand.algae;

@@ -49,7 +49,7 @@ TEST_F(CellInfo, OpenSolidAndFrozenCells) {
             "Wassertemperatur: 12.2 °C\n" +
                 weather());
 
-  CoreOf(ca->core).oxygenMap[ca->core.chunkIndexOfCell(3, 4)] = 0.39;
+  CoreOf(ca->core).oxygenStore.levels[ca->core.chunkIndexOfCell(3, 4)] = 0.39;
   const std::string lowOxygen = info(3, 4);
   EXPECT_NE(lowOxygen.find("Sauerstoff: 39 % der Sättigung (zu wenig für Fische)\n"), std::string::npos) << lowOxygen;
 

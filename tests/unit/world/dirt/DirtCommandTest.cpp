@@ -54,8 +54,8 @@ TEST_F(DirtCommand, ReportOfACleanWorld) {
       "0.000e+00, algae 0.000e+00\n"
       "Oxygen: 0 chunks off saturation, lowest 1.000";
   EXPECT_EQ(run("dirt"), expected);
-  CoreOf(w.core).oxygenMap[3] = 0.42;
-  CoreOf(w.core).oxygenMap[5] = 1.5;
+  CoreOf(w.core).oxygenStore.levels[3] = 0.42;
+  CoreOf(w.core).oxygenStore.levels[5] = 1.5;
   EXPECT_NE(run("dirt").find("\nOxygen: 2 chunks off saturation, lowest 0.420"), std::string::npos);
 }
 
@@ -122,7 +122,7 @@ TEST_F(DirtCommand, AreaReports) {
   CoreOf(w.core).dirtStore.chunkAt(6, 6).deposit[tn::DirtStore::cellIndex(6, 6)] = 0.0625f;
   tn::test::SoilOf(w.soil).earthNutrient[0] = 2.0;
   tn::test::SoilOf(w.soil).earthNutrient[1] = 4.0;
-  CoreOf(w.core).oxygenMap[0] = 0.8;
+  CoreOf(w.core).oxygenStore.levels[0] = 0.8;
   EXPECT_EQ(run("dirt area 0 0 0 0"),
             "Area 0:0-0:0: mud 0.312500, organic 0.500000, nutrient 0.000000, algae 0.125000 in 2 cells, water 0.500, "
             "deposits 1 (0.562500), frozen 0, sediment 0.062500, nutrient in the earth 2.000000, oxygen 0.800");

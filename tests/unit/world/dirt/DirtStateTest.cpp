@@ -38,8 +38,8 @@ void FillWorld(DirtTestWorld& world) {
   CoreOf(w.core).dirtStore.accounts.added[DirtNutrient] += 1.5;
   CoreOf(w.core).dirtStore.accounts.rounding[DirtMud] = -3e-9;
   CoreOf(w.core).dirtStore.accounts.added[DirtMud] -= 3e-9;
-  CoreOf(w.core).oxygenMap[7] = 0.5;
-  CoreOf(w.core).oxygenMap[2] = 1.25;
+  CoreOf(w.core).oxygenStore.levels[7] = 0.5;
+  CoreOf(w.core).oxygenStore.levels[2] = 1.25;
   tn::test::SoilOf(w.soil).earthNutrient[11] = 0.75;
   CoreOf(w.core).dirtStore.accounts.added[DirtNutrient] += 0.75;
 }
@@ -89,7 +89,7 @@ TEST_F(DirtStateRoundTrip, SaveAndLoadGiveTheSameWorld) {
   EXPECT_EQ(tn::test::WeatherOf(b.weather).drops[2].dirt[DirtAlgae], 0.25);
   EXPECT_EQ((CoreOf(b.core).hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
   EXPECT_EQ((CoreOf(b.core).hoseMap[{0, 4}][0].dirt[DirtMud]), 0.0625);
-  EXPECT_EQ(CoreOf(b.core).oxygenMap, CoreOf(a.core).oxygenMap);
+  EXPECT_EQ(CoreOf(b.core).oxygenStore.levels, CoreOf(a.core).oxygenStore.levels);
   EXPECT_EQ(tn::test::SoilOf(b.soil).earthNutrient, tn::test::SoilOf(a.soil).earthNutrient);
   for (int k = 0; k < DirtLayerCount; ++k)
     EXPECT_EQ(DirtUnexplained(b.dirtTotals(), k), DirtUnexplained(a.dirtTotals(), k));

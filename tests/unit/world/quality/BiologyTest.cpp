@@ -99,7 +99,7 @@ TEST(Biology, DecayInWaterAsksForOxygen) {
   w.core().addDirtFromSource(3, 12, DirtOrganic, 1.0, DirtFromConsole);
   Pass(w);
   EXPECT_LT(w.core().oxygenLevel(3, 12), 0.999);
-  EXPECT_TRUE(CoreOf(w.core()).oxygenDemand.empty());
+  EXPECT_TRUE(CoreOf(w.core()).oxygenStore.demand.empty());
 }
 
 TEST(Biology, AlgaeGrowAtNoonNotAtNightNorInTheCold) {

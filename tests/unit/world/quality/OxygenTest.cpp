@@ -61,7 +61,7 @@ Animal Fish(double x, double y, int species, double age) {
 TEST(OxygenPass, NothingToDoLeavesTheMapEmpty) {
   QualityCore w = Pond();
   OxygenTick(w, 0.01);
-  EXPECT_TRUE(CoreOf(w.core()).oxygenMap.empty());
+  EXPECT_TRUE(CoreOf(w.core()).oxygenStore.levels.empty());
   EXPECT_EQ(w.core().oxygenLevel(3, 10), 1.0);
 }
 
@@ -86,7 +86,7 @@ TEST(OxygenPass, FishUseOxygenAndTheSurfaceGivesItBack) {
 TEST(OxygenPass, WaterUnderARockCeilingGetsNoAirOnlyNeighbours) {
   QualityCore w = Pond();
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
-  CoreOf(w.core()).oxygenMap[0] = 0.5;
+  CoreOf(w.core()).oxygenStore.levels[0] = 0.5;
   OxygenTick(w, 0.01);
   EXPECT_DOUBLE_EQ(w.core().oxygenLevel(0, 8), 0.5);
 }
@@ -94,11 +94,11 @@ TEST(OxygenPass, WaterUnderARockCeilingGetsNoAirOnlyNeighbours) {
 TEST(OxygenPass, DemandOfTheBiologyIsConsumedAndCleared) {
   QualityCore w = Pond();
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
-  CoreOf(w.core()).oxygenDemand[0] = OxygenDemand{0.128, 0.0, 0.0};  // decayed organic matter
+  CoreOf(w.core()).oxygenStore.demand[0] = OxygenDemand{0.128, 0.0, 0.0};  // decayed organic matter
   OxygenTick(w, 0.01);
   EXPECT_DOUBLE_EQ(w.core().oxygenLevel(0, 8), 0.9);
-  EXPECT_TRUE(CoreOf(w.core()).oxygenDemand.empty());
-  CoreOf(w.core()).oxygenDemand[0] = OxygenDemand{0.0, 0.0512, 0.0};  // growing algae produce
+  EXPECT_TRUE(CoreOf(w.core()).oxygenStore.demand.empty());
+  CoreOf(w.core()).oxygenStore.demand[0] = OxygenDemand{0.0, 0.0512, 0.0};  // growing algae produce
   OxygenTick(w, 0.01);
   EXPECT_DOUBLE_EQ(w.core().oxygenLevel(0, 8), 0.9 + 1.5 * 0.0512 / 1.28);
 }
@@ -106,26 +106,26 @@ TEST(OxygenPass, DemandOfTheBiologyIsConsumedAndCleared) {
 TEST(OxygenPass, LevelStaysWithinZeroAndTwo) {
   QualityCore w = Pond();
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
-  CoreOf(w.core()).oxygenDemand[0] = OxygenDemand{100.0, 0.0, 0.0};
+  CoreOf(w.core()).oxygenStore.demand[0] = OxygenDemand{100.0, 0.0, 0.0};
   OxygenTick(w, 0.01);
   EXPECT_EQ(w.core().oxygenLevel(0, 8), 0.0);
-  CoreOf(w.core()).oxygenDemand[0] = OxygenDemand{0.0, 100.0, 0.0};
+  CoreOf(w.core()).oxygenStore.demand[0] = OxygenDemand{0.0, 100.0, 0.0};
   OxygenTick(w, 0.01);
   EXPECT_EQ(w.core().oxygenLevel(0, 8), 2.0);
 }
 
 TEST(OxygenPass, ChunkWithoutWaterLosesItsEntry) {
   QualityCore w(4, 4);
-  CoreOf(w.core()).oxygenMap[3] = 0.2;
+  CoreOf(w.core()).oxygenStore.levels[3] = 0.2;
   OxygenTick(w, 0.01);
-  EXPECT_TRUE(CoreOf(w.core()).oxygenMap.empty());
+  EXPECT_TRUE(CoreOf(w.core()).oxygenStore.levels.empty());
 }
 
 TEST(OxygenPass, NeighbouringChunksShareAcrossWetEdges) {
   QualityCore w(4, 4);
   w.waterRect(0, 8, 31, 15, 1.0f);  // chunks 0 and 1, 8 wet pairs across their edge
   for (int x = 0; x <= 31; ++x) w.solid(x, 7);
-  CoreOf(w.core()).oxygenMap[0] = 0.5;
+  CoreOf(w.core()).oxygenStore.levels[0] = 0.5;
   const double days = 0.01;
   OxygenTick(w, days);
   const double moved = 128.0 * 8 * std::min(20 * days, 0.5) * 0.0625 * 0.5 * 0.5;  // from chunk 1 to chunk 0
@@ -138,7 +138,7 @@ TEST(OxygenPass, ColdWaterNeedsMoreOxygenToMoveTheLevel) {
   for (int x = 0; x <= 15; ++x) w.solid(x, 7);
   for (int y = 8; y <= 15; ++y)
     for (int x = 0; x <= 15; ++x) w.temperature(x, y, 0.0f);
-  CoreOf(w.core()).oxygenDemand[0] = OxygenDemand{0.128, 0.0, 0.0};
+  CoreOf(w.core()).oxygenStore.demand[0] = OxygenDemand{0.128, 0.0, 0.0};
   OxygenTick(w, 0.01);
   EXPECT_DOUBLE_EQ(w.core().oxygenLevel(0, 8), 1.0 - 0.1 / 1.6043956043956045);
 }

@@ -124,7 +124,8 @@ inline uint64_t StateHash(const Simulation& ca) {
     for (const auto& layer : CoreOf(ca.core).dirtStore.chunks[key]->amount) h.addAll(layer, 256);
     h.addAll(CoreOf(ca.core).dirtStore.chunks[key]->deposit, 256);
   }
-  std::vector<std::pair<int32_t, double>> oxygen(CoreOf(ca.core).oxygenMap.begin(), CoreOf(ca.core).oxygenMap.end());
+  const auto& levels = CoreOf(ca.core).oxygenStore.levels;
+  std::vector<std::pair<int32_t, double>> oxygen(levels.begin(), levels.end());
   std::sort(oxygen.begin(), oxygen.end());
   for (const auto& [key, level] : oxygen) h.add(key), h.add(level);
   h.addAll(tn::test::SoilOf(ca.soil).earthNutrient.data(), tn::test::SoilOf(ca.soil).earthNutrient.size());
@@ -234,7 +235,7 @@ inline void BuildRichState(Simulation& ca) {
   CoreOf(ca.core).dirtStore.accounts.rounding[DirtNutrient] = 1e-9;
   tn::test::WeatherOf(ca.weather).drops[1].dirt[DirtMud] = 0.003;
   CoreOf(ca.core).hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
-  CoreOf(ca.core).oxygenMap[3] = 0.85;
+  CoreOf(ca.core).oxygenStore.levels[3] = 0.85;
   tn::test::SoilOf(ca.soil).earthNutrient[9] = 0.15;
 
   TemperatureChunk* warm = new TemperatureChunk();

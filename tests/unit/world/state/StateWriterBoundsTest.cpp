@@ -126,8 +126,8 @@ const OutOfBounds kOutOfBounds[] = {
      [](const Simulation& ca) { return WeatherOf(ca.weather).drops[1].dirt[DirtMud]; }, 0.0},
     {"earth nutrient not a number", [](Simulation& ca) { SoilOf(ca.soil).earthNutrient[9] = kNotANumber; },
      [](const Simulation& ca) { return SoilOf(ca.soil).earthNutrient[9]; }, 0.0},
-    {"oxygen 5", [](Simulation& ca) { CoreOf(ca.core).oxygenMap[3] = 5.0; },
-     [](const Simulation& ca) { return CoreOf(ca.core).oxygenMap.at(3); }, 2.0},
+    {"oxygen 5", [](Simulation& ca) { CoreOf(ca.core).oxygenStore.levels[3] = 5.0; },
+     [](const Simulation& ca) { return CoreOf(ca.core).oxygenStore.levels.at(3); }, 2.0},
     {"temperature 5000", [](Simulation& ca) { CoreOf(ca.core).temperatureStore.chunks[4]->temperature[1] = 5000.0f; },
      [](const Simulation& ca) { return double(CoreOf(ca.core).temperatureStore.chunks[4]->temperature[1]); }, 1000.0},
 };
