@@ -1,38 +1,7 @@
-// The commands' host of a program without a window, and the host pointer that starts at it.
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "console/CommandHost.h"
-#include "ui/sound/AmbientWaterSound.h"
+// The host pointer of the commands, which starts at the host of a program without a window.
+#include "console/NoWindowCommandHost.h"
 
 namespace {
-
-class NoWindowHost final : public CommandHost {
- public:
-  int32_t currentLayer() const override { return 0; }
-  RefreshFigures refreshFigures() const override { return {}; }
-  ViewFigures viewFigures() const override {
-    ViewFigures view;
-    view.grid = tileGrid_;
-    return view;
-  }
-  bool& gridSwitch(Grid which) override { return which == Grid::Tiles ? tileGrid_ : cellGrid_; }
-  AmbientWaterSound& waterSound() override { return sound_; }
-  bool soundAvailable() const override { return false; }
-  bool takeScreenshot(const std::string&, ScreenshotFolder&&) override { return false; }
-  void updateWindowTitle() override {}
-  void layoutLabels() override {}
-  void showMapInUse(const std::string&) override {}
-  void whileRefreshPaused(const std::function<void()>& work) override { work(); }
-  std::string saveForShutdown() override { return "Tarnvel shutdown. Bye!"; }
-  std::vector<std::string> keyHelpLines() const override { return {}; }
-
- private:
-  bool tileGrid_ = false;
-  bool cellGrid_ = false;
-  AmbientWaterSound sound_;
-};
 
 NoWindowHost g_noWindowHost;
 

@@ -12,7 +12,7 @@
 #include "console/CmdParser.h"
 #include "console/ConsoleCommands.h"
 #include "console/LuaHook.h"
-#include "console/CommandHost.h"
+#include "console/NoWindowCommandHost.h"
 #include "engine/KeyTable.h"
 
 namespace {
@@ -189,24 +189,9 @@ TEST_F(CmdParserTest, OsExitOnTheScreenEndsTheProgramLikeShutdown) {
 }
 
 // A host of the commands that knows the program's key table and nothing else.
-class KeyHelpHost final : public CommandHost {
+class KeyHelpHost final : public NoWindowHost {
  public:
-  int32_t currentLayer() const override { return 0; }
-  RefreshFigures refreshFigures() const override { return {}; }
-  ViewFigures viewFigures() const override { return {}; }
-  bool& gridSwitch(Grid) override { return grid_; }
-  AmbientWaterSound& waterSound() override { std::abort(); }
-  bool soundAvailable() const override { return false; }
-  bool takeScreenshot(const std::string&, ScreenshotFolder&&) override { return false; }
-  void updateWindowTitle() override {}
-  void layoutLabels() override {}
-  void showMapInUse(const std::string&) override {}
-  void whileRefreshPaused(const std::function<void()>& work) override { work(); }
-  std::string saveForShutdown() override { return {}; }
   std::vector<std::string> keyHelpLines() const override { return KeyHelpLines(ProgramKeyTable()); }
-
- private:
-  bool grid_ = false;
 };
 
 TEST_F(CmdParserTest, HelpTexts) {
