@@ -4,7 +4,7 @@
 
 #include "animals/Animal.h"
 #include "animals/AnimalDirt.h"
-#include "ecology/weather/WeatherState.h"
+#include "ecology/weather/GiveToAir.h"
 #include "world/core/SimCells.h"
 #include "world/core/WaterCore.h"
 #include "world/dirt/DirtRecords.h"
@@ -29,7 +29,7 @@ class AnimalOutlet {
     if (dirt.falls) core_->addDirtFromSource(dirt.column, dirt.row, DirtOrganic, dirt.organic, DirtFromCarcasses);
   }
   void addVapour(int tileColumn, double water) {
-    if (!weather_->addVapour(tileColumn, water)) core_->addToReservoir(water);
+    GiveToAir(*weather_, *core_, tileColumn, water);
   }
 
  private:

@@ -7,7 +7,6 @@
 #include "world/core/SimCells.h"
 #include "animals/AnimalArrival.h"
 #include "animals/AnimalBehaviours.h"
-#include "animals/AnimalDirt.h"
 #include "animals/AnimalKinds.h"
 #include "animals/AnimalLife.h"
 #include "animals/AnimalOutlet.h"

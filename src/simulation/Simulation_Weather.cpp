@@ -1,6 +1,7 @@
 // Weather entry points of the tick: precipitation, sun evaporation, landing drops, hanging water, the sky.
 #include <algorithm>
 
+#include "ecology/weather/GiveToAir.h"
 #include "ecology/weather/LandingPass.h"
 #include "ecology/weather/WeatherCells.h"
 #include "ecology/weather/WeatherTick.h"
@@ -71,7 +72,7 @@ float Simulation::cloudRainTemperature(const FallingDrop& drop) const {
 }
 
 void Simulation::addVapour(int column, double amount) {
-  if (!weather.addVapour(column, amount)) core.addToReservoir(amount);
+  tn::GiveToAir(weather, core, column, amount);
 }
 
 void Simulation::landDrops() {
