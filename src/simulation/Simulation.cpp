@@ -24,7 +24,7 @@ void Simulation::setTemperatureView(bool on) { core.setTemperatureView(on); }
 
 bool Simulation::temperatureViewOn() { return core.temperatureViewOn(); }
 
-bool Simulation::fetchPumps(std::vector<PumpHoseView>& list, int& version) { return core.fetchPumps(list, version); }
+bool Simulation::fetchPumps(std::vector<PumpHoseView>& list, int& version) { return core.pumps().fetchView(list, version); }
 
 bool Simulation::fetchSoilView(std::vector<SoilTileView>& list, int& version) { return soil.fetchView(list, version); }
 

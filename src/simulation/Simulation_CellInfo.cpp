@@ -32,7 +32,7 @@ bool Simulation::cellInfo(int x, int y, std::string& text) {
       [this](int column, int row) { return fishGrazingLevel(column, row); },
       [this](int tileX, int tileY, bool mice) { return grazingLevel(tileX, tileY, mice); }};
   animals.appendInfo(x, y, animalSurroundings, text);
-  core.appendPumpInfo(tx, ty, text);
+  core.pumps().appendInfo(tx, ty, text);
   AppendInfoLine(text, "Wetter: %.1f °C Lufttemperatur", core.season().airTemperature());
   return true;
 }

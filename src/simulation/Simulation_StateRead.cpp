@@ -155,7 +155,7 @@ bool Simulation::storedRecordsInRange() const {
   for (const Fungus& f : fungi.members()) {
     if (!onMap(f.tileX, f.tileY)) return false;
   }
-  for (const auto& [pump, parcels] : core.hoses()) {
+  for (const auto& [pump, parcels] : core.pumps().hoses) {
     if (!onMap(pump.first, pump.second)) return false;
     for (const HoseParcel& parcel : parcels) {
       if (!tn::SoundStoredAmount(parcel.amount)) return false;

@@ -81,7 +81,7 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
   plants.save(w, tiles);
   weather.saveDrops(w, core.gridWidth(), core.gridHeight());
   w.put<double>(core.yearClockNow());
-  tn::WriteHoseSection(core.hoses(), w, tiles);
+  tn::WriteHoseSection(core.pumps().hoses, w, tiles);
 
   soil.saveMoisture(w);
   weather.saveVapour(w);

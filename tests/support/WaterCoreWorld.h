@@ -77,7 +77,7 @@ struct WaterCoreWorld {
   void biology() { waterCore->dirtBiologyTick(BiologySurroundings{noSoil, nullptr, nullptr, noFish}); }
   // The water of this world: the cells, the reservoir, the hoses and what fell.
   double waterTotal() const {
-    double total = waterCore->reservoirTotal() + waterCore->hoseWater();
+    double total = waterCore->reservoirTotal() + waterCore->pumps().hoseWater();
     for (int y = 0; y < waterCore->gridHeight(); ++y)
       for (int x = 0; x < waterCore->gridWidth(); ++x) total += waterCore->masses()[y][x];
     for (const FallingWater& drop : fallen) total += drop.water;
@@ -119,7 +119,7 @@ inline uint64_t CoreStateHash(const WaterCore& core) {
     out.put(value);
   core.saveDirtState(out, {}, {});
   core.temperatures().save(out);
-  WriteHoseSection(core.hoses(), out, StoredTiles{core.gridWidth() / 8, core.gridHeight() / 8});
+  WriteHoseSection(core.pumps().hoses, out, StoredTiles{core.gridWidth() / 8, core.gridHeight() / 8});
   uint64_t hash = 1469598103934665603ull;
   for (const uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
   return hash;

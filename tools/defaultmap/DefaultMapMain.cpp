@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   tn::GrowDefaultLandscape(*map, *ca);
   if (!withoutAnimals) tn::PopulateDefaultLandscape(*ca);
   for (int tick = 0; tick < kWarmUpTicks; ++tick) ca->step();
-  if (ca->core.pumps().size() != 1 || ca->core.pumps().front().openEnds.empty())
+  if (ca->core.pumps().pumps.size() != 1 || ca->core.pumps().pumps.front().openEnds.empty())
     return Fail("the pump has no hose end in", output);
   if (!ca->saveMap(output)) return Fail("cannot write", output);
   return 0;

@@ -34,7 +34,7 @@
 #include "world/flow/displacement/DisplacementPass.h"
 #include "world/flow/head/HeadPass.h"
 #include "world/flow/horizontal/HorizontalFlowPass.h"
-#include "world/pumps/Pump.h"
+#include "world/pumps/PumpStore.h"
 #include "world/core/SimulationLock.h"
 #include "world/core/TickInputs.h"
 #include "world/core/TickScheduler.h"
@@ -117,11 +117,7 @@ struct WaterCoreFields {
   std::vector<uint64_t> sunTiles;
   std::vector<float> sourceLevels;  // two per source tile
   int32_t lastMapEdit = -1;
-  std::vector<Pump> pumpList;
-  HoseMap hoseMap;
-  VersionedList<PumpHoseView> pumpView;  // water thread publishes, the main thread fetches (its mutex)
-  uint8_t pumpViewChanged = 1;
-  std::vector<uint8_t> pumpCarryFlags;
+  tn::PumpStore pumpStore;  // the pumps, the parcels in their hoses, the flow's average and the pump view
   uint32_t tickCounter = 0;
   uint8_t tenthTick = 0;
   double totalTimeUnits = StartTotalTime;
@@ -131,7 +127,6 @@ struct WaterCoreFields {
   double yearClock = StartYearClock;  // water thread or locked setters store relaxed; main reads relaxed (slot 32)
   int32_t yearCount = 1;
   std::atomic<int32_t> publishedYear{1};  // water thread writes, main reads (slot 33)
-  double pumpFlowAverage = 0.0;
   tn::DirtStore dirtStore;  // the dirt records, their books and the totals per source
   int32_t dirtTickCounter = 0;
   uint32_t overlayTickCounter = 0;
@@ -196,8 +191,6 @@ class WaterCore : private WaterCoreFields {
   uint32_t activeChunks() const { return activeChunkCount; }
   const std::vector<std::pair<int32_t, int32_t>>& editedTiles() const { return changedTiles; }
   const std::vector<uint64_t>& sunTileList() const { return sunTiles; }
-  const HoseMap& hoses() const { return hoseMap; }
-  const std::vector<Pump>& pumps() const { return pumpList; }
   uint32_t ticks() const { return tickCounter; }
   bool isTenthTick() const { return tenthTick != 0; }
   double totalTimeNow() const { return totalTimeUnits; }
@@ -223,7 +216,6 @@ class WaterCore : private WaterCoreFields {
 
   // ---- what the CA slots ask of the water ---------------------------------------------------------
   float mass(int column, int row) const;
-  bool fetchPumps(std::vector<PumpHoseView>& list, int& version) { return pumpView.fetch(version, list); }
   bool fetchDirtOverlay(std::vector<DirtOverlayCell>& list, int& version) { return dirtOverlay.fetch(version, list); }
   void setTemperatureView(bool on) { temperatureViewSwitch.exchange(on ? 1 : 0); }
   bool temperatureViewOn() const { return temperatureViewSwitch.load() != 0; }
@@ -254,7 +246,7 @@ class WaterCore : private WaterCoreFields {
   // before they are emptied (the chunks fall idle).
   void removeDirtOfReset(const DirtTotals& present, bool everything);
   void drainCells(double& water);
-  void drainHoses(double& water);
+  void drainHoses(double& water) { pumpStore.drain(water); }
   // Every chunk's oxygen back at the untouched level.
   void clearOxygen() { oxygenStore.levels.clear(); }
   // A frozen cell (key row x width + column) open again in both cell-kind grids.
@@ -296,7 +288,7 @@ class WaterCore : private WaterCoreFields {
   // the chunk is awake. False on a short read or a value no cell can hold (the cells read so far stay).
   bool loadChunkRecord(BlobReader& in, int32_t chunkX, int32_t chunkY);
   // The hoses' parcels of the state's hose section.
-  bool loadHoses(BlobReader& in);
+  bool loadHoses(BlobReader& in) { return pumpStore.loadHoses(in); }
   // A stored ice cell (key row x width + column): an open cell becomes ice in the cell-kind grid.
   void freezeStoredCell(int32_t key);
   // The clocks of a saved state: the year clock (clamped to a year), the year counter (published at
@@ -386,12 +378,12 @@ class WaterCore : private WaterCoreFields {
   // has not changed since the last read.
   bool readMapTiles(std::vector<uint64_t>& plantSeedTiles, std::vector<uint16_t>& plantSeedTileKinds,
                     std::vector<uint64_t>& fungusSeedTiles);
+  // The pumps, their hoses' parcels and the pump view (world/pumps/PumpStore.h).
+  const tn::PumpStore& pumps() const { return pumpStore; }
   void fitHosesToPumps();
   void wakeSourceChunks();
   void wakePumpsAndHoses();
   void pumpsAndHoses();
-  // Water travelling in hoses.
-  double hoseWater() const;
 
   // ---- water quality and temperature -----------------------------------------------------------------
   // The biology pass of a tenth tick (world/quality/biology), ending with the oxygen pass; the land
@@ -419,11 +411,10 @@ class WaterCore : private WaterCoreFields {
   // counts, the pumps, the air temperature, the chunks and the balance's books.
   void addWater(WaterStatistics& stats) const;
   void addCounts(WaterStatistics& stats) const;
-  // The cell info lines of the water: the cell (its water, chunk, oxygen and temperature), the dirt it
-  // holds, and the pumps on tile (tx, ty).
+  // The cell info lines of the water: the cell (its water, chunk, oxygen and temperature) and the dirt
+  // it holds (the pumps on a tile: pumps().appendInfo).
   void appendCellInfo(int x, int y, std::string& out) const;
   void appendDirtInfo(int x, int y, std::string& out) const;
-  void appendPumpInfo(int tx, int ty, std::string& out) const;
 
  private:
   friend class tn::BiologyPass;
@@ -465,8 +456,6 @@ class WaterCore : private WaterCoreFields {
   std::string dirtChunkReport() const;
   std::string addDirtToTile(const tn::DirtCommandRequest& request);
   std::string dirtAreaText(const tn::DirtCommandRequest& request, const std::vector<double>& earthNutrient) const;
-  // Publishes the hose pieces when the pumps were traced anew or a pump's carry flag changed.
-  void publishPumpView();
   // One chunk's plankton regrowth (see PlanktonGrowth::next); eaten nutrient is added to eaten.
   std::optional<double> regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten);
 };

@@ -1,4 +1,4 @@
-// The water's lines of the German cell info text: the cell, its dirt and the pumps on its tile.
+// The water's lines of the German cell info text: the cell and its dirt.
 #include <algorithm>
 #include <cmath>
 
@@ -74,24 +74,8 @@ void AppendDirtLines(const WaterCore& ca, int x, int y, std::string& out) {
   if (algae > 0.0) AppendStoreLine(out, "Algen", algae, frozen, dry, "", w);
 }
 
-void AppendPumpLines(const WaterCore& ca, int tx, int ty, std::string& out) {
-  auto& stores = CoreStores(ca);
-  for (const Pump& pump : stores.pumpList) {
-    if (pump.column != tx || pump.row != ty) continue;
-    double inHose = 0.0;
-    const auto parcels = stores.hoseMap.find({pump.column, pump.row});
-    if (parcels != stores.hoseMap.end()) {
-      for (const HoseParcel& parcel : parcels->second) inHose += parcel.amount;
-    }
-    AppendInfoLine(out, "Pumpe: %s, %zu offene Enden, %.2f im Schlauch",
-                   pump.hasHose ? "angeschlossen" : "ohne offenes Ende", pump.openEnds.size(), inHose);
-  }
-}
-
 }  // namespace
 
 void WaterCore::appendCellInfo(int x, int y, std::string& out) const { AppendCellLines(*this, x, y, out); }
 
 void WaterCore::appendDirtInfo(int x, int y, std::string& out) const { AppendDirtLines(*this, x, y, out); }
-
-void WaterCore::appendPumpInfo(int tx, int ty, std::string& out) const { AppendPumpLines(*this, tx, ty, out); }

@@ -84,11 +84,11 @@ void WaterCore::resetAll() {
   std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);
 
   lastMapEdit = -1;
-  pumpFlowAverage = 0.0;
+  pumpStore.flowAverage = 0.0;
   pendingRounding = 0.0;
   bookedRounding = 0.0;
 
-  hoseMap.clear();
+  pumpStore.hoses.clear();
 
   dirtStore.freeAll();
   temperatureStore.freeAll();
@@ -125,11 +125,6 @@ void WaterCore::drainCells(double& water) {
   std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
   std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);
   std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);
-}
-
-void WaterCore::drainHoses(double& water) {
-  water += hoseWater();
-  hoseMap.clear();
 }
 
 void WaterCore::thawCell(int32_t key) {

@@ -56,7 +56,7 @@ void WaterCore::countDirt(DirtTotals& t) const {
         ++t.dryCellsWithDirt;
     }
   }
-  for (const auto& [pump, parcels] : hoseMap)
+  for (const auto& [pump, parcels] : pumpStore.hoses)
     for (const HoseParcel& parcel : parcels)
       for (int k = 0; k < DirtLayerCount; ++k) t.inHoses[k] += parcel.dirt[k];
 }
@@ -65,7 +65,7 @@ void WaterCore::removeAllDirt(const DirtTotals& present) {
   for (int k = 0; k < DirtLayerCount; ++k)
     dirtStore.accounts.removed[k] += present.inCells[k] + present.inAir[k] + present.inHoses[k];
   dirtStore.freeAll();
-  for (auto& [pump, parcels] : hoseMap)
+  for (auto& [pump, parcels] : pumpStore.hoses)
     for (HoseParcel& parcel : parcels) std::fill(std::begin(parcel.dirt), std::end(parcel.dirt), 0.0);
   dirtStore.accounts.removed[DirtNutrient] += present.inEarth[DirtNutrient];
 }

@@ -51,7 +51,7 @@ void WaterCore::saveDirtState(BlobWriter& out, const std::vector<DirtValues>& dr
   for (int32_t key : dirtStore.list) records.push_back(dirtStore.chunks[size_t(key)]);
 
   std::vector<DirtValues> parcelDirt;
-  for (const auto& [pump, parcels] : hoseMap)
+  for (const auto& [pump, parcels] : pumpStore.hoses)
     for (const HoseParcel& parcel : parcels)
       parcelDirt.push_back({parcel.dirt[0], parcel.dirt[1], parcel.dirt[2], parcel.dirt[3]});
 
@@ -67,7 +67,7 @@ bool WaterCore::loadDirtState(BlobReader& in, int version, int32_t dropCount, in
   DirtSectionLimits limits;
   limits.chunkCount = chunksPerRow * chunkRows;
   limits.dropCount = dropCount;
-  for (const auto& [pump, parcels] : hoseMap) limits.parcelCount += int32_t(parcels.size());
+  for (const auto& [pump, parcels] : pumpStore.hoses) limits.parcelCount += int32_t(parcels.size());
   limits.tileCount = tileCount;
 
   if (!ReadDirtSection(in, version, limits, content)) return false;
@@ -80,7 +80,7 @@ bool WaterCore::loadDirtState(BlobReader& in, int version, int32_t dropCount, in
     dirtStore.list.push_back(key);
   }
   auto nextParcel = content.parcelDirt.begin();
-  for (auto& [pump, parcels] : hoseMap) {
+  for (auto& [pump, parcels] : pumpStore.hoses) {
     for (HoseParcel& parcel : parcels) {
       std::copy(nextParcel->begin(), nextParcel->end(), parcel.dirt);
       ++nextParcel;

@@ -1,5 +1,5 @@
-// Springs, pumps and hoses: the tile lists re-read after map edits, waking, pumping, parcels in hoses and
-// the pump view.
+// Springs, pumps and hoses: the tile lists re-read after map edits, the springs' chunks woken, and the
+// pump store's phases of the tick on the core's cells.
 #include <cstddef>
 #include <iterator>
 #include <vector>
@@ -7,10 +7,6 @@
 #include "world/map/Map.h"
 #include "world/core/SimCells.h"
 #include "world/core/WaterCore.h"
-#include "world/pumps/HoseParcel.h"
-#include "world/pumps/PumpIntake.h"
-#include "world/pumps/PumpPass.h"
-#include "world/pumps/PumpView.h"
 
 namespace {
 
@@ -61,22 +57,13 @@ bool WaterCore::readMapTiles(std::vector<uint64_t>& plantSeedTiles, std::vector<
     plantSeedTileKinds.resize(plantSeedTiles.size(), kSeedTileKinds[k]);
   }
 
-  pumpList.clear();
-  pumpList.reserve(pumpTiles.size());
-  for (const uint64_t packed : pumpTiles) {
-    Pump& pump = pumpList.emplace_back();
-    pump.column = TileColumn(packed);
-    pump.row = TileRow(packed);
-    world->traceHose(pump.column, pump.row, pump.openEnds, pump.cells);
-    pump.hasHose = pump.openEnds.empty() ? 0 : 1;
-  }
-  pumpViewChanged = 1;
+  pumpStore.listPumps(*world, pumpTiles);
   return true;
 }
 
 void WaterCore::fitHosesToPumps() {
   tn::SimCells pumpWorld(*this);
-  tn::FitHosesToPumps(pumpList, hoseMap, pumpWorld);
+  pumpStore.fitHoses(pumpWorld);
 }
 
 void WaterCore::wakeSourceChunks() {
@@ -91,32 +78,10 @@ void WaterCore::wakeSourceChunks() {
 
 void WaterCore::wakePumpsAndHoses() {
   tn::SimCells pumpWorld(*this);
-  for (const Pump& pump : pumpList) {
-    if (!pump.hasHose) continue;
-    const auto entry = hoseMap.find({pump.column, pump.row});
-    tn::WakePump(pump, entry == hoseMap.end() ? nullptr : &entry->second, pumpWorld);
-  }
+  pumpStore.wake(pumpWorld);
 }
 
 void WaterCore::pumpsAndHoses() {
   tn::SimCells pumpWorld(*this);
-  const double rate = currentTickInputs.pumpRate;
-  double delivered = 0.0;
-  for (const Pump& pump : pumpList) {
-    HoseQueue& queue = hoseMap[{pump.column, pump.row}];
-    delivered += tn::PourArrivals(pump, queue, pumpWorld);
-    tn::DrawIntoHose(pump, queue, pumpWorld, rate);
-  }
-  pumpFlowAverage = 0.98 * pumpFlowAverage + 0.02 * delivered;
-  publishPumpView();
+  pumpStore.pumpAndPour(pumpWorld, currentTickInputs.pumpRate);
 }
-
-void WaterCore::publishPumpView() {
-  const bool flagsChanged = tn::UpdateCarryFlags(pumpList, hoseMap, pumpCarryFlags);
-  if (!pumpViewChanged && !flagsChanged) return;
-  pumpViewChanged = 0;
-  std::vector<PumpHoseView> pieces = tn::BuildPumpHoseList(pumpList, pumpCarryFlags);
-  pumpView.publish(pieces);
-}
-
-double WaterCore::hoseWater() const { return tn::HoseMapWater(hoseMap); }

@@ -4,7 +4,6 @@
 
 #include "util/RelaxedAccess.h"
 #include "world/core/WaterCore.h"
-#include "world/pumps/HoseParcelSection.h"
 #include "world/state/WaterStateFormat.h"
 
 bool WaterCore::loadChunkRecord(BlobReader& in, int32_t chunkX, int32_t chunkY) {
@@ -29,7 +28,6 @@ bool WaterCore::loadChunkRecord(BlobReader& in, int32_t chunkX, int32_t chunkY) 
   return true;
 }
 
-bool WaterCore::loadHoses(BlobReader& in) { return tn::ReadHoseSection(in, hoseMap); }
 
 void WaterCore::freezeStoredCell(int32_t key) {
   uint8_t& kind = cellKind[key / width][key % width];

@@ -11,7 +11,7 @@ void WaterCore::addWater(WaterStatistics& s) const {
     if (mass != 0.0f) s.cellWater += mass;
   }
   s.reservoirWater = reservoir + reservoirCompensation;
-  s.hoseWater = hoseWater();
+  s.hoseWater = pumpStore.hoseWater();
 }
 
 void WaterCore::addCounts(WaterStatistics& s) const {
@@ -25,9 +25,9 @@ void WaterCore::addCounts(WaterStatistics& s) const {
       if (kind[x] != 0) s.groundWater += mass[x];
     }
   }
-  s.pumpCount = int32_t(pumpList.size());
-  for (const Pump& pump : pumpList) s.pumpsWithOpenEnd += pump.hasHose ? 1 : 0;
-  s.pumpFlowAverage = pumpFlowAverage;
+  s.pumpCount = int32_t(pumpStore.pumps.size());
+  for (const Pump& pump : pumpStore.pumps) s.pumpsWithOpenEnd += pump.hasHose ? 1 : 0;
+  s.pumpFlowAverage = pumpStore.flowAverage;
   s.airTemperature = season().airTemperature();
   s.balanceBaseline = balanceBaseline;
   s.bookedRounding = bookedRounding;

@@ -162,13 +162,13 @@ TEST_F(CellInfo, PumpsOnTheTile) {
   pump.row = 2;
   pump.hasHose = 1;
   pump.openEnds.resize(2);
-  CoreOf(ca->core).pumpList.push_back(pump);
-  CoreOf(ca->core).hoseMap[{1, 2}].push_back(HoseParcel{0.25});
-  CoreOf(ca->core).hoseMap[{1, 2}].push_back(HoseParcel{0.5});
+  CoreOf(ca->core).pumpStore.pumps.push_back(pump);
+  CoreOf(ca->core).pumpStore.hoses[{1, 2}].push_back(HoseParcel{0.25});
+  CoreOf(ca->core).pumpStore.hoses[{1, 2}].push_back(HoseParcel{0.5});
   pump.column = 3;
   pump.hasHose = 0;
   pump.openEnds.clear();
-  CoreOf(ca->core).pumpList.push_back(pump);
+  CoreOf(ca->core).pumpStore.pumps.push_back(pump);
   EXPECT_NE(info(8, 16).find("Pumpe: angeschlossen, 2 offene Enden, 0.75 im Schlauch\n"), std::string::npos);
   EXPECT_NE(info(24, 16).find("Pumpe: ohne offenes Ende, 0 offene Enden, 0.00 im Schlauch\n"), std::string::npos);
 }

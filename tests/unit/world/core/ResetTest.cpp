@@ -147,7 +147,7 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   tn::test::SoilOf(ca.soil).soilMoisture[5] = 2.5;
   HoseParcel parcel;
   parcel.amount = 0.75;
-  CoreOf(ca.core).hoseMap[{1, 1}].push_back(parcel);
+  CoreOf(ca.core).pumpStore.hoses[{1, 1}].push_back(parcel);
   Plant plant;
   plant.absorbedWater = 4.0;
   plant.reserve = 0.5;
@@ -182,7 +182,7 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).spores.empty());
   EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
   EXPECT_TRUE(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.empty());
-  EXPECT_TRUE(CoreOf(ca.core).hoseMap.empty());
+  EXPECT_TRUE(CoreOf(ca.core).pumpStore.hoses.empty());
   EXPECT_TRUE(AnimalsOf(ca.animals).fishGrazing.empty());
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).seedTiles.empty());
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).eventQueue.empty());

@@ -15,8 +15,8 @@ namespace {
 void AddCarriers(Simulation& w) {
   tn::test::WeatherOf(w.weather).drops.resize(3);
   tn::test::WeatherOf(w.weather).drops[1].splash = 1;  // splash particles are not saved
-  CoreOf(w.core).hoseMap[{2, 1}].resize(2);
-  CoreOf(w.core).hoseMap[{0, 4}].resize(1);
+  CoreOf(w.core).pumpStore.hoses[{2, 1}].resize(2);
+  CoreOf(w.core).pumpStore.hoses[{0, 4}].resize(1);
 }
 
 void FillWorld(DirtTestWorld& world) {
@@ -30,8 +30,8 @@ void FillWorld(DirtTestWorld& world) {
   AddCarriers(w);
   tn::test::WeatherOf(w.weather).drops[0].dirt[DirtOrganic] = 0.125;
   tn::test::WeatherOf(w.weather).drops[2].dirt[DirtAlgae] = 0.25;
-  CoreOf(w.core).hoseMap[{0, 4}][0].dirt[DirtMud] = 0.0625;
-  CoreOf(w.core).hoseMap[{2, 1}][1].dirt[DirtNutrient] = 1.5;
+  CoreOf(w.core).pumpStore.hoses[{0, 4}][0].dirt[DirtMud] = 0.0625;
+  CoreOf(w.core).pumpStore.hoses[{2, 1}][1].dirt[DirtNutrient] = 1.5;
   CoreOf(w.core).dirtStore.accounts.added[DirtOrganic] += 0.125;
   CoreOf(w.core).dirtStore.accounts.added[DirtAlgae] += 0.25;
   CoreOf(w.core).dirtStore.accounts.added[DirtMud] += 0.0625;
@@ -87,8 +87,8 @@ TEST_F(DirtStateRoundTrip, SaveAndLoadGiveTheSameWorld) {
             0);
   EXPECT_EQ(tn::test::WeatherOf(b.weather).drops[0].dirt[DirtOrganic], 0.125);
   EXPECT_EQ(tn::test::WeatherOf(b.weather).drops[2].dirt[DirtAlgae], 0.25);
-  EXPECT_EQ((CoreOf(b.core).hoseMap[{2, 1}][1].dirt[DirtNutrient]), 1.5);
-  EXPECT_EQ((CoreOf(b.core).hoseMap[{0, 4}][0].dirt[DirtMud]), 0.0625);
+  EXPECT_EQ((CoreOf(b.core).pumpStore.hoses[{2, 1}][1].dirt[DirtNutrient]), 1.5);
+  EXPECT_EQ((CoreOf(b.core).pumpStore.hoses[{0, 4}][0].dirt[DirtMud]), 0.0625);
   EXPECT_EQ(CoreOf(b.core).oxygenStore.levels, CoreOf(a.core).oxygenStore.levels);
   EXPECT_EQ(tn::test::SoilOf(b.soil).earthNutrient, tn::test::SoilOf(a.soil).earthNutrient);
   for (int k = 0; k < DirtLayerCount; ++k)

@@ -52,10 +52,10 @@ TEST(SyncMapTiles, ListsEveryKindInMapOrder) {
   EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTileKinds,
             (std::vector<uint16_t>{TileSeed, TileSeedDeciduous, TileSeedBush}));
   EXPECT_EQ(tn::test::FungiOf(ca.fungi).seedTiles, (std::vector<uint64_t>{Packed(2, 3)}));
-  ASSERT_EQ(CoreOf(ca.core).pumpList.size(), 1u);
-  EXPECT_EQ(CoreOf(ca.core).pumpList[0].column, 4);
-  EXPECT_EQ(CoreOf(ca.core).pumpList[0].row, 3);
-  EXPECT_EQ(CoreOf(ca.core).pumpList[0].hasHose, 0);
+  ASSERT_EQ(CoreOf(ca.core).pumpStore.pumps.size(), 1u);
+  EXPECT_EQ(CoreOf(ca.core).pumpStore.pumps[0].column, 4);
+  EXPECT_EQ(CoreOf(ca.core).pumpStore.pumps[0].row, 3);
+  EXPECT_EQ(CoreOf(ca.core).pumpStore.pumps[0].hasHose, 0);
   EXPECT_EQ(CoreOf(ca.core).lastMapEdit, w.map->editCounter.load());
 }
 
@@ -63,28 +63,28 @@ TEST(SyncMapTiles, RebuildsOnlyAfterAnEdit) {
   PumpTestWorld w = HoseWorld();
   WaterCore& core = w.core();
   w.syncMapTiles();
-  ASSERT_EQ(CoreOf(core).pumpList.size(), 1u);
-  ASSERT_EQ(CoreOf(core).pumpList[0].openEnds.size(), 1u);
-  EXPECT_EQ(CoreOf(core).pumpList[0].openEnds[0].x, 4);
-  EXPECT_EQ(CoreOf(core).pumpList[0].openEnds[0].side, HoseLeft);
-  EXPECT_EQ(CoreOf(core).pumpList[0].openEnds[0].distance, 2);
-  EXPECT_EQ(CoreOf(core).pumpList[0].hasHose, 1);
+  ASSERT_EQ(CoreOf(core).pumpStore.pumps.size(), 1u);
+  ASSERT_EQ(CoreOf(core).pumpStore.pumps[0].openEnds.size(), 1u);
+  EXPECT_EQ(CoreOf(core).pumpStore.pumps[0].openEnds[0].x, 4);
+  EXPECT_EQ(CoreOf(core).pumpStore.pumps[0].openEnds[0].side, HoseLeft);
+  EXPECT_EQ(CoreOf(core).pumpStore.pumps[0].openEnds[0].distance, 2);
+  EXPECT_EQ(CoreOf(core).pumpStore.pumps[0].hasHose, 1);
 
-  CoreOf(core).pumpList.clear();  // a sync without an edit leaves the lists alone
+  CoreOf(core).pumpStore.pumps.clear();  // a sync without an edit leaves the lists alone
   w.syncMapTiles();
-  EXPECT_TRUE(CoreOf(core).pumpList.empty());
+  EXPECT_TRUE(CoreOf(core).pumpStore.pumps.empty());
 
   // An edit that changes nothing else still rebuilds every list and republishes the view.
   core.pumpsAndHoses();
   std::vector<PumpHoseView> view;
   int version = 0;
-  ASSERT_TRUE(core.fetchPumps(view, version));
+  ASSERT_TRUE(core.pumps().fetchView(view, version));
   w.place(7, 0, TileStone);
   w.syncMapTiles();
-  EXPECT_EQ(CoreOf(core).pumpList.size(), 1u);
+  EXPECT_EQ(CoreOf(core).pumpStore.pumps.size(), 1u);
   core.pumpsAndHoses();
   const int before = version;
-  EXPECT_TRUE(core.fetchPumps(view, version));
+  EXPECT_TRUE(core.pumps().fetchView(view, version));
   EXPECT_EQ(version, before + 1);
   EXPECT_EQ(view.size(), 2u);
 }
@@ -96,10 +96,10 @@ TEST(PumpsInTheWorld, EndEightTilesUpMovesAQuarterATick) {
   for (int ty = 10; ty >= 3; --ty) w.place(1, ty, TileHoseFirst);  // 8 pieces up to row 3
   w.fillTile(0, 10, 1.0f);
   w.pumpTick();
-  ASSERT_EQ(CoreOf(w.core()).pumpList.size(), 1u);
-  ASSERT_EQ(CoreOf(w.core()).pumpList[0].openEnds.size(), 1u);
-  EXPECT_EQ(CoreOf(w.core()).pumpList[0].openEnds[0].y, 2);  // the tile beyond the top piece, 8 tiles up
-  const auto& queue = CoreOf(w.core()).hoseMap.at({0, 10});
+  ASSERT_EQ(CoreOf(w.core()).pumpStore.pumps.size(), 1u);
+  ASSERT_EQ(CoreOf(w.core()).pumpStore.pumps[0].openEnds.size(), 1u);
+  EXPECT_EQ(CoreOf(w.core()).pumpStore.pumps[0].openEnds[0].y, 2);  // the tile beyond the top piece, 8 tiles up
+  const auto& queue = CoreOf(w.core()).pumpStore.hoses.at({0, 10});
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_NEAR(queue[0].amount, 0.25, 1e-6);
   EXPECT_EQ(queue[0].delay, 16);
@@ -109,14 +109,14 @@ TEST(PumpsInTheWorld, StrayEndIndicesGoToTheFirstEndAtTheNextSync) {
   PumpTestWorld w = HoseWorld();
   WaterCore& core = w.core();
   w.syncMapTiles();
-  CoreOf(core).hoseMap[{1, 4}] = {HoseParcel{.amount = 0.5, .end = 1, .delay = 3},
+  CoreOf(core).pumpStore.hoses[{1, 4}] = {HoseParcel{.amount = 0.5, .end = 1, .delay = 3},
                         HoseParcel{.amount = 0.5, .end = -2147483647 - 1, .delay = 3},
                         HoseParcel{.amount = 0.5, .end = 0, .delay = 3}};
   w.markAll();
   core.pumpsAndHoses();  // stray parcels neither pour nor break anything
   w.place(7, 0, TileStone);
   w.syncMapTiles();
-  for (const HoseParcel& parcel : CoreOf(core).hoseMap.at({1, 4})) EXPECT_EQ(parcel.end, 0);
+  for (const HoseParcel& parcel : CoreOf(core).pumpStore.hoses.at({1, 4})) EXPECT_EQ(parcel.end, 0);
 }
 
 TEST(PumpsInTheWorld, RemovedPumpReturnsItsWaterAndBooksItsDirt) {
@@ -129,15 +129,15 @@ TEST(PumpsInTheWorld, RemovedPumpReturnsItsWaterAndBooksItsDirt) {
   w.pumpTick();
   w.pumpTick();
   ASSERT_GT(w.parcelCount(1, 4), 0u);
-  const double inHoses = core.hoseWater();
+  const double inHoses = core.pumps().hoseWater();
   const DirtTotals carried = tn::test::DirtTotalsOf(w);
   ASSERT_GT(carried.inHoses[DirtMud], 0.0);
 
   w.place(1, 4, TileEmpty);
   const double reservoir = core.reservoirTotal();
   w.syncMapTiles();
-  EXPECT_TRUE(CoreOf(core).pumpList.empty());
-  EXPECT_EQ(CoreOf(core).hoseMap.count({1, 4}), 0u);
+  EXPECT_TRUE(CoreOf(core).pumpStore.pumps.empty());
+  EXPECT_EQ(CoreOf(core).pumpStore.hoses.count({1, 4}), 0u);
   EXPECT_NEAR(core.reservoirTotal() - reservoir, inHoses, 1e-12);
   EXPECT_NEAR(CoreOf(core).dirtStore.accounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
   EXPECT_NEAR(w.totalWater(), water, 1e-9);
@@ -151,7 +151,7 @@ TEST(PumpsInTheWorld, WaterKeepsItsTemperatureThroughTheHose) {
   for (int y = 32; y < 40; ++y)
     for (int x = 8; x < 16; ++x) CoreOf(core).temperatureStore.mix(x, y, 0.0, 0.5, x < 12 ? 10.0 : 14.0);
   w.pumpTick();
-  const auto& queue = CoreOf(core).hoseMap.at({1, 4});
+  const auto& queue = CoreOf(core).pumpStore.hoses.at({1, 4});
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_FLOAT_EQ(queue[0].temperature, 12.0f);
   EXPECT_EQ(queue[0].delay, 4);
@@ -173,13 +173,13 @@ TEST(PumpsInTheWorld, TwoPumpsSharingAHosePublishItOnce) {
   w.core().pumpsAndHoses();
   std::vector<PumpHoseView> view;
   int version = 0;
-  ASSERT_TRUE(w.core().fetchPumps(view, version));
-  EXPECT_FALSE(w.core().fetchPumps(view, version));
+  ASSERT_TRUE(w.core().pumps().fetchView(view, version));
+  EXPECT_FALSE(w.core().pumps().fetchView(view, version));
   ASSERT_EQ(view.size(), 3u);
   EXPECT_EQ(view[0].distance, 1);
   EXPECT_EQ(view[1].distance, 2);
   EXPECT_EQ(view[2].distance, 1);
-  EXPECT_EQ(CoreOf(w.core()).pumpList[0].hasHose, 0);  // a hose between two pumps has no open end
+  EXPECT_EQ(CoreOf(w.core()).pumpStore.pumps[0].hasHose, 0);  // a hose between two pumps has no open end
 }
 
 TEST(PumpsInTheWorld, ViewFollowsTheCarryFlagOnly) {
@@ -188,14 +188,14 @@ TEST(PumpsInTheWorld, ViewFollowsTheCarryFlagOnly) {
   std::vector<PumpHoseView> view;
   int version = 0;
   w.pumpTick();
-  ASSERT_TRUE(core.fetchPumps(view, version));
+  ASSERT_TRUE(core.pumps().fetchView(view, version));
   ASSERT_EQ(view.size(), 2u);
   EXPECT_EQ(view[0].carrying, 0);  // a dry pump carries nothing
   w.pumpTick();
-  EXPECT_FALSE(core.fetchPumps(view, version));
+  EXPECT_FALSE(core.pumps().fetchView(view, version));
   w.fillTile(1, 4, 1.0f);
   w.pumpTick();
-  ASSERT_TRUE(core.fetchPumps(view, version));
+  ASSERT_TRUE(core.pumps().fetchView(view, version));
   EXPECT_EQ(view[0].carrying, 1);
   EXPECT_EQ(view[1].carrying, 1);
 }
@@ -234,7 +234,7 @@ TEST(PumpsInTheWorld, BalancesStayClosedOverALongRun) {
     ASSERT_LT(w.worstUnexplained(), 1e-9) << "tick " << tick;
   }
   EXPECT_GT(poured, 100.0);
-  EXPECT_GT(CoreOf(core).pumpFlowAverage, 0.0);
+  EXPECT_GT(CoreOf(core).pumpStore.flowAverage, 0.0);
   const DirtTotals totals = tn::test::DirtTotalsOf(w);
   EXPECT_GT(totals.out[DirtMud] + totals.out[DirtOrganic], 0.0);
   EXPECT_GT(totals.removed[DirtMud] + totals.removed[DirtOrganic], 0.0);

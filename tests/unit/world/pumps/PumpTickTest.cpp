@@ -109,8 +109,8 @@ World PumpedBasin() {
 TEST(PumpedBasin, HoseReachesOverTheWall) {
   CoreTickWorld w = PumpedBasin();
   w.syncMapTiles();
-  ASSERT_EQ(CoreOf(w.core()).pumpList.size(), 1u);
-  const Pump& pump = CoreOf(w.core()).pumpList[0];
+  ASSERT_EQ(CoreOf(w.core()).pumpStore.pumps.size(), 1u);
+  const Pump& pump = CoreOf(w.core()).pumpStore.pumps[0];
   ASSERT_EQ(pump.openEnds.size(), 1u);
   EXPECT_EQ(pump.openEnds[0].x, 8);
   EXPECT_EQ(pump.openEnds[0].y, 1);
@@ -132,8 +132,8 @@ TEST(PumpedBasin, BalancesStayClosedOverThousandsOfTicks) {
       for (int x = 26; x < 32; ++x) ca.core.addDirtFromSource(x, 47, x % DirtLayerCount, 0.002, DirtFromConsole);
     }
     ca.step();
-    pumped += CoreOf(ca.core).pumpFlowAverage;
-    if (!CoreOf(ca.core).hoseMap.at({3, 5}).empty()) ++ticksWithParcels;
+    pumped += CoreOf(ca.core).pumpStore.flowAverage;
+    if (!CoreOf(ca.core).pumpStore.hoses.at({3, 5}).empty()) ++ticksWithParcels;
     if (tick % 250 == 0) {
       const WaterStatistics stats = w.statistics();
       ASSERT_NEAR(Unexplained(stats), 0.0, 1e-6) << "tick " << tick;

@@ -50,9 +50,9 @@ TEST(TileLists, OnePassGivesTheListsOfASearchPerKind) {
   }
   EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTiles, seeds);
   EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTileKinds, seedKinds);
-  ASSERT_EQ(CoreOf(ca.core).pumpList.size(), 1u);
-  EXPECT_EQ(CoreOf(ca.core).pumpList[0].column, 8);
-  EXPECT_EQ(CoreOf(ca.core).pumpList[0].row, 2);
+  ASSERT_EQ(CoreOf(ca.core).pumpStore.pumps.size(), 1u);
+  EXPECT_EQ(CoreOf(ca.core).pumpStore.pumps[0].column, 8);
+  EXPECT_EQ(CoreOf(ca.core).pumpStore.pumps[0].row, 2);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void ExpectStartState(const Simulation& ca) {
   EXPECT_EQ(CoreOf(ca.core).yearCount, 1);
   EXPECT_EQ(CoreOf(ca.core).yearClock, WaterCore::StartYearClock);
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).drops.empty());
-  EXPECT_TRUE(CoreOf(ca.core).hoseMap.empty());
+  EXPECT_TRUE(CoreOf(ca.core).pumpStore.hoses.empty());
   EXPECT_TRUE(ca.plants.records().empty());
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
   EXPECT_TRUE(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.empty());

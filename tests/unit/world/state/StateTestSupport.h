@@ -84,7 +84,7 @@ inline uint64_t StateHash(const Simulation& ca) {
     h.add(d.forming), h.add(d.snow), h.add(d.originRow), h.addAll(d.dirt, 4), h.add(d.temperature);
   }
   h.add(CoreOf(ca.core).yearClock);
-  for (const auto& [pump, parcels] : CoreOf(ca.core).hoseMap) {
+  for (const auto& [pump, parcels] : CoreOf(ca.core).pumpStore.hoses) {
     h.add(pump.first), h.add(pump.second), h.add(parcels.size());
     for (const HoseParcel& p : parcels) {
       h.add(p.amount), h.add(p.end), h.add(p.delay), h.addAll(p.dirt, 4), h.add(p.temperature);
@@ -188,9 +188,9 @@ inline void BuildRichState(Simulation& ca) {
   tn::test::WeatherOf(ca.weather).drops = {rain, flake};
 
   CoreOf(ca.core).yearClock = 654321.0;
-  CoreOf(ca.core).hoseMap[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
-  CoreOf(ca.core).hoseMap[{1, 0}].push_back(HoseParcel{0.25, 1, 7, {}, -1000.0f});
-  CoreOf(ca.core).hoseMap[{3, 2}];  // an entry without parcels survives
+  CoreOf(ca.core).pumpStore.hoses[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
+  CoreOf(ca.core).pumpStore.hoses[{1, 0}].push_back(HoseParcel{0.25, 1, 7, {}, -1000.0f});
+  CoreOf(ca.core).pumpStore.hoses[{3, 2}];  // an entry without parcels survives
   tn::test::SoilOf(ca.soil).soilMoisture[7] = 1.75;
   tn::test::SoilOf(ca.soil).soilMoisture[11] = 0.5;
   tn::test::WeatherOf(ca.weather).vapour[3] = 0.125;
@@ -234,7 +234,7 @@ inline void BuildRichState(Simulation& ca) {
   CoreOf(ca.core).dirtStore.accounts.formed[DirtAlgae] = 0.125;
   CoreOf(ca.core).dirtStore.accounts.rounding[DirtNutrient] = 1e-9;
   tn::test::WeatherOf(ca.weather).drops[1].dirt[DirtMud] = 0.003;
-  CoreOf(ca.core).hoseMap[{1, 0}][1].dirt[DirtOrganic] = 0.004;
+  CoreOf(ca.core).pumpStore.hoses[{1, 0}][1].dirt[DirtOrganic] = 0.004;
   CoreOf(ca.core).oxygenStore.levels[3] = 0.85;
   tn::test::SoilOf(ca.soil).earthNutrient[9] = 0.15;
 

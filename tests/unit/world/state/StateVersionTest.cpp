@@ -41,8 +41,8 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour, std::vector<double>(5, 0.01));
   ASSERT_EQ(tn::test::WeatherOf(ca.weather).drops.size(), 1u);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).drops[0].drip, 1);
-  EXPECT_EQ(CoreOf(ca.core).hoseMap.at({2, 1}).size(), 1u);
-  EXPECT_EQ(CoreOf(ca.core).hoseMap.at({2, 1})[0].amount, 0.3);
+  EXPECT_EQ(CoreOf(ca.core).pumpStore.hoses.at({2, 1}).size(), 1u);
+  EXPECT_EQ(CoreOf(ca.core).pumpStore.hoses.at({2, 1})[0].amount, 0.3);
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].size, 6.5);
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds[0].fresh, 1);
@@ -59,7 +59,7 @@ TEST(StateVersion, Version3CloudsTakeSizeEight) {
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds[0].size, 8.0);
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds[0].targetSize, 8.0);
   EXPECT_EQ(CoreOf(w.ca->core).yearClock, WaterCore::StartYearClock);  // not stored before version 4
-  EXPECT_TRUE(CoreOf(w.ca->core).hoseMap.empty());
+  EXPECT_TRUE(CoreOf(w.ca->core).pumpStore.hoses.empty());
 }
 
 TEST(StateVersion, Version6DerivesTheYearFromTheTotalTime) {

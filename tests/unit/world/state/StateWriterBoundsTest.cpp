@@ -83,15 +83,15 @@ const OutOfBounds kOutOfBounds[] = {
      [](const Simulation& ca) { return FirstDrop(ca).vy; }, 1000.0},
     {"drop water -0.01", [](Simulation& ca) { FirstDrop(ca).water = -0.01; },
      [](const Simulation& ca) { return FirstDrop(ca).water; }, 0.0},
-    {"hose parcel -0.5", [](Simulation& ca) { CoreOf(ca.core).hoseMap[{1, 0}][0].amount = -0.5; },
-     [](const Simulation& ca) { return CoreOf(ca.core).hoseMap.at({1, 0})[0].amount; }, 0.0},
+    {"hose parcel -0.5", [](Simulation& ca) { CoreOf(ca.core).pumpStore.hoses[{1, 0}][0].amount = -0.5; },
+     [](const Simulation& ca) { return CoreOf(ca.core).pumpStore.hoses.at({1, 0})[0].amount; }, 0.0},
     {"pump below the map",
      [](Simulation& ca) {
-       auto& hoses = CoreOf(ca.core).hoseMap;
+       auto& hoses = CoreOf(ca.core).pumpStore.hoses;
        hoses[{3, 7}] = hoses.at({3, 2});
        hoses.erase({3, 2});
      },
-     [](const Simulation& ca) { return double(CoreOf(ca.core).hoseMap.count({3, 2})); }, 1.0},
+     [](const Simulation& ca) { return double(CoreOf(ca.core).pumpStore.hoses.count({3, 2})); }, 1.0},
     {"soil moisture -1", [](Simulation& ca) { SoilOf(ca.soil).soilMoisture[7] = -1.0; },
      [](const Simulation& ca) { return SoilOf(ca.soil).soilMoisture[7]; }, 0.0},
     {"vapour 1e10", [](Simulation& ca) { WeatherOf(ca.weather).vapour[3] = 1e10; },
