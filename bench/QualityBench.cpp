@@ -18,8 +18,8 @@ struct WarmLake {
   WarmLake() {
     map.resize(Map::DefaultWidth, Map::DefaultHeight);
     ca->allocate(map);
-    CoreOf(ca->core).yearClock = 0.375 * YearUnits;
-    CoreOf(ca->core).totalTimeUnits = 10.5 * DayUnits;
+    CoreOf(ca->core).clockStore.yearClock = 0.375 * YearUnits;
+    CoreOf(ca->core).clockStore.totalTimeUnits = 10.5 * DayUnits;
     for (int y = 256; y < 512; ++y) {
       for (int x = 0; x < 1024; ++x) {
         CoreOf(ca->core).cellMass[y][x] = 1.0f;
@@ -41,7 +41,7 @@ struct WarmLake {
 void BM_TemperaturePassOverLake(benchmark::State& state) {
   WarmLake lake;
   for (auto _ : state) {
-    ++CoreOf(lake.ca->core).tickCounter;
+    ++CoreOf(lake.ca->core).clockStore.tickCounter;
     lake.ca->core.temperatureTick();
   }
 }
@@ -49,7 +49,7 @@ BENCHMARK(BM_TemperaturePassOverLake);
 
 void BM_BiologyPassOverLake(benchmark::State& state) {
   WarmLake lake;
-  CoreOf(lake.ca->core).tenthTick = 1;
+  CoreOf(lake.ca->core).clockStore.tenthTick = 1;
   for (auto _ : state) lake.ca->dirtBiologyTick();
 }
 BENCHMARK(BM_BiologyPassOverLake);

@@ -40,16 +40,16 @@ bool Simulation::fetchTemperatureView(std::vector<int32_t>& chunks, std::vector<
 
 std::string Simulation::temperatureCommand(const Words& words) { return core.temperatureCommand(words); }
 
-bool Simulation::yearFraction(double& out) { return core.yearFraction(out); }
+bool Simulation::yearFraction(double& out) { return core.clocks().yearFraction(out); }
 
-bool Simulation::year(int& out) { return core.year(out); }
+bool Simulation::year(int& out) { return core.clocks().year(out); }
 
 void Simulation::setYearFraction(double fraction) { core.setYearFraction(fraction); }
 
-bool Simulation::totalTime(double& out) { return core.totalTime(out); }
+bool Simulation::totalTime(double& out) { return core.clocks().totalTime(out); }
 
 void Simulation::setTimeOfDay(double fraction) { core.setTimeOfDay(fraction); }
 
-bool Simulation::timeStep(double& out) { return core.timeStep(out); }
+bool Simulation::timeStep(double& out) { return core.clocks().timeStep(out); }
 
 void Simulation::setTimeStep(double step) { core.setTimeStep(step); }

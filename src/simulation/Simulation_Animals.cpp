@@ -21,12 +21,14 @@ constexpr int kSceneBucketSize = 8;
 }  // namespace
 
 tn::AnimalSurroundings Simulation::animalSurroundings() {
-  return tn::AnimalSurroundings{animals, plants, snowIce, soil, core.yearsCounted()};
+  return tn::AnimalSurroundings{animals, plants, snowIce, soil, core.clocks().yearsCounted()};
 }
 
 void Simulation::animalTick() {
-  const AnimalTickValues values = MakeAnimalTickValues(core.totalTimeNow(), core.yearClockNow(), core.timeStepNow(),
-                                                       core.season().airTemperature(), core.yearsCounted());
+  const tn::CoreClocks& clocks = core.clocks();
+  const AnimalTickValues values =
+      MakeAnimalTickValues(clocks.totalTimeNow(), clocks.yearClockNow(), core.timeStepNow(),
+                           clocks.season().airTemperature(), clocks.yearsCounted());
   RegrowCrownInsects(plants, values);
   RegrowAllGrazing(animals, values.vegetation, values.dt);
   tn::SimCells cells(core);
@@ -96,7 +98,7 @@ void Simulation::listFishBreaths(std::vector<FishBreath>& out) const {
 }
 
 void Simulation::dirtBiologyTick() {
-  if (!core.isTenthTick()) return;
+  if (!core.clocks().isTenthTick()) return;
   listFishBreaths(fishBreaths);
   core.dirtBiologyTick(BiologySurroundings{soil.index(),
                                            [this](int32_t tile, double amount) { soil.addEarthNutrient(tile, amount); },

@@ -23,7 +23,7 @@ bool Simulation::cellInfo(int x, int y, std::string& text) {
   snowIce.appendSnowInfo(x, y, core.gridWidth(), text);
   soil.appendInfo(tx, ty, text);
   const PlantInfoSurroundings plantSurroundings{
-      core.season().yearFraction(),
+      core.clocks().season().yearFraction(),
       [this](int column, int row) { return core.cellInGrid(column, row) ? double(core.masses()[row][column]) : 0.0; },
       [this](const Plant& plant) { return soil.wettestBelow(plant.tileX, plant.tileY); }};
   plants.appendInfo(tx, ty, plantSurroundings, text);
@@ -33,6 +33,6 @@ bool Simulation::cellInfo(int x, int y, std::string& text) {
       [this](int tileX, int tileY, bool mice) { return grazingLevel(tileX, tileY, mice); }};
   animals.appendInfo(x, y, animalSurroundings, text);
   core.pumps().appendInfo(tx, ty, text);
-  AppendInfoLine(text, "Wetter: %.1f °C Lufttemperatur", core.season().airTemperature());
+  AppendInfoLine(text, "Wetter: %.1f °C Lufttemperatur", core.clocks().season().airTemperature());
   return true;
 }

@@ -28,7 +28,7 @@ struct Simulation::FungusHooks {
 };
 
 void Simulation::spawnFungi() {
-  if (!core.isTenthTick()) return;
+  if (!core.clocks().isTenthTick()) return;
   tn::SimCells cells(core);
   FungusHooks hooks{*this};
   tn::SpawnFungi(fungi, plants.records(), cells, hooks, tn::FungusSeason::of(cells));

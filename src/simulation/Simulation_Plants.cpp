@@ -102,7 +102,7 @@ void Simulation::plantScenePass() {
   updatePlantGrids();
   if (!plants.sceneDue()) return;
   const double wind = 0.004 * std::sin(2.0 * std::numbers::pi * weather.clouds().driftCount() / 8000.0) + 0.005;
-  plants.publishScene(core.season().yearFraction(), int32_t(core.yearClockNow()), wind);
+  plants.publishScene(core.clocks().season().yearFraction(), int32_t(core.clocks().yearClockNow()), wind);
   fungi.buildScene(8);
 }
 
@@ -174,9 +174,9 @@ void Simulation::publishScenes() {
 }
 
 void Simulation::plantLitter() {
-  if (!core.isTenthTick()) return;
+  if (!core.clocks().isTenthTick()) return;
   const double dt = core.timeStepNow() * 10.0;
-  const double year = core.season().yearFraction();
+  const double year = core.clocks().season().yearFraction();
   const bool leafFall = year >= 0.6 && year < 0.68;
   for (const Plant& plant : plants.records()) {
     if (plant.isSeed) continue;

@@ -10,9 +10,10 @@
 
 void Simulation::snowTick() {
   snowIce.clearSnowRequests();
-  if (!core.isTenthTick()) return;
+  if (!core.clocks().isTenthTick()) return;
   tn::SimCells cells(core);
-  tn::SnowTickPass(snowIce, cells, core.season().airTemperature(), core.season().daylight(), core.timeStepNow(),
+  const tn::SeasonNow season = core.clocks().season();
+  tn::SnowTickPass(snowIce, cells, season.airTemperature(), season.daylight(), core.timeStepNow(),
                    [this](int column, double row, double water) { weather.addSnowFlakes(column, row, water); });
 }
 
@@ -24,12 +25,14 @@ int32_t Simulation::snowPileAt(int column, int row) const {
 
 void Simulation::iceTick() {
   snowIce.clearIceRequests();
-  if (!core.isTenthTick()) return;
+  if (!core.clocks().isTenthTick()) return;
   tn::SimCells cells(core);
   tn::SkyHandle sky = weather.sky();
-  const double strength = core.season().seasonalSunFactor() * double(core.tickInputs().heatRate) * core.season().sunStrength() * 10.0 * 6.8;
+  const tn::SeasonNow season = core.clocks().season();
+  const double strength =
+      season.seasonalSunFactor() * double(core.tickInputs().heatRate) * season.sunStrength() * 10.0 * 6.8;
   tn::SunMeltIce(snowIce, cells, core.sunTileList(), strength, sky);
-  const tn::IceWeather air{core.season().airTemperature(), core.season().daylight()};
+  const tn::IceWeather air{season.airTemperature(), season.daylight()};
   plantRootCells(iceRootCells);
   tn::IceDecide(snowIce, cells, air, iceRootCells, sky);
   if (!(air.air < 0.0)) return;

@@ -25,13 +25,14 @@ void Simulation::wakeSoilContacts() {
 }
 
 void Simulation::publishSoilView() {
-  if (core.ticks() % 50 != 0) return;
+  if (core.clocks().ticks() % 50 != 0) return;
   soil.publishView();
 }
 
 void Simulation::soilExchange() {
   tn::SimCells cells(core);
-  const double evaporation = core.season().seasonalSunFactor() * 0.0002 * core.season().sunStrength();
+  const tn::SeasonNow season = core.clocks().season();
+  const double evaporation = season.seasonalSunFactor() * 0.0002 * season.sunStrength();
   tn::AbsorbSoilWater(soil, cells, evaporation,
                       [this](int tileColumn, double amount) { addVapour(tileColumn, amount); });
   tn::ExchangeSoilWater(soil);
@@ -60,7 +61,7 @@ void Simulation::fungusWaterToSoil(const Fungus& fungus) {
 }
 
 double Simulation::erosionExposure(int tileX, int tileY) const {
-  if (Seasons::isColdSeason(core.season().yearFraction())) return 0;
+  if (Seasons::isColdSeason(core.clocks().season().yearFraction())) return 0;
   return 1.0 - 0.8 * grazingLevel(tileX, tileY, false);
 }
 
@@ -71,7 +72,7 @@ void Simulation::rainErosion(int column, int row, double water, bool drip, doubl
   const size_t tile = size_t((row + 1) / 8) * size_t(core.gridWidth() / 8) + size_t(column / 8);
   if (tile >= soil.index().size() || soil.index()[tile] < 0) return;
   if (snowIce.hasPile(row * core.gridWidth() + column)) return;
-  if (Seasons::isColdSeason(core.season().yearFraction())) return;
+  if (Seasons::isColdSeason(core.clocks().season().yearFraction())) return;
   const double exposure = 1.0 - 0.8 * grazingLevel(column / 8, (row + 1) / 8, false);
   if (exposure <= 0) return;
   double mud = 0.02 * water * exposure;
@@ -80,7 +81,7 @@ void Simulation::rainErosion(int column, int row, double water, bool drip, doubl
 }
 
 void Simulation::soilErosion() {
-  if (!core.isTenthTick() || Seasons::isColdSeason(core.season().yearFraction())) return;
+  if (!core.clocks().isTenthTick() || Seasons::isColdSeason(core.clocks().season().yearFraction())) return;
   for (const SoilTile& tile : soil.tiles()) {
     double exposure = -1;  // computed at the tile's first top contact
     for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soil.contacts().size()); ++n) {

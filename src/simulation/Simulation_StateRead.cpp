@@ -65,7 +65,7 @@ bool readYear(BlobReader& in, Simulation& ca, int version) {
   if (version >= tn::kVersionYear) {
     if (!in.get(year)) return false;
   } else {
-    const double derived = std::floor(ca.core.totalTimeNow() / YearUnits) + 1.0;
+    const double derived = std::floor(ca.core.clocks().totalTimeNow() / YearUnits) + 1.0;
     if (!(derived <= double(tn::kLargestYear))) return false;
     year = int64_t(derived);
   }

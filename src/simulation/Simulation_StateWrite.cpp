@@ -80,15 +80,15 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
   weather.clouds().save(w);
   plants.save(w, tiles);
   weather.saveDrops(w, core.gridWidth(), core.gridHeight());
-  w.put<double>(core.yearClockNow());
+  w.put<double>(core.clocks().yearClockNow());
   tn::WriteHoseSection(core.pumps().hoses, w, tiles);
 
   soil.saveMoisture(w);
   weather.saveVapour(w);
-  w.putLoadable(core.totalTimeNow(), tn::SoundTotalTime(core.totalTimeNow()), 0.0);
+  w.putLoadable(core.clocks().totalTimeNow(), tn::SoundTotalTime(core.clocks().totalTimeNow()), 0.0);
   fungi.save(w, tiles);
   snowIce.saveSnow(w);
-  w.putLoadable<int64_t>(core.yearsCounted(), tn::SoundYear(core.yearsCounted()), 1);
+  w.putLoadable<int64_t>(core.clocks().yearsCounted(), tn::SoundYear(core.clocks().yearsCounted()), 1);
   snowIce.saveIce(w);
   animals.save(w, core.gridWidth(), core.gridHeight());
   animals.saveGrazingMaps(w);

@@ -50,7 +50,7 @@ void Simulation::step() {
       [this](int count, const std::function<void(int)>& task) { core.tickScheduler().forTasks(count, task); });
   cloudPrecipitation();
   core.countTick();
-  if (core.isTenthTick()) wakeSoilContacts();
+  if (core.clocks().isTenthTick()) wakeSoilContacts();
   snowTick();
   iceTick();
   core.wakeSourceChunks();
@@ -69,7 +69,7 @@ void Simulation::step() {
   core.pumpsAndHoses();
   sunEvaporation();
   publishSoilView();
-  if (core.isTenthTick()) soilExchange();
+  if (core.clocks().isTenthTick()) soilExchange();
   plantTick();
   removeMarkedPlants();
   spawnFungi();

@@ -25,7 +25,7 @@ void Simulation::cloudPrecipitation() {
   indexSnowColumns();
   tn::SimCells cells(core);
   tn::SimWeatherGround ground(*this);
-  tn::ChargeClouds(cells, weather, core.season().airTemperature());
+  tn::ChargeClouds(cells, weather, core.clocks().season().airTemperature());
   if (!core.tickScheduler().parallelTick()) {
     tn::MoveDrops(cells, ground, weather);
     return;
@@ -62,13 +62,14 @@ void Simulation::wakeSunTileChunks() {
 
 void Simulation::sunEvaporation() {
   if (core.sunTileList().empty()) return;
-  const float rate = float(core.season().seasonalSunFactor() * double(core.tickInputs().heatRate) * core.season().sunStrength());
+  const tn::SeasonNow season = core.clocks().season();
+  const float rate = float(season.seasonalSunFactor() * double(core.tickInputs().heatRate) * season.sunStrength());
   tn::SimCells cells(core);
   tn::SunEvaporation(cells, weather.clouds(), core.sunTileList(), rate);
 }
 
 float Simulation::cloudRainTemperature(const FallingDrop& drop) const {
-  return tn::RainTemperature(drop.snow != 0, drop.temperature, core.season().airTemperature());
+  return tn::RainTemperature(drop.snow != 0, drop.temperature, core.clocks().season().airTemperature());
 }
 
 void Simulation::addVapour(int column, double amount) {

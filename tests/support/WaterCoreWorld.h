@@ -57,7 +57,7 @@ struct WaterCoreWorld {
     c.probeInactiveEdges();
     c.cellsPhase();
     c.dirtTransportTick();
-    if (c.isTenthTick()) biology();
+    if (c.clocks().isTenthTick()) biology();
     c.temperatureTick();
     c.copyActiveRuns();
     c.updateChunkActivity();
@@ -114,8 +114,8 @@ inline uint64_t CoreStateHash(const WaterCore& core) {
     out.put(f.chunkState[c]);
     out.put(f.chunkCalmTicks[c]);
   }
-  for (const double value : {f.reservoir, f.reservoirCompensation, f.pendingRounding, f.bookedRounding, f.yearClock,
-                             f.totalTimeUnits})
+  for (const double value : {f.reservoir, f.reservoirCompensation, f.pendingRounding, f.bookedRounding,
+                             f.clockStore.yearClock, f.clockStore.totalTimeUnits})
     out.put(value);
   core.saveDirtState(out, {}, {});
   core.temperatures().save(out);

@@ -85,9 +85,9 @@ class SimCells {
     ca_.dirtStore.move(fromX, fromY, toX, toY, fraction);
   }
   void moveDirtDown(int x, int y) { ca_.moveDirtDown(x, y); }
-  double totalTime() const { return ca_.totalTimeUnits; }
+  double totalTime() const { return ca_.clockStore.totalTimeUnits; }
   double timeStep() const { return ca_.currentTickInputs.timeStep; }
-  double yearFraction() const { return ca_.season().yearFraction(); }
+  double yearFraction() const { return ca_.clockStore.season().yearFraction(); }
   // The water quality a fish feels in a cell.
   bool tooColdForFish(int x, int y) const { return ca_.isTooColdForFish(x, y); }
   double oxygenLevel(int x, int y) const { return ca_.oxygenLevel(x, y); }

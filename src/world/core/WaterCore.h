@@ -19,12 +19,11 @@
 #include "util/RunningAverage.h"
 #include "world/core/SimulationRates.h"
 #include "world/core/SimulationViews.h"
-#include "world/core/SeasonNow.h"
-#include "world/core/TimeUnits.h"
 #include "world/state/BlobStream.h"
 #include "world/core/CellGrid.h"
 #include "world/core/FoundCell.h"
 #include "world/core/ChunkRuns.h"
+#include "world/core/CoreClocks.h"
 #include "world/dirt/DirtRecords.h"
 #include "world/dirt/DirtCommand.h"
 #include "world/dirt/DirtSection.h"
@@ -60,11 +59,9 @@ struct StateAccess;
 // The water core's stores, a private base of WaterCore: its own members reach them, the passes of
 // world/ through world/core/WaterCoreStores.h, the tests through tn::test::StateAccess.
 struct WaterCoreFields {
-  // Geometry and time units.
+  // Geometry and the reservoir at the start.
   static constexpr int ChunkSize = 16;
   static constexpr float WetThreshold = 1e-4f;
-  static constexpr double StartTotalTime = 40000.0;
-  static constexpr double StartYearClock = YearUnits / 10.0;
   static constexpr double StartReservoir = 500000.0;
 
   // ==== members, in the order of the world's composition ==========================================
@@ -118,15 +115,8 @@ struct WaterCoreFields {
   std::vector<float> sourceLevels;  // two per source tile
   int32_t lastMapEdit = -1;
   tn::PumpStore pumpStore;  // the pumps, the parcels in their hoses, the flow's average and the pump view
-  uint32_t tickCounter = 0;
-  uint8_t tenthTick = 0;
-  double totalTimeUnits = StartTotalTime;
-  std::atomic<double> publishedTotalTime{StartTotalTime};  // water thread writes, main reads (slot 36)
-  std::atomic<double> timeStepUnits{1.0};  // main thread writes (slot 39); takeTickInputs reads
+  tn::CoreClocks clockStore;  // the tick counter, total time, year clock and time step
   TickInputs currentTickInputs;  // water thread: taken at the tick's start, read by its passes
-  double yearClock = StartYearClock;  // water thread or locked setters store relaxed; main reads relaxed (slot 32)
-  int32_t yearCount = 1;
-  std::atomic<int32_t> publishedYear{1};  // water thread writes, main reads (slot 33)
   tn::DirtStore dirtStore;  // the dirt records, their books and the totals per source
   int32_t dirtTickCounter = 0;
   uint32_t overlayTickCounter = 0;
@@ -159,8 +149,6 @@ class WaterCore : private WaterCoreFields {
  public:
   using WaterCoreFields::ChunkSize;
   using WaterCoreFields::WetThreshold;
-  using WaterCoreFields::StartTotalTime;
-  using WaterCoreFields::StartYearClock;
   using WaterCoreFields::StartReservoir;
 
   WaterCore();
@@ -191,11 +179,8 @@ class WaterCore : private WaterCoreFields {
   uint32_t activeChunks() const { return activeChunkCount; }
   const std::vector<std::pair<int32_t, int32_t>>& editedTiles() const { return changedTiles; }
   const std::vector<uint64_t>& sunTileList() const { return sunTiles; }
-  uint32_t ticks() const { return tickCounter; }
-  bool isTenthTick() const { return tenthTick != 0; }
-  double totalTimeNow() const { return totalTimeUnits; }
-  double yearClockNow() const { return yearClock; }
-  int32_t yearsCounted() const { return yearCount; }
+  // The clocks (world/core/CoreClocks.h): ticks, total time, year clock and count, the day and year curves.
+  const tn::CoreClocks& clocks() const { return clockStore; }
   // The settings of the running tick (see takeTickInputs).
   const TickInputs& tickInputs() const { return currentTickInputs; }
   double timeStepNow() const { return currentTickInputs.timeStep; }
@@ -223,13 +208,10 @@ class WaterCore : private WaterCoreFields {
     return temperatureView.fetch(version, chunks, bytes);
   }
   std::string temperatureCommand(const std::vector<std::string>& words);
-  bool yearFraction(double& out);
-  bool year(int& out);
+  // The clock setters: year fraction and time of day under the lock, the time step unlocked.
   void setYearFraction(double fraction);
-  bool totalTime(double& out);
   void setTimeOfDay(double fraction);
-  bool timeStep(double& out);
-  void setTimeStep(double step);
+  void setTimeStep(double step) { clockStore.setTimeStep(step); }
   // The answer to a parsed "dirt" command other than "clear" (the root clears the whole world's dirt):
   // the report of these totals, the chunks, adding dirt, an area with its earth's nutrient (per tile).
   std::string dirtAnswer(const tn::DirtCommandRequest& request, const DirtTotals& totals,
@@ -263,12 +245,8 @@ class WaterCore : private WaterCoreFields {
   // Copies the settings (time-lapse step, speed level, rates) into tickInputs; the tick's first step
   // under the lock, so a setting that changes meanwhile holds from the next tick on.
   void takeTickInputs();
-  // The clock advance of one tick.
-  void advanceClocks();
-  // Time of day in [0, 1): 0 midnight, 0.5 noon.
-  double timeOfDay() const;
-  // The day and year curves at the present clocks.
-  tn::SeasonNow season() const { return {totalTimeUnits, yearClock}; }
+  // The clock advance of one tick, by the tick's time step.
+  void advanceClocks() { clockStore.advance(currentTickInputs.timeStep); }
   // The 16 x 16-cell chunk holding cell (x, y); the cell must lie in the grid.
   int chunkIndexOfCell(int x, int y) const { return (y / ChunkSize) * chunksPerRow + x / ChunkSize; }
   bool cellInGrid(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
@@ -293,10 +271,10 @@ class WaterCore : private WaterCoreFields {
   void freezeStoredCell(int32_t key);
   // The clocks of a saved state: the year clock (clamped to a year), the year counter (published at
   // once), the total time, published by publishTotalTime when the whole state is read.
-  void restoreYearClock(double clock);
-  void restoreYear(int32_t year);
-  void restoreTotalTime(double total) { totalTimeUnits = total; }
-  void publishTotalTime() { publishedTotalTime.store(totalTimeUnits); }
+  void restoreYearClock(double clock) { clockStore.restoreYearClock(clock); }
+  void restoreYear(int32_t year) { clockStore.restoreYear(year); }
+  void restoreTotalTime(double total) { clockStore.restoreTotalTime(total); }
+  void publishTotalTime() { clockStore.publishTotalTime(); }
   // The reservoir with its compensation, and the baseline of the water balance.
   void restoreReservoir(double water, double compensation) {
     reservoir = water;
@@ -316,10 +294,7 @@ class WaterCore : private WaterCoreFields {
   // The next tick reads the map's tiles again, as after an edit.
   void forgetMapEdit() { lastMapEdit = -1; }
   // One more tick: the tick counter, and whether it is a tenth tick.
-  void countTick() {
-    ++tickCounter;
-    tenthTick = (tickCounter % 10 == 0) ? 1 : 0;
-  }
+  void countTick() { clockStore.countTick(); }
   // Water a scenario puts into cell (x, y), paid from the reservoir; the cell is wet and its chunk awake.
   void placeWater(int x, int y, float amount);
   // The springs of the map listed anew, their chunks awake (as after placing the tiles by hand).
@@ -425,8 +400,6 @@ class WaterCore : private WaterCoreFields {
   // ---- the inner steps of the core's own phases (its member files) ------------------------------------
   // Mass, next mass, momentum and both wet flags of every cell to 0.
   void clearCellWater();
-  // Counts whole years on, saturating at the counter's largest value.
-  void addYears(double years);
   // Cell (x, y) holds `after` instead of `before` (in both grids), the reservoir pays the difference,
   // and the cell is wet when it holds more than a trace. Springs and placed water.
   void fillFromReservoir(int x, int y, float before, float after);

@@ -96,12 +96,7 @@ void WaterCore::resetAll() {
   oxygenStore.levels.clear();
   oxygenStore.demand.clear();
 
-  totalTimeUnits = StartTotalTime;
-  publishedTotalTime.store(StartTotalTime);
-  tickCounter = 0;
-  yearClock = StartYearClock;
-  yearCount = 1;
-  publishedYear.store(1);
+  clockStore.reset();
 
   reservoir = StartReservoir;
   reservoirCompensation = 0.0;

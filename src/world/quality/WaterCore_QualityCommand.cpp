@@ -47,7 +47,7 @@ std::string WaterCore::temperatureCommand(const std::vector<std::string>& words)
   if (count <= 1) {
     long chunks = 0;
     const TemperatureStats stats = RectangleStats(*this, {0, width - 1}, {0, height - 1}, chunks);
-    return TemperatureSummaryReply(stats, chunks, season().airTemperature(), temperaturePass.averageMs());
+    return TemperatureSummaryReply(stats, chunks, clockStore.season().airTemperature(), temperaturePass.averageMs());
   }
 
   if (form == "view") {
@@ -72,7 +72,7 @@ std::string WaterCore::temperatureCommand(const std::vector<std::string>& words)
     if (form == "area") {
       long chunks = 0;
       const TemperatureStats stats = RectangleStats(*this, columns, rows, chunks);
-      return TemperatureAreaReply(columns, rows, stats, season().airTemperature());
+      return TemperatureAreaReply(columns, rows, stats, clockStore.season().airTemperature());
     }
     float degrees = 0.0f;
     if (!ReadDegrees(words[6], degrees)) return kTemperatureUsage;

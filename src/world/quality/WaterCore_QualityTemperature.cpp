@@ -5,7 +5,7 @@
 using namespace tn;
 
 bool WaterCore::isTooColdForFish(int x, int y) const {
-  const bool fallback = season().vegetationActivity() < 0.1 || season().airTemperature() < 2.0;
+  const bool fallback = clockStore.season().vegetationActivity() < 0.1 || clockStore.season().airTemperature() < 2.0;
   if (!cellInGrid(x, y) || !isSwimmable(x, y)) return fallback;
   for (int climbed = 0; y > 0 && climbed < 256 && isSwimmable(x, y - 1); ++climbed) --y;
   const float t = temperatureStore.cell(x, y);

@@ -1,8 +1,7 @@
-// What reading a saved state puts back into the water core: chunk records, hoses, ice cells, clocks,
-// and the balance's books when they start again.
+// What reading a saved state puts back into the water core: chunk records, hoses, ice cells, and the
+// balance's books when they start again.
 #include <algorithm>
 
-#include "util/RelaxedAccess.h"
 #include "world/core/WaterCore.h"
 #include "world/state/WaterStateFormat.h"
 
@@ -32,13 +31,6 @@ bool WaterCore::loadChunkRecord(BlobReader& in, int32_t chunkX, int32_t chunkY) 
 void WaterCore::freezeStoredCell(int32_t key) {
   uint8_t& kind = cellKind[key / width][key % width];
   if (kind == 0) kind = 2;  // a frozen cell is solid for the water
-}
-
-void WaterCore::restoreYearClock(double clock) { tn::StoreRelaxed(yearClock, std::clamp(clock, 0.0, YearUnits)); }
-
-void WaterCore::restoreYear(int32_t year) {
-  yearCount = year;
-  publishedYear.store(yearCount);
 }
 
 void WaterCore::restartDirtBooks(const DirtTotals& present) {

@@ -28,7 +28,7 @@ void WaterCore::addCounts(WaterStatistics& s) const {
   s.pumpCount = int32_t(pumpStore.pumps.size());
   for (const Pump& pump : pumpStore.pumps) s.pumpsWithOpenEnd += pump.hasHose ? 1 : 0;
   s.pumpFlowAverage = pumpStore.flowAverage;
-  s.airTemperature = season().airTemperature();
+  s.airTemperature = clockStore.season().airTemperature();
   s.balanceBaseline = balanceBaseline;
   s.bookedRounding = bookedRounding;
   s.activeChunks = int32_t(activeChunkCount);

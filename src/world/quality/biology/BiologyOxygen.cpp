@@ -51,7 +51,7 @@ void BiologyPass::breathe(WaterCore& core, double days, const std::vector<FishBr
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
-  const double air = core.season().airTemperature();
+  const double air = core.clocks().season().airTemperature();
   std::vector<double>& water = water_;
   water.assign(candidates.size(), 0.0);
   for (size_t i = 0; i < candidates.size(); ++i) {

@@ -181,15 +181,16 @@ namespace tn {
 
 void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySurroundings& around) {
   auto& stores = CoreStores(core);
-  if (!stores.tenthTick) return;
+  if (!stores.clockStore.tenthTick) return;
   BiologyFactors f;
   f.days = stores.currentTickInputs.timeStep * 10.0 / DayUnits;
   f.soilIndex = &around.soilIndex;
   if (!stores.dirtStore.list.empty()) {
-    f.air = core.season().airTemperature();
+    const SeasonNow season = core.clocks().season();
+    f.air = season.airTemperature();
     f.dryDecay = float(std::exp(-3.0 * OrganicDecayRate(f.air) * f.days));
-    f.depositsSink = core.season().seasonalAirTemperature() >= 0.0;
-    f.daylight = core.season().daylight();
+    f.depositsSink = season.seasonalAirTemperature() >= 0.0;
+    f.daylight = season.daylight();
     f.algaeSurvival = float(std::exp(-0.5 * f.days));
     f.depositSurvival = float(std::exp(-0.6931471805599453 * f.days));
 
@@ -226,7 +227,9 @@ void BiologyPass::run(WaterCore& core, TickScheduler& scheduler, const BiologySu
 
     if (anyFreed) CoreStores(core).dirtStore.forgetFreed();
     if (around.regrowPlankton) {
-      PlanktonGrowth growth(core, PlanktonRegrowthRate(stores.currentTickInputs.timeStep, core.season().vegetationActivity()));
+      const double activity = core.clocks().season().vegetationActivity();
+      const double regrowth = PlanktonRegrowthRate(stores.currentTickInputs.timeStep, activity);
+      PlanktonGrowth growth(core, regrowth);
       around.regrowPlankton(growth);
       if (growth.asked()) stores.dirtStore.accounts.plankton[DirtNutrient] += growth.eaten();
     }

@@ -27,17 +27,18 @@ double TemperaturePass::run(WaterCore& core, TickScheduler& scheduler) {
   const auto start = std::chrono::steady_clock::now();
   const double timeStep = stores.currentTickInputs.timeStep;
   const double days = TemperatureStepDays(timeStep);
-  const double sun = core.season().daylight() * core.season().seasonalSunFactor();
+  const SeasonNow season = core.clocks().season();
+  const double sun = season.daylight() * season.seasonalSunFactor();
 
   FillSunHeatingTable(sunHeatingTable_, float(0.3 * 24.0 * days * sun));
   const TemperatureStepParams params =
-      MakeTemperatureStepParams(timeStep, core.season().airTemperature(), core.season().groundTemperature(), sunHeatingTable_);
+      MakeTemperatureStepParams(timeStep, season.airTemperature(), season.groundTemperature(), sunHeatingTable_);
 
   // A step reads the records of the chunks around its own and writes its own and, convecting,
   // those below it in its column. Bands of chunk columns that start on a column stepping no chunk
   // in this tick therefore share no record that one of them writes: they step at once, each in
   // the order of the chunks.
-  const int firstStepped = int(stores.tickCounter % kTemperatureStepSpacing);
+  const int firstStepped = int(stores.clockStore.tickCounter % kTemperatureStepSpacing);
   planBands(core, scheduler, firstStepped);
   const int chunksPerRow = stores.chunksPerRow;
   const int chunkRows = stores.chunkRows;
@@ -71,7 +72,7 @@ double TemperaturePass::run(WaterCore& core, TickScheduler& scheduler) {
     }
   }
 
-  if (stores.temperatureViewSwitch.load() != 0 && stores.tickCounter % 25 == 0) core.buildTemperatureView();
+  if (stores.temperatureViewSwitch.load() != 0 && stores.clockStore.tickCounter % 25 == 0) core.buildTemperatureView();
 
   const double elapsedMs =
       double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /

@@ -22,7 +22,7 @@ class CellInfo : public CommandsWorld {
   }
   std::string weather() {
     char line[64];
-    std::snprintf(line, sizeof line, "Wetter: %.1f °C Lufttemperatur\n", ca->core.season().airTemperature());
+    std::snprintf(line, sizeof line, "Wetter: %.1f °C Lufttemperatur\n", ca->core.clocks().season().airTemperature());
     return line;
   }
   DirtChunk& dirt(int x, int y) { return CoreOf(ca->core).dirtStore.chunkAt(x, y); }

@@ -135,13 +135,13 @@ TEST(SoilView, PublishedEveryFiftiethTickAndFetchedOncePerVersion) {
   w.map->placeTile(2, 5, TileEarth, 0);
   w.Sync();
   tn::test::SoilOf(w.ca->soil).soilMoisture[size_t(w.Tile(1, 5))] = 1.0;
-  CoreOf(w.ca->core).tickCounter = 49;
+  CoreOf(w.ca->core).clockStore.tickCounter = 49;
   w.ca->publishSoilView();
   std::vector<SoilTileView> list;
   int version = 0;
   EXPECT_TRUE(w.ca->fetchSoilView(list, version));
   EXPECT_TRUE(list.empty());
-  CoreOf(w.ca->core).tickCounter = 50;
+  CoreOf(w.ca->core).clockStore.tickCounter = 50;
   w.ca->publishSoilView();
   EXPECT_TRUE(w.ca->fetchSoilView(list, version));
   ASSERT_EQ(list.size(), 1u);

@@ -39,7 +39,7 @@ TEST(Clock, StartValuesAreEightOClockOfDayOneInYearOne) {
   double step = 0;
   EXPECT_TRUE(ca.timeStep(step));
   EXPECT_EQ(step, 1.0);
-  EXPECT_DOUBLE_EQ(ca.core.timeOfDay(), 1.0 / 3.0);
+  EXPECT_DOUBLE_EQ(ca.core.clocks().timeOfDay(), 1.0 / 3.0);
 }
 
 TEST(Clock, TickAdvancesBothClocksByTheStep) {
@@ -48,28 +48,28 @@ TEST(Clock, TickAdvancesBothClocksByTheStep) {
   w.ca->step();
   w.ca->step();
   EXPECT_EQ(TotalTime(*w.ca), 40040.0);
-  EXPECT_EQ(CoreOf(w.ca->core).yearClock, 120040.0);
+  EXPECT_EQ(CoreOf(w.ca->core).clockStore.yearClock, 120040.0);
   EXPECT_EQ(Year(*w.ca), 1);
 }
 
 TEST(Clock, AdvanceOverTheYearBoundary) {
   CoreWorld w(2, 2);
   w.ca->setTimeStep(1000);
-  CoreOf(w.ca->core).yearClock = YearUnits - 500.0;
+  CoreOf(w.ca->core).clockStore.yearClock = YearUnits - 500.0;
   w.ca->step();
   EXPECT_EQ(Year(*w.ca), 2);
-  EXPECT_EQ(CoreOf(w.ca->core).yearClock, 500.0);
-  EXPECT_EQ(CoreOf(w.ca->core).yearCount, 2);
+  EXPECT_EQ(CoreOf(w.ca->core).clockStore.yearClock, 500.0);
+  EXPECT_EQ(CoreOf(w.ca->core).clockStore.yearCount, 2);
   EXPECT_EQ(TotalTime(*w.ca), 41000.0);
 }
 
 TEST(Clock, AdvanceExactlyOntoTheBoundaryStartsTheNextYearAtZero) {
   CoreWorld w(2, 2);
   w.ca->setTimeStep(1000);
-  CoreOf(w.ca->core).yearClock = 1199000.0;
+  CoreOf(w.ca->core).clockStore.yearClock = 1199000.0;
   w.ca->step();
   EXPECT_EQ(Year(*w.ca), 2);
-  EXPECT_EQ(CoreOf(w.ca->core).yearClock, 0.0);
+  EXPECT_EQ(CoreOf(w.ca->core).clockStore.yearClock, 0.0);
 }
 
 TEST(Clock, SetYearFraction) {
@@ -88,9 +88,9 @@ TEST(Clock, SetYearFraction) {
   };
   for (const Case& c : cases) {
     Simulation ca;
-    CoreOf(ca.core).yearClock = c.clockBefore;
+    CoreOf(ca.core).clockStore.yearClock = c.clockBefore;
     ca.setYearFraction(c.fraction);
-    EXPECT_EQ(CoreOf(ca.core).yearClock, c.clockAfter) << c.clockBefore << " " << c.fraction;
+    EXPECT_EQ(CoreOf(ca.core).clockStore.yearClock, c.clockAfter) << c.clockBefore << " " << c.fraction;
     EXPECT_EQ(Year(ca), 1 + c.yearsAdded) << c.clockBefore << " " << c.fraction;
     EXPECT_EQ(TotalTime(ca), 40000.0);
   }
@@ -112,11 +112,11 @@ TEST(Clock, SetTimeOfDay) {
   };
   for (const Case& c : cases) {
     Simulation ca;
-    CoreOf(ca.core).totalTimeUnits = c.totalBefore;
+    CoreOf(ca.core).clockStore.totalTimeUnits = c.totalBefore;
     ca.setTimeOfDay(c.fraction);
-    EXPECT_NEAR(CoreOf(ca.core).totalTimeUnits, c.totalAfter, 1e-6) << c.totalBefore << " " << c.fraction;
-    EXPECT_EQ(TotalTime(ca), CoreOf(ca.core).totalTimeUnits);
-    EXPECT_EQ(CoreOf(ca.core).yearClock, WaterCore::StartYearClock);
+    EXPECT_NEAR(CoreOf(ca.core).clockStore.totalTimeUnits, c.totalAfter, 1e-6) << c.totalBefore << " " << c.fraction;
+    EXPECT_EQ(TotalTime(ca), CoreOf(ca.core).clockStore.totalTimeUnits);
+    EXPECT_EQ(CoreOf(ca.core).clockStore.yearClock, tn::CoreClocks::StartYearClock);
   }
 }
 
@@ -125,9 +125,9 @@ TEST(Clock, SetTimeOfDayToThePresentTimeNeverJumpsADay) {
   // asking for it again must not move the clock by a whole day through a rounding error.
   for (double total : {40000.0, 123456.789, 987654321.123, 3.3e11 + 0.1}) {
     Simulation ca;
-    CoreOf(ca.core).totalTimeUnits = total;
-    ca.setTimeOfDay(ca.core.timeOfDay());
-    EXPECT_LT(std::fabs(CoreOf(ca.core).totalTimeUnits - total), 1.0) << total;
+    CoreOf(ca.core).clockStore.totalTimeUnits = total;
+    ca.setTimeOfDay(ca.core.clocks().timeOfDay());
+    EXPECT_LT(std::fabs(CoreOf(ca.core).clockStore.totalTimeUnits - total), 1.0) << total;
   }
 }
 
@@ -155,7 +155,7 @@ TEST(Clock, WorldResetRestartsTheClocksAndKeepsTheTimeStep) {
   w.ca->timeStep(step);
   EXPECT_EQ(step, 100.0);
   EXPECT_EQ(TotalTime(*w.ca), 40000.0);
-  EXPECT_EQ(CoreOf(w.ca->core).yearClock, WaterCore::StartYearClock);
+  EXPECT_EQ(CoreOf(w.ca->core).clockStore.yearClock, tn::CoreClocks::StartYearClock);
   EXPECT_EQ(Year(*w.ca), 1);
-  EXPECT_EQ(CoreOf(w.ca->core).tickCounter, 0u);
+  EXPECT_EQ(CoreOf(w.ca->core).clockStore.tickCounter, 0u);
 }

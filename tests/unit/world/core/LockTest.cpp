@@ -47,7 +47,7 @@ TEST(SimulationLock, EmptyCommandThrowsAndTheLockStaysUsable) {
   EXPECT_TRUE(SimulationLockIsFree(*w.ca));
   EXPECT_EQ(CoreOf(w.ca->core).simLock.waiters.load(), 0);
   w.ca->step();
-  EXPECT_EQ(CoreOf(w.ca->core).tickCounter, 1u);
+  EXPECT_EQ(CoreOf(w.ca->core).clockStore.tickCounter, 1u);
 }
 
 TEST(SimulationLock, ACommandThatThrowsReleasesTheLock) {
@@ -71,7 +71,7 @@ TEST(SimulationLock, TheTickWaitsWhileACommandIsAnnounced) {
   CoreOf(ca.core).simLock.waiters.fetch_sub(1);
   water.join();
   EXPECT_TRUE(ticked.load());
-  EXPECT_EQ(CoreOf(ca.core).tickCounter, 1u);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.tickCounter, 1u);
 }
 
 TEST(SimulationLock, TheDefaultInterfaceRunsCommandsDirectlyAndOffersNoClock) {

@@ -25,9 +25,9 @@ TEST(Allocate, DefaultMapGivesTheFullGrid) {
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour.size(), 512u);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.size(), 512u * 150u);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilIndex.front(), -1);
-  EXPECT_EQ(CoreOf(ca.core).totalTimeUnits, 40000.0);
-  EXPECT_EQ(CoreOf(ca.core).yearClock, WaterCore::StartYearClock);
-  EXPECT_EQ(CoreOf(ca.core).yearCount, 1);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.totalTimeUnits, 40000.0);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearClock, tn::CoreClocks::StartYearClock);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearCount, 1);
   EXPECT_EQ(CoreOf(ca.core).reservoir, 500000.0);
   EXPECT_EQ(CoreOf(ca.core).balanceBaseline, 500000.0);
   // Rows of one grid lie one after another in a single block.
@@ -43,7 +43,7 @@ TEST(Allocate, OneTileGivesEightByEightCellsAndOneChunk) {
   EXPECT_EQ(w.ca->core.chunkGridHeight(), 1);
   EXPECT_EQ(CoreOf(w.ca->core).chunkState.size(), 1u);
   w.ca->step();  // a tick on the smallest world runs through
-  EXPECT_EQ(CoreOf(w.ca->core).tickCounter, 1u);
+  EXPECT_EQ(CoreOf(w.ca->core).clockStore.tickCounter, 1u);
 }
 
 TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
@@ -60,7 +60,7 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   tn::test::SnowOf(ca.snowIce).piles[10] = 0.2;
   tn::test::SnowOf(ca.snowIce).changed = 0;
   tn::test::PlantsOf(ca.plants).eventQueue.push_back({1, 2});
-  CoreOf(ca.core).tickCounter = 77;
+  CoreOf(ca.core).clockStore.tickCounter = 77;
   ca.clear();
   EXPECT_EQ(CoreOf(ca.core).cellMass[3][3], 0.0f);
   EXPECT_EQ(CoreOf(ca.core).wetFlags[3][3], 0);
@@ -73,7 +73,7 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   EXPECT_TRUE(tn::test::SnowOf(ca.snowIce).piles.empty());
   EXPECT_EQ(tn::test::SnowOf(ca.snowIce).changed, 1);
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).eventQueue.empty());
-  EXPECT_EQ(CoreOf(ca.core).tickCounter, 0u);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.tickCounter, 0u);
   EXPECT_EQ(CoreOf(ca.core).lastMapEdit, -1);
 }
 

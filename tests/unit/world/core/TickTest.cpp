@@ -160,13 +160,13 @@ TEST(Tick, EveryTenthTickRunsTheTenthTickPasses) {
   Simulation& ca = *w.ca;
   for (uint32_t tick = 1; tick <= 31; ++tick) {
     ca.step();
-    EXPECT_EQ(CoreOf(ca.core).tickCounter, tick);
-    EXPECT_EQ(CoreOf(ca.core).tenthTick, tick % 10 == 0 ? 1 : 0) << tick;
+    EXPECT_EQ(CoreOf(ca.core).clockStore.tickCounter, tick);
+    EXPECT_EQ(CoreOf(ca.core).clockStore.tenthTick, tick % 10 == 0 ? 1 : 0) << tick;
   }
   ca.clear();
   ca.step();
-  EXPECT_EQ(CoreOf(ca.core).tickCounter, 1u);
-  EXPECT_EQ(CoreOf(ca.core).tenthTick, 0);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.tickCounter, 1u);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.tenthTick, 0);
 }
 
 TEST(Tick, ActiveRunsAreCopiedIntoTheCurrentGrid) {
@@ -218,9 +218,9 @@ TEST(Tick, AFailingPassLeavesTheLockFreeAndTheFloatingPointStateRestored) {
   EXPECT_EQ(csrInside & 0x8040u, 0x8040u);  // flush-to-zero and denormals-are-zero during the tick
   EXPECT_EQ(_mm_getcsr(), csrBefore);
   EXPECT_TRUE(SimulationLockIsFree(ca));
-  EXPECT_EQ(CoreOf(ca.core).tickCounter, 0u);  // the clock advance stays done, the rest did not run
+  EXPECT_EQ(CoreOf(ca.core).clockStore.tickCounter, 0u);  // the clock advance stays done, the rest did not run
 
   ca.testPassHook = nullptr;
   ca.step();
-  EXPECT_EQ(CoreOf(ca.core).tickCounter, 1u);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.tickCounter, 1u);
 }

@@ -114,7 +114,7 @@ TEST_F(DirtSources, RainOnWaterOverSoilSplashesMud) {
   w.rainErosion(18, 22, 0.5, false, 1.0);  // water below: not ground
   tn::test::SnowOf(w.snowIce).piles[23 * w.core.gridWidth() + 20] = 0.1;
   w.rainErosion(20, 23, 0.5, false, 1.0);
-  CoreOf(w.core).yearClock = 0.875 * YearUnits;  // mid-winter
+  CoreOf(w.core).clockStore.yearClock = 0.875 * YearUnits;  // mid-winter
   w.rainErosion(21, 23, 0.5, false, 1.0);
   EXPECT_EQ(w.erosionExposure(2, 3), 0.0);
   for (int x : {20, 21}) EXPECT_EQ(world.amount(x, 23, DirtMud), 0.0f) << x;
@@ -131,7 +131,7 @@ TEST_F(DirtSources, DeadWoodAndFlowAlongSoil) {
   tn::test::PlantsOf(w.plants).plants.push_back(wood);
   w.plantLitter();
   EXPECT_TRUE(CoreOf(w.core).dirtStore.list.empty()) << "only on a tenth tick";
-  CoreOf(w.core).tenthTick = 1;
+  CoreOf(w.core).clockStore.tenthTick = 1;
   w.plantLitter();
   EXPECT_NEAR(world.amount(20, 23, DirtOrganic), 0.05 * 1.0 * 10 / DayUnits, 1e-12);
 

@@ -18,11 +18,11 @@ constexpr double Ln2 = 0.6931471805599453;
 // Biology runs on tenth ticks; every call here is one pass: with the soil and the animals of a whole
 // simulation, or without soil, plankton and fish on the core alone.
 void Pass(QualityWorld& w, int passes = 1) {
-  CoreOf(w.core()).tenthTick = 1;
+  CoreOf(w.core()).clockStore.tenthTick = 1;
   for (int i = 0; i < passes; ++i) w.ca->dirtBiologyTick();
 }
 void Pass(QualityCore& w, int passes = 1) {
-  CoreOf(w.core()).tenthTick = 1;
+  CoreOf(w.core()).clockStore.tenthTick = 1;
   for (int i = 0; i < passes; ++i) w.biology();
 }
 
@@ -135,7 +135,8 @@ TEST(Biology, DryCellOnSoilTurnsAlgaeIntoOrganicAndHandsNutrientToTheEarth) {
   EXPECT_DOUBLE_EQ(CoreOf(w.core()).dirtStore.accounts.decayed[DirtAlgae], double(0.05f));
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).earthNutrient[8], double(0.02f));
   // Organic matter on dry soil decays three times as fast as in water at the air temperature.
-  const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (w.core().season().airTemperature() - 20) / 10) / 12);
+  const double air = w.core().clocks().season().airTemperature();
+  const double dry = std::exp(-3.0 * Ln2 / 2 * std::pow(2.0, (air - 20) / 10) / 12);
   EXPECT_NEAR(Amount(w.core(), 9, 15, DirtOrganic), 0.04 * dry, 1e-8);
   EXPECT_NEAR(tn::test::SoilOf(w.ca->soil).earthNutrient[9], 0.04 * (1 - dry), 1e-8);
   Pass(w);

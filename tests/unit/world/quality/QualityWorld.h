@@ -39,8 +39,8 @@ struct QualityCells : World {
   }
   // Sets the clocks to a year fraction and an hour of the day.
   void clock(double yearFraction, double hour) const {
-    CoreOf(core()).yearClock = yearFraction * YearUnits;
-    CoreOf(core()).totalTimeUnits = 10 * DayUnits + hour * DayUnits / 24.0;
+    CoreOf(core()).clockStore.yearClock = yearFraction * YearUnits;
+    CoreOf(core()).clockStore.totalTimeUnits = 10 * DayUnits + hour * DayUnits / 24.0;
   }
 };
 

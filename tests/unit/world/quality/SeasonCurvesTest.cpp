@@ -31,30 +31,30 @@ TEST(SeasonCurves, SeasonStartsAtNoonAndMidnight) {
   for (const SeasonCase& c : Cases) {
     w.clock(c.yearFraction, c.hour);
     SCOPED_TRACE(testing::Message() << "y " << c.yearFraction << " hour " << c.hour);
-    EXPECT_NEAR(w.core().season().airTemperature(), c.air, 1e-12);
-    EXPECT_EQ(w.core().season().daylight(), c.daylight);
-    EXPECT_NEAR(w.core().season().seasonalSunFactor(), c.sunFactor, 1e-12);
-    EXPECT_EQ(Seasons::seasonIndex(w.core().season().yearFraction()), c.season);
+    EXPECT_NEAR(w.core().clocks().season().airTemperature(), c.air, 1e-12);
+    EXPECT_EQ(w.core().clocks().season().daylight(), c.daylight);
+    EXPECT_NEAR(w.core().clocks().season().seasonalSunFactor(), c.sunFactor, 1e-12);
+    EXPECT_EQ(Seasons::seasonIndex(w.core().clocks().season().yearFraction()), c.season);
   }
 }
 
 TEST(SeasonCurves, GroundTemperatureFollowsTheSeasonWithinOneToForty) {
   QualityCore w(2, 2);
   w.clock(0.375, 0);
-  EXPECT_NEAR(w.core().season().groundTemperature(), 20.0, 1e-12);
+  EXPECT_NEAR(w.core().clocks().season().groundTemperature(), 20.0, 1e-12);
   w.clock(0.25, 0);
-  EXPECT_NEAR(w.core().season().groundTemperature(), 7.0 + 13.0 * 0.7071067811865476, 1e-12);
+  EXPECT_NEAR(w.core().clocks().season().groundTemperature(), 7.0 + 13.0 * 0.7071067811865476, 1e-12);
   w.clock(0.0, 0);
-  EXPECT_EQ(w.core().season().groundTemperature(), 1.0);
+  EXPECT_EQ(w.core().clocks().season().groundTemperature(), 1.0);
   w.clock(0.875, 0);
-  EXPECT_EQ(w.core().season().groundTemperature(), 1.0);
+  EXPECT_EQ(w.core().clocks().season().groundTemperature(), 1.0);
 }
 
 TEST(SeasonCurves, StartStateIsSpringMorning) {
   QualityCore w(2, 2);
   // 40000 units into the day (08:00), year clock 120000 (y = 0.1).
-  EXPECT_NEAR(w.core().season().yearFraction(), 0.1, 1e-15);
-  EXPECT_NEAR(w.core().season().daylight(), 0.5, 1e-12);
+  EXPECT_NEAR(w.core().clocks().season().yearFraction(), 0.1, 1e-15);
+  EXPECT_NEAR(w.core().clocks().season().daylight(), 0.5, 1e-12);
 }
 
 }  // namespace

@@ -14,11 +14,11 @@ TEST(TemperatureTick, StepsTheChunksChosenByTheTickCounter) {
   QualityCore w(4, 4);  // chunks 0..3
   w.temperature(3, 3, 10.0f);   // chunk 0, dry: freed when stepped
   w.temperature(19, 3, 10.0f);  // chunk 1
-  CoreOf(w.core()).tickCounter = 21;       // 20 + 1: chunks 1, 21, 41, ...
+  CoreOf(w.core()).clockStore.tickCounter = 21;       // 20 + 1: chunks 1, 21, 41, ...
   w.core().temperatureTick();
   EXPECT_NE(CoreOf(w.core()).temperatureStore.chunks[0], nullptr);
   EXPECT_EQ(CoreOf(w.core()).temperatureStore.chunks[1], nullptr);
-  CoreOf(w.core()).tickCounter = 40;
+  CoreOf(w.core()).clockStore.tickCounter = 40;
   w.core().temperatureTick();
   EXPECT_EQ(CoreOf(w.core()).temperatureStore.chunks[0], nullptr);
 }
@@ -27,7 +27,7 @@ TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
   QualityCore w(4, 4);
   w.clock(0.375, 12);  // full daylight, season factor 1.6
   CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;
-  CoreOf(w.core()).tickCounter = 5;  // steps chunk 5, which does not exist
+  CoreOf(w.core()).clockStore.tickCounter = 5;  // steps chunk 5, which does not exist
   CoreOf(w.core()).sunTiles.push_back(0);  // tile 0:0, columns 0..7
   w.waterRect(0, 3, 7, 9, 1.0f);
   w.temperature(0, 3, 39.9f);
@@ -47,7 +47,7 @@ TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
 TEST(TemperatureTick, SunTilesDoNothingAtNight) {
   QualityCore w(4, 4);
   w.clock(0.375, 0);
-  CoreOf(w.core()).tickCounter = 5;
+  CoreOf(w.core()).clockStore.tickCounter = 5;
   CoreOf(w.core()).sunTiles.push_back(0);
   w.water(1, 3, 1.0f);
   w.temperature(1, 3, 10.0f);
@@ -57,14 +57,14 @@ TEST(TemperatureTick, SunTilesDoNothingAtNight) {
 
 TEST(TemperatureTick, RebuildsTheViewEvery25thTickWhileSwitchedOn) {
   QualityCore w(4, 4);
-  CoreOf(w.core()).tickCounter = 5;
+  CoreOf(w.core()).clockStore.tickCounter = 5;
   w.temperature(20, 20, 12.0f);
   const int start = CoreOf(w.core()).temperatureView.version();
   w.core().temperatureTick();
   w.core().setTemperatureView(true);
   w.core().temperatureTick();
   EXPECT_EQ(CoreOf(w.core()).temperatureView.version(), start);
-  CoreOf(w.core()).tickCounter = 25;
+  CoreOf(w.core()).clockStore.tickCounter = 25;
   w.core().temperatureTick();
   EXPECT_EQ(CoreOf(w.core()).temperatureView.version(), start + 1);
   EXPECT_GE(CoreOf(w.core()).temperaturePass.averageMs(), 0.0);

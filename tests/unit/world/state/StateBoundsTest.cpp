@@ -72,7 +72,7 @@ TEST(StateBounds, EachEditIsRefusedOrLivesThroughTicksAndASaveAndLoad) {
     w.ca->writeState(saved);
     const std::optional<std::string> again = w.ca->readState(saved, false);
     EXPECT_FALSE(again.has_value()) << *again;
-    EXPECT_GE(CoreOf(w.ca->core).yearCount, 1);
+    EXPECT_GE(CoreOf(w.ca->core).clockStore.yearCount, 1);
   }
 }
 

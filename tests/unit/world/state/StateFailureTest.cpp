@@ -27,10 +27,10 @@ void ExpectStartState(const Simulation& ca) {
   EXPECT_EQ(CoreOf(ca.core).reservoir, 500000.0);
   EXPECT_EQ(CoreOf(ca.core).reservoirCompensation, 0.0);
   EXPECT_EQ(CoreOf(ca.core).balanceBaseline, 500000.0);
-  EXPECT_EQ(CoreOf(ca.core).totalTimeUnits, 40000.0);
-  EXPECT_EQ(CoreOf(ca.core).publishedTotalTime.load(), 40000.0);
-  EXPECT_EQ(CoreOf(ca.core).yearCount, 1);
-  EXPECT_EQ(CoreOf(ca.core).yearClock, WaterCore::StartYearClock);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.totalTimeUnits, 40000.0);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.publishedTotalTime.load(), 40000.0);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearCount, 1);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearClock, tn::CoreClocks::StartYearClock);
   EXPECT_TRUE(tn::test::WeatherOf(ca.weather).drops.empty());
   EXPECT_TRUE(CoreOf(ca.core).pumpStore.hoses.empty());
   EXPECT_TRUE(ca.plants.records().empty());

@@ -83,7 +83,7 @@ inline uint64_t StateHash(const Simulation& ca) {
     h.add(d.x), h.add(d.y), h.add(d.vx), h.add(d.vy), h.add(d.water), h.add(d.life), h.add(d.splash), h.add(d.drip);
     h.add(d.forming), h.add(d.snow), h.add(d.originRow), h.addAll(d.dirt, 4), h.add(d.temperature);
   }
-  h.add(CoreOf(ca.core).yearClock);
+  h.add(CoreOf(ca.core).clockStore.yearClock);
   for (const auto& [pump, parcels] : CoreOf(ca.core).pumpStore.hoses) {
     h.add(pump.first), h.add(pump.second), h.add(parcels.size());
     for (const HoseParcel& p : parcels) {
@@ -92,16 +92,16 @@ inline uint64_t StateHash(const Simulation& ca) {
   }
   h.addAll(tn::test::SoilOf(ca.soil).soilMoisture.data(), tn::test::SoilOf(ca.soil).soilMoisture.size());
   h.addAll(tn::test::WeatherOf(ca.weather).vapour.data(), tn::test::WeatherOf(ca.weather).vapour.size());
-  h.add(CoreOf(ca.core).totalTimeUnits);
-  h.add(CoreOf(ca.core).publishedTotalTime.load());
+  h.add(CoreOf(ca.core).clockStore.totalTimeUnits);
+  h.add(CoreOf(ca.core).clockStore.publishedTotalTime.load());
   h.add(tn::test::FungiOf(ca.fungi).generator.state);
   for (const Fungus& f : tn::test::FungiOf(ca.fungi).fungi) {
     h.add(f.tileX), h.add(f.tileY), h.add(f.kind), h.add(f.seed), h.add(f.size), h.add(f.age), h.add(f.dryTime);
     h.add(f.floodedTime), h.add(f.sporeTimer), h.add(f.seedTile), h.add(f.waiting);
   }
   for (const auto& [cell, water] : tn::test::SnowOf(ca.snowIce).piles) h.add(cell), h.add(water);
-  h.add(CoreOf(ca.core).yearCount);
-  h.add(CoreOf(ca.core).publishedYear.load());
+  h.add(CoreOf(ca.core).clockStore.yearCount);
+  h.add(CoreOf(ca.core).clockStore.publishedYear.load());
   for (const auto& [cell, water] : tn::test::IceOf(ca.snowIce).ice) h.add(cell), h.add(water);
   h.add(tn::test::AnimalsOf(ca.animals).rng.state);
   h.add(tn::test::AnimalsOf(ca.animals).arrivalClock);
@@ -187,15 +187,15 @@ inline void BuildRichState(Simulation& ca) {
   flake.x = 9.0, flake.y = 4.5, flake.snow = 1, flake.drip = 1, flake.originRow = flake.y;
   tn::test::WeatherOf(ca.weather).drops = {rain, flake};
 
-  CoreOf(ca.core).yearClock = 654321.0;
+  CoreOf(ca.core).clockStore.yearClock = 654321.0;
   CoreOf(ca.core).pumpStore.hoses[{1, 0}].push_back(HoseParcel{0.5, 0, 3, {}, -1000.0f});
   CoreOf(ca.core).pumpStore.hoses[{1, 0}].push_back(HoseParcel{0.25, 1, 7, {}, -1000.0f});
   CoreOf(ca.core).pumpStore.hoses[{3, 2}];  // an entry without parcels survives
   tn::test::SoilOf(ca.soil).soilMoisture[7] = 1.75;
   tn::test::SoilOf(ca.soil).soilMoisture[11] = 0.5;
   tn::test::WeatherOf(ca.weather).vapour[3] = 0.125;
-  CoreOf(ca.core).totalTimeUnits = 2654321.0;
-  CoreOf(ca.core).publishedTotalTime.store(CoreOf(ca.core).totalTimeUnits);
+  CoreOf(ca.core).clockStore.totalTimeUnits = 2654321.0;
+  CoreOf(ca.core).clockStore.publishedTotalTime.store(CoreOf(ca.core).clockStore.totalTimeUnits);
 
   Fungus fungus;
   fungus.tileX = 3, fungus.tileY = 1, fungus.kind = FungusPorcini, fungus.seed = 99, fungus.size = 0.6;
@@ -205,8 +205,8 @@ inline void BuildRichState(Simulation& ca) {
   tn::test::FungiOf(ca.fungi).generator.state = 0x2468aceu;
 
   tn::test::SnowOf(ca.snowIce).piles[2 * 40 + 9] = 0.4;
-  CoreOf(ca.core).yearCount = 3;
-  CoreOf(ca.core).publishedYear.store(3);
+  CoreOf(ca.core).clockStore.yearCount = 3;
+  CoreOf(ca.core).clockStore.publishedYear.store(3);
   tn::test::IceOf(ca.snowIce).ice[21 * 40 + 1] = 0.9;
   CoreOf(ca.core).cellKind[21][1] = 2;
 

@@ -33,10 +33,10 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   StateWorld w;
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(5), false));
-  EXPECT_EQ(CoreOf(ca.core).yearClock, 150000.0);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearClock, 150000.0);
   EXPECT_EQ(CoreOf(ca.core).reservoirCompensation, 0.0);
-  EXPECT_EQ(CoreOf(ca.core).totalTimeUnits, 40000.0);
-  EXPECT_EQ(CoreOf(ca.core).yearCount, 1);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.totalTimeUnits, 40000.0);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearCount, 1);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[6], 1.5);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour, std::vector<double>(5, 0.01));
   ASSERT_EQ(tn::test::WeatherOf(ca.weather).drops.size(), 1u);
@@ -50,7 +50,7 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   FixtureValues late;
   late.yearClock = 130000.0;  // x 10 is beyond a year
   ASSERT_FALSE(ca.readState(BuildFixture(5, late), false));
-  EXPECT_EQ(CoreOf(ca.core).yearClock, YearUnits);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearClock, YearUnits);
 }
 
 TEST(StateVersion, Version3CloudsTakeSizeEight) {
@@ -58,7 +58,7 @@ TEST(StateVersion, Version3CloudsTakeSizeEight) {
   ASSERT_FALSE(w.ca->readState(BuildFixture(3), false));
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds[0].size, 8.0);
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(w.ca->weather).cloudLayer).clouds[0].targetSize, 8.0);
-  EXPECT_EQ(CoreOf(w.ca->core).yearClock, WaterCore::StartYearClock);  // not stored before version 4
+  EXPECT_EQ(CoreOf(w.ca->core).clockStore.yearClock, tn::CoreClocks::StartYearClock);  // not stored before version 4
   EXPECT_TRUE(CoreOf(w.ca->core).pumpStore.hoses.empty());
 }
 
@@ -66,11 +66,11 @@ TEST(StateVersion, Version6DerivesTheYearFromTheTotalTime) {
   StateWorld w;
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(6), false));
-  EXPECT_EQ(CoreOf(ca.core).totalTimeUnits, 2500000.0);
-  EXPECT_EQ(CoreOf(ca.core).publishedTotalTime.load(), 2500000.0);
-  EXPECT_EQ(CoreOf(ca.core).yearCount, 3);
-  EXPECT_EQ(CoreOf(ca.core).publishedYear.load(), 3);
-  EXPECT_EQ(CoreOf(ca.core).yearClock, 15000.0);  // in units from version 6
+  EXPECT_EQ(CoreOf(ca.core).clockStore.totalTimeUnits, 2500000.0);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.publishedTotalTime.load(), 2500000.0);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearCount, 3);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.publishedYear.load(), 3);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearClock, 15000.0);  // in units from version 6
 }
 
 TEST(StateVersion, Version7ReadsFungi) {
@@ -115,7 +115,7 @@ TEST(StateVersion, Version10HasIceRightAfterSnowAndNoYear) {
   EXPECT_EQ(tn::test::SnowOf(ca.snowIce).piles.at(50), 0.2);
   EXPECT_EQ(tn::test::IceOf(ca.snowIce).ice.at(22 * 40 + 3), 0.7);
   EXPECT_EQ(CoreOf(ca.core).cellKind[22][3], 2);  // frozen cells are solid for the water
-  EXPECT_EQ(CoreOf(ca.core).yearCount, 3);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearCount, 3);
   EXPECT_EQ(CoreOf(ca.core).reservoirCompensation, 0.25);
 }
 
@@ -123,7 +123,7 @@ TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
   StateWorld w;
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(18), false));
-  EXPECT_EQ(CoreOf(ca.core).yearCount, 4);
+  EXPECT_EQ(CoreOf(ca.core).clockStore.yearCount, 4);
   ASSERT_EQ(AnimalsOf(ca.animals).animals.size(), 1u);
   EXPECT_EQ(AnimalsOf(ca.animals).animals[0].kind, AnimalHare);
   EXPECT_EQ(AnimalsOf(ca.animals).animals[0].id, 1u);
