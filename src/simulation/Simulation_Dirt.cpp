@@ -1,6 +1,7 @@
 // The world's dirt: the core's books, cells and hoses, the drops' dirt in the air and the earth's nutrient;
 // their totals, their clearing, the console command "dirt" and the dirt section of the water-state blob.
 #include "simulation/Simulation.h"
+#include "world/dirt/DirtAnswers.h"
 
 DirtTotals Simulation::dirtTotals() const {
   DirtTotals t;
@@ -37,5 +38,5 @@ std::string Simulation::dirtCommand(const Words& words) {
   const tn::DirtCommandRequest request = tn::ParseDirtCommand(words, core.gridWidth(), core.gridHeight());
   if (request.form == tn::DirtCommandForm::Clear) clearDirt();
   const DirtTotals totals = request.form == tn::DirtCommandForm::Report ? dirtTotals() : DirtTotals{};
-  return core.dirtAnswer(request, totals, soil.earth());
+  return tn::DirtAnswer(core, request, totals, soil.earth());
 }

@@ -25,7 +25,6 @@
 #include "world/core/ChunkRuns.h"
 #include "world/core/CoreClocks.h"
 #include "world/dirt/DirtRecords.h"
-#include "world/dirt/DirtCommand.h"
 #include "world/dirt/DirtSection.h"
 #include "world/dirt/DirtStore.h"
 #include "world/dirt/transport/DirtTransportPass.h"
@@ -212,10 +211,6 @@ class WaterCore : private WaterCoreFields {
   void setYearFraction(double fraction);
   void setTimeOfDay(double fraction);
   void setTimeStep(double step) { clockStore.setTimeStep(step); }
-  // The answer to a parsed "dirt" command other than "clear" (the root clears the whole world's dirt):
-  // the report of these totals, the chunks, adding dirt, an area with its earth's nutrient (per tile).
-  std::string dirtAnswer(const tn::DirtCommandRequest& request, const DirtTotals& totals,
-                         const std::vector<double>& earthNutrient);
 
   // ---- core: construction, resets, reservoir, clocks, tick --------------------------------------
   // Sizes the grids and chunks to that map.
@@ -421,14 +416,8 @@ class WaterCore : private WaterCoreFields {
   void bookMove(int fromX, int fromY, int toX, int toY, float amount);
   void updateChunk(int chunk);
   bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
-  // Dirt: the overlay cells of one dirt chunk; the parts of the console's "dirt" answers (the report of
-  // these totals, the chunk statistics, adding dirt to a tile, an area's dirt with the nutrient of its
-  // earth per map tile).
+  // Dirt: the overlay cells of one dirt chunk.
   void addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const;
-  std::string dirtReport(const DirtTotals& totals) const;
-  std::string dirtChunkReport() const;
-  std::string addDirtToTile(const tn::DirtCommandRequest& request);
-  std::string dirtAreaText(const tn::DirtCommandRequest& request, const std::vector<double>& earthNutrient) const;
   // One chunk's plankton regrowth (see PlanktonGrowth::next); eaten nutrient is added to eaten.
   std::optional<double> regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten);
 };

@@ -1,4 +1,6 @@
 // The console command "dirt": report, chunk statistics, adding dirt to a tile, area report, clearing.
+#include "world/dirt/DirtAnswers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,15 +13,12 @@ using namespace tn;
 
 namespace {
 
-}  // namespace
-
-std::string WaterCore::dirtReport(const DirtTotals& totals) const {
+std::string DirtTotalsReport(const WaterCore& w, const DirtTotals& totals) {
+  auto& stores = CoreStores(w);
   double lowest = 1.0;
-  for (const auto& [key, level] : oxygenStore.levels) lowest = std::min(lowest, level);
-  return FormatDirtReport(totals, dirtStore.sourceTotals, oxygenStore.levels.size(), lowest);
+  for (const auto& [key, level] : stores.oxygenStore.levels) lowest = std::min(lowest, level);
+  return FormatDirtReport(totals, stores.dirtStore.sourceTotals, stores.oxygenStore.levels.size(), lowest);
 }
-
-namespace {
 
 std::string DirtChunkReport(const WaterCore& w) {
   auto& stores = CoreStores(w);
@@ -142,29 +141,21 @@ std::string DirtAreaText(const WaterCore& w, const DirtCommandRequest& request, 
 
 }  // namespace
 
-std::string WaterCore::dirtChunkReport() const { return DirtChunkReport(*this); }
-
-std::string WaterCore::addDirtToTile(const DirtCommandRequest& request) { return AddDirtToTile(*this, request); }
-
-std::string WaterCore::dirtAreaText(const DirtCommandRequest& request, const std::vector<double>& earthNutrient) const {
-  return DirtAreaText(*this, request, earthNutrient);
-}
-
-std::string WaterCore::dirtAnswer(const DirtCommandRequest& request, const DirtTotals& totals,
-                                  const std::vector<double>& earthNutrient) {
+std::string tn::DirtAnswer(WaterCore& core, const DirtCommandRequest& request, const DirtTotals& totals,
+                           const std::vector<double>& earthNutrient) {
   switch (request.form) {
     case DirtCommandForm::Report:
-      return dirtReport(totals);
+      return DirtTotalsReport(core, totals);
     case DirtCommandForm::Chunks:
-      return dirtChunkReport();
+      return DirtChunkReport(core);
     case DirtCommandForm::Clear:
       return kDirtCleared;
     case DirtCommandForm::Add:
-      return addDirtToTile(request);
+      return AddDirtToTile(core, request);
     case DirtCommandForm::AddUsage:
       return kDirtAddUsage;
     case DirtCommandForm::Area:
-      return dirtAreaText(request, earthNutrient);
+      return DirtAreaText(core, request, earthNutrient);
     case DirtCommandForm::Usage:
       break;
   }
