@@ -23,7 +23,8 @@ struct MuddyLake {
         ca->core.addDirtFromSource(x, y, DirtOrganic, 0.002, DirtFromConsole);
       }
     for (int y = 256; y < 512; y += 16)
-      for (int x = 0; x < 1024; x += 16) CoreOf(ca->core).chunkActive[size_t(ca->core.chunkIndexOfCell(x, y))] = 1;
+      for (int x = 0; x < 1024; x += 16)
+        CoreOf(ca->core).chunkActivity.marks[size_t(ca->core.chunks().indexOfCell(x, y))] = 1;
   }
   void recordFlow() {
     for (int32_t key : CoreOf(ca->core).dirtStore.list) {

@@ -32,7 +32,8 @@ struct WarmLake {
       }
     }
     for (int y = 256; y < 512; y += 16)
-      for (int x = 0; x < 1024; x += 16) CoreOf(ca->core).chunkState[size_t(ca->core.chunkIndexOfCell(x, y))] = 1;
+      for (int x = 0; x < 1024; x += 16)
+        CoreOf(ca->core).chunkActivity.state[size_t(ca->core.chunks().indexOfCell(x, y))] = 1;
   }
   Map map;
   std::unique_ptr<Simulation> ca = std::make_unique<Simulation>();

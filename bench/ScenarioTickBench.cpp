@@ -62,7 +62,7 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
   tn::SetWideLanes(wideLanes);
   // The lake is timed once it has come to rest: what a settled lake costs per tick.
   if (scenario == tn::Scenario::Lake) {
-    for (int t = 0; t < 1000 && (t == 0 || ca->core.activeChunks() > 0); ++t) ca->step();
+    for (int t = 0; t < 1000 && (t == 0 || ca->core.chunks().activeCount > 0); ++t) ca->step();
   }
   if (scenario == tn::Scenario::Landscape) {
     ca->setTimeStep(kLandscapeTimeLapse);
@@ -89,7 +89,7 @@ void BM_Tick(benchmark::State& state, tn::Scenario scenario, int threads, bool w
     if (tickMs.capacity() > tickMs.size())
       tickMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     markedChunks += ca->core.tickScheduler().markedChunks();
-    activeChunks += ca->core.activeChunks();
+    activeChunks += ca->core.chunks().activeCount;
     threadsInUse += ca->core.tickScheduler().threadsInUse();
   }
   busy.reset();

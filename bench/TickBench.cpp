@@ -29,7 +29,7 @@ BENCHMARK(BM_TickOnQuietWorld);
 void BM_CopyAndBorderWithAllChunksMarked(benchmark::State& state) {
   FullWorld world;
   for (auto _ : state) {
-    std::fill(CoreOf(world.ca->core).chunkActive.begin(), CoreOf(world.ca->core).chunkActive.end(), 1);
+    std::fill(CoreOf(world.ca->core).chunkActivity.marks.begin(), CoreOf(world.ca->core).chunkActivity.marks.end(), 1);
     world.ca->core.copyActiveRuns();
     world.ca->core.borderPhase();
   }

@@ -35,7 +35,7 @@ void Simulation::animalTick() {
   tn::AnimalOutlet outlet(core, weather);
   tn::AnimalBehaviours kinds(cells, animalSurroundings(), outlet);
   kinds.life().tickAnimals(values);
-  tn::AnimalArrival(cells, kinds.walkers(), tn::ArrivalChunks{core.chunkStates(), core.chunkGridWidth()}, kinds)
+  tn::AnimalArrival(cells, kinds.walkers(), tn::ArrivalChunks{core.chunks().state, core.chunks().chunksPerRow}, kinds)
       .animalArrival(values);
   animals.buildScene(kSceneBucketSize, animals.countTick(), &core.masses());
 }
@@ -77,7 +77,7 @@ double Simulation::grazingLevel(int tx, int ty, bool mice) const {
 
 double Simulation::fishGrazingLevel(int x, int y) const {
   if (!core.cellInGrid(x, y)) return 0.0;
-  return animals.planktonAt(int32_t(core.chunkIndexOfCell(x, y)));
+  return animals.planktonAt(int32_t(core.chunks().indexOfCell(x, y)));
 }
 
 void Simulation::wakeDrinkingCells() {
@@ -93,7 +93,7 @@ void Simulation::listFishBreaths(std::vector<FishBreath>& out) const {
     const double fy = std::floor(animal.y);
     if (!(fx >= 0 && fy >= 0 && fx < core.gridWidth() && fy < core.gridHeight())) continue;
     // A fish breathes in proportion to its body: its water need at its age.
-    out.push_back(FishBreath{core.chunkIndexOfCell(int(fx), int(fy)), animal.waterNeed()});
+    out.push_back(FishBreath{core.chunks().indexOfCell(int(fx), int(fy)), animal.waterNeed()});
   }
 }
 

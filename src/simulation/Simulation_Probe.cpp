@@ -48,24 +48,24 @@ std::string Simulation::debugDump(int mode, int a, int b) {
   }
   switch (mode) {
     case -2:
-      for (int cy = 0; cy < core.chunkGridHeight(); ++cy) {
-        for (int cx = 0; cx < core.chunkGridWidth(); ++cx) {
-          const size_t chunk = size_t(cy) * size_t(core.chunkGridWidth()) + size_t(cx);
-          if (core.chunkStates()[chunk] != 1) continue;
+      for (int cy = 0; cy < core.chunks().chunkRows; ++cy) {
+        for (int cx = 0; cx < core.chunks().chunksPerRow; ++cx) {
+          const size_t chunk = size_t(cy) * size_t(core.chunks().chunksPerRow) + size_t(cx);
+          if (core.chunks().state[chunk] != 1) continue;
           double drift = 0.0;
           const int x1 = std::min(core.gridWidth(), (cx + 1) * WaterCore::ChunkSize);
           const int y1 = std::min(core.gridHeight(), (cy + 1) * WaterCore::ChunkSize);
           for (int y = cy * WaterCore::ChunkSize; y < y1; ++y) {
             for (int x = cx * WaterCore::ChunkSize; x < x1; ++x) {
               const float m = core.masses()[y][x];
-              const float calm = core.calmMasses()[y][x];
+              const float calm = core.chunks().calmSnapshot[y][x];
               if (m < WaterCore::WetThreshold && calm < WaterCore::WetThreshold) continue;
               drift = std::max(drift, std::fabs(double(m) - double(calm)) - 0.001 * double(m));
             }
           }
-          const float* side = &core.chunkEdgeFluxes()[chunk * 4];
+          const float* side = &core.chunks().edgeFlux[chunk * 4];
           AppendProbeLine(out, "chunk %d/%d flow %.2e calm %d side %.1e %.1e %.1e %.1e drift %.1e\n", cx, cy,
-                          double(core.chunkMaxFluxes()[chunk]), int(core.chunkCalmCounts()[chunk]), double(side[0]),
+                          double(core.chunks().maxFlux[chunk]), int(core.chunks().calmTicks[chunk]), double(side[0]),
                           double(side[1]), double(side[2]), double(side[3]), drift);
         }
       }

@@ -37,9 +37,9 @@ void Simulation::iceTick() {
   tn::IceDecide(snowIce, cells, air, iceRootCells, sky);
   if (!(air.air < 0.0)) return;
   constexpr int size = WaterCore::ChunkSize;
-  for (int cy = 0; cy < core.chunkGridHeight(); ++cy) {
-    for (int cx = 0; cx < core.chunkGridWidth(); ++cx) {
-      if (core.chunkStates()[size_t(cy) * size_t(core.chunkGridWidth()) + size_t(cx)] == 0) continue;
+  for (int cy = 0; cy < core.chunks().chunkRows; ++cy) {
+    for (int cx = 0; cx < core.chunks().chunksPerRow; ++cx) {
+      if (core.chunks().state[size_t(cy) * size_t(core.chunks().chunksPerRow) + size_t(cx)] == 0) continue;
       const int x0 = size * cx, y0 = size * cy;
       tn::FreezeChunkCells(snowIce, cells, air.air, iceRootCells, sky, x0, y0, std::min(core.gridWidth(), x0 + size),
                            std::min(core.gridHeight(), y0 + size));

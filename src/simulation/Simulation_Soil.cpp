@@ -87,8 +87,8 @@ void Simulation::soilErosion() {
     for (int32_t n = tile.firstContact; n < tile.endContact && n < int32_t(soil.contacts().size()); ++n) {
       const SoilContact& contact = soil.contacts()[size_t(n)];
       const int x = contact.x, y = contact.y;
-      if (contact.side == 2 || !core.cellInGrid(x, y) || !core.chunkMarks()[size_t(core.chunkIndexOfCell(x, y))] ||
-          core.kindSnapshot()[y][x] != 0 || core.masses()[y][x] < WaterCore::WetThreshold)
+      if (contact.side == 2 || !core.cellInGrid(x, y) ||
+          !core.chunks().marks[size_t(core.chunks().indexOfCell(x, y))] || core.kindSnapshot()[y][x] != 0 || core.masses()[y][x] < WaterCore::WetThreshold)
         continue;
       const float sideways = 0.5f * (std::fabs(core.horizontalFluxes()[y][x]) +
                                      (x > 0 ? std::fabs(core.horizontalFluxes()[y][x - 1]) : 0.0f));

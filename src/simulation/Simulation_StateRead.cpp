@@ -43,8 +43,8 @@ bool readChunks(BlobReader& in, Simulation& ca, int32_t count) {
   if (size_t(count) > in.remaining() / kSmallestChunkRecord) return false;
   for (int32_t i = 0; i < count; ++i) {
     int32_t cx = 0, cy = 0;
-    if (!in.get(cx) || !in.get(cy) || cx < 0 || cy < 0 || cx >= ca.core.chunkGridWidth() ||
-        cy >= ca.core.chunkGridHeight())
+    if (!in.get(cx) || !in.get(cy) || cx < 0 || cy < 0 || cx >= ca.core.chunks().chunksPerRow ||
+        cy >= ca.core.chunks().chunkRows)
       return false;
     if (!ca.core.loadChunkRecord(in, cx, cy)) return false;
   }
@@ -77,7 +77,7 @@ bool readYear(BlobReader& in, Simulation& ca, int version) {
 // Sections after the chunks, in stored order.
 bool readSections(BlobReader& in, Simulation& ca, int version) {
   const int64_t cells = int64_t(ca.core.gridWidth()) * int64_t(ca.core.gridHeight());
-  const int64_t chunks = int64_t(ca.core.chunkGridWidth()) * int64_t(ca.core.chunkGridHeight());
+  const int64_t chunks = int64_t(ca.core.chunks().chunksPerRow) * int64_t(ca.core.chunks().chunkRows);
   const int64_t grazingTiles = int64_t(ca.core.gridWidth() / 8) * int64_t(ca.core.gridHeight() / 8);
 
   if (!ca.weather.clouds().load(in, version) || !ca.plants.load(in, version)) return false;

@@ -46,8 +46,8 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
 
   // Chunks holding any water or momentum, row-major.
   std::vector<int32_t> written;
-  for (int cy = 0; cy < core.chunkGridHeight(); ++cy) {
-    for (int cx = 0; cx < core.chunkGridWidth(); ++cx) {
+  for (int cy = 0; cy < core.chunks().chunkRows; ++cy) {
+    for (int cx = 0; cx < core.chunks().chunksPerRow; ++cx) {
       const int x1 = std::min(core.gridWidth(), WaterCore::ChunkSize * cx + WaterCore::ChunkSize);
       const int y1 = std::min(core.gridHeight(), WaterCore::ChunkSize * cy + WaterCore::ChunkSize);
       bool holds = false;
@@ -56,13 +56,13 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
           holds = differsFromZero(core.masses()[y][x]) || differsFromZero(core.horizontalFluxes()[y][x]);
         }
       }
-      if (holds) written.push_back(cy * core.chunkGridWidth() + cx);
+      if (holds) written.push_back(cy * core.chunks().chunksPerRow + cx);
     }
   }
   w.put<uint32_t>(uint32_t(written.size()));
   for (int32_t key : written) {
-    const int cx = key % core.chunkGridWidth();
-    const int cy = key / core.chunkGridWidth();
+    const int cx = key % core.chunks().chunksPerRow;
+    const int cy = key / core.chunks().chunksPerRow;
     w.put<uint32_t>(uint32_t(cx));
     w.put<uint32_t>(uint32_t(cy));
     const int x1 = std::min(core.gridWidth(), WaterCore::ChunkSize * cx + WaterCore::ChunkSize);

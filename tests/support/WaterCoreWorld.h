@@ -110,9 +110,9 @@ inline uint64_t CoreStateHash(const WaterCore& core) {
       out.put(f.wetFlags[y][x]);
     }
   }
-  for (size_t c = 0; c < f.chunkState.size(); ++c) {
-    out.put(f.chunkState[c]);
-    out.put(f.chunkCalmTicks[c]);
+  for (size_t c = 0; c < f.chunkActivity.state.size(); ++c) {
+    out.put(f.chunkActivity.state[c]);
+    out.put(f.chunkActivity.calmTicks[c]);
   }
   for (const double value : {f.reservoir, f.reservoirCompensation, f.pendingRounding, f.bookedRounding,
                              f.clockStore.yearClock, f.clockStore.totalTimeUnits})

@@ -18,7 +18,7 @@ class SimCells {
   int gridHeight() const { return ca_.height; }
   bool isOpen(int x, int y) const { return ca_.cellInGrid(x, y) && ca_.cellKind[y][x] == 0; }
   bool isSimulatedOpen(int x, int y) const {
-    return ca_.cellInGrid(x, y) && ca_.chunkActive[size_t(ca_.chunkIndexOfCell(x, y))] != 0 &&
+    return ca_.cellInGrid(x, y) && ca_.chunkActivity.marks[size_t(ca_.chunkActivity.indexOfCell(x, y))] != 0 &&
            ca_.cellKindSnapshot[y][x] == 0;
   }
   float mass(int x, int y) const { return ca_.cellInGrid(x, y) ? ca_.cellMass[y][x] : 0.0f; }
@@ -46,8 +46,8 @@ class SimCells {
   void addDirt(int x, int y, double fraction, double store[4]) { ca_.dirtStore.add(x, y, fraction, store); }
   void takeDirt(int x, int y, double fraction, double store[4]) { ca_.dirtStore.take(x, y, fraction, store); }
   double takeNutrient(int x, int y, double fraction) { return ca_.dirtStore.takeNutrient(x, y, fraction); }
-  void wakeChunk(int x, int y) { ca_.wakeChunk(x, y); }
-  void rearmChunk(int x, int y) { ca_.rearmChunk(x, y); }
+  void wakeChunk(int x, int y) { ca_.chunkActivity.wake(x, y); }
+  void rearmChunk(int x, int y) { ca_.chunkActivity.rearm(x, y); }
   void toReservoir(double water) { ca_.addToReservoir(water); }
   void bookDirtRounding(const double dirt[4]) {
     for (int k = 0; k < DirtLayerCount; ++k) ca_.dirtStore.accounts.rounding[k] += dirt[k];
@@ -73,11 +73,11 @@ class SimCells {
   float verticalFlux(int x, int y) const { return ca_.verticalFlux[y][x]; }
   void clearHorizontalFlux(int x, int y) { ca_.horizontalFlux[y][x] = 0.0f; }
   void raiseChunkMaxFlux(int x, int y, float moved) {
-    float& largest = ca_.chunkMaxFlux[size_t(ca_.chunkIndexOfCell(x, y))];
+    float& largest = ca_.chunkActivity.maxFlux[size_t(ca_.chunkActivity.indexOfCell(x, y))];
     largest = std::max(largest, moved);
   }
   bool chunkMarked(int x, int y) const {
-    return ca_.cellInGrid(x, y) && ca_.chunkActive[size_t(ca_.chunkIndexOfCell(x, y))] != 0;
+    return ca_.cellInGrid(x, y) && ca_.chunkActivity.marks[size_t(ca_.chunkActivity.indexOfCell(x, y))] != 0;
   }
   bool confined(int x, int y) const { return ca_.confinedFlags[y][x] != 0; }
   float weightAbove(int x, int y) const { return ca_.weightAbove[y][x]; }

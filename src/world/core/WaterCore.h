@@ -22,6 +22,7 @@
 #include "world/state/BlobStream.h"
 #include "world/core/CellGrid.h"
 #include "world/core/FoundCell.h"
+#include "world/core/ChunkActivity.h"
 #include "world/core/ChunkRuns.h"
 #include "world/core/CoreClocks.h"
 #include "world/dirt/DirtRecords.h"
@@ -90,22 +91,11 @@ struct WaterCoreFields {
   CellRows<uint8_t> wetFlags;
   CellRows<uint8_t> cellKind;
   CellGrid<uint8_t> cellKindSnapshot;
-  CellGrid<float> calmSnapshot;
   SimulationLock simLock;  // the tick and every locked CA slot (CA.h says which)
   double reservoir = 0.0;
   double reservoirCompensation = 0.0;
   double balanceBaseline = 0.0;
-  int32_t chunksPerRow = 0;
-  int32_t chunkRows = 0;
-  std::vector<uint8_t> chunkState;  // 0 idle, 1 active, 2 sleeping
-  std::vector<uint8_t> chunkEdges;
-  std::vector<uint8_t> chunkActive;  // marked for this tick
-  std::vector<float> chunkMaxFlux;
-  std::vector<int16_t> chunkCalmTicks;
-  std::vector<float> chunkEdgeFlux;  // four per chunk: top, bottom, left, right
-  uint32_t activeChunkCount = 0;
-  uint32_t markedChunkCount = 0;
-  uint32_t sleepingChunkCount = 0;
+  tn::ChunkActivity chunkActivity;  // the chunks' states, edges, marks, moves and calm test
   double pendingRounding = 0.0;
   double bookedRounding = 0.0;
   std::vector<std::pair<int32_t, int32_t>> changedTiles;  // work list of the tile wake-up
@@ -158,8 +148,6 @@ class WaterCore : private WaterCoreFields {
   // ---- readers: the grids, chunks, clocks and tiles, as const references ---------------------------
   int32_t gridWidth() const { return width; }  // cells
   int32_t gridHeight() const { return height; }
-  int32_t chunkGridWidth() const { return chunksPerRow; }  // chunks
-  int32_t chunkGridHeight() const { return chunkRows; }
   const CellGrid<float>& masses() const { return cellMass; }
   const CellRows<uint8_t>& kinds() const { return cellKind; }  // 0 open, 1 solid, 2 ice
   const CellGrid<uint8_t>& kindSnapshot() const { return cellKindSnapshot; }
@@ -169,13 +157,8 @@ class WaterCore : private WaterCoreFields {
   const CellGrid<float>& cellCountsAbove() const { return cellsAbove; }
   const CellGrid<float>& cellCountsBelow() const { return cellsBelow; }
   const CellGrid<float>& compressions() const { return compressionBelow; }
-  const CellGrid<float>& calmMasses() const { return calmSnapshot; }
-  const std::vector<uint8_t>& chunkStates() const { return chunkState; }  // 0 idle, 1 active, 2 sleeping
-  const std::vector<uint8_t>& chunkMarks() const { return chunkActive; }
-  const std::vector<float>& chunkMaxFluxes() const { return chunkMaxFlux; }
-  const std::vector<int16_t>& chunkCalmCounts() const { return chunkCalmTicks; }
-  const std::vector<float>& chunkEdgeFluxes() const { return chunkEdgeFlux; }
-  uint32_t activeChunks() const { return activeChunkCount; }
+  // The 16 x 16-cell chunks: their grid, states, marks, moves and calm test (world/core/ChunkActivity.h).
+  const tn::ChunkActivity& chunks() const { return chunkActivity; }
   const std::vector<std::pair<int32_t, int32_t>>& editedTiles() const { return changedTiles; }
   const std::vector<uint64_t>& sunTileList() const { return sunTiles; }
   // The clocks (world/core/CoreClocks.h): ticks, total time, year clock and count, the day and year curves.
@@ -242,14 +225,9 @@ class WaterCore : private WaterCoreFields {
   void takeTickInputs();
   // The clock advance of one tick, by the tick's time step.
   void advanceClocks() { clockStore.advance(currentTickInputs.timeStep); }
-  // The 16 x 16-cell chunk holding cell (x, y); the cell must lie in the grid.
-  int chunkIndexOfCell(int x, int y) const { return (y / ChunkSize) * chunksPerRow + x / ChunkSize; }
   bool cellInGrid(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   // Whether all 64 cells of the tile are open; false for a tile reaching beyond the grid.
   bool tileIsOpen(int tileColumn, int tileRow) const;
-  // The marked chunks as the scheduler sees them; it cuts them anew (scheduler.planMarkedPieces)
-  // after every change of chunkActive.
-  tn::ChunkMarking chunkMarking() const { return {chunkActive.data(), chunksPerRow, chunkRows, width, height}; }
 
   // Steps of the tick that belong to the tick itself.
   void feedSprings();
@@ -296,8 +274,8 @@ class WaterCore : private WaterCoreFields {
   void listSprings(const Map& map);
 
   // ---- flow: chunks, head, flow, cell phase, displacement ---------------------------------------
-  void wakeChunk(int x, int y);
-  void rearmChunk(int x, int y);
+  // A sleeping chunk of cell (x, y) active again (the passes of world/ wake chunks through their stores).
+  void rearmChunk(int x, int y) { chunkActivity.rearm(x, y); }
   // Wakes the chunks of the tiles the map changed (listed in changedTiles) or, when it changed them all,
   // every sleeping chunk; true in that case.
   bool wakeEditedChunks();
@@ -399,33 +377,8 @@ class WaterCore : private WaterCoreFields {
   // and the cell is wet when it holds more than a trace. Springs and placed water.
   void fillFromReservoir(int x, int y, float before, float after);
   void emptyBorderCell(int x, int y);
-  // Calls fn(chunkRow, x0, x1) for every run of consecutive active chunks, rows from the top.
-  template <class Fn>
-  void forEachActiveRun(Fn&& fn) const;
-  // Calls fn(y, x0, x1) for every cell row of every marked run: chunk rows from the top, runs from
-  // the left, rows of a chunk row from the top (the order of the flow phases).
-  template <class Fn>
-  void forEachMarkedRow(Fn&& fn) const {
-    forEachActiveRun([&](int cy, int x0, int x1) {
-      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-      for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
-    });
-  }
-  // Chunks: moves of the flow report here (chunk maxima, and edge fluxes when the move leaves its
-  // chunk; the displacement's too); a chunk's activity after the tick.
-  void bookMove(int fromX, int fromY, int toX, int toY, float amount);
-  void updateChunk(int chunk);
-  bool chunkChangedSinceCalm(size_t chunk, int x0, int x1, int y0, int y1) const;
   // Dirt: the overlay cells of one dirt chunk.
   void addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const;
   // One chunk's plankton regrowth (see PlanktonGrowth::next); eaten nutrient is added to eaten.
   std::optional<double> regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten);
 };
-
-template <class Fn>
-void WaterCore::forEachActiveRun(Fn&& fn) const {
-  for (int cy = 0; cy < chunkRows; ++cy) {
-    const uint8_t* active = chunkActive.data() + size_t(cy) * size_t(chunksPerRow);
-    tn::ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) { fn(cy, x0, x1); });
-  }
-}

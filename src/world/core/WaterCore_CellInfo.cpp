@@ -26,7 +26,7 @@ void AppendCellLines(const WaterCore& ca, int x, int y, std::string& out) {
   }
   const float w = stores.cellMass[y][x];
   AppendInfoLine(out, "Zelle: Wasser %.4f, Chunk %s", double(w),
-                 ChunkStateWord(stores.chunkState[size_t(ca.chunkIndexOfCell(x, y))]));
+                 ChunkStateWord(stores.chunkActivity.state[size_t(ca.chunks().indexOfCell(x, y))]));
   if (w < WaterCore::WetThreshold) return;
   const double oxygen = ca.oxygenLevel(x, y);
   AppendInfoLine(out, "Sauerstoff: %.0f %% der Sättigung%s", 100.0 * oxygen,

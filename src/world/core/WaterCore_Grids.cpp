@@ -25,21 +25,14 @@ void WaterCore::allocate(Map& map) {
   cellHead.allocate(width, height);
   cellConductance.allocate(width, height);
   cellKindSnapshot.allocate(width, height);
-  calmSnapshot.allocate(width, height);
 
   confinedTopRow.assign(size_t(width), 0);
   headPass.allocate(width);
 
-  chunksPerRow = (width + ChunkSize - 1) / ChunkSize;
-  chunkRows = (height + ChunkSize - 1) / ChunkSize;
-  const size_t chunkCount = size_t(chunksPerRow) * size_t(chunkRows);
-  chunkState.assign(chunkCount, 0);
-  chunkEdges.assign(chunkCount, 0);
-  chunkActive.assign(chunkCount, 0);
-  scheduler.planMarkedPieces(chunkMarking());
-  chunkMaxFlux.assign(chunkCount, 0.0f);
-  chunkCalmTicks.assign(chunkCount, 0);
-  chunkEdgeFlux.assign(chunkCount * 4, 0.0f);
+  chunkActivity.allocate(width, height);
+  scheduler.planMarkedPieces(chunkActivity.marking());
+  const size_t chunkCount = chunkActivity.state.size();
+  const int32_t chunksPerRow = chunkActivity.chunksPerRow;
   dirtStore.resize(chunkCount, chunksPerRow);
   temperatureStore.resize(chunkCount, chunksPerRow, width, height);
 
@@ -59,7 +52,7 @@ void WaterCore::freeGrids() {
   cellHead.release();
   cellConductance.release();
   cellKindSnapshot.release();
-  calmSnapshot.release();
+  chunkActivity.release();
   dirtStore.freeAll();
   temperatureStore.freeAll();
 }
@@ -75,13 +68,8 @@ void WaterCore::clearCellWater() {
 void WaterCore::resetAll() {
   clearCellWater();
 
-  std::fill(chunkState.begin(), chunkState.end(), 0);
-  std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
-  std::fill(chunkActive.begin(), chunkActive.end(), 0);
-  scheduler.planMarkedPieces(chunkMarking());
-  std::fill(chunkMaxFlux.begin(), chunkMaxFlux.end(), 0.0f);
-  std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);
-  std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);
+  chunkActivity.clear();
+  scheduler.planMarkedPieces(chunkActivity.marking());
 
   lastMapEdit = -1;
   pumpStore.flowAverage = 0.0;
@@ -116,10 +104,7 @@ void WaterCore::removeDirtOfReset(const DirtTotals& present, bool everything) {
 void WaterCore::drainCells(double& water) {
   for (size_t i = 0; i < cellMass.size(); ++i) water += cellMass.data()[i];
   clearCellWater();
-  std::fill(chunkState.begin(), chunkState.end(), 0);
-  std::fill(chunkEdges.begin(), chunkEdges.end(), 0);
-  std::fill(chunkCalmTicks.begin(), chunkCalmTicks.end(), 0);
-  std::fill(chunkEdgeFlux.begin(), chunkEdgeFlux.end(), 0.0f);
+  chunkActivity.fallIdle();
 }
 
 void WaterCore::thawCell(int32_t key) {

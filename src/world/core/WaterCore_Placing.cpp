@@ -17,13 +17,13 @@ void WaterCore::fillFromReservoir(int x, int y, float before, float after) {
 void WaterCore::placeWater(int x, int y, float amount) {
   const float before = cellMass[y][x];
   fillFromReservoir(x, y, before, before + amount);
-  wakeChunk(x, y);
+  chunkActivity.wake(x, y);
 }
 
 void WaterCore::listSprings(const Map& map) {
   sourceTiles.clear();
   map.findTiles(TileSpring, sourceTiles);
   for (const uint64_t packed : sourceTiles) {
-    wakeChunk(8 * int(uint32_t(packed)) + 3, 8 * int(uint32_t(packed >> 32)) + 7);
+    chunkActivity.wake(8 * int(uint32_t(packed)) + 3, 8 * int(uint32_t(packed >> 32)) + 7);
   }
 }

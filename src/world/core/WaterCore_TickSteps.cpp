@@ -54,33 +54,33 @@ void WaterCore::copyActiveRuns() {
 }
 
 void WaterCore::emptyBorderCell(int x, int y) {
-  if (dirtStore.chunks[size_t(chunkIndexOfCell(x, y))] != nullptr) dirtStore.flush(x, y);
+  if (dirtStore.chunks[size_t(chunkActivity.indexOfCell(x, y))] != nullptr) dirtStore.flush(x, y);
   addToReservoir(cellMass[y][x]);
   tn::StoreRelaxed(cellMass[y][x], 0.0f);
   cellMassNext[y][x] = 0.0f;
 }
 
 void WaterCore::borderPhase() {
-  if (chunksPerRow > 0 && chunkRows > 0) {
-    const int lastChunkRow = chunkRows - 1;
-    const int lastChunkColumn = chunksPerRow - 1;
-    for (int cx = 0; cx < chunksPerRow; ++cx) {
+  if (chunkActivity.chunksPerRow > 0 && chunkActivity.chunkRows > 0) {
+    const int lastChunkRow = chunkActivity.chunkRows - 1;
+    const int lastChunkColumn = chunkActivity.chunksPerRow - 1;
+    for (int cx = 0; cx < chunkActivity.chunksPerRow; ++cx) {
       const int xEnd = std::min(ChunkSize * cx + ChunkSize, width);
-      if (chunkActive[size_t(cx)]) {
+      if (chunkActivity.marks[size_t(cx)]) {
         for (int x = ChunkSize * cx; x < xEnd; ++x) emptyBorderCell(x, 0);
       }
-      if (chunkActive[size_t(lastChunkRow) * size_t(chunksPerRow) + size_t(cx)]) {
+      if (chunkActivity.marks[size_t(lastChunkRow) * size_t(chunkActivity.chunksPerRow) + size_t(cx)]) {
         for (int x = ChunkSize * cx; x < xEnd; ++x) emptyBorderCell(x, height - 1);
       }
     }
-    for (int cy = 0; cy < chunkRows; ++cy) {
+    for (int cy = 0; cy < chunkActivity.chunkRows; ++cy) {
       const int yBegin = std::max(1, ChunkSize * cy);
       const int yEnd = std::min(ChunkSize * cy + ChunkSize, height - 1);
-      const size_t rowStart = size_t(cy) * size_t(chunksPerRow);
-      if (chunkActive[rowStart]) {
+      const size_t rowStart = size_t(cy) * size_t(chunkActivity.chunksPerRow);
+      if (chunkActivity.marks[rowStart]) {
         for (int y = yBegin; y < yEnd; ++y) emptyBorderCell(0, y);
       }
-      if (chunkActive[rowStart + size_t(lastChunkColumn)]) {
+      if (chunkActivity.marks[rowStart + size_t(lastChunkColumn)]) {
         for (int y = yBegin; y < yEnd; ++y) emptyBorderCell(width - 1, y);
       }
     }

@@ -26,7 +26,7 @@ std::string DirtChunkReport(const WaterCore& w) {
   s.chunks = int32_t(stores.dirtStore.list.size());
   for (int32_t key : stores.dirtStore.list) {
     const DirtChunk& chunk = *stores.dirtStore.chunks[size_t(key)];
-    const bool simulated = stores.chunkActive[size_t(key)] != 0;
+    const bool simulated = stores.chunkActivity.marks[size_t(key)] != 0;
     s.simulated += simulated;
     double total = 0;
     for (int k = 0; k < DirtLayerCount; ++k) {
@@ -39,8 +39,8 @@ std::string DirtChunkReport(const WaterCore& w) {
       total += sum;
     }
     for (float d : chunk.deposit) total += d;
-    const int column0 = (key % stores.chunksPerRow) * WaterCore::ChunkSize;
-    const int row0 = (key / stores.chunksPerRow) * WaterCore::ChunkSize;
+    const int column0 = (key % stores.chunkActivity.chunksPerRow) * WaterCore::ChunkSize;
+    const int row0 = (key / stores.chunkActivity.chunksPerRow) * WaterCore::ChunkSize;
     for (int i = 0; i < 256; ++i) {
       const double t = ((double(chunk.amount[DirtMud][i]) + chunk.deposit[i]) + chunk.amount[DirtOrganic][i] +
                         chunk.amount[DirtNutrient][i]) +
@@ -87,7 +87,7 @@ std::string AddDirtToTile(WaterCore& w, const DirtCommandRequest& request) {
   }
   stores.dirtStore.accounts.added[request.layer] += added;
   stores.dirtStore.sourceTotals[DirtFromConsole] += added;
-  w.wakeChunk(8 * request.tx, 8 * request.ty);
+  stores.chunkActivity.wake(8 * request.tx, 8 * request.ty);
   return FormatDirtAdded(added, request.layer, int(targets.size()), request.tx, request.ty);
 }
 
@@ -110,7 +110,7 @@ std::string DirtAreaText(const WaterCore& w, const DirtCommandRequest& request, 
       const float water = stores.cellMass[y][x];
       a.water += water;
       if ((row - row0) % 8 == 0 && (column - column0) % 8 == 0) {
-        const auto found = stores.oxygenStore.levels.find(w.chunkIndexOfCell(x, y));
+        const auto found = stores.oxygenStore.levels.find(w.chunks().indexOfCell(x, y));
         if (found != stores.oxygenStore.levels.end()) oxygen = std::min(oxygen, found->second);
       }
       const DirtChunk* chunk = w.dirt().chunkOf(x, y);

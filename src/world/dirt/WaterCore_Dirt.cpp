@@ -14,7 +14,9 @@ void WaterCore::moveDirtDown(int column, int row) {
   if (column < 0 || column >= width || row < 0 || row + 1 >= height) return;
   const DirtChunk* chunk = dirtStore.chunkOf(column, row);
   if (chunk == nullptr || !DirtCellHoldsAny(*chunk, DirtStore::cellIndex(column, row))) return;
-  if (!chunkActive[size_t(chunkIndexOfCell(column, row + 1))] || cellKindSnapshot[row + 1][column] != 0) return;
+  if (!chunkActivity.marks[size_t(chunkActivity.indexOfCell(column, row + 1))] ||
+      cellKindSnapshot[row + 1][column] != 0)
+    return;
   dirtStore.move(column, row, column, row + 1, 1.0);
 }
 
@@ -43,8 +45,8 @@ void WaterCore::countDirt(DirtTotals& t) const {
   t.chunkCount = int32_t(dirtStore.list.size());
   for (int32_t key : dirtStore.list) {
     const DirtChunk& chunk = *dirtStore.chunks[size_t(key)];
-    const int column0 = (key % chunksPerRow) * ChunkSize;
-    const int row0 = (key / chunksPerRow) * ChunkSize;
+    const int column0 = (key % chunkActivity.chunksPerRow) * ChunkSize;
+    const int row0 = (key / chunkActivity.chunksPerRow) * ChunkSize;
     for (int i = 0; i < 256; ++i) {
       for (int k = 0; k < DirtLayerCount; ++k) t.inCells[k] += chunk.amount[k][i];
       if (!DirtCellHoldsAny(chunk, i)) continue;

@@ -32,8 +32,8 @@ void WaterCore::buildDirtOverlay() {
 
 void WaterCore::addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const {
   const DirtChunk& chunk = *dirtStore.chunks[size_t(key)];
-  const int column0 = (key % chunksPerRow) * ChunkSize;
-  const int row0 = (key / chunksPerRow) * ChunkSize;
+  const int column0 = (key % chunkActivity.chunksPerRow) * ChunkSize;
+  const int row0 = (key / chunkActivity.chunksPerRow) * ChunkSize;
   for (int i = 0; i < 256; ++i) {
     const int column = column0 + i % ChunkSize, row = row0 + i / ChunkSize;
     if (!cellInGrid(column, row) || cellKind[row][column] != 0) continue;
@@ -65,7 +65,7 @@ void WaterCore::saveDirtState(BlobWriter& out, const std::vector<DirtValues>& dr
 bool WaterCore::loadDirtState(BlobReader& in, int version, int32_t dropCount, int32_t tileCount,
                             DirtSectionContent& content) {
   DirtSectionLimits limits;
-  limits.chunkCount = chunksPerRow * chunkRows;
+  limits.chunkCount = chunkActivity.chunksPerRow * chunkActivity.chunkRows;
   limits.dropCount = dropCount;
   for (const auto& [pump, parcels] : pumpStore.hoses) limits.parcelCount += int32_t(parcels.size());
   limits.tileCount = tileCount;

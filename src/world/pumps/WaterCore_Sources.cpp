@@ -72,7 +72,7 @@ void WaterCore::wakeSourceChunks() {
     const int x = 8 * TileColumn(packed) + 3;
     const int y = 8 * TileRow(packed) + 7;
     if (!cellInGrid(x, y) || !cellInGrid(x + 1, y)) continue;
-    if (cellMass[y][x] < 1.0f || cellMass[y][x + 1] < 1.0f) wakeChunk(x, y);
+    if (cellMass[y][x] < 1.0f || cellMass[y][x + 1] < 1.0f) chunkActivity.wake(x, y);
   }
 }
 

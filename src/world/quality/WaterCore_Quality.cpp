@@ -15,7 +15,7 @@ constexpr int kPlanktonChunk = WaterCore::ChunkSize;
 }  // namespace
 
 double WaterCore::oxygenLevel(int x, int y) const {
-  return cellInGrid(x, y) ? OxygenLevelOf(oxygenStore.levels, chunkIndexOfCell(x, y)) : 1.0;
+  return cellInGrid(x, y) ? OxygenLevelOf(oxygenStore.levels, chunkActivity.indexOfCell(x, y)) : 1.0;
 }
 
 void WaterCore::oxygenTick(double days, const std::vector<FishBreath>& fish) { biologyPass.breathe(*this, days, fish); }
@@ -31,8 +31,8 @@ std::optional<double> WaterCore::regrowChunkPlankton(int32_t key, double level, 
   const int32_t chunkCount = int32_t(dirtStore.chunks.size());
   DirtChunk* chunk = key >= 0 && key < chunkCount ? dirtStore.chunks[size_t(key)] : nullptr;
   if (chunk == nullptr) return std::nullopt;
-  const int x0 = (key % chunksPerRow) * kPlanktonChunk;
-  const int y0 = (key / chunksPerRow) * kPlanktonChunk;
+  const int x0 = (key % chunkActivity.chunksPerRow) * kPlanktonChunk;
+  const int y0 = (key / chunkActivity.chunksPerRow) * kPlanktonChunk;
   // Plankton lives in cells of at least half a cell of water.
   auto feeds = [&](int i) {
     const int x = x0 + i % kPlanktonChunk;

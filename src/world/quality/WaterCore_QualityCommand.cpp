@@ -17,8 +17,8 @@ TemperatureStats RectangleStats(const WaterCore& ca, const CellSpan& columns, co
     const TemperatureChunk* record = stores.temperatureStore.chunks[chunk];
     if (record == nullptr) continue;
     ++chunks;
-    const int x0 = int(chunk % size_t(stores.chunksPerRow)) * WaterCore::ChunkSize;
-    const int y0 = int(chunk / size_t(stores.chunksPerRow)) * WaterCore::ChunkSize;
+    const int x0 = int(chunk % size_t(stores.chunkActivity.chunksPerRow)) * WaterCore::ChunkSize;
+    const int y0 = int(chunk / size_t(stores.chunkActivity.chunksPerRow)) * WaterCore::ChunkSize;
     const int yEnd = std::min({y0 + WaterCore::ChunkSize, stores.height, rows.last + 1});
     const int xEnd = std::min({x0 + WaterCore::ChunkSize, stores.width, columns.last + 1});
     for (int y = std::max(y0, rows.first); y < yEnd; ++y) {

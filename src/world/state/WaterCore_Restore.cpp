@@ -21,9 +21,9 @@ bool WaterCore::loadChunkRecord(BlobReader& in, int32_t chunkX, int32_t chunkY) 
       wetFlags[y][x] = wet;
     }
   }
-  const size_t key = size_t(chunkY) * size_t(chunksPerRow) + size_t(chunkX);
-  chunkState[key] = 1;
-  chunkEdges[key] = 15;
+  const size_t key = size_t(chunkY) * size_t(chunkActivity.chunksPerRow) + size_t(chunkX);
+  chunkActivity.state[key] = 1;
+  chunkActivity.edges[key] = 15;
   return true;
 }
 

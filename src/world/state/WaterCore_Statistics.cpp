@@ -31,8 +31,8 @@ void WaterCore::addCounts(WaterStatistics& s) const {
   s.airTemperature = clockStore.season().airTemperature();
   s.balanceBaseline = balanceBaseline;
   s.bookedRounding = bookedRounding;
-  s.activeChunks = int32_t(activeChunkCount);
-  s.sleepingChunks = int32_t(sleepingChunkCount);
+  s.activeChunks = int32_t(chunkActivity.activeCount);
+  s.sleepingChunks = int32_t(chunkActivity.sleepingCount);
   s.simulatedChunks = int32_t(scheduler.markedChunks());
-  s.totalChunks = chunksPerRow * chunkRows;
+  s.totalChunks = chunkActivity.chunksPerRow * chunkActivity.chunkRows;
 }

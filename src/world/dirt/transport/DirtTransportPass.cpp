@@ -122,14 +122,16 @@ class TransportWalk {
   // Where a chunk's cells start and whether its cells are simulated this tick; one per plan or turn.
   struct ChunkPlace {
     ChunkPlace(const WaterCoreFields& w, int32_t key)
-        : column0((key % w.chunksPerRow) * WaterCore::ChunkSize),
-          row0((key / w.chunksPerRow) * WaterCore::ChunkSize),
-          marked(w.chunkActive[size_t(key)] != 0) {}
+        : column0((key % w.chunkActivity.chunksPerRow) * WaterCore::ChunkSize),
+          row0((key / w.chunkActivity.chunksPerRow) * WaterCore::ChunkSize),
+          marked(w.chunkActivity.marks[size_t(key)] != 0) {}
     int column0, row0;
     bool marked;
   };
 
-  bool marked(int column, int row) const { return stores_.chunkActive[size_t(w_.chunkIndexOfCell(column, row))] != 0; }
+  bool marked(int column, int row) const {
+    return stores_.chunkActivity.marks[size_t(stores_.chunkActivity.indexOfCell(column, row))] != 0;
+  }
   bool open(int column, int row) const { return w_.isSolidForFlow(column, row) == 0; }
   // The cell kinds a chunk's own cells are tested against: the snapshot for a marked chunk.
   const uint8_t* kindRow(const ChunkPlace& at, int row) const {
@@ -147,7 +149,7 @@ class TransportWalk {
     DirtChunk& target = stores_.dirtStore.chunkAt(column, row);
     if (!target.inRunList && marked(column, row)) {
       target.inRunList = 1;
-      scratch_.runList.push_back(w_.chunkIndexOfCell(column, row));
+      scratch_.runList.push_back(w_.chunks().indexOfCell(column, row));
     }
     const int i = tn::DirtStore::cellIndex(column, row);
     if (target.inRunList) {
@@ -652,7 +654,7 @@ void DirtTransportPass::tick(WaterCore& core, TickScheduler& scheduler) {
   runList.clear();
   for (int32_t key : stores.dirtStore.list) {
     DirtChunk& chunk = *stores.dirtStore.chunks[size_t(key)];
-    if (stores.chunkActive[size_t(key)] || chunk.flowSeen) {
+    if (stores.chunkActivity.marks[size_t(key)] || chunk.flowSeen) {
       chunk.inRunList = 1;
       runList.push_back(key);
     }

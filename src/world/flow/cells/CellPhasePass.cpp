@@ -105,13 +105,14 @@ void BookCrossingMove(WaterCore& ca, const CellBlock& block, int y, int toY, flo
   auto& stores = CoreStores(ca);
   const bool down = toY > y;
   const size_t from = block.chunk;
-  const size_t to = down ? from + size_t(stores.chunksPerRow) : from - size_t(stores.chunksPerRow);
+  const size_t perRow = size_t(stores.chunkActivity.chunksPerRow);
+  const size_t to = down ? from + perRow : from - perRow;
   const int edge = down ? EdgeIndexBottom : EdgeIndexTop;
   const float size = std::fabs(amount);
-  stores.chunkMaxFlux[from] = std::max(stores.chunkMaxFlux[from], size);
-  stores.chunkMaxFlux[to] = std::max(stores.chunkMaxFlux[to], size);
-  stores.chunkEdgeFlux[4 * from + size_t(edge)] += amount;
-  stores.chunkEdgeFlux[4 * to + size_t(OppositeEdge(edge))] -= amount;
+  stores.chunkActivity.maxFlux[from] = std::max(stores.chunkActivity.maxFlux[from], size);
+  stores.chunkActivity.maxFlux[to] = std::max(stores.chunkActivity.maxFlux[to], size);
+  stores.chunkActivity.edgeFlux[4 * from + size_t(edge)] += amount;
+  stores.chunkActivity.edgeFlux[4 * to + size_t(OppositeEdge(edge))] -= amount;
 }
 
 void BookCellMove(WaterCore& ca, CellBlock& block, int y, int toY, float amount, bool leavesChunk) {
@@ -120,9 +121,9 @@ void BookCellMove(WaterCore& ca, CellBlock& block, int y, int toY, float amount,
     block.largest = Max(block.largest, amount);
     return;
   }
-  stores.chunkMaxFlux[block.chunk] = Max(stores.chunkMaxFlux[block.chunk], block.largest);
+  stores.chunkActivity.maxFlux[block.chunk] = Max(stores.chunkActivity.maxFlux[block.chunk], block.largest);
   BookCrossingMove(ca, block, y, toY, amount);
-  block.largest = stores.chunkMaxFlux[block.chunk];
+  block.largest = stores.chunkActivity.maxFlux[block.chunk];
 }
 
 // Moves `amount` from cell (x, y) into cell (x, toY): both sums in float with their exact errors
@@ -150,9 +151,9 @@ void CellStep(WaterCore& ca, const CellRowView& row, CellBlock& block, int x, do
     return;
   }
   if (mass < kWetMass) {
-    stores.chunkMaxFlux[block.chunk] = Max(stores.chunkMaxFlux[block.chunk], block.largest);
+    stores.chunkActivity.maxFlux[block.chunk] = Max(stores.chunkActivity.maxFlux[block.chunk], block.largest);
     CellPhasePass::mergeDroplet(ca, x, y, log);
-    block.largest = stores.chunkMaxFlux[block.chunk];
+    block.largest = stores.chunkActivity.maxFlux[block.chunk];
     return;
   }
   float remaining = mass;
@@ -436,9 +437,9 @@ void CellPhasePass::run(WaterCore& core, TickScheduler& scheduler) {
   // The rounding in the order a single pass would have booked it: chunk rows, runs, rows, then
   // the bands a run crosses from the left.
   size_t cursor[8] = {};
-  for (int cy = 0; cy < s.chunkRows; ++cy) {
-    const uint8_t* active = s.chunkActive.data() + size_t(cy) * size_t(s.chunksPerRow);
-    ForEachRunInRow(active, s.chunksPerRow, s.width, [&](int x0, int x1) {
+  for (int cy = 0; cy < s.chunkActivity.chunkRows; ++cy) {
+    const uint8_t* active = s.chunkActivity.marks.data() + size_t(cy) * size_t(s.chunkActivity.chunksPerRow);
+    ForEachRunInRow(active, s.chunkActivity.chunksPerRow, s.width, [&](int x0, int x1) {
       const int yEnd = std::min(s.height, ChunkSize * cy + ChunkSize);
       for (int y = ChunkSize * cy; y < yEnd; ++y) {
         for (int k = 0; k < bands; ++k) {
@@ -496,11 +497,11 @@ void CellPhasePass::workBand(WaterCore& core, int band) {
     return c;
   };
   auto runEnd = [&](const uint8_t* active, int c) {
-    while (c < s.chunksPerRow && active[c]) ++c;
+    while (c < s.chunkActivity.chunksPerRow && active[c]) ++c;
     return c;
   };
-  for (int cy = 0; cy < s.chunkRows; ++cy) {
-    const uint8_t* active = s.chunkActive.data() + size_t(cy) * size_t(s.chunksPerRow);
+  for (int cy = 0; cy < s.chunkActivity.chunkRows; ++cy) {
+    const uint8_t* active = s.chunkActivity.marks.data() + size_t(cy) * size_t(s.chunkActivity.chunksPerRow);
     // The run that goes on into the next band first, so that the next band can start on the chunk
     // row while this one works its other runs; its rounding is logged after theirs, as the runs lie
     // from the left.
@@ -508,7 +509,7 @@ void CellPhasePass::workBand(WaterCore& core, int band) {
     std::vector<RoundingEntry>& log = bandBooks_[band].rounding;
     std::vector<RoundingEntry>& goingOn = bandBooks_[band].goingOnRounding;
     goingOn.clear();
-    if (end < s.chunksPerRow && active[end - 1] && active[end]) {
+    if (end < s.chunkActivity.chunksPerRow && active[end - 1] && active[end]) {
       const int c0 = runStart(active, end - 1);
       workRun(cy, c0, runEnd(active, end), goingOn);
       othersEnd = std::max(c0, first);
@@ -530,8 +531,8 @@ void CellPhasePass::awaitRow(int band, int y) const {
 
 bool CellPhasePass::noRemnantBesideColumn(const WaterCore& core, int column) {
   const auto& s = CoreStores(core);
-  for (int cy = 0; cy < s.chunkRows; ++cy) {
-    const uint8_t* active = s.chunkActive.data() + size_t(cy) * size_t(s.chunksPerRow);
+  for (int cy = 0; cy < s.chunkActivity.chunkRows; ++cy) {
+    const uint8_t* active = s.chunkActivity.marks.data() + size_t(cy) * size_t(s.chunkActivity.chunksPerRow);
     const int yEnd = std::min(s.height, ChunkSize * cy + ChunkSize);
     for (int side = column - 1; side <= column; ++side) {
       if (!active[side]) continue;
@@ -581,7 +582,7 @@ void CellPhasePass::cellRow(WaterCore& core, int y, int x0, int x1, int b0, int 
     row.nextAbove = s.cellMassNext[y - 1];
     row.wetNextAbove = s.wetFlagsNext[y - 1];
   }
-  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunksPerRow);
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunkActivity.chunksPerRow);
   const bool firstRow = y % ChunkSize == 0;
   double rounding = sums.rounding;
   Double4 laneRounding = sums.lanes;
@@ -592,16 +593,18 @@ void CellPhasePass::cellRow(WaterCore& core, int y, int x0, int x1, int b0, int 
     CellBlock block{};
     block.chunk = chunkRow + size_t(b / ChunkSize);
     // Water rises only into a simulated chunk: for the first row of a chunk row, the chunk above decides.
-    block.rises = y >= 1 && (!firstRow || s.chunkActive[block.chunk - size_t(s.chunksPerRow)]);
+    block.rises = y >= 1 && (!firstRow || s.chunkActivity.marks[block.chunk - size_t(s.chunkActivity.chunksPerRow)]);
     block.downLeavesChunk = Boundary && y + 1 < s.height && (y + 1) % ChunkSize == 0;
     block.upLeavesChunk = Boundary && firstRow;
     if (y >= 2) {
       const bool sameChunkRow = (y - 2) / ChunkSize == y / ChunkSize;
-      const size_t twoAboveChunk = size_t((y - 2) / ChunkSize) * size_t(s.chunksPerRow) + size_t(b / ChunkSize);
-      block.kindTwoAbove = sameChunkRow || s.chunkActive[twoAboveChunk] ? s.cellKindSnapshot[y - 2] : s.cellKind[y - 2];
+      const size_t twoAboveChunk =
+          size_t((y - 2) / ChunkSize) * size_t(s.chunkActivity.chunksPerRow) + size_t(b / ChunkSize);
+      block.kindTwoAbove =
+          sameChunkRow || s.chunkActivity.marks[twoAboveChunk] ? s.cellKindSnapshot[y - 2] : s.cellKind[y - 2];
     }
     block.dirt = s.dirtStore.chunks[block.chunk];
-    block.largest = s.chunkMaxFlux[block.chunk];
+    block.largest = s.chunkActivity.maxFlux[block.chunk];
 
     // A block with a remnant to merge goes cell by cell, so that every merge happens in its place.
     bool inLanes = false;
@@ -623,7 +626,7 @@ void CellPhasePass::cellRow(WaterCore& core, int y, int x0, int x1, int b0, int 
         CellStep(core, row, block, x, rounding, log);
       }
     }
-    s.chunkMaxFlux[block.chunk] = Max(s.chunkMaxFlux[block.chunk], block.largest);
+    s.chunkActivity.maxFlux[block.chunk] = Max(s.chunkActivity.maxFlux[block.chunk], block.largest);
   }
   sums.rounding = rounding;
   sums.lanes = laneRounding;
@@ -639,14 +642,14 @@ void CellPhasePass::mergeDroplet(WaterCore& core, int x, int y, RoundingLog& log
   const float d = s.cellMass[y][x];
   const int neighbours[4][2] = {{x, y + 1}, {x - 1, y}, {x + 1, y}, {x, y - 1}};
   for (const auto& [nx, ny] : neighbours) {
-    if (!core.cellInGrid(nx, ny) || !s.chunkActive[size_t(core.chunkIndexOfCell(nx, ny))]) continue;
+    if (!core.cellInGrid(nx, ny) || !s.chunkActivity.marks[size_t(core.chunks().indexOfCell(nx, ny))]) continue;
     if (s.cellKindSnapshot[ny][nx] || !(s.cellMass[ny][nx] > kWetMass)) continue;
     float error;
     s.cellMassNext[y][x] = TwoSum(s.cellMassNext[y][x], -d, error);
     log.add(error);
     s.cellMassNext[ny][nx] = TwoSum(s.cellMassNext[ny][nx], d, error);
     log.add(error);
-    core.bookMove(x, y, nx, ny, d);
+    s.chunkActivity.bookMove(x, y, nx, ny, d);
     break;
   }
   s.wetFlagsNext[y][x] = s.cellMassNext[y][x] > kWetMass ? 1 : 0;

@@ -29,7 +29,7 @@ int DirtBits8(const DirtChunk& dirt, int i, const uint8_t* kind) {
 // An open cell of a marked chunk.
 bool IsDisplacementTarget(const WaterCore& core, int x, int y) {
   const auto& stores = CoreStores(core);
-  return core.cellInGrid(x, y) && stores.chunkActive[size_t(core.chunkIndexOfCell(x, y))] &&
+  return core.cellInGrid(x, y) && stores.chunkActivity.marks[size_t(core.chunks().indexOfCell(x, y))] &&
          stores.cellKindSnapshot[y][x] == 0;
 }
 
@@ -66,7 +66,7 @@ namespace tn {
 bool DisplacementPass::cellHoldsDirt(const WaterCore& core, int x, int y) {
   const auto& stores = CoreStores(core);
   if (stores.cellKindSnapshot[y][x] == 2) return false;  // ice cells are not examined for dirt
-  const DirtChunk* dirt = stores.dirtStore.chunks[size_t(core.chunkIndexOfCell(x, y))];
+  const DirtChunk* dirt = stores.dirtStore.chunks[size_t(core.chunks().indexOfCell(x, y))];
   if (!dirt) return false;
   const int i = tn::DirtStore::cellIndex(x, y);
   for (int layer = 0; layer < DirtLayerCount; ++layer) {
@@ -90,7 +90,7 @@ void DisplacementPass::findCells(const WaterCore& core, int y, int x0, int x1, s
     // Only solid cells give anything away: a chunk's row of open cells is passed over at once.
     if (AllZeroBytes(kind + b, bEnd - b)) continue;
     // Without a dirt record only water can be displaced, and solid ground holds none.
-    const DirtChunk* dirt = stores.dirtStore.chunks[size_t(core.chunkIndexOfCell(b, y))];
+    const DirtChunk* dirt = stores.dirtStore.chunks[size_t(core.chunks().indexOfCell(b, y))];
     // Eight cells of one chunk at once (b is a chunk's first column): the test of the cell by cell loop
     // below, as bits.
     int x = b;
@@ -139,7 +139,7 @@ void DisplacementPass::displaceCell(WaterCore& core, int x, int y) {
     tn::StoreRelaxed(stores.cellMass[ty][tx], after);
     stores.cellMassNext[ty][tx] = after;
     CoreStores(core).temperatureStore.mix(tx, ty, before, amount, temperature);
-    core.bookMove(x, y, tx, ty, amount);
+    stores.chunkActivity.bookMove(x, y, tx, ty, amount);
     if (after > kWetMass) {
       tn::StoreRelaxed(stores.wetFlags[ty][tx], uint8_t(1));
       stores.wetFlagsNext[ty][tx] = 1;
@@ -162,7 +162,7 @@ void DisplacementPass::dropFromCell(WaterCore& core, int x, int y) {
   drop.y = y + 0.5;
   drop.water = a;
   CoreStores(core).dirtStore.take(x, y, 1.0, drop.dirt);
-  if (DirtChunk* dirt = stores.dirtStore.chunks[size_t(core.chunkIndexOfCell(x, y))]) {
+  if (DirtChunk* dirt = stores.dirtStore.chunks[size_t(core.chunks().indexOfCell(x, y))]) {
     float& deposit = dirt->deposit[tn::DirtStore::cellIndex(x, y)];
     drop.dirt[DirtMud] += deposit;
     deposit = 0.0f;
@@ -174,7 +174,7 @@ void DisplacementPass::dropFromCell(WaterCore& core, int x, int y) {
   stores.wetFlagsNext[y][x] = 0;
   if (x > 0) stores.horizontalFlux[y][x - 1] = 0.0f;
   stores.horizontalFlux[y][x] = 0.0f;
-  float& largest = stores.chunkMaxFlux[size_t(core.chunkIndexOfCell(x, y))];
+  float& largest = stores.chunkActivity.maxFlux[size_t(core.chunks().indexOfCell(x, y))];
   largest = Max(largest, a);
 }
 

@@ -69,8 +69,8 @@ class WideSurfaceBlock {
     const uint32_t snapshot = nonZero32(stores.cellKindSnapshot[y_]);
     const uint32_t kind = nonZero32(stores.cellKind[y_]);
     // The kind the flow sees: the snapshot in marked chunks, the map's cell kind elsewhere.
-    const uint8_t* marked = stores.chunkActive.data() +
-                            size_t(y_ / WaterCore::ChunkSize) * size_t(stores.chunksPerRow) +
+    const uint8_t* marked = stores.chunkActivity.marks.data() +
+                            size_t(y_ / WaterCore::ChunkSize) * size_t(stores.chunkActivity.chunksPerRow) +
                             size_t(b_ / WaterCore::ChunkSize);
     const uint32_t parts[3] = {0x1fu, 0xffffu << 5, 0x7ffu << 21};
     solid_ = 0;
@@ -105,11 +105,11 @@ bool HeadPass::isWideSurface(const WaterCore& core, int x, int y) {
   // The kind the flow sees: the snapshot in marked chunks, the map's cell kind elsewhere.
   const int snapshotBits = NonZeroByteBits(s.cellKindSnapshot[y] + base);
   const int kindBits = NonZeroByteBits(s.cellKind[y] + base);
-  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunksPerRow);
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunkActivity.chunksPerRow);
   const int split = std::min(16, ChunkSize * (base / ChunkSize + 1) - base);  // first bit of the next chunk
   const int firstPart = (1 << split) - 1;
-  const bool firstMarked = s.chunkActive[chunkRow + size_t(base / ChunkSize)] != 0;
-  const bool secondMarked = split < 11 && s.chunkActive[chunkRow + size_t(base / ChunkSize) + 1] != 0;
+  const bool firstMarked = s.chunkActivity.marks[chunkRow + size_t(base / ChunkSize)] != 0;
+  const bool secondMarked = split < 11 && s.chunkActivity.marks[chunkRow + size_t(base / ChunkSize) + 1] != 0;
   return WideSurfaceOfWindow(wet, ((firstMarked ? snapshotBits : kindBits) & firstPart) |
                                       ((secondMarked ? snapshotBits : kindBits) & ~firstPart));
 }
@@ -159,12 +159,12 @@ bool HeadPass::mayBeConfinedInThisTick(const WaterCore& core, int x) {
   // confined one. A row outside the marked chunks keeps the flag it has.
   const int cx = x / ChunkSize;
   bool confinedAbove = false;
-  for (int cy = 0; cy < s.chunkRows; ++cy) {
-    const size_t chunk = size_t(cy) * size_t(s.chunksPerRow) + size_t(cx);
-    if (!s.chunkActive[chunk]) continue;
+  for (int cy = 0; cy < s.chunkActivity.chunkRows; ++cy) {
+    const size_t chunk = size_t(cy) * size_t(s.chunkActivity.chunksPerRow) + size_t(cx);
+    if (!s.chunkActivity.marks[chunk]) continue;
     const int y0 = ChunkSize * cy;
     const int yEnd = std::min(s.height, y0 + ChunkSize);
-    const bool markedAbove = cy > 0 && s.chunkActive[chunk - size_t(s.chunksPerRow)];
+    const bool markedAbove = cy > 0 && s.chunkActivity.marks[chunk - size_t(s.chunkActivity.chunksPerRow)];
     if (!markedAbove) confinedAbove = y0 > 0 && s.confinedFlags[y0 - 1][x] != 0;
     for (int y = y0; y < yEnd; ++y) {
       bool confined = false;
@@ -184,8 +184,8 @@ void HeadPass::columnBand(WaterCore& core, int firstColumn, int endColumn) {
   auto& s = CoreStores(core);
   // A column of cells depends only on the cells below it: every row from the bottom up, and with
   // it the downward moves of the row, which read the same cells.
-  for (int cy = s.chunkRows - 1; cy >= 0; --cy) {
-    const uint8_t* active = s.chunkActive.data() + size_t(cy) * size_t(s.chunksPerRow);
+  for (int cy = s.chunkActivity.chunkRows - 1; cy >= 0; --cy) {
+    const uint8_t* active = s.chunkActivity.marks.data() + size_t(cy) * size_t(s.chunkActivity.chunksPerRow);
     if (NextNonZero(active, firstColumn, endColumn) == endColumn) continue;
     const int y0 = ChunkSize * cy;
     const int yEnd = std::min(s.height, y0 + ChunkSize);
@@ -201,8 +201,8 @@ void HeadPass::columnBand(WaterCore& core, int firstColumn, int endColumn) {
 void HeadPass::rowBand(WaterCore& core, int firstColumn, int endColumn) {
   auto& s = CoreStores(core);
   // Each row builds on the one above it.
-  for (int cy = 0; cy < s.chunkRows; ++cy) {
-    const uint8_t* active = s.chunkActive.data() + size_t(cy) * size_t(s.chunksPerRow);
+  for (int cy = 0; cy < s.chunkActivity.chunkRows; ++cy) {
+    const uint8_t* active = s.chunkActivity.marks.data() + size_t(cy) * size_t(s.chunkActivity.chunksPerRow);
     if (NextNonZero(active, firstColumn, endColumn) == endColumn) continue;
     const int yEnd = std::min(s.height, ChunkSize * cy + ChunkSize);
     for (int y = ChunkSize * cy; y < yEnd; ++y) {
@@ -227,11 +227,11 @@ void HeadPass::columnRow(WaterCore& core, int y, int x0, int x1) {
   const float* compressionBelowRow = s.compressionBelow[y + 1];
   const uint8_t* kind = s.cellKindSnapshot[y];
   const bool sameChunkRow = (y + 1) % ChunkSize != 0;
-  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(s.chunksPerRow);
+  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(s.chunkActivity.chunksPerRow);
   const bool wideLanes = WideLanes();
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
-    const bool snapshotBelow = sameChunkRow || s.chunkActive[chunkRowBelow + size_t(b / ChunkSize)];
+    const bool snapshotBelow = sameChunkRow || s.chunkActivity.marks[chunkRowBelow + size_t(b / ChunkSize)];
     const uint8_t* kindBelow = snapshotBelow ? s.cellKindSnapshot[y + 1] : s.cellKind[y + 1];
     WideSurfaceBlock wide(core, y, b);
     if (bEnd - b == ChunkSize && wideLanes) {
@@ -274,12 +274,12 @@ void HeadPass::rowPass(WaterCore& core, int y, int x0, int x1) {
     row.weightAbove = chunkRowStart ? s.weightAbove[y - 1] : rowWeightAbove_[1 - parity].data();
     row.countAbove = chunkRowStart ? s.cellsAbove[y - 1] : rowCellsAbove_[1 - parity].data();
     const float* ma = s.cellMass[y - 1];
-    const size_t chunkRowAbove = size_t((y - 1) / ChunkSize) * size_t(s.chunksPerRow);
+    const size_t chunkRowAbove = size_t((y - 1) / ChunkSize) * size_t(s.chunkActivity.chunksPerRow);
     const float* countBelowAbove = s.cellsBelow[y - 1];
     const bool wideLanes = WideLanes();
     for (int b = x0; b < x1; b += ChunkSize) {
       const int bEnd = std::min(b + ChunkSize, x1);
-      const bool snapshotAbove = !chunkRowStart || s.chunkActive[chunkRowAbove + size_t(b / ChunkSize)];
+      const bool snapshotAbove = !chunkRowStart || s.chunkActivity.marks[chunkRowAbove + size_t(b / ChunkSize)];
       // The column pass of this tick has already decided for a partial cell above a wet open cell
       // whether it is part of a wide surface: it continued the chain below it exactly then. Above
       // a chunk row whose chunk is not simulated, the question is asked afresh.
@@ -342,10 +342,10 @@ void HeadPass::relaxConfinedRow(WaterCore& core, const HeadRow& row) {
   uint8_t* confined = s.confinedFlags[y];
   const uint8_t* confinedAbove = s.confinedFlags[y - 1];
   const bool chunkRowStart = y % ChunkSize == 0;
-  const size_t chunkRowAbove = size_t((y - 1) / ChunkSize) * size_t(s.chunksPerRow);
+  const size_t chunkRowAbove = size_t((y - 1) / ChunkSize) * size_t(s.chunkActivity.chunksPerRow);
   bool anyConfined = false;
   for (int x = row.x0; x < row.x1; ++x) {
-    const bool snapshotAbove = !chunkRowStart || s.chunkActive[chunkRowAbove + size_t(x / ChunkSize)];
+    const bool snapshotAbove = !chunkRowStart || s.chunkActivity.marks[chunkRowAbove + size_t(x / ChunkSize)];
     const bool aboveSolid = (snapshotAbove ? s.cellKindSnapshot[y - 1][x] : s.cellKind[y - 1][x]) != 0;
     const bool isConfined = !s.cellKindSnapshot[y][x] && m[x] >= kConfinedMass && (aboveSolid || confinedAbove[x]);
     confined[x] = isConfined ? 1 : 0;
@@ -460,12 +460,12 @@ void HeadPass::downwardFluxBoundaryRow(const WaterCore& core, int y, int x0, int
   const float* mb = s.cellMass[y + 1];
   const uint8_t* kind = s.cellKindSnapshot[y];
   const uint8_t* kindBelow = s.cellKindSnapshot[y + 1];
-  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(s.chunksPerRow);
+  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(s.chunkActivity.chunksPerRow);
   const bool wideLanes = WideLanes();
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     // Water does not sink into a chunk that is not simulated in this tick.
-    if (!s.chunkActive[chunkRowBelow + size_t(b / ChunkSize)] || AllZero(m + b, bEnd - b)) {
+    if (!s.chunkActivity.marks[chunkRowBelow + size_t(b / ChunkSize)] || AllZero(m + b, bEnd - b)) {
       std::memset(out + b, 0, size_t(bEnd - b) * sizeof(float));
       continue;
     }
@@ -491,10 +491,10 @@ void HeadPass::settleConfinedCells(const WaterCore& core, int y, int x0, int x1,
   const float* m = s.cellMass[y];
   const float* mb = s.cellMass[y + 1];
   const bool boundary = (y + 1) % ChunkSize == 0;
-  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(s.chunksPerRow);
+  const size_t chunkRowBelow = size_t((y + 1) / ChunkSize) * size_t(s.chunkActivity.chunksPerRow);
   for (int x = x0; x < x1; ++x) {
     if (!confined[x] || s.cellKindSnapshot[y][x]) continue;
-    if (boundary && !s.chunkActive[chunkRowBelow + size_t(x / ChunkSize)]) continue;
+    if (boundary && !s.chunkActivity.marks[chunkRowBelow + size_t(x / ChunkSize)]) continue;
     if (s.cellKindSnapshot[y + 1][x] || mb[x] < kWetMass) continue;
     // Water in a confined channel shares evenly with the cell below instead of compressing it.
     const float room = DampedRoom(EvenShare(m[x] + mb[x]) - mb[x]);

@@ -88,8 +88,8 @@ void HorizontalFlowPass::run(WaterCore& core, TickScheduler& scheduler) {
     roundingStart_[p] = slots;
     const MarkedPiece& piece = pieceList[p];
     const int rows = std::min(s.height, ChunkSize * piece.chunkRow + ChunkSize) - ChunkSize * piece.chunkRow;
-    ForEachRunInColumns(s.chunkActive.data() + size_t(piece.chunkRow) * size_t(s.chunksPerRow), piece.firstColumn,
-                        piece.endColumn, s.width, [&](int, int) { slots += rows; });
+    ForEachRunInColumns(s.chunkActivity.marks.data() + size_t(piece.chunkRow) * size_t(s.chunkActivity.chunksPerRow),
+                        piece.firstColumn, piece.endColumn, s.width, [&](int, int) { slots += rows; });
   }
   roundingStart_[pieces] = slots;
   rounding_.assign(size_t(slots), 0.0);
@@ -103,7 +103,7 @@ void HorizontalFlowPass::run(WaterCore& core, TickScheduler& scheduler) {
 void HorizontalFlowPass::fluxPiece(WaterCore& core, const MarkedPiece& piece, double* roundingSlots) {
   const auto& s = CoreStores(core);
   const int cy = piece.chunkRow;
-  const uint8_t* active = s.chunkActive.data() + size_t(cy) * size_t(s.chunksPerRow);
+  const uint8_t* active = s.chunkActivity.marks.data() + size_t(cy) * size_t(s.chunkActivity.chunksPerRow);
   ForEachRunInColumns(active, piece.firstColumn, piece.endColumn, s.width, [&](int x0, int x1) {
     const int yEnd = std::min(s.height, ChunkSize * cy + ChunkSize);
     for (int y = ChunkSize * cy; y < yEnd; ++y) fluxRow(core, y, x0, x1, *roundingSlots++);
@@ -231,20 +231,20 @@ void HorizontalFlowPass::applyFluxes(WaterCore& core, int y, int x0, int x1, dou
 void HorizontalFlowPass::bookFluxes(WaterCore& core, int y, int x0, int x1) {
   auto& s = CoreStores(core);
   const float* flux = s.horizontalFlux[y];
-  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunksPerRow);
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunkActivity.chunksPerRow);
   for (int b = x0; b < x1; b += ChunkSize) {
     const int bEnd = std::min(b + ChunkSize, x1);
     const size_t c = chunkRow + size_t(b / ChunkSize);
-    s.chunkMaxFlux[c] = Max(s.chunkMaxFlux[c], LargestFace(flux + b, bEnd - 1 - b));
+    s.chunkActivity.maxFlux[c] = Max(s.chunkActivity.maxFlux[c], LargestFace(flux + b, bEnd - 1 - b));
     if (bEnd >= x1) continue;
     // The face between this chunk and the next one of the run.
     const float across = flux[bEnd - 1];
     if (across == 0.0f) continue;
     const float size = Abs(across);
-    s.chunkMaxFlux[c] = Max(s.chunkMaxFlux[c], size);
-    s.chunkMaxFlux[c + 1] = Max(s.chunkMaxFlux[c + 1], size);
-    s.chunkEdgeFlux[4 * c + EdgeIndexRight] += across;
-    s.chunkEdgeFlux[4 * (c + 1) + EdgeIndexLeft] -= across;
+    s.chunkActivity.maxFlux[c] = Max(s.chunkActivity.maxFlux[c], size);
+    s.chunkActivity.maxFlux[c + 1] = Max(s.chunkActivity.maxFlux[c + 1], size);
+    s.chunkActivity.edgeFlux[4 * c + EdgeIndexRight] += across;
+    s.chunkActivity.edgeFlux[4 * (c + 1) + EdgeIndexLeft] -= across;
   }
 }
 
@@ -252,7 +252,7 @@ void HorizontalFlowPass::addDirtFlowSums(WaterCore& core, int y, int x0, int x1)
   auto& s = CoreStores(core);
   const float* flux = s.horizontalFlux[y];
   const float* down = s.verticalFlux[y];
-  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunksPerRow);
+  const size_t chunkRow = size_t(y / ChunkSize) * size_t(s.chunkActivity.chunksPerRow);
   const int r = y % ChunkSize;
   for (int b = x0; b < x1; b += ChunkSize) {
     DirtChunk* dirt = s.dirtStore.chunks[chunkRow + size_t(b / ChunkSize)];
@@ -285,17 +285,17 @@ void HorizontalFlowPass::probeInactiveEdgesOf(WaterCore& core, TickScheduler& sc
   const auto& s = CoreStores(core);
   scheduler.forEachChunkOf(piece, [&core, &s](int chunk) {
     const size_t c = size_t(chunk);
-    const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, s.chunksPerRow, s.width, s.height);
-    if (cx > 0 && !s.chunkActive[c - 1]) {
+    const auto [cx, cy, x0, x1, y0, y1] = CellsOfChunk(chunk, s.chunkActivity.chunksPerRow, s.width, s.height);
+    if (cx > 0 && !s.chunkActivity.marks[c - 1]) {
       for (int y = y0; y < y1; ++y) probeHorizontalEdge(core, EdgeIndexLeft, y, x0, x0 - 1);
     }
-    if (cx + 1 < s.chunksPerRow && !s.chunkActive[c + 1]) {
+    if (cx + 1 < s.chunkActivity.chunksPerRow && !s.chunkActivity.marks[c + 1]) {
       for (int y = y0; y < y1; ++y) probeHorizontalEdge(core, EdgeIndexRight, y, x1 - 1, x1);
     }
-    if (cy > 0 && !s.chunkActive[c - size_t(s.chunksPerRow)]) {
+    if (cy > 0 && !s.chunkActivity.marks[c - size_t(s.chunkActivity.chunksPerRow)]) {
       for (int x = x0; x < x1; ++x) probeVerticalEdge(core, EdgeIndexTop, x, y0 - 1, y0);
     }
-    if (cy + 1 < s.chunkRows && !s.chunkActive[c + size_t(s.chunksPerRow)]) {
+    if (cy + 1 < s.chunkActivity.chunkRows && !s.chunkActivity.marks[c + size_t(s.chunkActivity.chunksPerRow)]) {
       for (int x = x0; x < x1; ++x) probeVerticalEdge(core, EdgeIndexBottom, x, y1 - 1, y1);
     }
   });
@@ -304,9 +304,9 @@ void HorizontalFlowPass::probeInactiveEdgesOf(WaterCore& core, TickScheduler& sc
 void HorizontalFlowPass::recordProbe(WaterCore& core, int edge, int x, int y, float outflow) {
   auto& s = CoreStores(core);
   // The flow that would cross: it keeps the marked chunk awake, the other chunk is not touched.
-  const size_t c = size_t(core.chunkIndexOfCell(x, y));
-  s.chunkMaxFlux[c] = Max(s.chunkMaxFlux[c], Abs(outflow));
-  s.chunkEdgeFlux[4 * c + size_t(edge)] += outflow;
+  const size_t c = size_t(core.chunks().indexOfCell(x, y));
+  s.chunkActivity.maxFlux[c] = Max(s.chunkActivity.maxFlux[c], Abs(outflow));
+  s.chunkActivity.edgeFlux[4 * c + size_t(edge)] += outflow;
 }
 
 void HorizontalFlowPass::probeHorizontalEdge(WaterCore& core, int edge, int y, int x, int xn) {

@@ -25,8 +25,8 @@ void BiologyPass::breathe(WaterCore& core, double days, const std::vector<FishBr
   auto& stores = CoreStores(core);
   OxygenMap& oxygenMap = stores.oxygenStore.levels;
   OxygenDemandMap& oxygenDemand = stores.oxygenStore.demand;
-  const int chunksPerRow = stores.chunksPerRow;
-  const int chunkRows = stores.chunkRows;
+  const int chunksPerRow = stores.chunkActivity.chunksPerRow;
+  const int chunkRows = stores.chunkActivity.chunkRows;
   constexpr int ChunkSize = WaterCore::ChunkSize;
   auto& fishWeights = fishWeights_;
   fishWeights.clear();

@@ -162,8 +162,8 @@ void GrowAlgae(const WaterCore& ca, DirtChunk& chunk, int x0, int y0, double pot
 void ChunkBiology(const WaterCore& ca, const BiologyFactors& f, BiologyBooks& books) {
   auto& stores = CoreStores(ca);
   DirtChunk& chunk = *stores.dirtStore.chunks[size_t(books.key)];
-  const int x0 = (books.key % stores.chunksPerRow) * kChunk;
-  const int y0 = (books.key / stores.chunksPerRow) * kChunk;
+  const int x0 = (books.key % stores.chunkActivity.chunksPerRow) * kChunk;
+  const int y0 = (books.key / stores.chunkActivity.chunksPerRow) * kChunk;
   books.clear();
   books.demand = OxygenDemand{};
   books.demanded = false;

@@ -65,8 +65,8 @@ void SpreadPair(WaterCore& ca, float& nutrientA, float massA, int x, int y, Dirt
 template <class Rounding>
 void SpreadInChunk(WaterCore& ca, int32_t key, DirtChunk& chunk, double rate, Rounding& rounding) {
   auto& stores = CoreStores(ca);
-  const int x0 = (key % stores.chunksPerRow) * kSide;
-  const int y0 = (key / stores.chunksPerRow) * kSide;
+  const int x0 = (key % stores.chunkActivity.chunksPerRow) * kSide;
+  const int y0 = (key / stores.chunkActivity.chunksPerRow) * kSide;
   // Only open wet cells take part, and the spread changes no cell's water or kind: a row's cells are
   // sorted out sixteen at a time (one at a time in a chunk that reaches over the grid's right edge).
   // Within the chunk a neighbour's record is the chunk's own.
@@ -102,15 +102,15 @@ bool SpreadMayMakeRecords(const WaterCore& ca, size_t listed) {
   for (size_t n = 0; n < listed; ++n) {
     const int32_t key = stores.dirtStore.list[n];
     if (stores.dirtStore.chunks[size_t(key)] == nullptr) continue;
-    const int cx = key % stores.chunksPerRow, cy = key / stores.chunksPerRow;
+    const int cx = key % stores.chunkActivity.chunksPerRow, cy = key / stores.chunkActivity.chunksPerRow;
     const int x0 = cx * kSide, y0 = cy * kSide;
     const struct {
       int dx, dy;
     } sides[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto& side : sides) {
       const int nx = cx + side.dx, ny = cy + side.dy;
-      if (nx < 0 || ny < 0 || nx >= stores.chunksPerRow || ny >= stores.chunkRows) continue;
-      if (stores.dirtStore.chunks[size_t(ny * stores.chunksPerRow + nx)] != nullptr) continue;
+      if (nx < 0 || ny < 0 || nx >= stores.chunkActivity.chunksPerRow || ny >= stores.chunkActivity.chunkRows) continue;
+      if (stores.dirtStore.chunks[size_t(ny * stores.chunkActivity.chunksPerRow + nx)] != nullptr) continue;
       for (int t = 0; t < kSide; ++t) {
         // The cell of the chunk on this side and the one across the edge.
         const int x = side.dx == 0 ? x0 + t : (side.dx < 0 ? x0 : x0 + kSide - 1);
@@ -154,8 +154,8 @@ double BiologyPass::spreadNutrient(WaterCore& core, TickScheduler& scheduler, do
 void BiologyPass::spreadOnThreads(WaterCore& core, TickScheduler& scheduler, size_t listed, double rate,
                                   double& rounding) {
   auto& stores = CoreStores(core);
-  const int chunksPerRow = stores.chunksPerRow;
-  const int chunkRows = stores.chunkRows;
+  const int chunksPerRow = stores.chunkActivity.chunksPerRow;
+  const int chunkRows = stores.chunkActivity.chunkRows;
   if (spreadPlace_.size() != stores.dirtStore.chunks.size()) spreadPlace_.assign(stores.dirtStore.chunks.size(), -1);
   if (spreadDone_.size() < listed) spreadDone_ = std::vector<std::atomic<uint8_t>>(listed);
   for (size_t n = 0; n < listed; ++n) {

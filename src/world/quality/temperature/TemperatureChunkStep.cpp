@@ -38,7 +38,7 @@ void SetOutside(Window& w, int r, int c) {
 // or outside the grid, where no wet cell is looked up.
 const float* TemperatureRow(const WaterCore& ca, int x, int y) {
   if (!ca.cellInGrid(x, y)) return nullptr;
-  const TemperatureChunk* record = CoreStores(ca).temperatureStore.chunks[size_t(ca.chunkIndexOfCell(x, y))];
+  const TemperatureChunk* record = CoreStores(ca).temperatureStore.chunks[size_t(ca.chunks().indexOfCell(x, y))];
   return record != nullptr ? record->temperature + (y % N) * N : nullptr;
 }
 
@@ -266,11 +266,13 @@ float Mixed(float f, float m, float in, float jn, float ln, float e, float h, fl
 // find out whether anything flows in; only those that take in water are mixed, one by one.
 void Advect(const WaterCore& ca, int chunk, int x0, int y0, Window& w) {
   auto& stores = CoreStores(ca);
-  const int chunkColumn = chunk % stores.chunksPerRow;
-  const int chunkRow = chunk / stores.chunksPerRow;
-  const bool leftMarked = chunkColumn > 0 && stores.chunkActive[size_t(chunk - 1)];
-  const bool rightMarked = chunkColumn + 1 < stores.chunksPerRow && stores.chunkActive[size_t(chunk + 1)];
-  const bool aboveMarked = chunkRow > 0 && stores.chunkActive[size_t(chunk - stores.chunksPerRow)];
+  const int chunkColumn = chunk % stores.chunkActivity.chunksPerRow;
+  const int chunkRow = chunk / stores.chunkActivity.chunksPerRow;
+  const bool leftMarked = chunkColumn > 0 && stores.chunkActivity.marks[size_t(chunk - 1)];
+  const bool rightMarked =
+      chunkColumn + 1 < stores.chunkActivity.chunksPerRow && stores.chunkActivity.marks[size_t(chunk + 1)];
+  const bool aboveMarked =
+      chunkRow > 0 && stores.chunkActivity.marks[size_t(chunk - stores.chunkActivity.chunksPerRow)];
   const bool wholeRows = x0 + N <= stores.width;
   const Lane4 zero = Splat4(0.0f), one = Splat4(1.0f), twenty = Splat4(20.0f), unset = Splat4(kUnsetTemperature);
   float next[W][W];
@@ -401,10 +403,10 @@ namespace tn {
 void TemperaturePass::stepChunk(WaterCore& core, int chunk, const TemperatureStepParams& params) {
   auto& stores = CoreStores(core);
   TemperatureChunk*& record = stores.temperatureStore.chunks[size_t(chunk)];
-  if (stores.chunkState[size_t(chunk)] == 0 && record == nullptr) return;
+  if (stores.chunkActivity.state[size_t(chunk)] == 0 && record == nullptr) return;
 
-  const int chunkColumn = chunk % stores.chunksPerRow;
-  const int chunkRow = chunk / stores.chunksPerRow;
+  const int chunkColumn = chunk % stores.chunkActivity.chunksPerRow;
+  const int chunkRow = chunk / stores.chunkActivity.chunksPerRow;
   const int x0 = N * chunkColumn;
   const int y0 = N * chunkRow;
 
@@ -420,10 +422,10 @@ void TemperaturePass::stepChunk(WaterCore& core, int chunk, const TemperatureSte
   FillNewWater(w, params.groundTemperature);
 
   const TemperatureChunk* above =
-      chunkRow > 0 ? stores.temperatureStore.chunks[size_t(chunk - stores.chunksPerRow)] : nullptr;
+      chunkRow > 0 ? stores.temperatureStore.chunks[size_t(chunk - stores.chunkActivity.chunksPerRow)] : nullptr;
   ComputeDepths(w, above != nullptr ? above->depth : nullptr, record->depth);
 
-  if (stores.chunkActive[size_t(chunk)]) Advect(core, chunk, x0, y0, w);
+  if (stores.chunkActivity.marks[size_t(chunk)]) Advect(core, chunk, x0, y0, w);
 
   ComputeConductances(w, params.depthConductivity);
   Diffuse(w, params.subStepDays, params.subStepCount);

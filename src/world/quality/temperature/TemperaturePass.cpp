@@ -13,10 +13,11 @@ void TemperaturePass::planBands(const WaterCore& core, TickScheduler& scheduler,
   const auto& stores = CoreStores(core);
   // Bands of about equal numbers of stepped chunks; a band starts only on a column that steps none.
   if (scheduler.parallelTick()) {
-    stepsPerColumn_.assign(size_t(stores.chunksPerRow), 0);
-    for (int c = firstStepped; c < stores.chunksPerRow * stores.chunkRows; c += kTemperatureStepSpacing) {
-      if (stores.chunkState[size_t(c)] != 0 || stores.temperatureStore.chunks[size_t(c)] != nullptr)
-        ++stepsPerColumn_[size_t(c % stores.chunksPerRow)];
+    stepsPerColumn_.assign(size_t(stores.chunkActivity.chunksPerRow), 0);
+    const int chunkCount = stores.chunkActivity.chunksPerRow * stores.chunkActivity.chunkRows;
+    for (int c = firstStepped; c < chunkCount; c += kTemperatureStepSpacing) {
+      if (stores.chunkActivity.state[size_t(c)] != 0 || stores.temperatureStore.chunks[size_t(c)] != nullptr)
+        ++stepsPerColumn_[size_t(c % stores.chunkActivity.chunksPerRow)];
     }
   }
   scheduler.cutBands(bands_, stepsPerColumn_, 2, [this](int column) { return stepsPerColumn_[size_t(column)] == 0; });
@@ -40,8 +41,8 @@ double TemperaturePass::run(WaterCore& core, TickScheduler& scheduler) {
   // the order of the chunks.
   const int firstStepped = int(stores.clockStore.tickCounter % kTemperatureStepSpacing);
   planBands(core, scheduler, firstStepped);
-  const int chunksPerRow = stores.chunksPerRow;
-  const int chunkRows = stores.chunkRows;
+  const int chunksPerRow = stores.chunkActivity.chunksPerRow;
+  const int chunkRows = stores.chunkActivity.chunkRows;
   scheduler.forTasks(int(bands_.size()) - 1, [&](int band) {
     const int first = bands_[size_t(band)];
     const int end = bands_[size_t(band) + 1];

@@ -41,7 +41,7 @@ TEST_F(CellInfo, OpenSolidAndFrozenCells) {
   EXPECT_EQ(info(3, 4), "Zelle: Wasser 0.0000, Chunk trocken\n" + weather());
 
   setMass(3, 4, 0.5f);
-  CoreOf(ca->core).chunkState[size_t(ca->core.chunkIndexOfCell(3, 4))] = 1;
+  CoreOf(ca->core).chunkActivity.state[size_t(ca->core.chunks().indexOfCell(3, 4))] = 1;
   CoreOf(ca->core).temperatureStore.chunkAt(3, 4).temperature[4 * 16 + 3] = 12.25f;
   EXPECT_EQ(info(3, 4),
             "Zelle: Wasser 0.5000, Chunk aktiv\n"
@@ -49,11 +49,11 @@ TEST_F(CellInfo, OpenSolidAndFrozenCells) {
             "Wassertemperatur: 12.2 °C\n" +
                 weather());
 
-  CoreOf(ca->core).oxygenStore.levels[ca->core.chunkIndexOfCell(3, 4)] = 0.39;
+  CoreOf(ca->core).oxygenStore.levels[ca->core.chunks().indexOfCell(3, 4)] = 0.39;
   const std::string lowOxygen = info(3, 4);
   EXPECT_NE(lowOxygen.find("Sauerstoff: 39 % der Sättigung (zu wenig für Fische)\n"), std::string::npos) << lowOxygen;
 
-  CoreOf(ca->core).chunkState[size_t(ca->core.chunkIndexOfCell(3, 4))] = 2;
+  CoreOf(ca->core).chunkActivity.state[size_t(ca->core.chunks().indexOfCell(3, 4))] = 2;
   EXPECT_EQ(info(3, 4).rfind("Zelle: Wasser 0.5000, Chunk schläft\n", 0), 0u);
 
   map->setTile(2, 2, TileStone, 0);

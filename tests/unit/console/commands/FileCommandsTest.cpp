@@ -21,7 +21,7 @@ class FileCommands : public CommandsWorld {
     setMass(300, 700, 0.75f);
     CoreOf(ca->core).wetFlags[700][300] = 1;
     CoreOf(ca->core).wetFlagsNext[700][300] = 1;
-    CoreOf(ca->core).chunkState[size_t(ca->core.chunkIndexOfCell(300, 700))] = 1;
+    CoreOf(ca->core).chunkActivity.state[size_t(ca->core.chunks().indexOfCell(300, 700))] = 1;
   }
   bool worldIsBack() { return map->tileAt(10, 100, 0) == TileStone && CoreOf(ca->core).cellMass[700][300] == 0.75f; }
 

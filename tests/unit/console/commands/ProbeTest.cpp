@@ -32,17 +32,17 @@ TEST_F(Probe, ColumnRowsStayInsideTheGrid) {
 
 TEST_F(Probe, ActiveChunksWithTheirFlowState) {
   EXPECT_EQ(ca->debugDump(-2, 0, 0), "");
-  const size_t chunk = size_t(1) * size_t(ca->core.chunkGridWidth()) + 2;  // chunk column 2, row 1
-  CoreOf(ca->core).chunkState[chunk] = 1;
-  CoreOf(ca->core).chunkMaxFlux[chunk] = 0.00125f;
-  CoreOf(ca->core).chunkCalmTicks[chunk] = 7;
-  CoreOf(ca->core).chunkEdgeFlux[chunk * 4 + 0] = 0.5f;
-  CoreOf(ca->core).chunkEdgeFlux[chunk * 4 + 3] = -0.25f;
+  const size_t chunk = size_t(1) * size_t(ca->core.chunks().chunksPerRow) + 2;  // chunk column 2, row 1
+  CoreOf(ca->core).chunkActivity.state[chunk] = 1;
+  CoreOf(ca->core).chunkActivity.maxFlux[chunk] = 0.00125f;
+  CoreOf(ca->core).chunkActivity.calmTicks[chunk] = 7;
+  CoreOf(ca->core).chunkActivity.edgeFlux[chunk * 4 + 0] = 0.5f;
+  CoreOf(ca->core).chunkActivity.edgeFlux[chunk * 4 + 3] = -0.25f;
   setMass(33, 17, 1.0f);
-  CoreOf(ca->core).calmSnapshot[17][33] = 0.5f;    // drift 0.5 - 0.001
-  CoreOf(ca->core).calmSnapshot[18][34] = 0.00005f;  // neither value counts
+  CoreOf(ca->core).chunkActivity.calmSnapshot[17][33] = 0.5f;    // drift 0.5 - 0.001
+  CoreOf(ca->core).chunkActivity.calmSnapshot[18][34] = 0.00005f;  // neither value counts
   EXPECT_EQ(ca->debugDump(-2, 0, 0), "chunk 2/1 flow 1.25e-03 calm 7 side 5.0e-01 0.0e+00 0.0e+00 -2.5e-01 drift 5.0e-01\n");
-  CoreOf(ca->core).chunkState[chunk] = 2;
+  CoreOf(ca->core).chunkActivity.state[chunk] = 2;
   EXPECT_EQ(ca->debugDump(-2, 0, 0), "") << "only active chunks";
 }
 

@@ -43,7 +43,7 @@ struct Garden {
         CoreOf(ca.core).cellMass[y][x] = CoreOf(ca.core).cellMassNext[y][x] = 1.0f;
         CoreOf(ca.core).wetFlags[y][x] = CoreOf(ca.core).wetFlagsNext[y][x] = 1;
         ca.core.addToReservoir(-(1.0 - double(old)));
-        ca.core.wakeChunk(x, y);
+        CoreOf(ca.core).chunkActivity.wake(x, y);
       }
     }
   }

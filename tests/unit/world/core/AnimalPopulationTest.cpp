@@ -264,7 +264,7 @@ TEST(AnimalNeeds, LifespanDependsOnKindAndIdOnly) {
 TEST(AnimalQueries, DrinkingAnimalsAndThirstyFishRearmTheirSleepingChunks) {
   CoreWorld w(6, 2);  // 48 x 16 cells: chunks 0, 1, 2 in one row
   Simulation& ca = *w.ca;
-  CoreOf(ca.core).chunkState.assign(3, 2);  // all asleep
+  CoreOf(ca.core).chunkActivity.state.assign(3, 2);  // all asleep
   Animal drinker = Sample(AnimalDeer, 1);
   drinker.state = AnimalDrink;
   drinker.drinkX = 3;
@@ -280,7 +280,7 @@ TEST(AnimalQueries, DrinkingAnimalsAndThirstyFishRearmTheirSleepingChunks) {
   satedFish.x = 20.5;
   AnimalsOf(ca.animals).animals = {drinker, thirstyFish, satedFish};
   ca.wakeDrinkingCells();
-  EXPECT_EQ(CoreOf(ca.core).chunkState[0], 1);
-  EXPECT_EQ(CoreOf(ca.core).chunkState[1], 2);
-  EXPECT_EQ(CoreOf(ca.core).chunkState[2], 1);
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.state[0], 1);
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.state[1], 2);
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.state[2], 1);
 }

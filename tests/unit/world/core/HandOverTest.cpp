@@ -121,7 +121,7 @@ TEST(Grid, FlowSeesTheSnapshotOnlyInMarkedChunks) {
   CoreOf(ca.core).cellKindSnapshot[3][3] = 0;
   CoreOf(ca.core).cellKind[3][20] = 0;
   CoreOf(ca.core).cellKindSnapshot[3][20] = 2;
-  CoreOf(ca.core).chunkActive[1] = 1;
+  CoreOf(ca.core).chunkActivity.marks[1] = 1;
   EXPECT_EQ(ca.core.isSolidForFlow(3, 3), 1);
   EXPECT_EQ(ca.core.isSolidForFlow(20, 3), 2);
 }

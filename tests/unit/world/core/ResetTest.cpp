@@ -12,10 +12,10 @@ TEST(Allocate, DefaultMapGivesTheFullGrid) {
   Simulation& ca = *w.ca;
   EXPECT_EQ(ca.core.gridWidth(), 4096);
   EXPECT_EQ(ca.core.gridHeight(), 1200);
-  EXPECT_EQ(ca.core.chunkGridWidth(), 256);
-  EXPECT_EQ(ca.core.chunkGridHeight(), 75);
-  EXPECT_EQ(CoreOf(ca.core).chunkState.size(), 256u * 75u);
-  EXPECT_EQ(CoreOf(ca.core).chunkEdgeFlux.size(), 4u * 256u * 75u);
+  EXPECT_EQ(ca.core.chunks().chunksPerRow, 256);
+  EXPECT_EQ(ca.core.chunks().chunkRows, 75);
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.state.size(), 256u * 75u);
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.edgeFlux.size(), 4u * 256u * 75u);
   EXPECT_EQ(CoreOf(ca.core).dirtStore.chunks.size(), 256u * 75u);
   EXPECT_EQ(CoreOf(ca.core).cellMass.size(), 4096u * 1200u);
   EXPECT_EQ(CoreOf(ca.core).cellHead.size(), 4096u * 1200u);
@@ -39,9 +39,9 @@ TEST(Allocate, OneTileGivesEightByEightCellsAndOneChunk) {
   CoreWorld w(1, 1);
   EXPECT_EQ(w.ca->core.gridWidth(), 8);
   EXPECT_EQ(w.ca->core.gridHeight(), 8);
-  EXPECT_EQ(w.ca->core.chunkGridWidth(), 1);
-  EXPECT_EQ(w.ca->core.chunkGridHeight(), 1);
-  EXPECT_EQ(CoreOf(w.ca->core).chunkState.size(), 1u);
+  EXPECT_EQ(w.ca->core.chunks().chunksPerRow, 1);
+  EXPECT_EQ(w.ca->core.chunks().chunkRows, 1);
+  EXPECT_EQ(CoreOf(w.ca->core).chunkActivity.state.size(), 1u);
   w.ca->step();  // a tick on the smallest world runs through
   EXPECT_EQ(CoreOf(w.ca->core).clockStore.tickCounter, 1u);
 }
@@ -108,8 +108,8 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   cloud.water = 3.0;
   CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.push_back(cloud);
   tn::test::SoilOf(ca.soil).soilMoisture[1] = 2.0;
-  CoreOf(ca.core).chunkActive[0] = 1;
-  CoreOf(ca.core).chunkState[0] = 1;
+  CoreOf(ca.core).chunkActivity.marks[0] = 1;
+  CoreOf(ca.core).chunkActivity.state[0] = 1;
   const double before = ca.core.reservoirTotal();
 
   ca.resetWater(false);
@@ -126,8 +126,8 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   EXPECT_EQ(CoreOf(ca.core).cellKind[0][7], 0);
   EXPECT_EQ(CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).clouds.size(), 1u);  // clouds and soil keep theirs
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[1], 2.0);
-  EXPECT_EQ(CoreOf(ca.core).chunkState[0], 0);
-  EXPECT_EQ(CoreOf(ca.core).chunkActive[0], 1);  // the marks of this tick stay
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.state[0], 0);
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.marks[0], 1);  // the marks of this tick stay
   EXPECT_EQ(CoreOf(ca.core).lastMapEdit, -1);
 }
 

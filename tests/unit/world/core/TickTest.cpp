@@ -99,7 +99,7 @@ TEST(SpringFeeding, SolidAndFullNozzlesAreSkipped) {
 TEST(BorderPhase, ActiveChunksLoseTheirEdgeWaterToTheReservoir) {
   CoreWorld w(4, 4);  // 32 x 32 cells, 2 x 2 chunks
   Simulation& ca = *w.ca;
-  CoreOf(ca.core).chunkActive[0] = 1;  // only the top-left chunk
+  CoreOf(ca.core).chunkActivity.marks[0] = 1;  // only the top-left chunk
   struct Cell {
     int x, y;
     float water;
@@ -131,7 +131,7 @@ TEST(BorderPhase, ActiveChunksLoseTheirEdgeWaterToTheReservoir) {
 TEST(BorderPhase, LastRowAndColumnOfActiveChunks) {
   CoreWorld w(3, 3);  // 24 x 24 cells: the last chunk row and column are cut by the edge
   Simulation& ca = *w.ca;
-  CoreOf(ca.core).chunkActive.assign(CoreOf(ca.core).chunkActive.size(), 1);
+  CoreOf(ca.core).chunkActivity.marks.assign(CoreOf(ca.core).chunkActivity.marks.size(), 1);
   CoreOf(ca.core).cellMass[23][10] = 0.5f;
   CoreOf(ca.core).cellMass[12][23] = 0.5f;
   CoreOf(ca.core).cellMass[22][22] = 0.5f;
@@ -172,14 +172,14 @@ TEST(Tick, EveryTenthTickRunsTheTenthTickPasses) {
 TEST(Tick, ActiveRunsAreCopiedIntoTheCurrentGrid) {
   CoreWorld w(6, 4);  // 48 x 32 cells, 3 x 2 chunks
   Simulation& ca = *w.ca;
-  CoreOf(ca.core).chunkActive[1] = 1;
-  CoreOf(ca.core).chunkActive[2] = 1;
+  CoreOf(ca.core).chunkActivity.marks[1] = 1;
+  CoreOf(ca.core).chunkActivity.marks[2] = 1;
   CoreOf(ca.core).cellMassNext[3][20] = 0.5f;
   CoreOf(ca.core).wetFlagsNext[3][20] = 1;
   CoreOf(ca.core).cellMassNext[3][47] = 0.25f;
   CoreOf(ca.core).cellMassNext[3][5] = 0.75f;   // inactive chunk: not copied
   CoreOf(ca.core).cellMassNext[20][20] = 0.5f;  // inactive chunk row: not copied
-  CoreOf(ca.core).scheduler.planMarkedPieces(ca.core.chunkMarking());
+  CoreOf(ca.core).scheduler.planMarkedPieces(ca.core.chunks().marking());
   ca.core.copyActiveRuns();
   EXPECT_EQ(CoreOf(ca.core).cellMass[3][20], 0.5f);
   EXPECT_EQ(CoreOf(ca.core).wetFlags[3][20], 1);

@@ -30,7 +30,8 @@ TEST(DirtBalance, ManyPassesKeepEveryLayerExplained) {
 
   for (int pass = 0; pass < 300; ++pass) {
     // The flow's picture of this interval: some chunks marked, masses, and fluxes summed over the ticks.
-    for (size_t c = 0; c < CoreOf(w.core).chunkActive.size(); ++c) CoreOf(w.core).chunkActive[c] = unit(random) < 0.8f;
+    for (size_t c = 0; c < CoreOf(w.core).chunkActivity.marks.size(); ++c)
+      CoreOf(w.core).chunkActivity.marks[c] = unit(random) < 0.8f;
     for (int y = 0; y < w.core.gridHeight(); ++y)
       for (int x = 0; x < w.core.gridWidth(); ++x) {
         CoreOf(w.core).cellKindSnapshot[y][x] = CoreOf(w.core).cellKind[y][x];

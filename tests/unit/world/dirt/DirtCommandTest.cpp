@@ -145,7 +145,7 @@ TEST_F(DirtCommand, ChunkStatistics) {
   w.core.addDirtFromSource(17, 1, DirtMud, 0.5, DirtFromConsole);
   w.core.addDirtFromSource(33, 1, DirtMud, 1e-13, DirtFromConsole);
   w.core.addDirtFromSource(34, 1, DirtNutrient, 1e-14, DirtFromConsole);
-  CoreOf(w.core).chunkActive[1] = 1;
+  CoreOf(w.core).chunkActivity.marks[1] = 1;
   EXPECT_EQ(run("dirt chunks"),
             "Dirt chunks: 3 (simulated now 1 of them)\n"
             "  total >= 1e0: 1 chunks, 0 simulated\n"

@@ -22,7 +22,7 @@ double ValleyDeposit(const Simulation& ca) {
 double MudBeyond(const Simulation& ca, int column) {
   double sum = 0;
   for (int32_t key : CoreOf(ca.core).dirtStore.list) {
-    if ((key % ca.core.chunkGridWidth()) * WaterCore::ChunkSize < column) continue;
+    if ((key % ca.core.chunks().chunksPerRow) * WaterCore::ChunkSize < column) continue;
     for (float v : CoreOf(ca.core).dirtStore.chunks[size_t(key)]->amount[DirtMud]) sum += v;
   }
   return sum;

@@ -47,7 +47,7 @@ struct DirtCells : World {
   void stone(int tx, int ty) { map->setTile(tx, ty, TileStone, 0); }
   // Marks every chunk for this tick, as the flow's rebuild does, with a fresh cell-kind snapshot.
   void markAll() {
-    std::fill(CoreOf(core()).chunkActive.begin(), CoreOf(core()).chunkActive.end(), 1);
+    std::fill(CoreOf(core()).chunkActivity.marks.begin(), CoreOf(core()).chunkActivity.marks.end(), 1);
     for (int y = 0; y < core().gridHeight(); ++y)
       for (int x = 0; x < core().gridWidth(); ++x)
         CoreOf(core()).cellKindSnapshot[y][x] = CoreOf(core()).cellKind[y][x];

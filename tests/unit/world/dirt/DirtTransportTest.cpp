@@ -75,7 +75,7 @@ TEST_F(DirtTransport, StillWetCellKeepsItsDirt) {
 }
 
 TEST_F(DirtTransport, DirtIntoAnUnmarkedChunkGoesStraightIntoItsAmounts) {
-  CoreOf(core).chunkActive[1] = 0;  // the chunk right of chunk 0
+  CoreOf(core).chunkActivity.marks[1] = 0;  // the chunk right of chunk 0
   core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
   chunkOf(15, 2).flowRight[2][16] = 0.5f;
   CoreOf(core).dirtTransport.runList() = {0};
@@ -176,7 +176,7 @@ TEST_F(DirtTransport, DampCellHandsDirtToItsFirstWetNeighbour) {
 }
 
 TEST_F(DirtTransport, EmptiedChunkIsFreedAndLeavesTheList) {
-  CoreOf(core).chunkActive[1] = 0;
+  CoreOf(core).chunkActivity.marks[1] = 0;
   core.addDirtFromSource(15, 2, DirtMud, 0.1, DirtFromConsole);
   chunkOf(15, 2).flowRight[2][16] = 1.0f;
   world.pass();

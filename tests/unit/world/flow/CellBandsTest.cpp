@@ -55,7 +55,7 @@ FlowCore PoolWithRemnants() {
     for (int x = 1; x < 383; ++x) w.water(x, y, 1.0f);
   WaterCore* core = w.waterCore.get();
   w.afterClocks = [core] {
-    for (int column = 1; column < core->chunkGridWidth(); ++column) {
+    for (int column = 1; column < core->chunks().chunksPerRow; ++column) {
       if (std::ranges::count(kBandStartsLeftFree, column)) continue;
       const int x = WaterCore::ChunkSize * column - (column % 2);  // the left or the right side
       for (int y = 70; y < 110; y += 3) {

@@ -27,20 +27,20 @@ TEST(ChunkActivity, StillBasinSleepsOnExactlyTheHundredthCalmTick) {
   FlowCore w = StillBasin();
   const size_t c = w.chunkOf(20, 28);
   w.ticks(99);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[c], ChunkActive);
-  EXPECT_EQ(CoreOf(w.core()).chunkCalmTicks[c], 99);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[c], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.calmTicks[c], 99);
   w.ticks(1);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[c], ChunkSleeping);
-  EXPECT_EQ(CoreOf(w.core()).chunkCalmTicks[c], 0);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[c], ChunkSleeping);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.calmTicks[c], 0);
   w.ticks(150);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[c], ChunkSleeping);
-  EXPECT_EQ(CoreOf(w.core()).activeChunkCount, 0u);
-  EXPECT_EQ(CoreOf(w.core()).sleepingChunkCount, 1u);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[c], ChunkSleeping);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.activeCount, 0u);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.sleepingCount, 1u);
   EXPECT_EQ(CoreOf(w.core()).scheduler.markedChunks(), 0u);
 
-  w.core().wakeChunk(20, 28);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[c], ChunkActive);
-  EXPECT_EQ(CoreOf(w.core()).chunkEdges[c], EdgeAll);
+  CoreOf(w.core()).chunkActivity.wake(20, 28);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[c], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.edges[c], EdgeAll);
 }
 
 TEST(ChunkActivity, RearmWakesOnlySleepingChunks) {
@@ -48,11 +48,11 @@ TEST(ChunkActivity, RearmWakesOnlySleepingChunks) {
   w.ticks(100);
   const size_t idle = w.chunkOf(2, 2);
   w.core().rearmChunk(2, 2);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[idle], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[idle], ChunkIdle);
   w.core().rearmChunk(20, 28);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[w.chunkOf(20, 28)], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[w.chunkOf(20, 28)], ChunkActive);
   w.core().rearmChunk(-1, 5);  // outside the grid: nothing
-  w.core().wakeChunk(5, 999);
+  CoreOf(w.core()).chunkActivity.wake(5, 999);
 }
 
 TEST(ChunkActivity, ChangedWaterWakesTheBasinAfterTheCalmPeriod) {
@@ -62,7 +62,7 @@ TEST(ChunkActivity, ChangedWaterWakesTheBasinAfterTheCalmPeriod) {
   CoreOf(w.core()).cellMass[28][20] += 0.01f;
   CoreOf(w.core()).cellMassNext[28][20] += 0.01f;
   w.ticks(50);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[w.chunkOf(20, 28)], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[w.chunkOf(20, 28)], ChunkActive);
 }
 
 // The whole tick: the water that leaves the chunk falls as the weather's drip.
@@ -71,14 +71,14 @@ TEST(ChunkActivity, DropInEmptyWorldIsMarkedAndItsChunkGoesIdleWhenTheWaterIsGon
   w.water(5, 20, 0.5f);
   const size_t c = w.chunkOf(5, 20);
   w.ticks(1);
-  EXPECT_EQ(CoreOf(w.core()).chunkActive[c], 1);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.marks[c], 1);
   int ticks = 1;
-  while (ticks < 200 && CoreOf(w.core()).activeChunkCount > 0) {
+  while (ticks < 200 && CoreOf(w.core()).chunkActivity.activeCount > 0) {
     w.ticks(1);
     ++ticks;
   }
   EXPECT_LT(ticks, 200);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[c], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[c], ChunkIdle);
   // Over the void the water fell as a drip; once the drip has left at the bottom, it is all back.
   while (ticks < 400 && !tn::test::WeatherOf(w.ca->weather).drops.empty()) {
     w.ticks(1);
@@ -93,8 +93,8 @@ template <class World>
 struct ChunkRowOf : World {
   ChunkRowOf() : World(6, 2) {}
   void set(size_t c, uint8_t state, uint8_t edges) {
-    CoreOf(this->core()).chunkState[c] = state;
-    CoreOf(this->core()).chunkEdges[c] = edges;
+    CoreOf(this->core()).chunkActivity.state[c] = state;
+    CoreOf(this->core()).chunkActivity.edges[c] = edges;
   }
 };
 using ChunkRow = ChunkRowOf<FlowCore>;
@@ -105,12 +105,12 @@ TEST(ChunkActivity, WaterOnTheRightEdgeMarksTheIdleNeighbour) {
   ChunkRow w;
   w.set(0, ChunkActive, EdgeRight);
   w.core().rebuildChunkActivity();
-  EXPECT_EQ(CoreOf(w.core()).chunkActive[0], 1);
-  EXPECT_EQ(CoreOf(w.core()).chunkActive[1], 1);
-  EXPECT_EQ(CoreOf(w.core()).chunkActive[2], 0);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[1], ChunkIdle);  // marking leaves the state alone
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.marks[0], 1);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.marks[1], 1);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.marks[2], 0);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[1], ChunkIdle);  // marking leaves the state alone
   EXPECT_EQ(CoreOf(w.core()).scheduler.markedChunks(), 2u);
-  EXPECT_EQ(CoreOf(w.core()).activeChunkCount, 1u);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.activeCount, 1u);
 }
 
 TEST(ChunkActivity, SleepingNeighbourWithWaterOnTheCommonEdgeIsMarked) {
@@ -119,9 +119,9 @@ TEST(ChunkActivity, SleepingNeighbourWithWaterOnTheCommonEdgeIsMarked) {
   w.set(1, ChunkSleeping, EdgeLeft);
   w.set(2, ChunkSleeping, EdgeLeft);
   w.core().rebuildChunkActivity();
-  EXPECT_EQ(CoreOf(w.core()).chunkActive[1], 1);
-  EXPECT_EQ(CoreOf(w.core()).chunkActive[2], 0);
-  EXPECT_EQ(CoreOf(w.core()).sleepingChunkCount, 2u);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.marks[1], 1);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.marks[2], 0);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.sleepingCount, 2u);
 }
 
 TEST(ChunkActivity, ReloadWakesSleepingChunksButNoIdleOne) {
@@ -129,9 +129,9 @@ TEST(ChunkActivity, ReloadWakesSleepingChunksButNoIdleOne) {
   w.set(1, ChunkSleeping, EdgeBottom);
   w.map->rebuildCellMasks();
   w.ca->wakeChangedTiles();
-  EXPECT_EQ(CoreOf(w.core()).chunkState[0], ChunkIdle);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[1], ChunkActive);
-  EXPECT_EQ(CoreOf(w.core()).chunkEdges[1], EdgeAll);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[0], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[1], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.edges[1], EdgeAll);
   EXPECT_TRUE(AnimalsOf(w.ca->animals).changedTiles.empty());
 }
 
@@ -141,7 +141,7 @@ TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
   w.ca->wakeChangedTiles();  // the rebuild of the shapes
   w.map->putTile(5, 1, TileStone, 0);
   w.ca->wakeChangedTiles();
-  EXPECT_EQ(CoreOf(w.core()).chunkState[2], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[2], ChunkActive);
   ASSERT_EQ(AnimalsOf(w.ca->animals).changedTiles.size(), 1u);
   EXPECT_EQ(AnimalsOf(w.ca->animals).changedTiles[0], std::make_pair(5, 1));
 }
@@ -149,43 +149,43 @@ TEST(ChunkActivity, ChangedTileWakesItsChunkAndIsListedForTheAnimals) {
 TEST(ChunkActivity, ChunkThatRunsDryLosesItsMomentum) {
   ChunkRow w;
   w.set(0, ChunkActive, EdgeAll);
-  CoreOf(w.core()).chunkActive[0] = 1;
+  CoreOf(w.core()).chunkActivity.marks[0] = 1;
   CoreOf(w.core()).horizontalFlux[3][4] = 0.3f;
-  CoreOf(w.core()).scheduler.planMarkedPieces(w.core().chunkMarking());
+  CoreOf(w.core()).scheduler.planMarkedPieces(w.core().chunks().marking());
   w.core().updateChunkActivity();
   EXPECT_EQ(CoreOf(w.core()).horizontalFlux[3][4], 0.0f);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[0], ChunkIdle);
-  EXPECT_EQ(CoreOf(w.core()).chunkEdges[0], 0);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[0], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.edges[0], 0);
 }
 
 TEST(ChunkActivity, EdgeFlagsFollowTheWetCells) {
   ChunkRow w;
-  CoreOf(w.core()).chunkActive[1] = 1;
+  CoreOf(w.core()).chunkActivity.marks[1] = 1;
   CoreOf(w.core()).wetFlags[0][20] = 1;   // top row
   CoreOf(w.core()).wetFlags[7][31] = 1;   // right column
-  CoreOf(w.core()).chunkMaxFlux[1] = 0.5f;
-  CoreOf(w.core()).scheduler.planMarkedPieces(w.core().chunkMarking());
+  CoreOf(w.core()).chunkActivity.maxFlux[1] = 0.5f;
+  CoreOf(w.core()).scheduler.planMarkedPieces(w.core().chunks().marking());
   w.core().updateChunkActivity();
-  EXPECT_EQ(CoreOf(w.core()).chunkEdges[1], EdgeTop | EdgeRight);
-  EXPECT_EQ(CoreOf(w.core()).chunkState[1], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.edges[1], EdgeTop | EdgeRight);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[1], ChunkActive);
 }
 
 TEST(EdgeProbe, WaterPressingOnAnUnmarkedChunkKeepsItsChunkAwakeAndMovesNothing) {
   ChunkRow w;
   w.solid(0, 48, 10, 11);
   w.water(15, 9, 1.0f);
-  CoreOf(w.core()).chunkEdges[0] = 0;  // the edge flags do not mark the neighbour
+  CoreOf(w.core()).chunkActivity.edges[0] = 0;  // the edge flags do not mark the neighbour
   WaterCore& core = w.core();
   core.rebuildChunkActivity();
-  ASSERT_EQ(CoreOf(core).chunkActive[1], 0);
+  ASSERT_EQ(CoreOf(core).chunkActivity.marks[1], 0);
   core.computeHead();
   core.horizontalPhase();
   core.probeInactiveEdges();
-  EXPECT_EQ(CoreOf(core).chunkEdgeFlux[4 * 0 + EdgeIndexRight], 0.2f);
-  EXPECT_GE(CoreOf(core).chunkMaxFlux[0], 0.2f);
-  EXPECT_EQ(CoreOf(core).chunkMaxFlux[1], 0.0f);
+  EXPECT_EQ(CoreOf(core).chunkActivity.edgeFlux[4 * 0 + EdgeIndexRight], 0.2f);
+  EXPECT_GE(CoreOf(core).chunkActivity.maxFlux[0], 0.2f);
+  EXPECT_EQ(CoreOf(core).chunkActivity.maxFlux[1], 0.0f);
   EXPECT_EQ(CoreOf(core).cellMassNext[9][16], 0.0f);
-  EXPECT_EQ(CoreOf(core).chunkEdgeFlux[4 * 1 + EdgeIndexLeft], 0.0f);
+  EXPECT_EQ(CoreOf(core).chunkActivity.edgeFlux[4 * 1 + EdgeIndexLeft], 0.0f);
 }
 
 }  // namespace

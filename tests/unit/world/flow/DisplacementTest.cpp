@@ -101,7 +101,7 @@ TEST(Displacement, NoOpenCellWithinTwelveRingsDropsTheWater) {
   EXPECT_EQ(drop.vy, 0.5);
   EXPECT_EQ(drop.splash + drop.drip + drop.forming + drop.snow, 0);
   EXPECT_EQ(w.mass(10, 10), 0.0f);
-  EXPECT_GE(CoreOf(w.ca->core).chunkMaxFlux[w.chunkOf(10, 10)], 0.8f);
+  EXPECT_GE(CoreOf(w.ca->core).chunkActivity.maxFlux[w.chunkOf(10, 10)], 0.8f);
 }
 
 TEST(Displacement, TargetsInUnmarkedChunksAreNotUsed) {
@@ -111,7 +111,7 @@ TEST(Displacement, TargetsInUnmarkedChunksAreNotUsed) {
   w.solid(14, 15, 5, 6);
   w.solid(15, 16, 4, 5);
   w.solid(15, 16, 6, 7);
-  CoreOf(w.core()).chunkEdges[0] = 0;  // keep the right chunk unmarked
+  CoreOf(w.core()).chunkActivity.edges[0] = 0;  // keep the right chunk unmarked
   Displace(w);
   EXPECT_EQ(w.mass(16, 5), 0.0f);
   EXPECT_GT(w.mass(13, 5) + w.mass(14, 4) + w.mass(14, 6) + w.mass(13, 4), 0.0f);
@@ -149,7 +149,7 @@ TEST(Displacement, TheSearchFindsWhatTheCellRuleFinds) {
   // the last chunk is eight cells wide.
   FlowCore w(5, 2);  // 40 x 16 cells, three chunks
   WaterCore& core = w.core();
-  CoreOf(core).chunkActive[0] = CoreOf(core).chunkActive[1] = CoreOf(core).chunkActive[2] = 1;
+  CoreOf(core).chunkActivity.marks[0] = CoreOf(core).chunkActivity.marks[1] = CoreOf(core).chunkActivity.marks[2] = 1;
   const float masses[] = {0.0f, -0.0f, 0.4f, 0.0f, std::nanf(""), 1e-30f, 0.0f};
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };

@@ -195,8 +195,8 @@ TEST(HeadComputation, WideSurfaceTestsAgreeOnRandomRows) {
       CoreOf(core).cellKindSnapshot[3][x] = u(rng) < 0.1f ? 1 : 0;
       w.map->cellKind[w.map->cellIndex(x, 3)] = u(rng) < 0.1f ? 1 : 0;
     }
-    for (size_t c = 0; c < CoreOf(core).chunkActive.size(); ++c)
-      CoreOf(core).chunkActive[c] = u(rng) < 0.5f ? 1 : 0;
+    for (size_t c = 0; c < CoreOf(core).chunkActivity.marks.size(); ++c)
+      CoreOf(core).chunkActivity.marks[c] = u(rng) < 0.5f ? 1 : 0;
     for (int x = 0; x < core.gridWidth(); ++x)
       ASSERT_EQ(tn::HeadPass::isWideSurface(core, x, 3), tn::HeadPass::isWideSurfaceNearEdge(core, x, 3))
           << "round " << round << " x " << x;
@@ -222,8 +222,8 @@ TEST(HeadComputation, ColumnPassContinuesChainsAsTheOneCellRuleOnRandomRows) {
         CoreOf(core).compressionBelow[y][x] = 0.05f * u(rng);
       }
     }
-    for (size_t c = 0; c < CoreOf(core).chunkActive.size(); ++c)
-      CoreOf(core).chunkActive[c] = u(rng) < 0.5f ? 1 : 0;
+    for (size_t c = 0; c < CoreOf(core).chunkActivity.marks.size(); ++c)
+      CoreOf(core).chunkActivity.marks[c] = u(rng) < 0.5f ? 1 : 0;
     tn::HeadPass::columnRow(core, 3, 0, core.gridWidth());
     for (int x = 0; x < core.gridWidth(); ++x) {
       float count, compression;

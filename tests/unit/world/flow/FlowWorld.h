@@ -29,7 +29,7 @@ struct FlowCells : World {
   }
   void water(int x, int y, float amount) { core().placeWater(x, y, amount); }
   float mass(int x, int y) const { return CoreOf(core()).cellMass[y][x]; }
-  size_t chunkOf(int x, int y) const { return size_t(core().chunkIndexOfCell(x, y)); }
+  size_t chunkOf(int x, int y) const { return size_t(core().chunks().indexOfCell(x, y)); }
 };
 
 // tilesWide x tilesHigh tiles of open cells and the water core alone.

@@ -38,7 +38,7 @@ void FillRandomRows(WaterCoreWorld& w, unsigned seed) {
   WaterCore& core = w.core();
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  std::fill(CoreOf(core).chunkActive.begin(), CoreOf(core).chunkActive.end(), uint8_t(1));
+  std::fill(CoreOf(core).chunkActivity.marks.begin(), CoreOf(core).chunkActivity.marks.end(), uint8_t(1));
   for (int y = 0; y < core.gridHeight(); ++y) {
     for (int x = 0; x < core.gridWidth(); ++x) {
       const uint8_t kind = u(rng) < 0.12f ? 1 : 0;
@@ -94,8 +94,8 @@ CellsOutcome CellsPhaseOn(unsigned seed, bool wideLanes) {
     out.wet.insert(out.wet.end(), CoreOf(core).wetFlagsNext[y],
                    CoreOf(core).wetFlagsNext[y] + core.gridWidth());
   }
-  out.maxFlux = Bits(CoreOf(core).chunkMaxFlux.data(), CoreOf(core).chunkMaxFlux.size());
-  out.edgeFlux = Bits(CoreOf(core).chunkEdgeFlux.data(), CoreOf(core).chunkEdgeFlux.size());
+  out.maxFlux = Bits(CoreOf(core).chunkActivity.maxFlux.data(), CoreOf(core).chunkActivity.maxFlux.size());
+  out.edgeFlux = Bits(CoreOf(core).chunkActivity.edgeFlux.data(), CoreOf(core).chunkActivity.edgeFlux.size());
   for (const DirtChunk* dirt : CoreOf(core).dirtStore.chunks) {
     if (dirt == nullptr) continue;
     const std::vector<uint32_t> up = Bits(&dirt->flowUp[0][0], 256);

@@ -86,8 +86,8 @@ TEST(Scenarios, LakeSleepsAndComesToRestAgainAfterADisturbance) {
   }
   // Still water: after the first ticks' settling, a calm period of 100 ticks puts it to sleep.
   for (int t = 0; t < 150; ++t) ca.step();
-  EXPECT_EQ(CoreOf(ca.core).activeChunkCount, 0u);
-  EXPECT_GT(CoreOf(ca.core).sleepingChunkCount, 0u);
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.activeCount, 0u);
+  EXPECT_GT(CoreOf(ca.core).chunkActivity.sleepingCount, 0u);
   EXPECT_EQ(CoreOf(ca.core).scheduler.markedChunks(), 0u);
 
   // A bucket of water poured onto the middle of the lake.
@@ -98,9 +98,9 @@ TEST(Scenarios, LakeSleepsAndComesToRestAgainAfterADisturbance) {
   int ticks = 0;
   do {
     ca.step();
-  } while (++ticks < 5000 && CoreOf(ca.core).activeChunkCount > 0);
+  } while (++ticks < 5000 && CoreOf(ca.core).chunkActivity.activeCount > 0);
   EXPECT_LT(ticks, 5000);
-  EXPECT_EQ(CoreOf(ca.core).activeChunkCount, 0u);
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.activeCount, 0u);
 }
 
 TEST(Scenarios, FountainFillsItsBasin) {

@@ -28,7 +28,7 @@ struct TickCells : World {
   using World::core;
   using World::map;
   void place(int tx, int ty, uint16_t kind) { map->placeTile(tx, ty, kind, 0); }
-  size_t chunkOf(int x, int y) const { return size_t(core().chunkIndexOfCell(x, y)); }
+  size_t chunkOf(int x, int y) const { return size_t(core().chunks().indexOfCell(x, y)); }
 };
 using CoreTickWorld = TickCells<tn::test::WaterCoreWorld>;
 
@@ -46,10 +46,10 @@ TEST(SourceWaking, SpringBelowFullWakesItsNozzleChunk) {
   w.place(1, 1, TileSpring);
   w.syncMapTiles();
   const size_t chunk = w.chunkOf(11, 15);
-  CoreOf(w.core()).chunkState[chunk] = ChunkSleeping;
+  CoreOf(w.core()).chunkActivity.state[chunk] = ChunkSleeping;
   w.core().wakeSourceChunks();
-  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkActive);
-  EXPECT_EQ(CoreOf(w.core()).chunkEdges[chunk], EdgeAll);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[chunk], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.edges[chunk], EdgeAll);
 }
 
 TEST(SourceWaking, FullNozzlesDryReservoirOrClosedSpringsWakeNothing) {
@@ -60,18 +60,18 @@ TEST(SourceWaking, FullNozzlesDryReservoirOrClosedSpringsWakeNothing) {
   CoreOf(w.core()).cellMass[15][11] = 1.0f;
   CoreOf(w.core()).cellMass[15][12] = 1.0f;
   w.core().wakeSourceChunks();
-  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[chunk], ChunkIdle);
 
   CoreOf(w.core()).cellMass[15][12] = 0.5f;
   CoreOf(w.core()).currentTickInputs.sourceRate = 0.0f;
   w.core().wakeSourceChunks();
   CoreOf(w.core()).currentTickInputs.sourceRate = g_sourceRate;
-  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[chunk], ChunkIdle);
 
   CoreOf(w.core()).reservoir = 0.0;
   CoreOf(w.core()).reservoirCompensation = 0.0;
   w.core().wakeSourceChunks();
-  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkIdle);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[chunk], ChunkIdle);
 }
 
 TEST(PumpWaking, WetPumpRearmsItsSleepingChunk) {
@@ -80,12 +80,12 @@ TEST(PumpWaking, WetPumpRearmsItsSleepingChunk) {
   w.place(2, 2, TileHoseFirst);
   w.syncMapTiles();
   const size_t chunk = w.chunkOf(8, 16);
-  CoreOf(w.core()).chunkState[chunk] = ChunkSleeping;
+  CoreOf(w.core()).chunkActivity.state[chunk] = ChunkSleeping;
   w.core().wakePumpsAndHoses();
-  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkSleeping);  // dry
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[chunk], ChunkSleeping);  // dry
   CoreOf(w.core()).cellMass[20][12] = 0.01f;
   w.core().wakePumpsAndHoses();
-  EXPECT_EQ(CoreOf(w.core()).chunkState[chunk], ChunkActive);
+  EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[chunk], ChunkActive);
 }
 
 // 12 x 8 tiles: a stone basin (tiles 1..5 of rows 2..5, walls in columns 0 and 6, floor in row 6) fed by a

@@ -39,7 +39,7 @@ TEST(ChunkStep, IdleChunkThatWasNeverWetGetsNoRecord) {
   QuietParams q;
   tn::TemperaturePass::stepChunk(w.core(), 0, q.p);
   EXPECT_EQ(w.temperatureRecords(), 0);
-  CoreOf(w.core()).chunkState[0] = 1;
+  CoreOf(w.core()).chunkActivity.state[0] = 1;
   tn::TemperaturePass::stepChunk(w.core(), 0, q.p);
   ASSERT_NE(CoreOf(w.core()).temperatureStore.chunks[0], nullptr);
   EXPECT_EQ(w.temperatureAt(3, 3), 9.0f);  // alone it takes the ground temperature
@@ -153,7 +153,7 @@ TEST(ChunkStep, InflowFromTheLeftCarriesItsTemperatureOnlyInMarkedChunks) {
     w.temperature(3, 5, 30.0f);
     w.temperature(4, 5, 10.0f);
     CoreOf(w.core()).horizontalFlux[5][3] = 0.01f;  // towards the right: 20 ticks bring 0.2 of a cell
-    CoreOf(w.core()).chunkActive[0] = marked;
+    CoreOf(w.core()).chunkActivity.marks[0] = marked;
     tn::TemperaturePass::stepChunk(w.core(), 0, q.p);
     EXPECT_FLOAT_EQ(w.temperatureAt(4, 5), marked ? 14.0f : 10.0f);
     EXPECT_EQ(w.temperatureAt(3, 5), 30.0f);
@@ -174,8 +174,8 @@ TEST(ChunkStep, InflowAcrossTheChunkEdgeCountsOnlyFromAMarkedNeighbour) {
       w.temperature(edge.from, 5, 30.0f);
       w.temperature(edge.to, 5, 10.0f);
       CoreOf(w.core()).horizontalFlux[5][15] = edge.flux;
-      CoreOf(w.core()).chunkActive[size_t(edge.stepped)] = 1;
-      CoreOf(w.core()).chunkActive[size_t(edge.neighbour)] = marked;
+      CoreOf(w.core()).chunkActivity.marks[size_t(edge.stepped)] = 1;
+      CoreOf(w.core()).chunkActivity.marks[size_t(edge.neighbour)] = marked;
       tn::TemperaturePass::stepChunk(w.core(), edge.stepped, q.p);
       EXPECT_FLOAT_EQ(w.temperatureAt(edge.to, 5), marked ? 14.0f : 10.0f) << edge.stepped << " " << int(marked);
     }
@@ -204,7 +204,7 @@ TEST(ChunkStep, InflowFromAboveCarriesItsTemperature) {
   w.temperature(3, 4, 20.0f);
   w.temperature(3, 5, 10.0f);
   CoreOf(w.core()).verticalFlux[4][3] = 0.005f;  // 0.1 of a cell in 20 ticks
-  CoreOf(w.core()).chunkActive[0] = 1;
+  CoreOf(w.core()).chunkActivity.marks[0] = 1;
   tn::TemperaturePass::stepChunk(w.core(), 0, q.p);
   EXPECT_FLOAT_EQ(w.temperatureAt(3, 5), 12.0f);  // (0.4 x 10 + 0.1 x 20) / 0.5
 }
@@ -234,7 +234,7 @@ TEST(ChunkStep, EverySetCellEndsBetweenZeroAndForty) {
   w.waterRect(0, 4, 15, 15, 1.0f);
   for (int y = 4; y <= 15; ++y)
     for (int x = 0; x <= 15; ++x) w.temperature(x, y, float((x * 7 + y * 13) % 60) - 10.0f);
-  CoreOf(w.core()).chunkActive[0] = 1;
+  CoreOf(w.core()).chunkActivity.marks[0] = 1;
   CoreOf(w.core()).horizontalFlux[8][8] = -0.3f;
   tn::TemperaturePass::stepChunk(w.core(), 0, p);
   for (int y = 4; y <= 15; ++y) {

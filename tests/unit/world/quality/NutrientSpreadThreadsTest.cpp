@@ -43,7 +43,7 @@ std::unique_ptr<QualityCore> NutrientLake(const std::vector<int>& order) {
     }
   }
   for (const int key : order) {
-    const int x0 = (key % core.chunkGridWidth()) * 16, y0 = (key / core.chunkGridWidth()) * 16;
+    const int x0 = (key % core.chunks().chunksPerRow) * 16, y0 = (key / core.chunks().chunksPerRow) * 16;
     CoreOf(core).dirtStore.chunkAt(x0, y0);
     for (int i = 0; i < 256; i += 5 + key % 3) {
       const int x = x0 + i % 16, y = y0 + i / 16;

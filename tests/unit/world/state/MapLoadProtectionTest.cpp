@@ -29,7 +29,7 @@ struct ProtectedWorld {
     ca.core.addToReservoir(-0.75);
     CoreOf(ca.core).cellMass[700][300] = 0.75f;
     CoreOf(ca.core).cellMassNext[700][300] = 0.75f;
-    CoreOf(ca.core).chunkState[size_t(ca.core.chunkIndexOfCell(300, 700))] = 1;
+    CoreOf(ca.core).chunkActivity.state[size_t(ca.core.chunks().indexOfCell(300, 700))] = 1;
     EXPECT_TRUE(ca.saveMap(good));
   }
   ~ProtectedWorld() { fs::remove_all(dir); }

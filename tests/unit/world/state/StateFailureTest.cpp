@@ -217,8 +217,8 @@ TEST(StateFailure, LoadMapReportsAnUnreadableStateAndTheExitSaveKeepsTheFile) {
   CoreOf(ca.core).cellMassNext[700][300] = 0.75f;
   CoreOf(ca.core).wetFlags[700][300] = 1;
   CoreOf(ca.core).wetFlagsNext[700][300] = 1;
-  CoreOf(ca.core).chunkState[size_t(ca.core.chunkIndexOfCell(300, 700))] = 1;
-  CoreOf(ca.core).chunkEdges[size_t(ca.core.chunkIndexOfCell(300, 700))] = 15;
+  CoreOf(ca.core).chunkActivity.state[size_t(ca.core.chunks().indexOfCell(300, 700))] = 1;
+  CoreOf(ca.core).chunkActivity.edges[size_t(ca.core.chunks().indexOfCell(300, 700))] = 15;
   ASSERT_TRUE(ca.saveMap(path));
   const uint64_t savedHash = StateHash(ca);
 

@@ -130,8 +130,8 @@ TEST(StateRoundTrip, UnwrittenChunksLoadAsZeroAndWrittenChunksBecomeActive) {
     }
   }
   EXPECT_EQ(CoreOf(ca.core).horizontalFlux[3][21], 0.125f);
-  EXPECT_EQ(CoreOf(ca.core).chunkState, (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(CoreOf(ca.core).chunkEdges[1], 15);
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.state, (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(CoreOf(ca.core).chunkActivity.edges[1], 15);
 }
 
 TEST(StateRoundTrip, SplashParticlesAreNotSaved) {

@@ -53,8 +53,8 @@ inline uint64_t StateHash(const Simulation& ca) {
   h.addAll(CoreOf(ca.core).wetFlagsNext.data(), CoreOf(ca.core).wetFlagsNext.size());
   for (int y = 0; y < ca.core.gridHeight(); ++y) h.addAll(CoreOf(ca.core).wetFlags[y], size_t(ca.core.gridWidth()));
   for (int y = 0; y < ca.core.gridHeight(); ++y) h.addAll(CoreOf(ca.core).cellKind[y], size_t(ca.core.gridWidth()));
-  h.addAll(CoreOf(ca.core).chunkState.data(), CoreOf(ca.core).chunkState.size());
-  h.addAll(CoreOf(ca.core).chunkEdges.data(), CoreOf(ca.core).chunkEdges.size());
+  h.addAll(CoreOf(ca.core).chunkActivity.state.data(), CoreOf(ca.core).chunkActivity.state.size());
+  h.addAll(CoreOf(ca.core).chunkActivity.edges.data(), CoreOf(ca.core).chunkActivity.edges.size());
   h.add(CoreOf(ca.core).reservoir);
   h.add(CoreOf(ca.core).reservoirCompensation);
   h.add(CoreOf(ca.core).balanceBaseline);
@@ -157,7 +157,7 @@ inline void BuildRichState(Simulation& ca) {
   CoreOf(ca.core).cellMass[5][5] = -1e-6f;        // slightly negative after rounding: saved as it is
   CoreOf(ca.core).cellMassNext[5][5] = -1e-6f;
   for (int key : {0, 2, 3, 4, 5})
-    CoreOf(ca.core).chunkState[size_t(key)] = 1, CoreOf(ca.core).chunkEdges[size_t(key)] = 15;
+    CoreOf(ca.core).chunkActivity.state[size_t(key)] = 1, CoreOf(ca.core).chunkActivity.edges[size_t(key)] = 15;
   CoreOf(ca.core).reservoir = 499123.5;
   CoreOf(ca.core).reservoirCompensation = 3e-12;
 
