@@ -23,8 +23,8 @@ bool differsFromZero(T value) {
 // When water of a store had to be replaced, the present total is the water the file holds.
 double LoadableBaseline(const Simulation& ca, const BlobWriter& w) {
   const double total = w.waterReplaced() ? w.storedWater() : WorldWaterTotal(ca);
-  const double gap = ca.core.waterBaseline() - total;
-  if (!std::isfinite(gap) || std::fabs(gap) <= kWaterBalanceTolerance) return ca.core.waterBaseline();
+  const double gap = ca.core.books().waterBaseline() - total;
+  if (!std::isfinite(gap) || std::fabs(gap) <= kWaterBalanceTolerance) return ca.core.books().waterBaseline();
   TN_LOG(LogWarn, "Water state: the balance is open by %.6g; saved with the baseline at the present total", gap);
   return total;  // not baseline - gap: a huge baseline cancels the total away
 }
@@ -38,8 +38,8 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
   w.put<uint32_t>(uint32_t(core.gridWidth()));
   w.put<uint32_t>(uint32_t(core.gridHeight()));
   w.put<uint32_t>(tn::kWaterStateChunkSize);
-  w.putWater(core.reservoirWater(), tn::SoundBook(core.reservoirWater()));
-  w.putWater(core.reservoirCompensationTerm(), tn::SoundBook(core.reservoirCompensationTerm()));
+  w.putWater(core.books().reservoirWater(), tn::SoundBook(core.books().reservoirWater()));
+  w.putWater(core.books().reservoirCompensationTerm(), tn::SoundBook(core.books().reservoirCompensationTerm()));
   // The baseline follows what the file holds, known once every store is written.
   const size_t baselineAt = w.size();
   w.put<double>(0.0);

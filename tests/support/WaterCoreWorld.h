@@ -77,7 +77,7 @@ struct WaterCoreWorld {
   void biology() { waterCore->dirtBiologyTick(BiologySurroundings{noSoil, nullptr, nullptr, noFish}); }
   // The water of this world: the cells, the reservoir, the hoses and what fell.
   double waterTotal() const {
-    double total = waterCore->reservoirTotal() + waterCore->pumps().hoseWater();
+    double total = waterCore->books().reservoirTotal() + waterCore->pumps().hoseWater();
     for (int y = 0; y < waterCore->gridHeight(); ++y)
       for (int x = 0; x < waterCore->gridWidth(); ++x) total += waterCore->masses()[y][x];
     for (const FallingWater& drop : fallen) total += drop.water;
@@ -114,7 +114,8 @@ inline uint64_t CoreStateHash(const WaterCore& core) {
     out.put(f.chunkActivity.state[c]);
     out.put(f.chunkActivity.calmTicks[c]);
   }
-  for (const double value : {f.reservoir, f.reservoirCompensation, f.pendingRounding, f.bookedRounding,
+  for (const double value : {f.waterBooks.reservoir, f.waterBooks.reservoirCompensation, f.waterBooks.pendingRounding,
+                             f.waterBooks.bookedRounding,
                              f.clockStore.yearClock, f.clockStore.totalTimeUnits})
     out.put(value);
   core.saveDirtState(out, {}, {});

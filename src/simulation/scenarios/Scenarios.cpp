@@ -204,7 +204,7 @@ void CoverSkyWithClouds(Simulation& ca, double water) {
 }
 
 double WaterInWorld(const Simulation& ca) {
-  double total = ca.core.reservoirTotal();
+  double total = ca.core.books().reservoirTotal();
   for (int y = 0; y < ca.core.gridHeight(); ++y) {
     const float* row = ca.core.masses()[y];
     for (int x = 0; x < ca.core.gridWidth(); ++x) total += row[x];

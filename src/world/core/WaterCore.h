@@ -25,6 +25,7 @@
 #include "world/core/ChunkActivity.h"
 #include "world/core/ChunkRuns.h"
 #include "world/core/CoreClocks.h"
+#include "world/core/WaterBooks.h"
 #include "world/dirt/DirtRecords.h"
 #include "world/dirt/DirtSection.h"
 #include "world/dirt/DirtStore.h"
@@ -59,10 +60,9 @@ struct StateAccess;
 // The water core's stores, a private base of WaterCore: its own members reach them, the passes of
 // world/ through world/core/WaterCoreStores.h, the tests through tn::test::StateAccess.
 struct WaterCoreFields {
-  // Geometry and the reservoir at the start.
+  // Geometry.
   static constexpr int ChunkSize = 16;
   static constexpr float WetThreshold = 1e-4f;
-  static constexpr double StartReservoir = 500000.0;
 
   // ==== members, in the order of the world's composition ==========================================
   CellGrid<uint8_t> wetFlagsNext;
@@ -92,12 +92,8 @@ struct WaterCoreFields {
   CellRows<uint8_t> cellKind;
   CellGrid<uint8_t> cellKindSnapshot;
   SimulationLock simLock;  // the tick and every locked CA slot (CA.h says which)
-  double reservoir = 0.0;
-  double reservoirCompensation = 0.0;
-  double balanceBaseline = 0.0;
+  tn::WaterBooks waterBooks;  // the reservoir, the balance's baseline and the flows' rounding
   tn::ChunkActivity chunkActivity;  // the chunks' states, edges, marks, moves and calm test
-  double pendingRounding = 0.0;
-  double bookedRounding = 0.0;
   std::vector<std::pair<int32_t, int32_t>> changedTiles;  // work list of the tile wake-up
   std::vector<uint64_t> sourceTiles;  // packed (row << 32) | column
   std::vector<uint64_t> sunTiles;
@@ -138,7 +134,6 @@ class WaterCore : private WaterCoreFields {
  public:
   using WaterCoreFields::ChunkSize;
   using WaterCoreFields::WetThreshold;
-  using WaterCoreFields::StartReservoir;
 
   WaterCore();
   ~WaterCore();
@@ -166,9 +161,8 @@ class WaterCore : private WaterCoreFields {
   // The settings of the running tick (see takeTickInputs).
   const TickInputs& tickInputs() const { return currentTickInputs; }
   double timeStepNow() const { return currentTickInputs.timeStep; }
-  double reservoirWater() const { return reservoir; }
-  double reservoirCompensationTerm() const { return reservoirCompensation; }
-  double waterBaseline() const { return balanceBaseline; }
+  // The reservoir, the balance's baseline and the rounding books (world/core/WaterBooks.h).
+  const tn::WaterBooks& books() const { return waterBooks; }
   double headTimeMs() const { return headTimeAverage.load(); }
   Map* map() const { return world; }  // the map the grid was sized to
   // The doors others call non-const functions on: the lock of the tick and the locked slots, and the
@@ -211,15 +205,8 @@ class WaterCore : private WaterCoreFields {
   void clearOxygen() { oxygenStore.levels.clear(); }
   // A frozen cell (key row x width + column) open again in both cell-kind grids.
   void thawCell(int32_t key);
-  // Adds x to the reservoir by the two-sum rule; the exact reservoir is reservoir + compensation.
-  void addToReservoir(double x) { compensatedAdd(reservoir, reservoirCompensation, x); }
-  double reservoirTotal() const { return reservoir + reservoirCompensation; }
-  static void compensatedAdd(double& sum, double& compensation, double x) {
-    const double s = sum + x;
-    const double b = s - sum;
-    compensation += (sum - (s - b)) + (x - b);
-    sum = s;
-  }
+  // Adds x to the reservoir by the two-sum rule; the exact reservoir is books().reservoirTotal().
+  void addToReservoir(double x) { waterBooks.addToReservoir(x); }
   // Copies the settings (time-lapse step, speed level, rates) into tickInputs; the tick's first step
   // under the lock, so a setting that changes meanwhile holds from the next tick on.
   void takeTickInputs();
@@ -249,18 +236,12 @@ class WaterCore : private WaterCoreFields {
   void restoreTotalTime(double total) { clockStore.restoreTotalTime(total); }
   void publishTotalTime() { clockStore.publishTotalTime(); }
   // The reservoir with its compensation, and the baseline of the water balance.
-  void restoreReservoir(double water, double compensation) {
-    reservoir = water;
-    reservoirCompensation = compensation;
-  }
-  void restoreBalanceBaseline(double baseline) { balanceBaseline = baseline; }
+  void restoreReservoir(double water, double compensation) { waterBooks.restoreReservoir(water, compensation); }
+  void restoreBalanceBaseline(double baseline) { waterBooks.restoreBalanceBaseline(baseline); }
   // The balance starts again: the dirt books hold only what is present as added; then the water's
   // baseline is what the stores hold now and no rounding is booked.
   void restartDirtBooks(const DirtTotals& present);
-  void restartWaterBooks(double baseline) {
-    bookedRounding = 0.0;
-    balanceBaseline = baseline;
-  }
+  void restartWaterBooks(double baseline) { waterBooks.restartWaterBooks(baseline); }
   // Nutrient booked as gone from the world (soil that went with a map edit) or taken up by plants.
   void bookNutrientRemoved(double nutrient) { dirtStore.accounts.removed[DirtNutrient] += nutrient; }
   void bookNutrientToPlants(double nutrient) { dirtStore.accounts.plants[DirtNutrient] += nutrient; }

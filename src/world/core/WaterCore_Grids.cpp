@@ -73,8 +73,6 @@ void WaterCore::resetAll() {
 
   lastMapEdit = -1;
   pumpStore.flowAverage = 0.0;
-  pendingRounding = 0.0;
-  bookedRounding = 0.0;
 
   pumpStore.hoses.clear();
 
@@ -86,9 +84,7 @@ void WaterCore::resetAll() {
 
   clockStore.reset();
 
-  reservoir = StartReservoir;
-  reservoirCompensation = 0.0;
-  balanceBaseline = StartReservoir;
+  waterBooks.reset();
 }
 
 void WaterCore::removeDirtOfReset(const DirtTotals& present, bool everything) {

@@ -19,13 +19,13 @@ void WaterCore::feedSprings() {
   }
 
   const float rate = currentTickInputs.sourceRate;
-  if (reservoirTotal() > 0.0 && rate > 0.0f) {
+  if (waterBooks.reservoirTotal() > 0.0 && rate > 0.0f) {
     for (size_t i = 0; i < sourceLevels.size(); ++i) {
       int x = 0, y = 0;
       if (!nozzle(i, x, y)) continue;
       const float m = cellMass[y][x];
       if (cellKindSnapshot[y][x] != 0 || m >= 1.0f) continue;
-      const double available = reservoirTotal();
+      const double available = waterBooks.reservoirTotal();
       if (available <= 0.0) break;
       const bool fullRate = 1.0f - m > rate;
       float next = fullRate ? m + rate : 1.0f;
@@ -86,9 +86,7 @@ void WaterCore::borderPhase() {
     }
   }
 
-  addToReservoir(pendingRounding);
-  bookedRounding += pendingRounding;
-  pendingRounding = 0.0;
+  waterBooks.bookPendingRounding();
 
   ++overlayTickCounter;
   if (overlayTickCounter % 10 == 0) buildDirtOverlay();

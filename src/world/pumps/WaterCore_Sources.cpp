@@ -67,7 +67,7 @@ void WaterCore::fitHosesToPumps() {
 }
 
 void WaterCore::wakeSourceChunks() {
-  if (!(reservoirTotal() > 0.0) || !(currentTickInputs.sourceRate > 0.0f)) return;
+  if (!(waterBooks.reservoirTotal() > 0.0) || !(currentTickInputs.sourceRate > 0.0f)) return;
   for (const uint64_t packed : sourceTiles) {
     const int x = 8 * TileColumn(packed) + 3;
     const int y = 8 * TileRow(packed) + 7;

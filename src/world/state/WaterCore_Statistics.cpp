@@ -10,7 +10,7 @@ void WaterCore::addWater(WaterStatistics& s) const {
     const float mass = cellMass.data()[i];
     if (mass != 0.0f) s.cellWater += mass;
   }
-  s.reservoirWater = reservoir + reservoirCompensation;
+  s.reservoirWater = waterBooks.reservoirTotal();
   s.hoseWater = pumpStore.hoseWater();
 }
 
@@ -29,8 +29,8 @@ void WaterCore::addCounts(WaterStatistics& s) const {
   for (const Pump& pump : pumpStore.pumps) s.pumpsWithOpenEnd += pump.hasHose ? 1 : 0;
   s.pumpFlowAverage = pumpStore.flowAverage;
   s.airTemperature = clockStore.season().airTemperature();
-  s.balanceBaseline = balanceBaseline;
-  s.bookedRounding = bookedRounding;
+  s.balanceBaseline = waterBooks.balanceBaseline;
+  s.bookedRounding = waterBooks.bookedRounding;
   s.activeChunks = int32_t(chunkActivity.activeCount);
   s.sleepingChunks = int32_t(chunkActivity.sleepingCount);
   s.simulatedChunks = int32_t(scheduler.markedChunks());

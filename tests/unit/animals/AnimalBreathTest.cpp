@@ -48,11 +48,11 @@ TEST(AnimalBreath, BreathWithoutAColumnOfAirGoesToTheReservoir) {
   tn::test::SimWorld world(8, 8);
   Simulation& ca = *world.ca;
   tn::AnimalOutlet outlet(ca.core, ca.weather);
-  const double before = ca.core.reservoirWater();
+  const double before = ca.core.books().reservoirWater();
   outlet.addVapour(3, 0.125);
   EXPECT_EQ(tn::test::WeatherOf(ca.weather).vapour[3], 0.125);
-  EXPECT_EQ(ca.core.reservoirWater(), before);
+  EXPECT_EQ(ca.core.books().reservoirWater(), before);
   outlet.addVapour(-1, 0.125);
   outlet.addVapour(8, 0.125);  // one past the last of the 8 tile columns
-  EXPECT_EQ(ca.core.reservoirWater(), before + 0.25);
+  EXPECT_EQ(ca.core.books().reservoirWater(), before + 0.25);
 }

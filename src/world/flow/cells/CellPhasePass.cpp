@@ -446,7 +446,7 @@ void CellPhasePass::run(WaterCore& core, TickScheduler& scheduler) {
           if (ChunkSize * bands_.end(k) <= x0 || ChunkSize * bands_.first(k) >= x1) continue;
           const std::vector<RoundingEntry>& log = bandBooks_[k].rounding;
           while (cursor[k] < log.size() && log[cursor[k]].y == y && log[cursor[k]].runStart == x0)
-            s.pendingRounding += log[cursor[k]++].amount;
+            s.waterBooks.pendingRounding += log[cursor[k]++].amount;
         }
       }
     });
@@ -633,7 +633,7 @@ void CellPhasePass::cellRow(WaterCore& core, int y, int x0, int x1, int b0, int 
 }
 
 void CellPhasePass::mergeDroplet(WaterCore& core, int x, int y) {
-  RoundingLog log{&CoreStores(core).pendingRounding, nullptr, y, 0};
+  RoundingLog log{&CoreStores(core).waterBooks.pendingRounding, nullptr, y, 0};
   mergeDroplet(core, x, y, log);
 }
 

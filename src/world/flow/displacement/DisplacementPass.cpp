@@ -147,7 +147,7 @@ void DisplacementPass::displaceCell(WaterCore& core, int x, int y) {
     placed += double(after) - double(before);
   }
   // What the float sums could not place is booked with the rounding of the tick.
-  stores.pendingRounding += double(h) - placed;
+  stores.waterBooks.pendingRounding += double(h) - placed;
   tn::StoreRelaxed(stores.cellMass[y][x], 0.0f);
   stores.cellMassNext[y][x] = 0.0f;
   tn::StoreRelaxed(stores.wetFlags[y][x], uint8_t(0));

@@ -97,7 +97,7 @@ void HorizontalFlowPass::run(WaterCore& core, TickScheduler& scheduler) {
   scheduler.forMarkedPieces([this, &core, &scheduler](int p) {
     fluxPiece(core, scheduler.markedPieces()[size_t(p)], rounding_.data() + roundingStart_[size_t(p)]);
   });
-  for (const double rounding : rounding_) s.pendingRounding += rounding;
+  for (const double rounding : rounding_) s.waterBooks.pendingRounding += rounding;
 }
 
 void HorizontalFlowPass::fluxPiece(WaterCore& core, const MarkedPiece& piece, double* roundingSlots) {

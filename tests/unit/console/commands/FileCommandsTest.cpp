@@ -39,7 +39,7 @@ TEST_F(FileCommands, SaveLoadAndReloadRoundTripAWorldWithWater) {
   EXPECT_FALSE(worldIsBack());
   EXPECT_EQ(run("reload"), "'first' reloaded\n");
   EXPECT_TRUE(worldIsBack());
-  EXPECT_DOUBLE_EQ(ca->core.reservoirTotal(), WaterCore::StartReservoir - 0.75);
+  EXPECT_DOUBLE_EQ(ca->core.books().reservoirTotal(), tn::WaterBooks::StartReservoir - 0.75);
 
   EXPECT_EQ(run("save second"), "'second' saved\n");
   run("clear all");

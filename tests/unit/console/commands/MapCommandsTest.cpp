@@ -83,10 +83,10 @@ TEST_F(MapCommands, ClearLayerRemovesItsTilesOnly) {
 TEST_F(MapCommands, ClearAllAndClearWaterGiveTheWaterBackToTheReservoir) {
   map->setTile(1, 1, TileStone, 3);
   setMass(20, 30, 0.75f);
-  const double before = ca->core.reservoirTotal();
+  const double before = ca->core.books().reservoirTotal();
   EXPECT_EQ(run("clear ca 1"), "Clearing CA 1\n");
   EXPECT_EQ(CoreOf(ca->core).cellMass[30][20], 0.0f);
-  EXPECT_DOUBLE_EQ(ca->core.reservoirTotal(), before + 0.75);
+  EXPECT_DOUBLE_EQ(ca->core.books().reservoirTotal(), before + 0.75);
   EXPECT_EQ(map->tileAt(1, 1, 3), TileStone) << "clear ca 1 keeps the tiles";
 
   setMass(21, 30, 0.5f);
@@ -94,7 +94,7 @@ TEST_F(MapCommands, ClearAllAndClearWaterGiveTheWaterBackToTheReservoir) {
   EXPECT_EQ(map->tileAt(1, 1, 3), TileEmpty);
   EXPECT_EQ(CoreOf(ca->core).cellKind[8][8], 0);
   EXPECT_EQ(CoreOf(ca->core).cellMass[30][21], 0.0f);
-  EXPECT_DOUBLE_EQ(ca->core.reservoirTotal(), before + 1.25);
+  EXPECT_DOUBLE_EQ(ca->core.books().reservoirTotal(), before + 1.25);
 }
 
 TEST_F(MapCommands, ClearCellKindsRebuildsThemFromTheTiles) {

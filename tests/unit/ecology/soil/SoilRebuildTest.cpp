@@ -61,12 +61,12 @@ TEST(SoilRebuild, BuriedSoilHasNoContactsAndLostSoilGoesBack) {
 
   tn::test::SoilOf(w.ca->soil).soilMoisture[size_t(w.Tile(2, 1))] = 1.5;
   tn::test::SoilOf(w.ca->soil).earthNutrient[size_t(w.Tile(2, 1))] = 0.25;
-  const double reservoir = w.ca->core.reservoirTotal();
+  const double reservoir = w.ca->core.books().reservoirTotal();
   w.map->placeTile(2, 1, TileStone, 0);
   w.Sync();
   EXPECT_EQ(w.ca->soil.soilTileAt(2, 1), -1);
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).soilMoisture[size_t(w.Tile(2, 1))], 0.0);
-  EXPECT_EQ(w.ca->core.reservoirTotal(), reservoir + 1.5);
+  EXPECT_EQ(w.ca->core.books().reservoirTotal(), reservoir + 1.5);
   EXPECT_EQ(CoreOf(w.ca->core).dirtStore.accounts.removed[DirtNutrient], 0.25);
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).soilTiles.size(), 8u);
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).soilMoistureDelta.size(), 8u);
@@ -123,10 +123,10 @@ TEST(SoilFungus, WaterGoesIntoTheSoilBelowOrTheReservoir) {
   fungus.size = 0.75;
   w.ca->fungusWaterToSoil(fungus);
   EXPECT_EQ(tn::test::SoilOf(w.ca->soil).soilMoisture[size_t(w.Tile(2, 4))], 0.75);
-  const double reservoir = w.ca->core.reservoirTotal();
+  const double reservoir = w.ca->core.books().reservoirTotal();
   fungus.tileY = 5;
   w.ca->fungusWaterToSoil(fungus);
-  EXPECT_EQ(w.ca->core.reservoirTotal(), reservoir + 0.75);
+  EXPECT_EQ(w.ca->core.books().reservoirTotal(), reservoir + 0.75);
 }
 
 TEST(SoilView, PublishedEveryFiftiethTickAndFetchedOncePerVersion) {

@@ -28,8 +28,8 @@ TEST(Allocate, DefaultMapGivesTheFullGrid) {
   EXPECT_EQ(CoreOf(ca.core).clockStore.totalTimeUnits, 40000.0);
   EXPECT_EQ(CoreOf(ca.core).clockStore.yearClock, tn::CoreClocks::StartYearClock);
   EXPECT_EQ(CoreOf(ca.core).clockStore.yearCount, 1);
-  EXPECT_EQ(CoreOf(ca.core).reservoir, 500000.0);
-  EXPECT_EQ(CoreOf(ca.core).balanceBaseline, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.reservoir, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.balanceBaseline, 500000.0);
   // Rows of one grid lie one after another in a single block.
   EXPECT_EQ(CoreOf(ca.core).cellMass[1], CoreOf(ca.core).cellMass[0] + 4096);
   EXPECT_EQ(CoreOf(ca.core).cellKind[1199], w.map->cellKind.data() + 1199 * 4096);
@@ -51,7 +51,7 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   Simulation& ca = *w.ca;
   CoreOf(ca.core).cellMass[3][3] = 0.7f;
   CoreOf(ca.core).wetFlags[3][3] = 1;
-  CoreOf(ca.core).reservoir = 12.0;
+  CoreOf(ca.core).waterBooks.reservoir = 12.0;
   tn::test::PlantsOf(ca.plants).plants.push_back(Plant{});
   AnimalsOf(ca.animals).animals.push_back(Animal{});
   AnimalsOf(ca.animals).counters[AnimalCounter::Born] = 5;
@@ -64,7 +64,7 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   ca.clear();
   EXPECT_EQ(CoreOf(ca.core).cellMass[3][3], 0.0f);
   EXPECT_EQ(CoreOf(ca.core).wetFlags[3][3], 0);
-  EXPECT_EQ(CoreOf(ca.core).reservoir, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.reservoir, 500000.0);
   EXPECT_TRUE(ca.plants.records().empty());
   EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
   EXPECT_EQ(AnimalsOf(ca.animals).counters[AnimalCounter::Born], 5);  // counters survive
@@ -110,11 +110,11 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   tn::test::SoilOf(ca.soil).soilMoisture[1] = 2.0;
   CoreOf(ca.core).chunkActivity.marks[0] = 1;
   CoreOf(ca.core).chunkActivity.state[0] = 1;
-  const double before = ca.core.reservoirTotal();
+  const double before = ca.core.books().reservoirTotal();
 
   ca.resetWater(false);
 
-  EXPECT_EQ(ca.core.reservoirTotal() - before, 0.25 + 1.0 + 0.5 + 0.125 + 0.0625);
+  EXPECT_EQ(ca.core.books().reservoirTotal() - before, 0.25 + 1.0 + 0.5 + 0.125 + 0.0625);
   EXPECT_EQ(CoreOf(ca.core).cellMass[2][2], 0.0f);
   EXPECT_EQ(CoreOf(ca.core).cellMassNext[2][2], 0.0f);
   EXPECT_EQ(CoreOf(ca.core).horizontalFlux[2][2], 0.0f);
@@ -171,11 +171,11 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
 
   double stores = 0.0;
   for (double v : {double(0.3f), 0.4, 0.2, 0.05, 7.5, 1.25, 2.5, 0.75, 4.0, 0.5, 0.01, 0.6, 1.0, 0.02}) stores += v;
-  const double before = ca.core.reservoirTotal();
+  const double before = ca.core.books().reservoirTotal();
 
   ca.resetWater(true);
 
-  EXPECT_NEAR(ca.core.reservoirTotal(), before + stores, 1e-9);
+  EXPECT_NEAR(ca.core.books().reservoirTotal(), before + stores, 1e-9);
   EXPECT_TRUE(ca.plants.records().empty());
   EXPECT_TRUE(ca.plants.seedsInFlight().empty());
   EXPECT_TRUE(tn::test::FungiOf(ca.fungi).fungi.empty());
@@ -194,17 +194,17 @@ TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {
 TEST(Reservoir, TwoSumKeepsWhatTheDoubleCannotHold) {
   double sum = 9007199254740992.0;  // 2^53
   double compensation = 0.0;
-  WaterCore::compensatedAdd(sum, compensation, 1.0);
+  tn::WaterBooks::compensatedAdd(sum, compensation, 1.0);
   EXPECT_EQ(sum, 9007199254740992.0);  // 2^53 + 1 is not representable
   EXPECT_EQ(compensation, 1.0);
-  WaterCore::compensatedAdd(sum, compensation, 1.0);
+  tn::WaterBooks::compensatedAdd(sum, compensation, 1.0);
   EXPECT_EQ(sum + compensation, 9007199254740994.0);
 }
 
 TEST(Reservoir, ManySmallAmountsAreNotLost) {
   Simulation ca;
-  CoreOf(ca.core).reservoir = 500000.0;
+  CoreOf(ca.core).waterBooks.reservoir = 500000.0;
   for (int i = 0; i < 1000000; ++i) ca.core.addToReservoir(1e-7);
   for (int i = 0; i < 1000000; ++i) ca.core.addToReservoir(-1e-7);
-  EXPECT_NEAR(ca.core.reservoirTotal(), 500000.0, 1e-15);
+  EXPECT_NEAR(ca.core.books().reservoirTotal(), 500000.0, 1e-15);
 }

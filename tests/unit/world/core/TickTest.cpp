@@ -40,12 +40,12 @@ TEST(SpringFeeding, AlmostFullNozzleIsTopedUpToExactlyOne) {
   CoreWorld w = SpringWorld(1);
   Simulation& ca = *w.ca;
   CoreOf(ca.core).cellMass[7][3] = 0.9f;
-  const double before = ca.core.reservoirTotal();
+  const double before = ca.core.books().reservoirTotal();
   ca.core.feedSprings();
   EXPECT_EQ(CoreOf(ca.core).cellMass[7][3], 1.0f);
   EXPECT_EQ(CoreOf(ca.core).cellMassNext[7][3], 1.0f);
   EXPECT_EQ(CoreOf(ca.core).cellMass[7][4], 0.25f);  // the right nozzle gets the full rate
-  EXPECT_EQ(ca.core.reservoirTotal(), before - (1.0 - double(0.9f)) - 0.25);
+  EXPECT_EQ(ca.core.books().reservoirTotal(), before - (1.0 - double(0.9f)) - 0.25);
   EXPECT_EQ(CoreOf(ca.core).wetFlags[7][3], 1);
   EXPECT_EQ(CoreOf(ca.core).wetFlagsNext[7][4], 1);
   ASSERT_EQ(CoreOf(ca.core).sourceLevels.size(), 2u);
@@ -57,15 +57,15 @@ TEST(SpringFeeding, ALastDropInTheReservoirGoesToTheFirstNozzleOnly) {
   SourceRate rate(0.25f);
   CoreWorld w = SpringWorld(2);
   Simulation& ca = *w.ca;
-  CoreOf(ca.core).reservoir = 0.1;
-  CoreOf(ca.core).reservoirCompensation = 0.0;
+  CoreOf(ca.core).waterBooks.reservoir = 0.1;
+  CoreOf(ca.core).waterBooks.reservoirCompensation = 0.0;
   ca.core.feedSprings();
   EXPECT_EQ(CoreOf(ca.core).cellMass[7][3], float(0.1));
   EXPECT_EQ(CoreOf(ca.core).cellMass[7][4], 0.0f);
   EXPECT_EQ(CoreOf(ca.core).cellMass[7][11], 0.0f);
   EXPECT_EQ(CoreOf(ca.core).cellMass[7][12], 0.0f);
-  EXPECT_LE(ca.core.reservoirTotal(), 0.0);
-  EXPECT_EQ(ca.core.reservoirTotal(), 0.1 - double(float(0.1)));
+  EXPECT_LE(ca.core.books().reservoirTotal(), 0.0);
+  EXPECT_EQ(ca.core.books().reservoirTotal(), 0.1 - double(float(0.1)));
 }
 
 TEST(SpringFeeding, NothingFlowsWithoutRateOrReservoir) {
@@ -73,13 +73,13 @@ TEST(SpringFeeding, NothingFlowsWithoutRateOrReservoir) {
     SourceRate rate(r);
     CoreWorld w = SpringWorld(1);
     Simulation& ca = *w.ca;
-    if (r > 0.0f) CoreOf(ca.core).reservoir = 0.0;
+    if (r > 0.0f) CoreOf(ca.core).waterBooks.reservoir = 0.0;
     CoreOf(ca.core).cellMass[7][3] = 0.5f;
-    const double before = ca.core.reservoirTotal();
+    const double before = ca.core.books().reservoirTotal();
     ca.core.feedSprings();
     EXPECT_EQ(CoreOf(ca.core).cellMass[7][3], 0.5f);
     EXPECT_EQ(CoreOf(ca.core).cellMass[7][4], 0.0f);
-    EXPECT_EQ(ca.core.reservoirTotal(), before);
+    EXPECT_EQ(ca.core.books().reservoirTotal(), before);
   }
 }
 
@@ -89,11 +89,11 @@ TEST(SpringFeeding, SolidAndFullNozzlesAreSkipped) {
   Simulation& ca = *w.ca;
   CoreOf(ca.core).cellKindSnapshot[7][3] = 2;
   CoreOf(ca.core).cellMass[7][4] = 1.2f;
-  const double before = ca.core.reservoirTotal();
+  const double before = ca.core.books().reservoirTotal();
   ca.core.feedSprings();
   EXPECT_EQ(CoreOf(ca.core).cellMass[7][3], 0.0f);
   EXPECT_EQ(CoreOf(ca.core).cellMass[7][4], 1.2f);
-  EXPECT_EQ(ca.core.reservoirTotal(), before);
+  EXPECT_EQ(ca.core.books().reservoirTotal(), before);
 }
 
 TEST(BorderPhase, ActiveChunksLoseTheirEdgeWaterToTheReservoir) {
@@ -119,13 +119,13 @@ TEST(BorderPhase, ActiveChunksLoseTheirEdgeWaterToTheReservoir) {
     CoreOf(ca.core).cellMassNext[c.y][c.x] = c.water;
     if (c.leaves) leaving += c.water;
   }
-  const double before = ca.core.reservoirTotal();
+  const double before = ca.core.books().reservoirTotal();
   ca.core.borderPhase();
   for (const Cell& c : cells) {
     EXPECT_EQ(CoreOf(ca.core).cellMass[c.y][c.x], c.leaves ? 0.0f : c.water) << c.x << "," << c.y;
     EXPECT_EQ(CoreOf(ca.core).cellMassNext[c.y][c.x], c.leaves ? 0.0f : c.water) << c.x << "," << c.y;
   }
-  EXPECT_EQ(ca.core.reservoirTotal() - before, leaving);
+  EXPECT_EQ(ca.core.books().reservoirTotal() - before, leaving);
 }
 
 TEST(BorderPhase, LastRowAndColumnOfActiveChunks) {
@@ -144,14 +144,14 @@ TEST(BorderPhase, LastRowAndColumnOfActiveChunks) {
 TEST(BorderPhase, BooksTheFlowRoundingIntoTheReservoir) {
   CoreWorld w(2, 2);
   Simulation& ca = *w.ca;
-  CoreOf(ca.core).pendingRounding = 0.001;
-  CoreOf(ca.core).bookedRounding = 0.5;
-  CoreOf(ca.core).reservoir = 2.0;
+  CoreOf(ca.core).waterBooks.pendingRounding = 0.001;
+  CoreOf(ca.core).waterBooks.bookedRounding = 0.5;
+  CoreOf(ca.core).waterBooks.reservoir = 2.0;
   const uint32_t overlayTicks = CoreOf(ca.core).overlayTickCounter;
   ca.core.borderPhase();
-  EXPECT_EQ(CoreOf(ca.core).pendingRounding, 0.0);
-  EXPECT_DOUBLE_EQ(CoreOf(ca.core).bookedRounding, 0.501);
-  EXPECT_EQ(ca.core.reservoirTotal(), 2.0 + 0.001);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.pendingRounding, 0.0);
+  EXPECT_DOUBLE_EQ(CoreOf(ca.core).waterBooks.bookedRounding, 0.501);
+  EXPECT_EQ(ca.core.books().reservoirTotal(), 2.0 + 0.001);
   EXPECT_EQ(CoreOf(ca.core).overlayTickCounter, overlayTicks + 1);
 }
 

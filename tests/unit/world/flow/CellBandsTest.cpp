@@ -37,7 +37,7 @@ TEST(CellBands, EveryThreadCountBooksTheSameRoundingBesideEmptyBands) {
     single.tick();
     threaded.tick();
     // The rounding book is where a lost or doubled carry shows first; the whole state follows.
-    ASSERT_EQ(CoreOf(threaded.core()).pendingRounding, CoreOf(single.core()).pendingRounding) << "tick " << tick;
+    ASSERT_EQ(CoreOf(threaded.core()).waterBooks.pendingRounding, CoreOf(single.core()).waterBooks.pendingRounding) << "tick " << tick;
     if (tick % 50 == 0) {
       ASSERT_EQ(tn::test::CoreStateHash(threaded.core()), tn::test::CoreStateHash(single.core())) << "tick " << tick;
     }
@@ -83,7 +83,7 @@ TEST(CellBands, NoBandStartsBesideARemnantAndTheWorldIsThatOfOneThread) {
     for (size_t k = 1; k + 1 < starts.size(); ++k)
       ASSERT_TRUE(std::ranges::count(kBandStartsLeftFree, starts[k])) << "band start " << starts[k] << ", tick " << tick;
     if (tick % 10 == 0) {
-      ASSERT_EQ(CoreOf(threaded.core()).pendingRounding, CoreOf(single.core()).pendingRounding) << "tick " << tick;
+      ASSERT_EQ(CoreOf(threaded.core()).waterBooks.pendingRounding, CoreOf(single.core()).waterBooks.pendingRounding) << "tick " << tick;
       ASSERT_EQ(tn::test::CoreStateHash(threaded.core()), tn::test::CoreStateHash(single.core())) << "tick " << tick;
     }
   }

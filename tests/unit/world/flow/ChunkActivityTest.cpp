@@ -85,7 +85,7 @@ TEST(ChunkActivity, DropInEmptyWorldIsMarkedAndItsChunkGoesIdleWhenTheWaterIsGon
     ++ticks;
   }
   EXPECT_TRUE(tn::test::WeatherOf(w.ca->weather).drops.empty());
-  EXPECT_NEAR(w.core().reservoirTotal(), WaterCore::StartReservoir, 1e-9);
+  EXPECT_NEAR(w.core().books().reservoirTotal(), tn::WaterBooks::StartReservoir, 1e-9);
 }
 
 // Three chunks in a row (48 x 16 cells); states and edges set by hand.

@@ -59,7 +59,7 @@ TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
   EXPECT_EQ(w.mass(9, 10), third);
   EXPECT_EQ(w.mass(11, 10), float(double(0.9f) - 2.0 * double(third)));
   EXPECT_EQ(w.mass(9, 9), 0.0f);
-  EXPECT_NEAR(GridWater(w.core()) + CoreOf(w.core()).pendingRounding, before, 1e-12);
+  EXPECT_NEAR(GridWater(w.core()) + CoreOf(w.core()).waterBooks.pendingRounding, before, 1e-12);
 }
 
 // One unit in thirds: the last cell gets 1 minus the two thirds the others received, and nothing is
@@ -67,12 +67,12 @@ TEST(Displacement, ThreeOpenNeighboursShareInThirdsAndDiagonalsWait) {
 TEST(Displacement, ThirdsOfOneUnitPlaceEverything) {
   FlowCore w = Covered(1.0f);
   w.solid(10, 11, 11, 12);
-  const double roundingBefore = CoreOf(w.core()).pendingRounding;
+  const double roundingBefore = CoreOf(w.core()).waterBooks.pendingRounding;
   Displace(w);
   EXPECT_EQ(w.mass(10, 9), 0.33333334f);
   EXPECT_EQ(w.mass(9, 10), 0.33333334f);
   EXPECT_EQ(w.mass(11, 10), 0.33333331f);
-  EXPECT_EQ(CoreOf(w.core()).pendingRounding, roundingBefore);
+  EXPECT_EQ(CoreOf(w.core()).waterBooks.pendingRounding, roundingBefore);
 }
 
 TEST(Displacement, NearestRingIsSearchedWhenNoNeighbourIsOpen) {

@@ -101,7 +101,7 @@ CellsOutcome CellsPhaseOn(unsigned seed, bool wideLanes) {
     const std::vector<uint32_t> up = Bits(&dirt->flowUp[0][0], 256);
     out.flowUp.insert(out.flowUp.end(), up.begin(), up.end());
   }
-  out.rounding = std::bit_cast<uint64_t>(CoreOf(core).pendingRounding);
+  out.rounding = std::bit_cast<uint64_t>(CoreOf(core).waterBooks.pendingRounding);
   return out;
 }
 

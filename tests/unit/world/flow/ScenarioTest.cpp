@@ -36,7 +36,7 @@ float SmallestMass(const Simulation& ca) {
   return smallest;
 }
 
-double CellWater(const Simulation& ca) { return tn::WaterInWorld(ca) - ca.core.reservoirTotal(); }
+double CellWater(const Simulation& ca) { return tn::WaterInWorld(ca) - ca.core.books().reservoirTotal(); }
 
 class EveryScenario : public ::testing::TestWithParam<Scenario> {};
 
@@ -49,7 +49,7 @@ TEST_P(EveryScenario, ConservesWaterAndNeverGoesNegative) {
   }
   // Every store of the world: the start total up to the rounding of the sums.
   EXPECT_NEAR(tn::WaterInWorld(*w.ca), start, 1e-8 * start);
-  EXPECT_EQ(CoreOf(w.ca->core).pendingRounding, 0.0);
+  EXPECT_EQ(CoreOf(w.ca->core).waterBooks.pendingRounding, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, EveryScenario, ::testing::ValuesIn(tn::kAllScenarios),

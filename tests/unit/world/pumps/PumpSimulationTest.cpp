@@ -134,11 +134,11 @@ TEST(PumpsInTheWorld, RemovedPumpReturnsItsWaterAndBooksItsDirt) {
   ASSERT_GT(carried.inHoses[DirtMud], 0.0);
 
   w.place(1, 4, TileEmpty);
-  const double reservoir = core.reservoirTotal();
+  const double reservoir = core.books().reservoirTotal();
   w.syncMapTiles();
   EXPECT_TRUE(CoreOf(core).pumpStore.pumps.empty());
   EXPECT_EQ(CoreOf(core).pumpStore.hoses.count({1, 4}), 0u);
-  EXPECT_NEAR(core.reservoirTotal() - reservoir, inHoses, 1e-12);
+  EXPECT_NEAR(core.books().reservoirTotal() - reservoir, inHoses, 1e-12);
   EXPECT_NEAR(CoreOf(core).dirtStore.accounts.removed[DirtMud], carried.inHoses[DirtMud], 1e-15);
   EXPECT_NEAR(w.totalWater(), water, 1e-9);
   EXPECT_LT(w.worstUnexplained(), 1e-12);

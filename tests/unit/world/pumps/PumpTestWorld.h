@@ -36,7 +36,7 @@ struct PumpTestWorld : tn::test::DirtCoreWorld {
       for (int x = 0; x < core().gridWidth(); ++x) sum += CoreOf(core()).cellMass[y][x];
     return sum;
   }
-  double totalWater() const { return cellWater() + core().reservoirTotal() + core().pumps().hoseWater(); }
+  double totalWater() const { return cellWater() + core().books().reservoirTotal() + core().pumps().hoseWater(); }
   size_t parcelCount(int pumpColumn, int pumpRow) const {
     const auto entry = CoreOf(core()).pumpStore.hoses.find({pumpColumn, pumpRow});
     return entry == CoreOf(core()).pumpStore.hoses.end() ? 0 : entry->second.size();

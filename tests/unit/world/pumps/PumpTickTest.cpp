@@ -68,8 +68,8 @@ TEST(SourceWaking, FullNozzlesDryReservoirOrClosedSpringsWakeNothing) {
   CoreOf(w.core()).currentTickInputs.sourceRate = g_sourceRate;
   EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[chunk], ChunkIdle);
 
-  CoreOf(w.core()).reservoir = 0.0;
-  CoreOf(w.core()).reservoirCompensation = 0.0;
+  CoreOf(w.core()).waterBooks.reservoir = 0.0;
+  CoreOf(w.core()).waterBooks.reservoirCompensation = 0.0;
   w.core().wakeSourceChunks();
   EXPECT_EQ(CoreOf(w.core()).chunkActivity.state[chunk], ChunkIdle);
 }

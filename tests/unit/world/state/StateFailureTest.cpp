@@ -24,9 +24,9 @@ void MakeLived(StateWorld& w) {
 
 // The start state of a world reset, as far as the blob reaches.
 void ExpectStartState(const Simulation& ca) {
-  EXPECT_EQ(CoreOf(ca.core).reservoir, 500000.0);
-  EXPECT_EQ(CoreOf(ca.core).reservoirCompensation, 0.0);
-  EXPECT_EQ(CoreOf(ca.core).balanceBaseline, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.reservoir, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.reservoirCompensation, 0.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.balanceBaseline, 500000.0);
   EXPECT_EQ(CoreOf(ca.core).clockStore.totalTimeUnits, 40000.0);
   EXPECT_EQ(CoreOf(ca.core).clockStore.publishedTotalTime.load(), 40000.0);
   EXPECT_EQ(CoreOf(ca.core).clockStore.yearCount, 1);

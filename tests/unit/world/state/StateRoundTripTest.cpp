@@ -63,29 +63,29 @@ TEST(StateRoundTrip, AWorldWithAnOpenBalanceSavesAStateThatLoadsAgain) {
       {"baseline drifted by 2.5",
        [](Simulation& ca) {
          ASSERT_FALSE(ca.readState(BuildFixture(24), false));
-         CoreOf(ca.core).balanceBaseline += 2.5;
+         CoreOf(ca.core).waterBooks.balanceBaseline += 2.5;
        }},
       // Subtracting a gap this size from the baseline gives 0, not the world's total.
       {"baseline of -4.9e171 in an older blob",
        [](Simulation& ca) {
          ASSERT_FALSE(ca.readState(BuildFixture(5), false));
-         CoreOf(ca.core).balanceBaseline = -4.93068e171;
+         CoreOf(ca.core).waterBooks.balanceBaseline = -4.93068e171;
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StateWorld saved;
     c.open(*saved.ca);
-    ASSERT_GT(std::fabs(CoreOf(saved.ca->core).balanceBaseline - WorldWaterTotal(*saved.ca)), kWaterBalanceTolerance);
+    ASSERT_GT(std::fabs(CoreOf(saved.ca->core).waterBooks.balanceBaseline - WorldWaterTotal(*saved.ca)), kWaterBalanceTolerance);
     std::vector<uint8_t> blob;
     saved.ca->saveState(blob);
 
     StateWorld loaded;
     ASSERT_TRUE(loaded.ca->loadState(blob).whole());
     EXPECT_FALSE(loaded.ca->lastStateLoadFailed());
-    EXPECT_DOUBLE_EQ(CoreOf(loaded.ca->core).balanceBaseline, WorldWaterTotal(*saved.ca));
+    EXPECT_DOUBLE_EQ(CoreOf(loaded.ca->core).waterBooks.balanceBaseline, WorldWaterTotal(*saved.ca));
     EXPECT_EQ(CoreOf(loaded.ca->core).cellMass[16][16], 0.5f);
-    EXPECT_EQ(CoreOf(loaded.ca->core).reservoir, CoreOf(saved.ca->core).reservoir);
+    EXPECT_EQ(CoreOf(loaded.ca->core).waterBooks.reservoir, CoreOf(saved.ca->core).waterBooks.reservoir);
   }
 }
 

@@ -55,9 +55,9 @@ inline uint64_t StateHash(const Simulation& ca) {
   for (int y = 0; y < ca.core.gridHeight(); ++y) h.addAll(CoreOf(ca.core).cellKind[y], size_t(ca.core.gridWidth()));
   h.addAll(CoreOf(ca.core).chunkActivity.state.data(), CoreOf(ca.core).chunkActivity.state.size());
   h.addAll(CoreOf(ca.core).chunkActivity.edges.data(), CoreOf(ca.core).chunkActivity.edges.size());
-  h.add(CoreOf(ca.core).reservoir);
-  h.add(CoreOf(ca.core).reservoirCompensation);
-  h.add(CoreOf(ca.core).balanceBaseline);
+  h.add(CoreOf(ca.core).waterBooks.reservoir);
+  h.add(CoreOf(ca.core).waterBooks.reservoirCompensation);
+  h.add(CoreOf(ca.core).waterBooks.balanceBaseline);
 
   const CloudLayer& sky = tn::test::WeatherOf(ca.weather).cloudLayer;
   h.add(CloudsOf(sky).driftCounter);
@@ -158,8 +158,8 @@ inline void BuildRichState(Simulation& ca) {
   CoreOf(ca.core).cellMassNext[5][5] = -1e-6f;
   for (int key : {0, 2, 3, 4, 5})
     CoreOf(ca.core).chunkActivity.state[size_t(key)] = 1, CoreOf(ca.core).chunkActivity.edges[size_t(key)] = 15;
-  CoreOf(ca.core).reservoir = 499123.5;
-  CoreOf(ca.core).reservoirCompensation = 3e-12;
+  CoreOf(ca.core).waterBooks.reservoir = 499123.5;
+  CoreOf(ca.core).waterBooks.reservoirCompensation = 3e-12;
 
   CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).driftCounter = 4321;
   CloudsOf(tn::test::WeatherOf(ca.weather).cloudLayer).scroll = 21.6;
@@ -242,7 +242,7 @@ inline void BuildRichState(Simulation& ca) {
   for (int i = 0; i < 256; ++i) warm->temperature[i] = i % 3 == 0 ? TemperatureChunk::Unset : 4.0f + 0.1f * float(i);
   CoreOf(ca.core).temperatureStore.chunks[4] = warm;
   // Every store above is booked: the balance is closed, as in any world this program saves.
-  CoreOf(ca.core).balanceBaseline = WorldWaterTotal(ca);
+  CoreOf(ca.core).waterBooks.balanceBaseline = WorldWaterTotal(ca);
 }
 
 }  // namespace tn::test

@@ -19,8 +19,8 @@ TEST_P(StateVersions, EveryVersionLoads) {
   const std::vector<uint8_t> blob = BuildFixture(GetParam());
   const std::optional<std::string> message = w.ca->readState(blob, false);
   EXPECT_FALSE(message.has_value()) << *message;
-  EXPECT_EQ(CoreOf(w.ca->core).reservoir, 1234.5);
-  EXPECT_EQ(CoreOf(w.ca->core).balanceBaseline, 1306.5);
+  EXPECT_EQ(CoreOf(w.ca->core).waterBooks.reservoir, 1234.5);
+  EXPECT_EQ(CoreOf(w.ca->core).waterBooks.balanceBaseline, 1306.5);
   EXPECT_EQ(CoreOf(w.ca->core).cellMass[16][16], 0.5f);
   EXPECT_EQ(CoreOf(w.ca->core).cellMass[23][31], 0.5f);
   EXPECT_EQ(CoreOf(w.ca->core).cellMass[16][32], 0.0f);
@@ -34,7 +34,7 @@ TEST(StateVersion, Version5ScalesTheYearClockAndLacksTimeAndCompensation) {
   Simulation& ca = *w.ca;
   ASSERT_FALSE(ca.readState(BuildFixture(5), false));
   EXPECT_EQ(CoreOf(ca.core).clockStore.yearClock, 150000.0);
-  EXPECT_EQ(CoreOf(ca.core).reservoirCompensation, 0.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.reservoirCompensation, 0.0);
   EXPECT_EQ(CoreOf(ca.core).clockStore.totalTimeUnits, 40000.0);
   EXPECT_EQ(CoreOf(ca.core).clockStore.yearCount, 1);
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[6], 1.5);
@@ -97,8 +97,8 @@ TEST(StateVersion, BrokenVersion7LoadsThroughTheRetryWithItsNotice) {
 
   LogCapture log;
   ASSERT_TRUE(w.ca->loadState(blob).whole());
-  EXPECT_EQ(CoreOf(w.ca->core).reservoirCompensation, 0.25);
-  EXPECT_EQ(CoreOf(w.ca->core).reservoir, 1234.5);
+  EXPECT_EQ(CoreOf(w.ca->core).waterBooks.reservoirCompensation, 0.25);
+  EXPECT_EQ(CoreOf(w.ca->core).waterBooks.reservoir, 1234.5);
   EXPECT_EQ(tn::test::FungiOf(w.ca->fungi).fungi.size(), 1u);
   const std::string text = log.text();
   EXPECT_NE(text.find("loadStateLocked info: Water state in map read with the 16-byte reservoir of the broken "
@@ -116,7 +116,7 @@ TEST(StateVersion, Version10HasIceRightAfterSnowAndNoYear) {
   EXPECT_EQ(tn::test::IceOf(ca.snowIce).ice.at(22 * 40 + 3), 0.7);
   EXPECT_EQ(CoreOf(ca.core).cellKind[22][3], 2);  // frozen cells are solid for the water
   EXPECT_EQ(CoreOf(ca.core).clockStore.yearCount, 3);
-  EXPECT_EQ(CoreOf(ca.core).reservoirCompensation, 0.25);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.reservoirCompensation, 0.25);
 }
 
 TEST(StateVersion, Version18ReadsYearAnimalsGrazingAndTwoDirtLayers) {
@@ -149,11 +149,11 @@ TEST(StateVersion, Version24ReadsTheTemperatures) {
 
 TEST(StateVersion, EmptyBlobGivesTheStartStateWithoutALogLine) {
   StateWorld w;
-  CoreOf(w.ca->core).reservoir = 7.0;
+  CoreOf(w.ca->core).waterBooks.reservoir = 7.0;
   LogCapture log;
   EXPECT_EQ(w.ca->loadState({}).result, LoadOutcome::Result::New);
   EXPECT_EQ(w.ca->readState({}, false), std::string());
-  EXPECT_EQ(CoreOf(w.ca->core).reservoir, 500000.0);
+  EXPECT_EQ(CoreOf(w.ca->core).waterBooks.reservoir, 500000.0);
   EXPECT_FALSE(w.ca->lastStateLoadFailed());
   EXPECT_EQ(log.text(), "");
 }

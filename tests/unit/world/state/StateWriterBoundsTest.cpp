@@ -48,10 +48,10 @@ const OutOfBounds kOutOfBounds[] = {
      [](const Simulation& ca) { return double(CoreOf(ca.core).cellMass[20][10]); }, 0.0},
     {"cell flux -1e5", [](Simulation& ca) { CoreOf(ca.core).horizontalFlux[20][10] = -1e5f; },
      [](const Simulation& ca) { return double(CoreOf(ca.core).horizontalFlux[20][10]); }, 0.0},
-    {"reservoir 1e12", [](Simulation& ca) { CoreOf(ca.core).reservoir = 1e12; },
-     [](const Simulation& ca) { return CoreOf(ca.core).reservoir; }, 0.0},
-    {"compensation -2e9", [](Simulation& ca) { CoreOf(ca.core).reservoirCompensation = -2e9; },
-     [](const Simulation& ca) { return CoreOf(ca.core).reservoirCompensation; }, 0.0},
+    {"reservoir 1e12", [](Simulation& ca) { CoreOf(ca.core).waterBooks.reservoir = 1e12; },
+     [](const Simulation& ca) { return CoreOf(ca.core).waterBooks.reservoir; }, 0.0},
+    {"compensation -2e9", [](Simulation& ca) { CoreOf(ca.core).waterBooks.reservoirCompensation = -2e9; },
+     [](const Simulation& ca) { return CoreOf(ca.core).waterBooks.reservoirCompensation; }, 0.0},
     {"cloud cover -0.5", [](Simulation& ca) { CloudsOf(WeatherOf(ca.weather).cloudLayer).cover[2] = -0.5; },
      [](const Simulation& ca) { return CloudsOf(WeatherOf(ca.weather).cloudLayer).cover[2]; }, 0.0},
     {"cloud outside the ring", [](Simulation& ca) { FirstCloud(ca).x = 7.0; },
@@ -176,8 +176,8 @@ TEST(StateWriterBounds, ReplacedWaterMovesTheBaselineToWhatTheFileHolds) {
   saved.ca->saveState(blob);
   StateWorld loaded;
   ASSERT_TRUE(loaded.ca->loadState(blob).whole()) << log.text();
-  EXPECT_NEAR(CoreOf(loaded.ca->core).balanceBaseline, total - 12.0, 1e-6);
-  EXPECT_NEAR(CoreOf(loaded.ca->core).balanceBaseline, WorldWaterTotal(*loaded.ca), 1e-6);
+  EXPECT_NEAR(CoreOf(loaded.ca->core).waterBooks.balanceBaseline, total - 12.0, 1e-6);
+  EXPECT_NEAR(CoreOf(loaded.ca->core).waterBooks.balanceBaseline, WorldWaterTotal(*loaded.ca), 1e-6);
   EXPECT_NE(log.text().find("Water state: the balance is open by"), std::string::npos) << log.text();
 }
 

@@ -86,7 +86,7 @@ TEST(Statistics, BaselineResetRestartsTheDirtBalanceAndKeepsTheSourceTotals) {
   Simulation& ca = *w.ca;
   BuildRichState(ca);
   CoreOf(ca.core).dirtStore.sourceTotals[DirtFromErosion] = 3.0;
-  CoreOf(ca.core).bookedRounding = 0.5;
+  CoreOf(ca.core).waterBooks.bookedRounding = 0.5;
   ca.resetWaterBaseline();
   const DirtTotals present = ca.dirtTotals();
   EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.added[DirtMud], present.inCells[DirtMud] + present.inAir[DirtMud]);
@@ -95,7 +95,7 @@ TEST(Statistics, BaselineResetRestartsTheDirtBalanceAndKeepsTheSourceTotals) {
   EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.out[DirtOrganic], 0.0);
   EXPECT_EQ(CoreOf(ca.core).dirtStore.accounts.formed[DirtAlgae], 0.0);
   EXPECT_EQ(CoreOf(ca.core).dirtStore.sourceTotals[DirtFromErosion], 3.0);
-  EXPECT_EQ(CoreOf(ca.core).bookedRounding, 0.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.bookedRounding, 0.0);
 }
 
 // A record whose unexplained water is u (and the given dirt unexplained as mud).
