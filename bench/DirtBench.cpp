@@ -53,7 +53,7 @@ BENCHMARK(BM_DirtTransportPassOverLake)->Unit(benchmark::kMillisecond);
 
 void BM_DirtOverlayOverLake(benchmark::State& state) {
   MuddyLake lake;
-  for (auto _ : state) lake.ca->core.buildDirtOverlay();
+  for (auto _ : state) CoreOf(lake.ca->core).overlayStore.build(lake.ca->core, lake.ca->core.tickScheduler());
 }
 BENCHMARK(BM_DirtOverlayOverLake)->Unit(benchmark::kMillisecond);
 

@@ -31,7 +31,7 @@ bool Simulation::fetchSoilView(std::vector<SoilTileView>& list, int& version) { 
 bool Simulation::fetchSnow(std::vector<SnowPileView>& list, int& version) { return snowIce.fetchSnow(list, version); }
 
 bool Simulation::fetchDirtOverlay(std::vector<DirtOverlayCell>& list, int& version) {
-  return core.fetchDirtOverlay(list, version);
+  return core.dirtOverlay().fetch(list, version);
 }
 
 bool Simulation::fetchTemperatureView(std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes, int& version) {

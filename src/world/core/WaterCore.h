@@ -26,6 +26,7 @@
 #include "world/core/ChunkRuns.h"
 #include "world/core/CoreClocks.h"
 #include "world/core/WaterBooks.h"
+#include "world/dirt/DirtOverlay.h"
 #include "world/dirt/DirtRecords.h"
 #include "world/dirt/DirtSection.h"
 #include "world/dirt/DirtStore.h"
@@ -104,11 +105,8 @@ struct WaterCoreFields {
   TickInputs currentTickInputs;  // water thread: taken at the tick's start, read by its passes
   tn::DirtStore dirtStore;  // the dirt records, their books and the totals per source
   int32_t dirtTickCounter = 0;
-  uint32_t overlayTickCounter = 0;
-  VersionedList<DirtOverlayCell> dirtOverlay;  // water thread publishes, the refresh thread fetches (its mutex)
-  std::vector<std::vector<DirtOverlayCell>> overlayParts;  // the overlay's cells, per part of the chunk list
-  std::vector<DirtOverlayCell> overlaySpare;               // the overlay list the next build fills
-  uint8_t overlayEmpty = 1;
+  // The overlay's cells: water thread publishes, the refresh thread fetches (its mutex).
+  tn::DirtOverlay overlayStore;
   tn::OxygenStore oxygenStore;  // the oxygen levels and demands per chunk
   tn::TemperatureStore temperatureStore;  // the temperature records
   std::atomic<uint8_t> temperatureViewSwitch{0};  // main thread writes (slot 28), the tick and refresh read
@@ -177,7 +175,6 @@ class WaterCore : private WaterCoreFields {
 
   // ---- what the CA slots ask of the water ---------------------------------------------------------
   float mass(int column, int row) const;
-  bool fetchDirtOverlay(std::vector<DirtOverlayCell>& list, int& version) { return dirtOverlay.fetch(version, list); }
   void setTemperatureView(bool on) { temperatureViewSwitch.exchange(on ? 1 : 0); }
   bool temperatureViewOn() const { return temperatureViewSwitch.load() != 0; }
   bool fetchTemperatureView(std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes, int& version) {
@@ -278,7 +275,8 @@ class WaterCore : private WaterCoreFields {
   void countDirt(DirtTotals& totals) const;
   // The dirt transport of the tick (world/dirt/transport).
   void dirtTransportTick();
-  void buildDirtOverlay();
+  // The dirt overlay the painter reads, rebuilt every tenth border phase (world/dirt/DirtOverlay.h).
+  const tn::DirtOverlay& dirtOverlay() const { return overlayStore; }
   // The cell's dirt one cell down when that cell is open and simulated.
   void moveDirtDown(int column, int row);
   // Dirt from a source into an open cell of the grid, booked as added and to its source.
@@ -358,8 +356,6 @@ class WaterCore : private WaterCoreFields {
   // and the cell is wet when it holds more than a trace. Springs and placed water.
   void fillFromReservoir(int x, int y, float before, float after);
   void emptyBorderCell(int x, int y);
-  // Dirt: the overlay cells of one dirt chunk.
-  void addOverlayCells(int32_t key, std::vector<DirtOverlayCell>& cells) const;
   // One chunk's plankton regrowth (see PlanktonGrowth::next); eaten nutrient is added to eaten.
   std::optional<double> regrowChunkPlankton(int32_t key, double level, double regrowth, double& eaten);
 };

@@ -88,8 +88,7 @@ void WaterCore::borderPhase() {
 
   waterBooks.bookPendingRounding();
 
-  ++overlayTickCounter;
-  if (overlayTickCounter % 10 == 0) buildDirtOverlay();
+  if (overlayStore.countTick()) overlayStore.build(*this, scheduler);
 }
 
 void WaterCore::displaceFromSolidCells() { displacement.run(*this, scheduler); }

@@ -93,7 +93,7 @@ TEST_F(RefreshPass, DryDirtShowsAndWetDirtTintsTheWater) {
   const DirtOverlayCell dry{12, 40, 0, 200, 0, 1, 0};
   const DirtOverlayCell muddy{13, 40, 255, 0, 0, 0, 0};
   std::vector<DirtOverlayCell> dirt{dry, muddy};
-  CoreOf(ca_->core).dirtOverlay.publish(dirt);
+  CoreOf(ca_->core).overlayStore.published.publish(dirt);
   wet(13, 40, 2.0f);
   paint();
   expectCell(12, 40, DryDirtColour(PackDirtMark(dry)));

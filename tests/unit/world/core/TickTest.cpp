@@ -147,12 +147,12 @@ TEST(BorderPhase, BooksTheFlowRoundingIntoTheReservoir) {
   CoreOf(ca.core).waterBooks.pendingRounding = 0.001;
   CoreOf(ca.core).waterBooks.bookedRounding = 0.5;
   CoreOf(ca.core).waterBooks.reservoir = 2.0;
-  const uint32_t overlayTicks = CoreOf(ca.core).overlayTickCounter;
+  const uint32_t overlayTicks = CoreOf(ca.core).overlayStore.tickCounter;
   ca.core.borderPhase();
   EXPECT_EQ(CoreOf(ca.core).waterBooks.pendingRounding, 0.0);
   EXPECT_DOUBLE_EQ(CoreOf(ca.core).waterBooks.bookedRounding, 0.501);
   EXPECT_EQ(ca.core.books().reservoirTotal(), 2.0 + 0.001);
-  EXPECT_EQ(CoreOf(ca.core).overlayTickCounter, overlayTicks + 1);
+  EXPECT_EQ(CoreOf(ca.core).overlayStore.tickCounter, overlayTicks + 1);
 }
 
 TEST(Tick, EveryTenthTickRunsTheTenthTickPasses) {

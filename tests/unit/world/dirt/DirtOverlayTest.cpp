@@ -51,7 +51,7 @@ TEST(DirtOverlayPublication, PublishesOnChangeAndOneEmptyListAfterTheLastDirt) {
   int version = 0;
   ASSERT_TRUE(w.fetchDirtOverlay(list, version));
   const int start = version;
-  w.core.buildDirtOverlay();
+  CoreOf(w.core).overlayStore.build(w.core, w.core.tickScheduler());
   EXPECT_FALSE(w.fetchDirtOverlay(list, version)) << "no dirt, nothing published";
 
   world.setMass(3, 4, 1.0f);
@@ -59,7 +59,7 @@ TEST(DirtOverlayPublication, PublishesOnChangeAndOneEmptyListAfterTheLastDirt) {
   w.core.addDirtFromSource(9, 9, DirtNutrient, 1.0, DirtFromConsole);  // nutrient is not shown
   world.stone(2, 2);
   w.core.addDirtFromSource(20, 20, DirtMud, 1.0, DirtFromConsole);  // solid: refused anyway
-  w.core.buildDirtOverlay();
+  CoreOf(w.core).overlayStore.build(w.core, w.core.tickScheduler());
   ASSERT_TRUE(w.fetchDirtOverlay(list, version));
   EXPECT_EQ(version, start + 1);
   ASSERT_EQ(list.size(), 1u);
@@ -69,9 +69,9 @@ TEST(DirtOverlayPublication, PublishesOnChangeAndOneEmptyListAfterTheLastDirt) {
   EXPECT_EQ(list[0].dry, 0);
 
   w.clearDirt();
-  w.core.buildDirtOverlay();
+  CoreOf(w.core).overlayStore.build(w.core, w.core.tickScheduler());
   ASSERT_TRUE(w.fetchDirtOverlay(list, version));
   EXPECT_TRUE(list.empty());
-  w.core.buildDirtOverlay();
+  CoreOf(w.core).overlayStore.build(w.core, w.core.tickScheduler());
   EXPECT_FALSE(w.fetchDirtOverlay(list, version));
 }

@@ -94,9 +94,9 @@ TEST(DirtTransportThreads, TheOverlayMadeInPartsListsTheCellsOfOneThreadInTheirO
   }
   std::vector<DirtOverlayCell> one, parts;
   int version = 0;
-  ASSERT_TRUE(single.core().fetchDirtOverlay(one, version));
+  ASSERT_TRUE(single.core().dirtOverlay().fetch(one, version));
   version = 0;
-  ASSERT_TRUE(threaded.core().fetchDirtOverlay(parts, version));
+  ASSERT_TRUE(threaded.core().dirtOverlay().fetch(parts, version));
   ASSERT_GT(one.size(), 1000u);
   ASSERT_EQ(parts.size(), one.size());
   for (size_t i = 0; i < one.size(); ++i) {
