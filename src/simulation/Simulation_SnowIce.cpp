@@ -31,7 +31,7 @@ void Simulation::iceTick() {
   const tn::SeasonNow season = core.clocks().season();
   const double strength =
       season.seasonalSunFactor() * double(core.tickInputs().heatRate) * season.sunStrength() * 10.0 * 6.8;
-  tn::SunMeltIce(snowIce, cells, core.sunTileList(), strength, sky);
+  tn::SunMeltIce(snowIce, cells, core.tiles().sunTileList(), strength, sky);
   const tn::IceWeather air{season.airTemperature(), season.daylight()};
   plantRootCells(iceRootCells);
   tn::IceDecide(snowIce, cells, air, iceRootCells, sky);

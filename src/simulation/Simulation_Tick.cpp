@@ -140,7 +140,7 @@ void Simulation::displaceFromSolidCells() {
 
 void Simulation::wakeChangedTiles() {
   if (!core.wakeEditedChunks()) {
-    animals.noteChangedTiles(core.editedTiles());
+    animals.noteChangedTiles(core.tiles().editedTiles());
   }
 }
 

@@ -44,7 +44,7 @@ void Simulation::cloudPrecipitation() {
 }
 
 void Simulation::wakeSunTileChunks() {
-  for (uint64_t packed : core.sunTileList()) {
+  for (uint64_t packed : core.tiles().sunTileList()) {
     const int tx = int(uint32_t(packed));
     const int ty = int(uint32_t(packed >> 32));
     const int rowEnd = std::min(8 * ty + tn::kSunReachRows, core.gridHeight());
@@ -61,11 +61,11 @@ void Simulation::wakeSunTileChunks() {
 }
 
 void Simulation::sunEvaporation() {
-  if (core.sunTileList().empty()) return;
+  if (core.tiles().sunTileList().empty()) return;
   const tn::SeasonNow season = core.clocks().season();
   const float rate = float(season.seasonalSunFactor() * double(core.tickInputs().heatRate) * season.sunStrength());
   tn::SimCells cells(core);
-  tn::SunEvaporation(cells, weather.clouds(), core.sunTileList(), rate);
+  tn::SunEvaporation(cells, weather.clouds(), core.tiles().sunTileList(), rate);
 }
 
 float Simulation::cloudRainTemperature(const FallingDrop& drop) const {

@@ -35,6 +35,7 @@
 #include "world/flow/displacement/DisplacementPass.h"
 #include "world/flow/head/HeadPass.h"
 #include "world/flow/horizontal/HorizontalFlowPass.h"
+#include "world/map/SourceTiles.h"
 #include "world/pumps/PumpStore.h"
 #include "world/core/SimulationLock.h"
 #include "world/core/TickInputs.h"
@@ -95,11 +96,7 @@ struct WaterCoreFields {
   SimulationLock simLock;  // the tick and every locked CA slot (CA.h says which)
   tn::WaterBooks waterBooks;  // the reservoir, the balance's baseline and the flows' rounding
   tn::ChunkActivity chunkActivity;  // the chunks' states, edges, marks, moves and calm test
-  std::vector<std::pair<int32_t, int32_t>> changedTiles;  // work list of the tile wake-up
-  std::vector<uint64_t> sourceTiles;  // packed (row << 32) | column
-  std::vector<uint64_t> sunTiles;
-  std::vector<float> sourceLevels;  // two per source tile
-  int32_t lastMapEdit = -1;
+  tn::SourceTiles tileLists;  // the springs, suns and edited tiles of the map, and the edit they were read at
   tn::PumpStore pumpStore;  // the pumps, the parcels in their hoses, the flow's average and the pump view
   tn::CoreClocks clockStore;  // the tick counter, total time, year clock and time step
   TickInputs currentTickInputs;  // water thread: taken at the tick's start, read by its passes
@@ -152,8 +149,8 @@ class WaterCore : private WaterCoreFields {
   const CellGrid<float>& compressions() const { return compressionBelow; }
   // The 16 x 16-cell chunks: their grid, states, marks, moves and calm test (world/core/ChunkActivity.h).
   const tn::ChunkActivity& chunks() const { return chunkActivity; }
-  const std::vector<std::pair<int32_t, int32_t>>& editedTiles() const { return changedTiles; }
-  const std::vector<uint64_t>& sunTileList() const { return sunTiles; }
+  // The map's springs, suns and the tiles of the last edit (world/map/SourceTiles.h).
+  const tn::SourceTiles& tiles() const { return tileLists; }
   // The clocks (world/core/CoreClocks.h): ticks, total time, year clock and count, the day and year curves.
   const tn::CoreClocks& clocks() const { return clockStore; }
   // The settings of the running tick (see takeTickInputs).
@@ -243,7 +240,7 @@ class WaterCore : private WaterCoreFields {
   void bookNutrientRemoved(double nutrient) { dirtStore.accounts.removed[DirtNutrient] += nutrient; }
   void bookNutrientToPlants(double nutrient) { dirtStore.accounts.plants[DirtNutrient] += nutrient; }
   // The next tick reads the map's tiles again, as after an edit.
-  void forgetMapEdit() { lastMapEdit = -1; }
+  void forgetMapEdit() { tileLists.forgetMapEdit(); }
   // One more tick: the tick counter, and whether it is a tenth tick.
   void countTick() { clockStore.countTick(); }
   // Water a scenario puts into cell (x, y), paid from the reservoir; the cell is wet and its chunk awake.
@@ -254,8 +251,8 @@ class WaterCore : private WaterCoreFields {
   // ---- flow: chunks, head, flow, cell phase, displacement ---------------------------------------
   // A sleeping chunk of cell (x, y) active again (the passes of world/ wake chunks through their stores).
   void rearmChunk(int x, int y) { chunkActivity.rearm(x, y); }
-  // Wakes the chunks of the tiles the map changed (listed in changedTiles) or, when it changed them all,
-  // every sleeping chunk; true in that case.
+  // Wakes the chunks of the tiles the map changed (listed in tiles().editedTiles()) or, when it
+  // changed them all, every sleeping chunk; true in that case.
   bool wakeEditedChunks();
   void rebuildChunkActivity();
   void updateChunkActivity();

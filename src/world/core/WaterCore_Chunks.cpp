@@ -16,10 +16,10 @@ uint8_t WaterCore::isSolidForFlow(int x, int y) const {
 
 bool WaterCore::wakeEditedChunks() {
   bool allChanged = false;
-  changedTiles.clear();
-  if (world) world->takeChangedTiles(changedTiles, allChanged);
+  tileLists.changedTiles.clear();
+  if (world) world->takeChangedTiles(tileLists.changedTiles, allChanged);
   if (allChanged) chunkActivity.wakeSleeping();
-  for (const auto& [tx, ty] : changedTiles) {
+  for (const auto& [tx, ty] : tileLists.changedTiles) {
     const int x = 8 * tx;
     const int y = 8 * ty;
     if (cellInGrid(x, y)) chunkActivity.wake(x, y);

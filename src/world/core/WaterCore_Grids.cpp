@@ -71,7 +71,7 @@ void WaterCore::resetAll() {
   chunkActivity.clear();
   scheduler.planMarkedPieces(chunkActivity.marking());
 
-  lastMapEdit = -1;
+  tileLists.forgetMapEdit();
   pumpStore.flowAverage = 0.0;
 
   pumpStore.hoses.clear();

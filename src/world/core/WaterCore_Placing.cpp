@@ -21,9 +21,8 @@ void WaterCore::placeWater(int x, int y, float amount) {
 }
 
 void WaterCore::listSprings(const Map& map) {
-  sourceTiles.clear();
-  map.findTiles(TileSpring, sourceTiles);
-  for (const uint64_t packed : sourceTiles) {
+  tileLists.listSprings(map);
+  for (const uint64_t packed : tileLists.sourceTiles) {
     chunkActivity.wake(8 * int(uint32_t(packed)) + 3, 8 * int(uint32_t(packed >> 32)) + 7);
   }
 }

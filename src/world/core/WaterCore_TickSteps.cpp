@@ -6,8 +6,10 @@
 #include "world/core/WaterCore.h"
 
 void WaterCore::feedSprings() {
+  const std::vector<uint64_t>& sourceTiles = tileLists.sourceTiles;
+  std::vector<float>& sourceLevels = tileLists.sourceLevels;
   sourceLevels.resize(sourceTiles.size() * 2);
-  auto nozzle = [this](size_t i, int& x, int& y) {
+  auto nozzle = [this, &sourceTiles](size_t i, int& x, int& y) {
     const uint64_t packed = sourceTiles[i / 2];
     x = int(uint32_t(packed)) * 8 + 3 + int(i % 2);
     y = int(uint32_t(packed >> 32)) * 8 + 7;

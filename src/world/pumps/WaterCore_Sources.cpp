@@ -1,7 +1,5 @@
-// Springs, pumps and hoses: the tile lists re-read after map edits, the springs' chunks woken, and the
-// pump store's phases of the tick on the core's cells.
-#include <cstddef>
-#include <iterator>
+// Springs, pumps and hoses: the tile lists re-read after map edits (tn::SourceTiles), the springs'
+// chunks woken, and the pump store's phases of the tick on the core's cells.
 #include <vector>
 
 #include "world/map/Map.h"
@@ -9,9 +7,6 @@
 #include "world/core/WaterCore.h"
 
 namespace {
-
-// Seed kinds in the order their tiles are listed.
-constexpr uint16_t kSeedTileKinds[] = {TileSeed, TileSeedDeciduous, TileSeedConifer, TileSeedBush, TileSeedFlower};
 
 int TileColumn(uint64_t packed) { return int(uint32_t(packed)); }
 int TileRow(uint64_t packed) { return int(uint32_t(packed >> 32)); }
@@ -21,42 +16,8 @@ int TileRow(uint64_t packed) { return int(uint32_t(packed >> 32)); }
 bool WaterCore::readMapTiles(std::vector<uint64_t>& plantSeedTiles, std::vector<uint16_t>& plantSeedTileKinds,
                            std::vector<uint64_t>& fungusSeedTiles) {
   if (world == nullptr) return false;
-  const int32_t edit = world->editCounter.load();
-  if (edit == lastMapEdit) return false;
-  lastMapEdit = edit;
-
-  // One pass over the map sorts every tile into the list of its kind. Each list comes out in the
-  // order a scan per kind would give (layer, then row, then column); the seed kinds are joined in
-  // the order of kSeedTileKinds afterwards.
-  constexpr size_t kSeedKinds = std::size(kSeedTileKinds);
-  std::vector<uint64_t> seedsOfKind[kSeedKinds];
   std::vector<uint64_t> pumpTiles;
-  sourceTiles.clear();
-  sunTiles.clear();
-  fungusSeedTiles.clear();
-  std::vector<uint64_t>* listOfKind[TileKindCount] = {};
-  listOfKind[TileSpring] = &sourceTiles;
-  listOfKind[TileSun] = &sunTiles;
-  listOfKind[TileFungusSeed] = &fungusSeedTiles;
-  listOfKind[TilePump] = &pumpTiles;
-  for (size_t k = 0; k < kSeedKinds; ++k) listOfKind[kSeedTileKinds[k]] = &seedsOfKind[k];
-  for (const std::vector<uint16_t>& layer : world->layers) {
-    for (int row = 0; row < world->height; ++row) {
-      const uint16_t* tiles = layer.data() + size_t(row) * size_t(world->width);
-      for (int col = 0; col < world->width; ++col) {
-        const uint16_t kind = tiles[col];
-        if (kind >= TileKindCount || listOfKind[kind] == nullptr) continue;
-        listOfKind[kind]->push_back((uint64_t(uint32_t(row)) << 32) | uint32_t(col));
-      }
-    }
-  }
-  plantSeedTiles.clear();
-  plantSeedTileKinds.clear();
-  for (size_t k = 0; k < kSeedKinds; ++k) {
-    plantSeedTiles.insert(plantSeedTiles.end(), seedsOfKind[k].begin(), seedsOfKind[k].end());
-    plantSeedTileKinds.resize(plantSeedTiles.size(), kSeedTileKinds[k]);
-  }
-
+  if (!tileLists.read(*world, plantSeedTiles, plantSeedTileKinds, fungusSeedTiles, pumpTiles)) return false;
   pumpStore.listPumps(*world, pumpTiles);
   return true;
 }
@@ -68,7 +29,7 @@ void WaterCore::fitHosesToPumps() {
 
 void WaterCore::wakeSourceChunks() {
   if (!(waterBooks.reservoirTotal() > 0.0) || !(currentTickInputs.sourceRate > 0.0f)) return;
-  for (const uint64_t packed : sourceTiles) {
+  for (const uint64_t packed : tileLists.sourceTiles) {
     const int x = 8 * TileColumn(packed) + 3;
     const int y = 8 * TileRow(packed) + 7;
     if (!cellInGrid(x, y) || !cellInGrid(x + 1, y)) continue;

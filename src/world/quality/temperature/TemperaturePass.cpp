@@ -56,8 +56,8 @@ double TemperaturePass::run(WaterCore& core, TickScheduler& scheduler) {
 
   // Sun tiles warm the first water below them in each of their columns.
   const float warming = float(2.4 * days * sun);
-  if (!stores.sunTiles.empty() && warming > 0.0f) {
-    for (uint64_t packed : stores.sunTiles) {
+  if (!stores.tileLists.sunTiles.empty() && warming > 0.0f) {
+    for (uint64_t packed : stores.tileLists.sunTiles) {
       const int tx = int(uint32_t(packed));
       const int ty = int(uint32_t(packed >> 32));
       for (int x = 8 * tx; x < 8 * tx + 8; ++x) {

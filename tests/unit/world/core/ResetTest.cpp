@@ -74,7 +74,7 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   EXPECT_EQ(tn::test::SnowOf(ca.snowIce).changed, 1);
   EXPECT_TRUE(tn::test::PlantsOf(ca.plants).eventQueue.empty());
   EXPECT_EQ(CoreOf(ca.core).clockStore.tickCounter, 0u);
-  EXPECT_EQ(CoreOf(ca.core).lastMapEdit, -1);
+  EXPECT_EQ(CoreOf(ca.core).tileLists.lastMapEdit, -1);
 }
 
 TEST(Allocate, WorldResetSetsIceCellsBackToOpen) {
@@ -128,7 +128,7 @@ TEST(ResetWater, WaterOnlyReturnsCellsDropsSnowAndIceAndKeepsTheRest) {
   EXPECT_EQ(tn::test::SoilOf(ca.soil).soilMoisture[1], 2.0);
   EXPECT_EQ(CoreOf(ca.core).chunkActivity.state[0], 0);
   EXPECT_EQ(CoreOf(ca.core).chunkActivity.marks[0], 1);  // the marks of this tick stay
-  EXPECT_EQ(CoreOf(ca.core).lastMapEdit, -1);
+  EXPECT_EQ(CoreOf(ca.core).tileLists.lastMapEdit, -1);
 }
 
 TEST(ResetWater, EverythingReturnsEveryStoreAndTheSumIsKept) {

@@ -27,9 +27,9 @@ CoreWorld SpringWorld(int springs) {
   CoreWorld w(springs, 2);
   for (int t = 0; t < springs; ++t) {
     w.map->setTile(t, 0, 26, 0);
-    CoreOf(w.ca->core).sourceTiles.push_back(PackTile(t, 0));
+    CoreOf(w.ca->core).tileLists.sourceTiles.push_back(PackTile(t, 0));
   }
-  CoreOf(w.ca->core).lastMapEdit = w.map->editCounter.load();
+  CoreOf(w.ca->core).tileLists.lastMapEdit = w.map->editCounter.load();
   return w;
 }
 
@@ -48,9 +48,9 @@ TEST(SpringFeeding, AlmostFullNozzleIsTopedUpToExactlyOne) {
   EXPECT_EQ(ca.core.books().reservoirTotal(), before - (1.0 - double(0.9f)) - 0.25);
   EXPECT_EQ(CoreOf(ca.core).wetFlags[7][3], 1);
   EXPECT_EQ(CoreOf(ca.core).wetFlagsNext[7][4], 1);
-  ASSERT_EQ(CoreOf(ca.core).sourceLevels.size(), 2u);
-  EXPECT_EQ(CoreOf(ca.core).sourceLevels[0], 0.9f);
-  EXPECT_EQ(CoreOf(ca.core).sourceLevels[1], 0.0f);
+  ASSERT_EQ(CoreOf(ca.core).tileLists.sourceLevels.size(), 2u);
+  EXPECT_EQ(CoreOf(ca.core).tileLists.sourceLevels[0], 0.9f);
+  EXPECT_EQ(CoreOf(ca.core).tileLists.sourceLevels[1], 0.0f);
 }
 
 TEST(SpringFeeding, ALastDropInTheReservoirGoesToTheFirstNozzleOnly) {

@@ -45,8 +45,8 @@ TEST(SyncMapTiles, ListsEveryKindInMapOrder) {
   w.map->placeTile(4, 3, TilePump, 0);
   w.ca->syncMapTiles();
   const Simulation& ca = *w.ca;
-  EXPECT_EQ(CoreOf(ca.core).sourceTiles, (std::vector<uint64_t>{Packed(3, 0), Packed(1, 1)}));
-  EXPECT_EQ(CoreOf(ca.core).sunTiles, (std::vector<uint64_t>{Packed(2, 2)}));
+  EXPECT_EQ(CoreOf(ca.core).tileLists.sourceTiles, (std::vector<uint64_t>{Packed(3, 0), Packed(1, 1)}));
+  EXPECT_EQ(CoreOf(ca.core).tileLists.sunTiles, (std::vector<uint64_t>{Packed(2, 2)}));
   // Kinds 28, 2, 3, 4, 5 in this order, each kind's tiles in map order.
   EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTiles, (std::vector<uint64_t>{Packed(0, 1), Packed(5, 0), Packed(4, 1)}));
   EXPECT_EQ(tn::test::PlantsOf(ca.plants).seedTileKinds,
@@ -56,7 +56,7 @@ TEST(SyncMapTiles, ListsEveryKindInMapOrder) {
   EXPECT_EQ(CoreOf(ca.core).pumpStore.pumps[0].column, 4);
   EXPECT_EQ(CoreOf(ca.core).pumpStore.pumps[0].row, 3);
   EXPECT_EQ(CoreOf(ca.core).pumpStore.pumps[0].hasHose, 0);
-  EXPECT_EQ(CoreOf(ca.core).lastMapEdit, w.map->editCounter.load());
+  EXPECT_EQ(CoreOf(ca.core).tileLists.lastMapEdit, w.map->editCounter.load());
 }
 
 TEST(SyncMapTiles, RebuildsOnlyAfterAnEdit) {

@@ -36,9 +36,9 @@ TEST(TileLists, OnePassGivesTheListsOfASearchPerKind) {
   Simulation& ca = *w.ca;
   ca.syncMapTiles();
 
-  EXPECT_EQ(CoreOf(ca.core).sourceTiles, TilesOf(map, TileSpring));
-  EXPECT_EQ(CoreOf(ca.core).sourceTiles.size(), 2u);
-  EXPECT_EQ(CoreOf(ca.core).sunTiles, TilesOf(map, TileSun));
+  EXPECT_EQ(CoreOf(ca.core).tileLists.sourceTiles, TilesOf(map, TileSpring));
+  EXPECT_EQ(CoreOf(ca.core).tileLists.sourceTiles.size(), 2u);
+  EXPECT_EQ(CoreOf(ca.core).tileLists.sunTiles, TilesOf(map, TileSun));
   EXPECT_EQ(tn::test::FungiOf(ca.fungi).seedTiles, TilesOf(map, TileFungusSeed));
   std::vector<uint64_t> seeds;
   std::vector<uint16_t> seedKinds;

@@ -51,7 +51,7 @@ TEST(Mixing, NothingHappensForNoInflowUnsetInflowOrCellsOutside) {
 
 TEST(Mixing, SpringWaterEntersAtEightDegrees) {
   QualityCore w(1, 2);
-  CoreOf(w.core()).sourceTiles.push_back(0);  // spring tile 0:0, nozzles (3, 7) and (4, 7)
+  CoreOf(w.core()).tileLists.sourceTiles.push_back(0);  // spring tile 0:0, nozzles (3, 7) and (4, 7)
   CoreOf(w.core()).cellMass[7][3] = 0.5f;
   w.temperature(3, 7, 20.0f);
   w.core().feedSprings();

@@ -28,7 +28,7 @@ TEST(TemperatureTick, SunTilesWarmTheFirstWaterBelowThemUpToForty) {
   w.clock(0.375, 12);  // full daylight, season factor 1.6
   CoreOf(w.core()).currentTickInputs.timeStep = 1000.0;
   CoreOf(w.core()).clockStore.tickCounter = 5;  // steps chunk 5, which does not exist
-  CoreOf(w.core()).sunTiles.push_back(0);  // tile 0:0, columns 0..7
+  CoreOf(w.core()).tileLists.sunTiles.push_back(0);  // tile 0:0, columns 0..7
   w.waterRect(0, 3, 7, 9, 1.0f);
   w.temperature(0, 3, 39.9f);
   w.temperature(1, 3, 10.0f);
@@ -48,7 +48,7 @@ TEST(TemperatureTick, SunTilesDoNothingAtNight) {
   QualityCore w(4, 4);
   w.clock(0.375, 0);
   CoreOf(w.core()).clockStore.tickCounter = 5;
-  CoreOf(w.core()).sunTiles.push_back(0);
+  CoreOf(w.core()).tileLists.sunTiles.push_back(0);
   w.water(1, 3, 1.0f);
   w.temperature(1, 3, 10.0f);
   w.core().temperatureTick();

@@ -40,8 +40,8 @@ TEST(LandscapeSoak, LivingLandscapeKeepsItsBalancesUnderTimeLapseAcrossASaveAndL
     if (tick % 10 == 0) rained = rained || RainFalling(*ca);
   }
   const WaterStatistics mid = Take(*ca);
-  EXPECT_EQ(CoreOf(ca->core).sourceTiles.size(), 2u);
-  EXPECT_EQ(CoreOf(ca->core).sunTiles.size(), 1u);
+  EXPECT_EQ(CoreOf(ca->core).tileLists.sourceTiles.size(), 2u);
+  EXPECT_EQ(CoreOf(ca->core).tileLists.sunTiles.size(), 1u);
   // With the atlas's shapes the pump finds its hose's end on the hill and pumps.
   ASSERT_EQ(mid.pumpCount, 1);
   EXPECT_EQ(mid.pumpsWithOpenEnd, 1);

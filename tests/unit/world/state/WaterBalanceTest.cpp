@@ -36,9 +36,9 @@ TEST(WaterBalance, MixedRunStaysAtRoundingLevelAcrossASaveAndLoad) {
   ASSERT_EQ(mid.pumpCount, 1);
   ASSERT_EQ(mid.pumpsWithOpenEnd, 1);
   ASSERT_GT(mid.pumpFlowAverage, 0.0);
-  ASSERT_EQ(CoreOf(ca.core).sourceTiles.size(), 2u);
+  ASSERT_EQ(CoreOf(ca.core).tileLists.sourceTiles.size(), 2u);
   ASSERT_GT(mid.dirtTotals.inCells[DirtMud], 0.0);
-  ASSERT_EQ(CoreOf(ca.core).sunTiles.size(), 1u);
+  ASSERT_EQ(CoreOf(ca.core).tileLists.sunTiles.size(), 1u);
   ASSERT_GT(mid.airWater, 0.0);
   ASSERT_GT(mid.dropWater, 0.0);  // it rains
   // Midwinter: snow lies, the lake has begun to freeze, the earth holds water.
