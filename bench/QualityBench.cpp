@@ -57,7 +57,7 @@ BENCHMARK(BM_BiologyPassOverLake);
 
 void BM_TemperatureViewOverLake(benchmark::State& state) {
   WarmLake lake;
-  for (auto _ : state) lake.ca->core.buildTemperatureView();
+  for (auto _ : state) CoreOf(lake.ca->core).temperatureStore.publishView();
 }
 BENCHMARK(BM_TemperatureViewOverLake);
 

@@ -22,7 +22,7 @@ void Simulation::takeEvents(std::vector<SeedTileEvent>& list) { plants.takeEvent
 
 void Simulation::setTemperatureView(bool on) { core.setTemperatureView(on); }
 
-bool Simulation::temperatureViewOn() { return core.temperatureViewOn(); }
+bool Simulation::temperatureViewOn() { return core.temperatures().viewOn(); }
 
 bool Simulation::fetchPumps(std::vector<PumpHoseView>& list, int& version) { return core.pumps().fetchView(list, version); }
 
@@ -35,7 +35,7 @@ bool Simulation::fetchDirtOverlay(std::vector<DirtOverlayCell>& list, int& versi
 }
 
 bool Simulation::fetchTemperatureView(std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes, int& version) {
-  return core.fetchTemperatureView(chunks, bytes, version);
+  return core.temperatures().fetchView(chunks, bytes, version);
 }
 
 std::string Simulation::temperatureCommand(const Words& words) { return core.temperatureCommand(words); }

@@ -105,10 +105,7 @@ struct WaterCoreFields {
   // The overlay's cells: water thread publishes, the refresh thread fetches (its mutex).
   tn::DirtOverlay overlayStore;
   tn::OxygenStore oxygenStore;  // the oxygen levels and demands per chunk
-  tn::TemperatureStore temperatureStore;  // the temperature records
-  std::atomic<uint8_t> temperatureViewSwitch{0};  // main thread writes (slot 28), the tick and refresh read
-  // Chunk indices, 256 bytes per chunk: water thread publishes, the refresh thread fetches (its mutex).
-  VersionedList<int32_t, uint8_t> temperatureView;
+  tn::TemperatureStore temperatureStore;  // the temperature records and their view
   Map* world = nullptr;  // the map the grid was sized to
 
   // ==== the passes of the tick, each with its own scratch ==========================================
@@ -172,11 +169,8 @@ class WaterCore : private WaterCoreFields {
 
   // ---- what the CA slots ask of the water ---------------------------------------------------------
   float mass(int column, int row) const;
-  void setTemperatureView(bool on) { temperatureViewSwitch.exchange(on ? 1 : 0); }
-  bool temperatureViewOn() const { return temperatureViewSwitch.load() != 0; }
-  bool fetchTemperatureView(std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes, int& version) {
-    return temperatureView.fetch(version, chunks, bytes);
-  }
+  // The temperature view on or off (slot 28); its state and lists: temperatures().viewOn(), fetchView.
+  void setTemperatureView(bool on) { temperatureStore.setView(on); }
   std::string temperatureCommand(const std::vector<std::string>& words);
   // The clock setters: year fraction and time of day under the lock, the time step unlocked.
   void setYearFraction(double fraction);
@@ -318,7 +312,8 @@ class WaterCore : private WaterCoreFields {
   // Oxygen of the cell's chunk relative to saturation; 1 without an entry.
   double oxygenLevel(int x, int y) const;
 
-  // Water temperature: the records (world/quality/TemperatureStore.h), the fish's cold test, the pass.
+  // Water temperature: the records and their view (world/quality/TemperatureStore.h), the fish's cold
+  // test, the pass.
   const tn::TemperatureStore& temperatures() const { return temperatureStore; }
   bool isTooColdForFish(int x, int y) const;
   // An open cell with water deep enough for a fish.
@@ -326,8 +321,7 @@ class WaterCore : private WaterCoreFields {
   // The temperature pass of the tick (world/quality/temperature); returns the moving average of its
   // duration in ms.
   double temperatureTick();
-  // The view, and the records read from the blob section (false: the section is broken).
-  void buildTemperatureView();
+  // The records read from the blob section (false: the section is broken).
   bool loadTemperatureState(BlobReader& in);
 
   // ---- statistics and cell info ---------------------------------------------------------------------

@@ -1,9 +1,11 @@
-// The water core's temperature records: making and freeing them, reading, mixing and their blob section.
+// The water core's temperature records: making and freeing them, reading, mixing, their blob section
+// and their view.
 #include "world/quality/TemperatureStore.h"
 
 #include <cmath>
 
 #include "world/quality/TemperatureSection.h"
+#include "world/quality/TemperatureView.h"
 #include "world/quality/WaterTemperature.h"
 
 namespace tn {
@@ -61,6 +63,14 @@ void TemperatureStore::save(BlobWriter& out) const { WriteTemperatureSection(out
 bool TemperatureStore::load(BlobReader& in) {
   freeAll();
   return ReadTemperatureSection(in, chunks);
+}
+
+void TemperatureStore::publishView() {
+  std::vector<int32_t> chunkList;
+  std::vector<uint8_t> bytes;
+  BuildTemperatureViewLists(chunks, chunkList, bytes);
+  // The old lists come back in chunkList and bytes and are freed here, outside the view mutex.
+  view.publish(chunkList, bytes);
 }
 
 }  // namespace tn

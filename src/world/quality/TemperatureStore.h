@@ -1,11 +1,14 @@
 // The water core's temperature records: a record per chunk whose water has a temperature, the cell's
-// reading, a chunk's mean, the mixing of inflow, and the records' blob section.
+// reading, a chunk's mean, the mixing of inflow, the records' blob section, and the view of them the
+// painter shows.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "world/core/VersionedList.h"
 #include "world/quality/WaterQualityRecords.h"
 
 class BlobReader;
@@ -38,8 +41,19 @@ class TemperatureStore {
   // The blob section (false: the section is broken; the records read so far stay).
   void save(BlobWriter& out) const;
   bool load(BlobReader& in);
+  // The view: switched by the main thread, rebuilt by the tick while on; the refresh thread's copy
+  // (false: unchanged since `version`).
+  void setView(bool on) { viewSwitch_.exchange(on ? 1 : 0); }
+  bool viewOn() const { return viewSwitch_.load() != 0; }
+  // Every record's chunk, ascending, with its 256 view bytes, published.
+  void publishView();
+  bool fetchView(std::vector<int32_t>& chunkList, std::vector<uint8_t>& bytes, int& version) const {
+    return view.fetch(version, chunkList, bytes);
+  }
 
   std::vector<TemperatureChunk*> chunks;  // per chunk, null without temperature
+  // Chunk indices, 256 bytes per chunk: water thread publishes, the refresh thread fetches (its mutex).
+  VersionedList<int32_t, uint8_t> view;
 
  private:
   int chunkOfCell(int x, int y) const { return (y / 16) * chunksPerRow_ + x / 16; }
@@ -48,6 +62,7 @@ class TemperatureStore {
   int32_t chunksPerRow_ = 0;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  std::atomic<uint8_t> viewSwitch_{0};  // main thread writes (slot 28), the tick and refresh read
 };
 
 }  // namespace tn

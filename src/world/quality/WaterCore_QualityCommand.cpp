@@ -51,8 +51,8 @@ std::string WaterCore::temperatureCommand(const std::vector<std::string>& words)
   }
 
   if (form == "view") {
-    const bool on = count == 3 ? words[2] == "on" : temperatureViewSwitch.load() == 0;
-    temperatureViewSwitch.exchange(on ? 1 : 0);
+    const bool on = count == 3 ? words[2] == "on" : !temperatureStore.viewOn();
+    temperatureStore.setView(on);
     return on ? kTemperatureViewOnReply : kTemperatureViewOffReply;
   }
 

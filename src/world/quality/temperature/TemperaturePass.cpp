@@ -73,7 +73,8 @@ double TemperaturePass::run(WaterCore& core, TickScheduler& scheduler) {
     }
   }
 
-  if (stores.temperatureViewSwitch.load() != 0 && stores.clockStore.tickCounter % 25 == 0) core.buildTemperatureView();
+  if (stores.temperatureStore.viewOn() && stores.clockStore.tickCounter % 25 == 0)
+    stores.temperatureStore.publishView();
 
   const double elapsedMs =
       double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /

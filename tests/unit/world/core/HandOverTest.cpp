@@ -37,7 +37,7 @@ TEST(VersionedList, ReadersStartingFromZeroGetTheFirstPublication) {
 
 TEST(VersionedList, TemperatureViewHandsOverBothLists) {
   Simulation ca;
-  CoreOf(ca.core).temperatureView.update([](std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes) {
+  CoreOf(ca.core).temperatureStore.view.update([](std::vector<int32_t>& chunks, std::vector<uint8_t>& bytes) {
     chunks.push_back(5);
     bytes.assign(256, 42);
   });

@@ -105,7 +105,7 @@ TEST(TemperatureCommand, ViewSwitch) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Temp(w.core(), c.words), c.reply);
-    EXPECT_EQ(w.core().temperatureViewOn(), c.state);
+    EXPECT_EQ(w.core().temperatures().viewOn(), c.state);
   }
 }
 

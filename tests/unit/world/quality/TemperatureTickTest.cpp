@@ -59,14 +59,14 @@ TEST(TemperatureTick, RebuildsTheViewEvery25thTickWhileSwitchedOn) {
   QualityCore w(4, 4);
   CoreOf(w.core()).clockStore.tickCounter = 5;
   w.temperature(20, 20, 12.0f);
-  const int start = CoreOf(w.core()).temperatureView.version();
+  const int start = CoreOf(w.core()).temperatureStore.view.version();
   w.core().temperatureTick();
   w.core().setTemperatureView(true);
   w.core().temperatureTick();
-  EXPECT_EQ(CoreOf(w.core()).temperatureView.version(), start);
+  EXPECT_EQ(CoreOf(w.core()).temperatureStore.view.version(), start);
   CoreOf(w.core()).clockStore.tickCounter = 25;
   w.core().temperatureTick();
-  EXPECT_EQ(CoreOf(w.core()).temperatureView.version(), start + 1);
+  EXPECT_EQ(CoreOf(w.core()).temperatureStore.view.version(), start + 1);
   EXPECT_GE(CoreOf(w.core()).temperaturePass.averageMs(), 0.0);
 }
 
