@@ -24,17 +24,17 @@ struct GrownPlant {
   double grown;
 };
 
-// Trees on the hill top and the cliff's lower step; on the middle step, watered by the upper spring's
-// basin, and along the stream and the slope the hose wets, flowers and bushes with their roots in running
-// water (under time-lapse they drink a hundred times as much a tick, more than the rain brings), whose
-// seeds the wind carries on along the stream. Past the lake flowers and bushes only, so no tree seeds
-// blow onto the meadow: the seed wind blows east. The open meadow, in full sun, with flowers and bushes
-// from the west pond on, and at its east end, downwind, a grove of broadleaves and conifers with berry
-// bushes by the east pond, whose earth keeps the meadow about it moist; the grove's seeds blow on over
-// the pond onto the hills.
+// On the hill top no tree but the beech of its seed tile, whose seeds fall near it: a conifer and a birch
+// there threw seeds that the east wind carried over the lake onto the meadow. On the middle step, watered
+// by the upper spring's basin, and along the stream and the slope the hose wets, flowers and bushes with
+// their roots in running water (under time-lapse they drink a hundred times as much a tick, more than the
+// rain brings), whose seeds the wind carries on along the stream. Past the lake flowers and bushes only,
+// so no tree seeds blow onto the meadow: the seed wind blows east. The open meadow, in full sun, with
+// flowers and bushes from the west pond on, and at its east end, downwind, a grove of broadleaves and
+// conifers with berry bushes by the east pond, whose earth keeps the meadow about it moist; the grove's
+// seeds blow on over the pond onto the hills.
 constexpr GrownPlant kPlants[] = {
-    {0, PlantConifer, 1, 1.0}, {4, PlantBroadleaf, 3, 0.9}, {5, PlantBush, 1, 1.0},
-    {7, PlantFlowers, 3, 1.0}, {10, PlantBroadleaf, 2, 1.0}, {12, PlantBush, 2, 1.0},
+    {5, PlantBush, 1, 1.0}, {7, PlantFlowers, 3, 1.0}, {10, PlantBroadleaf, 2, 1.0}, {12, PlantBush, 2, 1.0},
     {14, PlantFlowers, 5, 1.0}, {15, PlantFlowers, 6, 1.0}, {21, PlantFlowers, 1, 1.0},
     {23, PlantBush, 1, 1.0}, {47, PlantFlowers, 2, 1.0}, {49, PlantBush, 2, 1.0},
     {58, PlantFlowers, 1, 1.0}, {66, PlantBush, 1, 0.9}, {75, PlantFlowers, 3, 1.0},

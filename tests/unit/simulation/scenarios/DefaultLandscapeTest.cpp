@@ -9,6 +9,7 @@
 #include "SimWorld.h"
 #include "TileShapes.h"
 #include "ecology/plants/PlantLife.h"
+#include "ecology/plants/PlantSpecies.h"
 #include "world/core/SimCells.h"
 #include "simulation/scenarios/ScenariosLandscape.h"
 #include "world/state/WaterStatistics.h"
@@ -138,6 +139,32 @@ TEST(DefaultLandscape, NoPlantStartsInStandingWater) {
     EXPECT_LT(CoreOf(ca.core).cellMass[p.tileY * 8 + 7][p.tileX * 8 + 4], 0.3f)
         << p.tileX;  // no standing water at the root
   }
+}
+
+// The seed wind blows east: a tree west of the meadow's middle drops its seeds near itself (a heavy seed,
+// or one that falls fast like a beech's), so that no tree seed flies on the wind over the lake onto the
+// meadow; the trees whose seeds float far (birch, maple, the conifers) stand in the grove at its east end.
+TEST(DefaultLandscape, NoTreeUpwindOfTheMeadowThrowsSeedsTheWindCarriesOntoIt) {
+  constexpr double kFarFlyingFall = 0.05;  // cells a tick: a seed falling slower drifts tens of tiles
+  SimWorld w(1, 1, [](Map& map) { InstallGeneratedTileShapes(map); });
+  Simulation& ca = *w.ca;
+  BuildDefaultLandscape(*w.map, ca);
+  GrowDefaultLandscape(*w.map, ca);
+  ca.step();  // the seed tiles' plants
+  const int meadowMiddle = (Layout::MeadowFirst + Layout::MeadowLast) / 2;
+  int westernTrees = 0, groveTrees = 0;
+  for (const Plant& p : ca.plants.records()) {
+    const PlantSpecies& species = PlantSpeciesTable[p.species()];
+    if (species.group != PlantBroadleaf && species.group != PlantConifer) continue;
+    if (p.tileX > meadowMiddle) {
+      ++groveTrees;
+      continue;
+    }
+    ++westernTrees;
+    EXPECT_TRUE(species.heavySeed || species.seedFallSpeed >= kFarFlyingFall) << species.key << " at " << p.tileX;
+  }
+  EXPECT_EQ(westernTrees, 1);  // the beech on the hill top
+  EXPECT_GE(groveTrees, 6);
 }
 
 // The hills beyond the meadow hold one row of earth, which dries in the sun between showers, over rock
