@@ -79,23 +79,6 @@ struct ChunkActivity {
   // The marked chunks as the scheduler sees them; the core has it cut them anew
   // (TickScheduler::planMarkedPieces) after every change of the marks.
   ChunkMarking marking() const { return {marks.data(), chunksPerRow, chunkRows, width, height}; }
-  // Calls fn(chunkRow, x0, x1) for every run of consecutive marked chunks, rows from the top.
-  template <class Fn>
-  void forEachActiveRun(Fn&& fn) const {
-    for (int cy = 0; cy < chunkRows; ++cy) {
-      const uint8_t* active = marks.data() + size_t(cy) * size_t(chunksPerRow);
-      ForEachRunInRow(active, chunksPerRow, width, [&](int x0, int x1) { fn(cy, x0, x1); });
-    }
-  }
-  // Calls fn(y, x0, x1) for every cell row of every marked run: chunk rows from the top, runs from
-  // the left, rows of a chunk row from the top (the order of the flow phases).
-  template <class Fn>
-  void forEachMarkedRow(Fn&& fn) const {
-    forEachActiveRun([&](int cy, int x0, int x1) {
-      const int yEnd = std::min(height, ChunkSize * cy + ChunkSize);
-      for (int y = ChunkSize * cy; y < yEnd; ++y) fn(y, x0, x1);
-    });
-  }
 
   int32_t width = 0;  // cells
   int32_t height = 0;
