@@ -66,11 +66,8 @@ bool PumpStore::loadHoses(BlobReader& in) { return ReadHoseSection(in, hoses); }
 void PumpStore::appendInfo(int tx, int ty, std::string& out) const {
   for (const Pump& pump : pumps) {
     if (pump.column != tx || pump.row != ty) continue;
-    double inHose = 0.0;
     const auto parcels = hoses.find({pump.column, pump.row});
-    if (parcels != hoses.end()) {
-      for (const HoseParcel& parcel : parcels->second) inHose += parcel.amount;
-    }
+    const double inHose = parcels == hoses.end() ? 0.0 : QueueWater(parcels->second);
     AppendInfoLine(out, "Pumpe: %s, %zu offene Enden, %.2f im Schlauch",
                    pump.hasHose ? "angeschlossen" : "ohne offenes Ende", pump.openEnds.size(), inHose);
   }
