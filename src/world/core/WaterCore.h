@@ -3,13 +3,30 @@
 // The composition root (src/simulation) holds it beside the subsystems.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "util/RunningAverage.h"
+#include "world/core/ChunkRuns.h"
+#include "world/core/FoundCell.h"
+#include "world/core/SimulationRates.h"
+#include "world/core/SimulationViews.h"
+#include "world/core/VersionedList.h"
 #include "world/core/WaterCoreFields.h"
+#include "world/dirt/DirtRecords.h"
+#include "world/dirt/DirtSection.h"
+#include "world/quality/WaterQualityRecords.h"
+#include "world/state/BlobStream.h"
 
 class Map;
 class BlobReader;

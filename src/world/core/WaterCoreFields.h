@@ -3,33 +3,18 @@
 // private base; world/core/WaterCore.h is the face the rest of the program sees.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
-#include "util/RunningAverage.h"
-#include "world/core/SimulationRates.h"
-#include "world/core/SimulationViews.h"
-#include "world/state/BlobStream.h"
 #include "world/core/CellGrid.h"
-#include "world/core/FoundCell.h"
 #include "world/core/ChunkActivity.h"
-#include "world/core/ChunkRuns.h"
 #include "world/core/CoreClocks.h"
+#include "world/core/SimulationLock.h"
+#include "world/core/TickInputs.h"
+#include "world/core/TickScheduler.h"
 #include "world/core/WaterBooks.h"
 #include "world/dirt/DirtOverlay.h"
-#include "world/dirt/DirtRecords.h"
-#include "world/dirt/DirtSection.h"
 #include "world/dirt/DirtStore.h"
 #include "world/dirt/transport/DirtTransportPass.h"
 #include "world/flow/cells/CellPhasePass.h"
@@ -38,13 +23,8 @@
 #include "world/flow/horizontal/HorizontalFlowPass.h"
 #include "world/map/SourceTiles.h"
 #include "world/pumps/PumpStore.h"
-#include "world/core/SimulationLock.h"
-#include "world/core/TickInputs.h"
-#include "world/core/TickScheduler.h"
-#include "world/core/VersionedList.h"
 #include "world/quality/OxygenStore.h"
 #include "world/quality/TemperatureStore.h"
-#include "world/quality/WaterQualityRecords.h"
 #include "world/quality/biology/BiologyPass.h"
 #include "world/quality/temperature/TemperaturePass.h"
 
