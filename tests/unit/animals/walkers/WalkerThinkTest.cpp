@@ -1,5 +1,5 @@
 // The walkers' decisions on the fake world: sleep by the daily rhythm, waking hungry, escaping water,
-// breeding periods, the fox's pounce limits, treks to water and resting.
+// breeding periods, brooding out of the foxes' reach, the fox's pounce limits, treks to water and resting.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -209,6 +209,25 @@ TEST(WalkerThink, AHareFleesFromANearbyFox) {
   EXPECT_EQ(hare.threatX, -1);
   EXPECT_EQ(hare.path[0], 170 - 96);  // on its own side, 8 x 8 + 32 columns from the fox
   EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Scared], 1);
+}
+
+// A rabbit broods in its burrow, out of reach of the foxes it might notice; a field hare broods in the
+// open and leaves its brood when it notices one.
+TEST(WalkerThink, ABroodingRabbitKeepsToItsBurrowWhileAFieldHareRunsFromAFox) {
+  for (int variant : {0, 1}) {
+    Meadow w(320);
+    Animal& mother = w.walker(AnimalHare, variant, 150.5, true);
+    mother.state = AnimalBrood;
+    mother.breedTime = 1000.0;
+    w.add(AnimalFox, 0, 170.5, 39.99);
+    NextDrawsIn(w.pop, {{0.0, 0.35}});
+    w.think(0);
+    const Animal& a = AnimalsOf(w.pop).animals[0];
+    const bool rabbit = variant == 1;
+    EXPECT_EQ(a.state, rabbit ? AnimalBrood : AnimalWalk) << variant;
+    EXPECT_EQ(a.breedTime, 1000.0) << variant;
+    EXPECT_EQ(AnimalsOf(w.pop).counters[AnimalCounter::Scared], rabbit ? 0 : 1) << variant;
+  }
 }
 
 }  // namespace
