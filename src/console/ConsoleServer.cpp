@@ -12,10 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <set>
 
-#include "console/LoopbackPeer.h"
 #include "util/CorvanLog.h"
 
 namespace asio = boost::asio;
@@ -30,14 +28,11 @@ constexpr const char* kLineTooLong = "Line too long (limit 65536 bytes). Bye!\n"
 constexpr const char* kTooManySessions = "Too many connections (limit 64). Bye!\n";
 constexpr const char* kTooManyFromPeer = "Too many connections from your address (limit 8). Bye!\n";
 constexpr const char* kIdleFarewell = "Idle too long. Bye!\n";
-constexpr const char* kMadeRoomFarewell =
-    "Too many connections (limit 64): this one, open longest, makes room for a new one. Bye!\n";
+// The caps keep clients from exhausting the program's descriptors; an open session is never cut to
+// make room, a client beyond them is refused.
 constexpr std::size_t kMaxSessions = 64;
-// Sessions one remote address may hold. Local users share the loopback address: they are told apart
-// by the user who owns the client's socket, and are not capped, but give seats first when all are taken.
+// Sessions one remote address may hold; every local client shares the loopback address, so it has none.
 constexpr std::size_t kMaxSessionsPerPeer = 8;
-// A session that has been quiet this long may give its place to a new connection when all are taken.
-constexpr std::chrono::seconds kYieldAfter{10};
 
 // Complete lines of a client that no longer takes replies (it closed, or reset after it sent them)
 // that still run; the rest are dropped, so a client that writes and leaves cannot queue endless work.
@@ -50,21 +45,13 @@ bool PeerGone(int fd) {
   return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR)) != 0;
 }
 
-// Who holds a connection, for counting seats: a remote address, or on loopback the local user.
-struct PeerOwner {
-  std::string key;
-  bool remote = false;  // a remote address, capped at kMaxSessionsPerPeer
-};
-
-PeerOwner OwnerOf(tcp::socket& socket) {
+// The client's address; IPv4 mapped into IPv6 counts as the IPv4 address it is.
+asio::ip::address PeerAddress(const tcp::socket& socket) {
   error_code error;
-  asio::ip::address address = socket.remote_endpoint(error).address();
-  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
-  }
-  if (!address.is_loopback()) return {address.to_string(), true};
-  if (const auto uid = tn::console::TcpPeerUid(socket.native_handle())) return {"user " + std::to_string(*uid), false};
-  return {"loopback", false};
+  const asio::ip::address address = socket.remote_endpoint(error).address();
+  if (address.is_v6() && address.to_v6().is_v4_mapped())
+    return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+  return address;
 }
 
 using BufferIterator = asio::buffers_iterator<asio::streambuf::const_buffers_type>;
@@ -99,9 +86,8 @@ class ConsoleServer::Impl {
 
   bool start(const std::string& bindAddress, int port);
   void doAccept();
-  // Makes room for a new session of the owner: null when there is room (after asking a session to
-  // give its seat, when there was none), else the line that refuses it.
-  const char* makeRoom(const PeerOwner& owner);
+  // Null when a new session from the address fits under the caps, else the line that refuses it.
+  const char* refusalForNewSession(const asio::ip::address& peer) const;
   void acceptAgainLater();
   void closeAll();
 
@@ -121,9 +107,9 @@ class ConsoleServer::Impl {
 
 class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(Impl& server, tcp::socket socket, std::string owner)
+  Session(Impl& server, tcp::socket socket, asio::ip::address peer)
       : server_(server), socket_(std::move(socket)), buffer_(kMaxLineBytes + 1), parser_(false), idle_(server.io_),
-        owner_(std::move(owner)) {
+        peer_(std::move(peer)) {
     server_.sessions_.insert(this);
   }
 
@@ -145,19 +131,8 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     socket_.close(ignored);
   }
 
-  const std::string& owner() const { return owner_; }
-  bool saidAnything() const { return saidAnything_; }
-  // No reply is on its way and no farewell: the session can be ended now.
-  bool mayEnd() const { return !writing_ && !closing_; }
-  // A session that never sent a line, or has been quiet a while, may give its place to a new one.
-  bool quiet(std::chrono::steady_clock::time_point now) const {
-    return !saidAnything_ || now - lastLine_ >= kYieldAfter;
-  }
-  std::chrono::steady_clock::time_point lastLine() const { return lastLine_; }
-  std::chrono::steady_clock::time_point connectedAt() const { return connectedAt_; }
+  const asio::ip::address& peer() const { return peer_; }
   bool closing() const { return closing_; }
-  // Ends the session to make room for another.
-  void yieldPlace(const char* farewell) { sendThenClose(farewell); }
 
  private:
   void doRead() {
@@ -178,7 +153,11 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     idle_.expires_after(server_.idleTimeout_);
     idle_.async_wait([weak = weak_from_this()](const error_code& error) {
       if (error) return;
-      if (auto self = weak.lock()) self->sendThenClose(kIdleFarewell);
+      auto self = weak.lock();
+      // A wait that expired just as a line came is stale: that line's reply may be on its way, or the
+      // timer is already set again for the next line.
+      if (!self || self->writing_ || self->idle_.expiry() > std::chrono::steady_clock::now()) return;
+      self->sendThenClose(kIdleFarewell);
     });
   }
 
@@ -234,14 +213,11 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
       return;
     }
     firstLine_ = false;
-    saidAnything_ = true;
-    lastLine_ = std::chrono::steady_clock::now();
     parser_.console().addHistory(line);
     CommandResult code = CommandResult::GoOn;
     std::string reply;
     // Blocks this thread until the main thread has run the line, so lines of all connections run in turn.
     const bool submitted = server_.queue_.submit(parser_, line, code, reply);
-    lastLine_ = std::chrono::steady_clock::now();
     if (!submitted) {
       sendThenEnd(kShutdownFarewell);
       return;
@@ -296,16 +272,13 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   asio::streambuf buffer_;
   CmdParser parser_;
   asio::steady_timer idle_;
-  std::string owner_;  // the remote address or the local user, for counting seats
-  const std::chrono::steady_clock::time_point connectedAt_ = std::chrono::steady_clock::now();
+  asio::ip::address peer_;
   bool firstLine_ = true;      // no command has come yet: the HTTP guard looks at this line
-  bool saidAnything_ = false;  // a line came
   bool writing_ = false;       // a reply is on its way: a farewell must not write beside it
   bool closing_ = false;       // its farewell is on the way
   bool left_ = false;          // the client takes no more replies: only lines already read still run
   int linesAfterLeaving_ = 0;
   std::size_t bufferedBeforeRead_ = 0;
-  std::chrono::steady_clock::time_point lastLine_{};
 };
 
 bool ConsoleServer::Impl::start(const std::string& bindAddress, int port) {
@@ -354,9 +327,9 @@ void ConsoleServer::Impl::doAccept() {
       return;
     }
     acceptDelay_ = std::chrono::milliseconds(0);
-    const PeerOwner owner = OwnerOf(socket);
-    const char* refusal = makeRoom(owner);
-    auto session = std::make_shared<Session>(*this, std::move(socket), owner.key);
+    const asio::ip::address peer = PeerAddress(socket);
+    const char* refusal = refusalForNewSession(peer);
+    auto session = std::make_shared<Session>(*this, std::move(socket), peer);
     if (refusal) {
       session->refuse(refusal);
     } else {
@@ -372,43 +345,16 @@ void ConsoleServer::Impl::doAccept() {
   });
 }
 
-const char* ConsoleServer::Impl::makeRoom(const PeerOwner& owner) {
-  const auto now = std::chrono::steady_clock::now();
+const char* ConsoleServer::Impl::refusalForNewSession(const asio::ip::address& peer) const {
   // Sessions that are on their way out no longer count.
-  std::size_t open = 0;
-  std::map<std::string, std::size_t> seats;  // per owner
-  for (Session* session : sessions_) {
+  std::size_t open = 0, fromPeer = 0;
+  for (const Session* session : sessions_) {
     if (session->closing()) continue;
     ++open;
-    ++seats[session->owner()];
+    fromPeer += session->peer() == peer ? 1 : 0;
   }
-  const bool ownerFull = owner.remote && seats[owner.key] >= kMaxSessionsPerPeer;
-  if (open < kMaxSessions && !ownerFull) return nullptr;
-  // First a quiet session: one that never sent a line, or that is quiet and not its owner's only one
-  // (the owner's own when the owner is at its limit).
-  Session* quietest = nullptr;
-  for (Session* session : sessions_) {
-    if (!session->mayEnd() || !session->quiet(now) || (ownerFull && session->owner() != owner.key)) continue;
-    if (session->saidAnything() && seats[session->owner()] < 2) continue;
-    if (!quietest || session->lastLine() < quietest->lastLine()) quietest = session;
-  }
-  if (quietest) {
-    quietest->yieldPlace(kIdleFarewell);
-    return nullptr;
-  }
-  if (ownerFull) return kTooManyFromPeer;
-  // Every seat is taken by sessions that talk: the owner with the most seats gives the one open
-  // longest, so a user or address that holds many cannot keep a new client out. An owner's only
-  // session keeps its seat.
-  Session* oldest = nullptr;
-  for (Session* session : sessions_) {
-    if (!session->mayEnd() || seats[session->owner()] < 2) continue;
-    if (!oldest || seats[session->owner()] > seats[oldest->owner()] ||
-        (seats[session->owner()] == seats[oldest->owner()] && session->connectedAt() < oldest->connectedAt()))
-      oldest = session;
-  }
-  if (!oldest) return kTooManySessions;
-  oldest->yieldPlace(kMadeRoomFarewell);
+  if (open >= kMaxSessions) return kTooManySessions;
+  if (!peer.is_loopback() && fromPeer >= kMaxSessionsPerPeer) return kTooManyFromPeer;
   return nullptr;
 }
 

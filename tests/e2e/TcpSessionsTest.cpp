@@ -1,4 +1,4 @@
-// Clients that hold or flood the TCP console: idle sockets, sessions that keep talking, a storm of
+// Clients that hold or flood the TCP console: more sessions than the cap allows, a storm of
 // connections that send and reset, clients that send and leave, a header line in a working session; the
 // program keeps answering, runs what was sent before a client left, and ends in order.
 #include <gtest/gtest.h>
@@ -84,30 +84,22 @@ class TcpSessionsE2E : public ::testing::Test {
   RunningProgram program_{folder_.map(), {.workingDir = folder_.dir()}};
 };
 
-TEST_F(TcpSessionsE2E, SixtyFourIdleSocketsDoNotLockOutAClient) {
-  std::vector<std::unique_ptr<ConsoleClient>> idle;
+TEST_F(TcpSessionsE2E, BeyondSixtyFourSessionsANewClientIsRefusedAndNoOpenSessionIsCut) {
+  // Half of them keep talking, half never say a word.
+  std::vector<std::unique_ptr<ConsoleClient>> open;
   for (int i = 0; i < 64; ++i) {
-    idle.push_back(std::make_unique<ConsoleClient>(program_.port()));
-    ASSERT_TRUE(idle.back()->connected()) << i;
+    open.push_back(std::make_unique<ConsoleClient>(program_.port()));
+    ASSERT_TRUE(open.back()->connected()) << i;
+    if (i % 2 == 1) ASSERT_EQ(open.back()->command("test"), "64/32\n") << i;
   }
-  ConsoleClient client(program_.port());
-  EXPECT_EQ(client.command("test"), "64/32\n");
-}
-
-TEST_F(TcpSessionsE2E, SixtyFourSessionsThatKeepTalkingDoNotLockOutANewClient) {
-  std::vector<std::unique_ptr<ConsoleClient>> talking;
-  for (int i = 0; i < 64; ++i) {
-    talking.push_back(std::make_unique<ConsoleClient>(program_.port()));
-    ASSERT_EQ(talking.back()->command("test"), "64/32\n") << i;
-  }
-  for (auto& client : talking) ASSERT_EQ(client->command("test"), "64/32\n");
   ConsoleClient newcomer(program_.port());
-  EXPECT_EQ(newcomer.command("test"), "64/32\n");
-  // The session open longest gave its seat and was told why; the others talk on.
-  std::string rest;
-  EXPECT_TRUE(talking.front()->readToClose(rest));
-  EXPECT_EQ(rest, "Too many connections (limit 64): this one, open longest, makes room for a new one. Bye!\n");
-  for (std::size_t i = 1; i < talking.size(); ++i) EXPECT_EQ(talking[i]->command("test"), "64/32\n") << i;
+  EXPECT_EQ(newcomer.lastCommand("clear all"), "Too many connections (limit 64). Bye!\n");
+  for (std::size_t i = 0; i < open.size(); ++i) EXPECT_EQ(open[i]->command("test"), "64/32\n") << i;
+  // A session that ends frees its place for the next client.
+  EXPECT_EQ(open.front()->lastCommand("quit"), "Disconnecting from tarnvel. Bye!\n");
+  ConsoleClient next(program_.port());
+  EXPECT_EQ(next.command("test"), "64/32\n");
+  EXPECT_EQ(next.lastCommand("quit"), "Disconnecting from tarnvel. Bye!\n");
 }
 
 TEST_F(TcpSessionsE2E, EveryLineOfAClientThatSendsAndLeavesRuns) {

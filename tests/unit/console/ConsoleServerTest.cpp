@@ -7,6 +7,11 @@
 
 #include <boost/asio.hpp>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -27,8 +32,8 @@ using asio::ip::tcp;
 // A blocking client of the console.
 class Client {
  public:
-  explicit Client(int port) : socket_(io_) {
-    socket_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+  explicit Client(int port, const std::string& address = "127.0.0.1") : socket_(io_) {
+    socket_.connect(tcp::endpoint(asio::ip::make_address(address), static_cast<unsigned short>(port)));
   }
 
   void send(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
@@ -63,8 +68,10 @@ class Client {
 
 class ConsoleServerTest : public ::testing::Test {
  protected:
+  virtual std::string bindAddress() const { return kDefaultConsoleBind; }
+
   void SetUp() override {
-    ASSERT_TRUE(server.start(kDefaultConsoleBind, 0));
+    ASSERT_TRUE(server.start(bindAddress(), 0));
     network = std::thread([this] { server.run(); });
     // Stands in for the frame loop, which drains the queue once a frame.
     mainLoop = std::thread([this] {
@@ -209,31 +216,31 @@ TEST_F(ConsoleServerTest, HttpRequestsAreClosedBeforeAnyLineRuns) {
   EXPECT_EQ(other.readLine(), "64/32\n");
 }
 
-TEST_F(ConsoleServerTest, WhenTalkersHoldEverySeatTheOneOpenLongestMakesRoom) {
+TEST_F(ConsoleServerTest, BeyondSixtyFourSessionsANewClientIsRefusedAndNoOpenSessionIsCut) {
+  // Half of them have talked, half never said a word: none of them gives its place.
   std::vector<std::unique_ptr<Client>> clients;
   for (int i = 0; i < 64; ++i) {
     clients.push_back(std::make_unique<Client>(server.port()));
+    if (i % 2 == 0) continue;
     clients.back()->send("test\n");
     ASSERT_EQ(clients.back()->readLine(), "64/32\n") << i;
   }
-  // All 64 come from this user and have just talked: the first of them gives its seat.
-  Client newcomer(server.port());
-  newcomer.send("test\n");
-  EXPECT_EQ(newcomer.readLine(), "64/32\n");
-  EXPECT_EQ(clients.front()->readToEnd(),
-            "Too many connections (limit 64): this one, open longest, makes room for a new one. Bye!\n");
-  for (std::size_t i = 1; i < clients.size(); ++i) {
+  for (int i = 0; i < 3; ++i) {
+    Client newcomer(server.port());
+    newcomer.send("test\n");
+    EXPECT_EQ(newcomer.readToEnd(), "Too many connections (limit 64). Bye!\n") << i;
+  }
+  for (std::size_t i = 0; i < clients.size(); ++i) {
     clients[i]->send("test\n");
     EXPECT_EQ(clients[i]->readLine(), "64/32\n") << i;
   }
-  // Every further newcomer gets in the same way: the console cannot be held by one user.
-  for (int i = 0; i < 3; ++i) {
-    Client next(server.port());
-    next.send("test\n");
-    EXPECT_EQ(next.readLine(), "64/32\n") << i;
-  }
-  newcomer.send("test\n");
-  EXPECT_EQ(newcomer.readLine(), "64/32\n");
+  EXPECT_EQ(ranOnceSettled(), 32 + 64);
+  // A session that ends frees its place.
+  clients.back()->send("quit\n");
+  EXPECT_EQ(clients.back()->readToEnd(), "Disconnecting from tarnvel. Bye!\n");
+  Client next(server.port());
+  next.send("test\n");
+  EXPECT_EQ(next.readLine(), "64/32\n");
 }
 
 TEST_F(ConsoleServerTest, EveryLineOfAClientThatSendsAndLeavesRuns) {
@@ -267,22 +274,47 @@ TEST_F(ConsoleServerTest, AClientThatLeavesHasABoundedNumberOfItsLinesRun) {
   EXPECT_EQ(other.readLine(), "64/32\n");
 }
 
-TEST_F(ConsoleServerTest, SilentSessionsGiveWayToANewClientWhenEveryPlaceIsTaken) {
-  std::vector<std::unique_ptr<Client>> silent;
-  for (int i = 0; i < 64; ++i) silent.push_back(std::make_unique<Client>(server.port()));
-  Client talking(server.port());
-  talking.send("test\n");
-  EXPECT_EQ(talking.readLine(), "64/32\n");
-  // One silent session gave way and was told why; the others still answer.
-  int toldIdle = 0, answered = 0;
-  for (auto& client : silent) {
-    client->send("test\n");
-    const std::string reply = client->readLine();
-    toldIdle += reply == "Idle too long. Bye!\n" ? 1 : 0;
-    answered += reply == "64/32\n" ? 1 : 0;
+// Listens on every interface, as TN_BIND=0.0.0.0 asks.
+class ConsoleServerOnEveryInterfaceTest : public ConsoleServerTest {
+ protected:
+  std::string bindAddress() const override { return "0.0.0.0"; }
+};
+
+// An IPv4 address of this machine other than loopback; empty when it has none.
+std::string NonLoopbackAddress() {
+  ifaddrs* all = nullptr;
+  if (getifaddrs(&all) != 0) return {};
+  std::string found;
+  for (const ifaddrs* entry = all; entry && found.empty(); entry = entry->ifa_next) {
+    if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_LOOPBACK)) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    if (inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text, sizeof text))
+      found = text;
   }
-  EXPECT_EQ(toldIdle, 1);
-  EXPECT_EQ(answered, 63);
+  freeifaddrs(all);
+  return found;
+}
+
+TEST_F(ConsoleServerOnEveryInterfaceTest, ARemoteAddressHoldsAtMostEightSessions) {
+  const std::string address = NonLoopbackAddress();
+  if (address.empty()) GTEST_SKIP() << "no address but loopback";
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 8; ++i) {
+    clients.push_back(std::make_unique<Client>(server.port(), address));
+    clients.back()->send("test\n");
+    ASSERT_EQ(clients.back()->readLine(), "64/32\n") << i;
+  }
+  Client ninth(server.port(), address);
+  ninth.send("test\n");
+  EXPECT_EQ(ninth.readToEnd(), "Too many connections from your address (limit 8). Bye!\n");
+  // Loopback clients are not counted with it, and the eight talk on.
+  Client local(server.port());
+  local.send("test\n");
+  EXPECT_EQ(local.readLine(), "64/32\n");
+  for (auto& client : clients) {
+    client->send("test\n");
+    EXPECT_EQ(client->readLine(), "64/32\n");
+  }
 }
 
 TEST(ConsoleServerIdle, ASessionWithoutLinesEndsAfterTheIdleTimeout) {
