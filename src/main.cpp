@@ -25,7 +25,7 @@ class SimulationKeeping final : public MapKeeping {
  public:
   bool lastStateLoadFailed() const override { return g_simulation.lastStateLoadFailed(); }
   const std::string& lastStateLoadProblem() const override { return g_simulation.lastStateLoadProblem(); }
-  bool saveMapHeld(const std::string& path) override { return g_simulation.saveMapHeld(path); }
+  MapFileWrite saveMapHeld(const std::string& path) override { return g_simulation.saveMapHeld(path); }
   SimulationLock& simulationLock() override { return g_simulation.core.lock(); }
 };
 

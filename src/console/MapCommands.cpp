@@ -246,9 +246,8 @@ CommandResult CommandSave(CommandCall& call) {
     call.console().print("Can't save '%s': %s", path.c_str(), refused.c_str());
     return CommandResult::GoOn;
   }
-  if (!g_ca->saveMap(path)) {
-    const std::string why = g_world ? g_world->fileProblem : std::string();
-    call.console().print("Can't save '%s': %s", path.c_str(), why.empty() ? "no map" : why.c_str());
+  if (const MapFileWrite saved = g_ca->saveMap(path); !saved) {
+    call.console().print("Can't save '%s': %s", path.c_str(), saved.problem.c_str());
     return CommandResult::GoOn;
   }
   g_commandHost->updateWindowTitle();

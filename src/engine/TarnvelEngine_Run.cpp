@@ -134,8 +134,8 @@ std::string TarnvelEngine::saveForShutdown() {
   if (demoRunner) return kShutdownBye;
   if (keeping_ && keeping_->lastStateLoadFailed())
     return "Tarnvel shutdown, the map '" + path + "' is not saved: " + keeping_->lastStateLoadProblem() + ". Bye!";
-  if (!ca_.saveMap(""))
-    return "Tarnvel shutdown, but the map '" + path + "' could not be saved: " + map_->fileProblem + ". Bye!";
+  if (const MapFileWrite saved = ca_.saveMap(""); !saved)
+    return "Tarnvel shutdown, but the map '" + path + "' could not be saved: " + saved.problem + ". Bye!";
   return kShutdownBye;
 }
 

@@ -77,7 +77,7 @@ class Simulation final : public CA {
   void saveState(std::vector<uint8_t>& out) override;                                        // 42
   LoadOutcome loadState(const std::vector<uint8_t>& blob) override;                          // 43
   LoadOutcome loadMap(const std::string& path) override;                                     // 44
-  bool saveMap(const std::string& path) override;                                            // 45
+  MapFileWrite saveMap(const std::string& path) override;                                    // 45
   void takeEvents(std::vector<SeedTileEvent>& list) override;                                // 46
   bool statistics(WaterStatistics& out) override;                                            // 47
   bool phaseTimes(PhaseTimes& out) override;                                                 // 48
@@ -111,7 +111,7 @@ class Simulation final : public CA {
   bool lastStateLoadFailed() const { return stateLoadFailed.load(); }
   // saveMap for a caller that holds the lock, or whose holder touches no world state meanwhile (the
   // exit save of the termination watchdog).
-  bool saveMapHeld(const std::string& path);
+  MapFileWrite saveMapHeld(const std::string& path);
   const std::string& lastStateLoadProblem() const { return stateLoadProblem; }
 
   // ---- what scenarios, tests and tools reach between the passes ---------------------------------

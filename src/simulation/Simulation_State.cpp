@@ -85,24 +85,24 @@ LoadOutcome Simulation::loadMap(const std::string& path) {
   return {};
 }
 
-bool Simulation::saveMap(const std::string& path) {
+MapFileWrite Simulation::saveMap(const std::string& path) {
   SimulationLockGuard guard(core.lock());
   return saveMapHeld(path);
 }
 
-bool Simulation::saveMapHeld(const std::string& path) {
+MapFileWrite Simulation::saveMapHeld(const std::string& path) {
   Map* map = core.map() != nullptr ? core.map() : g_world;
-  if (map == nullptr) return false;
+  if (map == nullptr) return {false, "no map"};
   // Writing the empty world over the file that was not read whole would lose what it holds; saving
   // under another name stays possible.
   if (stateLoadFailed.load() && (path.empty() || SameFile(path, map->currentPath))) {
-    map->fileProblem = "it was not read whole (" + stateLoadProblem + "), save under another name";
-    TN_LOG(LogError, "Not saving '%s': %s", map->currentPath.c_str(), map->fileProblem.c_str());
-    return false;
+    MapFileWrite refused{false, "it was not read whole (" + stateLoadProblem + "), save under another name"};
+    TN_LOG(LogError, "Not saving '%s': %s", map->currentPath.c_str(), refused.problem.c_str());
+    return refused;
   }
   std::vector<uint8_t> blob;
   writeState(blob);
-  const bool saved = map->save(path.empty() ? map->currentPath : path, blob);
+  MapFileWrite saved = map->save(path.empty() ? map->currentPath : path, blob);
   if (saved) {
     stateLoadFailed.store(false);
     stateLoadProblem.clear();

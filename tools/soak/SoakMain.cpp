@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
     }
     if (line == saveLine) {
       // The round trip through a map file, as the program saves on exit and loads on start.
-      const bool saved = ca->saveMap(file);
+      const bool saved = bool(ca->saveMap(file));
       const bool loaded = saved && ca->loadMap(file).whole();
       std::filesystem::remove(file);
       if (!loaded) {

@@ -8,6 +8,7 @@
 
 #include "world/core/LoadOutcome.h"
 #include "world/core/SimulationViews.h"
+#include "world/map/MapFile.h"
 
 struct WaterStatistics;
 
@@ -116,7 +117,7 @@ class CA {
   // main, refresh paused; locked
   virtual LoadOutcome loadMap(const std::string& path) = 0;                                   // 44
   // main; locked
-  virtual bool saveMap(const std::string& path) = 0;                                          // 45
+  virtual MapFileWrite saveMap(const std::string& path) = 0;                                  // 45
   // main; unlocked: the event queue's mutex
   virtual void takeEvents(std::vector<SeedTileEvent>& list) = 0;                              // 46
   // water (watchdog), main (console); locked

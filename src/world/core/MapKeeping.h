@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "world/map/MapFile.h"
+
 class SimulationLock;
 
 class MapKeeping {
@@ -13,7 +15,7 @@ class MapKeeping {
   virtual bool lastStateLoadFailed() const = 0;
   virtual const std::string& lastStateLoadProblem() const = 0;
   // saveMap for a caller that holds the lock, or whose holder touches no world state meanwhile.
-  virtual bool saveMapHeld(const std::string& path) = 0;
+  virtual MapFileWrite saveMapHeld(const std::string& path) = 0;
   virtual SimulationLock& simulationLock() = 0;
 
  protected:

@@ -60,7 +60,6 @@ class Map {
   int32_t cellHeight = 0;
   int32_t kindCount = 0;                // entries of kindMasks; 0 until a tile set is loaded
   std::string currentPath;              // map file last loaded or saved
-  std::string fileProblem;              // why the last save did not write its file
   // The program's own map (not the tests' maps): loads and saves take the file's lock, and a file whose
   // lock another program holds is neither loaded nor saved over.
   bool lockFiles = false;
@@ -136,7 +135,7 @@ class Map {
   // --- map file ---
   // Writes a temporary file beside the target and renames it over; a symlink is written through to
   // its target, and a target that exists but is no regular file is never replaced.
-  bool save(const std::string& path, const std::vector<uint8_t>& blob);
+  MapFileWrite save(const std::string& path, const std::vector<uint8_t>& blob);
   // Reads the map file at path and says what it found. A file that is no map file is refused and leaves
   // the map and its path as they were; so is a file another program holds.
   MapFileRead load(const std::string& path);
@@ -145,6 +144,8 @@ class Map {
  private:
   // Load outcomes: a file that is not read at all, and a new empty map at the path.
   MapFileRead refuseFile(const std::string& path, const std::string& reason);
+  // A save that writes nothing: logged, with its reason.
+  MapFileWrite refuseWrite(const std::string& path, const std::string& reason);
   MapFileRead readFile(const std::string& path);
   void startNewMap(const std::string& path);
   void noteChangedTile(int col, int row);

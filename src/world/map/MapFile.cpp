@@ -106,29 +106,23 @@ void putLittle16(uint8_t* out, uint16_t value) {
 }
 }  // namespace
 
-bool Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
+MapFileWrite Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
   const fs::path target = SaveTarget(path);
   std::error_code statusError;
   const fs::file_status status = fs::status(target, statusError);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    fileProblem = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
-    TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), fileProblem.c_str());
-    return false;
+    return refuseWrite(path, fs::is_directory(status) ? "it is a folder" : "it is not a regular file");
   }
   // A save replaces a map, never some other file that happens to have the name.
   const bool replacing = fs::exists(status);
   if (replacing && !HoldsMapOrNothing(target)) {
-    fileProblem = "it is not a map file";
-    TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), fileProblem.c_str());
-    return false;
+    return refuseWrite(path, "it is not a map file");
   }
   // Held through the rename: no other program takes the old file meanwhile.
   MapFileLock targetLock;
   if (replacing && lockFiles && !fileLock.holds(target.string()) &&
       targetLock.claim(target.string()) == MapFileLock::Claim::HeldElsewhere) {
-    fileProblem = kMapInUseReason;
-    TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), fileProblem.c_str());
-    return false;
+    return refuseWrite(path, kMapInUseReason);
   }
   std::error_code ignored;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ignored);
@@ -137,9 +131,7 @@ bool Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
   std::string tempPath;
   std::FILE* file = openTempBeside(target, tempPath);
   if (!file) {
-    fileProblem = std::strerror(errno);
-    TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), fileProblem.c_str());
-    return false;
+    return refuseWrite(path, std::strerror(errno));
   }
 
   // The first failure's reason is the one reported.
@@ -179,15 +171,19 @@ bool Map::save(const std::string& path, const std::vector<uint8_t>& blob) {
   ok = ok && check(std::rename(tempPath.c_str(), target.c_str()) == 0);
   if (!ok) {
     std::remove(tempPath.c_str());
-    fileProblem = std::strerror(firstError);
-    TN_LOG(LogError, "Error writing map '%s': %s", path.c_str(), fileProblem.c_str());
-    return false;
+    const char* why = std::strerror(firstError);
+    TN_LOG(LogError, "Error writing map '%s': %s", path.c_str(), why);
+    return {false, why};
   }
   SyncFolder(target);
-  fileProblem.clear();
   currentPath = path;
   if (lockFiles) fileLock = std::move(writtenLock);
-  return true;
+  return {true, {}};
+}
+
+MapFileWrite Map::refuseWrite(const std::string& path, const std::string& reason) {
+  TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), reason.c_str());
+  return {false, reason};
 }
 
 MapFileRead Map::refuseFile(const std::string& path, const std::string& reason) {

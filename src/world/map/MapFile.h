@@ -47,3 +47,11 @@ struct MapFileRead {
     return status == MapFileStatus::Read || status == MapFileStatus::Empty || status == MapFileStatus::Damaged;
   }
 };
+
+// What a save of the map file came to: written, or why not (the replies and the log name the reason).
+struct MapFileWrite {
+  bool saved = false;
+  std::string problem;  // why the file was not written; empty when it was
+
+  explicit operator bool() const { return saved; }
+};

@@ -93,7 +93,7 @@ class RecordingSimulation : public CA {
   void saveState(std::vector<uint8_t>& out) override { real().saveState(out); }
   LoadOutcome loadState(const std::vector<uint8_t>& blob) override { return real().loadState(blob); }
   LoadOutcome loadMap(const std::string& path) override { return real().loadMap(path); }
-  bool saveMap(const std::string& path) override { return real().saveMap(path); }
+  MapFileWrite saveMap(const std::string& path) override { return real().saveMap(path); }
   void takeEvents(std::vector<SeedTileEvent>& l) override { real().takeEvents(l); }
   bool statistics(WaterStatistics& out) override { return real().statistics(out); }
   bool phaseTimes(PhaseTimes& out) override { return real().phaseTimes(out); }

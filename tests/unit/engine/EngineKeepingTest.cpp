@@ -17,7 +17,7 @@ class ReadWholeOrNot final : public MapKeeping {
  public:
   bool lastStateLoadFailed() const override { return failed; }
   const std::string& lastStateLoadProblem() const override { return problem; }
-  bool saveMapHeld(const std::string&) override { return false; }
+  MapFileWrite saveMapHeld(const std::string&) override { return {false, "not here"}; }
   SimulationLock& simulationLock() override { return lock; }
 
   bool failed = false;

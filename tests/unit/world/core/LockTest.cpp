@@ -117,7 +117,7 @@ TEST(SimulationLock, TheDefaultInterfaceRunsCommandsDirectlyAndOffersNoClock) {
     void saveState(std::vector<uint8_t>&) override {}
     LoadOutcome loadState(const std::vector<uint8_t>&) override { return {LoadOutcome::Result::New, {}}; }
     LoadOutcome loadMap(const std::string&) override { return {LoadOutcome::Result::New, {}}; }
-    bool saveMap(const std::string&) override { return false; }
+    MapFileWrite saveMap(const std::string&) override { return {false, "no map"}; }
     void takeEvents(std::vector<SeedTileEvent>&) override {}
     bool phaseTimes(PhaseTimes&) override { return false; }
     void resetWaterBaseline() override {}

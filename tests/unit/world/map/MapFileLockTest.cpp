@@ -57,8 +57,9 @@ TEST(MapFileLock, TheProgramsMapKeepsItsLockThroughReloadAndSaveAndMovesItWithSa
   const MapFileRead refused = second->load(path);
   EXPECT_EQ(refused.status, MapFileStatus::Refused);
   EXPECT_EQ(refused.problem, kMapInUseReason);
-  EXPECT_FALSE(map->save(path, none));
-  EXPECT_EQ(map->fileProblem, kMapInUseReason);
+  const MapFileWrite refusedSave = map->save(path, none);
+  EXPECT_FALSE(refusedSave);
+  EXPECT_EQ(refusedSave.problem, kMapInUseReason);
   EXPECT_EQ(map->currentPath, other);
   EXPECT_TRUE(map->fileLock.holds(other));
 }

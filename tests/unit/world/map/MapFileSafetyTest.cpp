@@ -206,8 +206,9 @@ TEST_F(MapFileSafety, ASaveReplacesOnlyAMapAndKeepsItsMode) {
   Write(path, "root:$y$j9T$hash:19000:0:99999:7:::\n");
   ::chmod(path.c_str(), 0600);
   const std::string before = Fingerprint(path);
-  EXPECT_FALSE(map.save(path, {}));
-  EXPECT_EQ(map.fileProblem, "it is not a map file");
+  const MapFileWrite refused = map.save(path, {});
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.problem, "it is not a map file");
   EXPECT_EQ(Fingerprint(path), before);
   EXPECT_EQ(map.currentPath, dir + "/before.map");
 

@@ -234,11 +234,12 @@ TEST_F(MapFileTest, UnwritablePathLogsAndKeepsTheCurrentPath) {
   map.currentPath = "data/game.map";
   std::ofstream(dir + "/plain.txt") << "x";
   LogCapture log;
-  EXPECT_FALSE(map.save(dir + "/plain.txt/world.map", {}));
+  const MapFileWrite blocked = map.save(dir + "/plain.txt/world.map", {});
+  EXPECT_FALSE(blocked);
+  EXPECT_EQ(blocked.problem, "Not a directory");
   EXPECT_EQ(map.currentPath, "data/game.map");
   EXPECT_NE(log.text().find("error: Can't write map '" + dir + "/plain.txt/world.map': Not a directory\n"),
             std::string::npos);
-  EXPECT_EQ(map.fileProblem, "Not a directory");
 
   // A folder in the way is never replaced, and no file is written beside it.
   fs::create_directory(dir + "/taken.map");
@@ -261,7 +262,7 @@ TEST_F(MapFileTest, AFailedWriteKeepsTheOldMap) {
   small.rlim_cur = 100000;
   setrlimit(RLIMIT_FSIZE, &small);
   map.putTile(6, 6, TileEarth, 0);
-  bool saved;
+  MapFileWrite saved;
   {
     LogCapture log;
     saved = map.save(path, {9});
@@ -271,6 +272,7 @@ TEST_F(MapFileTest, AFailedWriteKeepsTheOldMap) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(saved);
+  EXPECT_EQ(saved.problem, "File too large");
   EXPECT_EQ(readFile(path), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

@@ -134,9 +134,10 @@ TEST(MapLoadProtection, TheFirstWorldOfAForeignFileIsEmptyAndNeverSavedOverIt) {
   EXPECT_EQ(map.width, Map::DefaultWidth);
   EXPECT_TRUE(ca.lastStateLoadFailed());
   EXPECT_EQ(ca.lastStateLoadProblem(), "not a map file (no map header)");
-  EXPECT_FALSE(ca.saveMap(""));
+  const MapFileWrite refused = ca.saveMap("");
+  EXPECT_FALSE(refused);
   EXPECT_EQ(ReadFileText(notes), "not a map\n");
-  EXPECT_EQ(map.fileProblem, "it was not read whole (not a map file (no map header)), save under another name");
+  EXPECT_EQ(refused.problem, "it was not read whole (not a map file (no map header)), save under another name");
   // Saved under a name of its own, the world goes on as usual.
   EXPECT_TRUE(ca.saveMap(dir + "/mine.map"));
   EXPECT_FALSE(ca.lastStateLoadFailed());
