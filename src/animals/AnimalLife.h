@@ -28,14 +28,15 @@ struct AnimalTickValues {
   double vegetation = 0.0;  // unclamped
   double frost = 1.0;       // food use factor, 1.3 below 0 degrees
   int32_t year = 1;
-  int moveSteps = 1;  // moves of a flying bird, walking walker or swimming fish this tick (AnimalMoveSteps)
+  int moveSteps = 1;  // moves of a flying bird, a walking, swimming or hunting animal this tick (AnimalMoveSteps)
 };
 
 // The most moves an animal makes in one tick, so time-lapse x1000 stays affordable.
 inline constexpr int MaxAnimalMoveSteps = 100;
 
 // Animals move by cells per tick while their bodies run on the clock; under time-lapse they move about
-// once per time unit, so a flight or a trek costs the same food per simulated day at every speed.
+// once per time unit, so a flight or a trek costs the same food per simulated day at every speed and a
+// hunt takes the same simulated time as its prey's escape.
 inline int AnimalMoveSteps(double dt) {
   if (!(dt >= 1.0)) return 1;
   return dt >= MaxAnimalMoveSteps ? MaxAnimalMoveSteps : int(std::lround(dt));

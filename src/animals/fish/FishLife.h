@@ -93,7 +93,8 @@ class FishLife {
     }
     if (fish.state == AnimalForage && fish.waterCells > 0) graze(fish, values);
     if (fish.state == AnimalPounce) {
-      fishStrike(fish);
+      // A strike darts as many moves a tick as its prey swims, so it spans the same time at every step.
+      for (int move = 0; move < values.moveSteps && fish.state == AnimalPounce; ++move) fishStrike(fish);
       return;
     }
     water_.fishMove(fish, values.moveSteps);
@@ -237,8 +238,8 @@ class FishLife {
     return true;
   }
 
-  // One tick of a strike: close enough it bites (a school and a flight make it miss more often),
-  // otherwise it darts after the prey for at most 40 ticks.
+  // One move of a strike: close enough it bites (a school and a flight make it miss more often),
+  // otherwise it darts after the prey for at most 40 moves.
   void fishStrike(Animal& fish) {
     const int index = fish.preyIndex;
     if (index < 0 || size_t(index) >= store_.animals.size() || store_.animals[size_t(index)].id != fish.preyId ||

@@ -117,7 +117,7 @@ void FoxCatch(WalkerContext<World, Hooks>& ctx, Animal& fox) {
   fox.preyIndex = -1;
 }
 
-// One tick of a fox's pounce flight: gravity 0.12, a wall stops the sideways flight, the head bumps, and
+// One move of a fox's pounce flight: gravity 0.12, a wall stops the sideways flight, the head bumps, and
 // the fox lands on ground or in water (or ends the flight after 200 steps) and tries its catch.
 template <CellAccess World, class Hooks>
 void WalkerJump(WalkerContext<World, Hooks>& ctx, Animal& a) {

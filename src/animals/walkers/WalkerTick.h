@@ -31,7 +31,8 @@ class WalkerTicker {
     else a_.underWaterTime = 0.0;
     if (dies()) return;
     if (a_.state == AnimalPounce) {
-      WalkerJump(ctx_, a_);
+      // A pounce is movement too: under time-lapse it flies as many moves a tick as its prey walks.
+      for (int move = 0; move < ctx_.values.moveSteps && a_.state == AnimalPounce; ++move) WalkerJump(ctx_, a_);
       return;
     }
     if (deep) {

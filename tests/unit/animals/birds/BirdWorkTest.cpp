@@ -207,13 +207,15 @@ TEST(BirdWork, AKilledBirdDoesNothingMoreInItsTick) {
   }
 }
 
-// Under time-lapse a flying bird moves once per time unit (at most 100 times a tick): the same flight,
-// move for move, ends after the same simulated time (within one tick) at every step up to the cap.
+// Under time-lapse a flying bird moves once per time unit (the step rounded, at most 100 times a tick):
+// the same flight, move for move, ends after the same simulated time (within one tick) at every whole
+// step up to the cap.
 TEST(BirdWork, AFlightTakesTheSameSimulatedTimeAtEveryStep) {
   struct Case {
     double dt;
     int movesPerTick;
-  } cases[] = {{1.0, 1}, {2.0, 2}, {50.0, 50}, {1000.0, 100}};
+  } cases[] = {{1.0, 1},   {1.4, 1},    {1.5, 2},     {2.0, 2},   {10.0, 10},
+               {50.0, 50}, {99.6, 100}, {100.0, 100}, {1000.0, 100}};
   int movesAtStep1 = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dt);
@@ -236,17 +238,9 @@ TEST(BirdWork, AFlightTakesTheSameSimulatedTimeAtEveryStep) {
     if (c.dt == 1.0) movesAtStep1 = b.steps;
     EXPECT_EQ(b.steps, movesAtStep1);  // the same flight
     EXPECT_EQ(ticks, (movesAtStep1 + c.movesPerTick - 1) / c.movesPerTick);
-    if (c.movesPerTick == int(c.dt)) {
+    if (c.movesPerTick == c.dt) {
       EXPECT_LT(ticks * c.dt, movesAtStep1 + c.dt);  // the same simulated time
     }
   }
   EXPECT_GT(movesAtStep1, 200);  // a flight of many moves
-}
-
-TEST(BirdWork, MovesPerTickFollowTheRoundedTimeStepUpToTheCap) {
-  struct Case {
-    double dt;
-    int moves;
-  } cases[] = {{1.0, 1}, {1.4, 1}, {1.5, 2}, {2.0, 2}, {10.0, 10}, {99.6, 100}, {100.0, 100}, {1000.0, 100}};
-  for (const Case& c : cases) EXPECT_EQ(AnimalMoveSteps(c.dt), c.moves) << c.dt;
 }

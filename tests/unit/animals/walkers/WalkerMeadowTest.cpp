@@ -66,12 +66,11 @@ TEST(WalkerMeadow, GoldenRunPinsCountersAndTheGenerator) {
                                          c[C::CaughtByFox],   c[C::BroodsIntoFullLand], c[C::TreksToWater],
                                          c[C::DiedOfThirst],  c[C::DiedOfHunger],  c[C::Drowned],
                                          c[C::Eaten]};
-  // Over five days, walking 60 steps a tick: 16 born, 35 homes, 530 flights from the foxes, 41 pounces
-  // of which 16 caught a mouse, one full-land brood, 9 treks to water, one death of hunger; 18 animals
-  // left.
-  EXPECT_EQ(counters, (std::vector<int32_t>{16, 0, 35, 0, 530, 41, 16, 1, 9, 0, 1, 0, 16}));
-  EXPECT_EQ(AnimalsOf(w.pop).rng.state, 2205325066u);
-  EXPECT_EQ(AnimalsOf(w.pop).animals.size(), 18u);
+  // Over five days, walking and pouncing 60 moves a tick: 10 born, 32 homes, 474 flights from the foxes,
+  // 23 pounces of which 14 caught a mouse, two full-land broods, 10 treks to water; 15 animals left.
+  EXPECT_EQ(counters, (std::vector<int32_t>{10, 0, 32, 0, 474, 23, 14, 2, 10, 0, 0, 0, 14}));
+  EXPECT_EQ(AnimalsOf(w.pop).rng.state, 3995897136u);
+  EXPECT_EQ(AnimalsOf(w.pop).animals.size(), 15u);
   EXPECT_NEAR(w.totalWater(), before, 1e-9);
 }
 
