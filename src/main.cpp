@@ -117,9 +117,9 @@ int main(int argc, char** argv) {
   auto engine = std::make_unique<TarnvelEngine>(g_simulation, &keeping);
   g_engine = engine.get();
   g_commandHost = &engine->commandHost;
-  engine->fullscreenWanted = plan.fullscreenWanted;
-  if (!plan.mapPath.empty()) engine->mapPath = plan.mapPath;
-  engine->startDirectory = environment.workingDir.string();
+  engine->startSettings.fullscreenWanted = plan.fullscreenWanted;
+  if (!plan.mapPath.empty()) engine->startSettings.mapPath = plan.mapPath;
+  engine->startSettings.startDirectory = environment.workingDir.string();
   if (plan.windowSizeRefusal) {
     Report(*plan.windowSizeRefusal);
     return kExitInvalid;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   if (plan.windowSize) {
     g_windowWidth = plan.windowSize->first;
     g_windowHeight = plan.windowSize->second;
-    engine->windowSize = {g_windowWidth, g_windowHeight};
+    engine->startSettings.windowSize = {g_windowWidth, g_windowHeight};
   }
   runner = std::make_unique<DemoRunner>(engine.get());
   if (!plan.screenplayPath.empty()) {
@@ -141,11 +141,11 @@ int main(int argc, char** argv) {
     }
     runner->speedFactor = plan.demoSpeed;
     runner->quitWhenDone = plan.testMode;
-    engine->demoRunner = runner.get();
+    engine->runState.demoRunner = runner.get();
   }
 
   int status = RunEngine(*engine);
-  if (status == kExitPassed && engine->exitSaveFailed) status = kExitFailed;
+  if (status == kExitPassed && engine->runState.exitSaveFailed) status = kExitFailed;
   g_commandHost = &NoWindowCommandHost();
   engine.reset();
   g_engine = nullptr;

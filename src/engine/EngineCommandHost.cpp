@@ -20,21 +20,21 @@ RefreshFigures EngineCommandHost::refreshFigures() const {
 ViewFigures EngineCommandHost::viewFigures() const {
   // Without a map the view has no place yet.
   const bool placed = g_world != nullptr;
-  return {placed ? g_mapScene.viewX : 0, placed ? g_mapScene.viewY : 0, engine_.showToolPreview,
-          engine_.showLayerOverlay.load(), engine_.showGrid, engine_.showSpriteMask};
+  return {placed ? g_mapScene.viewX : 0, placed ? g_mapScene.viewY : 0, engine_.switches.showToolPreview,
+          engine_.switches.showLayerOverlay.load(), engine_.switches.showGrid, engine_.switches.showSpriteMask};
 }
 
 bool& EngineCommandHost::gridSwitch(Grid which) {
-  return which == Grid::Tiles ? engine_.showGrid : engine_.showCellGrid;
+  return which == Grid::Tiles ? engine_.switches.showGrid : engine_.switches.showCellGrid;
 }
 
-AmbientWaterSound& EngineCommandHost::waterSound() { return engine_.ambientSound; }
+AmbientWaterSound& EngineCommandHost::waterSound() { return engine_.sound.ambient; }
 
-bool EngineCommandHost::soundAvailable() const { return engine_.soundAvailable; }
+bool EngineCommandHost::soundAvailable() const { return engine_.sound.available; }
 
 bool EngineCommandHost::takeScreenshot(const std::string& path, ScreenshotFolder&& folder) {
-  engine_.screenshotPath = path;
-  engine_.screenshotFolder = std::move(folder);
+  engine_.screenshot.path = path;
+  engine_.screenshot.folder = std::move(folder);
   return true;
 }
 

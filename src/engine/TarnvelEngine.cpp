@@ -75,20 +75,21 @@ TarnvelEngine::TarnvelEngine(CA& simulation, MapKeeping* keeping)
                  [this] { return keeping_ && keeping_->lastStateLoadFailed(); }}),
       hud(g_windowWidth),
       view(g_mapScene, g_drawWidth, g_drawHeight, FitCanvasToView),
-      toolbar({[this] { mapDialog.open(*map_); }, [this] { infoCell = {-1, -1}; },
+      toolbar({[this] { mapDialog.open(*map_); }, [this] { pointer.infoCell = {-1, -1}; },
                [this](int kind) {
-                 if (kind >= 0 && size_t(kind) < tileSizes.size())
-                   toolTileSize = {tileSizes[size_t(kind)].width, tileSizes[size_t(kind)].height};
+                 if (kind < 0 || size_t(kind) >= pictures.tileSizes.size()) return;
+                 const TileFrame& frame = pictures.tileSizes[size_t(kind)];
+                 pointer.toolTileSize = {frame.width, frame.height};
                },
-               [this] { paused = !paused.load(); },
+               [this] { runState.paused = !runState.paused.load(); },
                [this](int direction) { showTimeLapse(StepTimeLapse(ca_, direction)); }}),
       ca_(simulation),
       keeping_(keeping) {
   map_ = std::make_unique<Map>();
   const int32_t w = g_windowWidth, h = g_windowHeight;
-  consoleLineLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
-  messageLabel = MakeLabel(10, 40, 300, 45, TextLabel::BuiltInFont, 16, {0, 0, 0, 34});
-  consoleTextLabel = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
+  labels.consoleLine = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
+  labels.message = MakeLabel(10, 40, 300, 45, TextLabel::BuiltInFont, 16, {0, 0, 0, 34});
+  labels.consoleText = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
 }
 
 void TarnvelEngine::placeWindow(int32_t width, int32_t height, const char* title, uint32_t windowFlags) {
@@ -136,17 +137,17 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
   g_luaHook = new LuaHook();
   g_console = new ConsoleBuffer(true);
   // The on-screen console shows the buffer's text in its label; the destructor unhooks it.
-  g_consoleDisplay = [label = consoleTextLabel.get()](const std::string& text) {
+  g_consoleDisplay = [label = labels.consoleText.get()](const std::string& text) {
     label->printf("%s", text.c_str());
   };
 
-  LoadTileSet(g_renderer, *map_, g_mapScene, tileSizes);
+  LoadTileSet(g_renderer, *map_, g_mapScene, pictures.tileSizes);
   g_canvasCallbacks = {CanvasSetPixel, CanvasClear};
   InstallAnimalSprites();
   setUpSound();
-  showToolPreview = true;
+  switches.showToolPreview = true;
   SDL_RaiseWindow(g_window);
-  backgroundPicture = LoadImageTexture(g_renderer, SDL_RWFromFile("data/background.png", "rb"));
+  pictures.background = LoadImageTexture(g_renderer, SDL_RWFromFile("data/background.png", "rb"));
   if (TTF_Init() != 0) Fail("Cannot start the font engine");
   loadPlugin();
   if (!createScreenBuffers()) Fail("Cannot create the screen textures");
@@ -167,7 +168,8 @@ void TarnvelEngine::updateWindowTitle() {
   if (!g_window) return;
   std::error_code error;
   const std::filesystem::path programDir = std::filesystem::current_path(error);
-  std::string title = std::string(DefaultTitle) + " - " + MapTitleName(map_->currentPath, programDir, startDirectory);
+  std::string title = std::string(DefaultTitle) + " - " +
+                      MapTitleName(map_->currentPath, programDir, startSettings.startDirectory);
   SDL_SetWindowTitle(g_window, title.c_str());
 }
 
@@ -186,23 +188,23 @@ bool TarnvelEngine::adoptOutputSize() {
 
 void TarnvelEngine::rebuildForWindowSize() {
   // The refresh thread finishes a pass it has begun and begins none until the buffers are rebuilt.
-  resizing = true;
+  runState.resizing = true;
   g_refreshGate.close();
   if (!createScreenBuffers()) TN_LOG(LogError, "Cannot create the screen textures: %s", SDL_GetError());
   g_refreshGate.open();
-  resizing = false;
+  runState.resizing = false;
   layoutLabels();
 }
 
 void TarnvelEngine::toggleFullscreen() {
-  if (fullscreen) {
+  if (switches.fullscreen) {
     SDL_SetWindowFullscreen(g_window, 0);
-    SDL_SetWindowSize(g_window, windowSize.x, windowSize.y);
-    fullscreen = false;
+    SDL_SetWindowSize(g_window, startSettings.windowSize.x, startSettings.windowSize.y);
+    switches.fullscreen = false;
   } else {
     SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_Delay(100);
-    fullscreen = true;
+    switches.fullscreen = true;
   }
   // A size the window system settles on later arrives as a size event (handleEvent).
   adoptOutputSize();
@@ -222,9 +224,9 @@ TarnvelEngine::~TarnvelEngine() {
   g_console = nullptr;
   g_consoleDisplay = nullptr;
   destroyScreenTextures();
-  ReleaseImage(backgroundPicture);
-  if (clickSound) Mix_FreeChunk(clickSound);
-  clickSound = nullptr;
+  ReleaseImage(pictures.background);
+  if (sound.click) Mix_FreeChunk(sound.click);
+  sound.click = nullptr;
 }
 
 void CloseMediaSystems() {

@@ -9,29 +9,28 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "engine/EngineCommandHost.h"
 #include "engine/EngineGlobals.h"
-#include "engine/FrameScript.h"
+#include "engine/EngineLabels.h"
+#include "engine/EnginePictures.h"
+#include "engine/EngineSound.h"
 #include "engine/FrameLoopState.h"
+#include "engine/PointerState.h"
+#include "engine/RunState.h"
 #include "engine/ScreenTextures.h"
+#include "engine/ScreenshotRequest.h"
 #include "engine/StartMap.h"
+#include "engine/StartSettings.h"
+#include "engine/ViewSwitches.h"
 #include "ui/hud/Hud.h"
 #include "ui/mapdialog/MapDialogPanel.h"
-#include "ui/paint/ImageTexture.h"
-#include "ui/sound/AmbientWaterSound.h"
-#include "ui/text/TextLabel.h"
 #include "ui/toolbar/Toolbar.h"
 #include "ui/view/View.h"
-#include "ui/window/SaveScreenshot.h"
 #include "world/core/CA.h"
 #include "world/core/MapKeeping.h"
-#include "world/map/TileAtlas.h"
 
 class Map;
-struct Mix_Chunk;
-struct SDL_Texture;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 struct KeyBinding;
@@ -102,42 +101,14 @@ class TarnvelEngine {
   ScreenTextures screen;     // world picture, tile cache, snapshot and canvas textures
   FrameLoopState loop;       // the frame loop's own state, reset by run
 
-  // --- switches, sound, the tool under the mouse, labels, start settings ---
-  bool soundAvailable = false;
-  std::atomic<bool> resizing{false};
-  std::atomic<bool> paused{false};
-  AmbientWaterSound ambientSound;
-  Mix_Chunk* clickSound = nullptr;  // the built-in key click; null without sound
-  bool showGrid = false;
-  bool showCellGrid = false;
-  std::atomic<bool> showLayerOverlay{false};  // the refresh thread reads it
-  bool showSpriteMask = false;
-  bool showMonitor = false;      // the monitor window (F3)
-  bool singleLayerView = false;  // only g_currentLayer is drawn (F8)
-  bool showToolPreview = false;  // set by init
-  bool fullscreen = false;
-  std::string screenshotPath;  // taken at the end of the next frame
-  // The folder of a screenshot the console asked for, opened when its line ran; none: opened at the frame.
-  std::optional<ScreenshotFolder> screenshotFolder;
-  SDL_Point infoCell{-1, -1};
-  SDL_Point hoverTilePixel{0, 0};
-  SDL_Point toolTileSize{0, 0};
-  SDL_Point clickTile{0, 0};
-  SDL_Point hoverTile{0, 0};
-  SDL_Point mousePos{0, 0};
-  SDL_Point lastPaintedTile{-1, -1};
-  std::unique_ptr<TextLabel> consoleLineLabel;
-  std::unique_ptr<TextLabel> messageLabel;
-  std::unique_ptr<TextLabel> consoleTextLabel;
-  ImageTexture backgroundPicture{};
-  std::vector<TileFrame> tileSizes;  // the atlas frames, one per tile kind
-  bool fullscreenWanted = true;
-  std::string mapPath = "data/game.map";
-  std::string startDirectory;  // where the program was started, for the window title's map name
-  SDL_Point windowSize{1024, 768};
-  FrameScript* demoRunner = nullptr;  // the screenplay playing, not owned
-  // The map of this run could not be written at the end: the program ends with status 1.
-  bool exitSaveFailed = false;
+  EngineSound sound;             // device, ambient water sound, key click
+  ViewSwitches switches;         // grids, overlays, monitor, tool preview, fullscreen
+  PointerState pointer;          // the mouse and the tiles the tool touched
+  EngineLabels labels;           // console line, message line, console text
+  EnginePictures pictures;       // background and the atlas frames
+  ScreenshotRequest screenshot;  // taken at the end of the next frame
+  StartSettings startSettings;   // from the command line
+  RunState runState;             // pause, resize hand-over, screenplay, exit save
   // What the console commands ask of this engine; the program entry hands it to them (g_commandHost).
   EngineCommandHost commandHost{*this};
 

@@ -73,7 +73,7 @@ bool TarnvelEngine::createScreenBuffers() {
 void TarnvelEngine::layoutLabels() {
   const int width = g_windowWidth, height = g_windowHeight;
   int consoleHeight = g_console ? g_console->height() : 0;
-  consoleLineLabel->place(0, height - 22, width, 22);
-  consoleTextLabel->place(0, height - 22 - (consoleHeight + 1) * 14, width, (consoleHeight + 1) * 14);
+  labels.consoleLine->place(0, height - 22, width, 22);
+  labels.consoleText->place(0, height - 22 - (consoleHeight + 1) * 14, width, (consoleHeight + 1) * 14);
   hud.placeMonitor(width, view.showMinimap);
 }

@@ -17,15 +17,15 @@ bool SoundFileLoads(const char* path) {
 }  // namespace
 
 void TarnvelEngine::setUpSound() {
-  soundAvailable = true;
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) soundAvailable = false;
-  if (!soundAvailable || SDL_GetNumAudioDevices(0) <= 0 || Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) != 0) {
-    soundAvailable = false;
+  sound.available = true;
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) sound.available = false;
+  if (!sound.available || SDL_GetNumAudioDevices(0) <= 0 || Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) != 0) {
+    sound.available = false;
     return;
   }
   SDL_RWops* click = SDL_RWFromConstMem(g_embeddedKeyClick, int(g_embeddedKeyClickSize));
-  clickSound = click ? Mix_LoadWAV_RW(click, 1) : nullptr;
-  if (!SoundFileLoads("data/explosion.ogg") || !SoundFileLoads("data/keyclick.ogg")) soundAvailable = false;
+  sound.click = click ? Mix_LoadWAV_RW(click, 1) : nullptr;
+  if (!SoundFileLoads("data/explosion.ogg") || !SoundFileLoads("data/keyclick.ogg")) sound.available = false;
   Mix_AllocateChannels(12);
-  ambientSound.load();
+  sound.ambient.load();
 }

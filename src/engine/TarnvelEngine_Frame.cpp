@@ -44,10 +44,10 @@ void TarnvelEngine::runFrames(const std::atomic<int32_t>& running) {
 
 bool TarnvelEngine::pollEvent(SDL_Event& event) {
   // --- screenplay: its synthetic events come first; it may drop or act on the real ones ---
-  if (demoRunner) {
-    if (demoRunner->pollEvent(&event)) return true;
+  if (runState.demoRunner) {
+    if (runState.demoRunner->pollEvent(&event)) return true;
     while (SDL_PollEvent(&event))
-      if (demoRunner->filterUserEvent(event)) return true;
+      if (runState.demoRunner->filterUserEvent(event)) return true;
     return false;
   }
   // --- end screenplay ---
@@ -79,13 +79,13 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   // Motion that queued up meanwhile is stale; keys and buttons wait for the next frames.
   SDL_FlushEvent(SDL_MOUSEMOTION);
   // --- screenplay: the next steps of this frame; a finished or failed screenplay may end the program ---
-  if (demoRunner) {
-    demoRunner->update(SDL_GetTicks());
-    if (demoRunner->endRequested()) loop.quit = true;
+  if (runState.demoRunner) {
+    runState.demoRunner->update(SDL_GetTicks());
+    if (runState.demoRunner->endRequested()) loop.quit = true;
   }
   // --- end screenplay ---
 
-  if (!resizing.load() && !loop.consoleShown) {
+  if (!runState.resizing.load() && !loop.consoleShown) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     if (keys[SDL_SCANCODE_LCTRL]) NudgePointerByKeys(keys);
     else view.scrollByKeys(keys);
@@ -106,35 +106,35 @@ bool TarnvelEngine::frame(const std::atomic<int32_t>& running) {
   const SDL_Point viewOrigin = view.origin(), drawSize = view.drawn();
   if (view.showMinimap) hud.drawMinimap(ca_, *map_, g_windowWidth, viewOrigin, drawSize);
   hud.drawClock(ca_);
-  toolbar.drawSpeedBar(ca_, paused.load());
+  toolbar.drawSpeedBar(ca_, runState.paused.load());
   toolbar.draw(*map_, g_mapScene, mapDialog.shown);
-  if (toolbar.infoMode) hud.drawInfoPanel(ca_, *map_, infoCell, toolbar.showToolbar);
-  if (showMonitor) {
-    const SDL_Point world{view.worldXAt(mousePos.x), view.worldYAt(mousePos.y)};
-    hud.drawMonitor(*map_, {mousePos, world, viewOrigin, drawSize, {g_windowWidth, g_windowHeight}});
+  if (toolbar.infoMode) hud.drawInfoPanel(ca_, *map_, pointer.infoCell, toolbar.showToolbar);
+  if (switches.showMonitor) {
+    const SDL_Point world{view.worldXAt(pointer.mousePos.x), view.worldYAt(pointer.mousePos.y)};
+    hud.drawMonitor(*map_, {pointer.mousePos, world, viewOrigin, drawSize, {g_windowWidth, g_windowHeight}});
   }
   mapDialog.draw(*map_, g_windowWidth);
   // --- end panels ---
   // The picture holds the world and the panels, not the console or the message line.
-  if (!screenshotPath.empty()) {
-    if (saveScreenshot(screenshotPath, screenshotFolder ? &*screenshotFolder : nullptr)) {
+  if (!screenshot.path.empty()) {
+    if (saveScreenshot(screenshot.path, screenshot.folder ? &*screenshot.folder : nullptr)) {
       playKeyClick();
-      showMessage(3, "Screenshot: %s\n", screenshotPath.c_str());
+      showMessage(3, "Screenshot: %s\n", screenshot.path.c_str());
     } else {
-      showMessage(3, "Screenshot failed: %s\n", screenshotPath.c_str());
+      showMessage(3, "Screenshot failed: %s\n", screenshot.path.c_str());
     }
-    screenshotPath.clear();
-    screenshotFolder.reset();
+    screenshot.path.clear();
+    screenshot.folder.reset();
   }
   if (loop.consoleShown) {
-    consoleLineLabel->draw();
-    consoleTextLabel->draw();
+    labels.consoleLine->draw();
+    labels.consoleText->draw();
   }
   if (loop.messageFrames > 0) {
-    messageLabel->draw();
+    labels.message->draw();
     --loop.messageFrames;
   }
-  if (demoRunner) demoRunner->drawOverlay(g_renderer);  // screenplay cursor and caption, drawn last
+  if (runState.demoRunner) runState.demoRunner->drawOverlay(g_renderer);  // screenplay cursor and caption, drawn last
   SDL_RenderPresent(g_renderer);
 
   const uint64_t elapsed = SDL_GetTicks64() - frameStart;
@@ -146,8 +146,8 @@ void TarnvelEngine::requestRepaintWhenPaused(bool somethingChanged) {
   // A key, a click, a command or a screenplay step may place a tile or switch an overlay or the
   // temperature view; the held painter shows it at once. A moving mouse alone changes nothing painted.
   const uint64_t edits = map_->editCounter.load();
-  const bool playing = demoRunner && demoRunner->playing();
-  if (paused.load() && (somethingChanged || playing || edits != loop.repaintedEdits)) RequestRepaint();
+  const bool playing = runState.demoRunner && runState.demoRunner->playing();
+  if (runState.paused.load() && (somethingChanged || playing || edits != loop.repaintedEdits)) RequestRepaint();
   loop.repaintedEdits = edits;
 }
 
@@ -158,7 +158,8 @@ FrameSignature TarnvelEngine::currentSignature() const {
 }
 
 bool TarnvelEngine::frameNeedsDrawing(bool eventHandled) const {
-  if (!paused.load() || eventHandled || demoRunner || loop.quit || loop.messageFrames > 0 || !screenshotPath.empty())
+  if (!runState.paused.load() || eventHandled || runState.demoRunner || loop.quit || loop.messageFrames > 0 ||
+      !screenshot.path.empty())
     return true;
   if (SnapshotWaiting() || currentSignature() != loop.drawn) return true;
   return SDL_GetTicks64() - loop.drawnAtMs >= FrameLoopState::IdleRedrawMs;
@@ -210,8 +211,8 @@ void TarnvelEngine::drawWorld() {
   double totalTime = 0.0, yearFraction = 0.0;
   if (ca_.totalTime(totalTime)) map_->time = totalTime;
   if (ca_.yearFraction(yearFraction)) map_->tint = SeasonTint(yearFraction);
-  if (soundAvailable)
-    ambientSound.update(&ca_, origin.x / 2, origin.y / 2, size.x / 2, size.y / 2);
+  if (sound.available)
+    sound.ambient.update(&ca_, origin.x / 2, origin.y / 2, size.x / 2, size.y / 2);
   const MapDrawArea area{size.x, size.y};
   drawTiles(drawn);
   DrawSoilMoisture(ca_, *map_, hud.overlays, area);
@@ -221,13 +222,13 @@ void TarnvelEngine::drawWorld() {
   drawCanvas(drawn);
   // --- overlays and the active tool's preview ---
   DrawDaylight(ca_, area);
-  if (showGrid) DrawTileGrid(area);
-  if (showCellGrid) DrawCellGrid(area);
-  if (showLayerOverlay) DrawMapMask(*map_, g_currentLayer, area);
-  if (showSpriteMask) DrawSpriteMask(*map_, area);
+  if (switches.showGrid) DrawTileGrid(area);
+  if (switches.showCellGrid) DrawCellGrid(area);
+  if (switches.showLayerOverlay) DrawMapMask(*map_, g_currentLayer, area);
+  if (switches.showSpriteMask) DrawSpriteMask(*map_, area);
   if (toolbar.infoMode) drawInfoHighlight();
-  else if (showToolPreview && toolbar.placingAnimalGroup >= 0) drawAnimalPreview();
-  else if (showToolPreview) drawTileCursor();
+  else if (switches.showToolPreview && toolbar.placingAnimalGroup >= 0) drawAnimalPreview();
+  else if (switches.showToolPreview) drawTileCursor();
 
   SDL_SetRenderTarget(g_renderer, nullptr);
   const double zoom = view.zoomFactor();
@@ -239,7 +240,7 @@ void TarnvelEngine::drawWorld() {
 void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
   screen.tileDraws.clear();
   const MapDrawArea area{drawn.w, drawn.h};
-  if (singleLayerView) DrawMapLayer(screen.tileDraws, *map_, g_mapScene, g_currentLayer, area);
+  if (switches.singleLayerView) DrawMapLayer(screen.tileDraws, *map_, g_mapScene, g_currentLayer, area);
   else DrawMapLayers(screen.tileDraws, *map_, g_mapScene, area);
   const bool cacheHolds = screen.tileTexture && screen.tileTextureValid && SDL_RectEquals(&screen.cachedTileArea, &drawn);
   if (cacheHolds && !(screen.tileDraws == screen.cachedTileDraws)) {
@@ -281,7 +282,7 @@ void TarnvelEngine::drawTiles(const SDL_Rect& drawn) {
 void TarnvelEngine::handleEvent(const SDL_Event& event) {
   // The open map dialog takes the input first; what it takes goes no further.
   if (mapDialog.shown && mapDialog.handleEvent(event, ca_, *map_, g_windowWidth)) {
-    if (event.type == SDL_MOUSEMOTION) mousePos = {event.motion.x, event.motion.y};
+    if (event.type == SDL_MOUSEMOTION) pointer.mousePos = {event.motion.x, event.motion.y};
     if (!mapDialog.message.empty()) {
       showMessage(3, "%s\n", Utf8ToLatin1(mapDialog.message).c_str());
       mapDialog.message.clear();

@@ -45,10 +45,10 @@ void SetLayerFromDigit(const SDL_KeyboardEvent& key) {
 }  // namespace
 
 void TarnvelEngine::playKeyClick() const {
-  if (clickSound) Mix_PlayChannelTimed(kClickChannel, clickSound, 0, -1);
+  if (sound.click) Mix_PlayChannelTimed(kClickChannel, sound.click, 0, -1);
 }
 
-void TarnvelEngine::printConsoleLine() { consoleLineLabel->printf("> %s_", loop.consoleLine.c_str()); }
+void TarnvelEngine::printConsoleLine() { labels.consoleLine->printf("> %s_", loop.consoleLine.c_str()); }
 
 void TarnvelEngine::showMessage(int seconds, const char* format, ...) {
   char text[1024];
@@ -56,7 +56,7 @@ void TarnvelEngine::showMessage(int seconds, const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  messageLabel->printf("%s", text);
+  labels.message->printf("%s", text);
   loop.messageFrames = seconds * loop.fps;
 }
 
@@ -83,9 +83,10 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
        "F2..Toolbar       "},
       {SDLK_F3, KeyPlain, [](TarnvelEngine& e, Key) {
          e.playKeyClick();
-         e.showMonitor = !e.showMonitor;
+         e.switches.showMonitor = !e.switches.showMonitor;
        }, "F3..Monitor   "},
-      {SDLK_F4, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showSpriteMask, "Sprite-Mask"); },
+      {SDLK_F4, KeyPlain,
+       [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.switches.showSpriteMask, "Sprite-Mask"); },
        "F4..Sprite-Mask  "},
       {SDLK_F5, KeyPlain,
        [](TarnvelEngine& e, Key) {
@@ -97,17 +98,19 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
            g_console->print("Wassertemperatur aus");
        },
        "F5..CallDebug  "},
-      {SDLK_F6, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showGrid, "Raster"); }, "F6..Raster  "},
-      {SDLK_F6, KeyLeftShift, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showCellGrid, "CRaster"); }},
+      {SDLK_F6, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.switches.showGrid, "Raster"); },
+       "F6..Raster  "},
+      {SDLK_F6, KeyLeftShift,
+       [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.switches.showCellGrid, "CRaster"); }},
       {SDLK_F7, KeyPlain,
        [](TarnvelEngine& e, Key) {
          e.playKeyClick();
-         e.showLayerOverlay = !e.showLayerOverlay.load();
+         e.switches.showLayerOverlay = !e.switches.showLayerOverlay.load();
        },
        "F7..Map-Mask\n"},
       {SDLK_F8, KeyPlain, [](TarnvelEngine& e, Key) {
          e.playKeyClick();
-         e.singleLayerView = !e.singleLayerView;
+         e.switches.singleLayerView = !e.switches.singleLayerView;
        }, "F8..Layer-focus  "},
       {SDLK_F9, KeyPlain,
        [](TarnvelEngine& e, Key) {
@@ -115,12 +118,12 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
          e.layoutLabels();
        },
        "F9..Minimap  "},
-      {SDLK_F10, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showToolPreview, nullptr); },
+      {SDLK_F10, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.switches.showToolPreview, nullptr); },
        "F10..Tile-Cursor  "},
       {SDLK_F11, KeyPlain, [](TarnvelEngine& e, Key) { e.toggleFullscreen(); }, "F11..Fullscreen  "},
       {SDLK_F12, KeyPlain, [](TarnvelEngine& e, Key) {
-         e.screenshotPath = ScreenshotPath();
-         e.screenshotFolder.reset();
+         e.screenshot.path = ScreenshotPath();
+         e.screenshot.folder.reset();
        }, "F12..Screenshot  "},
       {KeyAtPlace(kConsoleKey), KeyPlain,
        [](TarnvelEngine& e, Key) {
@@ -134,8 +137,8 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
       {SDLK_PAUSE, KeyPlain,
        [](TarnvelEngine& e, Key) {
          e.playKeyClick();
-         e.paused = !e.paused.load();
-         g_console->print("Pause %s", e.paused.load() ? "on" : "off");
+         e.runState.paused = !e.runState.paused.load();
+         g_console->print("Pause %s", e.runState.paused.load() ? "on" : "off");
        },
        "PAUSE..Pause\n"},
       {SDLK_PAGEUP, KeyPlain, [](TarnvelEngine& e, Key) { e.stepFrameRate(1); }, "PgUp/PgDn..FPS (10-70)  "},
@@ -167,7 +170,7 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
          PrintCurrentLayer();
        },
        "(Shift F1..layer 0)\n"},
-      {SDLK_r, KeyCtrl, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.showGrid, "Raster"); }},
+      {SDLK_r, KeyCtrl, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.switches.showGrid, "Raster"); }},
       {SDLK_q, KeyCtrl, [](TarnvelEngine& e, Key) { e.loop.quit = true; }, "", true},
       {SDLK_ESCAPE, KeyPlain, [](TarnvelEngine& e, Key) { e.loop.quit = true; }},
       {SDLK_RETURN, KeyPlain, [](TarnvelEngine& e, Key) { e.runConsoleLine(); }},
@@ -175,7 +178,7 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
        [](TarnvelEngine& e, Key) {
          if (e.loop.consoleLine.empty()) return;
          RemoveLastCharacter(e.loop.consoleLine);
-         e.consoleLineLabel->printf("> %s_\n", e.loop.consoleLine.c_str());
+         e.labels.consoleLine->printf("> %s_\n", e.loop.consoleLine.c_str());
        }},
       {SDLK_PRINTSCREEN, KeyPlain, [](TarnvelEngine&, Key) { MarkCanvasCorners(false); }},
       {SDLK_PRINTSCREEN, KeyLeftShift, [](TarnvelEngine&, Key) { MarkCanvasCorners(true); }},

@@ -11,18 +11,19 @@
 #include "ui/paint/MapScene.h"
 
 void TarnvelEngine::hoverUpdate(int x, int y) {
-  hoverTile = {view.worldXAt(x) / 16, view.worldYAt(y) / 16};
+  pointer.hoverTile = {view.worldXAt(x) / 16, view.worldYAt(y) / 16};
   const SDL_Point origin = view.origin();
-  hoverTilePixel = {hoverTile.x * 16 - origin.x, hoverTile.y * 16 - origin.y};
+  pointer.hoverTilePixel = {pointer.hoverTile.x * 16 - origin.x, pointer.hoverTile.y * 16 - origin.y};
 }
 
 void TarnvelEngine::mouseMotion(int x, int y) {
-  mousePos = {x, y};
+  pointer.mousePos = {x, y};
   view.middleDragTo(x, y);
   hoverUpdate(x, y);
   int32_t& tool = toolbar.currentTool;
-  if (tool < 0 || tool >= int32_t(tileSizes.size())) tool = 0;
-  if (size_t(tool) < tileSizes.size()) toolTileSize = {tileSizes[size_t(tool)].width, tileSizes[size_t(tool)].height};
+  if (tool < 0 || tool >= int32_t(pictures.tileSizes.size())) tool = 0;
+  if (size_t(tool) < pictures.tileSizes.size())
+    pointer.toolTileSize = {pictures.tileSizes[size_t(tool)].width, pictures.tileSizes[size_t(tool)].height};
   // --- toolbar, menus and speed bar take the pointer first; a drag elsewhere paints or erases ---
   toolbar.hover(x, y);
   if (toolbar.holdsPointer(x, y)) return;
@@ -47,7 +48,7 @@ void TarnvelEngine::mouseButtonDown(int button, int x, int y) {
     animalClick(button, view.worldXAt(x) / 2, view.worldYAt(y) / 2);
   } else if (toolbar.infoMode) {
     if (left) setInfoCell(x, y);
-    else infoCell = {-1, -1};
+    else pointer.infoCell = {-1, -1};
   } else if (left) {
     clickTool(x, y, g_currentLayer, toolbar.currentTool);
   } else if (button == SDL_BUTTON_RIGHT) {
@@ -58,20 +59,20 @@ void TarnvelEngine::mouseButtonDown(int button, int x, int y) {
 void TarnvelEngine::mouseButtonUp(int button, int x, int y) {
   if (button == SDL_BUTTON_MIDDLE && view.endMiddleDrag()) {
     // A middle click without movement picks the tile of layer 0 as the current tool.
-    clickTile = {view.worldXAt(x) / 16, view.worldYAt(y) / 16};
-    int kind = map_->tileAt(clickTile.x, clickTile.y, 0);
-    if (kind < 0 || kind >= int(tileSizes.size()) || IsWaterLevelKind(kind)) kind = TileEmpty;
+    pointer.clickTile = {view.worldXAt(x) / 16, view.worldYAt(y) / 16};
+    int kind = map_->tileAt(pointer.clickTile.x, pointer.clickTile.y, 0);
+    if (kind < 0 || kind >= int(pictures.tileSizes.size()) || IsWaterLevelKind(kind)) kind = TileEmpty;
     toolbar.currentTool = kind;
     toolbar.infoMode = false;
     toolbar.placingAnimalGroup = -1;
-    infoCell = {-1, -1};
+    pointer.infoCell = {-1, -1};
   }
-  lastPaintedTile = {-1, -1};
+  pointer.lastPaintedTile = {-1, -1};
   view.buttonReleased();
 }
 
 void TarnvelEngine::mouseWheel(int amount) {
-  if (!view.zoomStep(amount, mousePos)) return;
-  hoverUpdate(mousePos.x, mousePos.y);
+  if (!view.zoomStep(amount, pointer.mousePos)) return;
+  hoverUpdate(pointer.mousePos.x, pointer.mousePos.y);
   showMessage(2, "Zoom %ld%%\n", std::lround(100 * view.zoomFactor()));
 }

@@ -49,14 +49,16 @@ void TarnvelEngine::showMapInUse(const std::string& path) {
 
 std::optional<MissingMapNotice> TarnvelEngine::loadStartMap(LoadOutcome& outcome) {
   std::error_code error;
-  const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(mapPath, error));
+  const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(startSettings.mapPath, error));
   // A missing default map is the way back to the default landscape: it is put in place and loaded.
-  const bool landscape = missing && mapPath == DefaultMapPath && InstallDefaultLandscape(DefaultLandscapePath, mapPath);
-  outcome = ca_.loadMap(mapPath);
+  const bool landscape = missing && startSettings.mapPath == DefaultMapPath &&
+                         InstallDefaultLandscape(DefaultLandscapePath, startSettings.mapPath);
+  outcome = ca_.loadMap(startSettings.mapPath);
   if (!missing) return std::nullopt;
   std::error_code cwdError;
-  MissingMapNotice notice =
-      NoticeOfMissingMap(MapTitleName(mapPath, std::filesystem::current_path(cwdError), startDirectory), landscape);
+  MissingMapNotice notice = NoticeOfMissingMap(
+      MapTitleName(startSettings.mapPath, std::filesystem::current_path(cwdError), startSettings.startDirectory),
+      landscape);
   SDL_Log("%s", notice.console.c_str());
   return notice;
 }
@@ -71,20 +73,20 @@ void TarnvelEngine::run() {
   // The map, the grid sized for it and its water state; a file that is no map is left untouched.
   ca_.allocate();
   // A screenplay never saves its start map, so it also runs on a map another program holds.
-  map_->lockFiles = !demoRunner;
+  map_->lockFiles = !runState.demoRunner;
   LoadOutcome start;
   const std::optional<MissingMapNotice> notice = loadStartMap(start);
   map_->lockFiles = true;
   updateWindowTitle();
-  fullscreen = false;
-  clickTile = hoverTile = mousePos = {0, 0};
+  switches.fullscreen = false;
+  pointer.clickTile = pointer.hoverTile = pointer.mousePos = {0, 0};
   printConsoleBanner();
-  if (start.refused() && start.problem == kMapInUseReason) showMapInUse(mapPath);
+  if (start.refused() && start.problem == kMapInUseReason) showMapInUse(startSettings.mapPath);
   if (notice) {
     g_console->print("%s", notice->console.c_str());
     showMessage(10, "%s\n", Utf8ToLatin1(notice->window).c_str());
   }
-  if (fullscreenWanted && !fullscreen) toggleFullscreen();
+  if (startSettings.fullscreenWanted && !switches.fullscreen) toggleFullscreen();
   view.publish();
 
   // The server listens before any thread runs; the network thread only serves it.
@@ -113,7 +115,7 @@ void TarnvelEngine::run() {
 
 bool TarnvelEngine::saveOnExit(bool lockHeld) {
   bool saved = true;
-  if (demoRunner) {
+  if (runState.demoRunner) {
     TN_LOG(LogInfo, "A screenplay ran: '%s' is not saved", map_->currentPath.c_str());
   } else if (keeping_ && keeping_->lastStateLoadFailed()) {
     // Saving now would replace what the file holds with the empty world the failed load left.
@@ -131,7 +133,7 @@ bool TarnvelEngine::saveOnExit(bool lockHeld) {
 std::string TarnvelEngine::saveForShutdown() {
   tn::BeginOrderlyEnd();
   const std::string& path = map_->currentPath;
-  if (demoRunner) return kShutdownBye;
+  if (runState.demoRunner) return kShutdownBye;
   if (keeping_ && keeping_->lastStateLoadFailed())
     return "Tarnvel shutdown, the map '" + path + "' is not saved: " + keeping_->lastStateLoadProblem() + ". Bye!";
   if (const MapFileWrite saved = ca_.saveMap(""); !saved)
@@ -170,11 +172,11 @@ void TarnvelEngine::endFromWatchdog() {
   // No exit handlers: the main thread is still somewhere inside the program.
   std::fflush(stdout);
   std::fflush(stderr);
-  std::_Exit(saved && !(demoRunner && demoRunner->testMode()) ? 0 : 1);
+  std::_Exit(saved && !(runState.demoRunner && runState.demoRunner->testMode()) ? 0 : 1);
 }
 
 void TarnvelEngine::saveAndReleaseBuffers() {
-  if (!saveOnExit(false)) exitSaveFailed = true;
+  if (!saveOnExit(false)) runState.exitSaveFailed = true;
   SDL_SetWindowFullscreen(g_window, 0);
   CanvasFree(g_canvas);
   g_canvas = nullptr;

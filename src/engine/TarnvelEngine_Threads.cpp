@@ -23,7 +23,7 @@ constexpr uint64_t kHeldRepaintMs = 250;
 
 const std::atomic<int32_t>& RunningFlag(void* data) { return *static_cast<const std::atomic<int32_t>*>(data); }
 
-bool SimulationHeld() { return g_engine && (g_engine->resizing.load() || g_engine->paused.load()); }
+bool SimulationHeld() { return g_engine && (g_engine->runState.resizing.load() || g_engine->runState.paused.load()); }
 
 // One refresh pass for the view the main thread published, into the back buffer, then the swap.
 void PaintAndPublish(RefreshPainter& painter, uint64_t& previousStart, RenderView view) {
@@ -33,7 +33,7 @@ void PaintAndPublish(RefreshPainter& painter, uint64_t& previousStart, RenderVie
   Canvas* back = g_renderSnapshot.back;
   if (!back || !g_world || view.width <= 0 || view.height <= 0) return;
   const uint64_t start = SDL_GetPerformanceCounter();
-  painter.paint(*g_ca, *g_world, *back, view, g_engine && g_engine->showLayerOverlay.load());
+  painter.paint(*g_ca, *g_world, *back, view, g_engine && g_engine->switches.showLayerOverlay.load());
 
   const double micros = 1000000.0 / double(SDL_GetPerformanceFrequency());
   g_refreshStats.cellsMicros = RunningPassMean(g_refreshStats.cellsMicros, double(painter.cellsEndCounter() - start) * micros);

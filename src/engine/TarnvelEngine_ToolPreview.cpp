@@ -31,9 +31,9 @@ void DrawPreviewSprite(const LetterSprite& sprite, int group, int variant, int f
 }  // namespace
 
 void TarnvelEngine::drawInfoHighlight() {
-  if (infoCell.x < 0 || !g_renderer) return;
+  if (pointer.infoCell.x < 0 || !g_renderer) return;
   SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
-  const int px = 2 * infoCell.x, py = 2 * infoCell.y;
+  const int px = 2 * pointer.infoCell.x, py = 2 * pointer.infoCell.y;
   const SDL_Point origin = view.origin();
   const SDL_Rect tile{(px & ~15) - origin.x, (py & ~15) - origin.y, 16, 16};
   SDL_SetRenderDrawColor(g_renderer, 255, 224, 48, 192);
@@ -44,14 +44,15 @@ void TarnvelEngine::drawInfoHighlight() {
 }
 
 void TarnvelEngine::drawAnimalPreview() {
-  if (toolbar.placingAnimalGroup < 0 || toolbar.isOverToolbar(mousePos.x, mousePos.y) || toolbar.openToolRow >= 0 ||
-      toolbar.hoveredSpeedButton >= 0)
+  if (toolbar.placingAnimalGroup < 0 || toolbar.isOverToolbar(pointer.mousePos.x, pointer.mousePos.y) ||
+      toolbar.openToolRow >= 0 || toolbar.hoveredSpeedButton >= 0)
     return;
   if (!g_renderer || !g_animalSprites.frame) return;
   const int group = toolbar.placingAnimalGroup, species = toolbar.speciesChoice[size_t(group)];
   const LetterSprite* sprite = g_animalSprites.frame(group, species);
   if (!sprite || sprite->width <= 0 || sprite->height <= 0) return;
-  const int cx = int(std::floor(view.worldXAt(mousePos.x) / 2.0)), cy = int(std::floor(view.worldYAt(mousePos.y) / 2.0));
+  const int cx = int(std::floor(view.worldXAt(pointer.mousePos.x) / 2.0)),
+            cy = int(std::floor(view.worldYAt(pointer.mousePos.y) / 2.0));
   const SDL_Point origin = view.origin();
   const int y0 = group == AnimalFish ? 2 * cy + sprite->height / 2 : 2 * cy + 1;
   const int variant = std::max(species - 1, 0);
@@ -70,7 +71,7 @@ void TarnvelEngine::drawTileCursor() {
   if (tool < 0 || tool >= map_->kindCount || size_t(tool) >= g_mapScene.tileSprites.size()) return;
   const TileSprite& picture = g_mapScene.tileSprites[size_t(tool)];
   if (!picture.texture) return;
-  const SDL_Rect to{hoverTilePixel.x, hoverTilePixel.y, toolTileSize.x, toolTileSize.y};
+  const SDL_Rect to{pointer.hoverTilePixel.x, pointer.hoverTilePixel.y, pointer.toolTileSize.x, pointer.toolTileSize.y};
   SDL_RenderCopyEx(g_renderer, picture.texture, &picture.source, &to, picture.angle, &picture.centre,
                    SDL_RendererFlip(picture.flip));
 }

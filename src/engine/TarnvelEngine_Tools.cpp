@@ -33,30 +33,30 @@ void TarnvelEngine::placeToolTile(int col, int row, int kind, int layer) {
 }
 
 void TarnvelEngine::clickTool(int x, int y, int layer, int kind) {
-  mousePos = {x, y};
-  clickTile = {view.worldXAt(x) / 16, view.worldYAt(y) / 16};
-  placeToolTile(clickTile.x, clickTile.y, kind, layer);
+  pointer.mousePos = {x, y};
+  pointer.clickTile = {view.worldXAt(x) / 16, view.worldYAt(y) / 16};
+  placeToolTile(pointer.clickTile.x, pointer.clickTile.y, kind, layer);
 }
 
 void TarnvelEngine::applyTool(int layer, int kind) {
-  clickTile = hoverTile;
-  if (lastPaintedTile.x == -1 || lastPaintedTile.y == -1) {
+  pointer.clickTile = pointer.hoverTile;
+  if (pointer.lastPaintedTile.x == -1 || pointer.lastPaintedTile.y == -1) {
     // The press placed its own tile; the first motion only starts the line.
-    lastPaintedTile = hoverTile;
+    pointer.lastPaintedTile = pointer.hoverTile;
     return;
   }
   // The whole line under one hold of the lock: a drag waits at most once per motion.
-  const std::vector<SDL_Point> line = ToolLineTiles(lastPaintedTile, hoverTile);
+  const std::vector<SDL_Point> line = ToolLineTiles(pointer.lastPaintedTile, pointer.hoverTile);
   ca_.execute([&] {
     for (const SDL_Point& tile : line) placeToolTileHeld(tile.x, tile.y, kind, layer);
   });
-  lastPaintedTile = hoverTile;
+  pointer.lastPaintedTile = pointer.hoverTile;
 }
 
 void TarnvelEngine::setInfoCell(int x, int y) {
   const int wx = view.worldXAt(x), wy = view.worldYAt(y);
   if (wx < -1 || wy < -1 || wx / 2 >= map_->cellWidth || wy / 2 >= map_->cellHeight) return;
-  infoCell = {wx / 2, wy / 2};
+  pointer.infoCell = {wx / 2, wy / 2};
   hud.refreshInfoSoon();
 }
 
@@ -77,6 +77,6 @@ void TarnvelEngine::animalClick(int button, int cellX, int cellY) {
 
 uint32_t TarnvelEngine::heldMouseButtons() const {
   // A playing screenplay holds its own buttons; the real mouse's do not count then.
-  if (demoRunner && demoRunner->playing()) return demoRunner->mouseButtonsHeld();
+  if (runState.demoRunner && runState.demoRunner->playing()) return runState.demoRunner->mouseButtonsHeld();
   return SDL_GetGlobalMouseState(nullptr, nullptr);
 }

@@ -29,7 +29,7 @@ class RunningEngine : public ::testing::Test {
     engine_ = std::make_unique<TarnvelEngine>();
     g_engine = engine_.get();
     g_commandHost = &engine_->commandHost;
-    engine_->windowSize = {width, height};
+    engine_->startSettings.windowSize = {width, height};
     engine_->init(width, height, nullptr, 0);
   }
   void TearDown() override {

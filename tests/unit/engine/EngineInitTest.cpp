@@ -87,14 +87,14 @@ TEST_F(EngineInit, OpensTheWindowAndCreatesTheSharedObjects) {
   EXPECT_NE(g_cmdParser, nullptr);
   EXPECT_NE(g_luaHook, nullptr);
   ASSERT_NE(g_console, nullptr);
-  EXPECT_TRUE(engine_->showToolPreview);
-  EXPECT_EQ(engine_->backgroundPicture.destination.w, 1024);
-  EXPECT_EQ(engine_->backgroundPicture.destination.h, 768);
+  EXPECT_TRUE(engine_->switches.showToolPreview);
+  EXPECT_EQ(engine_->pictures.background.destination.w, 1024);
+  EXPECT_EQ(engine_->pictures.background.destination.h, 768);
 
   // The on-screen console draws its scrollback into the console text label.
   g_console->print("hello %d", 7);
-  EXPECT_NE(engine_->consoleTextLabel->text().find("hello 7\n"), std::string::npos);
-  EXPECT_NE(engine_->consoleTextLabel->texture(), nullptr);
+  EXPECT_NE(engine_->labels.consoleText->text().find("hello 7\n"), std::string::npos);
+  EXPECT_NE(engine_->labels.consoleText->texture(), nullptr);
 
   engine_->updateWindowTitle();
   EXPECT_STREQ(SDL_GetWindowTitle(g_window), "Tarnvel - ");
@@ -102,12 +102,12 @@ TEST_F(EngineInit, OpensTheWindowAndCreatesTheSharedObjects) {
 
 TEST_F(EngineInit, LoadsTheAtlasAndInstallsPicturesAndShapes) {
   start(tn::test::RuntimeDir());
-  ASSERT_EQ(engine_->tileSizes.size(), 42u);
+  ASSERT_EQ(engine_->pictures.tileSizes.size(), 42u);
   ASSERT_EQ(g_world->kindCount, 42);
   ASSERT_EQ(g_mapScene.tileSprites.size(), 42u);
   for (int kind = 0; kind < 42; ++kind) {
     EXPECT_NE(g_mapScene.tileSprites[kind].texture, nullptr) << kind;
-    EXPECT_EQ(g_mapScene.tileSprites[kind].destination.w, engine_->tileSizes[kind].width);
+    EXPECT_EQ(g_mapScene.tileSprites[kind].destination.w, engine_->pictures.tileSizes[kind].width);
   }
   EXPECT_EQ(g_world->kindMask(TileStone), ~0ull);
   EXPECT_EQ(g_world->kindMask(TileEarth), ~0ull);
@@ -165,28 +165,28 @@ TEST_F(EngineInit, SizesTheScreenBuffersFromTheWindow) {
 
 TEST_F(EngineInit, OpensTheAudioDeviceAndLoadsTheSounds) {
   start(tn::test::RuntimeDir());
-  EXPECT_TRUE(engine_->soundAvailable);
-  EXPECT_NE(engine_->clickSound, nullptr);
-  EXPECT_TRUE(engine_->ambientSound.active);
-  EXPECT_NE(engine_->ambientSound.splashLoop, nullptr);
-  EXPECT_EQ(engine_->ambientSound.dripWater.size(), 3u);
-  EXPECT_EQ(engine_->ambientSound.dripGround.size(), 2u);
+  EXPECT_TRUE(engine_->sound.available);
+  EXPECT_NE(engine_->sound.click, nullptr);
+  EXPECT_TRUE(engine_->sound.ambient.active);
+  EXPECT_NE(engine_->sound.ambient.splashLoop, nullptr);
+  EXPECT_EQ(engine_->sound.ambient.dripWater.size(), 3u);
+  EXPECT_EQ(engine_->sound.ambient.dripGround.size(), 2u);
   EXPECT_EQ(Mix_AllocateChannels(-1), 12);
 }
 
 TEST_F(EngineInit, AMissingEffectFileSwitchesSoundOffButKeepsTheClick) {
   start(RuntimeCopyWithout({"data/explosion.ogg", "data/drip_ground1.ogg"}));
-  EXPECT_FALSE(engine_->soundAvailable);
-  EXPECT_NE(engine_->clickSound, nullptr);
-  EXPECT_EQ(engine_->ambientSound.dripGround.size(), 1u);
+  EXPECT_FALSE(engine_->sound.available);
+  EXPECT_NE(engine_->sound.click, nullptr);
+  EXPECT_EQ(engine_->sound.ambient.dripGround.size(), 1u);
 }
 
 TEST_F(EngineInit, NoAudioDeviceMeansNoSound) {
   tn::test::ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");
   start(tn::test::RuntimeDir());
-  EXPECT_FALSE(engine_->soundAvailable);
-  EXPECT_EQ(engine_->clickSound, nullptr);
-  EXPECT_FALSE(engine_->ambientSound.active);
+  EXPECT_FALSE(engine_->sound.available);
+  EXPECT_EQ(engine_->sound.click, nullptr);
+  EXPECT_FALSE(engine_->sound.ambient.active);
 }
 
 TEST_F(EngineInit, WithoutAtlasBackgroundAndConsoleFontTheEngineStillStarts) {
@@ -194,10 +194,10 @@ TEST_F(EngineInit, WithoutAtlasBackgroundAndConsoleFontTheEngineStillStarts) {
   EXPECT_EQ(g_world->kindCount, 0);
   EXPECT_TRUE(g_mapScene.tileSprites.empty());
   EXPECT_EQ(g_world->kindMask(TileStone), 0ull);
-  EXPECT_EQ(engine_->backgroundPicture.texture, nullptr);
+  EXPECT_EQ(engine_->pictures.background.texture, nullptr);
   // The console falls back to the built-in font and stays readable.
-  engine_->consoleLineLabel->printf("> %s_", "help");
-  EXPECT_NE(engine_->consoleLineLabel->texture(), nullptr);
+  engine_->labels.consoleLine->printf("> %s_", "help");
+  EXPECT_NE(engine_->labels.consoleLine->texture(), nullptr);
 }
 
 TEST_F(EngineInit, DestructionClearsTheGlobals) {
@@ -255,11 +255,11 @@ TEST(EngineStart, ScreenBuffersStayWithinTheRenderersLargestTexture) {
 TEST(EngineStart, ConstructorMakesTheLabelsWithoutSdl) {
   TarnvelEngine engine;
   EXPECT_EQ(engine.hud.monitorLabel->x(), 1024 - 250);
-  EXPECT_EQ(engine.consoleLineLabel->y(), 768 - 30);
-  EXPECT_EQ(engine.consoleLineLabel->width(), 1004);
-  EXPECT_EQ(engine.messageLabel->fontSize(), 16);
+  EXPECT_EQ(engine.labels.consoleLine->y(), 768 - 30);
+  EXPECT_EQ(engine.labels.consoleLine->width(), 1004);
+  EXPECT_EQ(engine.labels.message->fontSize(), 16);
   EXPECT_EQ(engine.hud.monitorLabel->texture(), nullptr);
-  EXPECT_EQ(engine.mapPath, "data/game.map");
-  EXPECT_TRUE(engine.fullscreenWanted);
+  EXPECT_EQ(engine.startSettings.mapPath, "data/game.map");
+  EXPECT_TRUE(engine.startSettings.fullscreenWanted);
   EXPECT_EQ(engine.view.zoomIndex, 4);
 }

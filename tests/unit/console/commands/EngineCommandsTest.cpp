@@ -28,19 +28,19 @@ TEST_F(EngineCommands, SoundSwitchesAndRefusesVolumesOutsideItsRange) {
       {"sound on now", "Water sound: on, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
-  engine->soundAvailable = true;
-  engine->ambientSound.loopLevel = 0.456;
-  engine->ambientSound.dropsPlayed = 2147483647;
+  engine->sound.available = true;
+  engine->sound.ambient.loopLevel = 0.456;
+  engine->sound.ambient.dropsPlayed = 2147483647;
   EXPECT_EQ(run("sound 50"), "Water sound: on, volume 50%, loop 0.46, 2147483647 drops played\n");
-  EXPECT_DOUBLE_EQ(engine->ambientSound.volume, 0.5);
+  EXPECT_DOUBLE_EQ(engine->sound.ambient.volume, 0.5);
 }
 
 TEST_F(EngineCommands, ScreenshotWaitsForTheNextFrame) {
   EXPECT_EQ(run("screenshot /tmp/view.png"), "Screenshot: /tmp/view.png (next frame)\n");
-  EXPECT_EQ(engine->screenshotPath, "/tmp/view.png");
+  EXPECT_EQ(engine->screenshot.path, "/tmp/view.png");
   ScopedEnv temp("TEMP", "/var/shots/");
   EXPECT_EQ(run("screenshot"), "Screenshot: /var/shots/tarnvel.png (next frame)\n");
-  EXPECT_EQ(engine->screenshotPath, "/var/shots/tarnvel.png");
+  EXPECT_EQ(engine->screenshot.path, "/var/shots/tarnvel.png");
 }
 
 TEST_F(EngineCommands, AScreenshotsFolderIsResolvedWhenTheLineRuns) {
@@ -71,9 +71,9 @@ TEST_F(EngineCommands, AScreenshotsFolderIsResolvedWhenTheLineRuns) {
   // The folder was opened by the line: replacing it now by a link changes nothing.
   std::filesystem::rename(dir + "/shots/in", dir + "/shots/was-in");
   std::filesystem::create_directory_symlink(dir + "/elsewhere", dir + "/shots/in");
-  ASSERT_TRUE(engine->screenshotFolder && engine->screenshotFolder->isOpen());
-  EXPECT_EQ(engine->screenshotFolder->resolvedPath(), std::filesystem::canonical(dir + "/shots/was-in").string());
-  EXPECT_EQ(engine->screenshotFolder->fileName(), "picture.png");
+  ASSERT_TRUE(engine->screenshot.folder && engine->screenshot.folder->isOpen());
+  EXPECT_EQ(engine->screenshot.folder->resolvedPath(), std::filesystem::canonical(dir + "/shots/was-in").string());
+  EXPECT_EQ(engine->screenshot.folder->fileName(), "picture.png");
   std::filesystem::remove_all(dir);
 }
 

@@ -52,12 +52,12 @@ TEST_F(MapCommands, ConsoleHeightChangesOnlyTheRunningParser) {
 TEST_F(MapCommands, GridSwitchesReportEveryChange) {
   EXPECT_EQ(run("set raster on"), "Raster switched on\n");
   EXPECT_EQ(run("set r on"), "Raster switched on\n");
-  EXPECT_TRUE(engine->showGrid);
+  EXPECT_TRUE(engine->switches.showGrid);
   EXPECT_EQ(run("set raster swap"), "Raster switched off\n");
-  EXPECT_FALSE(engine->showGrid);
+  EXPECT_FALSE(engine->switches.showGrid);
   EXPECT_EQ(run("set cr swap"), "CRaster switched on\n");
   EXPECT_EQ(run("set craster off"), "CRaster switched off\n");
-  EXPECT_FALSE(engine->showCellGrid);
+  EXPECT_FALSE(engine->switches.showCellGrid);
 }
 
 TEST_F(MapCommands, SetFieldPlacesStoneAndSpringOnTheirLayers) {

@@ -120,8 +120,8 @@ TEST_F(StatCommands, ViewStateForEveryOtherForm) {
   g_mapScene.viewX = 320;
   g_mapScene.viewY = 48;
   g_currentLayer = 2;
-  engine->showToolPreview = true;
-  engine->showGrid = true;
+  engine->switches.showToolPreview = true;
+  engine->switches.showGrid = true;
   const std::string expected =
       "\nPixel-Offset:320/48  Current-Layer:2\nTileCursor:on  DrawMapMask:off  DrawRaster:on  DrawSpriteMask:off\n";
   EXPECT_EQ(run("stat"), expected);

@@ -181,20 +181,20 @@ TEST_F(Frames, TheCanvasShowsEachChangeOverTheWorld) {
 
 TEST_F(Frames, APendingScreenshotIsWrittenAfterTheWorldIsDrawn) {
   const std::string dir = tn::test::MakeTempDir("tn-shot");
-  engine_->screenshotPath = dir + "/picture.png";
+  engine_->screenshot.path = dir + "/picture.png";
   engine_->frame(running_);
-  EXPECT_TRUE(engine_->screenshotPath.empty());
-  EXPECT_EQ(engine_->messageLabel->text(), "Screenshot: " + dir + "/picture.png\n");
+  EXPECT_TRUE(engine_->screenshot.path.empty());
+  EXPECT_EQ(engine_->labels.message->text(), "Screenshot: " + dir + "/picture.png\n");
   SDL_Surface* picture = IMG_Load((dir + "/picture.png").c_str());
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->w, 1024);
   EXPECT_EQ(picture->h, 768);
   SDL_FreeSurface(picture);
 
-  engine_->screenshotPath = dir + "/no/such/folder.png";
+  engine_->screenshot.path = dir + "/no/such/folder.png";
   engine_->frame(running_);
-  EXPECT_EQ(engine_->messageLabel->text(), "Screenshot failed: " + dir + "/no/such/folder.png\n");
-  EXPECT_TRUE(engine_->screenshotPath.empty());
+  EXPECT_EQ(engine_->labels.message->text(), "Screenshot failed: " + dir + "/no/such/folder.png\n");
+  EXPECT_TRUE(engine_->screenshot.path.empty());
   std::filesystem::remove_all(dir);
 }
 
@@ -202,23 +202,23 @@ TEST_F(Frames, AScreenshotGoesIntoTheFolderOpenedBeforeEvenWhenItsPathBecameALin
   const std::string dir = tn::test::MakeTempDir("tn-shot-folder");
   std::filesystem::create_directory(dir + "/shots");
   std::filesystem::create_directory(dir + "/elsewhere");
-  engine_->screenshotPath = dir + "/shots/picture.png";
-  engine_->screenshotFolder.emplace();
-  ASSERT_TRUE(engine_->screenshotFolder->open(engine_->screenshotPath));
+  engine_->screenshot.path = dir + "/shots/picture.png";
+  engine_->screenshot.folder.emplace();
+  ASSERT_TRUE(engine_->screenshot.folder->open(engine_->screenshot.path));
   // After the check the folder moves away and a link to another folder takes its name.
   std::filesystem::rename(dir + "/shots", dir + "/moved");
   std::filesystem::create_directory_symlink(dir + "/elsewhere", dir + "/shots");
   engine_->frame(running_);
-  EXPECT_EQ(engine_->messageLabel->text(), "Screenshot: " + dir + "/shots/picture.png\n");
+  EXPECT_EQ(engine_->labels.message->text(), "Screenshot: " + dir + "/shots/picture.png\n");
   EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/moved/picture.png"));
   EXPECT_TRUE(std::filesystem::is_empty(dir + "/elsewhere"));
-  EXPECT_FALSE(engine_->screenshotFolder);
+  EXPECT_FALSE(engine_->screenshot.folder);
 
   // A link in the file's own place is not written through.
   std::filesystem::create_symlink(dir + "/elsewhere/target.png", dir + "/moved/link.png");
-  engine_->screenshotPath = dir + "/moved/link.png";
+  engine_->screenshot.path = dir + "/moved/link.png";
   engine_->frame(running_);
-  EXPECT_EQ(engine_->messageLabel->text(), "Screenshot failed: " + dir + "/moved/link.png\n");
+  EXPECT_EQ(engine_->labels.message->text(), "Screenshot failed: " + dir + "/moved/link.png\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir + "/elsewhere"));
   std::filesystem::remove_all(dir);
 }

@@ -13,8 +13,8 @@
 namespace {
 class Keyboard : public tn::test::RunningEngine {
  protected:
-  const std::string& message() const { return engine_->messageLabel->text(); }
-  const std::string& consoleLabel() const { return engine_->consoleLineLabel->text(); }
+  const std::string& message() const { return engine_->labels.message->text(); }
+  const std::string& consoleLabel() const { return engine_->labels.consoleLine->text(); }
   FrameLoopState& loop() { return engine_->loop; }
 };
 
@@ -115,7 +115,7 @@ TEST_F(Keyboard, BackspaceRemovesAWholeCharacterAndLeavesAnEmptyLineAlone) {
   EXPECT_EQ(loop().consoleLine, "Gr\xC3\xBC");
   EXPECT_EQ(consoleLabel(), "> Gr\xC3\xBC_\n");
   loop().consoleLine.clear();
-  engine_->consoleLineLabel->printf("> %s_", "");
+  engine_->labels.consoleLine->printf("> %s_", "");
   key(SDLK_BACKSPACE);
   EXPECT_EQ(consoleLabel(), "> _");
 }
@@ -150,7 +150,7 @@ TEST_F(Keyboard, SwitchKeysToggleAndReportInTheConsole) {
   EXPECT_FALSE(engine_->toolbar.showToolbar);
   EXPECT_EQ(engine_->toolbar.hoveredTool, -1);
   key(SDLK_F3);
-  EXPECT_TRUE(engine_->showMonitor);
+  EXPECT_TRUE(engine_->switches.showMonitor);
   key(SDLK_F4);
   EXPECT_EQ(g_scrollback[0], "Sprite-Mask switched on");
   key(SDLK_F6);
@@ -158,17 +158,17 @@ TEST_F(Keyboard, SwitchKeysToggleAndReportInTheConsole) {
   key(SDLK_r, KMOD_LCTRL);
   EXPECT_EQ(g_scrollback[0], "Raster switched off");
   key(SDLK_F7);
-  EXPECT_TRUE(engine_->showLayerOverlay.load());
+  EXPECT_TRUE(engine_->switches.showLayerOverlay.load());
   key(SDLK_F8);
-  EXPECT_TRUE(engine_->singleLayerView);
+  EXPECT_TRUE(engine_->switches.singleLayerView);
   key(SDLK_F9);
   EXPECT_EQ(g_scrollback[0], "Minimap switched off");
   EXPECT_EQ(engine_->hud.monitorLabel->y(), 10);
   key(SDLK_F10);
-  EXPECT_FALSE(engine_->showToolPreview);
+  EXPECT_FALSE(engine_->switches.showToolPreview);
   EXPECT_EQ(g_scrollback[0], "Minimap switched off");
   key(SDLK_PAUSE);
-  EXPECT_TRUE(engine_->paused.load());
+  EXPECT_TRUE(engine_->runState.paused.load());
   EXPECT_EQ(g_scrollback[0], "Pause on");
   key(SDLK_F5);
   EXPECT_TRUE(g_ca->temperatureViewOn());
@@ -176,7 +176,7 @@ TEST_F(Keyboard, SwitchKeysToggleAndReportInTheConsole) {
   key(SDLK_F5);
   EXPECT_EQ(g_scrollback[0], "Wassertemperatur aus");
   key(SDLK_F12);
-  EXPECT_EQ(engine_->screenshotPath, ScreenshotPath());
+  EXPECT_EQ(engine_->screenshot.path, ScreenshotPath());
   key(SDLK_2, KMOD_LCTRL);
   EXPECT_EQ(g_currentLayer, 2);
   EXPECT_EQ(g_scrollback[0], "Current layer is 2");
@@ -206,12 +206,12 @@ TEST_F(Keyboard, HomeAndPrintScreenActOnTheViewAndTheCanvas) {
 TEST_F(Keyboard, ScreenplayShiftKeysActWithTheirModifiers) {
   DemoRunner runner(engine_.get());
   ASSERT_TRUE(runner.parse("key shift+F6\nkey F6\nkey ctrl+2\nkey shift+F1\n")) << runner.errorText;
-  engine_->demoRunner = &runner;
+  engine_->runState.demoRunner = &runner;
   const std::atomic<int32_t> running{1};
   for (int frame = 0; frame < 40 && runner.state != DemoState::PlayedToEnd; ++frame) engine_->frame(running);
-  engine_->demoRunner = nullptr;
-  EXPECT_TRUE(engine_->showCellGrid);
-  EXPECT_TRUE(engine_->showGrid);
+  engine_->runState.demoRunner = nullptr;
+  EXPECT_TRUE(engine_->switches.showCellGrid);
+  EXPECT_TRUE(engine_->switches.showGrid);
   EXPECT_EQ(g_currentLayer, 0);
   EXPECT_EQ(g_scrollback[1], "Current layer is 2");
 }

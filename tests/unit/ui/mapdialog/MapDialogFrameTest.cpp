@@ -50,8 +50,8 @@ TEST_F(MapDialogFrame, TheToolbarsMapsEntryOpensTheDialogWhichTakesTheInputFirst
   motion.motion.x = 300;
   motion.motion.y = 263;
   engine_->handleEvent(motion);
-  EXPECT_EQ(engine_->mousePos.x, 300);
-  EXPECT_EQ(engine_->mousePos.y, 263);
+  EXPECT_EQ(engine_->pointer.mousePos.x, 300);
+  EXPECT_EQ(engine_->pointer.mousePos.y, 263);
   key(SDLK_ESCAPE);
   EXPECT_FALSE(engine_->mapDialog.shown);
   EXPECT_FALSE(engine_->loop.quit);
@@ -65,7 +65,7 @@ TEST_F(MapDialogFrame, AMessageOfTheDialogIsShownInLatin1ForThreeSeconds) {
   SDL_Event up{};
   up.type = SDL_KEYUP;
   engine_->handleEvent(up);
-  EXPECT_EQ(engine_->messageLabel->text(), "Karte \"\xDC" "ber\" geladen\n");
+  EXPECT_EQ(engine_->labels.message->text(), "Karte \"\xDC" "ber\" geladen\n");
   EXPECT_EQ(engine_->loop.messageFrames, 3 * engine_->loop.fps);
   EXPECT_EQ(engine_->mapDialog.message, "");
 }

@@ -23,7 +23,7 @@ class SoundInFrame : public RunningEngine {
   void SetUp() override {
     g_ca = &simulation_;  // the engine made by SetUp works through it
     RunningEngine::SetUp();
-    engine_->ambientSound.mixer = &mixer_;
+    engine_->sound.ambient.mixer = &mixer_;
   }
   void TearDown() override {
     g_ca = &g_simulation;
@@ -35,8 +35,8 @@ class SoundInFrame : public RunningEngine {
 };
 
 TEST_F(SoundInFrame, EachFrameListensToTheViewInCells) {
-  ASSERT_TRUE(engine_->soundAvailable);
-  ASSERT_TRUE(engine_->ambientSound.active);
+  ASSERT_TRUE(engine_->sound.available);
+  ASSERT_TRUE(engine_->sound.ambient.active);
   // The view from the map origin: g_drawWidth / 2 cells wide, so its right edge pans fully right.
   g_mapScene.viewX = 64;
   g_mapScene.viewY = 32;
@@ -45,12 +45,12 @@ TEST_F(SoundInFrame, EachFrameListensToTheViewInCells) {
   mixer_.now = 10000;
   EXPECT_FALSE(engine_->frame(running_));
   EXPECT_EQ(simulation_.takes, 1);
-  EXPECT_EQ(engine_->ambientSound.lastUpdate, 10000u);
+  EXPECT_EQ(engine_->sound.ambient.lastUpdate, 10000u);
   // Only the emitter at the right edge is heard: the other lies more than half a view to the left.
-  EXPECT_DOUBLE_EQ(engine_->ambientSound.pan, 1.0 - std::exp(-0.25 / 0.4));
-  EXPECT_TRUE(engine_->ambientSound.loopPlaying);
+  EXPECT_DOUBLE_EQ(engine_->sound.ambient.pan, 1.0 - std::exp(-0.25 / 0.4));
+  EXPECT_TRUE(engine_->sound.ambient.loopPlaying);
 
-  engine_->soundAvailable = false;
+  engine_->sound.available = false;
   EXPECT_FALSE(engine_->frame(running_));
   EXPECT_EQ(simulation_.takes, 1);
 }
@@ -67,7 +67,7 @@ TEST(SoundSetUp, AMissingEffectFileSwitchesSoundOffAndTheConsoleSaysSo) {
     g_engine = engine.get();
     g_commandHost = &engine->commandHost;
     engine->init(640, 480, nullptr, 0);
-    EXPECT_FALSE(engine->soundAvailable);
+    EXPECT_FALSE(engine->sound.available);
     CmdParser parser(false);
     ExecuteCommand(parser, "sound");
     EXPECT_EQ(parser.console().output(), "Water sound: on, volume 100%, loop 0.00, 0 drops played (no audio device)\n");

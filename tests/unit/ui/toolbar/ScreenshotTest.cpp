@@ -40,7 +40,7 @@ TEST_F(F12Screenshot, TheNextFrameWritesTheDefaultFileWithThePanels) {
   std::atomic<int32_t> running{1};
   engine_->frame(running);
   EXPECT_TRUE(std::filesystem::exists(dir + "/tarnvel.png"));
-  EXPECT_EQ(engine_->messageLabel->text(), "Screenshot: " + dir + "/tarnvel.png\n");
+  EXPECT_EQ(engine_->labels.message->text(), "Screenshot: " + dir + "/tarnvel.png\n");
   std::filesystem::remove_all(dir);
 }
 }  // namespace

@@ -20,13 +20,13 @@ class ToolActions : public tn::test::BareToolEngine {};
 TEST_F(ToolActions, ATileRowSelectsItsKindAndLeavesInfoAndAnimals) {
   engine_->toolbar.click(0);
   EXPECT_TRUE(engine_->toolbar.infoMode);
-  engine_->infoCell = {3, 4};
+  engine_->pointer.infoCell = {3, 4};
   engine_->toolbar.placingAnimalGroup = 2;
   engine_->toolbar.click(ToolIndexByName("Quelle"));
   EXPECT_EQ(engine_->toolbar.currentTool, TileSpring);
   EXPECT_FALSE(engine_->toolbar.infoMode);
   EXPECT_EQ(engine_->toolbar.placingAnimalGroup, -1);
-  EXPECT_EQ(engine_->infoCell.x, -1);
+  EXPECT_EQ(engine_->pointer.infoCell.x, -1);
   EXPECT_EQ(engine_->toolbar.openToolRow, -1);
 }
 
@@ -58,12 +58,12 @@ TEST_F(ToolActions, GroundThenIceSelectsIceUntilAnotherGroundKindIsChosen) {
 
 TEST_F(ToolActions, AnimalsStartWithTheLastGroupAndASecondClickOnlyClosesTheMenu) {
   const int animals = ToolIndexByName("Tiere");
-  engine_->infoCell = {1, 1};
+  engine_->pointer.infoCell = {1, 1};
   engine_->toolbar.click(animals);
   EXPECT_EQ(engine_->toolbar.placingAnimalGroup, 0);
   EXPECT_EQ(engine_->toolbar.openToolRow, animals);
   EXPECT_EQ(engine_->toolbar.openAnimalGroup, 0);
-  EXPECT_EQ(engine_->infoCell.x, -1);
+  EXPECT_EQ(engine_->pointer.infoCell.x, -1);
   engine_->toolbar.click(animals);
   EXPECT_EQ(engine_->toolbar.openToolRow, -1);
   EXPECT_EQ(engine_->toolbar.placingAnimalGroup, 0);
@@ -110,24 +110,24 @@ TEST_F(ToolActions, RefusedPlacementsChangeNothing) {
 
 TEST_F(ToolActions, ClickPlacesAtTheTileUnderTheMouseAndKindZeroErases) {
   engine_->clickTool(40, 70, 1, TileEarth);
-  EXPECT_EQ(engine_->clickTile.x, 2);
-  EXPECT_EQ(engine_->clickTile.y, 4);
+  EXPECT_EQ(engine_->pointer.clickTile.x, 2);
+  EXPECT_EQ(engine_->pointer.clickTile.y, 4);
   EXPECT_EQ(g_world->tileAt(2, 4, 1), TileEarth);
   engine_->clickTool(47, 79, 1, TileEmpty);
   EXPECT_EQ(g_world->tileAt(2, 4, 1), 0);
-  EXPECT_EQ(engine_->mousePos.x, 47);
+  EXPECT_EQ(engine_->pointer.mousePos.x, 47);
 }
 
 TEST_F(ToolActions, ADragPaintsAConnectedLineFromTheSecondMotionOn) {
-  engine_->hoverTile = {1, 1};
+  engine_->pointer.hoverTile = {1, 1};
   engine_->applyTool(0, TileStone);
-  EXPECT_EQ(engine_->lastPaintedTile.x, 1);
+  EXPECT_EQ(engine_->pointer.lastPaintedTile.x, 1);
   EXPECT_EQ(g_world->tileAt(1, 1, 0), 0);  // the first motion only starts the line
-  engine_->hoverTile = {9, 4};
+  engine_->pointer.hoverTile = {9, 4};
   engine_->applyTool(0, TileStone);
   for (const SDL_Point& tile : ToolLineTiles({1, 1}, {9, 4})) EXPECT_EQ(g_world->tileAt(tile.x, tile.y, 0), TileStone);
-  EXPECT_EQ(engine_->clickTile.x, 9);
-  EXPECT_EQ(engine_->lastPaintedTile.y, 4);
+  EXPECT_EQ(engine_->pointer.clickTile.x, 9);
+  EXPECT_EQ(engine_->pointer.lastPaintedTile.y, 4);
 }
 
 struct LineCase {
@@ -160,18 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolActions, InfoCellIsTheCellUnderTheMouseInsideTheMap) {
   engine_->hud.infoRefreshTime = 99;
   engine_->setInfoCell(11, 21);
-  EXPECT_EQ(engine_->infoCell.x, 5);
-  EXPECT_EQ(engine_->infoCell.y, 10);
+  EXPECT_EQ(engine_->pointer.infoCell.x, 5);
+  EXPECT_EQ(engine_->pointer.infoCell.y, 10);
   EXPECT_EQ(engine_->hud.infoRefreshTime, 0u);
   engine_->setInfoCell(64 * 16 + 1, 3);  // beyond the map's 512 cells
-  EXPECT_EQ(engine_->infoCell.x, 5);
+  EXPECT_EQ(engine_->pointer.infoCell.x, 5);
 }
 
 TEST_F(ToolActions, SpeedBarPausesAndStepsTheTimeLapse) {
   engine_->toolbar.speedBarClick(0);
-  EXPECT_TRUE(engine_->paused);
+  EXPECT_TRUE(engine_->runState.paused);
   engine_->toolbar.speedBarClick(2);  // the factor field does nothing
-  EXPECT_TRUE(engine_->paused);
+  EXPECT_TRUE(engine_->runState.paused);
   double step = 0;
   engine_->toolbar.speedBarClick(3);
   engine_->toolbar.speedBarClick(3);
@@ -184,7 +184,7 @@ TEST_F(ToolActions, SpeedBarPausesAndStepsTheTimeLapse) {
   g_ca->timeStep(step);
   EXPECT_EQ(step, 1);
   engine_->toolbar.speedBarClick(0);
-  EXPECT_FALSE(engine_->paused);
+  EXPECT_FALSE(engine_->runState.paused);
 }
 
 TEST_F(ToolActions, AnimalClicksPlaceAPairOrRemoveWithinRadiusSix) {
@@ -211,8 +211,8 @@ const LockedEditCase kLockedEdits[] = {
     {"a drag paints its line",
      0,
      [](TarnvelEngine& e) {
-       e.lastPaintedTile = {1, 4};
-       e.hoverTile = {2, 4};
+       e.pointer.lastPaintedTile = {1, 4};
+       e.pointer.hoverTile = {2, 4};
        e.applyTool(0, TileEarth);
      },
      TileEarth},

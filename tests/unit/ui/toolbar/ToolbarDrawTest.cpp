@@ -39,8 +39,8 @@ class ToolbarDrawing : public tn::test::RunningEngine {
 constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
 TEST_F(ToolbarDrawing, PausedSpeedBarShowsPlayLitAndFactorOneLightsNormal) {
-  engine_->paused = true;
-  engine_->toolbar.drawSpeedBar(*g_ca, engine_->paused);
+  engine_->runState.paused = true;
+  engine_->toolbar.drawSpeedBar(*g_ca, engine_->runState.paused);
   EXPECT_EQ(pixel(356, 10), kWhite);  // lit outline of the pause button
   EXPECT_EQ(pixel(484 + 29, 31), kWhite);  // and of "Normal (x1)" at factor 1
   EXPECT_EQ(pixel(382, 10), kBlack);  // "Langsamer" is not lit: no outline
@@ -48,9 +48,9 @@ TEST_F(ToolbarDrawing, PausedSpeedBarShowsPlayLitAndFactorOneLightsNormal) {
   EXPECT_EQ(pixel(365, 16), kWhite);
   EXPECT_EQ(pixel(365, 26), kWhite);
   EXPECT_EQ(pixel(365, 15), kBlack);
-  engine_->paused = false;
+  engine_->runState.paused = false;
   clear();
-  engine_->toolbar.drawSpeedBar(*g_ca, engine_->paused);
+  engine_->toolbar.drawSpeedBar(*g_ca, engine_->runState.paused);
   EXPECT_EQ(pixel(356, 10), kBlack);
   const Rgb bar = pixel(364, 16);  // the left pause bar, not lit: alpha 208
   EXPECT_EQ(bar, (Rgb{208, 208, 208}));
@@ -58,8 +58,8 @@ TEST_F(ToolbarDrawing, PausedSpeedBarShowsPlayLitAndFactorOneLightsNormal) {
 
 TEST_F(ToolbarDrawing, HoveredSpeedButtonShowsItsCaption) {
   engine_->toolbar.hoveredSpeedButton = 0;
-  engine_->paused = true;
-  engine_->toolbar.drawSpeedBar(*g_ca, engine_->paused);
+  engine_->runState.paused = true;
+  engine_->toolbar.drawSpeedBar(*g_ca, engine_->runState.paused);
   EXPECT_EQ(engine_->toolbar.captionLabel->text(), " Weiter");
   EXPECT_EQ(engine_->toolbar.captionLabel->x(), 356);
   EXPECT_EQ(engine_->toolbar.captionLabel->y(), 36);
@@ -138,7 +138,7 @@ TEST_F(ToolbarDrawing, InfoHighlightFramesTheTileAndTheCell) {
   g_mapScene.viewY = 0;
   engine_->drawInfoHighlight();  // no cell: nothing
   EXPECT_EQ(pixel(16, 16), kBlack);
-  engine_->infoCell = {10, 10};
+  engine_->pointer.infoCell = {10, 10};
   engine_->drawInfoHighlight();
   EXPECT_EQ(pixel(16, 16), (Rgb{192, 168, 36}));  // (255, 224, 48) at alpha 192 over black
   EXPECT_EQ(pixel(19, 19), kWhite);

@@ -29,7 +29,7 @@ class ToolbarMouse : public tn::test::RunningEngine {
     button(SDL_MOUSEBUTTONUP, which, at.x, at.y);
   }
   void clickTool(const char* caption) { click(Centre(engine_->toolbar.toolRect(ToolIndexByName(caption)))); }
-  std::string message() const { return engine_->messageLabel->text(); }
+  std::string message() const { return engine_->labels.message->text(); }
 
   tn::test::RecordingSimulation simulation_;
 };
@@ -63,10 +63,10 @@ TEST_F(ToolbarMouse, ANonLeftClickOnAMenuEntryOnlyClosesTheMenu) {
 
 TEST_F(ToolbarMouse, SpeedBarTakesOnlyTheLeftButtonAlsoWithTheToolbarHidden) {
   click({360, 20}, SDL_BUTTON_RIGHT);
-  EXPECT_FALSE(engine_->paused);
+  EXPECT_FALSE(engine_->runState.paused);
   engine_->toolbar.showToolbar = false;
   click({360, 20});
-  EXPECT_TRUE(engine_->paused);
+  EXPECT_TRUE(engine_->runState.paused);
   click(Centre(SpeedButtonRect(3)));
   EXPECT_EQ(message(), "Zeitraffer x2\n");
   click(Centre(SpeedButtonRect(4)));
@@ -122,11 +122,11 @@ TEST_F(ToolbarMouse, InfoToolChoosesACellAndARightClickHidesIt) {
   clickTool("Info (Pfeil)");
   ASSERT_TRUE(engine_->toolbar.infoMode);
   click({101, 61});
-  EXPECT_EQ(engine_->infoCell.x, 50);
-  EXPECT_EQ(engine_->infoCell.y, 30);
+  EXPECT_EQ(engine_->pointer.infoCell.x, 50);
+  EXPECT_EQ(engine_->pointer.infoCell.y, 30);
   EXPECT_EQ(g_world->tileAt(6, 3, 0), 0);  // no tile placed in Info mode
   click({101, 61}, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(engine_->infoCell.x, -1);
+  EXPECT_EQ(engine_->pointer.infoCell.x, -1);
 }
 
 TEST_F(ToolbarMouse, TheInfoPanelShowsTheCellText) {
@@ -134,7 +134,7 @@ TEST_F(ToolbarMouse, TheInfoPanelShowsTheCellText) {
   clickTool("Info (Pfeil)");
   g_world->putTile(6, 3, TileEarth, 0);
   click({101, 61});
-  engine_->hud.drawInfoPanel(*g_ca, *g_world, engine_->infoCell, engine_->toolbar.showToolbar);
+  engine_->hud.drawInfoPanel(*g_ca, *g_world, engine_->pointer.infoCell, engine_->toolbar.showToolbar);
   EXPECT_EQ(engine_->hud.statusLabel->text(),
             " Feld 6:3   Zelle 50:30   Pixel 100:60\n Tiles: Ebene 0: Erde (25)\n Wasser: 1.00\n Boden: nass\n");
   EXPECT_EQ(engine_->hud.statusLabel->x(), 60);
@@ -148,7 +148,7 @@ TEST_F(ToolbarMouse, TheInfoPanelShowsTheSimulationsGermanCellText) {
   g_ca = simulation.get();
   clickTool("Info (Pfeil)");
   click({101, 61});
-  engine_->hud.drawInfoPanel(*g_ca, *g_world, engine_->infoCell, engine_->toolbar.showToolbar);
+  engine_->hud.drawInfoPanel(*g_ca, *g_world, engine_->pointer.infoCell, engine_->toolbar.showToolbar);
   g_ca = &simulation_;
   const std::string text = engine_->hud.statusLabel->text();
   EXPECT_EQ(text.rfind(" Feld 6:3   Zelle 50:30   Pixel 100:60\n Tiles: keine\n Zelle: Wasser 1.0000, Chunk ", 0), 0u) << text;

@@ -70,15 +70,15 @@ TEST_F(View, TheWheelZoomsOneLevelAboutTheLastMousePosition) {
   engine_->handleEvent(wheel);
   EXPECT_EQ(engine_->view.zoomIndex, 5);
   EXPECT_NEAR(200 / engine_->view.zoomFactor() + engine_->view.viewX(), anchorX, 1e-9);
-  EXPECT_EQ(engine_->messageLabel->text(), "Zoom 119%\n");
+  EXPECT_EQ(engine_->labels.message->text(), "Zoom 119%\n");
   wheel.wheel.y = -1;
   engine_->handleEvent(wheel);
   engine_->handleEvent(wheel);
   engine_->handleEvent(wheel);
-  EXPECT_EQ(engine_->messageLabel->text(), "Zoom 71%\n");
+  EXPECT_EQ(engine_->labels.message->text(), "Zoom 71%\n");
   engine_->view.setZoom(1, 0, 0);
   engine_->handleEvent(wheel);
-  EXPECT_EQ(engine_->messageLabel->text(), "Zoom 50%\n");
+  EXPECT_EQ(engine_->labels.message->text(), "Zoom 50%\n");
   engine_->loop.messageFrames = 0;
   engine_->handleEvent(wheel);
   EXPECT_EQ(engine_->view.zoomIndex, 0);
@@ -110,8 +110,8 @@ TEST_F(View, TheMiddleButtonDragsTheViewAndClicksPickATile) {
     button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, x, y);
     EXPECT_EQ(engine_->toolbar.currentTool, pick.tool) << pick.kind;
     EXPECT_FALSE(engine_->toolbar.infoMode);
-    EXPECT_EQ(engine_->clickTile.x, 40);
-    EXPECT_EQ(engine_->clickTile.y, 30);
+    EXPECT_EQ(engine_->pointer.clickTile.x, 40);
+    EXPECT_EQ(engine_->pointer.clickTile.y, 30);
   }
 }
 
@@ -136,9 +136,9 @@ TEST_F(View, TheMinimapJumpsAndADragBeyondItStopsAtTheWorldsEdge) {
 TEST_F(View, HoveringFindsTheTileUnderTheMouse) {
   engine_->view.scrollTo(160, 32);
   motion(40, 20);
-  EXPECT_EQ(engine_->hoverTile.x, 12);
-  EXPECT_EQ(engine_->hoverTile.y, 3);
-  EXPECT_EQ(engine_->hoverTilePixel.x, 12 * 16 - 160);
-  EXPECT_EQ(engine_->mousePos.x, 40);
+  EXPECT_EQ(engine_->pointer.hoverTile.x, 12);
+  EXPECT_EQ(engine_->pointer.hoverTile.y, 3);
+  EXPECT_EQ(engine_->pointer.hoverTilePixel.x, 12 * 16 - 160);
+  EXPECT_EQ(engine_->pointer.mousePos.x, 40);
 }
 }  // namespace
