@@ -54,7 +54,10 @@ CommandResult CommandScreenshot(CommandCall& call) {
   ScreenshotFolder folder;
   // What is checked is the folder as opened, the one the picture goes into; the path only when it has none.
   const std::string written = folder.open(path) ? folder.resolvedPath() + "/" + folder.fileName() : path;
-  const std::string refused = tn::console::RefuseFileForParser(call.parser, written, tn::console::FileUse::Screenshot);
+  std::string refused = tn::console::RefuseFileForParser(call.parser, written, tn::console::FileUse::Screenshot);
+  // What the frame would refuse is said now, in the reply, instead of a promise that no picture keeps;
+  // the frame checks again.
+  if (refused.empty()) refused = ScreenshotRefusal(folder);
   if (!refused.empty()) {
     call.console().print("Can't take a screenshot into '%s': %s", path.c_str(), refused.c_str());
     return CommandResult::GoOn;

@@ -38,13 +38,12 @@ TEST(SpecialFilesE2E, FifosAsConsoleFilesAreRefusedAndTheProgramGoesOn) {
   ConsoleClient client(program.port());
   ASSERT_TRUE(client.connected()) << program.output();
   EXPECT_EQ(client.command("start " + fifo), "Starting '" + fifo + "'\nCan't start '" + fifo + "': not a regular file\n");
-  EXPECT_EQ(client.command("screenshot " + fifo), "Screenshot: " + fifo + " (next frame)\n");
+  EXPECT_EQ(client.command("screenshot " + fifo), "Can't take a screenshot into '" + fifo + "': not a regular file\n");
   EXPECT_EQ(client.command("test"), "64/32\n");
   EXPECT_EQ(client.command("load " + fifo), "Can't load '" + fifo + "': not a map file (not a regular file)\n");
   EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
   const ProcessResult result = program.finish(kFinishSeconds);
   EXPECT_EQ(result.status, 0) << result.out << result.err;
-  EXPECT_NE(result.out.find("Screenshot " + fifo + " refused: not a regular file"), std::string::npos) << result.out;
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 

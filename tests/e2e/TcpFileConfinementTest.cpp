@@ -62,9 +62,11 @@ const std::vector<FileRow> kRows = {
      "Can't take a screenshot into '{out}/secret.txt': a TCP client may only write screenshots into "},
     {"screenshot through dot-dot", "screenshot {out}/shots/../secret.txt",
      "Can't take a screenshot into '{out}/shots/../secret.txt': a TCP client may only write screenshots into "},
-    // Inside the screenshot folder a picture replaces only a picture: the reply comes before the frame.
+    {"screenshot up from the program's folder", "screenshot ../x.png",
+     "Can't take a screenshot into '../x.png': a TCP client may only write screenshots into "},
+    // Inside the screenshot folder a picture replaces only a picture, and the reply says so.
     {"screenshot over a text file in the folder", "screenshot {out}/shots/notes.txt",
-     "Screenshot: {out}/shots/notes.txt (next frame)"},
+     "Can't take a screenshot into '{out}/shots/notes.txt': an existing file that is not a PNG picture"},
 };
 
 class TcpFileConfinementE2E : public ::testing::Test {
@@ -138,6 +140,7 @@ TEST_F(TcpFileConfinementE2E, EveryRowIsRefusedAndNoFileChanges) {
     EXPECT_EQ(client.command("test"), "64/32\n");
     EXPECT_EQ(Snapshot(), before);
   }
+  EXPECT_FALSE(fs::exists(RuntimeDir() + "/../x.png"));
   // Inside the data folder a save goes on.
   EXPECT_EQ(client.command("save " + data + "/ok.map"), "'" + data + "/ok.map' saved\n");
 }

@@ -101,18 +101,20 @@ bool SavePngReplacing(SDL_Surface* picture, const ScreenshotFolder& folder) {
 
 }  // namespace
 
+std::string ScreenshotRefusal(const ScreenshotFolder& folder) {
+  if (!folder.isOpen()) return folder.problem();
+  const char* problem = ScreenshotTargetProblem(folder);
+  return problem ? problem : "";
+}
+
 bool saveScreenshot(const std::string& path, const ScreenshotFolder* folder) {
   ScreenshotFolder openedNow;
   if (!folder) {
     openedNow.open(path);
     folder = &openedNow;
   }
-  if (!folder->isOpen()) {
-    TN_LOG(LogError, "Screenshot %s refused: %s", path.c_str(), folder->problem().c_str());
-    return false;
-  }
-  if (const char* problem = ScreenshotTargetProblem(*folder)) {
-    TN_LOG(LogError, "Screenshot %s refused: %s", path.c_str(), problem);
+  if (const std::string problem = ScreenshotRefusal(*folder); !problem.empty()) {
+    TN_LOG(LogError, "Screenshot %s refused: %s", path.c_str(), problem.c_str());
     return false;
   }
   int width = 0, height = 0;

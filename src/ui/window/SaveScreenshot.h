@@ -30,6 +30,10 @@ class ScreenshotFolder {
   std::string problem_;
 };
 
+// Why no picture may go to the folder's file, or empty: the folder did not open, or the name is taken
+// by something other than an earlier picture (another file, a link, a FIFO or a device).
+std::string ScreenshotRefusal(const ScreenshotFolder& folder);
+
 // The window's current picture (ARGB8888) as a PNG file at path; false with a log line when it
 // cannot be read or written, false without one when the renderer has no picture. With a folder the
 // file is written into that open folder; without one the path's folder is opened now.

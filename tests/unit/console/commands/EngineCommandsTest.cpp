@@ -36,11 +36,13 @@ TEST_F(EngineCommands, SoundSwitchesAndRefusesVolumesOutsideItsRange) {
 }
 
 TEST_F(EngineCommands, ScreenshotWaitsForTheNextFrame) {
-  EXPECT_EQ(run("screenshot /tmp/view.png"), "Screenshot: /tmp/view.png (next frame)\n");
-  EXPECT_EQ(engine->screenshot.path, "/tmp/view.png");
-  ScopedEnv temp("TEMP", "/var/shots/");
-  EXPECT_EQ(run("screenshot"), "Screenshot: /var/shots/tarnvel.png (next frame)\n");
-  EXPECT_EQ(engine->screenshot.path, "/var/shots/tarnvel.png");
+  const std::string dir = MakeTempDir("tn-shot-next");
+  EXPECT_EQ(run("screenshot " + dir + "/view.png"), "Screenshot: " + dir + "/view.png (next frame)\n");
+  EXPECT_EQ(engine->screenshot.path, dir + "/view.png");
+  ScopedEnv temp("TEMP", (dir + "/").c_str());
+  EXPECT_EQ(run("screenshot"), "Screenshot: " + dir + "/tarnvel.png (next frame)\n");
+  EXPECT_EQ(engine->screenshot.path, dir + "/tarnvel.png");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(EngineCommands, AScreenshotsFolderIsResolvedWhenTheLineRuns) {
@@ -58,8 +60,12 @@ TEST_F(EngineCommands, AScreenshotsFolderIsResolvedWhenTheLineRuns) {
       {"in/picture.png", "Screenshot: {} (next frame)\n"},
       {"out/picture.png", "Can't take a screenshot into '{}': {only}\n"},
       {"in/../out/picture.png", "Can't take a screenshot into '{}': {only}\n"},
-      {"in/", "Screenshot: {} (next frame)\n"},  // no file name: fails at the frame
+      // What the frame would refuse is refused in the reply.
+      {"in/", "Can't take a screenshot into '{}': no file name\n"},
+      {"in/notes.txt", "Can't take a screenshot into '{}': an existing file that is not a PNG picture\n"},
+      {"in/missing/picture.png", "Can't take a screenshot into '{}': No such file or directory\n"},
   };
+  std::ofstream(shots + "/in/notes.txt") << "shopping list\n";
   for (const Reply& row : replies) {
     const std::string path = dir + "/shots/" + row.line;
     std::string expected = row.reply;
