@@ -8,12 +8,16 @@
 
 #include <poll.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <set>
+#include <string_view>
 
+#include "console/CmdParser.h"
+#include "console/LoopbackPeer.h"
 #include "util/CorvanLog.h"
 
 namespace asio = boost::asio;
@@ -28,6 +32,7 @@ constexpr const char* kLineTooLong = "Line too long (limit 65536 bytes). Bye!\n"
 constexpr const char* kTooManySessions = "Too many connections (limit 64). Bye!\n";
 constexpr const char* kTooManyFromPeer = "Too many connections from your address (limit 8). Bye!\n";
 constexpr const char* kIdleFarewell = "Idle too long. Bye!\n";
+constexpr const char* kOtherUserFarewell = "Only the user who runs tarnvel may use its console. Bye!\n";
 // The caps keep clients from exhausting the program's descriptors; an open session is never cut to
 // make room, a client beyond them is refused.
 constexpr std::size_t kMaxSessions = 64;
@@ -52,6 +57,21 @@ asio::ip::address PeerAddress(const tcp::socket& socket) {
   if (address.is_v6() && address.to_v6().is_v4_mapped())
     return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
   return address;
+}
+
+// The reply as it leaves for the client: every line's control bytes written as \xNN, as an unknown line
+// is echoed, so no command's output can drive the client's terminal; the newline ending each line stays.
+std::string EscapedReply(std::string_view reply) {
+  std::string escaped;
+  escaped.reserve(reply.size());
+  while (!reply.empty()) {
+    const std::size_t end = reply.find('\n');
+    escaped += EscapeControlBytes(reply.substr(0, end));
+    if (end == std::string_view::npos) break;
+    escaped += '\n';
+    reply.remove_prefix(end + 1);
+  }
+  return escaped;
 }
 
 using BufferIterator = asio::buffers_iterator<asio::streambuf::const_buffers_type>;
@@ -88,6 +108,9 @@ class ConsoleServer::Impl {
   void doAccept();
   // Null when a new session from the address fits under the caps, else the line that refuses it.
   const char* refusalForNewSession(const asio::ip::address& peer) const;
+  // The console has no login: over loopback only the program's own user may drive it. Null when the
+  // client may stay, else the line that refuses it.
+  const char* refusalOfAnotherUser(tcp::socket& socket, const asio::ip::address& peer);
   void acceptAgainLater();
   void closeAll();
 
@@ -96,6 +119,8 @@ class ConsoleServer::Impl {
   std::chrono::milliseconds idleTimeout_;
   std::set<Session*> sessions_;  // open sessions; touched only by handlers on the network thread
   bool stopping_ = false;        // network thread only
+  bool loggedUnknownUser_ = false;  // network thread only, like the next
+  bool loggedOtherUser_ = false;
   std::atomic<bool> listening_{false};
   int port_ = 0;
   asio::io_context io_;  // after sessions_: pending handlers release their sessions into it
@@ -222,6 +247,7 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
       sendThenEnd(kShutdownFarewell);
       return;
     }
+    reply = EscapedReply(reply);
     if (code == CommandResult::EndConnection) reply += kDisconnectFarewell;
     send(std::move(reply), code);
   }
@@ -328,7 +354,8 @@ void ConsoleServer::Impl::doAccept() {
     }
     acceptDelay_ = std::chrono::milliseconds(0);
     const asio::ip::address peer = PeerAddress(socket);
-    const char* refusal = refusalForNewSession(peer);
+    const char* refusal = refusalOfAnotherUser(socket, peer);
+    if (!refusal) refusal = refusalForNewSession(peer);
     auto session = std::make_shared<Session>(*this, std::move(socket), peer);
     if (refusal) {
       session->refuse(refusal);
@@ -356,6 +383,27 @@ const char* ConsoleServer::Impl::refusalForNewSession(const asio::ip::address& p
   if (open >= kMaxSessions) return kTooManySessions;
   if (!peer.is_loopback() && fromPeer >= kMaxSessionsPerPeer) return kTooManyFromPeer;
   return nullptr;
+}
+
+const char* ConsoleServer::Impl::refusalOfAnotherUser(tcp::socket& socket, const asio::ip::address& peer) {
+  // Beyond loopback a bound address (TN_BIND) is the user's own choice of who may reach the console.
+  if (!peer.is_loopback()) return nullptr;
+  const auto uid = tn::console::TcpPeerUid(socket.native_handle());
+  if (!uid) {
+    if (!loggedUnknownUser_) {
+      TN_LOG(LogWarn, "TCP console: the kernel does not tell which user runs a loopback client; such clients "
+                      "are accepted (logged once)");
+      loggedUnknownUser_ = true;
+    }
+    return nullptr;
+  }
+  if (*uid == ::geteuid()) return nullptr;
+  if (!loggedOtherUser_) {
+    TN_LOG(LogWarn, "TCP console: refused a loopback client of user %u, only user %u may use it (logged once)",
+           unsigned(*uid), unsigned(::geteuid()));
+    loggedOtherUser_ = true;
+  }
+  return kOtherUserFarewell;
 }
 
 void ConsoleServer::Impl::acceptAgainLater() {

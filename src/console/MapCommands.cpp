@@ -241,6 +241,11 @@ CommandResult CommandSave(CommandCall& call) {
     call.console().print("Invalid syntax: save [name]");
     return CommandResult::GoOn;
   }
+  // Such a name would reach every client that lists the maps, and the window's title.
+  if (call.count() == 2 && EscapeControlBytes(call.words[1]) != call.words[1]) {
+    call.console().print("Can't save '%s': a map name may not hold control bytes", EscapeControlBytes(path).c_str());
+    return CommandResult::GoOn;
+  }
   const std::string refused = NamedFileRefused(call, path);
   if (!refused.empty()) {
     call.console().print("Can't save '%s': %s", path.c_str(), refused.c_str());

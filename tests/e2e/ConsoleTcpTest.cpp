@@ -1,9 +1,13 @@
 // The TCP console of the running program: replies, Lua, help, quit, two clients, the line limit, shutdown,
-// and what a client's Lua cannot do.
+// what a client's Lua cannot do, and replies that never carry a raw control byte.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ConsoleClient.h"
@@ -129,5 +133,44 @@ TEST_F(ConsoleE2E, ClientLuaRunsNoShellCommandAndNeverHangsTheProgram) {
   client.send("test\n");
   EXPECT_EQ(client.readUntil("\n"), "64/32\n");
   EXPECT_FALSE(fs::exists(marker));
+}
+
+// A byte that could drive the reader's terminal: any control byte but the newline that ends a line.
+bool HoldsRawControlByte(const std::string& reply) {
+  return std::any_of(reply.begin(), reply.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\n') || byte == 0x7f;
+  });
+}
+
+TEST_F(ConsoleE2E, NoReplyCarriesARawControlByte) {
+  // A map whose name holds an escape sequence, as another program may have left it, and a start file.
+  const std::string stem = "tn-escape-" + std::to_string(::getpid());
+  const std::string oddMap = tn::test::RuntimeDir() + "/data/maps/" + stem + "-\x1b[31mred.map";
+  const std::string script = "data/maps/" + stem + ".txt";
+  std::ofstream(oddMap) << "not read by the listing";
+  std::ofstream(tn::test::RuntimeDir() + "/" + script) << "test\nhelp \x1b[31mred\n";
+  struct Row {
+    std::string line, reply;
+  };
+  const Row rows[] = {
+      {"\x1b[2J\x1b]0;owned\x07 x", "Unknown command: \\x1b[2J\\x1b]0;owned\\x07 x\n"},
+      {"a\tb \x7f", "Unknown command: a\\x09b \\x7f\n"},
+      {"help \x1b[31mred", "Help for '\\x1b[31mred' not available.\n"},
+      {"load a\tb", "Map 'data/maps/a\\x09b.map' not found (see 'maps')\n"},
+      {"save a\x1b[31mb", "Can't save 'data/maps/a\\x1b[31mb.map': a map name may not hold control bytes\n"},
+      {"start " + script, "Help for '\\x1b[31mred' not available.\n"},
+      // Ordinary replies leave byte for byte.
+      {"help grün", "Help for 'grün' not available.\n"},
+  };
+  tn::test::ConsoleClient client(program_->port());
+  ASSERT_TRUE(client.connected());
+  for (const Row& row : rows) EXPECT_EQ(client.command(row.line), row.reply) << row.reply;
+  const std::string maps = client.command("maps");
+  EXPECT_NE(maps.find("  " + stem + "-\\x1b[31mred  "), std::string::npos) << maps;
+  EXPECT_FALSE(HoldsRawControlByte(maps)) << maps;
+  EXPECT_FALSE(fs::exists(tn::test::RuntimeDir() + "/data/maps/a\x1b[31mb.map"));
+  fs::remove(oddMap);
+  fs::remove(tn::test::RuntimeDir() + "/" + script);
 }
 }  // namespace

@@ -1,6 +1,6 @@
 // Console Lua that would hang or flood the program, sent over TCP: each line is answered, the program
 // stays responsive, its memory comes back, and it still ends with status 0. Ordinary pattern work runs
-// whatever the pattern's shape, and an unknown line comes back without its control bytes.
+// whatever the pattern's shape.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,17 +77,6 @@ TEST(LuaLimitsTcpE2E, PatternsAreBoundedByTheirWorkNotByTheirShape) {
     EXPECT_EQ(client.command(row.line), row.runs ? std::string() : "Unknown command: " + std::string(row.line) + "\n");
     EXPECT_EQ(client.command("test"), "64/32\n");
   }
-  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
-  EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
-}
-
-TEST(LuaLimitsTcpE2E, AnUnknownLineComesBackWithItsControlBytesEscaped) {
-  MapFolder folder("tn-luaescape");
-  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
-  ConsoleClient client(program.port());
-  ASSERT_TRUE(client.connected()) << program.output();
-  EXPECT_EQ(client.command("\x1b[2J\x1b]0;owned\x07 x"), "Unknown command: \\x1b[2J\\x1b]0;owned\\x07 x\n");
-  EXPECT_EQ(client.command("a\tb \x7f"), "Unknown command: a\\x09b \\x7f\n");
   EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
 }

@@ -79,7 +79,10 @@ class TcpSessionsE2E : public ::testing::Test {
     EXPECT_EQ(closer.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
     const ProcessResult result = program_.finish(kFinishSeconds);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
+    // The last map saved became the program's map, which it saved again on its way out.
+    for (const std::string& map : savedMaps_) std::filesystem::remove(map);
   }
+  std::vector<std::string> savedMaps_;  // maps the test had the program save into data/maps
   MapFolder folder_{"tn-sessions"};
   RunningProgram program_{folder_.map(), {.workingDir = folder_.dir()}};
 };
@@ -90,7 +93,9 @@ TEST_F(TcpSessionsE2E, BeyondSixtyFourSessionsANewClientIsRefusedAndNoOpenSessio
   for (int i = 0; i < 64; ++i) {
     open.push_back(std::make_unique<ConsoleClient>(program_.port()));
     ASSERT_TRUE(open.back()->connected()) << i;
-    if (i % 2 == 1) ASSERT_EQ(open.back()->command("test"), "64/32\n") << i;
+    if (i % 2 == 1) {
+      ASSERT_EQ(open.back()->command("test"), "64/32\n") << i;
+    }
   }
   ConsoleClient newcomer(program_.port());
   EXPECT_EQ(newcomer.lastCommand("clear all"), "Too many connections (limit 64). Bye!\n");
@@ -123,7 +128,7 @@ TEST_F(TcpSessionsE2E, EveryLineOfAClientThatSendsAndLeavesRuns) {
       EXPECT_EQ(received, replies);
     }
     EXPECT_TRUE(FilesAppear(maps));
-    for (const std::string& map : maps) std::filesystem::remove(map);
+    savedMaps_.insert(savedMaps_.end(), maps.begin(), maps.end());
   }
   ConsoleClient client(program_.port());
   EXPECT_EQ(client.command("test"), "64/32\n");

@@ -1,5 +1,5 @@
-// TCP console over a real loopback socket: replies, line ends, farewells, limits, seats, clients that
-// leave, foreign clients and shutdown.
+// TCP console over a real loopback socket: replies, line ends, farewells, limits, clients that leave,
+// foreign clients, another user's client and shutdown.
 #include <gtest/gtest.h>
 
 // boost 1.74's asio uses std::exchange without including <utility> under C++20.
@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/ForeignUserClient.h"
 #include "console/ConsoleServer.h"
 #include "console/ConsoleSettings.h"
 
@@ -133,6 +134,25 @@ TEST_F(ConsoleServerTest, CarriageReturnsAndNulBytesShapeTheLines) {
   EXPECT_EQ(client.readLine(), "Help for 'x' not available.\n");
   EXPECT_EQ(client.readLine(), "Unknown command: zz\n");
   EXPECT_EQ(client.readLine(), "64/32\n");
+}
+
+TEST_F(ConsoleServerTest, RepliesLeaveWithTheirControlBytesEscaped) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"help \x1b[2J", "Help for '\\x1b[2J' not available.\n"},
+      {"help a\tb\x7f\x01", "Help for 'a\\x09b\\x7f\\x01' not available.\n"},
+      // The unknown line is escaped by the parser already, and not a second time.
+      {"\x1b]0;owned\x07", "Unknown command: \\x1b]0;owned\\x07\n"},
+      // Ordinary replies leave byte for byte: empty lines, bytes beyond ASCII, backslashes.
+      {"help", "\nhelp (key|cmd)\n"},
+      {"help gr\xc3\xbcn\\x1b", "Help for 'gr\xc3\xbcn\\x1b' not available.\n"},
+  };
+  Client client(server.port());
+  for (const auto& [line, reply] : rows) {
+    client.send(line + "\ntest\n");
+    std::string received;
+    for (std::string next; (next = client.readLine()) != "64/32\n" && !next.starts_with("<");) received += next;
+    EXPECT_EQ(received, reply);
+  }
 }
 
 TEST_F(ConsoleServerTest, QuitClosesOnlyThatConnection) {
@@ -272,6 +292,18 @@ TEST_F(ConsoleServerTest, AClientThatLeavesHasABoundedNumberOfItsLinesRun) {
   Client other(server.port());
   other.send("test\n");
   EXPECT_EQ(other.readLine(), "64/32\n");
+}
+
+TEST_F(ConsoleServerTest, ALoopbackClientOfAnotherUserIsRefusedBeforeAnyLineRuns) {
+  if (!tn::test::CanRunAsAnotherUser()) GTEST_SKIP() << "needs root and the user nobody";
+  const auto received = tn::test::ExchangeAsNobody(server.port(), "test\nshutdown\n");
+  ASSERT_TRUE(received.has_value());
+  EXPECT_EQ(*received, "Only the user who runs tarnvel may use its console. Bye!\n");
+  EXPECT_EQ(ranOnceSettled(), 0);
+  EXPECT_EQ(running, 1);
+  Client owner(server.port());
+  owner.send("test\n");
+  EXPECT_EQ(owner.readLine(), "64/32\n");
 }
 
 // Listens on every interface, as TN_BIND=0.0.0.0 asks.

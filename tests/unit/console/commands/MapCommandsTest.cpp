@@ -1,6 +1,7 @@
 // Console commands set, clear, load, save, maps and reload: exact replies and what they change.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "CommandsWorld.h"
 
@@ -125,6 +126,32 @@ TEST_F(MapCommands, SaveIntoAFolderThatCannotBeWrittenFails) {
   ScopedWorkingDirectory dir("tn-commands");
   std::ofstream("blocker") << "a file where a folder should be";
   EXPECT_EQ(run("save blocker/inside.map"), "Can't save 'blocker/inside.map': Not a directory\n");
+}
+
+TEST_F(MapCommands, ASaveNameWithControlBytesIsRefusedOnEveryConsoleAndNothingIsWritten) {
+  ScopedWorkingDirectory dir("tn-commands");
+  std::filesystem::create_directories("data/maps");
+  CmdParser screen(true);
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {"a\x1b[31mb", "data/maps/a\\x1b[31mb.map"},
+      {"tab\there", "data/maps/tab\\x09here.map"},
+      {"bell\x07.map", "bell\\x07.map"},
+      {"del\x7f", "data/maps/del\\x7f.map"},
+  };
+  for (const Case& c : cases) {
+    const std::string refused = "Can't save '" + c.shown + "': a map name may not hold control bytes\n";
+    EXPECT_EQ(run("save " + c.name), refused) << c.shown;
+    ExecuteCommand(screen, "save " + c.name);
+    EXPECT_EQ(screen.console().output(), refused) << c.shown;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty("data/maps"));
+  const std::filesystem::directory_iterator here(".");
+  EXPECT_EQ(std::distance(here, std::filesystem::directory_iterator()), 1) << "only data/ is here";
+  // Names beyond ASCII are ordinary names.
+  EXPECT_EQ(run("save gr\xc3\xbcn"), "'gr\xc3\xbcn' saved\n");
 }
 
 }  // namespace
