@@ -146,8 +146,11 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
 
   void start() { doRead(); }
 
-  // Answers one line and ends the session without reading from it.
-  void refuse(const char* text) { sendThenEnd(text); }
+  // Answers one line and ends the session without reading from it; it no longer counts as open.
+  void refuse(const char* text) {
+    closing_ = true;
+    sendThenEnd(text);
+  }
 
   void close() {
     error_code ignored;
