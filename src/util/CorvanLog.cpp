@@ -46,8 +46,8 @@ int CorvanLog(int level, const char* format, ...) {
 void CorvanLogTimestamp() {
   std::lock_guard lock(g_logMutex);
   tn::LogTime t = g_logClock.load()();
-  std::fprintf(logStream(), "%d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
-               t.second, t.millisecond);
+  std::fprintf(logStream(), "%d.%02d.%02d %02d:%02d:%02d.%03ld", t.year, t.month, t.day, t.hour, t.minute,
+               t.second, long(t.millisecond));
 }
 
 int CorvanSetLogFile(FILE* stream) {

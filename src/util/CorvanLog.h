@@ -9,7 +9,8 @@ enum CorvanLogLevel { LogError = 1, LogWarn = 2, LogInfo = 4 };
 
 // Writes the level word, then the formatted text; flushes. Returns the result of the flush.
 int CorvanLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Writes "YYYY-MM-DD hh:mm:ss.mmm" (local time, the style of the --log file's other lines) without flushing.
+// Writes "YYYY.MM.DD hh:mm:ss.mmm" (local time) without flushing. SDL's lines in the --log file keep their
+// own "YYYY-MM-DD" style.
 void CorvanLogTimestamp();
 // Makes stream the log stream (standard output until then, and again after null). Returns 1.
 int CorvanSetLogFile(FILE* stream);

@@ -38,7 +38,7 @@ std::shared_ptr<PluginApi> ImportPlugin(const std::string& path, std::string& fa
 // Why the file cannot be a plug-in (not a regular file, no 64-bit shared library, cut short), or empty.
 std::string PluginFileProblem(const std::string& path);
 
-// At start: when the plain plug-in's file exists, "Found plugin '<path>'" in SDL's log, then the
+// At start: when the plain plug-in's file exists, "Found plugin '<path>'" on standard output, then the
 // import into g_plugin and one attach with the callbacks. A plug-in that cannot be loaded is reported
 // there as a warning and left out.
 void LoadStartPlugin(const CanvasCallbacks* callbacks);

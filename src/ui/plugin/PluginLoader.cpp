@@ -78,8 +78,8 @@ std::shared_ptr<PluginApi> ImportPlugin(const std::string& path, std::string& fa
 void LoadStartPlugin(const CanvasCallbacks* callbacks) {
   const std::string path = PlainPluginPath();
   if (!PathExists(path)) return;
-  // SDL's log, so that with --log these lines carry their time stamps like every other.
-  SDL_Log("Found plugin '%s'", path.c_str());
+  std::printf("Found plugin '%s'\n", path.c_str());
+  std::fflush(stdout);
   std::string failure;
   g_plugin = ImportPlugin(path, failure);
   if (!g_plugin) {

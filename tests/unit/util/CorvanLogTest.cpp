@@ -52,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(CorvanLog, LogLevelWords, ::testing::Values(
 TEST_F(LogCapture, TimestampPadsEveryField) {
   tn::SetLogClock(FixedPaddedTime);
   CorvanLogTimestamp();
-  EXPECT_EQ(Text(), "2026-03-02 09:03:07.005");
+  EXPECT_EQ(Text(), "2026.03.02 09:03:07.005");
 }
 
 TEST_F(LogCapture, LineCarriesStampPositionFunctionLevelAndMessage) {
   tn::SetLogClock(FixedMapSaveTime);
   const int line = __LINE__ + 1;
   TN_LOG(LogError, "Error writing map '%s'", "data/maps/tal.map");
-  EXPECT_EQ(Text(), "2026-12-11 08:10:05.123 tests/unit/util/CorvanLogTest.cpp:" + std::to_string(line) +
+  EXPECT_EQ(Text(), "2026.12.11 08:10:05.123 tests/unit/util/CorvanLogTest.cpp:" + std::to_string(line) +
                         ": TestBody error: Error writing map 'data/maps/tal.map'\n");
 }
 
@@ -69,7 +69,7 @@ TEST_F(LogCapture, FourCallPatternGivesTheSameLine) {
   CorvanLog(-1, " %s:%d: %s ", "src/Map.cpp", 77, "save");
   CorvanLog(4, "Map '%s' not found, starting with an empty map", "x");
   CorvanLog(-1, "\n");
-  EXPECT_EQ(Text(), "2026-12-11 08:10:05.123 src/Map.cpp:77: save info: Map 'x' not found, starting with an empty map\n");
+  EXPECT_EQ(Text(), "2026.12.11 08:10:05.123 src/Map.cpp:77: save info: Map 'x' not found, starting with an empty map\n");
 }
 
 TEST_F(LogCapture, SystemClockGivesAPlausibleLocalTime) {
@@ -92,8 +92,8 @@ TEST_F(LogCapture, LinesFromTwoThreadsNeverInterleave) {
   first.join();
   second.join();
 
-  const std::string lineA = "2026-03-02 09:03:07.005 f.cpp:1: run warn: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
-  const std::string lineB = "2026-03-02 09:03:07.005 f.cpp:1: run warn: bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
+  const std::string lineA = "2026.03.02 09:03:07.005 f.cpp:1: run warn: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+  const std::string lineB = "2026.03.02 09:03:07.005 f.cpp:1: run warn: bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
   std::string text = Text();
   int countA = 0, countB = 0;
   for (size_t start = 0; start < text.size();) {

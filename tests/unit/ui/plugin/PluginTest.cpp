@@ -178,8 +178,8 @@ class StartPlugin : public ::testing::Test {
 
 TEST_F(StartPlugin, IsAttachedOnceAtStartAndRunOnlyByPlain) {
   start(TN_RECORDING_PLUGIN);
-  EXPECT_EQ(out_, "");
-  EXPECT_EQ(err_, "INFO: Found plugin 'plugins/plugin_plain.so'\n");
+  EXPECT_EQ(out_, "Found plugin 'plugins/plugin_plain.so'\n");
+  EXPECT_EQ(err_, "");
   ASSERT_NE(g_plugin, nullptr);
   Recorder recorder("plugins/plugin_plain.so");  // the engine's copy, the same library
   EXPECT_EQ(recorder.calls(), "attach;");
@@ -207,9 +207,8 @@ TEST_F(StartPlugin, ABrokenPluginIsReportedAndTheProgramStartsAllTheSame) {
   for (const std::string& broken : {std::string(TN_NO_OBJECT_PLUGIN), RuntimeDir() + "/data/tiles.png"}) {
     SCOPED_TRACE(broken);
     start(broken);
-    EXPECT_EQ(out_, "");
-    EXPECT_EQ(err_.rfind("INFO: Found plugin 'plugins/plugin_plain.so'\nWARN: Plugin 'plugins/plugin_plain.so' not loaded: ", 0), 0u)
-        << err_;
+    EXPECT_EQ(out_, "Found plugin 'plugins/plugin_plain.so'\n");
+    EXPECT_EQ(err_.rfind("WARN: Plugin 'plugins/plugin_plain.so' not loaded: ", 0), 0u) << err_;
     EXPECT_EQ(g_plugin, nullptr);
     EXPECT_NE(g_window, nullptr);
     EXPECT_NE(engine_->screen.canvasTexture, nullptr);
