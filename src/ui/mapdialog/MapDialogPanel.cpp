@@ -8,12 +8,18 @@
 #include "world/core/CA.h"
 #include "world/map/Map.h"
 #include "world/map/MapFile.h"
+#include "world/map/MapFileLock.h"
 
 using namespace map_dialog;
 
 namespace {
 std::string CurrentMapPath(const Map& map) { return map.currentPath; }
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// The status line speaks German: the one reason a user meets in daily use is said in German, the rare
+// file faults keep the reason the map file gives.
+std::string LoadProblemText(const std::string& problem) {
+  return problem == kMapInUseReason ? "wird von einem anderen laufenden Tarnvel benutzt" : problem;
+}
 }  // namespace
 
 MapDialogPanel::MapDialogPanel(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -165,7 +171,7 @@ void MapDialogPanel::load(CA& ca, Map& map) {
   const LoadOutcome outcome = hooks_.loadMap ? hooks_.loadMap(ca, entry.path) : ca.loadMap(entry.path);
   if (outcome.refused()) {
     // Nothing was taken from the file: the world runs on as it was, the dialog stays open.
-    status = "Konnte " + Quoted(entry.displayName) + " nicht laden: " + outcome.problem + ".";
+    status = "Konnte " + Quoted(entry.displayName) + " nicht laden: " + LoadProblemText(outcome.problem) + ".";
     return;
   }
   if (hooks_.mapPathChanged) hooks_.mapPathChanged();

@@ -17,6 +17,7 @@
 #include "ui/mapdialog/MapDialogPanel.h"
 #include "simulation/Simulation.h"
 #include "world/map/Map.h"
+#include "world/map/MapFileLock.h"
 #include "world/map/TileKind.h"
 
 namespace fs = std::filesystem;
@@ -250,6 +251,29 @@ TEST_F(MapDialog, ARefusedOrDamagedMapIsReportedAndAnotherCanBeLoadedAfterIt) {
   EXPECT_EQ(map_->currentPath, good);
   EXPECT_EQ(dialog_.message, "Karte \"Good\" geladen");
   EXPECT_EQ(ReadFileText(damaged), bytes);
+}
+
+TEST_F(MapDialog, AMapAnotherRunningTarnvelHoldsIsRefusedWithAGermanReason) {
+  const std::string good = makeMap("Good", 4, 2);
+  const std::string held = makeMap("Held", 6, 1);
+  ASSERT_TRUE(ca_->loadMap(good).whole());
+  map_->lockFiles = true;
+  MapFileLock otherProgram;  // a lock through another open of the file, as another process holds it
+  ASSERT_EQ(otherProgram.claim(held), MapFileLock::Claim::Taken);
+  dialog_.open(*map_);
+  ASSERT_EQ(dialog_.list[0].path, held);
+
+  click(kRowX, RowY(0), 2);
+  EXPECT_EQ(dialog_.status, "Konnte \"Held\" nicht laden: wird von einem anderen laufenden Tarnvel benutzt.");
+  EXPECT_TRUE(dialog_.shown);
+  EXPECT_EQ(map_->currentPath, good);
+  EXPECT_EQ(map_->tileAt(4, 0, 0), TileStone);
+
+  // Once the other program lets go, the same map loads.
+  otherProgram.release();
+  click(kRowX, RowY(0), 2);
+  EXPECT_EQ(map_->currentPath, held);
+  EXPECT_EQ(dialog_.message, "Karte \"Held\" geladen");
 }
 
 TEST_F(MapDialog, SpeichernKeepsTheMarkOnTheMapTheUserSawMarked) {
