@@ -5,6 +5,9 @@ namespace {
 
 bool SecondWordIsWater(const CommandWords& words) { return words.size() >= 2 && words[1] == "water"; }
 bool SecondWordIsDraw(const CommandWords& words) { return words.size() >= 2 && words[1] == "draw"; }
+// Another count of words goes on to the later rows, and so to Lua and "Unknown command".
+bool FourWords(const CommandWords& words) { return words.size() == 4; }
+bool ThreeWords(const CommandWords& words) { return words.size() == 3; }
 
 // Order matters: the first row whose word matches (and whose further test holds) runs.
 constexpr ConsoleCommand kCommands[] = {
@@ -27,9 +30,8 @@ constexpr ConsoleCommand kCommands[] = {
     {"plain", {"plain"}, nullptr, CommandPlain},
     {"speed", {"speed"}, nullptr, CommandSpeed},
     {"source", {"source"}, nullptr, CommandSource},
-    // Any count of words: a wrong call is answered with the usage, not run as Lua.
-    {"probe", {"probe"}, nullptr, CommandProbe},
-    {"info", {"info"}, nullptr, CommandInfo},
+    {"probe", {"probe"}, FourWords, CommandProbe},
+    {"info", {"info"}, ThreeWords, CommandInfo},
     {"heat", {"heat"}, nullptr, CommandHeat},
     {"plant", {"plant"}, nullptr, CommandPlant},
     {"pump", {"pump"}, nullptr, CommandPump},

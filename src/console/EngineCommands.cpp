@@ -32,13 +32,8 @@ CommandResult CommandSound(CommandCall& call) {
     } else if (how == "off") {
       sound.enabled = false;
     } else {
-      // A volume beyond the range or a word that is no number is refused instead of being bent into it.
-      double volume = 0.0;
-      if (!tn::WordToNumber(how, volume) || volume != std::floor(volume) || !(volume >= 0.0 && volume <= 100.0)) {
-        call.console().print("Invalid volume (valid: on, off, 0-100)");
-        return CommandResult::GoOn;
-      }
-      sound.volume = volume / 100.0;
+      // A volume beyond the range is bent into it: 250 is full volume, -5 silence.
+      sound.volume = std::clamp(tn::WordToInt(how), 0, 100) / 100.0;
     }
   }
   call.console().print("Water sound: %s, volume %d%%, loop %.2f, %d drops played%s", sound.enabled ? "on" : "off",

@@ -1,12 +1,10 @@
 // Simulation console commands: rates, clock, probes, water quality and animals.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "world/core/CA.h"
 #include "world/core/WaterCore.h"
-#include "world/map/Map.h"
 #include "console/CommandsSupport.h"
 #include "console/ConsoleCommands.h"
 #include "world/flow/FlowTuning.h"
@@ -75,24 +73,6 @@ int32_t TileMiddleCell(int32_t tile) {
   return int32_t(std::clamp<int64_t>(cell, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// The words after the command word as whole 32-bit numbers, exactly as many as there are slots; false
-// for another count or a word that is no such number ("abc", "1.5", "12x").
-template <std::size_t N>
-bool ReadWholeNumbers(const CommandCall& call, int32_t (&numbers)[N]) {
-  if (call.count() != N + 1) return false;
-  for (std::size_t i = 0; i < N; ++i) {
-    const std::string& word = call.words[i + 1];
-    std::size_t at = 0;
-    int64_t value = 0;
-    // ScanInt skips leading blanks and stops at the first other character: the word must be all number.
-    if (word.empty() || std::isspace(static_cast<unsigned char>(word.front()))) return false;
-    if (!tn::ScanInt(word, at, value) || at != word.size()) return false;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return false;
-    numbers[i] = int32_t(value);
-  }
-  return true;
-}
-
 void PrintTimeOfDay(ConsoleBuffer& console, double totalTime, bool withDayLength) {
   int hour = 0, minute = 0;
   SimulationClockToHourMinute(totalTime, hour, minute);
@@ -145,48 +125,16 @@ CommandResult CommandPump(CommandCall& call) {
                                "pump <rate>  (0.01-5 mass per pump and tick)"});
 }
 
+// The slots read no cell outside the world: a probe beside it prints nothing, an info "no information".
 CommandResult CommandProbe(CommandCall& call) {
-  ConsoleBuffer& console = call.console();
-  int32_t numbers[3] = {};
-  if (!ReadWholeNumbers(call, numbers)) {
-    console.print("Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)");
-    return CommandResult::GoOn;
-  }
-  const int x = numbers[0], first = numbers[1], last = numbers[2];
-  const int width = g_world ? g_world->cellWidth : 0, height = g_world ? g_world->cellHeight : 0;
-  // A column probe that would show no row says why instead of answering nothing.
-  if (x >= 0 && width > 0 && height > 0) {
-    if (first > last) {
-      console.print("Invalid rows (the first row %d lies below the last row %d)", first, last);
-      return CommandResult::GoOn;
-    }
-    if (x >= width) {
-      console.print("Column %d is outside the world (cells 0..%d)", x, width - 1);
-      return CommandResult::GoOn;
-    }
-    if (last < 0 || first >= height) {
-      console.print("Rows %d to %d are outside the world (rows 0..%d)", first, last, height - 1);
-      return CommandResult::GoOn;
-    }
-  }
-  PrintLines(console, g_ca->debugDump(x, first, last));
+  PrintLines(call.console(),
+             g_ca->debugDump(WordToInt(call.words[1]), WordToInt(call.words[2]), WordToInt(call.words[3])));
   return CommandResult::GoOn;
 }
 
 CommandResult CommandInfo(CommandCall& call) {
-  int32_t numbers[2] = {};
-  if (!ReadWholeNumbers(call, numbers)) {
-    call.console().print("Invalid info (usage: info <x> <y>, the cell's column and row)");
-    return CommandResult::GoOn;
-  }
-  const int x = numbers[0], y = numbers[1];
-  const int width = g_world ? g_world->cellWidth : 0, height = g_world ? g_world->cellHeight : 0;
-  if (width > 0 && height > 0 && (x < 0 || y < 0 || x >= width || y >= height)) {
-    call.console().print("Cell %d,%d is outside the world (cells 0..%d, 0..%d)", x, y, width - 1, height - 1);
-    return CommandResult::GoOn;
-  }
   std::string text;
-  if (!g_ca->cellInfo(x, y, text)) text = "no information";
+  if (!g_ca->cellInfo(WordToInt(call.words[1]), WordToInt(call.words[2]), text)) text = "no information";
   PrintLines(call.console(), text);
   return CommandResult::GoOn;
 }
@@ -300,13 +248,8 @@ CommandResult CommandTemp(CommandCall& call) {
 
 CommandResult CommandAnimals(CommandCall& call) {
   const CommandWords& words = call.words;
-  if (words.size() >= 2 && words[1] == "immigration") {
-    if (words.size() != 3 || (words[2] != "on" && words[2] != "off")) {
-      call.console().print("Invalid animals (usage: animals [list | immigration on|off])");
-      return CommandResult::GoOn;
-    }
-    g_ca->setImmigration(words[2] == "on");
-  }
+  // Every third word but "on" switches immigration off; every form ends with the report.
+  if (words.size() == 3 && words[1] == "immigration") g_ca->setImmigration(words[2] == "on");
   const bool list = words.size() == 2 && words[1] == "list";
   PrintLines(call.console(), g_ca->animalReport(list));
   return CommandResult::GoOn;

@@ -79,9 +79,9 @@ TEST(CommandTable, WordsAndAliasesReachTheirCommand) {
       {"stat water", "stat water"}, {"stat water reset", "stat water"}, {"stat draw", "stat draw"},
       {"stat draw x", "stat draw"}, {"stat", "stat"}, {"stat view", "stat"},
       {"plain", "plain"}, {"speed 1", "speed"}, {"source 0.5", "source"},
-      // Every count of words: a wrong one is answered with the usage.
-      {"probe 1 2 3", "probe"}, {"probe 1 2", "probe"}, {"probe 1 2 3 4", "probe"},
-      {"info 1 2", "info"}, {"info 1", "info"}, {"info", "info"},
+      // probe with exactly 4 words, info with exactly 3: other counts match no command.
+      {"probe 1 2 3", "probe"}, {"probe 1 2", nullptr}, {"probe 1 2 3 4", nullptr},
+      {"info 1 2", "info"}, {"info 1", nullptr}, {"info", nullptr}, {"info 1 2 3", nullptr},
       {"heat", "heat"}, {"plant", "plant"}, {"pump", "pump"}, {"season spring", "season"}, {"time noon", "time"},
       {"animal", "animal"}, {"dirt", "dirt"}, {"temp", "temp"}, {"animals list", "animals"}, {"sound", "sound"},
       {"screenshot", "screenshot"}, {"timelapse 2", "timelapse"},
@@ -131,8 +131,9 @@ TEST_F(CmdParserTest, LinesGiveTheirResultAndReply) {
       {"t extra", CommandResult::GoOn, "64/32\n"},
       {"1+1", CommandResult::GoOn, "Unknown command: 1+1\n"},
       {" help", CommandResult::GoOn, "Unknown command:  help\n"},
-      {"probe 1 2", CommandResult::GoOn, "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
-      {"info 7", CommandResult::GoOn, "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
+      // probe and info match only with 4 and 3 words; other counts go on to Lua, which cannot run them.
+      {"probe 1 2", CommandResult::GoOn, "Unknown command: probe 1 2\n"},
+      {"info 7", CommandResult::GoOn, "Unknown command: info 7\n"},
       {"x = 1", CommandResult::GoOn, ""},
   };
   for (const Case& c : cases) {

@@ -10,24 +10,31 @@ namespace {
 
 using EngineCommands = CommandsWorld;
 
-TEST_F(EngineCommands, SoundSwitchesAndRefusesVolumesOutsideItsRange) {
+TEST_F(EngineCommands, SoundSwitchesAndClampsTheVolumeReadLikeAtoi) {
   struct Case {
     const char* line;
     const char* reply;
   };
   const Case cases[] = {
       {"sound", "Water sound: on, volume 100%, loop 0.00, 0 drops played (no audio device)\n"},
-      {"sound 250", "Invalid volume (valid: on, off, 0-100)\n"},
-      {"sound -5", "Invalid volume (valid: on, off, 0-100)\n"},
+      // 250 sets 1.0 and reports 100; -5 sets 0.
+      {"sound 250", "Water sound: on, volume 100%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound -5", "Water sound: on, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
       {"sound 37", "Water sound: on, volume 37%, loop 0.00, 0 drops played (no audio device)\n"},
       {"sound off", "Water sound: off, volume 37%, loop 0.00, 0 drops played (no audio device)\n"},
-      {"sound loud", "Invalid volume (valid: on, off, 0-100)\n"},
-      {"sound 12.5", "Invalid volume (valid: on, off, 0-100)\n"},
+      // Any other word is read as an integer like atoi: 12.5 is 12, a word without digits 0.
+      {"sound 12.5", "Water sound: off, volume 12%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound loud", "Water sound: off, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
+      {"sound 99999999999", "Water sound: off, volume 100%, loop 0.00, 0 drops played (no audio device)\n"},
       {"sound 100", "Water sound: off, volume 100%, loop 0.00, 0 drops played (no audio device)\n"},
       {"sound 0", "Water sound: off, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
       {"sound on now", "Water sound: on, volume 0%, loop 0.00, 0 drops played (no audio device)\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+  run("sound 250");
+  EXPECT_DOUBLE_EQ(engine->sound.ambient.volume, 1.0);
+  run("sound -5");
+  EXPECT_DOUBLE_EQ(engine->sound.ambient.volume, 0.0);
   engine->sound.available = true;
   engine->sound.ambient.loopLevel = 0.456;
   engine->sound.ambient.dropsPlayed = 2147483647;

@@ -171,15 +171,24 @@ TEST_F(SimulationCommands, AnimalCommandsAnswerEveryForm) {
   for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
 }
 
-TEST_F(SimulationCommands, ImmigrationIsSwitchedByOnAndOffAndOtherWordsGetTheUsage) {
-  const char* usage = "Invalid animals (usage: animals [list | immigration on|off])\n";
-  run("animals immigration off");
-  EXPECT_EQ(AnimalsOf(ca->animals).immigrationOn, 0);
-  run("animals immigration on");
-  EXPECT_EQ(AnimalsOf(ca->animals).immigrationOn, 1);
-  for (const char* line : {"animals immigration maybe", "animals immigration", "animals immigration on now"}) {
-    EXPECT_EQ(run(line), usage) << line;
-    EXPECT_EQ(AnimalsOf(ca->animals).immigrationOn, 1) << line;
+TEST_F(SimulationCommands, ImmigrationIsOnOnlyForOnAndEveryFormEndsWithTheReport) {
+  struct Case {
+    const char* line;
+    int immigrationAfter;  // from on before each line
+  };
+  const Case cases[] = {
+      {"animals immigration off", 0},
+      {"animals immigration on", 1},
+      {"animals immigration maybe", 0},  // every third word other than "on" switches it off
+      {"animals immigration On", 0},
+      {"animals immigration", 1},         // other word counts only report
+      {"animals immigration off now", 1},
+  };
+  for (const Case& c : cases) {
+    AnimalsOf(ca->animals).immigrationOn = 1;
+    const std::string reply = run(c.line);
+    EXPECT_EQ(AnimalsOf(ca->animals).immigrationOn, c.immigrationAfter) << c.line;
+    EXPECT_EQ(reply, ca->animalReport(false)) << c.line;
   }
 }
 
@@ -214,40 +223,43 @@ TEST_F(SimulationCommands, DirtAndTempPrintTheSimulationsReply) {
   }
 }
 
-TEST_F(SimulationCommands, ProbeAndInfoAnswerEveryWrongCallInOneLine) {
+TEST_F(SimulationCommands, ProbeAndInfoTakeExactlyTheirWordsAndReadNumbersLikeAtoi) {
   const Reply cases[] = {
-      {"probe 1 2", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
-      {"probe", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
-      {"probe 1 2 3 4", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
-      {"probe a 0 5", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
-      {"probe 1 0 5x", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
-      {"probe 1 0 99999999999", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
-      {"probe -99999999999 0 5", "Invalid probe (usage: probe <x> <first row> <last row>, or probe <-1..-6> <a> <b>)\n"},
-      {"probe 9 5 2", "Invalid rows (the first row 5 lies below the last row 2)\n"},
-      {"probe 999 0 5", "Column 999 is outside the world (cells 0..63)\n"},
-      {"probe 9 48 60", "Rows 48 to 60 are outside the world (rows 0..47)\n"},
-      {"probe 9 -9 -1", "Rows -9 to -1 are outside the world (rows 0..47)\n"},
-      {"info", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
-      {"info 300", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
-      {"info 1 2 3", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
-      {"info abc def", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
-      {"info 1.5 2", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
-      {"info 1 +", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
-      {"info -1 0", "Cell -1,0 is outside the world (cells 0..63, 0..47)\n"},
-      {"info 64 0", "Cell 64,0 is outside the world (cells 0..63, 0..47)\n"},
-      {"info 0 48", "Cell 0,48 is outside the world (cells 0..63, 0..47)\n"},
-      {"info -2147483649 0", "Invalid info (usage: info <x> <y>, the cell's column and row)\n"},
-      {"info -2147483648 0", "Cell -2147483648,0 is outside the world (cells 0..63, 0..47)\n"},
+      // Another count of words is no probe or info: Lua cannot run the line either.
+      {"probe", "Unknown command: probe\n"},
+      {"probe 1 2", "Unknown command: probe 1 2\n"},
+      {"probe 1 2 3 4", "Unknown command: probe 1 2 3 4\n"},
+      {"info", "Unknown command: info\n"},
+      {"info 5", "Unknown command: info 5\n"},
+      {"info 300", "Unknown command: info 300\n"},
+      {"info 1 2 3", "Unknown command: info 1 2 3\n"},
+      // Outside the world the slots read nothing: no line for a probe, "no information" for an info.
+      {"info -1 0", "no information\n"},
+      {"info 64 0", "no information\n"},
+      {"info 0 48", "no information\n"},
+      {"info -2147483649 0", "no information\n"},
+      {"probe 999 0 5", ""},
+      {"probe 9 48 60", ""},
+      {"probe 9 -9 -1", ""},
+      {"probe 9 5 2", ""},
+      {"probe 1 0 -99999999999", ""},
   };
   for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+  const std::string cell12x7 = run("info 12 7");
+  ASSERT_EQ(cell12x7.rfind("Zelle: ", 0), 0u);
+  // Numbers read like atoi: digits up to the first other character, none at all is 0.
+  EXPECT_EQ(run("info 12abc 7"), cell12x7);
+  EXPECT_EQ(run("info +12 7.9"), cell12x7);
+  EXPECT_EQ(run("info abc def"), run("info 0 0"));
   EXPECT_EQ(run("info 63 47").rfind("Zelle: ", 0), 0u);
-  EXPECT_EQ(run("info +3 -0").rfind("Zelle: ", 0), 0u);
   EXPECT_EQ(run("probe -3 0 0"), "computeHead 0.000 ms\n");
   EXPECT_EQ(run("probe -3 5 2"), "computeHead 0.000 ms\n");  // the rows are a column probe's only
   setMass(9, 47, 0.5f);
-  EXPECT_EQ(run("probe 9 46 99999999"),
-            "y=46 g=0 m=0.0000 head=0.000 ex=0.0000 col=0+0 fxL=0.0000 fxR=0.0000\n"
-            "y=47 g=0 m=0.5000 head=0.000 ex=0.0000 col=0+0 fxL=0.0000 fxR=0.0000\n");
+  const std::string rows46to47 =
+      "y=46 g=0 m=0.0000 head=0.000 ex=0.0000 col=0+0 fxL=0.0000 fxR=0.0000\n"
+      "y=47 g=0 m=0.5000 head=0.000 ex=0.0000 col=0+0 fxL=0.0000 fxR=0.0000\n";
+  EXPECT_EQ(run("probe 9 46 99999999"), rows46to47);
+  EXPECT_EQ(run("probe 9x 46abc 99999999999"), rows46to47);
 }
 
 TEST(CommandText, LinesAreSplitAtEachLineEnd) {
