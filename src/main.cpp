@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <optional>
 
 #include "util/BuildInfo.h"
 #include "screenplay/DemoRunner.h"
@@ -33,18 +32,8 @@ constexpr int kExitPassed = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitInvalid = 2;
 
-bool g_logFileOpen = false;
-
-// A line on standard error, which is the log file with --log: there it gets the time stamp of every line.
-void PrintError(const std::string& text) {
-  if (!g_logFileOpen) {
-    std::fputs(text.c_str(), stderr);
-    return;
-  }
-  std::string line = text;
-  if (!line.empty() && line.back() == '\n') line.pop_back();
-  SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str());
-}
+// Standard error is the log file with --log.
+void PrintError(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 void Report(const StartRefusal& refusal) {
   if (refusal.channel == StartRefusal::Channel::Log) SDL_Log("%s", refusal.message.c_str());
@@ -81,14 +70,10 @@ int main(int argc, char** argv) {
   tn::IgnoreFileSizeSignal();
   CommandLineOptions options;
   options.parse(argc, argv);
-  if (WantsHelp(options)) {
+  // Words of other names are collected and ignored.
+  if (options.hasFlag("help")) {
     std::fputs(kUsageText, stdout);
     return kExitPassed;
-  }
-  // A mistyped or incomplete call ends here, before a log file or a window exists.
-  if (std::optional<StartRefusal> refusal = RefuseCall(options)) {
-    Report(*refusal);
-    return kExitInvalid;
   }
 
   std::string logPath = options.optionOr("log", "");
@@ -96,7 +81,6 @@ int main(int argc, char** argv) {
     SDL_Log("Cannot create log file \"%s\"", logPath.c_str());
     return kExitInvalid;
   }
-  g_logFileOpen = !logPath.empty();
   SDL_Log("%s, build %s", tn::ProgramName(), tn::BuildStamp());
 
   std::string executableDir = ExecutableDir();

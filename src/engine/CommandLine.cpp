@@ -27,28 +27,6 @@ std::string DirectoryText(const std::filesystem::path& dir) {
 
 constexpr int kMaxWindowSide = 8192;
 
-// Every option the program reads, with what it means nothing without (null: it needs no argument);
-// any other name is a typing error. Missing arguments are named in this order.
-struct KnownOption {
-  const char* name;
-  const char* needs;
-};
-constexpr KnownOption kKnownOptions[] = {
-    {"load", "a map"},     {"demo", "a screenplay file"}, {"log", "a file"},
-    {"help", nullptr},     {"testmode", nullptr},         {"window", nullptr},
-    {"window-size", nullptr}, {"demo-speed", nullptr}};
-
-const KnownOption* FindOption(const std::string& name) {
-  for (const KnownOption& option : kKnownOptions)
-    if (name == option.name) return &option;
-  return nullptr;
-}
-
-StartRefusal MissingArgument(const KnownOption& option) {
-  return StartRefusal{StartRefusal::Channel::StandardError,
-                      std::string("--") + option.name + " needs " + option.needs + " (see --help)\n"};
-}
-
 // A run of digits as a number; std::nullopt when empty, not all digits or above the window limit.
 std::optional<int> ParseSide(const std::string& digits) {
   if (digits.empty()) return std::nullopt;
@@ -71,7 +49,6 @@ void CommandLineOptions::parse(int count, const char* const* words) {
       continue;
     }
     std::string name = word.substr(2);
-    names_.push_back(name);
     if (i + 1 < count && !StartsWithDashes(words[i + 1] ? words[i + 1] : "")) {
       options_[name] = words[i + 1] ? words[i + 1] : "";
       ++i;
@@ -95,16 +72,15 @@ std::string CommandLineOptions::optionOr(const std::string& name, const std::str
 }
 
 const char* const kUsageText =
-    "Usage: tarnvel [--window] [--window-size WIDTHxHEIGHT|fullscreen] [--load <map>]\n"
-    "               [--log <file>] [--testmode] [--demo <file> [--demo-speed F]] [--help|-h]\n"
-    "  --load <map>  start with this map and save it there on exit\n"
-    "                (default data/game.map; if missing, the default landscape);\n"
-    "                a bare name is data/maps/<map>.map, a name with a /\n"
-    "                or .map is a path; a missing map starts empty\n"
-    "  --window      start in a window of 1024x768 instead of fullscreen\n"
-    "  --window-size start in a window of this size (1 to 8192 each) or\n"
-    "                in fullscreen; overrides --window\n"
-    "  --demo <file> play a screenplay (README: Screenplays), the map is\n"
+    "Usage: app --log <logfile> --testmode --window --load <map>\n"
+    "           [--window-size WIDTHxHEIGHT|fullscreen] [--demo <file> [--demo-speed F]]\n"
+    "  --load <map>  start with this map and save it there on exit;\n"
+    "                a bare name is data/maps/<map>.map, a name with a\n"
+    "                directory or .map is a path (default data/game.map),\n"
+    "                a missing map starts as an empty world\n"
+    "  --window-size start in a window of this size (1 to 8192) or in\n"
+    "                fullscreen (default fullscreen, --window: 1024x768)\n"
+    "  --demo <file> play a screenplay (see src/DemoRunner), the map is\n"
     "                not saved on exit; exit status 1 if it fails, 2 if the\n"
     "                file is invalid; --demo-speed divides its durations\n"
     "  --log <file>  stdout, stderr and SDL_Log (with time stamps) into file\n"
@@ -124,52 +100,24 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& value) {
 }
 
 std::optional<double> ParseDemoSpeed(const std::string& text) {
-  char* end = nullptr;
-  double speed = std::strtod(text.c_str(), &end);
-  // The whole word is the number: "2abc" is a typing error, not a factor of 2.
-  if (text.empty() || *end != '\0') return std::nullopt;
+  // The number at the start of the text ("2abc" is 2); text that is no number reads 0.
+  const double speed = std::strtod(text.c_str(), nullptr);
   // A factor of infinity would make every duration zero; refused like any other non-finite value.
   if (!std::isfinite(speed) || !(speed > 0)) return std::nullopt;
   return speed;
 }
 
-bool WantsHelp(const CommandLineOptions& options) {
-  if (options.hasFlag("help")) return true;
-  for (const std::string& word : options.positionals())
-    if (word == "-h") return true;
-  return false;
-}
-
-std::optional<StartRefusal> RefuseCall(const CommandLineOptions& options) {
-  for (const std::string& name : options.names())
-    if (!FindOption(name))
-      return StartRefusal{StartRefusal::Channel::StandardError, "Unknown option --" + name + " (see --help)\n"};
-  // A word with a single dash is no value (those follow their option) but an option this program lacks.
-  for (const std::string& word : options.positionals())
-    if (word.size() > 1 && word[0] == '-' && word != "-h")
-      return StartRefusal{StartRefusal::Channel::StandardError, "Unknown option " + word + " (see --help)\n"};
-  for (const KnownOption& option : kKnownOptions)
-    if (option.needs &&
-        (options.hasFlag(option.name) || (options.hasOption(option.name) && options.optionOr(option.name, "").empty())))
-      return MissingArgument(option);
-  return std::nullopt;
-}
-
 StartPlan PlanStart(const CommandLineOptions& options, const StartEnvironment& environment) {
   StartPlan plan;
-  plan.showHelp = WantsHelp(options);
+  plan.showHelp = options.hasFlag("help");
   if (plan.showHelp) return plan;
   plan.testMode = options.hasFlag("testmode");
   plan.logPath = options.optionOr("log", "");
 
   if (options.hasOption("demo")) {
-    std::string demo = options.optionOr("demo", "");
-    if (!demo.empty()) {
-      plan.screenplayPath = AbsoluteFrom(environment.workingDir, demo);
-    } else {
-      // Without a file there is nothing to play, and a test mode would never end.
-      plan.screenplayRefusal = MissingArgument(*FindOption("demo"));
-    }
+    // An empty value names no screenplay.
+    const std::string demo = options.optionOr("demo", "");
+    if (!demo.empty()) plan.screenplayPath = AbsoluteFrom(environment.workingDir, demo);
   } else if (plan.testMode) {
     const std::filesystem::path& exe = environment.executableDir;
     for (const std::filesystem::path& candidate :

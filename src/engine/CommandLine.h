@@ -17,12 +17,10 @@ class CommandLineOptions {
   bool hasOption(const std::string& name) const;
   // The value of an option; a bare flag of that name does not count.
   std::string optionOr(const std::string& name, const std::string& fallback) const;
+  // Words that neither begin with "--" nor were taken as a value; the program ignores them.
   const std::vector<std::string>& positionals() const { return positionals_; }
-  // The names of the flags and options in command-line order, repeats kept.
-  const std::vector<std::string>& names() const { return names_; }
 
  private:
-  std::vector<std::string> names_;
   std::vector<std::string> flags_;
   std::unordered_map<std::string, std::string> options_;
   std::vector<std::string> positionals_;
@@ -66,12 +64,6 @@ struct StartPlan {
 };
 
 StartPlan PlanStart(const CommandLineOptions& options, const StartEnvironment& environment);
-
-// --help as a flag, or its short form -h.
-bool WantsHelp(const CommandLineOptions& options);
-// The first word the program does not know (an option of another name, or a word with one dash), else
-// the first of --load, --demo, --log without its argument: one line to standard error, status 2.
-std::optional<StartRefusal> RefuseCall(const CommandLineOptions& options);
 
 // "WIDTHxHEIGHT" with both numbers 1 to 8192 and nothing else; no overflow for long digit runs.
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& value);

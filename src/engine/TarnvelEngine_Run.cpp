@@ -50,15 +50,11 @@ void TarnvelEngine::showMapInUse(const std::string& path) {
 std::optional<MissingMapNotice> TarnvelEngine::loadStartMap(LoadOutcome& outcome) {
   std::error_code error;
   const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(startSettings.mapPath, error));
-  // A missing default map is the way back to the default landscape: it is put in place and loaded.
-  const bool landscape = missing && startSettings.mapPath == DefaultMapPath &&
-                         InstallDefaultLandscape(DefaultLandscapePath, startSettings.mapPath);
   outcome = ca_.loadMap(startSettings.mapPath);
   if (!missing) return std::nullopt;
   std::error_code cwdError;
   MissingMapNotice notice = NoticeOfMissingMap(
-      MapTitleName(startSettings.mapPath, std::filesystem::current_path(cwdError), startSettings.startDirectory),
-      landscape);
+      MapTitleName(startSettings.mapPath, std::filesystem::current_path(cwdError), startSettings.startDirectory));
   SDL_Log("%s", notice.console.c_str());
   return notice;
 }

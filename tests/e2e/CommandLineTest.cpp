@@ -1,4 +1,5 @@
-// The real program's command line: usage text, refusals with status 2 before any window, the log file.
+// The real program's command line: usage text, the refusals of status 2 before any window, calls that
+// start although they hold unknown words or options without their value, the log file.
 // The video driver is set to one that does not exist: a call that gets as far as opening the window
 // ends with status 1 and "Cannot start", which tells an accepted command line from a refused one.
 #include <gtest/gtest.h>
@@ -71,9 +72,10 @@ TEST(CommandLineE2E, HelpPrintsTheUsageLinesAndExitsZero) {
     EXPECT_EQ(result.err, "");
     ASSERT_FALSE(result.out.empty());
     EXPECT_EQ(result.out.back(), '\n');
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 16);
-    EXPECT_EQ(result.out.rfind("Usage: tarnvel [--window] ", 0), 0u);
-    EXPECT_NE(result.out.find("                2 = invalid call or screenplay\n"), std::string::npos);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 15);
+    EXPECT_EQ(result.out.rfind("Usage: app --log <logfile> --testmode --window --load <map>\n", 0), 0u);
+    EXPECT_NE(result.out.find("\n                a missing map starts as an empty world\n"), std::string::npos);
+    EXPECT_NE(result.out.find("\n                2 = invalid call or screenplay\n"), std::string::npos);
   }
 }
 
@@ -115,50 +117,39 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowSizeCall{{"--window-size", ""}, false}, WindowSizeCall{{"--window-size"}, false},
                       WindowSizeCall{{"--window-size", "4294967297x600"}, false}));
 
-struct RefusedCall {
-  std::vector<std::string> words;
-  std::string message;  // the whole of standard error
-};
-void PrintTo(const RefusedCall& c, std::ostream* out) {
-  for (const std::string& word : c.words) *out << "'" << word << "' ";
-}
+// Calls outside the failure table reach the window: unknown words are ignored, single-dash words are
+// positionals, and --load, --demo, --log without a value are bare flags that leave their default.
+class AcceptedCallE2E : public ::testing::TestWithParam<std::vector<std::string>> {};
 
-class RefusedCallE2E : public ::testing::TestWithParam<RefusedCall> {};
-
-TEST_P(RefusedCallE2E, EndsWithStatusTwoAndOneLineBeforeAnyWindow) {
-  tn::test::ProcessResult result = RunTarnvel(GetParam().words);
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, GetParam().message);
-  EXPECT_EQ(result.out, "");
+TEST_P(AcceptedCallE2E, ReachesTheWindow) {
+  tn::test::ProcessResult result = RunTarnvel(GetParam());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find(kNoWindow), std::string::npos) << result.err;
+  EXPECT_EQ(result.out.find("Usage"), std::string::npos) << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, RefusedCallE2E,
-    ::testing::Values(RefusedCall{{"--bogus"}, "Unknown option --bogus (see --help)\n"},
-                      RefusedCall{{"-v", "--window"}, "Unknown option -v (see --help)\n"},
-                      // Test mode does not play the tour when the call is wrong.
-                      RefusedCall{{"--testmode", "--bogus"}, "Unknown option --bogus (see --help)\n"},
-                      RefusedCall{{"--load"}, "--load needs a map (see --help)\n"},
-                      RefusedCall{{"--load", "--window"}, "--load needs a map (see --help)\n"},
-                      RefusedCall{{"--demo"}, "--demo needs a screenplay file (see --help)\n"},
-                      RefusedCall{{"--testmode", "--demo"}, "--demo needs a screenplay file (see --help)\n"},
-                      RefusedCall{{"--log"}, "--log needs a file (see --help)\n"},
-                      RefusedCall{{"--log", "--window"}, "--log needs a file (see --help)\n"}));
-
-TEST(CommandLineE2E, ShortHelpPrintsTheUsage) {
-  tn::test::ProcessResult result = RunTarnvel({"-h"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out.rfind("Usage: tarnvel [--window] ", 0), 0u);
-}
+    Table, AcceptedCallE2E,
+    ::testing::Values(std::vector<std::string>{"--bogus"}, std::vector<std::string>{"-v", "--window"},
+                      std::vector<std::string>{"-h"}, std::vector<std::string>{"--testmode", "--bogus"},
+                      std::vector<std::string>{"--load"}, std::vector<std::string>{"--load", "--window"},
+                      std::vector<std::string>{"--load", ""}, std::vector<std::string>{"--demo"},
+                      std::vector<std::string>{"--demo", ""}, std::vector<std::string>{"--testmode", "--demo"},
+                      std::vector<std::string>{"--log"}, std::vector<std::string>{"--log", "--window"},
+                      std::vector<std::string>{"--log", ""}));
 
 TEST(CommandLineE2E, DemoSpeedMustBeAPositiveFactorWhenAScreenplayIsGiven) {
   std::string screenplay = WriteScreenplay("finish\n");
   for (const char* speed : {"0", "-2", "abc", "nan"}) {
     tn::test::ProcessResult result = RunTarnvel({"--demo", screenplay, "--demo-speed", speed});
     EXPECT_EQ(result.status, 2) << speed;
-    EXPECT_NE(result.err.find("--demo-speed needs a positive factor\n"), std::string::npos) << speed;
+    EXPECT_NE(result.err.find("\n--demo-speed needs a positive factor\n"), std::string::npos) << speed;
     EXPECT_EQ(result.err.find("Cannot start"), std::string::npos);
   }
+  // The number at the start of the word is the factor.
+  tn::test::ProcessResult leading = RunTarnvel({"--demo", screenplay, "--demo-speed", "2abc"});
+  EXPECT_EQ(leading.status, 1);
+  EXPECT_NE(leading.err.find(kNoWindow), std::string::npos) << leading.err;
   // Without a screenplay the speed is never read.
   EXPECT_EQ(RunTarnvel({"--demo-speed", "0"}).status, 1);
 }
@@ -205,11 +196,12 @@ TEST(CommandLineE2E, TheLogFileIsEmptiedAndStartsWithTheBuildLine) {
   std::regex buildLine(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} INFO: TARNVEL \S+, build \d{14}\n)");
   EXPECT_TRUE(std::regex_search(text, buildLine)) << text;
   EXPECT_EQ(text.find("old content"), std::string::npos);
-  EXPECT_NE(text.find(kWindowSizeMessage), std::string::npos) << text;
-  // Every line carries its time stamp, the refusal too.
+  // SDL's lines carry their time stamp and priority; the refusal goes to standard error as it is.
   std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )"))) << line;
+  std::vector<std::string> all;
+  for (std::string line; std::getline(lines, line);) all.push_back(line);
+  ASSERT_EQ(all.size(), 2u) << text;
+  EXPECT_EQ(all[1] + "\n", kWindowSizeMessage);
 }
 
 // Without a display and without a driver asked for, SDL falls back to one that shows nothing: the

@@ -182,9 +182,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TestModeEnd{"cmd shutdown", {"--demo", "<file>"}, "cmd shutdown\nfinish\n", 1},
                       TestModeEnd{"os.exit", {"--demo", "<file>"}, "cmd \"os.exit()\"\nfinish\n", 1},
                       TestModeEnd{"folder", {"--demo", "<folder>"}, "", 2},
-                      TestModeEnd{"empty name", {"--demo", ""}, "", 2},
-                      TestModeEnd{"dev zero", {"--demo", "/dev/zero"}, "", 2},
-                      TestModeEnd{"speed 2abc", {"--demo", "<file>", "--demo-speed", "2abc"}, "finish\n", 2}));
+                      TestModeEnd{"dev zero", {"--demo", "/dev/zero"}, "", 2}));
+
+// An empty --demo names no screenplay: the test mode runs without one until the program is ended, and
+// then it was not played to the end.
+TEST(ScreenplayE2E, AnEmptyScreenplayNameInTestModeRunsWithoutOneAndEndsWithOne) {
+  ScreenplayFolder folder;
+  RunningProgram program(folder.map(), {.arguments = {"--testmode", "--demo", ""}});
+  ConsoleClient console(program.port());
+  ASSERT_TRUE(console.connected()) << program.output();
+  EXPECT_EQ(console.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.waitForExit(kShortRunSeconds), std::optional<int>(1)) << program.output();
+  EXPECT_TRUE(Contains(program.output(), "Test mode: screenplay not played to the end")) << program.output();
+}
 
 TEST(ScreenplayE2E, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
   ScreenplayFolder folder;

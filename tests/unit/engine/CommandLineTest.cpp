@@ -59,20 +59,23 @@ TEST(CommandLineOptions, LastValueWinsAndAValueTurnsAFlagIntoAnOption) {
   EXPECT_FALSE(Parse({"--Window"}).hasFlag("window"));  // names are case-sensitive
 }
 
-TEST(CommandLine, UsageTextNamesTheProgramAndEveryOption) {
-  std::string text = kUsageText;
-  ASSERT_EQ(text.back(), '\n');
-  std::vector<std::string> lines;
-  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  ASSERT_EQ(lines.size(), 16u);
-  EXPECT_EQ(lines[0], "Usage: tarnvel [--window] [--window-size WIDTHxHEIGHT|fullscreen] [--load <map>]");
-  EXPECT_EQ(lines[1], "               [--log <file>] [--testmode] [--demo <file> [--demo-speed F]] [--help|-h]");
-  EXPECT_EQ(lines[6], "  --window      start in a window of 1024x768 instead of fullscreen");
-  for (const char* option : {"--load", "--window", "--window-size", "--demo", "--log", "--testmode"})
-    EXPECT_NE(text.find(std::string("  ") + option), std::string::npos) << option;
-  EXPECT_EQ(lines[12], "  --log <file>  stdout, stderr and SDL_Log (with time stamps) into file");
-  EXPECT_EQ(lines[15], "                2 = invalid call or screenplay");
+TEST(CommandLine, UsageTextIsTheFifteenLinesOfHelp) {
+  EXPECT_EQ(std::string(kUsageText),
+            "Usage: app --log <logfile> --testmode --window --load <map>\n"
+            "           [--window-size WIDTHxHEIGHT|fullscreen] [--demo <file> [--demo-speed F]]\n"
+            "  --load <map>  start with this map and save it there on exit;\n"
+            "                a bare name is data/maps/<map>.map, a name with a\n"
+            "                directory or .map is a path (default data/game.map),\n"
+            "                a missing map starts as an empty world\n"
+            "  --window-size start in a window of this size (1 to 8192) or in\n"
+            "                fullscreen (default fullscreen, --window: 1024x768)\n"
+            "  --demo <file> play a screenplay (see src/DemoRunner), the map is\n"
+            "                not saved on exit; exit status 1 if it fails, 2 if the\n"
+            "                file is invalid; --demo-speed divides its durations\n"
+            "  --log <file>  stdout, stderr and SDL_Log (with time stamps) into file\n"
+            "  --testmode    play demo/rundgang.demo (or --demo) and exit;\n"
+            "                exit status 0 = played to the end, 1 = failed,\n"
+            "                2 = invalid call or screenplay\n");
 }
 
 TEST(CommandLine, HelpAsFlagWinsButHelpWithAValueStartsNormally) {
@@ -127,14 +130,23 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowSizeCase{{"--window-size", "99999999999999999999x600"}, true, false, 0, 0},
                       WindowSizeCase{{"--window-size", "800X600"}, true, false, 0, 0}));
 
-TEST(CommandLine, DemoSpeedRefusalsOnlyWithAScreenplay) {
-  for (const char* speed : {"0", "-2", "abc", "nan", "inf", "1e999", "2abc", "2.5x", ""}) {
+TEST(CommandLine, DemoSpeedIsTheNumberAtTheStartAndRefusedOnlyWithAScreenplay) {
+  // Text that is no number reads 0; a factor that is not finite is refused too.
+  for (const char* speed : {"0", "-2", "abc", "nan", "inf", "1e999", ""}) {
     StartPlan plan = Plan({"--demo", "tour.demo", "--demo-speed", speed});
     ASSERT_TRUE(plan.demoSpeedRefusal) << speed;
     EXPECT_EQ(plan.demoSpeedRefusal->message, "--demo-speed needs a positive factor\n");
     EXPECT_FALSE(Plan({"--demo-speed", speed}).demoSpeedRefusal) << speed;
   }
-  EXPECT_DOUBLE_EQ(Plan({"--demo", "t.demo", "--demo-speed", "2.5"}).demoSpeed, 2.5);
+  struct Accepted {
+    const char* word;
+    double speed;
+  };
+  for (const Accepted& c : {Accepted{"2.5", 2.5}, Accepted{"2abc", 2.0}, Accepted{"2.5x", 2.5}, Accepted{" 3", 3.0}}) {
+    StartPlan plan = Plan({"--demo", "t.demo", "--demo-speed", c.word});
+    EXPECT_FALSE(plan.demoSpeedRefusal) << c.word;
+    EXPECT_DOUBLE_EQ(plan.demoSpeed, c.speed) << c.word;
+  }
   EXPECT_DOUBLE_EQ(Plan({"--demo", "t.demo"}).demoSpeed, 1.0);
   EXPECT_DOUBLE_EQ(Plan({"--demo", "t.demo", "--demo-speed"}).demoSpeed, 1.0);  // bare flag: default "1"
 }
@@ -142,9 +154,6 @@ TEST(CommandLine, DemoSpeedRefusalsOnlyWithAScreenplay) {
 TEST(CommandLine, ScreenplayPathIsMadeAbsoluteAgainstTheStartingDirectory) {
   EXPECT_EQ(Plan({"--demo", "plays/../tour.demo"}).screenplayPath, "/home/user/work/tour.demo");
   EXPECT_EQ(Plan({"--demo", "/tmp/x.demo"}).screenplayPath, "/tmp/x.demo");
-  EXPECT_EQ(Plan({"--demo", ""}).screenplayPath, "");
-  ASSERT_TRUE(Plan({"--demo", ""}).screenplayRefusal);
-  EXPECT_EQ(Plan({"--demo", ""}).screenplayRefusal->message, "--demo needs a screenplay file (see --help)\n");
   EXPECT_FALSE(Plan({"--demo", "t.demo"}).testMode);
 }
 
@@ -156,10 +165,16 @@ TEST(CommandLine, TestModeFindsTheDefaultScreenplayBesideTheExecutableFirst) {
   ASSERT_TRUE(missing.screenplayRefusal);
   EXPECT_EQ(missing.screenplayRefusal->channel, StartRefusal::Channel::Log);
   EXPECT_EQ(missing.screenplayRefusal->message, "--testmode: demo/rundgang.demo not found (next to /opt/tarnvel/build)");
-  // An explicit screenplay replaces the default one.
+  // An explicit screenplay replaces the default one; a bare --demo names none and keeps it.
   StartPlan given = Plan({"--testmode", "--demo", "mine.demo"});
   EXPECT_FALSE(given.screenplayRefusal);
   EXPECT_EQ(given.screenplayPath, "/home/user/work/mine.demo");
+  EXPECT_EQ(Plan({"--testmode", "--demo"}, {beside}).screenplayPath, beside);
+  EXPECT_EQ(Plan({"--testmode", "--demo", "--window"}, {beside}).screenplayPath, beside);
+  // An empty value is no screenplay, in test mode too: the run is not played to the end.
+  StartPlan empty = Plan({"--testmode", "--demo", ""}, {beside});
+  EXPECT_FALSE(empty.screenplayRefusal);
+  EXPECT_EQ(empty.screenplayPath, "");
 }
 
 TEST(CommandLine, MapArgument) {
@@ -177,9 +192,13 @@ TEST(CommandLine, LogPath) {
   EXPECT_EQ(Plan({"--log"}).logPath, "");
 }
 
+// Every call that is not in the failure table starts: unknown words are collected and ignored, and
+// --load, --demo and --log without a value are bare flags that leave the default.
 struct CallCase {
   std::vector<std::string> words;
-  std::string refusal;  // empty: the call is accepted
+  std::string mapPath;
+  std::string logPath;
+  std::string screenplayPath;
 };
 void PrintTo(const CallCase& c, std::ostream* out) {
   for (const std::string& word : c.words) *out << "'" << word << "' ";
@@ -187,46 +206,35 @@ void PrintTo(const CallCase& c, std::ostream* out) {
 
 class CallTable : public ::testing::TestWithParam<CallCase> {};
 
-TEST_P(CallTable, UnknownOptionsAndMissingArgumentsAreRefusedInOneLine) {
-  std::optional<StartRefusal> refusal = RefuseCall(Parse(GetParam().words));
-  if (GetParam().refusal.empty()) {
-    EXPECT_FALSE(refusal) << refusal->message;
-    return;
-  }
-  ASSERT_TRUE(refusal);
-  EXPECT_EQ(refusal->channel, StartRefusal::Channel::StandardError);
-  EXPECT_EQ(refusal->message, GetParam().refusal);
+TEST_P(CallTable, StartsWithNoRefusal) {
+  const CallCase& c = GetParam();
+  const StartPlan plan = Plan(c.words);
+  EXPECT_FALSE(plan.showHelp);
+  EXPECT_FALSE(plan.screenplayRefusal);
+  EXPECT_FALSE(plan.windowSizeRefusal);
+  EXPECT_FALSE(plan.demoSpeedRefusal);
+  EXPECT_EQ(plan.mapPath, c.mapPath);
+  EXPECT_EQ(plan.logPath, c.logPath);
+  EXPECT_EQ(plan.screenplayPath, c.screenplayPath);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CallTable,
     ::testing::Values(
-        CallCase{{}, ""}, CallCase{{"--window", "--load", "spring", "--log", "run.log"}, ""},
-        CallCase{{"--testmode", "--demo", "t.demo", "--demo-speed", "-2"}, ""},  // a value may start with a dash
-        CallCase{{"--window-size", "800x600", "--load", "-odd-name"}, ""},
-        CallCase{{"stray"}, ""},                                              // plain words stay ignored
-        CallCase{{"--bogus"}, "Unknown option --bogus (see --help)\n"},
-        CallCase{{"--window", "--bogus", "x", "--other"}, "Unknown option --bogus (see --help)\n"},
-        CallCase{{"--testmode", "--tset"}, "Unknown option --tset (see --help)\n"},
-        CallCase{{"--Window"}, "Unknown option --Window (see --help)\n"},
-        CallCase{{"--"}, "Unknown option -- (see --help)\n"},
-        CallCase{{"-x"}, "Unknown option -x (see --help)\n"},
-        CallCase{{"-v", "--window"}, "Unknown option -v (see --help)\n"},
-        CallCase{{"--window", "-v"}, ""},  // the value of --window, as "--load -odd-name" names a map
-        CallCase{{"--load"}, "--load needs a map (see --help)\n"},
-        CallCase{{"--load", "--window"}, "--load needs a map (see --help)\n"},
-        CallCase{{"--load", ""}, "--load needs a map (see --help)\n"},
-        CallCase{{"--demo"}, "--demo needs a screenplay file (see --help)\n"},
-        CallCase{{"--testmode", "--demo", ""}, "--demo needs a screenplay file (see --help)\n"},
-        CallCase{{"--log"}, "--log needs a file (see --help)\n"},
-        CallCase{{"--log", "--testmode"}, "--log needs a file (see --help)\n"},
-        // An unknown word is named before a missing argument.
-        CallCase{{"--log", "--bogus"}, "Unknown option --bogus (see --help)\n"}));
+        CallCase{{}, "", "", ""}, CallCase{{"--window", "--load", "spring", "--log", "run.log"}, "data/maps/spring.map", "run.log", ""},
+        CallCase{{"--bogus"}, "", "", ""}, CallCase{{"--Window"}, "", "", ""}, CallCase{{"--"}, "", "", ""},
+        CallCase{{"--bogus", "x", "--load", "a"}, "data/maps/a.map", "", ""},  // x is the value of --bogus
+        CallCase{{"-h"}, "", "", ""}, CallCase{{"-x", "stray"}, "", "", ""},   // single-dash words are positionals
+        CallCase{{"--load"}, "", "", ""}, CallCase{{"--load", "--window"}, "", "", ""},
+        CallCase{{"--load", ""}, "", "", ""}, CallCase{{"--load", "-odd-name"}, "data/maps/-odd-name.map", "", ""},
+        CallCase{{"--demo"}, "", "", ""}, CallCase{{"--demo", ""}, "", "", ""},
+        CallCase{{"--log"}, "", "", ""}, CallCase{{"--log", "--testmode", "--demo", "t.demo"}, "", "", "/home/user/work/t.demo"},
+        CallCase{{"--log", ""}, "", "", ""}));
 
-TEST(CommandLine, ShortHelpIsHelp) {
-  EXPECT_TRUE(WantsHelp(Parse({"-h"})));
-  EXPECT_TRUE(WantsHelp(Parse({"-h", "--bogus"})));
-  EXPECT_TRUE(Plan({"-h"}).showHelp);
-  EXPECT_FALSE(WantsHelp(Parse({"--load", "-h"})));  // the map's name
-  EXPECT_FALSE(RefuseCall(Parse({"-h"})));
+TEST(CommandLine, OnlyTheBareHelpFlagAsksForHelp) {
+  EXPECT_TRUE(Plan({"--help"}).showHelp);
+  EXPECT_TRUE(Plan({"--bogus", "--help"}).showHelp);
+  EXPECT_FALSE(Plan({"-h"}).showHelp);
+  EXPECT_EQ(Parse({"-h"}).positionals(), std::vector<std::string>{"-h"});
+  EXPECT_FALSE(Plan({"--load", "--help", "x"}).showHelp);  // help with a value
 }
