@@ -171,6 +171,7 @@ TEST_F(CellInfo, PumpsOnTheTile) {
   CoreOf(ca->core).pumpStore.pumps.push_back(pump);
   EXPECT_NE(info(8, 16).find("Pumpe: angeschlossen, 2 offene Enden, 0.75 im Schlauch\n"), std::string::npos);
   EXPECT_NE(info(24, 16).find("Pumpe: ohne offenes Ende, 0 offene Enden, 0.00 im Schlauch\n"), std::string::npos);
+  EXPECT_EQ(info(16, 16).find("Pumpe"), std::string::npos) << "no pump on that tile";
 }
 
 TEST_F(CellInfo, AnimalsWithinFourCellsAreDescribed) {

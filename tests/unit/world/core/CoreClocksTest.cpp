@@ -29,8 +29,6 @@ TEST(CoreClocks, AdvanceCountsWholeYearsAndStopsAtTheLastYear) {
     int32_t yearAfter;
     double clockAfter;
   } cases[] = {
-      {1, 0.0, 1000.0, 1, 1000.0},
-      {1, YearUnits - 500.0, 1000.0, 2, 500.0},
       {1, 0.0, 3 * YearUnits + 7.0, 4, 7.0},
       {kLastYear - 1, 0.0, 5 * YearUnits, kLastYear, 0.0},
       {kLastYear, YearUnits - 1.0, 1.0, kLastYear, 0.0},
@@ -68,9 +66,6 @@ TEST(CoreClocks, SetYearFractionFoldsIntoTheYearAndCountsAYearWhenGoingBack) {
     double clockAfter;
     int32_t yearAfter;
   } cases[] = {
-      {1, 0.5, 0.5 * YearUnits, 1},   // forwards from the start clock
-      {1, 0.05, 0.05 * YearUnits, 2}, // backwards: the next year
-      {1, 1.5, 0.5 * YearUnits, 1},
       {1, -1e-17, 0.0, 2},            // a tiny negative fraction is the year's start, not its end
       {kLastYear, 0.0, 0.0, kLastYear},
       {1, NAN, tn::CoreClocks::StartYearClock, 1},

@@ -52,6 +52,10 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   CoreOf(ca.core).cellMass[3][3] = 0.7f;
   CoreOf(ca.core).wetFlags[3][3] = 1;
   CoreOf(ca.core).waterBooks.reservoir = 12.0;
+  CoreOf(ca.core).waterBooks.reservoirCompensation = 1e-12;
+  CoreOf(ca.core).waterBooks.balanceBaseline = 7.0;
+  CoreOf(ca.core).waterBooks.pendingRounding = 0.5;
+  CoreOf(ca.core).waterBooks.bookedRounding = 2.0;
   tn::test::PlantsOf(ca.plants).plants.push_back(Plant{});
   AnimalsOf(ca.animals).animals.push_back(Animal{});
   AnimalsOf(ca.animals).counters[AnimalCounter::Born] = 5;
@@ -65,6 +69,10 @@ TEST(Allocate, WorldResetEmptiesTheLivingWorld) {
   EXPECT_EQ(CoreOf(ca.core).cellMass[3][3], 0.0f);
   EXPECT_EQ(CoreOf(ca.core).wetFlags[3][3], 0);
   EXPECT_EQ(CoreOf(ca.core).waterBooks.reservoir, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.reservoirCompensation, 0.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.balanceBaseline, 500000.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.pendingRounding, 0.0);
+  EXPECT_EQ(CoreOf(ca.core).waterBooks.bookedRounding, 0.0);
   EXPECT_TRUE(ca.plants.records().empty());
   EXPECT_TRUE(AnimalsOf(ca.animals).animals.empty());
   EXPECT_EQ(AnimalsOf(ca.animals).counters[AnimalCounter::Born], 5);  // counters survive

@@ -1,21 +1,7 @@
-// The water core's books alone: the start state, the flows' rounding booked into the reservoir, and a
-// restart of the balance.
+// The water core's books alone: the flows' rounding booked into the reservoir, and a restart of the balance.
 #include <gtest/gtest.h>
 
 #include "world/core/WaterBooks.h"
-
-TEST(WaterBooks, StartWithTheFullReservoirAsBaselineAndNoRounding) {
-  tn::WaterBooks books;
-  books.addToReservoir(3.0);
-  books.pendingRounding = 0.5;
-  books.bookedRounding = 2.0;
-  books.reset();
-  EXPECT_EQ(books.reservoirWater(), tn::WaterBooks::StartReservoir);
-  EXPECT_EQ(books.reservoirCompensationTerm(), 0.0);
-  EXPECT_EQ(books.waterBaseline(), tn::WaterBooks::StartReservoir);
-  EXPECT_EQ(books.pendingRounding, 0.0);
-  EXPECT_EQ(books.bookedRounding, 0.0);
-}
 
 TEST(WaterBooks, PendingRoundingGoesToTheReservoirAndIsBooked) {
   struct Case {

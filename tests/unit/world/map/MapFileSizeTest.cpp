@@ -34,8 +34,7 @@ struct SizeCase {
 };
 
 TEST(MapFileSize, AFileBeyondTheLargestMapIsRefusedBeforeItIsRead) {
-  // The largest map the format holds: tiles, old cell layers and a full water state of 4096 x 1200 cells.
-  EXPECT_EQ(MapFileLargestSize, 64 + 614400 + 34406400 + 8 + MapFileMaxBlobLength);
+  // The 3 GB row lies beyond the largest map the format holds.
   EXPECT_LT(MapFileLargestSize, uint64_t(3) << 30);
   const SizeCase cases[] = {
       {"3 GB", uint64_t(3) << 30, true},

@@ -1,9 +1,7 @@
-// The pump store alone: listing the pumps of a map with their hoses, the hoses' water, draining them,
-// and the pump's cell info line.
+// The pump store alone: listing the pumps of a map with their hoses, the hoses' water, draining them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "world/map/Map.h"
@@ -53,26 +51,6 @@ TEST(PumpStore, DrainingAddsTheHosesWaterAndEmptiesThem) {
   EXPECT_TRUE(store.hoses.empty());
   EXPECT_EQ(store.hoseWater(), 0.0);
   EXPECT_EQ(store.pumps.size(), 2u);  // the pumps stay
-}
-
-TEST(PumpStore, TheCellInfoNamesThePumpOnTheTile) {
-  Map map;
-  tn::PumpStore store;
-  ListPumps(map, store);
-  store.hoses[{1, 4}] = {HoseParcel{.amount = 0.5}, HoseParcel{.amount = 0.25}};
-  const struct {
-    int tx, ty;
-    const char* lines;
-  } cases[] = {
-      {1, 4, "Pumpe: angeschlossen, 1 offene Enden, 0.75 im Schlauch\n"},
-      {6, 1, "Pumpe: ohne offenes Ende, 0 offene Enden, 0.00 im Schlauch\n"},
-      {2, 4, ""},  // a hose piece is no pump
-  };
-  for (const auto& c : cases) {
-    std::string out;
-    store.appendInfo(c.tx, c.ty, out);
-    EXPECT_EQ(out, c.lines) << c.tx << ":" << c.ty;
-  }
 }
 
 }  // namespace
