@@ -180,24 +180,16 @@ class Simulation final : public CA {
   void seedTick();
   void updatePlantGrids();
   void syncSeedTilePlants();
-  bool sproutSeed(const Seed& seed, int cellX, int cellY);
   void queueSeedTileUsed(int tileX, int tileY);
-  bool isPlantFlooded(const Plant& plant) const;
-  bool isTileFlooded(int tileX, int tileY) const;
   bool isShadedByCrown(int tileX, int tileY) const;
-  double treeFruitCapacity(const Plant& plant) const;
   void dropLeaves(const Plant& plant, double dt);
   void refreshPlantIndex();
-  bool plantCellFree(int tileX, int tileY, size_t skip, int layer) const;
-  bool canRootAt(int tileX, int tileY, size_t skip, int layer) const;
   int chooseLayer(int tileX, int tileY, size_t skip);
   // Fungi.
   void spawnFungi();
   void fungusTick();
   void sporeTick();
   void syncFungusSeedTiles();
-  bool isFreeSoilTile(int tileX, int tileY) const;
-  int32_t pickFungusKind(bool shaded);
   // Animals: the world their tick sees besides the cells, the fish's breaths.
   tn::AnimalSurroundings animalSurroundings();
   void listFishBreaths(std::vector<FishBreath>& out) const;

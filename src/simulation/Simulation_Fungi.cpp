@@ -52,10 +52,3 @@ void Simulation::syncFungusSeedTiles() {
   tn::SyncFungusSeedTiles(fungi, hooks);
 }
 
-bool Simulation::isFreeSoilTile(int tileX, int tileY) const {
-  tn::SimCells cells(const_cast<WaterCore&>(core));
-  FungusHooks hooks{const_cast<Simulation&>(*this)};
-  return tn::IsFreeSoilTile(fungi, plants.records(), cells, hooks, tileX, tileY);
-}
-
-int32_t Simulation::pickFungusKind(bool shaded) { return tn::DrawFungusKind(fungi, shaded); }

@@ -89,13 +89,6 @@ void Simulation::seedTick() {
   tn::SeedFlight(plants, cells, hooks, weather.clouds().driftCount());
 }
 
-bool Simulation::sproutSeed(const Seed& seed, int cellX, int cellY) {
-  refreshPlantIndex();
-  tn::SimCells cells(core);
-  PlantHooks hooks{*this};
-  return tn::SproutSeed(plants, cells, hooks, seed, cellX, cellY);
-}
-
 void Simulation::plantScenePass() {
   refreshPlantIndex();
   tn::GrowShapeCells(plants, [this](int tx, int ty) { return core.tileIsOpen(tx, ty); });
@@ -134,16 +127,6 @@ void Simulation::queueSeedTileUsed(int tileX, int tileY) {
   plants.queueSeedTileUsed(tileX, tileY);
 }
 
-bool Simulation::isPlantFlooded(const Plant& plant) const {
-  tn::SimCells cells(const_cast<WaterCore&>(core));
-  return tn::IsPlantFlooded(plant, cells);
-}
-
-bool Simulation::isTileFlooded(int tileX, int tileY) const {
-  const int x = tileX * 8 + 4, y = tileY * 8 + 5;
-  return core.cellInGrid(x, y) && core.masses()[y][x] >= 0.4f;
-}
-
 bool Simulation::isShadedByCrown(int tileX, int tileY) const {
   for (const Plant& p : plants.records()) {
     if (p.deadWood || p.isSeed) continue;
@@ -157,8 +140,6 @@ bool Simulation::isShadedByCrown(int tileX, int tileY) const {
   }
   return false;
 }
-
-double Simulation::treeFruitCapacity(const Plant& plant) const { return tn::TreeFruitCapacity(plant); }
 
 bool Simulation::buildNextPlantImage() { return plantPictures.renderNextImage(); }
 

@@ -129,9 +129,6 @@ class CloudLayer : private CloudFields {
   int32_t driftCount() const { return driftCounter; }
   // Tile columns of the ring.
   int32_t columns() const { return width; }
-  // The clouds as they stand.
-  const std::vector<Cloud>& cloudList() const { return clouds; }
-
 
  private:
   friend class WeatherState;  // the layer's owner: its generator and clouds count into the weather's books

@@ -4,8 +4,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "ui/paint/RenderTarget.h"
-
 namespace {
 ImageTexture PictureOf(SDL_Texture* texture, int width, int height) {
   ImageTexture picture;
@@ -50,12 +48,6 @@ ImageTexture TextureFromRect(SDL_Renderer* renderer, SDL_Surface* surface, int x
   SDL_BlitSurface(surface, &from, part, nullptr);
   SDL_SetSurfaceBlendMode(surface, blend);
   return TextureFromSurface(renderer, part, false);
-}
-
-void DrawImage(const ImageTexture& picture, int x, int y) {
-  if (!picture.texture || !g_renderer) return;
-  SDL_Rect to{x, y, picture.destination.w, picture.destination.h};
-  SDL_RenderCopyEx(g_renderer, picture.texture, &picture.source, &to, 0.0, nullptr, SDL_FLIP_NONE);
 }
 
 void ReleaseImage(ImageTexture& picture) {

@@ -16,7 +16,5 @@ ImageTexture LoadImageTexture(SDL_Renderer* renderer, SDL_RWops* stream);
 ImageTexture TextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool keep);
 // A rectangle of the surface copied unchanged (alpha included) into a picture of its own.
 ImageTexture TextureFromRect(SDL_Renderer* renderer, SDL_Surface* surface, int x, int y, int w, int h);
-// Copies the source rectangle to (x, y) at the picture's size onto g_renderer.
-void DrawImage(const ImageTexture& picture, int x, int y);
 // Destroys the texture; the record becomes "none".
 void ReleaseImage(ImageTexture& picture);
