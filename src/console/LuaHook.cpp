@@ -212,7 +212,7 @@ std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool fromNetwork, std::size_t 
   lua_pop(state, 1);
   tn::lua::InstallCountingPatternFunctions(state);
   if (fromNetwork) tn::lua::BuildRestrictedEnvironment(state);
-  tn::lua::InstallLineHook(state);
+  tn::lua::InstallBudgetHook(state);
   return console;
 }
 
@@ -257,7 +257,7 @@ bool LuaHook::runChunk(const std::string& chunk, LuaSource source, LuaSession* s
   lua_State* state = console->state;
   tn::lua::Limits& limits = console->limits;
   const ConsoleDisplayHold oneRedraw;
-  tn::lua::RestoreLineHook(state);
+  tn::lua::RestoreBudgetHook(state);
   tn::lua::StartLineBudget(limits);
   g_chunkState = state;
   // A signal that came just before the chunk started still stops it.

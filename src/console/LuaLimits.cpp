@@ -1,4 +1,4 @@
-// Limits for console Lua: allocator with a ceiling, the shared line-budget hook, the pattern budget.
+// Limits for console Lua: allocator with a ceiling, the shared budget hook, the pattern budget.
 #include "console/LuaLimits.h"
 
 #include <lua5.2/lua.hpp>
@@ -27,30 +27,33 @@ void* LimitedAlloc(void* userData, void* block, std::size_t oldSize, std::size_t
   return grown;
 }
 
+// The events that run the budget hook: every line (and jump back), every call, and a count. The
+// clock is read at each of them, so a line of long library calls stops before the next call once
+// the time is over.
+constexpr int kBudgetEvents = LUA_MASKLINE | LUA_MASKCALL | LUA_MASKCOUNT;
+
 void BudgetHook(lua_State* state, lua_Debug* event) {
   if (TerminationRequested()) luaL_error(state, "Script stopped: the program is ending");
   Limits* limits = LimitsOf(state);
   if (!limits || !limits->budgeted) return;
-  if (event->event == LUA_HOOKCOUNT) {
-    // Armed for the termination check, or once a pattern search found the chunk's time over: then
-    // the chunk stops at its next instruction, not only at its next line.
-    if (limits->linesLeft < 0) luaL_error(state, "Script timeout!");
-    return;
+  // Lines spend the budget; running out of time spends all of it at once.
+  bool spends = event->event == LUA_HOOKLINE;
+  if (limits->linesLeft >= 0 && std::chrono::steady_clock::now() > limits->deadline) {
+    limits->linesLeft = 0;
+    spends = true;
   }
-  // Once spent, every further line fails, so a pcall around a loop cannot swallow the timeout. The
-  // clock is read every 64 lines: a line may call library code that takes long.
-  const bool outOfTime = (limits->linesLeft & 63) == 0 && std::chrono::steady_clock::now() > limits->deadline;
-  if (outOfTime && limits->linesLeft >= 0) limits->linesLeft = 0;
-  if (--limits->linesLeft >= 0) return;
-  if (limits->linesLeft == -1 && g_console) g_console->print("Script timeout!");
+  if (spends) --limits->linesLeft;
+  // Once spent, every further event fails, so a pcall around a loop cannot swallow the timeout.
+  if (limits->linesLeft >= 0) return;
+  if (spends && limits->linesLeft == -1 && g_console) g_console->print("Script timeout!");
   luaL_error(state, "Script timeout!");
 }
 
 // The thread that runs a search and the chunk's main thread (when the search runs in a coroutine).
 void StopAtNextInstruction(lua_State* state) {
-  lua_sethook(state, BudgetHook, LUA_MASKLINE | LUA_MASKCOUNT, 1);
+  lua_sethook(state, BudgetHook, kBudgetEvents, 1);
   lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
-  if (lua_State* main = lua_tothread(state, -1)) lua_sethook(main, BudgetHook, LUA_MASKLINE | LUA_MASKCOUNT, 1);
+  if (lua_State* main = lua_tothread(state, -1)) lua_sethook(main, BudgetHook, kBudgetEvents, 1);
   lua_pop(state, 1);
 }
 
@@ -65,11 +68,11 @@ Limits* LimitsOf(lua_State* state) {
 
 lua_State* NewLimitedState(Limits& limits) { return lua_newstate(LimitedAlloc, &limits); }
 
-void InstallLineHook(lua_State* state) { lua_sethook(state, BudgetHook, LUA_MASKLINE, 0); }
+void InstallBudgetHook(lua_State* state) { lua_sethook(state, BudgetHook, kBudgetEvents, kInstructionsPerClockCheck); }
 
-void RestoreLineHook(lua_State* state) { InstallLineHook(state); }
+void RestoreBudgetHook(lua_State* state) { InstallBudgetHook(state); }
 
-void ArmTerminationStop(lua_State* state) { lua_sethook(state, BudgetHook, LUA_MASKLINE | LUA_MASKCOUNT, 1); }
+void ArmTerminationStop(lua_State* state) { lua_sethook(state, BudgetHook, kBudgetEvents, 1); }
 
 void StartLineBudget(Limits& limits) {
   limits.linesLeft = kLineBudget;

@@ -12,8 +12,11 @@ namespace tn::lua {
 constexpr std::size_t kMemoryLimit = 256u << 20;
 // Lines a console chunk may run, counted over every coroutine it starts.
 constexpr long kLineBudget = 20000;
-// The longest a console chunk may run, whatever its lines do (a line may call costly library code).
+// The longest a console chunk may run, whatever its lines do. The clock is read at every line and
+// every call, so a line of costly library calls ends at most one call past it.
 constexpr std::chrono::milliseconds kTimeBudget{3000};
+// Instructions between two looks at the clock where neither a line nor a call comes.
+constexpr int kInstructionsPerClockCheck = 256;
 // Lines one chunk may print; the rest are counted and dropped, so a flood of prints cannot freeze the screen.
 constexpr int kPrintedLinesPerChunk = 1000;
 // Steps the pattern functions take between two looks at the clock and the termination flag (a step
@@ -36,9 +39,9 @@ struct Limits {
 // A new state whose allocator keeps to the limits' memoryLimit; the limits must outlive the state.
 lua_State* NewLimitedState(Limits& limits);
 
-// Installs the line hook once, before any coroutine exists: coroutines inherit it when they are
-// created, so a loop inside one counts against the same budget.
-void InstallLineHook(lua_State* state);
+// Installs the budget hook (lines, calls, every few hundred instructions) once, before any coroutine
+// exists: coroutines inherit it when they are created, so a loop inside one counts against the same budget.
+void InstallBudgetHook(lua_State* state);
 // A fresh budget for the next chunk, or none (a trusted script file runs as long as it needs).
 void StartLineBudget(Limits& limits);
 void StopLineBudget(Limits& limits);
@@ -46,7 +49,7 @@ void StopLineBudget(Limits& limits);
 // (lua_sethook is), so a chunk ends even where it runs without its line hook.
 void ArmTerminationStop(lua_State* state);
 // Puts the library's own hook back: the budget and the termination check of every chunk.
-void RestoreLineHook(lua_State* state);
+void RestoreBudgetHook(lua_State* state);
 
 // The limits of a state made by NewLimitedState, else null.
 Limits* LimitsOf(lua_State* state);

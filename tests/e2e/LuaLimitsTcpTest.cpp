@@ -3,6 +3,7 @@
 // whatever the pattern's shape.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,26 @@ TEST(LuaLimitsTcpE2E, EveryHangingLineIsAnsweredAndTheProgramEndsInOrder) {
     const ProcessResult result = program.finish(kFinishSeconds);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
   }
+}
+
+TEST(LuaLimitsTcpE2E, ALineOfLongLibraryCallsStopsAtTheBudget) {
+  MapFolder folder("tn-luasorts");
+  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  ConsoleClient client(program.port());
+  ASSERT_TRUE(client.connected()) << program.output();
+  // About 2 KB: 140 sorts of 510000 values, a tenth of a second or more each, and no other line event.
+  std::string sorts = "local t = {('a'):rep(510000):byte(1, -1)}";
+  for (int i = 0; i < 140; ++i) sorts += " table.sort(t)";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string reply = client.command(sorts);
+  // The reply names the line, cut to a console line.
+  EXPECT_TRUE(reply.starts_with("Unknown command: " + sorts.substr(0, 60)) && reply.ends_with("\n"))
+      << reply.substr(0, 80);
+  // 3 seconds and one sort, with a generous margin.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  EXPECT_EQ(client.command("test"), "64/32\n");
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
 }
 
 struct PatternLine {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -166,13 +167,28 @@ TEST_F(LuaHookTest, ACostlyPatternStopsTheChunkAtItsBudget) {
   }
 }
 
+// One line of 140 sorts of a table of 510000 values: each sort is one library call of a tenth of a
+// second or more, and the line holds no other line event.
+std::string ALineOfSorts() {
+  std::string line = "local t = {('a'):rep(510000):byte(1, -1)}";
+  for (int i = 0; i < 140; ++i) line += " table.sort(t)";
+  return line;
+}
+
 TEST_F(LuaHookTest, AChunkWhoseLinesTakeLongIsStoppedByTheClock) {
-  // Few lines, each a costly library call: the line budget alone would let it run for minutes.
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(lua.runChunk("for i = 1, 19000 do local s = string.rep('ab', 4e6) end"));
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(screen.output(), "Script timeout!\n");
-  EXPECT_EQ(printed("print('after')"), "after\n");
+  // Few lines, or one, of costly library calls: the line budget alone would let them run for minutes.
+  const std::string chunks[] = {"for i = 1, 19000 do local s = string.rep('ab', 4e6) end", ALineOfSorts()};
+  for (const std::string& chunk : chunks) {
+    screen.clearOutput();
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(lua.runChunk(chunk)) << chunk.substr(0, 60);
+    // The budget plus one call, with a generous margin for a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, tn::lua::kTimeBudget + std::chrono::seconds(3));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(screen.output(), "Script timeout!\n");
+    EXPECT_EQ(printed("print('after')"), "after\n");
+  }
 }
 
 TEST_F(LuaHookTest, AChunkPrintsABoundedNumberOfLines) {
@@ -255,7 +271,7 @@ TEST_F(LuaHookTest, ASessionsMemoryIsCappedAloneTheScreensIsNot) {
   EXPECT_FALSE(lua.runChunk("big = string.rep('x', 40 * 2^20)", LuaSource::Network, &session));
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(lua.runChunk("assert(big == nil) ok = string.rep('x', 8 * 2^20)", LuaSource::Network, &session));
-  EXPECT_EQ(printed("big = string.rep('x', 100 * 2^20) print(#big == 100 * 2^20) big = nil"), "true\n");
+  EXPECT_EQ(printed("big = ('x'):rep(2^20):rep(100) print(#big == 100 * 2^20) big = nil"), "true\n");
 }
 
 TEST_F(LuaHookTest, ASessionsChangesToTheLibrariesStayInIt) {

@@ -252,13 +252,14 @@ class PatternBudget : public ::testing::Test {
   void TearDown() override { lua_close(state_); }
 
   // Calls the function `call` gives with the arguments it gives (Lua source: "f, a, b") as a chunk
-  // with `millisecondsLeft` (or without budget); returns its first result or its error message.
+  // with `millisecondsLeft` (or without budget); returns its first result or its error message. The
+  // arguments are built before the budget starts: only the call itself runs under it.
   std::string call(const std::string& functionAndArguments, int millisecondsLeft, bool budgeted = true) {
-    if (budgeted) tn::lua::StartLineBudget(limits_);
-    limits_.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondsLeft);
     std::string result = "no result";
     const std::string chunk = "return " + functionAndArguments;
     if (luaL_loadstring(state_, chunk.c_str()) == LUA_OK && lua_pcall(state_, 0, LUA_MULTRET, 0) == LUA_OK) {
+      if (budgeted) tn::lua::StartLineBudget(limits_);
+      limits_.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondsLeft);
       lua_pcall(state_, lua_gettop(state_) - 1, 1, 0);
     }
     if (const char* text = lua_tostring(state_, -1)) result = text;
