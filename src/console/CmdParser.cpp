@@ -51,10 +51,7 @@ std::string EscapeControlBytes(std::string_view line) {
   return escaped;
 }
 
-CmdParser::CmdParser(bool onScreen)
-    : console_(onScreen), sourceName_(onScreen ? "gui" : "net"), luaSession_(onScreen ? nullptr : new LuaSession()) {}
-
-CmdParser::~CmdParser() = default;
+CmdParser::CmdParser(bool onScreen) : console_(onScreen), sourceName_(onScreen ? "gui" : "net") {}
 
 CommandResult CmdParser::interpret(const std::string& line, int depth) {
   // A command may replace what the caller's line refers to (start reads into its own buffer).
@@ -72,7 +69,7 @@ CommandResult CmdParser::interpret(const std::string& line, int depth) {
     return command->run(call);
   }
   const LuaSource source = sourceName_ == "net" ? LuaSource::Network : LuaSource::Screen;
-  if (g_luaHook && g_luaHook->runChunk(text, source, luaSession_.get())) {
+  if (g_luaHook && g_luaHook->runChunk(text, source)) {
     if (!g_luaHook->takeExitRequest()) return CommandResult::GoOn;
     console_.print("%s", ShutdownReply().c_str());
     return CommandResult::EndProgram;

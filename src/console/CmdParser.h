@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,8 +14,6 @@
 enum class CommandResult : int32_t { EndProgram = 0, GoOn = 1, EndConnection = 2 };
 
 using CommandWords = std::vector<std::string>;
-
-class LuaSession;
 
 // Splits at every single blank: two blanks give an empty word, a trailing blank gives none.
 CommandWords SplitCommandWords(const std::string& line);
@@ -33,7 +30,6 @@ class CmdParser {
  public:
   // The on-screen parser is "gui" and prints into the scrollback; a TCP connection's parser is "net".
   explicit CmdParser(bool onScreen);
-  ~CmdParser();
 
   // Runs one line; depth counts the nesting of the start command (0 for input sources).
   CommandResult interpret(const std::string& line, int depth);
@@ -46,8 +42,6 @@ class CmdParser {
  private:
   ConsoleBuffer console_;
   std::string sourceName_;
-  // A TCP connection's own Lua state, ended with the connection.
-  std::unique_ptr<LuaSession> luaSession_;
 };
 
 // The on-screen console's parser; created and destroyed by the engine.

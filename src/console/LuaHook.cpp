@@ -1,5 +1,5 @@
-// Lua hook: standard libraries, host functions as globals, chunks guarded by a line budget, and for
-// each TCP session a state of its own with a restricted environment.
+// Lua hook: standard libraries, host functions as globals, chunks guarded by a line budget, and a
+// state with a restricted environment that the TCP sessions share.
 #include "console/LuaHook.h"
 
 #include <lua5.2/lua.hpp>
@@ -18,16 +18,16 @@
 
 LuaHook* g_luaHook = nullptr;
 
-// What print needs of the state that runs the chunk: its limits and where the chunk came from.
+// What print needs of the state that runs the chunk: its limits and where the running chunk came from.
 struct LuaPrintTarget {
   tn::lua::Limits* limits;
-  bool fromNetwork;
+  bool fromNetwork = false;
 };
 
 // One console Lua state with its own limits and memory account.
 struct ConsoleLuaState {
   tn::lua::Limits limits;
-  LuaPrintTarget printTarget{&limits, false};
+  LuaPrintTarget printTarget{&limits};
   bool exitRequested = false;
   lua_State* state = nullptr;
 
@@ -189,11 +189,10 @@ bool RunProtected(lua_State* state, const std::string& chunk, const char* name, 
 }
 
 // A state with the libraries, the host functions and the limits; null when no memory is left for one.
-// A network state also holds the restricted environment its chunks run in.
-std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool fromNetwork, std::size_t memoryLimit) {
+// A restricted state also holds the environment its chunks run in.
+std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool restricted, std::size_t memoryLimit) {
   auto console = std::make_unique<ConsoleLuaState>();
   console->limits.memoryLimit = memoryLimit;
-  console->printTarget.fromNetwork = fromNetwork;
   lua_State* state = tn::lua::NewLimitedState(console->limits);
   if (!state) return nullptr;
   console->state = state;
@@ -211,29 +210,17 @@ std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool fromNetwork, std::size_t 
   lua_setfield(state, -2, "exit");
   lua_pop(state, 1);
   tn::lua::InstallCountingPatternFunctions(state);
-  if (fromNetwork) tn::lua::BuildRestrictedEnvironment(state);
+  if (restricted) tn::lua::BuildRestrictedEnvironment(state);
   tn::lua::InstallBudgetHook(state);
   return console;
 }
 
-std::atomic<std::size_t> g_sessionBytes{0};
-
 }  // namespace
 
-LuaSession::LuaSession() = default;
-
-LuaSession::~LuaSession() { g_sessionBytes -= countedBytes_; }
-
-std::size_t LuaSession::BytesInAllSessions() { return g_sessionBytes.load(); }
-
-void LuaSession::countBytes() {
-  const std::size_t now = state_ ? state_->limits.bytesInUse : 0;
-  g_sessionBytes += now - countedBytes_;  // wraps correctly when the state shrank
-  countedBytes_ = now;
-}
-
 LuaHook::LuaHook(bool networkHasFullLua)
-    : networkHasFullLua_(networkHasFullLua), screen_(OpenConsoleState(false, tn::lua::kMemoryLimit)) {
+    : networkHasFullLua_(networkHasFullLua),
+      screen_(OpenConsoleState(false, tn::lua::kMemoryLimit)),
+      network_(networkHasFullLua ? nullptr : OpenConsoleState(true, tn::lua::kNetworkMemoryLimit)) {
   tn::SetTerminationCallback(StopRunningChunk);
 }
 
@@ -244,16 +231,15 @@ bool LuaHook::NetworkLuaIsFullFromEnvironment() {
   return setting && std::strcmp(setting, "full") == 0;
 }
 
-bool LuaHook::runChunk(const std::string& chunk, LuaSource source, LuaSession* session) {
+bool LuaHook::runChunk(const std::string& chunk, LuaSource source) {
   const bool fromNetwork = source == LuaSource::Network;
   const bool restricted = fromNetwork && !networkHasFullLua_;
-  LuaSession& owner = session ? *session : network_;
-  if (fromNetwork && !owner.state_) owner.state_ = OpenConsoleState(true, tn::lua::kSessionMemoryLimit);
-  ConsoleLuaState* console = fromNetwork ? owner.state_.get() : screen_.get();
+  ConsoleLuaState* console = restricted ? network_.get() : screen_.get();
   if (!console) {
     std::fputs("*** Error in executing script!\n", stderr);
     return false;
   }
+  console->printTarget.fromNetwork = fromNetwork;
   lua_State* state = console->state;
   tn::lua::Limits& limits = console->limits;
   const ConsoleDisplayHold oneRedraw;
@@ -271,7 +257,6 @@ bool LuaHook::runChunk(const std::string& chunk, LuaSource source, LuaSession* s
   }
   g_chunkState = nullptr;
   tn::lua::StopLineBudget(limits);
-  if (fromNetwork) owner.countBytes();
   if (limits.printsDropped > 0 && g_console) {
     g_console->printOnScreenOnly("(" + std::to_string(limits.printsDropped) + " more printed lines not shown)");
   }

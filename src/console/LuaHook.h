@@ -1,5 +1,5 @@
 // The Lua 5.2 states that run console lines which are no command: one for the screen and
-// screenplays, one for each TCP session.
+// screenplays, one that every TCP session shares.
 #pragma once
 
 #include <memory>
@@ -15,31 +15,10 @@ struct ConsoleLuaState;
 enum class LuaSource { Screen, Network };
 
 namespace tn::lua {
-// The most memory one TCP session's Lua state may hold: every session has its own account, so all
-// of them together stay within 64 times this.
-constexpr std::size_t kSessionMemoryLimit = 32u << 20;
+// The most memory the TCP sessions' shared Lua state may hold: room for ordinary work (strings of
+// tens of megabytes) while what a client leaves behind cannot take the screen's memory.
+constexpr std::size_t kNetworkMemoryLimit = 64u << 20;
 }  // namespace tn::lua
-
-// A TCP session's own Lua state: its globals, its changes to the libraries and its memory are its
-// own and go when the session ends. The state is made by the session's first chunk, on the thread
-// that runs chunks; the session may end on another thread once no chunk of it runs.
-class LuaSession {
- public:
-  LuaSession();
-  ~LuaSession();
-  LuaSession(const LuaSession&) = delete;
-  LuaSession& operator=(const LuaSession&) = delete;
-
-  // What the states of all sessions hold together, as of the end of their last chunks.
-  static std::size_t BytesInAllSessions();
-
- private:
-  friend class LuaHook;
-  void countBytes();
-
-  std::unique_ptr<ConsoleLuaState> state_;
-  std::size_t countedBytes_ = 0;
-};
 
 class LuaHook {
  public:
@@ -50,9 +29,9 @@ class LuaHook {
   LuaHook& operator=(const LuaHook&) = delete;
 
   // Runs one text chunk under a fresh 20000-line budget; true when it loaded and ran to its end
-  // (or ended the program through os.exit). A network chunk runs in the session's state (or in one
-  // the hook keeps for network chunks without a session).
-  bool runChunk(const std::string& chunk, LuaSource source = LuaSource::Screen, LuaSession* session = nullptr);
+  // (or ended the program through os.exit). Network chunks share one state of their own, or the
+  // screen's when network Lua is full.
+  bool runChunk(const std::string& chunk, LuaSource source = LuaSource::Screen);
   // True when the text loads as a Lua chunk; nothing of it runs.
   bool compiles(const std::string& chunk);
   // Runs "script.lua" from the working directory without a line budget.
@@ -67,7 +46,8 @@ class LuaHook {
  private:
   bool networkHasFullLua_;
   std::unique_ptr<ConsoleLuaState> screen_;
-  LuaSession network_;
+  // Null when network chunks run in the screen's state.
+  std::unique_ptr<ConsoleLuaState> network_;
   bool exitRequested_ = false;
 };
 

@@ -21,7 +21,8 @@ void* LimitedAlloc(void* userData, void* block, std::size_t oldSize, std::size_t
     limits.bytesInUse -= oldBytes;
     return nullptr;
   }
-  if (newSize > oldBytes && limits.bytesInUse - oldBytes + newSize > limits.memoryLimit) return nullptr;
+  const std::size_t ceiling = limits.memoryLimit + (limits.starting ? kStartReserve : 0);
+  if (newSize > oldBytes && limits.bytesInUse - oldBytes + newSize > ceiling) return nullptr;
   void* grown = std::realloc(block, newSize);
   if (grown) limits.bytesInUse = limits.bytesInUse - oldBytes + newSize;
   return grown;
@@ -36,6 +37,8 @@ void BudgetHook(lua_State* state, lua_Debug* event) {
   if (TerminationRequested()) luaL_error(state, "Script stopped: the program is ending");
   Limits* limits = LimitsOf(state);
   if (!limits || !limits->budgeted) return;
+  // The chunk runs: from here on it allocates under the ceiling alone.
+  limits->starting = false;
   // Lines spend the budget; running out of time spends all of it at once.
   bool spends = event->event == LUA_HOOKLINE;
   if (limits->linesLeft >= 0 && std::chrono::steady_clock::now() > limits->deadline) {
@@ -77,12 +80,16 @@ void ArmTerminationStop(lua_State* state) { lua_sethook(state, BudgetHook, kBudg
 void StartLineBudget(Limits& limits) {
   limits.linesLeft = kLineBudget;
   limits.budgeted = true;
+  limits.starting = true;
   limits.deadline = std::chrono::steady_clock::now() + kTimeBudget;
   limits.printsLeft = kPrintedLinesPerChunk;
   limits.printsDropped = 0;
 }
 
-void StopLineBudget(Limits& limits) { limits.budgeted = false; }
+void StopLineBudget(Limits& limits) {
+  limits.budgeted = false;
+  limits.starting = false;
+}
 
 int CheckPatternBudget(void* limitsOrNull) {
   if (TerminationRequested()) return kPatternProgramEnding;

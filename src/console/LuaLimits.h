@@ -10,6 +10,9 @@ namespace tn::lua {
 
 // The most memory one console Lua state may hold; a bigger request fails as "not enough memory".
 constexpr std::size_t kMemoryLimit = 256u << 20;
+// Room above the ceiling for loading a chunk and starting it: a state that a chunk filled to the
+// byte can still run the line that frees it.
+constexpr std::size_t kStartReserve = 1u << 20;
 // Lines a console chunk may run, counted over every coroutine it starts.
 constexpr long kLineBudget = 20000;
 // The longest a console chunk may run, whatever its lines do. The clock is read at every line and
@@ -27,6 +30,8 @@ constexpr long kPatternStepsPerCheck = 1L << 16;
 struct Limits {
   std::size_t bytesInUse = 0;
   std::size_t memoryLimit = kMemoryLimit;
+  // From the chunk's load until its first hook event, the start reserve may be used too.
+  bool starting = false;
   long linesLeft = kLineBudget;
   bool budgeted = false;
   std::chrono::steady_clock::time_point deadline{};

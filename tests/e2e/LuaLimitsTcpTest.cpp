@@ -1,6 +1,6 @@
 // Console Lua that would hang or flood the program, sent over TCP: each line is answered, the program
 // stays responsive, its memory comes back, and it still ends with status 0. Ordinary pattern work runs
-// whatever the pattern's shape.
+// whatever the pattern's shape. The TCP sessions share one Lua state with a memory budget of its own.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,6 +65,35 @@ TEST(LuaLimitsTcpE2E, ALineOfLongLibraryCallsStopsAtTheBudget) {
   EXPECT_EQ(client.command("test"), "64/32\n");
   EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
+}
+
+TEST(LuaLimitsTcpE2E, TcpSessionsShareOneLuaStateWithABudgetOfItsOwn) {
+  for (const bool fullLua : {false, true}) {
+    SCOPED_TRACE(fullLua ? "TN_TCP_LUA=full" : "restricted");
+    MapFolder folder("tn-luashared");
+    RunningProgram program(folder.map(), {.environment = {{"TN_TCP_LUA", fullLua ? "full" : ""}},
+                                          .workingDir = folder.dir()});
+    {
+      ConsoleClient first(program.port());
+      ASSERT_TRUE(first.connected()) << program.output();
+      EXPECT_EQ(first.command("x = 5"), "");
+      EXPECT_EQ(first.command("kept = ('x'):rep(2^20):rep(10)"), "");
+      EXPECT_EQ(first.lastCommand("quit"), "Disconnecting from tarnvel. Bye!\n");
+    }
+    ConsoleClient second(program.port());
+    EXPECT_EQ(second.command("print(x) assert(x == 5 and #kept == 10 * 2^20)"), "");
+    // Past the sessions' budget (the screen's, with full Lua) the line fails and the program answers on.
+    const std::string over = "more = ('y'):rep(2^20):rep(200)";
+    EXPECT_EQ(second.command(over), "Unknown command: " + over + "\n");
+    EXPECT_EQ(second.command("test"), "64/32\n");
+    const std::string within = "more = ('y'):rep(2^20):rep(30)";
+    EXPECT_EQ(second.command(within), fullLua ? "" : "Unknown command: " + within + "\n");
+    // What a client left, another frees.
+    EXPECT_EQ(second.command("kept = nil more = nil"), "");
+    EXPECT_EQ(second.command(within), "");
+    EXPECT_EQ(second.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+    EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
+  }
 }
 
 struct PatternLine {

@@ -1,5 +1,5 @@
 // Lua hook: print formatting, host functions, persistent globals, the line budget, the limits, the
-// restricted environment of TCP chunks and the states of TCP sessions.
+// restricted environment of TCP chunks and the state the TCP sessions share.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -240,42 +240,76 @@ TEST_F(LuaHookTest, NetworkChunksReachNeitherFilesNorProcesses) {
   EXPECT_EQ(g_scrollback[0], "AB2true1");
 }
 
-TEST_F(LuaHookTest, NetworkGlobalsAndLibrariesAreApartFromTheScreens) {
-  EXPECT_TRUE(lua.runChunk("x = 'net' string.upper = nil", LuaSource::Network));
-  EXPECT_EQ(printed("print(x, string.upper('a'))"), "nilA\n");
-  EXPECT_TRUE(lua.runChunk("print(x)", LuaSource::Network));
-  EXPECT_EQ(g_scrollback[0], "net");
-}
-
-TEST_F(LuaHookTest, EachSessionHasItsOwnGlobalsAndTheyGoWithIt) {
-  const std::size_t before = LuaSession::BytesInAllSessions();
-  {
-    LuaSession first;
-    EXPECT_TRUE(lua.runChunk("kept = string.rep('x', 12 * 2^20) n = 1", LuaSource::Network, &first));
-    EXPECT_GE(LuaSession::BytesInAllSessions(), before + (12u << 20));
-    EXPECT_TRUE(lua.runChunk("assert(#kept == 12 * 2^20 and n == 1)", LuaSource::Network, &first));
-    // Another session at the same time sees none of it and has its own memory account.
-    LuaSession second;
-    EXPECT_TRUE(lua.runChunk("assert(kept == nil and n == nil)", LuaSource::Network, &second));
-    EXPECT_TRUE(lua.runChunk("mine = string.rep('y', 12 * 2^20)", LuaSource::Network, &second));
+// The TCP sessions as the program makes them: a parser each, running in turn.
+class NetworkLuaTest : public LuaHookTest {
+ protected:
+  void SetUp() override {
+    LuaHookTest::SetUp();
+    saved_ = g_luaHook;
+    g_luaHook = &lua;
   }
-  EXPECT_EQ(LuaSession::BytesInAllSessions(), before);
-  LuaSession next;
-  EXPECT_TRUE(lua.runChunk("assert(kept == nil and mine == nil and n == nil)", LuaSource::Network, &next));
-  EXPECT_EQ(printed("print(kept, n)"), "nilnil\n");
+  void TearDown() override {
+    g_luaHook = saved_;
+    LuaHookTest::TearDown();
+  }
+  // The session's reply to the line: empty when the chunk ran.
+  static std::string reply(CmdParser& session, const std::string& line) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(session.interpret(line, 0), CommandResult::GoOn) << line;
+    testing::internal::GetCapturedStderr();
+    return session.console().output();
+  }
+  static std::string unknown(const std::string& line) { return "Unknown command: " + line + "\n"; }
+
+ private:
+  LuaHook* saved_ = nullptr;
+};
+
+TEST_F(NetworkLuaTest, TcpSessionsShareOneStateApartFromTheScreens) {
+  {
+    CmdParser first(false);
+    EXPECT_EQ(reply(first, "x = 5 string.upper = nil"), "");
+  }
+  // A later session finds what an ended one left; the screen's state has none of it.
+  CmdParser second(false);
+  EXPECT_EQ(reply(second, "print(x)"), "");
+  EXPECT_EQ(g_scrollback[0], "5");
+  EXPECT_EQ(reply(second, "assert(x == 5 and string.upper == nil)"), "");
+  EXPECT_EQ(printed("print(x, string.upper('a'))"), "nilA\n");
+  // Nor does the screen's state reach the sessions.
+  EXPECT_TRUE(lua.runChunk("y = 'screen'"));
+  EXPECT_EQ(reply(second, "assert(y == nil)"), "");
 }
 
-TEST_F(LuaHookTest, ASessionsMemoryIsCappedAloneTheScreensIsNot) {
-  LuaSession session;
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(lua.runChunk("big = string.rep('x', 40 * 2^20)", LuaSource::Network, &session));
-  testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(lua.runChunk("assert(big == nil) ok = string.rep('x', 8 * 2^20)", LuaSource::Network, &session));
-  EXPECT_EQ(printed("big = ('x'):rep(2^20):rep(100) print(#big == 100 * 2^20) big = nil"), "true\n");
+TEST_F(NetworkLuaTest, TheSessionsStateHasAMemoryBudgetOfItsOwn) {
+  CmdParser first(false), second(false);
+  // String building holds the buffer and the string at once: 10 MiB take 20 MiB for a moment.
+  EXPECT_EQ(reply(first, "kept = ('x'):rep(2^20):rep(10)"), "");
+  const std::string over = "more = ('y'):rep(2^20):rep(30)";
+  EXPECT_EQ(reply(first, over), unknown(over));
+  EXPECT_EQ(reply(first, "test"), "64/32\n");
+  // The screen allocates what the sessions' state has no room for.
+  EXPECT_EQ(printed("big = ('x'):rep(2^20):rep(30) print(#big == 30 * 2^20) big = nil"), "true\n");
+  // Any session can free what another left, and then the room is there.
+  EXPECT_EQ(reply(second, "kept = nil"), "");
+  EXPECT_EQ(reply(second, over), "");
+  EXPECT_EQ(reply(first, "assert(#more == 30 * 2^20 and kept == nil) more = nil"), "");
 }
 
-TEST_F(LuaHookTest, ASessionsChangesToTheLibrariesStayInIt) {
-  LuaSession changer, other;
+TEST_F(NetworkLuaTest, AStateFilledToTheByteCanStillBeFreed) {
+  CmdParser filler(false), other(false);
+  EXPECT_EQ(reply(filler, "function fill() local mb = ('x'):rep(2^10):rep(2^10) held = {mb} "
+                          "for _, size in ipairs({2^20, 2^16, 2^12, 256, 16, 1}) do "
+                          "while pcall(string.sub, mb, 1, size) do held = {mb:sub(1, size), held} end end "
+                          "while pcall(function() held = {held} end) do end end"),
+            "");
+  EXPECT_EQ(reply(filler, "fill()"), "");
+  const std::string freeing = "held = nil other = nil and_more = nil yet_another_name = nil";
+  EXPECT_EQ(reply(other, freeing), "");
+  EXPECT_EQ(reply(other, "v = ('y'):rep(2^20):rep(20) v = nil"), "");
+}
+
+TEST_F(LuaHookTest, NetworkChangesToTheLibrariesLeaveTheScreensAlone) {
   const char* const changes[] = {
       "string.upper = function() return 'changed' end",
       "tostring = function() return 'changed' end",
@@ -285,39 +319,22 @@ TEST_F(LuaHookTest, ASessionsChangesToTheLibrariesStayInIt) {
       "_G.print = nil",
   };
   testing::internal::CaptureStderr();
-  for (const char* change : changes) lua.runChunk(change, LuaSource::Network, &changer);
+  for (const char* change : changes) lua.runChunk(change, LuaSource::Network);
   testing::internal::GetCapturedStderr();
-  const char* const unchanged =
-      "assert(string.upper('a') == 'A' and ('a'):upper() == 'A' and tostring(1) == '1' and ('ab'):len() == 2 "
-      "and table.concat({1, 2}) == '12' and math.floor(2.5) == 2 and print)";
-  EXPECT_TRUE(lua.runChunk(unchanged, LuaSource::Network, &other));
-  EXPECT_TRUE(lua.runChunk(unchanged, LuaSource::Network));
-  EXPECT_TRUE(lua.runChunk(unchanged));
+  EXPECT_TRUE(lua.runChunk("assert(string.upper('a') == 'A' and ('a'):upper() == 'A' and tostring(1) == '1' and "
+                           "('ab'):len() == 2 and table.concat({1, 2}) == '12' and math.floor(2.5) == 2 and print)"));
   EXPECT_EQ(printed("print(('a'):upper(), tostring(12))"), "A12\n");
 }
 
-TEST_F(LuaHookTest, AParsersLuaIsItsOwnAndEndsWithIt) {
-  LuaHook* saved = g_luaHook;
-  g_luaHook = &lua;
-  {
-    CmdParser first(false);
-    EXPECT_EQ(first.interpret("owned = 'first'", 0), CommandResult::GoOn);
-    EXPECT_EQ(first.console().output(), "");
-    EXPECT_EQ(first.interpret("assert(owned == 'first')", 0), CommandResult::GoOn);
-    EXPECT_EQ(first.console().output(), "");
-  }
-  CmdParser second(false);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(second.interpret("assert(owned == 'first')", 0), CommandResult::GoOn);
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(second.console().output(), "Unknown command: assert(owned == 'first')\n");
-  g_luaHook = saved;
-}
-
-TEST_F(LuaHookTest, FullNetworkLuaIsASetting) {
+TEST_F(LuaHookTest, FullNetworkLuaRunsInTheScreensState) {
   LuaHook full(true);
-  EXPECT_TRUE(full.runChunk("print(type(io.open))", LuaSource::Network));
+  EXPECT_TRUE(full.runChunk("print(type(io.open)) shared = 'net'", LuaSource::Network));
   EXPECT_EQ(g_scrollback[0], "function");
+  // A TCP chunk's print shows on the screen but is no output of the screen's console.
+  EXPECT_EQ(screen.output(), "");
+  EXPECT_TRUE(full.runChunk("print(shared) shared = 'screen'"));
+  EXPECT_EQ(screen.output(), "net\n");
+  EXPECT_TRUE(full.runChunk("assert(shared == 'screen')", LuaSource::Network));
 }
 
 TEST_F(LuaHookTest, PrecompiledChunksAreRefused) {
