@@ -421,9 +421,4 @@ void WalkerThink(WalkerContext<World, Hooks>& ctx, Animal& a) {
   WalkerDecision<World, Hooks>(ctx, a).think();
 }
 
-template <CellAccess World, class Hooks>
-bool FoxHunt(WalkerContext<World, Hooks>& ctx, Animal& fox) {
-  return WalkerDecision<World, Hooks>(ctx, fox).foxHunt();
-}
-
 }  // namespace tn
