@@ -16,7 +16,7 @@ constexpr std::initializer_list<const char*> kSafeGlobals = {
     "select", "tonumber", "tostring", "type", "xpcall", "getmetatable", "setmetatable", "_VERSION",
     "GetShapePosition", "SetShapePosition", "GetSelectedShape"};
 
-// Whole libraries that only compute; copied so a client cannot change the screen's functions.
+// Whole libraries that only compute; copied, so what a client changes in them stays in this environment.
 constexpr std::initializer_list<const char*> kSafeLibraries = {"string", "table", "math", "bit32", "coroutine"};
 
 // From os only the clock and calendar.
