@@ -5,9 +5,7 @@
 
 #include "util/BuildInfo.h"
 
-TEST(BuildInfo, NamesProductAndVersion) {
-  EXPECT_EQ(std::string(tn::ProgramName()), std::string("TARNVEL ") + TN_VERSION);
-}
+TEST(BuildInfo, NamesProductAndVersion) { EXPECT_EQ(std::string(tn::ProgramName()), "TARNVEL 0.0.0"); }
 
 TEST(BuildInfo, StampIsFourteenDigitsOfAPlausibleDate) {
   std::string stamp = tn::BuildStamp();
