@@ -225,7 +225,6 @@ MapFileRead Map::readFile(const std::string& path) {
   }
   if (info.st_size == 0) {
     ::close(fd);
-    TN_LOG(LogInfo, "Map '%s' is empty, starting with an empty map", path.c_str());
     startNewMap(path);
     return {MapFileStatus::Empty, {}, {}};
   }

@@ -176,7 +176,7 @@ TEST_F(MapFileSafety, AnEmptyFileStartsANewMapThatMayBeSavedThere) {
   EXPECT_EQ(read.status, MapFileStatus::Empty);
   EXPECT_EQ(map.tileAt(7, 7, 0), TileEmpty);
   EXPECT_EQ(map.currentPath, path);
-  EXPECT_NE(log.text().find("info: Map '" + path + "' is empty, starting with an empty map\n"), std::string::npos);
+  EXPECT_EQ(log.text(), "");
   ASSERT_TRUE(map.save(path, {}));
   EXPECT_EQ(Bytes(path).size(), kLengthOffset + 8);
 }
