@@ -11,6 +11,7 @@
 
 #include "util/BuildInfo.h"
 #include "screenplay/DemoRunner.h"
+#include "screenplay/ScreenplayVerdict.h"
 #include "simulation/Simulation.h"
 #include "engine/TarnvelEngine.h"
 #include "platform/Platform.h"
@@ -135,13 +136,7 @@ int main(int argc, char** argv) {
   g_engine = nullptr;
   CloseMediaSystems();
   if (status != kExitPassed) return status;
-  if (runner->state == DemoState::Failed) return kExitFailed;
-  if (!plan.testMode) return kExitPassed;
-  // A screenplay that ran out of steps or ended the program itself (shutdown, os.exit) did not pass.
-  if (runner->state == DemoState::PlayedToEnd && runner->finishReached) {
-    SDL_Log("Test mode: passed");
-    return kExitPassed;
-  }
-  SDL_Log("Test mode: screenplay not played to the end");
-  return kExitFailed;
+  const ScreenplayVerdict verdict = VerdictOf(runner->state, plan.testMode);
+  if (verdict.logLine) SDL_Log("%s", verdict.logLine);
+  return verdict.status;
 }

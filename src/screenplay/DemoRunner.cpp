@@ -124,8 +124,8 @@ void DemoRunner::update(uint32_t nowMs) {
     }
     if (state != DemoState::Running) return;
   }
-  // Without a finish step the program keeps running and the user takes over; a test mode ends and
-  // says why it did not pass.
+  // Without a finish step the program keeps running and the user takes over; a test mode has nobody
+  // to take over, so it ends, and says that the screenplay had no finish.
   finish(DemoState::PlayedToEnd);
   if (quitWhenDone) {
     SDL_Log("Demo: Das Drehbuch endete ohne finish");
@@ -259,7 +259,6 @@ void DemoRunner::startStep(const DemoStep& step) {
       break;
     case DemoStepKind::Finish:
       finish(DemoState::PlayedToEnd);
-      finishReached = true;
       quitRequested = true;
       break;
   }

@@ -116,9 +116,8 @@ class DemoRunner final : public FrameScript {
   std::string errorText;
   DemoState state = DemoState::Waiting;
   bool quitRequested = false;
-  // Test mode: the program ends when the steps run out, and only a finish step counts as passed.
+  // Test mode: the program also ends when the steps run out, since nobody is there to take over.
   bool quitWhenDone = false;
-  bool finishReached = false;
   double speedFactor = 1.0;
   double mouseSpeed = kInitialMouseSpeed;
   DemoPoint cursor;

@@ -142,18 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "require('debug').sethook() while true do end"},
         FailingStep{{"--testmode"}, "move_tool Erde", "kein Eintrag \"Erde\" in der Werkzeugleiste"}));
 
-// How a test mode ends for screenplays that do not reach a finish step or cannot be read: every row
-// ends within its limit, with 1 (not played to the end) or 2 (not readable).
+// How a test mode ends: played to the end (finish, steps that run out, a command that ends the program)
+// passes with 0, a failed step gives 1, a screenplay that cannot be read or has a bad line 2. Every row
+// ends by itself within its limit.
 struct TestModeEnd {
   std::string label;
   std::vector<std::string> arguments;  // "<file>" stands for the screenplay written from text
   std::string text;
   int status;
-  std::string message = "";  // a line the output must hold, when given
+  std::vector<std::string> lines = {};     // lines the output must hold
+  std::vector<std::string> noLines = {};   // lines it must not hold
 };
 void PrintTo(const TestModeEnd& c, std::ostream* out) { *out << c.label; }
 
 const char* const kNoFinish = "Demo: Das Drehbuch endete ohne finish";
+const char* const kPassed = "Test mode: passed";
 
 class TestModeEndsE2E : public ::testing::TestWithParam<TestModeEnd> {};
 
@@ -168,21 +171,24 @@ TEST_P(TestModeEndsE2E, EndsWithItsStatusInsteadOfRunningOn) {
                                     {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"TN_PORT", std::to_string(FreePort())}},
                                     "", kShortRunSeconds);
   EXPECT_EQ(result.status, GetParam().status) << result.out << result.err;
-  EXPECT_FALSE(Contains(result.out + result.err, "Test mode: passed")) << result.out;
-  if (!GetParam().message.empty()) {
-    EXPECT_TRUE(Contains(result.out + result.err, GetParam().message)) << result.err;
-  }
+  for (const std::string& line : GetParam().lines) EXPECT_TRUE(Contains(result.out + result.err, line)) << line << "\n" << result.err;
+  for (const std::string& line : GetParam().noLines) EXPECT_FALSE(Contains(result.out + result.err, line)) << line << "\n" << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TestModeEndsE2E,
-    ::testing::Values(TestModeEnd{"no finish", {"--demo", "<file>"}, "scene Eins\nwait 0.1\n", 1, kNoFinish},
-                      TestModeEnd{"empty", {"--demo", "<file>"}, "", 1, kNoFinish},
-                      TestModeEnd{"comments only", {"--demo", "<file>"}, "# nichts\n# zu tun\n", 1, kNoFinish},
-                      TestModeEnd{"cmd shutdown", {"--demo", "<file>"}, "cmd shutdown\nfinish\n", 1},
-                      TestModeEnd{"os.exit", {"--demo", "<file>"}, "cmd \"os.exit()\"\nfinish\n", 1},
-                      TestModeEnd{"folder", {"--demo", "<folder>"}, "", 2},
-                      TestModeEnd{"dev zero", {"--demo", "/dev/zero"}, "", 2}));
+    ::testing::Values(
+        TestModeEnd{"finish", {"--demo", "<file>"}, "scene Eins\nfinish\nwait 9\n", 0, {kPassed}, {kNoFinish}},
+        TestModeEnd{"steps run out", {"--demo", "<file>"}, "scene Eins\nwait 0.1\n", 0, {kNoFinish, kPassed}},
+        TestModeEnd{"empty", {"--demo", "<file>"}, "", 0, {kNoFinish, kPassed}},
+        TestModeEnd{"comments only", {"--demo", "<file>"}, "# nichts\n# zu tun\n", 0, {kNoFinish, kPassed}},
+        TestModeEnd{"cmd shutdown", {"--demo", "<file>"}, "cmd shutdown\nwait 9\n", 0, {kPassed}, {kNoFinish}},
+        TestModeEnd{"os.exit", {"--demo", "<file>"}, "cmd \"os.exit()\"\nwait 9\n", 0, {kPassed}, {kNoFinish}},
+        TestModeEnd{"failed step", {"--demo", "<file>"}, "cmd nosuchcommand\nfinish\n", 1,
+                    {"Demo-Fehler in Zeile 1: Konsolenbefehl \"nosuchcommand\": Unknown command: nosuchcommand"}, {kPassed}},
+        TestModeEnd{"bad line", {"--demo", "<file>"}, "scene Eins\nspringen\n", 2, {"Zeile 2: unbekannter Befehl springen"}, {kPassed}},
+        TestModeEnd{"folder", {"--demo", "<folder>"}, "", 2, {}, {kPassed}},
+        TestModeEnd{"dev zero", {"--demo", "/dev/zero"}, "", 2, {}, {kPassed}}));
 
 // An empty --demo names no screenplay: the test mode runs without one until the program is ended, and
 // then it was not played to the end.

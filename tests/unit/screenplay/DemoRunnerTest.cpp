@@ -98,6 +98,24 @@ TEST_F(DemoRunnerTest, StepsWithoutEventsRunInOneFrameAndAnEndWithoutFinishKeeps
   EXPECT_TRUE(host.cursorShown);
 }
 
+// In test mode nobody takes over: steps that run out end the program, played to the end, and the log
+// says that the screenplay had no finish. A finish step ends it without that line.
+TEST_F(DemoRunnerTest, InTestModeStepsThatRunOutEndTheProgramPlayedToTheEnd) {
+  struct Case {
+    const char* text;
+    bool noFinishLine;
+  } cases[] = {{"scene Eins\nwait 0", true}, {"", true}, {"wait 0\nfinish", false}};
+  for (const Case& c : cases) {
+    LogCapture log;
+    auto runner = play(c.text);
+    runner->quitWhenDone = true;
+    runner->update(0);
+    EXPECT_EQ(runner->state, DemoState::PlayedToEnd) << c.text;
+    EXPECT_TRUE(runner->quitRequested) << c.text;
+    EXPECT_EQ(log.contains("Demo: Das Drehbuch endete ohne finish"), c.noFinishLine) << c.text;
+  }
+}
+
 TEST_F(DemoRunnerTest, FinishEndsTheProgramAndReleasesHeldButtons) {
   auto runner = play("mouse_down right\nfinish\nwait 9");
   runner->update(0);
