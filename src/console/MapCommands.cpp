@@ -77,6 +77,11 @@ void SetField(CommandCall& call) {
     console.print("Invalid layer (valid: 0-%d)", kLastLayer);
     return;
   }
+  // A tile outside the map would be placed nowhere: saying "Setting" would report a failure as success.
+  if (g_world && !g_world->containsTile(x, y)) {
+    console.print("Invalid position %d:%d (valid: 0-%d:0-%d)", x, y, g_world->width - 1, g_world->height - 1);
+    return;
+  }
   console.print("Setting tile %d on layer %d of position %d:%d", kind, layer, x, y);
   if (withLayer && IsSeedKind(kind)) g_ca->setSeedVariant(x, y, variant);
   if (g_world) g_world->placeTile(x, y, uint16_t(kind), layer);

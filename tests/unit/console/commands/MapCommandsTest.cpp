@@ -28,7 +28,17 @@ TEST_F(MapCommands, RepliesOfSetAndClear) {
       {"set field 0 1 2 -1", "Invalid tile -1 (valid: 0-41)\n"},
       {"set field 0 1 2 65559", "Invalid tile 65559 (valid: 0-41)\n"},
       {"set field 0 1 2 3 4 5", "Missing parameter for field-command\n"},
-      {"set f 0 99 99 23", "Setting tile 23 on layer 0 of position 99:99\n"},
+      // The map is 8 x 6 tiles: positions beyond it in either direction, also past the 32-bit range.
+      {"set f 0 99 99 23", "Invalid position 99:99 (valid: 0-7:0-5)\n"},
+      {"set field 0 8 0 23", "Invalid position 8:0 (valid: 0-7:0-5)\n"},
+      {"set field 0 0 6 23", "Invalid position 0:6 (valid: 0-7:0-5)\n"},
+      {"set field 0 -1 0 23", "Invalid position -1:0 (valid: 0-7:0-5)\n"},
+      {"set field 0 0 -1 23", "Invalid position 0:-1 (valid: 0-7:0-5)\n"},
+      {"set field 1 -1 2", "Invalid position 1:-1 (valid: 0-7:0-5)\n"},
+      {"set field 0 99999999999 0 23", "Invalid position 2147483647:0 (valid: 0-7:0-5)\n"},
+      {"set field 0 0 -99999999999 23", "Invalid position 0:-2147483648 (valid: 0-7:0-5)\n"},
+      {"set field 0 4294967296 0 23", "Invalid position 2147483647:0 (valid: 0-7:0-5)\n"},
+      {"set field 0 99 99 2 7", "Invalid position 99:99 (valid: 0-7:0-5)\n"},
       {"clear layer 4", "Invalid layer (valid: 0-3)\n"},
       {"clear layer -1", "Invalid layer (valid: 0-3)\n"},
       {"clear ca 7", "Invalid CA (valid: 0-1)\n"},
@@ -65,9 +75,14 @@ TEST_F(MapCommands, SetFieldPlacesStoneAndSpringOnTheirLayers) {
   g_currentLayer = 2;
   EXPECT_EQ(run("set field 0 2 3 23"), "Setting tile 23 on layer 0 of position 2:3\n");
   EXPECT_EQ(run("set f 4 1 26"), "Setting tile 26 on layer 2 of position 4:1\n");
+  // The map's corners are inside it.
+  EXPECT_EQ(run("set field 1 0 0 25"), "Setting tile 25 on layer 1 of position 0:0\n");
+  EXPECT_EQ(run("set field 1 7 5 25"), "Setting tile 25 on layer 1 of position 7:5\n");
   g_currentLayer = 0;
   EXPECT_EQ(map->tileAt(2, 3, 0), TileStone);
   EXPECT_EQ(map->tileAt(4, 1, 2), TileSpring);
+  EXPECT_EQ(map->tileAt(0, 0, 1), TileEarth);
+  EXPECT_EQ(map->tileAt(7, 5, 1), TileEarth);
   EXPECT_EQ(CoreOf(ca->core).cellKind[3 * 8][2 * 8], 1) << "the stone's cells are solid";
 }
 
