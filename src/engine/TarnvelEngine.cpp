@@ -88,7 +88,9 @@ TarnvelEngine::TarnvelEngine(CA& simulation, MapKeeping* keeping)
   map_ = std::make_unique<Map>();
   const int32_t w = g_windowWidth, h = g_windowHeight;
   labels.consoleLine = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
-  labels.message = MakeLabel(10, 40, 300, 45, TextLabel::BuiltInFont, 16, {0, 0, 0, 34});
+  labels.message = MakeLabel(EngineLabels::kMessageX, EngineLabels::kMessageY, EngineLabels::kMessageWidth,
+                             EngineLabels::kMessageHeight, TextLabel::BuiltInFont, 16, {0, 0, 0, 34});
+  labels.message->setWrapping(true);
   labels.consoleText = MakeLabel(10, h - 30, w - 20, 22, TextLabel::ConsoleFont, 14, {0, 0, 0, 144});
 }
 

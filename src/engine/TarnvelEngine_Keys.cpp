@@ -2,8 +2,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "world/core/CA.h"
 #include "world/map/Map.h"
@@ -51,12 +53,22 @@ void TarnvelEngine::playKeyClick() const {
 void TarnvelEngine::printConsoleLine() { labels.consoleLine->printf("> %s_", loop.consoleLine.c_str()); }
 
 void TarnvelEngine::showMessage(int seconds, const char* format, ...) {
-  char text[1024];
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
+  va_list counting;
+  va_copy(counting, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, counting);
+  va_end(counting);
+  std::string text(std::size_t(std::max(length, 0)) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, arguments);
   va_end(arguments);
-  labels.message->printf("%s", text);
+  text.resize(std::size_t(std::max(length, 0)));
+  // The message wraps in its box; one too tall for the window below the box gets the window's width.
+  TextLabel& label = *labels.message;
+  label.setSize(EngineLabels::kMessageWidth, EngineLabels::kMessageHeight);
+  label.printf("%s", text.c_str());
+  const int32_t widest = g_windowWidth - 2 * EngineLabels::kMessageX;
+  if (label.y() + label.destination().h > g_windowHeight && widest > label.width()) label.place(-1, -1, widest, -1);
   loop.messageFrames = seconds * loop.fps;
 }
 

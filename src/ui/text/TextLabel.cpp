@@ -4,11 +4,14 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <vector>
 
 #include "ui/paint/RenderTarget.h"
 #include "ui/text/LabelText.h"
+#include "ui/text/TextWrap.h"
 
 namespace {
 std::vector<std::string> Split(const std::string& text, char separator, bool dropEmpty) {
@@ -32,6 +35,19 @@ void BlitPiece(SDL_Surface* target, TTF_Font* font, const std::string& piece, SD
   SDL_Rect place{x, y, rendered->w, rendered->h};
   SDL_BlitSurface(rendered, nullptr, target, &place);
   SDL_FreeSurface(rendered);
+}
+
+// Every line without a tab, broken to the width; lines with tabs keep their columns.
+std::vector<std::string> WrapLines(TTF_Font* font, const std::vector<std::string>& lines, int width) {
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    if (line.find('\t') != std::string::npos) {
+      wrapped.push_back(line);
+      continue;
+    }
+    for (std::string& piece : WrapLine(font, LabelUtf8(line), width)) wrapped.push_back(std::move(piece));
+  }
+  return wrapped;
 }
 
 std::string Format(const char* format, va_list args) {
@@ -80,26 +96,38 @@ void TextLabel::printf(const char* format, ...) {
 
 void TextLabel::render(const std::string& text) {
   if (width_ <= 0 || height_ <= 0 || !g_renderer) return;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) return;
-  SDL_FillRect(surface, nullptr,
-               SDL_MapRGBA(surface->format, background_.r, background_.g, background_.b, background_.a));
   TTF_Font* font = OpenLabelFont(fontSource_, fontSize_);
-  if (!font) {
-    SDL_FreeSurface(surface);
+  if (!font) return;
+  std::vector<std::string> lines = Split(text, '\n', false);
+  int32_t height = height_;
+  if (wrapping_) {
+    lines = WrapLines(font, lines, width_ - 2 * kTextInset);
+    // The last line that holds text ends inside the box, with the margin below it.
+    std::size_t used = lines.size();
+    while (used > 0 && lines[used - 1].empty()) --used;
+    if (used > 0) {
+      const int64_t needed = int64_t(used - 1) * fontSize_ + kTextInset + TTF_FontHeight(font) + kTextInset;
+      height = int32_t(std::clamp<int64_t>(needed, height_, std::max(height_, kTallestWrappedBox)));
+    }
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    TTF_CloseFont(font);
     return;
   }
+  SDL_FillRect(surface, nullptr,
+               SDL_MapRGBA(surface->format, background_.r, background_.g, background_.b, background_.a));
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   text_ = text;
 
   SDL_Color colour{textColour_.r, textColour_.g, textColour_.b, textColour_.a};
-  std::vector<std::string> lines = Split(text, '\n', false);
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    int y = int(k) * fontSize_ + 3;
+    int y = int(k) * fontSize_ + kTextInset;
+    if (y >= height) break;
     const std::string& line = lines[k];
     if (line.find('\t') == std::string::npos) {
-      BlitPiece(surface, font, line, colour, 3, y);
+      BlitPiece(surface, font, line, colour, kTextInset, y);
       continue;
     }
     std::vector<std::string> pieces = Split(line, '\t', true);
@@ -129,6 +157,11 @@ void TextLabel::draw() const {
 void TextLabel::setPosition(int32_t x, int32_t y) {
   x_ = x;
   y_ = y;
+}
+
+void TextLabel::setSize(int32_t width, int32_t height) {
+  width_ = width;
+  height_ = height;
 }
 
 void TextLabel::setBackground(int r, int g, int b, int a) {

@@ -43,6 +43,17 @@ class TextLabel {
   void setBackground(int r, int g, int b, int a);
   // Other column positions for tab-separated pieces (kTabColumns until then); applies from the next render.
   void setTabColumns(const std::array<int, 3>& columns) { tabColumns_ = columns; }
+  // From the next render, lines wider than the box break at blanks (inside a word only where it alone
+  // is wider) and the box grows downwards to hold every line, up to kTallestWrappedBox. Off: text
+  // longer than the box is clipped at its edge.
+  void setWrapping(bool on) { wrapping_ = on; }
+  // A plain setter of the box size, like setPosition: the next print renders at that size.
+  void setSize(int32_t width, int32_t height);
+
+  // Where a line's text starts in the box, and the margin kept free at the box's right and bottom edges
+  // when the text wraps.
+  static constexpr int32_t kTextInset = 3;
+  static constexpr int32_t kTallestWrappedBox = 8192;
 
   SDL_Texture* texture() const { return texture_; }
   const SDL_Rect& destination() const { return destination_; }
@@ -66,4 +77,5 @@ class TextLabel {
   int32_t x_ = 0, y_ = 0;
   int32_t width_ = 0, height_ = 0;
   std::array<int, 3> tabColumns_{kTabColumns[0], kTabColumns[1], kTabColumns[2]};
+  bool wrapping_ = false;
 };
