@@ -1,4 +1,4 @@
-// TN_PORT and TN_BIND: checked values with a log line for every refused one.
+// TN_PORT read like atoi; TN_BIND checked, with a log line when it is refused.
 #include "console/ConsoleSettings.h"
 
 #include <boost/asio/ip/address.hpp>
@@ -9,14 +9,10 @@
 
 int ConsolePortFromText(const char* text) {
   if (!text) return kDefaultConsolePort;
-  long port = 0;
-  const char* c = text;
-  for (; *c >= '0' && *c <= '9' && port <= 65535; ++c) port = port * 10 + (*c - '0');
-  if (c == text || *c != '\0' || port < 1 || port > 65535) {
-    TN_LOG(LogWarn, "TN_PORT '%s' is no port number (1-65535), using %d", text, kDefaultConsolePort);
-    return kDefaultConsolePort;
-  }
-  return static_cast<int>(port);
+  // Read like atoi (leading blanks, a sign, the digits up to the first other byte), but without its
+  // overflow: strtol saturates, and anything outside 1..65535 is the default port.
+  const long port = std::strtol(text, nullptr, 10);
+  return port >= 1 && port <= 65535 ? static_cast<int>(port) : kDefaultConsolePort;
 }
 
 std::string ConsoleBindFromText(const char* text) {

@@ -6,7 +6,7 @@
 constexpr int kDefaultConsolePort = 25000;
 constexpr const char* kDefaultConsoleBind = "127.0.0.1";
 
-// TN_PORT as a decimal port 1..65535; unset gives 25000, any other value is refused with a log line.
+// TN_PORT read like atoi; unset, or a value outside 1..65535, gives 25000.
 int ConsolePortFromEnvironment();
 // TN_BIND as an IPv4 or IPv6 address; unset gives 127.0.0.1, a value that is no address is refused
 // with a log line. Only an explicit address opens the console to other machines.
