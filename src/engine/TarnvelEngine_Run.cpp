@@ -110,18 +110,20 @@ void TarnvelEngine::run() {
 }
 
 bool TarnvelEngine::saveOnExit(bool lockHeld) {
-  bool saved = true;
-  if (runState.demoRunner) {
-    TN_LOG(LogInfo, "A screenplay ran: '%s' is not saved", map_->currentPath.c_str());
-  } else if (keeping_ && keeping_->lastStateLoadFailed()) {
-    // Saving now would replace what the file holds with the empty world the failed load left.
-    TN_LOG(LogError, "Not saving '%s' on exit: %s", map_->currentPath.c_str(),
-           keeping_->lastStateLoadProblem().c_str());
-  } else if (!(lockHeld && keeping_ ? keeping_->saveMapHeld("") : ca_.saveMap(""))) {
+  const auto save = [&] {
+    if (keeping_ && keeping_->lastStateLoadFailed()) {
+      // Saving now would replace what the file holds with the empty world the failed load left.
+      TN_LOG(LogError, "Not saving '%s' on exit: %s", map_->currentPath.c_str(),
+             keeping_->lastStateLoadProblem().c_str());
+      return true;
+    }
+    if (lockHeld && keeping_ ? keeping_->saveMapHeld("") : ca_.saveMap("")) return true;
     // The world of this run is lost: the exit status says so (the log names the reason).
-    saved = false;
     TN_LOG(LogError, "The map could not be saved on exit to '%s'", map_->currentPath.c_str());
-  }
+    return false;
+  };
+  // A screenplay run leaves the map as it was.
+  const bool saved = runState.demoRunner || save();
   tn::FinishExitSave();
   return saved;
 }

@@ -8,7 +8,6 @@
 #include "ui/paint/RenderTarget.h"
 #include "ui/paint/GroundPainter.h"
 #include "ui/paint/GroundPictures.h"
-#include "util/CorvanLog.h"
 #include "world/map/TileAtlas.h"
 #include "ui/paint/MapScene.h"
 
@@ -76,15 +75,12 @@ void ReleaseTilePictures(MapScene& scene) {
 int LoadTileSet(SDL_Renderer* renderer, Map& map, MapScene& scene, std::vector<TileFrame>& tileSizes) {
   tileSizes.clear();
   SDL_Surface* atlas = IMG_Load(TileAtlasPath);
-  if (!atlas) {
-    TN_LOG(LogWarn, "Cannot load the tile set %s: %s", TileAtlasPath, IMG_GetError());
-    return 0;
-  }
+  // Without its atlas the map has no tile pictures and shapes, and the engine goes on.
+  if (!atlas) return 0;
   SDL_Surface* copy = TransparentAtlasCopy(atlas);
   SDL_SetColorKey(atlas, SDL_TRUE, SDL_MapRGB(atlas->format, 147, 187, 236));
   int count = ScanTileAtlasSurface(atlas, tileSizes);
   if (!copy || count <= 0) {
-    if (count <= 0) TN_LOG(LogWarn, "The tile set %s holds no tile frames", TileAtlasPath);
     SDL_FreeSurface(copy);
     SDL_FreeSurface(atlas);
     return 0;
