@@ -22,9 +22,15 @@ CommandWords SplitCommandWords(const std::string& line);
 bool MatchesAlias(std::string_view word, std::span<const std::string_view> names);
 bool MatchesAlias(std::string_view word, std::initializer_list<std::string_view> names);
 
-// The line as a reply may echo it: control bytes (below 0x20, and 0x7f) written as \xNN, so an echoed
-// line cannot drive the reader's terminal.
+// The line as a reply may echo it, so that it cannot drive the reader's terminal: control bytes (below
+// 0x20, and 0x7f) written as \xNN; so are C1 characters (U+0080-U+009F), each of their two UTF-8 bytes
+// (U+009B as \xc2\x9b), and every byte that is not part of well-formed UTF-8. Other UTF-8 ("ü", "°")
+// stays byte for byte, and text already escaped comes back as it was.
 std::string EscapeControlBytes(std::string_view line);
+
+// True when text holds a C0 control, DEL, a C1 control as UTF-8 or a stray byte 0x80-0x9f: names that
+// every client would be shown are refused with them.
+bool HoldsControlCharacter(std::string_view text);
 
 class CmdParser {
  public:

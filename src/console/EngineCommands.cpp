@@ -44,6 +44,12 @@ CommandResult CommandSound(CommandCall& call) {
 
 CommandResult CommandScreenshot(CommandCall& call) {
   const std::string path = call.count() >= 2 ? call.words[1] : ScreenshotPath();
+  // Like a map's name: such a name would reach the log and every listing of the folder.
+  if (HoldsControlCharacter(path)) {
+    call.console().print("Can't take a screenshot into '%s': a file name may not hold control characters",
+                         EscapeControlBytes(path).c_str());
+    return CommandResult::GoOn;
+  }
   // The folder is resolved once, now, and the picture is written into it at the frame: a folder of the
   // path replaced by a link meanwhile changes nothing.
   ScreenshotFolder folder;

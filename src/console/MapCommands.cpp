@@ -246,9 +246,10 @@ CommandResult CommandSave(CommandCall& call) {
     call.console().print("Invalid syntax: save [name]");
     return CommandResult::GoOn;
   }
-  // Such a name would reach every client that lists the maps, and the window's title.
-  if (call.count() == 2 && EscapeControlBytes(call.words[1]) != call.words[1]) {
-    call.console().print("Can't save '%s': a map name may not hold control bytes", EscapeControlBytes(path).c_str());
+  // Such a name would reach every client that lists the maps.
+  if (call.count() == 2 && HoldsControlCharacter(call.words[1])) {
+    call.console().print("Can't save '%s': a map name may not hold control characters",
+                         EscapeControlBytes(path).c_str());
     return CommandResult::GoOn;
   }
   const std::string refused = NamedFileRefused(call, path);

@@ -1,5 +1,5 @@
 // The TCP console of the running program: replies, Lua, help, quit, two clients, the line limit, shutdown,
-// what a client's Lua cannot do, and replies that never carry a raw control byte.
+// what a client's Lua cannot do, and replies that never carry a raw control character.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -135,20 +135,26 @@ TEST_F(ConsoleE2E, ClientLuaRunsNoShellCommandAndNeverHangsTheProgram) {
   EXPECT_FALSE(fs::exists(marker));
 }
 
-// A byte that could drive the reader's terminal: any control byte but the newline that ends a line.
+// What could drive the reader's terminal: a C0 control but the newline that ends a line, DEL, a C1
+// control as UTF-8, or a raw 0x80-0x9f that follows no byte beyond ASCII (and so belongs to no UTF-8).
 bool HoldsRawControlByte(const std::string& reply) {
-  return std::any_of(reply.begin(), reply.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && byte != '\n') || byte == 0x7f;
-  });
+  for (std::size_t i = 0; i < reply.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(reply[i]);
+    const auto before = i > 0 ? static_cast<unsigned char>(reply[i - 1]) : 0;
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7f) return true;
+    if (byte >= 0x80 && byte <= 0x9f && (before < 0x80 || before == 0xc2)) return true;
+  }
+  return false;
 }
 
-TEST_F(ConsoleE2E, NoReplyCarriesARawControlByte) {
+TEST_F(ConsoleE2E, NoReplyCarriesARawControlCharacter) {
   // A map whose name holds an escape sequence, as another program may have left it, and a start file.
   const std::string stem = "tn-escape-" + std::to_string(::getpid());
   const std::string oddMap = tn::test::RuntimeDir() + "/data/maps/" + stem + "-\x1b[31mred.map";
+  const std::string csiMap = tn::test::RuntimeDir() + "/data/maps/" + stem + "-\xc2\x9b" "31mred.map";
   const std::string script = "data/maps/" + stem + ".txt";
   std::ofstream(oddMap) << "not read by the listing";
+  std::ofstream(csiMap) << "not read by the listing";
   std::ofstream(tn::test::RuntimeDir() + "/" + script) << "test\nhelp \x1b[31mred\n";
   struct Row {
     std::string line, reply;
@@ -158,19 +164,34 @@ TEST_F(ConsoleE2E, NoReplyCarriesARawControlByte) {
       {"a\tb \x7f", "Unknown command: a\\x09b \\x7f\n"},
       {"help \x1b[31mred", "Help for '\\x1b[31mred' not available.\n"},
       {"load a\tb", "Map 'data/maps/a\\x09b.map' not found (see 'maps')\n"},
-      {"save a\x1b[31mb", "Can't save 'data/maps/a\\x1b[31mb.map': a map name may not hold control bytes\n"},
+      {"save a\x1b[31mb", "Can't save 'data/maps/a\\x1b[31mb.map': a map name may not hold control characters\n"},
       {"start " + script, "Help for '\\x1b[31mred' not available.\n"},
-      // Ordinary replies leave byte for byte.
-      {"help grün", "Help for 'grün' not available.\n"},
+      // C1 controls, as UTF-8 (each byte escaped) and as raw bytes, and bytes that are no UTF-8.
+      {"\xc2\x9b" "2J\xc2\x85 x", "Unknown command: \\xc2\\x9b2J\\xc2\\x85 x\n"},
+      {"\x9b" "2J \x85 \xc0\x9b", "Unknown command: \\x9b2J \\x85 \\xc0\\x9b\n"},
+      {"help \xc2\x9b" "31mred", "Help for '\\xc2\\x9b31mred' not available.\n"},
+      {"load a\xc2\x85" "b", "Map 'data/maps/a\\xc2\\x85b.map' not found (see 'maps')\n"},
+      {"save a\xc2\x9b" "b", "Can't save 'data/maps/a\\xc2\\x9bb.map': a map name may not hold control characters\n"},
+      {"save a\x9b" "b", "Can't save 'data/maps/a\\x9bb.map': a map name may not hold control characters\n"},
+      {"screenshot a\x1b[31m.png",
+       "Can't take a screenshot into 'a\\x1b[31m.png': a file name may not hold control characters\n"},
+      {"screenshot a\xc2\x9b.png",
+       "Can't take a screenshot into 'a\\xc2\\x9b.png': a file name may not hold control characters\n"},
+      // Ordinary replies leave byte for byte; Latin-1 is no UTF-8 and leaves escaped.
+      {"help grün,20°C", "Help for 'grün,20°C' not available.\n"},
+      {"help gr\xfcn", "Help for 'gr\\xfcn' not available.\n"},
   };
   tn::test::ConsoleClient client(program_->port());
   ASSERT_TRUE(client.connected());
   for (const Row& row : rows) EXPECT_EQ(client.command(row.line), row.reply) << row.reply;
   const std::string maps = client.command("maps");
   EXPECT_NE(maps.find("  " + stem + "-\\x1b[31mred  "), std::string::npos) << maps;
+  EXPECT_NE(maps.find("  " + stem + "-\\xc2\\x9b31mred  "), std::string::npos) << maps;
   EXPECT_FALSE(HoldsRawControlByte(maps)) << maps;
-  EXPECT_FALSE(fs::exists(tn::test::RuntimeDir() + "/data/maps/a\x1b[31mb.map"));
+  for (const char* refused : {"a\x1b[31mb.map", "a\xc2\x9b" "b.map", "a\x9b" "b.map"})
+    EXPECT_FALSE(fs::exists(tn::test::RuntimeDir() + "/data/maps/" + refused)) << refused;
   fs::remove(oddMap);
+  fs::remove(csiMap);
   fs::remove(tn::test::RuntimeDir() + "/" + script);
 }
 }  // namespace

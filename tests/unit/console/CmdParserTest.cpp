@@ -143,23 +143,57 @@ TEST_F(CmdParserTest, LinesGiveTheirResultAndReply) {
   }
 }
 
-TEST_F(CmdParserTest, AnUnknownLineIsEchoedWithItsControlBytesEscaped) {
-  struct Case {
-    std::string line;
-    std::string reply;
-  };
-  const Case cases[] = {
-      {"\x1b[2J\x1b]0;owned\x07", "Unknown command: \\x1b[2J\\x1b]0;owned\\x07\n"},
-      {"a\tb", "Unknown command: a\\x09b\n"},
-      {std::string("nul\0byte", 8), "Unknown command: nul\\x00byte\n"},
-      {"del\x7f\x01", "Unknown command: del\\x7f\\x01\n"},
-      // Printable text, UTF-8 and backslashes come back as they were.
-      {"gr\xc3\xbc\xc3\x9f" "e \\x1b ~", "Unknown command: gr\xc3\xbc\xc3\x9f" "e \\x1b ~\n"},
-  };
+// How a line leaves for a reader, and whether a name holding it is refused.
+struct EscapeRow {
+  std::string line;
+  std::string escaped;
+  bool control;
+};
+const EscapeRow kEscapeRows[] = {
+    // C0 and DEL.
+    {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07", true},
+    {"a\tb", "a\\x09b", true},
+    {std::string("nul\0byte", 8), "nul\\x00byte", true},
+    {"del\x7f\x01", "del\\x7f\\x01", true},
+    // C1 as UTF-8, each of its two bytes: CSI U+009B, NEL U+0085 and the ends of the range.
+    {"a\xc2\x9b" "31mb", "a\\xc2\\x9b31mb", true},
+    {"x\xc2\x85y", "x\\xc2\\x85y", true},
+    {"\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f", true},
+    // C1 as raw bytes, which are no UTF-8.
+    {"\x9b" "2J \x85", "\\x9b2J \\x85", true},
+    // Overlong forms of ESC and of CSI hide a control: their bytes are stray.
+    {"\xc0\x9b", "\\xc0\\x9b", true},
+    {"\xe0\x82\x9b", "\\xe0\\x82\\x9b", true},
+    // A surrogate, a code point above U+10FFFF, a lead byte that leads nothing, cut sequences.
+    {"\xed\xa0\x80", "\\xed\\xa0\\x80", true},
+    {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", true},
+    {"\xf5\xbf", "\\xf5\\xbf", false},
+    {"\xe2\x82x", "\\xe2\\x82x", true},
+    {"ab\xf0\x9f\x98", "ab\\xf0\\x9f\\x98", true},
+    // Latin-1 text is no UTF-8: shown escaped, but it controls nothing.
+    {"gr\xfcn", "gr\\xfcn", false},
+    // Printable text, UTF-8 of every length (U+00A0 right after the C1 range) and backslashes stay.
+    {"gr\xc3\xbc\xc3\x9f" "e \\x1b ~", "gr\xc3\xbc\xc3\x9f" "e \\x1b ~", false},
+    {"\xc2\xa0" "20 \xc2\xb0" "C \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf",
+     "\xc2\xa0" "20 \xc2\xb0" "C \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf", false},
+};
+
+TEST(ControlCharacters, AreEscapedForTheReaderAndRefusedInNames) {
+  for (const EscapeRow& row : kEscapeRows) {
+    EXPECT_EQ(EscapeControlBytes(row.line), row.escaped) << row.escaped;
+    // Text already escaped is not escaped twice.
+    EXPECT_EQ(EscapeControlBytes(row.escaped), row.escaped) << row.escaped;
+    EXPECT_EQ(HoldsControlCharacter(row.line), row.control) << row.escaped;
+  }
+  EXPECT_EQ(EscapeControlBytes(""), "");
+  EXPECT_FALSE(HoldsControlCharacter(""));
+}
+
+TEST_F(CmdParserTest, AnUnknownLineIsEchoedEscaped) {
   testing::internal::CaptureStderr();
-  for (const Case& c : cases) {
-    EXPECT_EQ(parser.interpret(c.line, 0), CommandResult::GoOn) << c.line;
-    EXPECT_EQ(parser.console().output(), c.reply) << c.line;
+  for (const EscapeRow& row : kEscapeRows) {
+    EXPECT_EQ(parser.interpret(row.line, 0), CommandResult::GoOn) << row.escaped;
+    EXPECT_EQ(parser.console().output(), "Unknown command: " + row.escaped + "\n") << row.escaped;
   }
   testing::internal::GetCapturedStderr();
 }

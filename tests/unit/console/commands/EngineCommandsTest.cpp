@@ -90,6 +90,26 @@ TEST_F(EngineCommands, AScreenshotsFolderIsResolvedWhenTheLineRuns) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(EngineCommands, AScreenshotNameWithControlCharactersIsRefusedOnEveryConsole) {
+  const std::string dir = MakeTempDir("tn-shot-control");
+  CmdParser screen(true);
+  const std::string names[] = {"a\x1b[31m.png", "tab\there.png", "csi\xc2\x9b" "2J.png", "nel\xc2\x85.png",
+                               "raw\x9b.png"};
+  for (const std::string& name : names) {
+    const std::string refused = "Can't take a screenshot into '" + dir + "/" + EscapeControlBytes(name) +
+                                "': a file name may not hold control characters\n";
+    EXPECT_EQ(run("screenshot " + dir + "/" + name), refused) << EscapeControlBytes(name);
+    ExecuteCommand(screen, "screenshot " + dir + "/" + name);
+    EXPECT_EQ(screen.console().output(), refused) << EscapeControlBytes(name);
+  }
+  EXPECT_EQ(engine->screenshot.path, "");
+  // Names beyond ASCII are ordinary names.
+  const std::string ordinary = dir + "/gr\xc3\xbcn-20\xc2\xb0.png";
+  EXPECT_EQ(run("screenshot " + ordinary), "Screenshot: " + ordinary + " (next frame)\n");
+  EXPECT_EQ(engine->screenshot.path, ordinary);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(EngineCommands, PlainWithoutALoadablePluginAnswersWithTheReason) {
   ScopedWorkingDirectory dir("tn-plain");
   const std::string prefix = "Plain: cannot load the plug-in 'plugins/plugin_plain.so': ";

@@ -143,7 +143,7 @@ TEST_F(MapCommands, SaveIntoAFolderThatCannotBeWrittenFails) {
   EXPECT_EQ(run("save blocker/inside.map"), "Can't save 'blocker/inside.map': Not a directory\n");
 }
 
-TEST_F(MapCommands, ASaveNameWithControlBytesIsRefusedOnEveryConsoleAndNothingIsWritten) {
+TEST_F(MapCommands, ASaveNameWithControlCharactersIsRefusedOnEveryConsoleAndNothingIsWritten) {
   ScopedWorkingDirectory dir("tn-commands");
   std::filesystem::create_directories("data/maps");
   CmdParser screen(true);
@@ -155,9 +155,12 @@ TEST_F(MapCommands, ASaveNameWithControlBytesIsRefusedOnEveryConsoleAndNothingIs
       {"tab\there", "data/maps/tab\\x09here.map"},
       {"bell\x07.map", "bell\\x07.map"},
       {"del\x7f", "data/maps/del\\x7f.map"},
+      {"csi\xc2\x9b" "31m", "data/maps/csi\\xc2\\x9b31m.map"},
+      {"nel\xc2\x85", "data/maps/nel\\xc2\\x85.map"},
+      {"raw\x9b" "31m", "data/maps/raw\\x9b31m.map"},
   };
   for (const Case& c : cases) {
-    const std::string refused = "Can't save '" + c.shown + "': a map name may not hold control bytes\n";
+    const std::string refused = "Can't save '" + c.shown + "': a map name may not hold control characters\n";
     EXPECT_EQ(run("save " + c.name), refused) << c.shown;
     ExecuteCommand(screen, "save " + c.name);
     EXPECT_EQ(screen.console().output(), refused) << c.shown;
@@ -167,6 +170,9 @@ TEST_F(MapCommands, ASaveNameWithControlBytesIsRefusedOnEveryConsoleAndNothingIs
   EXPECT_EQ(std::distance(here, std::filesystem::directory_iterator()), 1) << "only data/ is here";
   // Names beyond ASCII are ordinary names.
   EXPECT_EQ(run("save gr\xc3\xbcn"), "'gr\xc3\xbcn' saved\n");
+  EXPECT_EQ(run("save 20\xc2\xb0" "C"), "'20\xc2\xb0" "C' saved\n");
+  // A Latin-1 name is no UTF-8 but controls nothing: saved, and escaped where it leaves for a client.
+  EXPECT_EQ(run("save gr\xfcn"), "'gr\xfcn' saved\n");
 }
 
 }  // namespace
