@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "console/ConsoleBuffer.h"
+#include "console/LuaMessageHandler.h"
 #include "console/LuaPatternFunctions.h"
 #include "console/LuaSandbox.h"
 #include "platform/TerminationSignals.h"
@@ -210,6 +211,8 @@ std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool restricted, std::size_t m
   lua_setfield(state, -2, "exit");
   lua_pop(state, 1);
   tn::lua::InstallCountingPatternFunctions(state);
+  tn::lua::InstallBudgetedXpcall(state);
+  // The restricted environment copies the globals: everything it holds is in place before.
   if (restricted) tn::lua::BuildRestrictedEnvironment(state);
   tn::lua::InstallBudgetHook(state);
   return console;

@@ -99,6 +99,12 @@ int CheckPatternBudget(void* limitsOrNull) {
   return kPatternGoOn;
 }
 
+bool ChunkMustStop(lua_State* state) {
+  if (TerminationRequested()) return true;
+  const Limits* limits = LimitsOf(state);
+  return limits && limits->budgeted && limits->linesLeft < 0;
+}
+
 int RaisePatternStop(lua_State* state, int verdict) {
   if (verdict == kPatternProgramEnding) return luaL_error(state, "Script stopped: the program is ending");
   // The chunk's time is over: it stops at its next instruction, so a pcall cannot let it run on.

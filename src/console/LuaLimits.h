@@ -59,6 +59,10 @@ void RestoreBudgetHook(lua_State* state);
 // The limits of a state made by NewLimitedState, else null.
 Limits* LimitsOf(lua_State* state);
 
+// True when the running chunk must end at once: its budget is spent (lines or time) or the program
+// is ending. Code that catches an error (xpcall) lets it go on then.
+bool ChunkMustStop(lua_State* state);
+
 // Why pattern work stops; CheckPatternBudget gives one of these for a Limits* (or null: no chunk budget).
 enum PatternBudgetVerdict : int { kPatternGoOn = 0, kPatternOutOfTime, kPatternProgramEnding };
 int CheckPatternBudget(void* limits);

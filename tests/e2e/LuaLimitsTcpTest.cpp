@@ -146,5 +146,34 @@ TEST(LuaLimitsTcpE2E, AFloodOfPrintsLeavesNoMemoryBehind) {
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
 }
 
+const std::vector<HangingLine> kLoopingMessageHandlers = {
+    {"after an error", "xpcall(function() error('a') end, function() while true do end end)", false},
+    {"after a timeout", "xpcall(function() while true do end end, function() while true do end end)", false},
+    {"after a costly pattern",
+     "xpcall(string.find, function() while true do end end, ('a'):rep(3000), '.-.-.-.-.-b')", false},
+    {"after an error in coroutine.wrap",
+     "xpcall(coroutine.wrap(function() error('a') end), function() while true do end end)", false},
+};
+
+TEST(LuaLimitsTcpE2E, AMessageHandlerCannotHoldTheProgram) {
+  MapFolder folder("tn-luaxpcall");
+  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  ConsoleClient client(program.port());
+  ASSERT_TRUE(client.connected()) << program.output();
+  for (const HangingLine& row : kLoopingMessageHandlers) {
+    SCOPED_TRACE(row.name);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.command(row.line), "Unknown command: " + std::string(row.line) + "\n");
+    // The 3 seconds of the budget, with a generous margin.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_EQ(client.command("test"), "64/32\n");
+  }
+  EXPECT_EQ(client.command("ok, v = xpcall(function() error('a', 0) end, function(m) return 'handled ' .. m end) "
+                           "assert(not ok and v == 'handled a')"),
+            "");
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
+}
+
 }  // namespace
 }  // namespace tn::test

@@ -140,6 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailingStep{{"--testmode"}, "cmd \"require('debug').sethook() while true do end\"",
                     "Konsolenbefehl \"require('debug').sethook() while true do end\": Unknown command: "
                     "require('debug').sethook() while true do end"},
+        // A looping message handler runs under the line's budget: the step fails, the screenplay ends.
+        FailingStep{{"--testmode"}, "cmd \"xpcall(function() error('a') end, function() while true do end end)\"",
+                    "Konsolenbefehl \"xpcall(function() error('a') end, function() while true do end end)\": Unknown "
+                    "command: xpcall(function() error('a') end, function() while true do end end)"},
         FailingStep{{"--testmode"}, "move_tool Erde", "kein Eintrag \"Erde\" in der Werkzeugleiste"}));
 
 // How a test mode ends: played to the end (finish, steps that run out, a command that ends the program)
