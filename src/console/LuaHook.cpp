@@ -15,6 +15,7 @@
 #include "console/LuaMessageHandler.h"
 #include "console/LuaPatternFunctions.h"
 #include "console/LuaSandbox.h"
+#include "console/LuaTableSort.h"
 #include "platform/TerminationSignals.h"
 
 LuaHook* g_luaHook = nullptr;
@@ -211,6 +212,7 @@ std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool restricted, std::size_t m
   lua_setfield(state, -2, "exit");
   lua_pop(state, 1);
   tn::lua::InstallCountingPatternFunctions(state);
+  tn::lua::InstallCountingTableSort(state);
   tn::lua::InstallBudgetedXpcall(state);
   // The restricted environment copies the globals: everything it holds is in place before.
   if (restricted) tn::lua::BuildRestrictedEnvironment(state);

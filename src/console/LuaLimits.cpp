@@ -105,7 +105,7 @@ bool ChunkMustStop(lua_State* state) {
   return limits && limits->budgeted && limits->linesLeft < 0;
 }
 
-int RaisePatternStop(lua_State* state, int verdict) {
+int RaiseBudgetStop(lua_State* state, int verdict, const char* message) {
   if (verdict == kPatternProgramEnding) return luaL_error(state, "Script stopped: the program is ending");
   // The chunk's time is over: it stops at its next instruction, so a pcall cannot let it run on.
   Limits* limits = LimitsOf(state);
@@ -116,7 +116,7 @@ int RaisePatternStop(lua_State* state, int verdict) {
     }
     StopAtNextInstruction(state);
   }
-  return luaL_error(state, "pattern too costly");
+  return luaL_error(state, "%s", message);
 }
 
 }  // namespace tn::lua

@@ -1,4 +1,4 @@
-// Limits for console Lua: a memory ceiling, a line budget that covers coroutines, bounded pattern work.
+// Limits for console Lua: a memory ceiling, a line budget that covers coroutines, bounded library work.
 #pragma once
 
 #include <chrono>
@@ -16,14 +16,15 @@ constexpr std::size_t kStartReserve = 1u << 20;
 // Lines a console chunk may run, counted over every coroutine it starts.
 constexpr long kLineBudget = 20000;
 // The longest a console chunk may run, whatever its lines do. The clock is read at every line and
-// every call, so a line of costly library calls ends at most one call past it.
+// every call, so a line of costly library calls ends at most one call past it (one store into a
+// table of keys made to collide in Lua's hashing can take minutes: no hook runs inside it).
 constexpr std::chrono::milliseconds kTimeBudget{3000};
 // Instructions between two looks at the clock where neither a line nor a call comes.
 constexpr int kInstructionsPerClockCheck = 256;
 // Lines one chunk may print; the rest are counted and dropped, so a flood of prints cannot freeze the screen.
 constexpr int kPrintedLinesPerChunk = 1000;
-// Steps the pattern functions take between two looks at the clock and the termination flag (a step
-// is about a byte compared, some nanoseconds).
+// Steps the pattern functions and table.sort take between two looks at the clock and the termination
+// flag (a step is about a byte compared, some nanoseconds).
 constexpr long kPatternStepsPerCheck = 1L << 16;
 
 // The state every console chunk runs under; lives as long as its lua_State.
@@ -37,7 +38,7 @@ struct Limits {
   std::chrono::steady_clock::time_point deadline{};
   int printsLeft = kPrintedLinesPerChunk;
   int printsDropped = 0;
-  // Shared by every pattern search, so many short ones look at the clock as often as one long one.
+  // Shared by every pattern search and sort, so many short ones look at the clock as often as one long one.
   long patternStepsToCheck = 0;
 };
 
@@ -63,11 +64,15 @@ Limits* LimitsOf(lua_State* state);
 // is ending. Code that catches an error (xpcall) lets it go on then.
 bool ChunkMustStop(lua_State* state);
 
-// Why pattern work stops; CheckPatternBudget gives one of these for a Limits* (or null: no chunk budget).
+// Why counted library work (patterns, sorting) stops; CheckPatternBudget gives one of these for a
+// Limits* (or null: no chunk budget).
 enum PatternBudgetVerdict : int { kPatternGoOn = 0, kPatternOutOfTime, kPatternProgramEnding };
 int CheckPatternBudget(void* limits);
-// Raises the Lua error for a stop: "pattern too costly" once the chunk's time is over (its budget then
-// counts as spent and the chunk stops at its next instruction), or the termination message.
-int RaisePatternStop(lua_State* state, int verdict);
+// Raises the Lua error for a stop: `message` once the chunk's time is over (its budget then counts as
+// spent and the chunk stops at its next instruction), or the termination message.
+int RaiseBudgetStop(lua_State* state, int verdict, const char* message);
+inline int RaisePatternStop(lua_State* state, int verdict) {
+  return RaiseBudgetStop(state, verdict, "pattern too costly");
+}
 
 }  // namespace tn::lua

@@ -3,6 +3,8 @@
 // whatever the pattern's shape. The TCP sessions share one Lua state with a memory budget of its own.
 #include <gtest/gtest.h>
 
+#include <lua5.2/lua.hpp>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -170,6 +172,55 @@ TEST(LuaLimitsTcpE2E, AMessageHandlerCannotHoldTheProgram) {
   }
   EXPECT_EQ(client.command("ok, v = xpcall(function() error('a', 0) end, function(m) return 'handled ' .. m end) "
                            "assert(not ok and v == 'handled a')"),
+            "");
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
+}
+
+// An order of 1..n that makes Lua 5.2's quicksort quadratic, as "v1,v2,...": McIlroy's adversary run
+// against Lua's own table.sort, an order function that fixes values only as the sort compares them.
+std::string QuadraticOrderForLuasSort(int n) {
+  lua_State* state = luaL_newstate();
+  luaL_openlibs(state);
+  const std::string chunk = "local n = " + std::to_string(n) + R"(
+local gas, val, ids, solid, candidate = n + 1, {}, {}, 0, nil
+for i = 1, n do val[i] = gas ids[i] = i end
+table.sort(ids, function(x, y)
+  if val[x] == gas and val[y] == gas then
+    solid = solid + 1
+    if x == candidate then val[x] = solid else val[y] = solid end
+  end
+  if val[x] == gas then candidate = x elseif val[y] == gas then candidate = y end
+  return val[x] < val[y]
+end)
+for i = 1, n do if val[i] == gas then solid = solid + 1 val[i] = solid end end
+return table.concat(val, ',')
+)";
+  std::string order;
+  if (luaL_dostring(state, chunk.c_str()) == LUA_OK) order = lua_tostring(state, -1);
+  lua_close(state);
+  return order;
+}
+
+TEST(LuaLimitsTcpE2E, AnAdversarialSortStopsAtTheBudget) {
+  MapFolder folder("tn-luasort");
+  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  ConsoleClient client(program.port());
+  ASSERT_TRUE(client.connected()) << program.output();
+  // About 4 KB: 1000 strings of 40000 bytes that differ only at their end, in an order for which Lua's
+  // own sort compares them some 250000 times through every byte, about a minute here.
+  const std::string sort = "local p = {" + QuadraticOrderForLuasSort(1000) +
+                           "} local prefix = ('\\0'):rep(40000) local t = {} "
+                           "for i = 1, #p do t[i] = prefix .. ('%05d'):format(p[i]) end table.sort(t)";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string reply = client.command(sort);
+  EXPECT_TRUE(reply.starts_with("Unknown command: " + sort.substr(0, 60)) && reply.ends_with("\n"))
+      << reply.substr(0, 80);
+  // 3 seconds, with a generous margin.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  EXPECT_EQ(client.command("test"), "64/32\n");
+  EXPECT_EQ(client.command("local t = {} for i = 1, 5000 do t[i] = (i * 7919) % 10007 end table.sort(t) "
+                           "for i = 2, #t do assert(t[i - 1] <= t[i]) end"),
             "");
   EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);

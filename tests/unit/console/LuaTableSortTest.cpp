@@ -1,0 +1,202 @@
+// table.sort of console Lua: the comparisons, results and errors of Lua 5.2's own, and an order that
+// makes Lua's quicksort quadratic stopped at the chunk's budget on the screen and over TCP.
+#include <gtest/gtest.h>
+
+#include <lua5.2/lua.hpp>
+
+#include <chrono>
+#include <string>
+
+#include "console/ConsoleBuffer.h"
+#include "console/LuaHook.h"
+#include "console/LuaLimits.h"
+#include "console/LuaTableSort.h"
+
+namespace {
+
+// A state without limits whose table.sort is ours and whose stock_sort is Lua's own.
+class SortComparisonState {
+ public:
+  SortComparisonState() : state_(luaL_newstate()) {
+    luaL_openlibs(state_);
+    luaL_dostring(state_, "stock_sort = table.sort");
+    tn::lua::InstallCountingTableSort(state_);
+  }
+  ~SortComparisonState() { lua_close(state_); }
+  SortComparisonState(const SortComparisonState&) = delete;
+  SortComparisonState& operator=(const SortComparisonState&) = delete;
+
+  // The string the chunk returns, or "error: " and the message.
+  std::string run(const std::string& chunk) {
+    if (luaL_dostring(state_, chunk.c_str()) != LUA_OK) {
+      const std::string message = std::string("error: ") + lua_tostring(state_, -1);
+      lua_pop(state_, 1);
+      return message;
+    }
+    const char* text = lua_tostring(state_, -1);
+    const std::string result = text ? text : "(no text)";
+    lua_settop(state_, 0);
+    return result;
+  }
+
+ private:
+  lua_State* state_;
+};
+
+// Sorts the same random records (keys with many ties, ids to tell equal keys apart) with both sorts,
+// by `<` through __lt, by an order function, and by an order function that answers at random (the
+// same answers for both); returns "same" or the first difference in results, comparisons or errors.
+const char* const kSortAgainstStock = R"(
+math.randomseed(42)
+for round = 1, 400 do
+  local n = math.random(0, 70)
+  local range = math.random(1, 4) == 1 and 1 or math.random(1, n + 1)
+  local keys = {}
+  for i = 1, n do keys[i] = math.random(range) end
+  for _, how in ipairs({'lt', 'function', 'random'}) do
+    local outcome = {}
+    for s, sort in ipairs({stock_sort, table.sort}) do
+      local log = {}
+      local function less(a, b) log[#log + 1] = a.id .. '<' .. b.id return a.k < b.k end
+      local mt = {__lt = less}
+      local t = {}
+      for i = 1, n do t[i] = setmetatable({k = keys[i], id = i}, mt) end
+      math.randomseed(round)
+      local ok, message
+      if how == 'lt' then ok, message = pcall(sort, t)
+      elseif how == 'function' then ok, message = pcall(sort, t, less)
+      else ok, message = pcall(sort, t, function(a, b) log[#log + 1] = a.id .. '?' .. b.id return math.random() < 0.5 end) end
+      local ids = {}
+      for i = 1, n do ids[i] = t[i].id end
+      outcome[s] = tostring(ok) .. ' ' .. tostring(message) .. ' / ' .. table.concat(ids, ',') .. ' / ' .. table.concat(log, ' ')
+    end
+    if outcome[1] ~= outcome[2] then return 'round ' .. round .. ' ' .. how .. ': ' .. outcome[1] .. ' | ' .. outcome[2] end
+  end
+end
+return 'same'
+)";
+
+TEST(CountingTableSort, MakesLuasComparisonsWithLuasResults) {
+  SortComparisonState lua;
+  EXPECT_EQ(lua.run(kSortAgainstStock), "same");
+}
+
+TEST(CountingTableSort, GivesLuasErrorsAndUsesTheLength) {
+  SortComparisonState lua;
+  // The arguments of a sort; each sort gets fresh tables.
+  const char* const arguments[] = {
+      "nil",
+      "{1, 2}, 3",
+      "{1, 'a', 2}",
+      "{{}, {}}",
+      "{3, 1, 2}, function(a, b) return true end",
+      "{5, 4, 3, 2, 1, 0}, function(a, b) return true end",
+      "{3, 1, 2}, function(a, b) error('order', 0) end",
+      "setmetatable({3, 2, 1, 0}, {__len = function() return 3 end})",
+      "setmetatable({}, {__len = function() return 'x' end})",
+      "{5, 3, nil, 1}",
+      "{'b', 'a\\0b', 'a', 'a\\0a', ''}",
+  };
+  for (const std::string argument : arguments) {
+    const std::string chunk =
+        "local function run(sort) local args = {" + argument + "} local ok, message = pcall(sort, args[1], args[2]) "
+        "local shown = {} if type(args[1]) == 'table' then for i = 1, 5 do local v = rawget(args[1], i) "
+        "shown[i] = type(v) == 'table' and 'table' or tostring(v) end end "
+        // Lua names the function by where it finds it: stock_sort or table.sort.
+        "message = tostring(message):gsub(\"to '[%w_.]+'\", \"to 'sort'\") "
+        "return tostring(ok) .. ' ' .. message .. ' ' .. table.concat(shown, ',') end "
+        "local stock, ours = run(stock_sort), run(table.sort) "
+        "return stock == ours and 'same: ' .. stock or stock .. ' | ' .. ours";
+    const std::string result = lua.run(chunk);
+    EXPECT_TRUE(result.starts_with("same: ")) << argument << ": " << result;
+  }
+}
+
+// An order of 1..n that makes Lua 5.2's quicksort quadratic, made against Lua's own table.sort with
+// McIlroy's adversary: an order function that fixes the values only as the sort compares them, always
+// so that the pivot lands near an end. Values "1,2,..." in table constructor form.
+std::string AdversarialOrder(int n) {
+  SortComparisonState lua;
+  return lua.run("local n = " + std::to_string(n) + R"(
+local gas, val, ids, solid, candidate = n + 1, {}, {}, 0, nil
+for i = 1, n do val[i] = gas ids[i] = i end
+stock_sort(ids, function(x, y)
+  if val[x] == gas and val[y] == gas then
+    solid = solid + 1
+    if x == candidate then val[x] = solid else val[y] = solid end
+  end
+  if val[x] == gas then candidate = x elseif val[y] == gas then candidate = y end
+  return val[x] < val[y]
+end)
+for i = 1, n do if val[i] == gas then solid = solid + 1 val[i] = solid end end
+return table.concat(val, ',')
+)");
+}
+
+// The comparisons Lua's own sort makes on the values.
+long StockComparisons(const std::string& values) {
+  SortComparisonState lua;
+  return std::stol(lua.run("local t, n = {" + values +
+                           "}, 0 stock_sort(t, function(a, b) n = n + 1 return a < b end) return tostring(n)"));
+}
+
+TEST(CountingTableSort, TheAdversarialOrderIsQuadraticForLuasSort) {
+  const int n = 1000;
+  std::string ascending;
+  for (int i = 1; i <= n; ++i) ascending += (i > 1 ? "," : "") + std::to_string(i);
+  // n log n comparisons for an ordinary order; about n^2 / 4 for the adversarial one.
+  EXPECT_LT(StockComparisons(ascending), 20 * n);
+  EXPECT_GT(StockComparisons(AdversarialOrder(n)), n * n / 5);
+}
+
+class CountingTableSortBudget : public ::testing::Test {
+ protected:
+  void SetUp() override { g_console = &screen; }
+  void TearDown() override { g_console = nullptr; }
+
+  ConsoleBuffer screen{true};
+  LuaHook lua;
+};
+
+TEST_F(CountingTableSortBudget, AnAdversarialSortStopsAtTheBudget) {
+  // 1000 strings of 40000 bytes that differ only at their end, in the adversarial order: Lua's own
+  // sort compares them about 250000 times, each through every byte (NUL bytes make each a slow
+  // comparison), for about a minute.
+  const std::string sort = "local p = {" + AdversarialOrder(1000) +
+                           "} local prefix = ('\\0'):rep(40000) local t = {} "
+                           "for i = 1, #p do t[i] = prefix .. ('%05d'):format(p[i]) end table.sort(t)";
+  for (const LuaSource source : {LuaSource::Screen, LuaSource::Network}) {
+    screen.clearOutput();
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(lua.runChunk(sort, source));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, tn::lua::kTimeBudget + std::chrono::seconds(3));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(screen.output(), "Script timeout!\n");
+    EXPECT_TRUE(lua.runChunk("local t = {2, 1} table.sort(t) assert(t[1] == 1)", source));
+  }
+}
+
+TEST_F(CountingTableSortBudget, OrdinarySortsRunAsBefore) {
+  for (const LuaSource source : {LuaSource::Screen, LuaSource::Network}) {
+    // 114000 values, put together over a few chunks (each has its line budget), then sorted in one.
+    EXPECT_TRUE(lua.runChunk("numbers, words = {}, {}", source));
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_TRUE(lua.runChunk("for i = 1, 19000 do local x = math.random() numbers[#numbers + 1] = x "
+                               "words[#words + 1] = tostring(x) end",
+                               source));
+    }
+    const char* const sorts[] = {
+        "table.sort(numbers) for i = 2, 19000 do assert(numbers[i - 1] <= numbers[i]) end",
+        // Each call of an order function is a line: a thousand values sort within the line budget.
+        "local t = {table.unpack(words, 1, 1000)} table.sort(t, function(a, b) return a > b end) "
+        "assert(t[1] >= t[2] and t[999] >= t[1000])",
+        "table.sort(words) assert(words[1] <= words[2] and words[#words - 1] <= words[#words])",
+        "local t = {('ab'):rep(100), ('ab'):rep(99) .. 'a', ('ab'):rep(100) .. 'c'} table.sort(t) "
+        "assert(t[1] == ('ab'):rep(99) .. 'a' and t[3] == ('ab'):rep(100) .. 'c')",
+    };
+    for (const char* sort : sorts) EXPECT_TRUE(lua.runChunk(sort, source)) << sort;
+  }
+}
+
+}  // namespace
