@@ -15,6 +15,7 @@
 #include "console/LuaMessageHandler.h"
 #include "console/LuaPatternFunctions.h"
 #include "console/LuaSandbox.h"
+#include "console/LuaSharedState.h"
 #include "console/LuaTableSort.h"
 #include "platform/TerminationSignals.h"
 
@@ -215,7 +216,10 @@ std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool restricted, std::size_t m
   tn::lua::InstallCountingTableSort(state);
   tn::lua::InstallBudgetedXpcall(state);
   // The restricted environment copies the globals: everything it holds is in place before.
-  if (restricted) tn::lua::BuildRestrictedEnvironment(state);
+  if (restricted) {
+    tn::lua::GuardSharedState(state, console->limits);
+    tn::lua::BuildRestrictedEnvironment(state);
+  }
   tn::lua::InstallBudgetHook(state);
   return console;
 }
@@ -259,6 +263,11 @@ bool LuaHook::runChunk(const std::string& chunk, LuaSource source) {
     // watchdog may save under this hold while a library call keeps the chunk from its hook.
     const tn::IdleUnderLock idle;
     ran = RunProtected(state, chunk, "=console", restricted);
+    if (restricted) {
+      tn::lua::CollectSharedStateIfDue(state, limits);
+      // A chunk whose last call left more than the state may hold failed, though nothing stopped it.
+      if (limits.memorySpent) ran = false;
+    }
   }
   g_chunkState = nullptr;
   tn::lua::StopLineBudget(limits);

@@ -15,8 +15,9 @@ struct ConsoleLuaState;
 enum class LuaSource { Screen, Network };
 
 namespace tn::lua {
-// The most memory the TCP sessions' shared Lua state may hold: room for ordinary work (strings of
-// tens of megabytes) while what a client leaves behind cannot take the screen's memory.
+// The most live memory the TCP sessions' shared Lua state may keep: room for ordinary work (strings
+// of tens of megabytes) while what a client leaves behind cannot take the screen's memory. With its
+// garbage, the state may use twice that between two collections (LuaSharedState.h).
 constexpr std::size_t kNetworkMemoryLimit = 64u << 20;
 }  // namespace tn::lua
 

@@ -3,9 +3,11 @@
 
 #include <lua5.2/lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "console/ConsoleBuffer.h"
+#include "console/LuaSharedState.h"
 #include "platform/TerminationSignals.h"
 
 namespace tn::lua {
@@ -39,6 +41,8 @@ void BudgetHook(lua_State* state, lua_Debug* event) {
   if (!limits || !limits->budgeted) return;
   // The chunk runs: from here on it allocates under the ceiling alone.
   limits->starting = false;
+  if (limits->bytesInUse > limits->collectAt) CollectSharedState(state, *limits);
+  if (limits->memorySpent) luaL_error(state, "not enough memory");
   // Lines spend the budget; running out of time spends all of it at once.
   bool spends = event->event == LUA_HOOKLINE;
   if (limits->linesLeft >= 0 && std::chrono::steady_clock::now() > limits->deadline) {
@@ -84,6 +88,10 @@ void StartLineBudget(Limits& limits) {
   limits.deadline = std::chrono::steady_clock::now() + kTimeBudget;
   limits.printsLeft = kPrintedLinesPerChunk;
   limits.printsDropped = 0;
+  // A chunk answers only for memory it adds: the state may be over its limit when the chunk starts
+  // (then the last chunk's end has just collected, so bytesInUse is what is live).
+  limits.liveAllowed = std::max(limits.liveLimit, limits.bytesInUse);
+  limits.memorySpent = false;
 }
 
 void StopLineBudget(Limits& limits) {
@@ -102,7 +110,7 @@ int CheckPatternBudget(void* limitsOrNull) {
 bool ChunkMustStop(lua_State* state) {
   if (TerminationRequested()) return true;
   const Limits* limits = LimitsOf(state);
-  return limits && limits->budgeted && limits->linesLeft < 0;
+  return limits && limits->budgeted && (limits->linesLeft < 0 || limits->memorySpent);
 }
 
 int RaiseBudgetStop(lua_State* state, int verdict, const char* message) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 struct lua_State;
 
@@ -30,7 +31,16 @@ constexpr long kPatternStepsPerCheck = 1L << 16;
 // The state every console chunk runs under; lives as long as its lua_State.
 struct Limits {
   std::size_t bytesInUse = 0;
+  // The most the allocator grants (the start reserve aside).
   std::size_t memoryLimit = kMemoryLimit;
+  // The TCP state's collector runs at points of ours only (LuaSharedState.h): the budget hook collects
+  // once bytesInUse passes collectAt. A collection that finds more than liveAllowed in use (the live
+  // limit, or what was in use when the chunk started, if more) spends the chunk's memory: like a spent
+  // budget, every further event fails. Zero liveLimit: the state collects as Lua does.
+  std::size_t liveLimit = 0;
+  std::size_t liveAllowed = 0;
+  std::size_t collectAt = SIZE_MAX;
+  bool memorySpent = false;
   // From the chunk's load until its first hook event, the start reserve may be used too.
   bool starting = false;
   long linesLeft = kLineBudget;
@@ -60,8 +70,8 @@ void RestoreBudgetHook(lua_State* state);
 // The limits of a state made by NewLimitedState, else null.
 Limits* LimitsOf(lua_State* state);
 
-// True when the running chunk must end at once: its budget is spent (lines or time) or the program
-// is ending. Code that catches an error (xpcall) lets it go on then.
+// True when the running chunk must end at once: its budget is spent (lines, time or memory) or the
+// program is ending. Code that catches an error (xpcall) lets it go on then.
 bool ChunkMustStop(lua_State* state);
 
 // Why counted library work (patterns, sorting) stops; CheckPatternBudget gives one of these for a

@@ -1,6 +1,7 @@
 // Console Lua that would hang or flood the program, sent over TCP: each line is answered, the program
 // stays responsive, its memory comes back, and it still ends with status 0. Ordinary pattern work runs
-// whatever the pattern's shape. The TCP sessions share one Lua state with a memory budget of its own.
+// whatever the pattern's shape. The TCP sessions share one Lua state with a memory budget of its own,
+// which no client can lock for the others.
 #include <gtest/gtest.h>
 
 #include <lua5.2/lua.hpp>
@@ -88,7 +89,8 @@ TEST(LuaLimitsTcpE2E, TcpSessionsShareOneLuaStateWithABudgetOfItsOwn) {
     const std::string over = "more = ('y'):rep(2^20):rep(200)";
     EXPECT_EQ(second.command(over), "Unknown command: " + over + "\n");
     EXPECT_EQ(second.command("test"), "64/32\n");
-    const std::string within = "more = ('y'):rep(2^20):rep(30)";
+    // 56 MiB beside the 10 kept are more than the sessions' state may keep (64 MiB); alone they fit.
+    const std::string within = "more = ('y'):rep(2^20):rep(56)";
     EXPECT_EQ(second.command(within), fullLua ? "" : "Unknown command: " + within + "\n");
     // What a client left, another frees.
     EXPECT_EQ(second.command("kept = nil more = nil"), "");
@@ -174,6 +176,23 @@ TEST(LuaLimitsTcpE2E, AMessageHandlerCannotHoldTheProgram) {
                            "assert(not ok and v == 'handled a')"),
             "");
   EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
+}
+
+TEST(LuaLimitsTcpE2E, NoClientCanLockTheSharedStateForTheOthers) {
+  MapFolder folder("tn-lualock");
+  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  ConsoleClient attacker(program.port());
+  ASSERT_TRUE(attacker.connected()) << program.output();
+  const std::string locks[] = {
+      "setmetatable(_G, {__metatable = false, big = ('x'):rep(56 * 2^20), __newindex = function() end})",
+      "getmetatable('').__index = function() error('poisoned') end getmetatable('').__metatable = 1",
+      "w = setmetatable({}, {__mode = 'k'})",
+  };
+  for (const std::string& lock : locks) EXPECT_EQ(attacker.command(lock), "Unknown command: " + lock + "\n");
+  ConsoleClient other(program.port());
+  EXPECT_EQ(other.command("defined = 1 s = ('x'):rep(10 * 2^20) assert(#s == 10 * 2^20 and defined == 1) s = nil"), "");
+  EXPECT_EQ(other.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
 }
 

@@ -285,15 +285,33 @@ TEST_F(NetworkLuaTest, TheSessionsStateHasAMemoryBudgetOfItsOwn) {
   CmdParser first(false), second(false);
   // String building holds the buffer and the string at once: 10 MiB take 20 MiB for a moment.
   EXPECT_EQ(reply(first, "kept = ('x'):rep(2^20):rep(10)"), "");
-  const std::string over = "more = ('y'):rep(2^20):rep(30)";
+  // 60 MiB more take 120 MiB while they are built: past what the state grants beside the 10 kept.
+  const std::string over = "more = ('y'):rep(2^20):rep(60)";
   EXPECT_EQ(reply(first, over), unknown(over));
   EXPECT_EQ(reply(first, "test"), "64/32\n");
   // The screen allocates what the sessions' state has no room for.
-  EXPECT_EQ(printed("big = ('x'):rep(2^20):rep(30) print(#big == 30 * 2^20) big = nil"), "true\n");
+  EXPECT_EQ(printed("big = ('x'):rep(2^20):rep(60) print(#big == 60 * 2^20) big = nil"), "true\n");
   // Any session can free what another left, and then the room is there.
   EXPECT_EQ(reply(second, "kept = nil"), "");
-  EXPECT_EQ(reply(second, over), "");
+  EXPECT_EQ(reply(second, "more = ('y'):rep(2^20):rep(30)"), "");
   EXPECT_EQ(reply(first, "assert(#more == 30 * 2^20 and kept == nil) more = nil"), "");
+}
+
+TEST_F(NetworkLuaTest, AChunkThatKeepsMoreThanTheStateMayHoldFails) {
+  CmdParser first(false), second(false);
+  // Data kept piece by piece: the collection that finds more than 64 MiB live ends the chunk, even
+  // inside a pcall, and what it kept so far stays until a client frees it.
+  const std::string piles[] = {
+      "pile = {} for i = 1, 100 do pile[i] = ('x'):rep(2^20) .. i end",
+      "pile = {} pcall(function() for i = 1, 100 do pile[i] = ('x'):rep(2^20) .. i end end)",
+  };
+  for (const std::string& line : piles) {
+    EXPECT_EQ(reply(first, line), unknown(line));
+    EXPECT_EQ(reply(first, "test"), "64/32\n");
+    // The next chunk is not blamed for what it did not add: it frees, and the room is there again.
+    EXPECT_EQ(reply(second, "assert(#pile > 50) pile = nil"), "");
+    EXPECT_EQ(reply(second, "s = ('x'):rep(2^20):rep(50) assert(#s == 50 * 2^20) s = nil"), "");
+  }
 }
 
 TEST_F(NetworkLuaTest, AStateFilledToTheByteCanStillBeFreed) {
@@ -303,7 +321,8 @@ TEST_F(NetworkLuaTest, AStateFilledToTheByteCanStillBeFreed) {
                           "while pcall(string.sub, mb, 1, size) do held = {mb:sub(1, size), held} end end "
                           "while pcall(function() held = {held} end) do end end"),
             "");
-  EXPECT_EQ(reply(filler, "fill()"), "");
+  // The filler fails once a collection finds more live than the state may hold, whatever it catches.
+  EXPECT_EQ(reply(filler, "fill()"), unknown("fill()"));
   const std::string freeing = "held = nil other = nil and_more = nil yet_another_name = nil";
   EXPECT_EQ(reply(other, freeing), "");
   EXPECT_EQ(reply(other, "v = ('y'):rep(2^20):rep(20) v = nil"), "");
