@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "console/CmdParser.h"
-#include "console/LoopbackPeer.h"
+#include "console/TcpPeerUser.h"
 #include "util/CorvanLog.h"
 
 namespace asio = boost::asio;
