@@ -7,17 +7,20 @@
 #include <boost/asio.hpp>
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include "console/CmdParser.h"
-#include "console/TcpPeerUser.h"
+#include "console/ConsoleOwnerGate.h"
 #include "util/CorvanLog.h"
 
 namespace asio = boost::asio;
@@ -38,6 +41,9 @@ constexpr const char* kOtherUserFarewell = "Only the user who runs tarnvel may u
 constexpr std::size_t kMaxSessions = 64;
 // Sessions one remote address may hold; every local client shares the loopback address, so it has none.
 constexpr std::size_t kMaxSessionsPerPeer = 8;
+// Accepted clients the network thread has not taken up yet (it runs a long line, say); at the cap the
+// acceptor pauses, so a flood cannot make the program hold any number of descriptors meanwhile.
+constexpr int kMaxHandedOver = 64;
 
 // Complete lines of a client that no longer takes replies (it closed, or reset after it sent them)
 // that still run; the rest are dropped, so a client that writes and leaves cannot queue endless work.
@@ -48,6 +54,14 @@ constexpr int kLinesAfterClientLeft = 64;
 bool PeerGone(int fd) {
   pollfd probe{fd, POLLIN, 0};
   return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Drops what the client sent that nobody will read (a refused client's lines, say): closing over unread
+// bytes sends a reset, and the reset wipes out the farewell before the client has read it.
+void DropUnreadInput(int fd) {
+  char scrap[4096];
+  for (int chunk = 0; fd >= 0 && chunk < 64 && ::recv(fd, scrap, sizeof scrap, MSG_DONTWAIT) > 0; ++chunk) {
+  }
 }
 
 // The client's address; IPv4 mapped into IPv6 counts as the IPv4 address it is.
@@ -101,17 +115,23 @@ class ConsoleServer::Impl {
  public:
   class Session;
 
-  Impl(std::atomic<int32_t>& running, CommandQueue& queue, std::chrono::milliseconds idleTimeout)
-      : running_(running), queue_(queue), idleTimeout_(idleTimeout), acceptor_(io_) {}
+  Impl(std::atomic<int32_t>& running, CommandQueue& queue, std::chrono::milliseconds idleTimeout,
+       tn::console::PeerUserLookup peerUsers)
+      : running_(running), queue_(queue), idleTimeout_(idleTimeout), acceptor_(acceptIo_), gate_(std::move(peerUsers)) {}
 
   bool start(const std::string& bindAddress, int port);
+  void run();
+  void stop();
+
+  // Acceptor thread.
   void doAccept();
+  void acceptAgainLater();
+  void resumeAccepting();
+  void stopAccepting();
+  // Network thread: a checked client becomes a session, or is refused with one line.
+  void welcome(tcp::socket socket, bool admitted);
   // Null when a new session from the address fits under the caps, else the line that refuses it.
   const char* refusalForNewSession(const asio::ip::address& peer) const;
-  // The console has no login: over loopback only the program's own user may drive it. Null when the
-  // client may stay, else the line that refuses it.
-  const char* refusalOfAnotherUser(tcp::socket& socket, const asio::ip::address& peer);
-  void acceptAgainLater();
   void closeAll();
 
   std::atomic<int32_t>& running_;
@@ -119,15 +139,24 @@ class ConsoleServer::Impl {
   std::chrono::milliseconds idleTimeout_;
   std::set<Session*> sessions_;  // open sessions; touched only by handlers on the network thread
   bool stopping_ = false;        // network thread only
-  bool loggedUnknownUser_ = false;  // network thread only, like the next
-  bool loggedOtherUser_ = false;
   std::atomic<bool> listening_{false};
   int port_ = 0;
-  asio::io_context io_;  // after sessions_: pending handlers release their sessions into it
+  asio::io_context io_;  // the sessions; after sessions_: pending handlers release their sessions into it
+  // Held while clients are accepted: the network thread's run() does not end for want of sessions.
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> acceptorAlive_;
+
+  // Accepting, and asking the kernel who runs each client, happen on a thread of their own that never
+  // waits for the main thread: a client is asked about while it is still there, even when a long line
+  // holds the network thread (a client that writes and closes would be gone by then, and nameless).
+  asio::io_context acceptIo_;
   tcp::acceptor acceptor_;
-  // When accept fails (no descriptors left) the server waits before trying again and logs once.
-  asio::steady_timer acceptRetry_{io_};
+  tn::console::ConsoleOwnerGate gate_;
+  // When accept fails (no descriptors left) the acceptor waits before trying again and logs once.
+  asio::steady_timer acceptRetry_{acceptIo_};
   std::chrono::milliseconds acceptDelay_{0};
+  bool acceptStopped_ = false;  // acceptor thread only, like the next
+  bool acceptPaused_ = false;
+  std::atomic<int> handedOver_{0};  // accepted clients waiting for the network thread
 };
 
 class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session> {
@@ -140,6 +169,7 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
 
   ~Session() {
     server_.sessions_.erase(this);
+    DropUnreadInput(socket_.native_handle());
     error_code ignored;
     socket_.close(ignored);
   }
@@ -341,38 +371,98 @@ bool ConsoleServer::Impl::start(const std::string& bindAddress, int port) {
   port_ = acceptor_.local_endpoint(error).port();
   listening_ = true;
   TN_LOG(LogInfo, "TCP console listening on %s port %d", bindAddress.c_str(), port_);
+  gate_.start(acceptor_.native_handle());
+  acceptorAlive_.emplace(io_.get_executor());
   doAccept();
   return true;
 }
 
+void ConsoleServer::Impl::run() {
+  std::thread acceptorThread;
+  if (listening_) acceptorThread = std::thread([this] { acceptIo_.run(); });
+  io_.run();
+  if (acceptorThread.joinable()) acceptorThread.join();
+}
+
+void ConsoleServer::Impl::stop() {
+  asio::post(acceptIo_, [this] { stopAccepting(); });
+  asio::post(io_, [this] { closeAll(); });
+}
+
 void ConsoleServer::Impl::doAccept() {
-  acceptor_.async_accept([this](const error_code& error, tcp::socket socket) {
-    if (stopping_) return;
+  acceptor_.async_accept(io_, [this](const error_code& error, tcp::socket socket) {
+    if (acceptStopped_) return;
     if (error) {
       if (acceptDelay_.count() == 0) {
         TN_LOG(LogError, "TCP console: cannot accept a connection (%s); trying again", error.message().c_str());
       }
-      if (running_ != 0) acceptAgainLater();
+      if (running_ != 0) {
+        acceptAgainLater();
+      } else {
+        stopAccepting();
+      }
       return;
     }
     acceptDelay_ = std::chrono::milliseconds(0);
-    const asio::ip::address peer = PeerAddress(socket);
-    const char* refusal = refusalOfAnotherUser(socket, peer);
-    if (!refusal) refusal = refusalForNewSession(peer);
-    auto session = std::make_shared<Session>(*this, std::move(socket), peer);
-    if (refusal) {
-      session->refuse(refusal);
+    const bool admitted = gate_.admits(socket.native_handle());
+    const int waiting = ++handedOver_;
+    asio::post(io_, [this, admitted, client = std::make_shared<tcp::socket>(std::move(socket))] {
+      welcome(std::move(*client), admitted);
+    });
+    if (running_ == 0) {
+      // The program is ending: later clients are refused instead of waiting in the backlog.
+      stopAccepting();
+    } else if (waiting >= kMaxHandedOver) {
+      acceptPaused_ = true;
     } else {
-      session->start();
+      doAccept();
     }
+  });
+}
+
+void ConsoleServer::Impl::acceptAgainLater() {
+  acceptDelay_ = std::clamp(acceptDelay_ * 2, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
+  acceptRetry_.expires_after(acceptDelay_);
+  acceptRetry_.async_wait([this](const error_code& error) {
+    if (error || acceptStopped_) return;
     if (running_ != 0) {
       doAccept();
     } else {
-      // The program is ending: later clients are refused instead of waiting in the backlog.
-      error_code ignored;
-      acceptor_.close(ignored);
+      stopAccepting();
     }
   });
+}
+
+void ConsoleServer::Impl::resumeAccepting() {
+  if (!acceptPaused_ || acceptStopped_) return;
+  acceptPaused_ = false;
+  if (running_ != 0) {
+    doAccept();
+  } else {
+    stopAccepting();
+  }
+}
+
+void ConsoleServer::Impl::stopAccepting() {
+  if (acceptStopped_) return;
+  acceptStopped_ = true;
+  error_code ignored;
+  acceptRetry_.cancel();
+  acceptor_.close(ignored);
+  acceptorAlive_.reset();
+}
+
+void ConsoleServer::Impl::welcome(tcp::socket socket, bool admitted) {
+  if (handedOver_.fetch_sub(1) == kMaxHandedOver) asio::post(acceptIo_, [this] { resumeAccepting(); });
+  if (stopping_) return;
+  const asio::ip::address peer = PeerAddress(socket);
+  const char* refusal = admitted ? refusalForNewSession(peer) : kOtherUserFarewell;
+  auto session = std::make_shared<Session>(*this, std::move(socket), peer);
+  if (refusal) {
+    session->refuse(refusal);
+  } else {
+    session->start();
+  }
 }
 
 const char* ConsoleServer::Impl::refusalForNewSession(const asio::ip::address& peer) const {
@@ -388,45 +478,14 @@ const char* ConsoleServer::Impl::refusalForNewSession(const asio::ip::address& p
   return nullptr;
 }
 
-const char* ConsoleServer::Impl::refusalOfAnotherUser(tcp::socket& socket, const asio::ip::address& peer) {
-  // Beyond loopback a bound address (TN_BIND) is the user's own choice of who may reach the console.
-  if (!peer.is_loopback()) return nullptr;
-  const auto uid = tn::console::TcpPeerUid(socket.native_handle());
-  if (!uid) {
-    if (!loggedUnknownUser_) {
-      TN_LOG(LogWarn, "TCP console: the kernel does not tell which user runs a loopback client; such clients "
-                      "are accepted (logged once)");
-      loggedUnknownUser_ = true;
-    }
-    return nullptr;
-  }
-  if (*uid == ::geteuid()) return nullptr;
-  if (!loggedOtherUser_) {
-    TN_LOG(LogWarn, "TCP console: refused a loopback client of user %u, only user %u may use it (logged once)",
-           unsigned(*uid), unsigned(::geteuid()));
-    loggedOtherUser_ = true;
-  }
-  return kOtherUserFarewell;
-}
-
-void ConsoleServer::Impl::acceptAgainLater() {
-  acceptDelay_ = std::clamp(acceptDelay_ * 2, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
-  acceptRetry_.expires_after(acceptDelay_);
-  acceptRetry_.async_wait([this](const error_code& error) {
-    if (!error && !stopping_ && running_ != 0) doAccept();
-  });
-}
-
 void ConsoleServer::Impl::closeAll() {
   stopping_ = true;
-  error_code ignored;
-  acceptRetry_.cancel();
-  acceptor_.close(ignored);
   for (Session* session : sessions_) session->close();
 }
 
-ConsoleServer::ConsoleServer(std::atomic<int32_t>& running, CommandQueue& queue, std::chrono::milliseconds idleTimeout)
-    : impl_(std::make_unique<Impl>(running, queue, idleTimeout)) {}
+ConsoleServer::ConsoleServer(std::atomic<int32_t>& running, CommandQueue& queue, std::chrono::milliseconds idleTimeout,
+                             tn::console::PeerUserLookup peerUsers)
+    : impl_(std::make_unique<Impl>(running, queue, idleTimeout, std::move(peerUsers))) {}
 
 ConsoleServer::~ConsoleServer() = default;
 
@@ -436,8 +495,6 @@ bool ConsoleServer::listening() const { return impl_->listening_; }
 
 int ConsoleServer::port() const { return impl_->listening_ ? impl_->port_ : 0; }
 
-void ConsoleServer::run() { impl_->io_.run(); }
+void ConsoleServer::run() { impl_->run(); }
 
-void ConsoleServer::stop() {
-  asio::post(impl_->io_, [impl = impl_.get()] { impl->closeAll(); });
-}
+void ConsoleServer::stop() { impl_->stop(); }

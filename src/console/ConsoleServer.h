@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/CommandQueue.h"
+#include "console/TcpPeerUser.h"
 
 // Life on the engine's side: construct and start() on the main thread before the threads start,
 // run() on the "network" thread, and at shutdown CloseCommandQueue(), stop(), then join.
@@ -21,9 +22,11 @@ class ConsoleServer {
   static constexpr std::chrono::milliseconds kIdleTimeout{std::chrono::minutes(10)};
 
   // running is the program's flag: a session's "shutdown" clears it, and the server takes no
-  // further connection once it is clear.
+  // further connection once it is clear. peerUsers tells who runs a client (the kernel, or a test's
+  // stand-in).
   explicit ConsoleServer(std::atomic<int32_t>& running, CommandQueue& queue = g_commandQueue,
-                         std::chrono::milliseconds idleTimeout = kIdleTimeout);
+                         std::chrono::milliseconds idleTimeout = kIdleTimeout,
+                         tn::console::PeerUserLookup peerUsers = {});
   ~ConsoleServer();
   ConsoleServer(const ConsoleServer&) = delete;
   ConsoleServer& operator=(const ConsoleServer&) = delete;
@@ -35,7 +38,8 @@ class ConsoleServer {
   // The port actually bound (0 when not listening).
   int port() const;
 
-  // Serves connections on the calling thread until stop() or until no connection is left to serve.
+  // Serves connections on the calling thread until stop() or until no connection is left to serve;
+  // accepting, and asking who runs each client, happen meanwhile on a thread of its own.
   void run();
   // From any thread: accepts nothing more and closes every open session, so run() returns even
   // while clients stay connected. Lines still waiting for the main thread need the queue closed first.

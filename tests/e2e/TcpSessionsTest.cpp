@@ -40,21 +40,27 @@ void SendAndReset(int port, const std::string& bytes) {
   close(fd);
 }
 
-// Connects, writes the bytes and closes (both ways, or only its sending side); returns what came back
-// until the program closed, when the client still reads.
+// Connects, waits until the console has taken it (a client gone before the console could ask the kernel
+// who runs it is refused), writes the bytes and closes (both ways, or only its sending side); returns
+// what came back after the first answer until the program closed, when the client still reads.
 std::string SendAndLeave(int port, const std::string& bytes, bool onlySendingSide) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(uint16_t(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const timeval patience{60, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  const std::string taken = "64/32\n";
   std::string replies;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && onlySendingSide) {
+  char chunk[4096];
+  bool ready = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && write(fd, "test\n", 5) == 5;
+  for (ssize_t n; ready && replies.size() < taken.size() && (n = read(fd, chunk, sizeof chunk)) > 0;)
+    replies.append(chunk, std::size_t(n));
+  ready = ready && replies == taken;
+  replies.clear();
+  if (ready && write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && onlySendingSide) {
     shutdown(fd, SHUT_WR);
-    const timeval patience{60, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    char chunk[4096];
     for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) replies.append(chunk, std::size_t(n));
   }
   close(fd);

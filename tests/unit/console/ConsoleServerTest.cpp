@@ -1,5 +1,5 @@
 // TCP console over a real loopback socket: replies, line ends, farewells, limits, clients that leave,
-// foreign clients, another user's client and shutdown.
+// foreign clients, who may connect (another user's client, a client nobody can name) and shutdown.
 #include <gtest/gtest.h>
 
 // boost 1.74's asio uses std::exchange without including <utility> under C++20.
@@ -7,16 +7,16 @@
 
 #include <boost/asio.hpp>
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +24,7 @@
 #include "app/ForeignUserClient.h"
 #include "console/ConsoleServer.h"
 #include "console/ConsoleSettings.h"
+#include "console/TcpPeerUser.h"
 
 namespace {
 
@@ -263,18 +264,22 @@ TEST_F(ConsoleServerTest, BeyondSixtyFourSessionsANewClientIsRefusedAndNoOpenSes
   EXPECT_EQ(next.readLine(), "64/32\n");
 }
 
+// A client that has been taken (its first reply came) and then sends and leaves; one that leaves before
+// the console could ask the kernel who runs it is refused (ConsoleServerOwnerCheck below).
 TEST_F(ConsoleServerTest, EveryLineOfAClientThatSendsAndLeavesRuns) {
   {
     Client leaving(server.port());
+    leaving.send("test\n");
+    ASSERT_EQ(leaving.readLine(), "64/32\n");
     leaving.send("test\ntest\ntest\n");
     leaving.close();
   }
-  EXPECT_EQ(ranOnceSettled(), 3);
+  EXPECT_EQ(ranOnceSettled(), 1 + 3);
   Client halfClosing(server.port());
   halfClosing.send("test\nhelp x\ntest\n");
   halfClosing.shutdownSending();
   EXPECT_EQ(halfClosing.readToEnd(), "64/32\nHelp for 'x' not available.\n64/32\n");
-  EXPECT_EQ(ranOnceSettled(), 6);
+  EXPECT_EQ(ranOnceSettled(), 4 + 3);
 }
 
 TEST_F(ConsoleServerTest, AClientThatLeavesHasABoundedNumberOfItsLinesRun) {
@@ -282,11 +287,13 @@ TEST_F(ConsoleServerTest, AClientThatLeavesHasABoundedNumberOfItsLinesRun) {
   for (int i = 0; i < 1000; ++i) lines += "test\n";
   {
     Client leaving(server.port());
+    leaving.send("test\n");
+    ASSERT_EQ(leaving.readLine(), "64/32\n");
     leaving.send(lines);
     leaving.close();
   }
   // Once the replies find nobody, at most 64 more lines run.
-  const int count = ranOnceSettled();
+  const int count = ranOnceSettled() - 1;
   EXPECT_GE(count, 64);
   EXPECT_LE(count, 64 + 16);
   Client other(server.port());
@@ -294,11 +301,14 @@ TEST_F(ConsoleServerTest, AClientThatLeavesHasABoundedNumberOfItsLinesRun) {
   EXPECT_EQ(other.readLine(), "64/32\n");
 }
 
-TEST_F(ConsoleServerTest, ALoopbackClientOfAnotherUserIsRefusedBeforeAnyLineRuns) {
+TEST_F(ConsoleServerTest, AClientOfAnotherUserIsRefusedBeforeAnyLineRunsWhateverAddressItComesFrom) {
   if (!tn::test::CanRunAsAnotherUser()) GTEST_SKIP() << "needs root and the user nobody";
-  const auto received = tn::test::ExchangeAsNobody(server.port(), "test\nshutdown\n");
-  ASSERT_TRUE(received.has_value());
-  EXPECT_EQ(*received, "Only the user who runs tarnvel may use its console. Bye!\n");
+  // Any local user may connect to loopback from an address of this machine.
+  for (const std::string& source : {std::string(), tn::test::NonLoopbackLocalAddress(AF_INET)}) {
+    const auto received = tn::test::ExchangeAsNobody(server.port(), "test\nshutdown\n", {.source = source});
+    ASSERT_TRUE(received.has_value()) << source;
+    EXPECT_EQ(*received, "Only the user who runs tarnvel may use its console. Bye!\n") << source;
+  }
   EXPECT_EQ(ranOnceSettled(), 0);
   EXPECT_EQ(running, 1);
   Client owner(server.port());
@@ -312,23 +322,8 @@ class ConsoleServerOnEveryInterfaceTest : public ConsoleServerTest {
   std::string bindAddress() const override { return "0.0.0.0"; }
 };
 
-// An IPv4 address of this machine other than loopback; empty when it has none.
-std::string NonLoopbackAddress() {
-  ifaddrs* all = nullptr;
-  if (getifaddrs(&all) != 0) return {};
-  std::string found;
-  for (const ifaddrs* entry = all; entry && found.empty(); entry = entry->ifa_next) {
-    if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_LOOPBACK)) continue;
-    char text[INET_ADDRSTRLEN] = {};
-    if (inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text, sizeof text))
-      found = text;
-  }
-  freeifaddrs(all);
-  return found;
-}
-
 TEST_F(ConsoleServerOnEveryInterfaceTest, ARemoteAddressHoldsAtMostEightSessions) {
-  const std::string address = NonLoopbackAddress();
+  const std::string address = tn::test::NonLoopbackLocalAddress(AF_INET);
   if (address.empty()) GTEST_SKIP() << "no address but loopback";
   std::vector<std::unique_ptr<Client>> clients;
   for (int i = 0; i < 8; ++i) {
@@ -405,6 +400,144 @@ TEST(ConsoleServer, BadAddressLeavesTheServerNotListening) {
   ConsoleServer server(running);
   EXPECT_FALSE(server.start("not an address", 0));
   EXPECT_FALSE(server.listening());
+}
+
+// A console server on a bind address with a stand-in for who runs its clients, and a frame loop that
+// can be held (a long line).
+struct ServedConsole {
+  std::atomic<int32_t> running{1};
+  CommandQueue queue;
+  ConsoleServer server;
+  std::atomic<bool> holdFrames{false};
+  std::atomic<int> ran{0};
+  std::atomic<bool> done{false};
+  std::thread network, frames;
+
+  ServedConsole(const std::string& bind, tn::console::PeerUserLookup peerUsers)
+      : server(running, queue, ConsoleServer::kIdleTimeout, std::move(peerUsers)) {
+    server.start(bind, 0);
+    network = std::thread([this] { server.run(); });
+    frames = std::thread([this] {
+      for (; !done; std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+        if (!holdFrames) ran += queue.drain();
+    });
+  }
+  ~ServedConsole() {
+    queue.close();
+    server.stop();
+    network.join();
+    done = true;
+    frames.join();
+  }
+};
+
+enum class Named { Nobody, Owner, AnotherUser };
+
+TEST(ConsoleServerOwnerCheck, OnlyTheOwnerIsServedAndANamelessLocalClientOnlyWhereTheKernelNamesNoClient) {
+  struct Case {
+    const char* bind;
+    std::string clientFrom;  // the address the client connects to; empty: skipped (no such address here)
+    bool kernelAnswers;      // the kernel's socket diagnostics work here
+    Named named;             // whom the kernel names for the client
+    bool served;
+  };
+  const std::string own = tn::test::NonLoopbackLocalAddress(AF_INET);
+  const Case cases[] = {
+      {"127.0.0.1", "127.0.0.1", true, Named::Owner, true},
+      {"127.0.0.1", "127.0.0.1", true, Named::AnotherUser, false},
+      // A client left before it was asked about, or hides from the question: fail closed.
+      {"127.0.0.1", "127.0.0.1", true, Named::Nobody, false},
+      {"::1", "::1", true, Named::Nobody, false},
+      // No socket diagnostics on this machine: the owner must not be locked out.
+      {"127.0.0.1", "127.0.0.1", false, Named::Nobody, true},
+      // Every interface: the named are judged as ever; a nameless client is refused where it surely runs
+      // here (loopback, an address of this machine), while a remote one is the user's choice.
+      {"0.0.0.0", "127.0.0.1", true, Named::AnotherUser, false},
+      {"0.0.0.0", "127.0.0.1", true, Named::Nobody, false},
+      {"0.0.0.0", own, true, Named::Nobody, false},
+      {"0.0.0.0", own, true, Named::AnotherUser, false},
+      {"0.0.0.0", own, true, Named::Owner, true},
+      {"0.0.0.0", own, false, Named::Nobody, true},
+  };
+  for (const Case& c : cases) {
+    const std::string row = std::string(c.bind) + " <- " + c.clientFrom + (c.kernelAnswers ? " answers " : " silent ") +
+                            std::to_string(int(c.named));
+    if (c.clientFrom.empty()) continue;
+    tn::console::PeerUserLookup lookup;
+    lookup.diagnosticsAnswer = [&c](int) { return c.kernelAnswers; };
+    lookup.userOf = [&c](int) -> std::optional<uid_t> {
+      if (c.named == Named::Nobody) return std::nullopt;
+      return c.named == Named::Owner ? geteuid() : geteuid() + 1;
+    };
+    ServedConsole console(c.bind, lookup);
+    if (!console.server.listening()) {
+      std::printf("skipped (cannot listen): %s\n", row.c_str());
+      continue;
+    }
+    Client client(console.server.port(), c.clientFrom);
+    client.send("test\nquit\n");
+    EXPECT_EQ(client.readToEnd(), c.served ? "64/32\nDisconnecting from tarnvel. Bye!\n"
+                                           : "Only the user who runs tarnvel may use its console. Bye!\n")
+        << row;
+    EXPECT_EQ(console.ran, c.served ? 2 : 0) << row;
+  }
+}
+
+// The kernel is asked while a client is still there, even while a long line holds the network thread; one
+// that has left by the time it is asked about (it waited in the backlog) is refused, one still there served.
+TEST(ConsoleServerOwnerCheck, AClientIsAskedAboutAtOnceAndRefusedWhenItHasLeftBeforeThat) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  int asked = 0;
+  tn::console::PeerUserLookup lookup;
+  lookup.userOf = [&](int fd) {
+    std::unique_lock lock(mutex);
+    if (++asked == 1) {
+      // The first client's question waits, and with it every accept.
+      changed.notify_all();
+      changed.wait(lock, [&] { return released; });
+    }
+    changed.notify_all();
+    return tn::console::TcpPeerUid(fd);
+  };
+  const auto waitUntilAsked = [&](int count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return asked >= count; });
+  };
+  ServedConsole console(kDefaultConsoleBind, lookup);
+  const int port = console.server.port();
+  Client first(port);
+  ASSERT_TRUE(waitUntilAsked(1));
+  {
+    Client leaving(port);
+    leaving.send("test\nshutdown\n");
+    leaving.close();
+  }
+  Client staying(port);
+  staying.send("test\n");
+  // By now the kernel keeps the leaving client's end without an owner.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_EQ(staying.readLine(), "64/32\n");
+
+  // A line that holds the network thread does not hold the questions: a newcomer is asked about at once,
+  // and its lines are read once the line before has been answered.
+  console.holdFrames = true;
+  first.send("test\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the line waits for its frame
+  Client newcomer(port);
+  EXPECT_TRUE(waitUntilAsked(4));
+  newcomer.send("test\n");
+  console.holdFrames = false;
+  EXPECT_EQ(first.readLine(), "64/32\n");
+  EXPECT_EQ(newcomer.readLine(), "64/32\n");
+  EXPECT_EQ(console.ran, 3) << "the leaving client's lines never ran";
+  EXPECT_EQ(console.running, 1);
 }
 
 }  // namespace

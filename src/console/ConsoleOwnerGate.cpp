@@ -1,0 +1,106 @@
+// The TCP console's owner check: asks the kernel who runs each client and refuses everybody else.
+#include "console/ConsoleOwnerGate.h"
+
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "util/CorvanLog.h"
+
+namespace tn::console {
+
+namespace {
+
+// An IPv4 or IPv6 address without its port; IPv4 mapped into IPv6 is the IPv4 address it is.
+struct HostAddress {
+  int family = 0;
+  unsigned char bytes[16] = {};
+  bool operator==(const HostAddress&) const = default;
+};
+
+HostAddress HostOf(const sockaddr* address) {
+  HostAddress host;
+  if (!address) return host;
+  if (address->sa_family == AF_INET) {
+    host.family = AF_INET;
+    std::memcpy(host.bytes, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, 4);
+  } else if (address->sa_family == AF_INET6) {
+    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+      host.family = AF_INET;
+      std::memcpy(host.bytes, v6.s6_addr + 12, 4);
+    } else {
+      host.family = AF_INET6;
+      std::memcpy(host.bytes, v6.s6_addr, 16);
+    }
+  }
+  return host;
+}
+
+bool IsLoopbackHost(const HostAddress& host) {
+  static constexpr unsigned char kV6Loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  if (host.family == AF_INET) return host.bytes[0] == 127;
+  return host.family == AF_INET6 && std::memcmp(host.bytes, kV6Loopback, 16) == 0;
+}
+
+// An address of one of this machine's interfaces: a client that connects from it runs here (the kernel
+// drops packets from elsewhere that claim it), whatever interface it came over.
+bool IsHostOfThisMachine(const HostAddress& host) {
+  ifaddrs* all = nullptr;
+  if (::getifaddrs(&all) != 0) return false;
+  bool found = false;
+  for (const ifaddrs* entry = all; entry && !found; entry = entry->ifa_next) found = HostOf(entry->ifa_addr) == host;
+  ::freeifaddrs(all);
+  return found;
+}
+
+HostAddress SocketHost(int fd, bool peer) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  auto* raw = reinterpret_cast<sockaddr*>(&address);
+  if ((peer ? ::getpeername(fd, raw, &length) : ::getsockname(fd, raw, &length)) != 0) return {};
+  return HostOf(raw);
+}
+
+}  // namespace
+
+void ConsoleOwnerGate::start(int listeningFd) {
+  loopbackBind_ = IsLoopbackHost(SocketHost(listeningFd, false));
+  usersKnown_ = lookup_.diagnosticsAnswer(listeningFd);
+  if (!usersKnown_) {
+    // Refusing every client the kernel cannot name would lock the owner out as well.
+    TN_LOG(LogWarn, "TCP console: the kernel does not tell which user runs a TCP client (no socket "
+                    "diagnostics); every local user can use the console");
+  }
+}
+
+bool ConsoleOwnerGate::admits(int acceptedFd) {
+  const unsigned owner = ::geteuid();
+  const auto uid = lookup_.userOf(acceptedFd);
+  if (uid && *uid == owner) return true;
+  if (uid) {
+    if (!loggedOtherUser_) {
+      TN_LOG(LogWarn, "TCP console: refused a local client of user %u, only user %u may use it (logged once)",
+             unsigned(*uid), owner);
+      loggedOtherUser_ = true;
+    }
+    return false;
+  }
+  if (!usersKnown_) return true;
+  if (!loopbackBind_) {
+    const HostAddress peer = SocketHost(acceptedFd, true);
+    // A client whose address cannot be had is not known to be remote.
+    if (peer.family != 0 && !IsLoopbackHost(peer) && !IsHostOfThisMachine(peer)) return true;
+  }
+  if (!loggedUnnamedUser_) {
+    TN_LOG(LogWarn, "TCP console: refused a local client whose user the kernel cannot tell (it may have closed "
+                    "before it was accepted); only user %u may use it (logged once)", owner);
+    loggedUnnamedUser_ = true;
+  }
+  return false;
+}
+
+}  // namespace tn::console
