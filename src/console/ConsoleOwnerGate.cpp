@@ -68,6 +68,7 @@ HostAddress SocketHost(int fd, bool peer) {
 }  // namespace
 
 void ConsoleOwnerGate::start(int listeningFd) {
+  listeningFd_ = listeningFd;
   loopbackBind_ = IsLoopbackHost(SocketHost(listeningFd, false));
   usersKnown_ = lookup_.diagnosticsAnswer(listeningFd);
   if (!usersKnown_) {
@@ -89,7 +90,10 @@ bool ConsoleOwnerGate::admits(int acceptedFd) {
     }
     return false;
   }
-  if (!usersKnown_) return true;
+  // A kernel that did not answer at start (a passing failure, say) is asked again before a nameless
+  // client is let in.
+  if (!usersKnown_ && !lookup_.diagnosticsAnswer(listeningFd_)) return true;
+  usersKnown_ = true;
   if (!loopbackBind_) {
     const HostAddress peer = SocketHost(acceptedFd, true);
     // A client whose address cannot be had is not known to be remote.

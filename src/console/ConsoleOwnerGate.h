@@ -24,6 +24,7 @@ class ConsoleOwnerGate {
 
  private:
   PeerUserLookup lookup_;
+  int listeningFd_ = -1;
   bool usersKnown_ = false;
   bool loopbackBind_ = false;
   bool loggedOtherUser_ = false;

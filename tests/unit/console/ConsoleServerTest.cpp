@@ -432,39 +432,45 @@ struct ServedConsole {
 };
 
 enum class Named { Nobody, Owner, AnotherUser };
+// Whether the kernel's socket diagnostics work here: always, never, or not yet at start (a passing failure).
+enum class Kernel { Answers, Silent, SilentAtStart };
 
 TEST(ConsoleServerOwnerCheck, OnlyTheOwnerIsServedAndANamelessLocalClientOnlyWhereTheKernelNamesNoClient) {
   struct Case {
     const char* bind;
     std::string clientFrom;  // the address the client connects to; empty: skipped (no such address here)
-    bool kernelAnswers;      // the kernel's socket diagnostics work here
+    Kernel kernel;
     Named named;             // whom the kernel names for the client
     bool served;
   };
   const std::string own = tn::test::NonLoopbackLocalAddress(AF_INET);
   const Case cases[] = {
-      {"127.0.0.1", "127.0.0.1", true, Named::Owner, true},
-      {"127.0.0.1", "127.0.0.1", true, Named::AnotherUser, false},
+      {"127.0.0.1", "127.0.0.1", Kernel::Answers, Named::Owner, true},
+      {"127.0.0.1", "127.0.0.1", Kernel::Answers, Named::AnotherUser, false},
       // A client left before it was asked about, or hides from the question: fail closed.
-      {"127.0.0.1", "127.0.0.1", true, Named::Nobody, false},
-      {"::1", "::1", true, Named::Nobody, false},
+      {"127.0.0.1", "127.0.0.1", Kernel::Answers, Named::Nobody, false},
+      {"::1", "::1", Kernel::Answers, Named::Nobody, false},
       // No socket diagnostics on this machine: the owner must not be locked out.
-      {"127.0.0.1", "127.0.0.1", false, Named::Nobody, true},
+      {"127.0.0.1", "127.0.0.1", Kernel::Silent, Named::Nobody, true},
+      // ... but one that failed only at start is asked again.
+      {"127.0.0.1", "127.0.0.1", Kernel::SilentAtStart, Named::Nobody, false},
       // Every interface: the named are judged as ever; a nameless client is refused where it surely runs
       // here (loopback, an address of this machine), while a remote one is the user's choice.
-      {"0.0.0.0", "127.0.0.1", true, Named::AnotherUser, false},
-      {"0.0.0.0", "127.0.0.1", true, Named::Nobody, false},
-      {"0.0.0.0", own, true, Named::Nobody, false},
-      {"0.0.0.0", own, true, Named::AnotherUser, false},
-      {"0.0.0.0", own, true, Named::Owner, true},
-      {"0.0.0.0", own, false, Named::Nobody, true},
+      {"0.0.0.0", "127.0.0.1", Kernel::Answers, Named::AnotherUser, false},
+      {"0.0.0.0", "127.0.0.1", Kernel::Answers, Named::Nobody, false},
+      {"0.0.0.0", own, Kernel::Answers, Named::Nobody, false},
+      {"0.0.0.0", own, Kernel::Answers, Named::AnotherUser, false},
+      {"0.0.0.0", own, Kernel::Answers, Named::Owner, true},
+      {"0.0.0.0", own, Kernel::Silent, Named::Nobody, true},
   };
   for (const Case& c : cases) {
-    const std::string row = std::string(c.bind) + " <- " + c.clientFrom + (c.kernelAnswers ? " answers " : " silent ") +
-                            std::to_string(int(c.named));
+    const std::string row = std::string(c.bind) + " <- " + c.clientFrom + " kernel " + std::to_string(int(c.kernel)) +
+                            " named " + std::to_string(int(c.named));
     if (c.clientFrom.empty()) continue;
     tn::console::PeerUserLookup lookup;
-    lookup.diagnosticsAnswer = [&c](int) { return c.kernelAnswers; };
+    lookup.diagnosticsAnswer = [&c, asked = 0](int) mutable {
+      return c.kernel == Kernel::Answers || (c.kernel == Kernel::SilentAtStart && ++asked > 1);
+    };
     lookup.userOf = [&c](int) -> std::optional<uid_t> {
       if (c.named == Named::Nobody) return std::nullopt;
       return c.named == Named::Owner ? geteuid() : geteuid() + 1;
