@@ -4,13 +4,12 @@
 // which no client can lock for the others.
 #include <gtest/gtest.h>
 
-#include <lua5.2/lua.hpp>
-
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "ConsoleClient.h"
+#include "LuaSortAdversary.h"
 #include "MapFolder.h"
 #include "RunningProgram.h"
 
@@ -196,31 +195,6 @@ TEST(LuaLimitsTcpE2E, NoClientCanLockTheSharedStateForTheOthers) {
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
 }
 
-// An order of 1..n that makes Lua 5.2's quicksort quadratic, as "v1,v2,...": McIlroy's adversary run
-// against Lua's own table.sort, an order function that fixes values only as the sort compares them.
-std::string QuadraticOrderForLuasSort(int n) {
-  lua_State* state = luaL_newstate();
-  luaL_openlibs(state);
-  const std::string chunk = "local n = " + std::to_string(n) + R"(
-local gas, val, ids, solid, candidate = n + 1, {}, {}, 0, nil
-for i = 1, n do val[i] = gas ids[i] = i end
-table.sort(ids, function(x, y)
-  if val[x] == gas and val[y] == gas then
-    solid = solid + 1
-    if x == candidate then val[x] = solid else val[y] = solid end
-  end
-  if val[x] == gas then candidate = x elseif val[y] == gas then candidate = y end
-  return val[x] < val[y]
-end)
-for i = 1, n do if val[i] == gas then solid = solid + 1 val[i] = solid end end
-return table.concat(val, ',')
-)";
-  std::string order;
-  if (luaL_dostring(state, chunk.c_str()) == LUA_OK) order = lua_tostring(state, -1);
-  lua_close(state);
-  return order;
-}
-
 TEST(LuaLimitsTcpE2E, AnAdversarialSortStopsAtTheBudget) {
   MapFolder folder("tn-luasort");
   RunningProgram program(folder.map(), {.workingDir = folder.dir()});
@@ -228,7 +202,7 @@ TEST(LuaLimitsTcpE2E, AnAdversarialSortStopsAtTheBudget) {
   ASSERT_TRUE(client.connected()) << program.output();
   // About 4 KB: 1000 strings of 40000 bytes that differ only at their end, in an order for which Lua's
   // own sort compares them some 250000 times through every byte, about a minute here.
-  const std::string sort = "local p = {" + QuadraticOrderForLuasSort(1000) +
+  const std::string sort = "local p = {" + tn::test::QuadraticOrderForLuasSort(1000) +
                            "} local prefix = ('\\0'):rep(40000) local t = {} "
                            "for i = 1, #p do t[i] = prefix .. ('%05d'):format(p[i]) end table.sort(t)";
   const auto start = std::chrono::steady_clock::now();

@@ -10,27 +10,20 @@
 
 #include "TestPaths.h"
 #include "WorkingDirectory.h"
-#include "console/CmdParser.h"
-#include "console/LuaHook.h"
+#include "EngineLuaTest.h"
 #include "console/LuaLimits.h"
 #include "platform/TerminationSignals.h"
 
 namespace {
 
-class LuaHookTest : public ::testing::Test {
+class LuaHookTest : public tn::test::EngineLuaTest {
  protected:
-  void SetUp() override { g_console = &screen; }
-  void TearDown() override { g_console = nullptr; }
-
   // Runs the chunk and returns what it printed on the screen.
   std::string printed(const std::string& chunk) {
     screen.clearOutput();
     EXPECT_TRUE(lua.runChunk(chunk)) << chunk;
     return screen.output();
   }
-
-  ConsoleBuffer screen{true};
-  LuaHook lua;
 };
 
 TEST_F(LuaHookTest, PrintJoinsItsArgumentsWithoutSeparator) {
@@ -76,15 +69,12 @@ TEST_F(LuaHookTest, EndlessLoopIsAbortedWithScriptTimeout) {
 }
 
 TEST_F(LuaHookTest, EndlessLoopFromTheConsoleIsAnUnknownCommand) {
-  LuaHook* saved = g_luaHook;
-  g_luaHook = &lua;
   CmdParser parser(false);
   testing::internal::CaptureStderr();
   EXPECT_EQ(parser.interpret("for i = 1, 100000 do end", 0), CommandResult::GoOn);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(parser.console().output(), "Unknown command: for i = 1, 100000 do end\n");
   EXPECT_EQ(screen.output(), "Script timeout!\n");
-  g_luaHook = saved;
 }
 
 TEST_F(LuaHookTest, SyntaxErrorFails) {
@@ -243,26 +233,9 @@ TEST_F(LuaHookTest, NetworkChunksReachNeitherFilesNorProcesses) {
 // The TCP sessions as the program makes them: a parser each, running in turn.
 class NetworkLuaTest : public LuaHookTest {
  protected:
-  void SetUp() override {
-    LuaHookTest::SetUp();
-    saved_ = g_luaHook;
-    g_luaHook = &lua;
-  }
-  void TearDown() override {
-    g_luaHook = saved_;
-    LuaHookTest::TearDown();
-  }
   // The session's reply to the line: empty when the chunk ran.
-  static std::string reply(CmdParser& session, const std::string& line) {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(session.interpret(line, 0), CommandResult::GoOn) << line;
-    testing::internal::GetCapturedStderr();
-    return session.console().output();
-  }
-  static std::string unknown(const std::string& line) { return "Unknown command: " + line + "\n"; }
-
- private:
-  LuaHook* saved_ = nullptr;
+  static std::string reply(CmdParser& session, const std::string& line) { return ReplyTo(session, line); }
+  static std::string unknown(const std::string& line) { return Unknown(line); }
 };
 
 TEST_F(NetworkLuaTest, TcpSessionsShareOneStateApartFromTheScreens) {

@@ -7,9 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "console/CmdParser.h"
-#include "console/ConsoleBuffer.h"
-#include "console/LuaHook.h"
+#include "EngineLuaTest.h"
 #include "console/LuaLimits.h"
 #include "console/LuaMessageHandler.h"
 
@@ -73,34 +71,13 @@ TEST(ConsoleXpcall, GivesLuasOwnResults) {
   }
 }
 
-class BudgetedXpcallTest : public ::testing::Test {
+class BudgetedXpcallTest : public tn::test::EngineLuaTest {
  protected:
-  void SetUp() override {
-    g_console = &screen;
-    saved_ = g_luaHook;
-    g_luaHook = &lua;
-  }
-  void TearDown() override {
-    g_luaHook = saved_;
-    g_console = nullptr;
-  }
   // The console's reply to the line from the screen's parser or a TCP session's: empty when it ran.
-  std::string reply(const std::string& line, bool network) {
-    CmdParser& parser = network ? session : screenParser;
-    parser.console().clearOutput();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(parser.interpret(line, 0), CommandResult::GoOn) << line;
-    testing::internal::GetCapturedStderr();
-    return parser.console().output();
-  }
+  std::string reply(const std::string& line, bool network) { return ReplyTo(network ? session : screenParser, line); }
 
-  ConsoleBuffer screen{true};
-  LuaHook lua;
   CmdParser screenParser{true};
   CmdParser session{false};
-
- private:
-  LuaHook* saved_ = nullptr;
 };
 
 TEST_F(BudgetedXpcallTest, AHandlerCannotCarryTheChunkPastItsBudget) {

@@ -5,40 +5,17 @@
 #include <chrono>
 #include <string>
 
-#include "console/CmdParser.h"
-#include "console/ConsoleBuffer.h"
-#include "console/LuaHook.h"
+#include "EngineLuaTest.h"
 
 namespace {
 
-class SharedLuaStateTest : public ::testing::Test {
+class SharedLuaStateTest : public tn::test::EngineLuaTest {
  protected:
-  void SetUp() override {
-    g_console = &screen;
-    saved_ = g_luaHook;
-    g_luaHook = &lua;
-  }
-  void TearDown() override {
-    g_luaHook = saved_;
-    g_console = nullptr;
-  }
-  // The session's reply to the line: empty when the chunk ran.
-  static std::string answer(CmdParser& session, const std::string& line) {
-    session.console().clearOutput();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(session.interpret(line, 0), CommandResult::GoOn) << line;
-    testing::internal::GetCapturedStderr();
-    return session.console().output();
-  }
-  static std::string refused(const std::string& line) { return "Unknown command: " + line + "\n"; }
+  static std::string answer(CmdParser& session, const std::string& line) { return ReplyTo(session, line); }
+  static std::string refused(const std::string& line) { return Unknown(line); }
 
-  ConsoleBuffer screen{true};
-  LuaHook lua;
   CmdParser attacker{false};
   CmdParser other{false};
-
- private:
-  LuaHook* saved_ = nullptr;
 };
 
 // What another client does after an attack: a global, a 10 MB string, the string methods.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "LuaSortAdversary.h"
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
 #include "console/LuaLimits.h"
@@ -112,27 +113,6 @@ TEST(CountingTableSort, GivesLuasErrorsAndUsesTheLength) {
   }
 }
 
-// An order of 1..n that makes Lua 5.2's quicksort quadratic, made against Lua's own table.sort with
-// McIlroy's adversary: an order function that fixes the values only as the sort compares them, always
-// so that the pivot lands near an end. Values "1,2,..." in table constructor form.
-std::string AdversarialOrder(int n) {
-  SortComparisonState lua;
-  return lua.run("local n = " + std::to_string(n) + R"(
-local gas, val, ids, solid, candidate = n + 1, {}, {}, 0, nil
-for i = 1, n do val[i] = gas ids[i] = i end
-stock_sort(ids, function(x, y)
-  if val[x] == gas and val[y] == gas then
-    solid = solid + 1
-    if x == candidate then val[x] = solid else val[y] = solid end
-  end
-  if val[x] == gas then candidate = x elseif val[y] == gas then candidate = y end
-  return val[x] < val[y]
-end)
-for i = 1, n do if val[i] == gas then solid = solid + 1 val[i] = solid end end
-return table.concat(val, ',')
-)");
-}
-
 // The comparisons Lua's own sort makes on the values.
 long StockComparisons(const std::string& values) {
   SortComparisonState lua;
@@ -146,7 +126,7 @@ TEST(CountingTableSort, TheAdversarialOrderIsQuadraticForLuasSort) {
   for (int i = 1; i <= n; ++i) ascending += (i > 1 ? "," : "") + std::to_string(i);
   // n log n comparisons for an ordinary order; about n^2 / 4 for the adversarial one.
   EXPECT_LT(StockComparisons(ascending), 20 * n);
-  EXPECT_GT(StockComparisons(AdversarialOrder(n)), n * n / 5);
+  EXPECT_GT(StockComparisons(tn::test::QuadraticOrderForLuasSort(n)), n * n / 5);
 }
 
 class CountingTableSortBudget : public ::testing::Test {
@@ -162,7 +142,7 @@ TEST_F(CountingTableSortBudget, AnAdversarialSortStopsAtTheBudget) {
   // 1000 strings of 40000 bytes that differ only at their end, in the adversarial order: Lua's own
   // sort compares them about 250000 times, each through every byte (NUL bytes make each a slow
   // comparison), for about a minute.
-  const std::string sort = "local p = {" + AdversarialOrder(1000) +
+  const std::string sort = "local p = {" + tn::test::QuadraticOrderForLuasSort(1000) +
                            "} local prefix = ('\\0'):rep(40000) local t = {} "
                            "for i = 1, #p do t[i] = prefix .. ('%05d'):format(p[i]) end table.sort(t)";
   for (const LuaSource source : {LuaSource::Screen, LuaSource::Network}) {
