@@ -94,6 +94,8 @@ void StartLineBudget(Limits& limits) {
   limits.memorySpent = false;
 }
 
+bool BudgetSpent(const Limits& limits) { return limits.budgeted && (limits.linesLeft < 0 || limits.memorySpent); }
+
 void StopLineBudget(Limits& limits) {
   limits.budgeted = false;
   limits.starting = false;
@@ -110,7 +112,7 @@ int CheckPatternBudget(void* limitsOrNull) {
 bool ChunkMustStop(lua_State* state) {
   if (TerminationRequested()) return true;
   const Limits* limits = LimitsOf(state);
-  return limits && limits->budgeted && (limits->linesLeft < 0 || limits->memorySpent);
+  return limits && BudgetSpent(*limits);
 }
 
 int RaiseBudgetStop(lua_State* state, int verdict, const char* message) {

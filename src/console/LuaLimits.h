@@ -61,6 +61,8 @@ void InstallBudgetHook(lua_State* state);
 // A fresh budget for the next chunk, or none (a trusted script file runs as long as it needs).
 void StartLineBudget(Limits& limits);
 void StopLineBudget(Limits& limits);
+// True once the running chunk's lines, time or memory are spent.
+bool BudgetSpent(const Limits& limits);
 // Makes the state stop at its next instruction once the program is ending; safe in a signal handler
 // (lua_sethook is), so a chunk ends even where it runs without its line hook.
 void ArmTerminationStop(lua_State* state);

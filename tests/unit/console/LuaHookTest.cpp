@@ -105,6 +105,9 @@ TEST_F(LuaHookTest, EndlessLoopsAreStoppedWhereverTheyRun) {
       "coroutine.wrap(function() while true do end end)()",
       "co = coroutine.create(function() while true do end end) coroutine.resume(co) while true do end",
       "while true do pcall(function() while true do end end) end",
+      // The loop is the chunk's last call: no event comes after the pcall that caught its stop.
+      "pcall(function() while true do end end)",
+      "pcall(coroutine.wrap(function() while true do end end))",
       "line_counter = 0 while true do line_counter = 0 end",
       "debug.sethook() while true do end",
       "require('debug').sethook() while true do end",
@@ -275,9 +278,12 @@ TEST_F(NetworkLuaTest, AChunkThatKeepsMoreThanTheStateMayHoldFails) {
   // Data kept piece by piece: the collection that finds more than 64 MiB live ends the chunk, even
   // inside a pcall, and what it kept so far stays until a client frees it.
   const std::string piles[] = {
-      "pile = {} for i = 1, 100 do pile[i] = ('x'):rep(2^20) .. i end",
-      "pile = {} pcall(function() for i = 1, 100 do pile[i] = ('x'):rep(2^20) .. i end end)",
+      "pile = {} for i = 1, 100 do pile[i] = mb .. i end",
+      "pile = {} pcall(function() for i = 1, 100 do pile[i] = mb .. i end end)",
   };
+  // One megabyte made once: each piece is then one copy, well inside the time budget also where
+  // every copy is checked (the sanitizer build on a busy machine).
+  EXPECT_EQ(reply(first, "mb = ('x'):rep(2^20)"), "");
   for (const std::string& line : piles) {
     EXPECT_EQ(reply(first, line), unknown(line));
     EXPECT_EQ(reply(first, "test"), "64/32\n");
