@@ -422,6 +422,14 @@ struct ServedConsole {
         if (!holdFrames) ran += queue.drain();
     });
   }
+  // The lines run, once the frame loop has counted the expected number: a reply reaches its client
+  // before the loop adds its line to the count.
+  int ranOnceCounted(int expected) const {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ran < expected && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ran;
+  }
   ~ServedConsole() {
     queue.close();
     server.stop();
@@ -485,7 +493,7 @@ TEST(ConsoleServerOwnerCheck, OnlyTheOwnerIsServedAndANamelessLocalClientOnlyWhe
     EXPECT_EQ(client.readToEnd(), c.served ? "64/32\nDisconnecting from tarnvel. Bye!\n"
                                            : "Only the user who runs tarnvel may use its console. Bye!\n")
         << row;
-    EXPECT_EQ(console.ran, c.served ? 2 : 0) << row;
+    EXPECT_EQ(console.ranOnceCounted(c.served ? 2 : 0), c.served ? 2 : 0) << row;
   }
 }
 
@@ -542,7 +550,7 @@ TEST(ConsoleServerOwnerCheck, AClientIsAskedAboutAtOnceAndRefusedWhenItHasLeftBe
   console.holdFrames = false;
   EXPECT_EQ(first.readLine(), "64/32\n");
   EXPECT_EQ(newcomer.readLine(), "64/32\n");
-  EXPECT_EQ(console.ran, 3) << "the leaving client's lines never ran";
+  EXPECT_EQ(console.ranOnceCounted(3), 3) << "the leaving client's lines never ran";
   EXPECT_EQ(console.running, 1);
 }
 
