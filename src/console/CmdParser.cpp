@@ -1,6 +1,8 @@
 // Command parser: word splitting, recursion guard, table dispatch and the Lua fallback.
 #include "console/CmdParser.h"
 
+#include <utf8.h>
+
 #include "console/ConsoleCommands.h"
 #include "console/LuaHook.h"
 
@@ -35,48 +37,31 @@ bool MatchesAlias(std::string_view word, std::initializer_list<std::string_view>
 }
 
 namespace {
-// The length of the well-formed UTF-8 sequence at the start of text (2 to 4), or 0 when it starts with
-// none: a byte that leads nothing, an overlong form, a surrogate, a code point above U+10FFFF and a
-// sequence cut short are no UTF-8, and their bytes count one by one.
-std::size_t WellFormedUtf8Length(std::string_view text) {
-  const auto byteAt = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byteAt(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xbf;  // where the second byte may lie
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) low = 0xa0;   // overlong below U+0800
-    if (lead == 0xed) high = 0x9f;  // surrogates U+D800-U+DFFF
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) low = 0x90;   // overlong below U+10000
-    if (lead == 0xf4) high = 0x8f;  // above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byteAt(1) < low || byteAt(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byteAt(i) < 0x80 || byteAt(i) > 0xbf) return 0;
-  }
-  return length;
-}
+// How a reply carries a piece of text: as it is, or escaped byte by byte.
+enum class PieceKind { Plain, Control, Stray };
 
-// One character of a line, or one stray byte that belongs to no UTF-8 character.
-struct LinePiece {
-  std::size_t length;
-  bool control;  // C0, DEL, or C1 as UTF-8
-  bool stray;    // a byte from 0x80 on outside well-formed UTF-8
-};
-
-LinePiece NextLinePiece(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return {1, lead < 0x20 || lead == 0x7f, false};
-  const std::size_t length = WellFormedUtf8Length(text);
-  if (length == 0) return {1, false, true};
-  // U+0080-U+009F is 0xc2 followed by 0x80-0x9f.
-  return {length, lead == 0xc2 && static_cast<unsigned char>(text[1]) <= 0x9f, false};
+// Walks text as pieces: a byte outside well-formed UTF-8 (utfcpp's judgement: overlong forms,
+// surrogates, code points above U+10FFFF and cut sequences are none) is a stray piece of its own; inside
+// it, a C0 byte or DEL is a control, and so is a C1 character, which is 0xc2 followed by 0x80-0x9f (0xc2
+// only ever leads a character there); every other byte is plain. visit(at, length, kind) returns false
+// to stop the walk.
+template <typename Visit>
+void WalkPieces(std::string_view text, Visit visit) {
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (at < end) {
+    const char* const invalid = utf8::find_invalid(at, end);
+    for (; at < invalid; ++at) {
+      const auto byte = static_cast<unsigned char>(*at);
+      if (byte == 0xc2 && static_cast<unsigned char>(at[1]) <= 0x9f) {
+        if (!visit(at, 2, PieceKind::Control)) return;
+        ++at;
+      } else if (!visit(at, 1, byte < 0x20 || byte == 0x7f ? PieceKind::Control : PieceKind::Plain)) {
+        return;
+      }
+    }
+    if (at < end && !visit(at++, 1, PieceKind::Stray)) return;
+  }
 }
 }  // namespace
 
@@ -84,32 +69,31 @@ std::string EscapeControlBytes(std::string_view line) {
   static constexpr char kHexDigits[] = "0123456789abcdef";
   std::string escaped;
   escaped.reserve(line.size());
-  while (!line.empty()) {
-    const LinePiece piece = NextLinePiece(line);
-    if (piece.control || piece.stray) {
-      // Every byte of the piece on its own: a C1 character gives two, U+009B is "\xc2\x9b".
-      for (std::size_t i = 0; i < piece.length; ++i) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        escaped += "\\x";
-        escaped += kHexDigits[byte >> 4];
-        escaped += kHexDigits[byte & 15];
+  WalkPieces(line, [&escaped](const char* at, std::size_t length, PieceKind kind) {
+    // Every byte of a piece on its own: a C1 character gives two, U+009B is "\xc2\x9b".
+    for (std::size_t i = 0; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(at[i]);
+      if (kind == PieceKind::Plain) {
+        escaped += char(byte);
+        continue;
       }
-    } else {
-      escaped.append(line.substr(0, piece.length));
+      escaped += "\\x";
+      escaped += kHexDigits[byte >> 4];
+      escaped += kHexDigits[byte & 15];
     }
-    line.remove_prefix(piece.length);
-  }
+    return true;
+  });
   return escaped;
 }
 
 bool HoldsControlCharacter(std::string_view text) {
-  while (!text.empty()) {
-    const LinePiece piece = NextLinePiece(text);
+  bool holds = false;
+  WalkPieces(text, [&holds](const char* at, std::size_t, PieceKind kind) {
     // A stray 0x80-0x9f is a C1 control to a terminal that reads bytes as Latin-1.
-    if (piece.control || (piece.stray && static_cast<unsigned char>(text[0]) <= 0x9f)) return true;
-    text.remove_prefix(piece.length);
-  }
-  return false;
+    holds = kind == PieceKind::Control || (kind == PieceKind::Stray && static_cast<unsigned char>(*at) <= 0x9f);
+    return !holds;
+  });
+  return holds;
 }
 
 CmdParser::CmdParser(bool onScreen) : console_(onScreen), sourceName_(onScreen ? "gui" : "net") {}
