@@ -17,6 +17,7 @@
 #include "ui/window/ScreenshotPath.h"
 #include "engine/TimeLapse.h"
 #include "util/Canvas.h"
+#include "util/StringFunctions.h"
 #include "ui/paint/MapScene.h"
 
 namespace {
@@ -55,14 +56,8 @@ void TarnvelEngine::printConsoleLine() { labels.consoleLine->printf("> %s_", loo
 void TarnvelEngine::showMessage(int seconds, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  va_list counting;
-  va_copy(counting, arguments);
-  const int length = std::vsnprintf(nullptr, 0, format, counting);
-  va_end(counting);
-  std::string text(std::size_t(std::max(length, 0)) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, arguments);
+  const std::string text = FormatText(format, arguments);
   va_end(arguments);
-  text.resize(std::size_t(std::max(length, 0)));
   // The message wraps in its box; one too tall for the window below the box gets the window's width.
   TextLabel& label = *labels.message;
   label.setSize(EngineLabels::kMessageWidth, EngineLabels::kMessageHeight);

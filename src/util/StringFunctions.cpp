@@ -2,6 +2,7 @@
 #include "util/StringFunctions.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,18 @@ double StringToDouble(const std::string& text) {
   return value;
 }
 double StringToDouble(const char* text) { return text ? StringToDouble(std::string(text)) : 0.0; }
+
+std::string FormatText(const char* format, va_list args) {
+  va_list counting;
+  va_copy(counting, args);
+  const int length = std::vsnprintf(nullptr, 0, format, counting);
+  va_end(counting);
+  if (length < 0) return {};
+  std::string text(std::size_t(length) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(std::size_t(length));
+  return text;
+}
 
 std::string DoubleToString(double value, int decimals) {
   std::ostringstream out = classicOut();

@@ -1,6 +1,7 @@
-// Numbers to and from text, case, search-and-replace, trimming and byte scaling on std::string.
+// Numbers to and from text, printf formatting, case, search-and-replace, trimming and byte scaling on std::string.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@ int32_t StringToLongAnyBase(const std::string& text);
 int32_t StringToLongAnyBase(const char* text);
 double StringToDouble(const std::string& text);
 double StringToDouble(const char* text);
+
+// printf-formatted text of any length (vsnprintf); empty when the format fails. args is used up.
+std::string FormatText(const char* format, va_list args);
 
 // Text from numbers, in the classic locale. decimals 0: six significant digits, the shorter of
 // fixed and exponent notation; above 0: fixed notation with that many decimals.

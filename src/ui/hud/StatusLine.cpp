@@ -10,6 +10,7 @@
 #include "world/map/Map.h"
 #include "world/core/Seasons.h"
 #include "world/map/TileKind.h"
+#include "util/StringFunctions.h"
 
 namespace {
 constexpr const char* kSeasonNames[4] = {"Fr\xfchling", "Sommer", "Herbst", "Winter"};  // Latin-1
@@ -18,14 +19,8 @@ constexpr const char* kSeasonNames[4] = {"Fr\xfchling", "Sommer", "Herbst", "Win
 std::string PanelText(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  va_list copy;
-  va_copy(copy, arguments);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(size_t(std::max(length, 0)) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, arguments);
+  std::string text = FormatText(format, arguments);
   va_end(arguments);
-  text.resize(size_t(std::max(length, 0)));
   return text;
 }
 

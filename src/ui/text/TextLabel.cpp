@@ -12,6 +12,7 @@
 #include "ui/paint/RenderTarget.h"
 #include "ui/text/LabelText.h"
 #include "ui/text/TextWrap.h"
+#include "util/StringFunctions.h"
 
 namespace {
 std::vector<std::string> Split(const std::string& text, char separator, bool dropEmpty) {
@@ -50,17 +51,6 @@ std::vector<std::string> WrapLines(TTF_Font* font, const std::vector<std::string
   return wrapped;
 }
 
-std::string Format(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length < 0) return {};
-  std::string text(std::size_t(length) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, args);
-  text.resize(std::size_t(length));
-  return text;
-}
 }  // namespace
 
 TextLabel::~TextLabel() {
@@ -89,7 +79,7 @@ void TextLabel::printf(const char* format, ...) {
   }
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  std::string text = FormatText(format, args);
   va_end(args);
   render(text);
 }
