@@ -109,6 +109,14 @@ int CheckPatternBudget(void* limitsOrNull) {
   return kPatternGoOn;
 }
 
+StepMeter ChunkStepMeter(lua_State* state) {
+  // Steps of states without limits; only the termination check stops them.
+  thread_local long unlimitedSteps = 0;
+  Limits* limits = LimitsOf(state);
+  return StepMeter(limits ? limits->patternStepsToCheck : unlimitedSteps, kPatternStepsPerCheck, CheckPatternBudget,
+                   limits);
+}
+
 bool ChunkMustStop(lua_State* state) {
   if (TerminationRequested()) return true;
   const Limits* limits = LimitsOf(state);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/LuaPatterns.h"
+
 struct lua_State;
 
 namespace tn::lua {
@@ -80,6 +82,10 @@ bool ChunkMustStop(lua_State* state);
 // Limits* (or null: no chunk budget).
 enum PatternBudgetVerdict : int { kPatternGoOn = 0, kPatternOutOfTime, kPatternProgramEnding };
 int CheckPatternBudget(void* limits);
+// The meter of counted library work in the state's running chunk: its steps are shared by every
+// search and sort of the chunk, and it stops on CheckPatternBudget's verdict (a state without limits
+// stops only when the program ends).
+StepMeter ChunkStepMeter(lua_State* state);
 // Raises the Lua error for a stop: `message` once the chunk's time is over (its budget then counts as
 // spent and the chunk stops at its next instruction), or the termination message.
 int RaiseBudgetStop(lua_State* state, int verdict, const char* message);

@@ -13,18 +13,11 @@ namespace tn::lua {
 
 namespace {
 
-// Steps of states without limits; only the termination check stops them.
-thread_local long g_unlimitedPatternSteps = 0;
-
 // The meter and the failure of one pattern function call. Lua errors are raised only outside run(),
 // so no C++ exception meets a Lua error and no Lua error skips a C++ destructor.
 class PatternCall {
  public:
-  explicit PatternCall(lua_State* state)
-      : state_(state),
-        limits_(LimitsOf(state)),
-        meter_(limits_ ? limits_->patternStepsToCheck : g_unlimitedPatternSteps, kPatternStepsPerCheck,
-               CheckPatternBudget, limits_) {}
+  explicit PatternCall(lua_State* state) : state_(state), meter_(ChunkStepMeter(state)) {}
 
   StepMeter& meter() { return meter_; }
 
@@ -57,7 +50,6 @@ class PatternCall {
 
  private:
   lua_State* state_;
-  Limits* limits_;
   StepMeter meter_;
   PatternError error_{""};
   bool malformed_ = false;

@@ -5,14 +5,10 @@
 #include <lua5.2/lua.hpp>
 
 #include "console/LuaLimits.h"
-#include "console/LuaPatterns.h"
 
 namespace tn::lua {
 
 namespace {
-
-// Steps of states without limits; only the termination check stops them.
-thread_local long g_unlimitedSortSteps = 0;
 
 // The meter and whether an order function (at 2) compares.
 struct SortWork {
@@ -124,9 +120,7 @@ int CountingSort(lua_State* state) {
   luaL_checkstack(state, 40, "");  // as Lua's own: room for a recursion as deep as 2^40 elements need
   if (!lua_isnoneornil(state, 2)) luaL_checktype(state, 2, LUA_TFUNCTION);
   lua_settop(state, 2);
-  Limits* limits = LimitsOf(state);
-  StepMeter meter(limits ? limits->patternStepsToCheck : g_unlimitedSortSteps, kPatternStepsPerCheck,
-                  CheckPatternBudget, limits);
+  StepMeter meter = ChunkStepMeter(state);
   SortWork work{meter, !lua_isnil(state, 2)};
   SortRange(state, work, 1, count);
   return 0;
