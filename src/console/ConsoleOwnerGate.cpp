@@ -2,49 +2,15 @@
 #include "console/ConsoleOwnerGate.h"
 
 #include <ifaddrs.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
-
+#include "console/HostAddress.h"
 #include "util/CorvanLog.h"
 
 namespace tn::console {
 
 namespace {
-
-// An IPv4 or IPv6 address without its port; IPv4 mapped into IPv6 is the IPv4 address it is.
-struct HostAddress {
-  int family = 0;
-  unsigned char bytes[16] = {};
-  bool operator==(const HostAddress&) const = default;
-};
-
-HostAddress HostOf(const sockaddr* address) {
-  HostAddress host;
-  if (!address) return host;
-  if (address->sa_family == AF_INET) {
-    host.family = AF_INET;
-    std::memcpy(host.bytes, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, 4);
-  } else if (address->sa_family == AF_INET6) {
-    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
-    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
-      host.family = AF_INET;
-      std::memcpy(host.bytes, v6.s6_addr + 12, 4);
-    } else {
-      host.family = AF_INET6;
-      std::memcpy(host.bytes, v6.s6_addr, 16);
-    }
-  }
-  return host;
-}
-
-bool IsLoopbackHost(const HostAddress& host) {
-  static constexpr unsigned char kV6Loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  if (host.family == AF_INET) return host.bytes[0] == 127;
-  return host.family == AF_INET6 && std::memcmp(host.bytes, kV6Loopback, 16) == 0;
-}
 
 // An address of one of this machine's interfaces: a client that connects from it runs here (the kernel
 // drops packets from elsewhere that claim it), whatever interface it came over.

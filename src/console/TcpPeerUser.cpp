@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+#include "console/HostAddress.h"
+
 namespace tn::console {
 
 namespace {
@@ -25,27 +27,13 @@ struct DiagRequest {
 // One address of a socket as the diagnostics request wants it; IPv4 mapped into IPv6 is IPv4 (the
 // kernel finds a dual-stack client's socket by its IPv4 addresses too).
 bool DiagAddress(const sockaddr_storage& address, int& family, uint32_t (&bytes)[4], uint16_t& port) {
-  std::memset(bytes, 0, sizeof bytes);
-  if (address.ss_family == AF_INET) {
-    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-    family = AF_INET;
-    std::memcpy(bytes, &v4.sin_addr, sizeof v4.sin_addr);
-    port = v4.sin_port;
-    return true;
-  }
-  if (address.ss_family == AF_INET6) {
-    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-    port = v6.sin6_port;
-    if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) {
-      family = AF_INET;
-      std::memcpy(bytes, v6.sin6_addr.s6_addr + 12, 4);
-    } else {
-      family = AF_INET6;
-      std::memcpy(bytes, &v6.sin6_addr, sizeof v6.sin6_addr);
-    }
-    return true;
-  }
-  return false;
+  const HostAddress host = HostOf(reinterpret_cast<const sockaddr*>(&address));
+  if (host.family == 0) return false;
+  family = host.family;
+  std::memcpy(bytes, host.bytes, sizeof bytes);
+  port = address.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(address).sin_port
+                                      : reinterpret_cast<const sockaddr_in6&>(address).sin6_port;
+  return true;
 }
 
 DiagRequest NewRequest(int family, uint32_t states) {
