@@ -150,6 +150,9 @@ class ConsoleServer::Impl {
   // holds the network thread (a client that writes and closes would be gone by then, and nameless).
   asio::io_context acceptIo_;
   tcp::acceptor acceptor_;
+  // Held from start() to stopAccepting(): a paused acceptor has no accept or timer pending, and its
+  // thread must still be there to take the resume and the stop.
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> acceptThreadAlive_;
   tn::console::ConsoleOwnerGate gate_;
   // When accept fails (no descriptors left) the acceptor waits before trying again and logs once.
   asio::steady_timer acceptRetry_{acceptIo_};
@@ -373,6 +376,7 @@ bool ConsoleServer::Impl::start(const std::string& bindAddress, int port) {
   TN_LOG(LogInfo, "TCP console listening on %s port %d", bindAddress.c_str(), port_);
   gate_.start(acceptor_.native_handle());
   acceptorAlive_.emplace(io_.get_executor());
+  acceptThreadAlive_.emplace(acceptIo_.get_executor());
   doAccept();
   return true;
 }
@@ -450,6 +454,7 @@ void ConsoleServer::Impl::stopAccepting() {
   acceptRetry_.cancel();
   acceptor_.close(ignored);
   acceptorAlive_.reset();
+  acceptThreadAlive_.reset();
 }
 
 void ConsoleServer::Impl::welcome(tcp::socket socket, bool admitted) {

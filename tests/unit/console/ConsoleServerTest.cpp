@@ -78,7 +78,7 @@ class ConsoleServerTest : public ::testing::Test {
     // Stands in for the frame loop, which drains the queue once a frame.
     mainLoop = std::thread([this] {
       while (!mainLoopDone) {
-        ran += queue.drain();
+        if (!mainLoopHeld) ran += queue.drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
@@ -104,6 +104,7 @@ class ConsoleServerTest : public ::testing::Test {
   std::thread network;
   std::thread mainLoop;
   std::atomic<bool> mainLoopDone{false};
+  std::atomic<bool> mainLoopHeld{false};  // a long line: the network thread waits in the queue meanwhile
   std::atomic<int> ran{0};  // lines the main loop ran
 
   // Waits until the count of lines run stays put for a while; returns it.
@@ -210,6 +211,24 @@ TEST_F(ConsoleServerTest, StopEndsTheServerWhileASilentClientStaysConnected) {
   stopServer();
   EXPECT_EQ(silent.readToEnd(), "");
   EXPECT_EQ(talking.readToEnd(), "");
+}
+
+TEST_F(ConsoleServerTest, ABurstOfClientsWhileALineRunsLeavesTheConsoleListening) {
+  mainLoopHeld = true;
+  Client waiting(server.port());
+  waiting.send("test\n");
+  // Far more clients than the acceptor hands over while the network thread is held: it pauses, and
+  // the rest wait in the kernel's backlog.
+  for (int i = 0; i < 200; ++i) Client(server.port()).close();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  mainLoopHeld = false;
+  EXPECT_EQ(waiting.readLine(), "64/32\n");
+  Client late(server.port());
+  late.send("test\n");
+  EXPECT_EQ(late.readLine(), "64/32\n");
+  // The paused acceptor took its stop too: run() ends.
+  stopServer();
+  EXPECT_FALSE(network.joinable());
 }
 
 TEST_F(ConsoleServerTest, HttpRequestsAreClosedBeforeAnyLineRuns) {
