@@ -10,3 +10,20 @@ int RefreshThread(void* data);
 int PlantImagesThread(void* data);
 // "network": data is the started ConsoleServer; serves it until it stops.
 int NetworkThread(void* data);
+
+class ThreadExits;
+struct SDL_Thread;
+
+// One of the engine's threads: its name, its body and what the body gets; the rest is filled in at
+// the start. The record must outlive the thread.
+struct CountedThread {
+  const char* name;
+  int (*body)(void*);
+  void* data;
+  SDL_Thread* handle = nullptr;
+  ThreadExits* exits = nullptr;
+  int place = -1;
+};
+// Starts the thread under its name; it reports to exits when its body returns (at once when it
+// could not start).
+void StartCountedThread(CountedThread& thread, ThreadExits& exits);

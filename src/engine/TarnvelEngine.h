@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/EngineCommandHost.h"
 #include "engine/EngineGlobals.h"
@@ -23,6 +24,7 @@
 #include "engine/StartMap.h"
 #include "engine/StartSettings.h"
 #include "engine/ViewSwitches.h"
+#include "platform/TerminationSignals.h"
 #include "ui/hud/Hud.h"
 #include "ui/mapdialog/MapDialogPanel.h"
 #include "ui/toolbar/Toolbar.h"
@@ -130,11 +132,19 @@ class TarnvelEngine {
   void saveAndReleaseBuffers();
   // The exit save (none after a screenplay or of a map not read whole: the log says why); false when
   // it failed. lockHeld: the caller holds the simulation lock or borrowed its holder's (the watchdog).
+  // The caller has claimed it (tn::ClaimExitSave): it is made once.
   bool saveOnExit(bool lockHeld);
-  // The watchdog's exit save when the main thread did not begin the end after a termination signal:
-  // ends the process, or returns when the main thread began the end after all.
-  void rescueExitSave();
-  [[noreturn]] void endFromWatchdog();
+  // The main thread's claim of the exit save; when the watchdog has it, waits for the process to end.
+  void claimExitSave();
+  // Some of the threads did not stop: saves without them and ends the process.
+  [[noreturn]] void endWithoutThreads(const std::vector<std::string>& stuck);
+  // The watchdog's exit save when the main thread did not begin the end after a termination signal,
+  // or did not come to its save: ends the process, or returns when the main thread got going after all.
+  void rescueExitSave(tn::EndStage stage);
+  // Claims the exit save, makes it and ends the process; returns when the main thread has the claim.
+  void endFromWatchdog();
+  // Ends the process at once with the status of an exit save that was (or was not) made.
+  [[noreturn]] void endProcessNow(bool saved);
   void toggleFullscreen();
   // Takes the renderer's real output size as the window size (g_windowWidth, g_windowHeight) and
   // its logical size; true when it differs from the one used so far.

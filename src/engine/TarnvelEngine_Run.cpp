@@ -1,6 +1,7 @@
 // The running program: start-up (map, water state, banner, threads), the frame loop, the ordered end, the exit save.
 #include <SDL.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "console/ConsoleServer.h"
 #include "console/ConsoleSettings.h"
 #include "engine/EngineThreads.h"
+#include "engine/ThreadExits.h"
 #include "platform/TerminationSignals.h"
 #include "engine/WindowTitle.h"
 #include "ui/text/LabelText.h"
@@ -27,6 +29,9 @@
 
 namespace {
 constexpr const char* kShutdownBye = "Tarnvel shutdown. Bye!";
+// How long the end waits for its threads before it saves without them; well inside the watchdog's
+// kEndToSaveSeconds.
+constexpr auto kThreadsEndPatience = std::chrono::seconds(5);
 // The watchdog waits this long for the lock before it saves under a console chunk's hold.
 constexpr auto kWatchdogLockPatience = std::chrono::milliseconds(500);
 constexpr auto kWatchdogLockPoll = std::chrono::milliseconds(10);
@@ -88,12 +93,14 @@ void TarnvelEngine::run() {
   // The server listens before any thread runs; the network thread only serves it.
   ConsoleServer server(running);
   server.start(ConsoleBindFromEnvironment(), ConsolePortFromEnvironment());
-  SDL_Thread* water = SDL_CreateThread(WaterThread, "water", &running);
-  SDL_Thread* refresh = SDL_CreateThread(RefreshThread, "refresh", &running);
-  SDL_Thread* plantImages = SDL_CreateThread(PlantImagesThread, "plant images", &running);
-  SDL_Thread* network = SDL_CreateThread(NetworkThread, "network", &server);
+  ThreadExits exits;
+  std::array<CountedThread, 4> threads{{{"water", WaterThread, &running},
+                                        {"refresh", RefreshThread, &running},
+                                        {"plant images", PlantImagesThread, &running},
+                                        {"network", NetworkThread, &server}}};
+  for (CountedThread& thread : threads) StartCountedThread(thread, exits);
 
-  tn::StartTerminationWatchdog([this] { rescueExitSave(); });
+  tn::StartTerminationWatchdog([this](tn::EndStage stage) { rescueExitSave(stage); });
   runFrames(running);
 
   tn::BeginOrderlyEnd();
@@ -101,12 +108,28 @@ void TarnvelEngine::run() {
   // Sessions waiting for the main thread give up before the server closes them.
   CloseCommandQueue();
   server.stop();
-  SDL_WaitThread(water, nullptr);
-  SDL_WaitThread(network, nullptr);
-  SDL_WaitThread(refresh, nullptr);
-  SDL_WaitThread(plantImages, nullptr);
+  // A thread that does not stop must not cost the world: the save comes after a bounded wait.
+  if (const std::vector<std::string> stuck = exits.waitForAll(kThreadsEndPatience); !stuck.empty())
+    endWithoutThreads(stuck);
+  for (CountedThread& thread : threads) SDL_WaitThread(thread.handle, nullptr);
   saveAndReleaseBuffers();
   tn::StopTerminationWatchdog();
+}
+
+void TarnvelEngine::endWithoutThreads(const std::vector<std::string>& stuck) {
+  std::string names;
+  for (const std::string& name : stuck) names += (names.empty() ? "" : ", ") + ("'" + name + "'");
+  TN_LOG(LogError, "The %s thread did not end within %d s: the map is saved without waiting for it", names.c_str(),
+         int(kThreadsEndPatience.count()));
+  claimExitSave();
+  // The threads still run on the server and the buffers: nothing of the engine is taken down.
+  endProcessNow(saveOnExit(false));
+}
+
+void TarnvelEngine::claimExitSave() {
+  if (tn::ClaimExitSave()) return;
+  // The watchdog makes the exit save and ends the process; the world must stay as it is meanwhile.
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 bool TarnvelEngine::saveOnExit(bool lockHeld) {
@@ -139,19 +162,28 @@ std::string TarnvelEngine::saveForShutdown() {
   return kShutdownBye;
 }
 
-void TarnvelEngine::rescueExitSave() {
-  TN_LOG(LogWarn, "The program did not begin to end %d s after the termination signal: the watchdog saves",
-         tn::kWatchdogGraceSeconds);
+void TarnvelEngine::rescueExitSave(tn::EndStage stage) {
+  if (stage == tn::EndStage::NotTakenUp) {
+    TN_LOG(LogWarn, "The program did not begin to end %d s after the termination signal: the watchdog saves",
+           tn::kWatchdogGraceSeconds);
+  } else {
+    TN_LOG(LogWarn, "The end did not come to its exit save %d s after it began: the watchdog saves",
+           tn::kEndToSaveSeconds);
+  }
   if (!keeping_) return;  // nothing to lend the lock: the main thread's own end saves
+  // The main thread got going after all: it began the end, or it makes the exit save.
+  const auto mainGotGoing = [stage] {
+    return stage == tn::EndStage::NotTakenUp ? tn::OrderlyEndBegun() : tn::ExitSaveClaimed();
+  };
   SimulationLock& lock = keeping_->simulationLock();
   // Announced, so that no tick begins while the watchdog waits for the lock.
   lock.waiters.fetch_add(1);
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    if (tn::OrderlyEndBegun()) break;
+    if (mainGotGoing()) break;
     if (lock.mutex.try_lock()) {
       lock.waiters.fetch_sub(1);
-      if (!tn::OrderlyEndBegun()) endFromWatchdog();
+      if (!mainGotGoing()) endFromWatchdog();
       lock.mutex.unlock();
       return;
     }
@@ -159,6 +191,7 @@ void TarnvelEngine::rescueExitSave() {
     if (std::chrono::steady_clock::now() - start >= kWatchdogLockPatience && tn::BorrowIdleHold()) {
       lock.waiters.fetch_sub(1);
       endFromWatchdog();
+      return;
     }
     std::this_thread::sleep_for(kWatchdogLockPoll);
   }
@@ -166,14 +199,19 @@ void TarnvelEngine::rescueExitSave() {
 }
 
 void TarnvelEngine::endFromWatchdog() {
-  const bool saved = saveOnExit(true);
-  // No exit handlers: the main thread is still somewhere inside the program.
+  if (!tn::ClaimExitSave()) return;
+  endProcessNow(saveOnExit(true));
+}
+
+void TarnvelEngine::endProcessNow(bool saved) {
+  // No exit handlers: the main thread, or another, is still somewhere inside the program.
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(saved && !(runState.demoRunner && runState.demoRunner->testMode()) ? 0 : 1);
 }
 
 void TarnvelEngine::saveAndReleaseBuffers() {
+  claimExitSave();
   if (!saveOnExit(false)) runState.exitSaveFailed = true;
   SDL_SetWindowFullscreen(g_window, 0);
   CanvasFree(g_canvas);

@@ -9,6 +9,7 @@
 #include "console/ConsoleServer.h"
 #include "engine/EngineThreads.h"
 #include "engine/PassGate.h"
+#include "engine/ThreadExits.h"
 #include "ui/paint/RefreshPainter.h"
 #include "ui/paint/RenderSnapshot.h"
 #include "engine/ThreadPacing.h"
@@ -44,7 +45,22 @@ void PaintAndPublish(RefreshPainter& painter, uint64_t& previousStart, RenderVie
   previousStart = start;
   PublishSnapshot(view.originX, view.originY);
 }
+
+// What a counted thread runs: its body, then the report that it returned.
+int RunCounted(void* data) {
+  const CountedThread& thread = *static_cast<const CountedThread*>(data);
+  const int result = thread.body(thread.data);
+  thread.exits->ended(thread.place);
+  return result;
+}
 }  // namespace
+
+void StartCountedThread(CountedThread& thread, ThreadExits& exits) {
+  thread.exits = &exits;
+  thread.place = exits.add(thread.name);
+  thread.handle = SDL_CreateThread(RunCounted, thread.name, &thread);
+  if (!thread.handle) exits.ended(thread.place);
+}
 
 int WaterThread(void* data) {
   const std::atomic<int32_t>& running = RunningFlag(data);

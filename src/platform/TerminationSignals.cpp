@@ -20,6 +20,7 @@ constexpr long kNotYet = -1;
 std::atomic<int> g_signalsSeen{0};
 std::atomic<long> g_endBeganSecond{kNotYet};  // the first signal or the orderly end, whichever came first
 std::atomic<bool> g_orderlyEnd{false};
+std::atomic<bool> g_exitSaveClaimed{false};
 std::atomic<bool> g_exitSaveFinished{false};
 std::atomic<void (*)()> g_callback{nullptr};
 
@@ -67,15 +68,37 @@ bool WaitForWake(const timespec* deadline) {
   }
 }
 
-void WatchOverTheEnd(const std::function<void()>& rescue) {
-  // Woken by the first signal, the orderly end and the stop, each after its flag is set.
-  while (g_signalsSeen.load() == 0 && !g_watchdogStop.load()) WaitForWake(nullptr);
+timespec DeadlineAfter(std::chrono::milliseconds wait) {
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_sec += kWatchdogGraceSeconds;
-  while (!g_orderlyEnd.load() && !g_watchdogStop.load())
+  const long long nanos = deadline.tv_nsec + std::chrono::nanoseconds(wait).count();
+  deadline.tv_sec += time_t(nanos / 1000000000);
+  deadline.tv_nsec = long(nanos % 1000000000);
+  return deadline;
+}
+
+// Sleeps until `done` holds, the watchdog is stopped or the wait is over; true when `done` holds.
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::milliseconds wait) {
+  const timespec deadline = DeadlineAfter(wait);
+  while (!done() && !g_watchdogStop.load())
     if (!WaitForWake(&deadline)) break;
-  if (!g_orderlyEnd.load() && !g_watchdogStop.load()) rescue();
+  return done();
+}
+
+void WatchOverTheEnd(const std::function<void(EndStage)>& rescue, std::chrono::milliseconds endToSave) {
+  // Woken by the first signal, the orderly end, the claim of the exit save and the stop, each after
+  // its flag is set.
+  while (g_signalsSeen.load() == 0 && !g_orderlyEnd.load() && !g_watchdogStop.load()) WaitForWake(nullptr);
+  if (g_watchdogStop.load()) return;
+  if (!WaitUntil([] { return g_orderlyEnd.load(); }, std::chrono::seconds(kWatchdogGraceSeconds))) {
+    if (!g_watchdogStop.load()) rescue(EndStage::NotTakenUp);
+    return;
+  }
+  // The end has begun; whatever holds it up before its save (a thread that does not stop, say), the
+  // world is saved.
+  if (!WaitUntil([] { return g_exitSaveClaimed.load(); }, endToSave) && !g_watchdogStop.load())
+    rescue(EndStage::SaveNotBegun);
 }
 
 }  // namespace
@@ -95,6 +118,7 @@ void SetTerminationRequested(bool requested) {
   g_signalsSeen = requested ? 1 : 0;
   g_endBeganSecond = kNotYet;
   g_orderlyEnd = false;
+  g_exitSaveClaimed = false;
   g_exitSaveFinished = false;
 }
 
@@ -106,12 +130,20 @@ void BeginOrderlyEnd() {
 
 bool OrderlyEndBegun() { return g_orderlyEnd.load(); }
 
+bool ClaimExitSave() {
+  const bool first = !g_exitSaveClaimed.exchange(true);
+  if (first && g_wakeReady) sem_post(&g_wake);
+  return first;
+}
+
+bool ExitSaveClaimed() { return g_exitSaveClaimed.load(); }
+
 void FinishExitSave() { g_exitSaveFinished = true; }
 
-void StartTerminationWatchdog(std::function<void()> rescue) {
+void StartTerminationWatchdog(std::function<void(EndStage)> rescue, std::chrono::milliseconds endToSave) {
   if (g_watchdog.joinable() || !g_wakeReady) return;
   g_watchdogStop = false;
-  g_watchdog = std::thread([rescue = std::move(rescue)] { WatchOverTheEnd(rescue); });
+  g_watchdog = std::thread([rescue = std::move(rescue), endToSave] { WatchOverTheEnd(rescue, endToSave); });
   // A signal that came before the thread ran has already posted the semaphore.
 }
 

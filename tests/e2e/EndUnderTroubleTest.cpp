@@ -1,6 +1,6 @@
 // Ending the real program under trouble: a signal while the main thread is stuck in a long library call
-// still leads to the exit save, a second signal does not cut it short, and a hung exit save yields to
-// a signal once the end has taken its bound.
+// still leads to the exit save, a second signal does not cut it short, a thread that does not stop does
+// not keep the end from its save, and a hung exit save yields to a signal once the end has taken its bound.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,6 +36,21 @@ TEST(EndUnderTroubleE2E, ASignalWhileTheMainThreadIsStuckInALibraryCallStillSave
   ASSERT_TRUE(status.has_value()) << program.output();
   EXPECT_EQ(*status, 0) << program.output();
   EXPECT_NE(program.output().find("the watchdog saves"), std::string::npos) << program.output();
+  EXPECT_NE(tn::test::ReadFileText(folder.map()), before);
+}
+
+TEST(EndUnderTroubleE2E, ANetworkThreadThatDoesNotStopDoesNotKeepTheEndFromItsSave) {
+  tn::test::MapFolder folder("tn-deaf");
+  const std::string before = tn::test::ReadFileText(folder.map());
+  tn::test::RunningProgram program(folder.map(),
+                                   {.environment = {{"LD_PRELOAD", TN_HANGING_NETWORK}}, .workingDir = folder.dir()});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
+  ASSERT_TRUE(status.has_value()) << program.output();
+  EXPECT_EQ(*status, 0) << program.output();
+  EXPECT_NE(program.output().find("The 'network' thread did not end within 5 s: the map is saved"), std::string::npos)
+      << program.output();
   EXPECT_NE(tn::test::ReadFileText(folder.map()), before);
 }
 
