@@ -1,9 +1,13 @@
 // The TCP console's owner check: asks the kernel who runs each client and refuses everybody else.
 #include "console/ConsoleOwnerGate.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "console/HostAddress.h"
 #include "util/CorvanLog.h"
@@ -31,7 +35,39 @@ HostAddress SocketHost(int fd, bool peer) {
   return HostOf(raw);
 }
 
+// "127.0.0.1 port 40312" for the log; a client that is gone may have no address left.
+std::string PeerText(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return "address unknown";
+  char host[INET6_ADDRSTRLEN] = {};
+  unsigned port = 0;
+  if (address.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+    ::inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
+    port = ntohs(v4.sin_port);
+  } else if (address.ss_family == AF_INET6) {
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+    ::inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
+    port = ntohs(v6.sin6_port);
+  } else {
+    return "address unknown";
+  }
+  return std::string(host) + " port " + std::to_string(port);
+}
+
 }  // namespace
+
+ConsoleOwnerGate::ConsoleOwnerGate(PeerUserLookup lookup) : lookup_(std::move(lookup)), refusals_(::geteuid()) {}
+
+void ConsoleOwnerGate::logRefusal(RefusalLog::Reason reason, int acceptedFd, unsigned user) {
+  if (auto line = refusals_.refused(reason, PeerText(acceptedFd), user, RefusalLog::Clock::now()))
+    TN_LOG(LogWarn, "%s", line->c_str());
+}
+
+void ConsoleOwnerGate::logRefusalSummary(bool final) {
+  if (auto line = refusals_.summary(RefusalLog::Clock::now(), final)) TN_LOG(LogWarn, "%s", line->c_str());
+}
 
 void ConsoleOwnerGate::start(int listeningFd) {
   listeningFd_ = listeningFd;
@@ -49,11 +85,7 @@ bool ConsoleOwnerGate::admits(int acceptedFd) {
   const auto uid = lookup_.userOf(acceptedFd);
   if (uid && *uid == owner) return true;
   if (uid) {
-    if (!loggedOtherUser_) {
-      TN_LOG(LogWarn, "TCP console: refused a local client of user %u, only user %u may use it (logged once)",
-             unsigned(*uid), owner);
-      loggedOtherUser_ = true;
-    }
+    logRefusal(RefusalLog::Reason::OtherUser, acceptedFd, unsigned(*uid));
     return false;
   }
   // A kernel that did not answer at start (a passing failure, say) is asked again before a nameless
@@ -65,11 +97,7 @@ bool ConsoleOwnerGate::admits(int acceptedFd) {
     // A client whose address cannot be had is not known to be remote.
     if (peer.family != 0 && !IsLoopbackHost(peer) && !IsHostOfThisMachine(peer)) return true;
   }
-  if (!loggedUnnamedUser_) {
-    TN_LOG(LogWarn, "TCP console: refused a local client whose user the kernel cannot tell (it may have closed "
-                    "before it was accepted); only user %u may use it (logged once)", owner);
-    loggedUnnamedUser_ = true;
-  }
+  logRefusal(RefusalLog::Reason::Unnamed, acceptedFd);
   return false;
 }
 

@@ -1,8 +1,11 @@
 // Who may drive the TCP console: the program's own user, for every client that runs on this machine.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <utility>
 
+#include "console/RefusalLog.h"
 #include "console/TcpPeerUser.h"
 
 namespace tn::console {
@@ -14,21 +17,27 @@ namespace tn::console {
 // at all, every client is let in and the log says so at start, so the owner is never locked out.
 class ConsoleOwnerGate {
  public:
-  explicit ConsoleOwnerGate(PeerUserLookup lookup = {}) : lookup_(std::move(lookup)) {}
+  explicit ConsoleOwnerGate(PeerUserLookup lookup = {});
 
   // Once, with the listening socket, before any client is asked about.
   void start(int listeningFd);
-  // True when the client of an accepted socket may stay; every reason to refuse is logged once.
-  // Called from one thread at a time.
+  // True when the client of an accepted socket may stay. A refusal is logged with the client's
+  // address, or counted for the summary when one was logged within the last minute.
+  // Called from one thread at a time, like the two below.
   bool admits(int acceptedFd);
+  // When the summary of counted refusals is due; nullopt while none are counted.
+  std::optional<RefusalLog::Clock::time_point> refusalSummaryDue() const { return refusals_.summaryDue(); }
+  // Logs the summary when it is due, or, final (the console stops), whatever was counted.
+  void logRefusalSummary(bool final = false);
 
  private:
+  void logRefusal(RefusalLog::Reason reason, int acceptedFd, unsigned user = 0);
+
   PeerUserLookup lookup_;
   int listeningFd_ = -1;
   bool usersKnown_ = false;
   bool loopbackBind_ = false;
-  bool loggedOtherUser_ = false;
-  bool loggedUnnamedUser_ = false;
+  RefusalLog refusals_;
 };
 
 }  // namespace tn::console

@@ -128,6 +128,7 @@ class ConsoleServer::Impl {
   void acceptAgainLater();
   void resumeAccepting();
   void stopAccepting();
+  void armRefusalSummary();
   // Network thread: a checked client becomes a session, or is refused with one line.
   void welcome(tcp::socket socket, bool admitted);
   // Null when a new session from the address fits under the caps, else the line that refuses it.
@@ -156,6 +157,9 @@ class ConsoleServer::Impl {
   tn::console::ConsoleOwnerGate gate_;
   // When accept fails (no descriptors left) the acceptor waits before trying again and logs once.
   asio::steady_timer acceptRetry_{acceptIo_};
+  // Set while refusals are counted: the gate's summary of them is logged when it is due.
+  asio::steady_timer refusalSummary_{acceptIo_};
+  bool refusalSummaryArmed_ = false;
   std::chrono::milliseconds acceptDelay_{0};
   bool acceptStopped_ = false;  // acceptor thread only, like the next
   bool acceptPaused_ = false;
@@ -409,6 +413,7 @@ void ConsoleServer::Impl::doAccept() {
     }
     acceptDelay_ = std::chrono::milliseconds(0);
     const bool admitted = gate_.admits(socket.native_handle());
+    if (!admitted) armRefusalSummary();
     const int waiting = ++handedOver_;
     asio::post(io_, [this, admitted, client = std::make_shared<tcp::socket>(std::move(socket))] {
       welcome(std::move(*client), admitted);
@@ -437,6 +442,18 @@ void ConsoleServer::Impl::acceptAgainLater() {
   });
 }
 
+void ConsoleServer::Impl::armRefusalSummary() {
+  const auto due = gate_.refusalSummaryDue();
+  if (refusalSummaryArmed_ || !due) return;
+  refusalSummaryArmed_ = true;
+  refusalSummary_.expires_at(*due);
+  refusalSummary_.async_wait([this](const error_code& error) {
+    refusalSummaryArmed_ = false;
+    if (error || acceptStopped_) return;
+    gate_.logRefusalSummary();
+  });
+}
+
 void ConsoleServer::Impl::resumeAccepting() {
   if (!acceptPaused_ || acceptStopped_) return;
   acceptPaused_ = false;
@@ -452,6 +469,8 @@ void ConsoleServer::Impl::stopAccepting() {
   acceptStopped_ = true;
   error_code ignored;
   acceptRetry_.cancel();
+  refusalSummary_.cancel();
+  gate_.logRefusalSummary(true);
   acceptor_.close(ignored);
   acceptorAlive_.reset();
   acceptThreadAlive_.reset();

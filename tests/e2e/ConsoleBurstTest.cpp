@@ -71,6 +71,13 @@ TEST_P(ConsoleBurstE2E, TheConsoleKeepsAcceptingAndTheEndSaves) {
   ASSERT_TRUE(status.has_value()) << program.output();
   EXPECT_EQ(*status, 0) << program.output();
   EXPECT_NE(ReadFileText(folder.map()), before);
+  if (GetParam().asNobody) {
+    // Every refused client left a trace: the first by name, the rest in the count logged at the end.
+    EXPECT_NE(program.output().find("TCP console: refused a local client "), std::string::npos) << program.output();
+    EXPECT_NE(program.output().find("TCP console: " + std::to_string(kBurst - 1) + " clients refused: "),
+              std::string::npos)
+        << program.output();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ConsoleBurst, ConsoleBurstE2E,
