@@ -1,6 +1,8 @@
 // Console buffer: reply text, history recall and the shared on-screen scrollback.
 #include "console/ConsoleBuffer.h"
 
+#include "console/CmdParser.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -119,7 +121,8 @@ std::string ConsoleBuffer::historyDown() {
 }
 
 void ConsoleBuffer::printHistory() const {
-  for (int i = 0; i < kHistoryLines; ++i) std::printf("%d: %s\n", i, history_[i].c_str());
+  // A TCP client's line may hold any bytes: on the terminal they show as text, not as its controls.
+  for (int i = 0; i < kHistoryLines; ++i) std::printf("%d: %s\n", i, EscapeControlBytes(history_[i]).c_str());
   std::fflush(stdout);
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "ConsoleClient.h"
 #include "RunningProgram.h"
@@ -152,9 +153,12 @@ TEST_F(ConsoleE2E, NoReplyCarriesARawControlCharacter) {
   const std::string stem = "tn-escape-" + std::to_string(::getpid());
   const std::string oddMap = tn::test::RuntimeDir() + "/data/maps/" + stem + "-\x1b[31mred.map";
   const std::string csiMap = tn::test::RuntimeDir() + "/data/maps/" + stem + "-\xc2\x9b" "31mred.map";
+  // A newline in a name would forge a reply line of its own.
+  const std::string newlineMap = tn::test::RuntimeDir() + "/data/maps/" + stem + "-nl\nUnknown command: x.map";
   const std::string script = "data/maps/" + stem + ".txt";
   std::ofstream(oddMap) << "not read by the listing";
   std::ofstream(csiMap) << "not read by the listing";
+  std::ofstream(newlineMap) << "not read by the listing";
   std::ofstream(tn::test::RuntimeDir() + "/" + script) << "test\nhelp \x1b[31mred\n";
   struct Row {
     std::string line, reply;
@@ -187,11 +191,24 @@ TEST_F(ConsoleE2E, NoReplyCarriesARawControlCharacter) {
   const std::string maps = client.command("maps");
   EXPECT_NE(maps.find("  " + stem + "-\\x1b[31mred  "), std::string::npos) << maps;
   EXPECT_NE(maps.find("  " + stem + "-\\xc2\\x9b31mred  "), std::string::npos) << maps;
+  EXPECT_NE(maps.find("  " + stem + "-nl\\x0aUnknown command: x  "), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("\nUnknown command"), std::string::npos) << maps;
   EXPECT_FALSE(HoldsRawControlByte(maps)) << maps;
+  // The lines typed so far go to the program's standard output, escaped as the replies are.
+  EXPECT_EQ(client.command("\x1b[2Jhistory-probe"), "Unknown command: \\x1b[2Jhistory-probe\n");
+  EXPECT_EQ(client.command("history"), "");
+  std::string output;
+  for (int wait = 0; wait < 100 && output.find("history-probe") == std::string::npos; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    output = program_->output();
+  }
+  EXPECT_NE(output.find(": \\x1b[2Jhistory-probe\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("\x1b[2J"), std::string::npos) << output;
   for (const char* refused : {"a\x1b[31mb.map", "a\xc2\x9b" "b.map", "a\x9b" "b.map"})
     EXPECT_FALSE(fs::exists(tn::test::RuntimeDir() + "/data/maps/" + refused)) << refused;
   fs::remove(oddMap);
   fs::remove(csiMap);
+  fs::remove(newlineMap);
   fs::remove(tn::test::RuntimeDir() + "/" + script);
 }
 }  // namespace

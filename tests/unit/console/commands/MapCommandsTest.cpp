@@ -1,4 +1,5 @@
 // Console commands set, clear, load, save, maps and reload: exact replies and what they change.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,6 +134,26 @@ TEST_F(MapCommands, FileCommandsRefuseWrongFormsAndMissingMaps) {
       {"reload", "'unsaved' is not saved yet\n"},
       {"reload now", "'unsaved' is not saved yet\n"},
       {"maps", "Current map: unsaved (not saved yet)\nNo saved maps\n"},
+  };
+  for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+}
+
+TEST_F(MapCommands, ANameReadFromDiskStaysOnItsLine) {
+  ScopedWorkingDirectory dir("tn-commands");
+  std::filesystem::create_directories("data/maps");
+  map->currentPath = "data/maps/here\rnow.map";
+  for (const char* name : {"nl\nforged line", "cr\rforged", "plain"})
+    std::ofstream(std::string("data/maps/") + name + ".map") << "not read by the listing";
+  const std::string maps = run("maps");
+  EXPECT_EQ(maps.rfind("Current map: here\\x0dnow (not saved yet)\n", 0), 0u) << maps;
+  EXPECT_NE(maps.find("  nl\\x0aforged line  "), std::string::npos) << maps;
+  EXPECT_NE(maps.find("  cr\\x0dforged  "), std::string::npos) << maps;
+  EXPECT_NE(maps.find("  plain  "), std::string::npos) << maps;
+  EXPECT_EQ(std::count(maps.begin(), maps.end(), '\n'), 4) << maps;
+  EXPECT_EQ(maps.find('\r'), std::string::npos) << maps;
+  const Reply cases[] = {
+      {"reload", "'here\\x0dnow' is not saved yet\n"},
+      {"load", "Map 'data/maps/here\\x0dnow.map' not found (see 'maps')\n"},
   };
   for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
 }
