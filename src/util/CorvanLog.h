@@ -50,6 +50,8 @@ void SetLogClock(LogClock clock);
 }  // namespace tn
 
 // The shorthand every logging source uses; the source's name is trimmed once, by the compiler.
-#define TN_LOG(level, ...)                                                                      \
+#define TN_LOG(level, ...) TN_LOG_AS(__func__, level, __VA_ARGS__)
+// The same for a helper that logs for the operation its callers know by name (a map's load or save).
+#define TN_LOG_AS(function, level, ...)                                                          \
   CorvanLogLine([] { constexpr const char* tnLogSource = tn::SourceName(__FILE__); return tnLogSource; }(), \
-                __LINE__, __func__, (level), __VA_ARGS__)
+                __LINE__, (function), (level), __VA_ARGS__)

@@ -21,6 +21,9 @@ static_assert(Map::LayerCount == MapFileLayerCount && Map::CellsPerTile == int(M
               "the map file's layout follows the map");
 
 namespace {
+// The map's operations as the log names them, whichever helper of theirs writes the line.
+constexpr const char* kLoadOperation = "load";
+constexpr const char* kSaveOperation = "save";
 constexpr int kMostSymlinkHops = 40;  // as the kernel's own limit
 
 // The file a save writes: a symlink is followed to its final target, also when that does not exist yet.
@@ -90,13 +93,17 @@ void SyncFolder(const fs::path& target) {
   ::close(fd);
 }
 
-// True when the file starts with the map tag; an empty file holds nothing a save could lose.
+// True when the file starts with the map tag or is an old map without it (by its length); an empty file
+// holds nothing a save could lose.
 bool HoldsMapOrNothing(const fs::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   char tag[sizeof MapFileTag] = {};
+  struct stat info{};
+  const bool sized = ::fstat(fd, &info) == 0;
   const ssize_t got = ::read(fd, tag, sizeof tag);
   ::close(fd);
+  if (sized && uint64_t(info.st_size) == MapFileVersionZeroSize) return true;
   return got == 0 || (got == ssize_t(sizeof tag) && std::memcmp(tag, MapFileTag, sizeof tag) == 0);
 }
 
@@ -172,7 +179,7 @@ MapFileWrite Map::save(const std::string& path, const std::vector<uint8_t>& blob
   if (!ok) {
     std::remove(tempPath.c_str());
     const char* why = std::strerror(firstError);
-    TN_LOG(LogError, "Error writing map '%s': %s", path.c_str(), why);
+    TN_LOG_AS(kSaveOperation, LogError, "Error writing map '%s': %s", path.c_str(), why);
     return {false, why};
   }
   SyncFolder(target);
@@ -182,12 +189,12 @@ MapFileWrite Map::save(const std::string& path, const std::vector<uint8_t>& blob
 }
 
 MapFileWrite Map::refuseWrite(const std::string& path, const std::string& reason) {
-  TN_LOG(LogError, "Can't write map '%s': %s", path.c_str(), reason.c_str());
+  TN_LOG_AS(kSaveOperation, LogError, "Can't write map '%s': %s", path.c_str(), reason.c_str());
   return {false, reason};
 }
 
 MapFileRead Map::refuseFile(const std::string& path, const std::string& reason) {
-  TN_LOG(LogError, "Map '%s' not loaded: %s", path.c_str(), reason.c_str());
+  TN_LOG_AS(kLoadOperation, LogError, "Map '%s' not loaded: %s", path.c_str(), reason.c_str());
   return {MapFileStatus::Refused, reason, {}};
 }
 
@@ -214,7 +221,7 @@ MapFileRead Map::readFile(const std::string& path) {
   if (fd < 0) {
     const int error = errno;
     if (error != ENOENT && error != ENOTDIR) return refuseFile(path, std::strerror(error));
-    TN_LOG(LogInfo, "Map '%s' not found, starting with an empty map", path.c_str());
+    TN_LOG_AS(kLoadOperation, LogInfo, "Map '%s' not found, starting with an empty map", path.c_str());
     startNewMap(path);
     return {MapFileStatus::New, {}, {}};
   }
@@ -243,11 +250,14 @@ MapFileRead Map::readFile(const std::string& path) {
 
   uint8_t header[MapFileHeaderSize] = {};
   const size_t headerRead = std::fread(header, 1, sizeof header, file);
-  if (headerRead < 5 || std::memcmp(header, MapFileTag, sizeof MapFileTag) != 0) {
+  const bool tagged = headerRead >= 5 && std::memcmp(header, MapFileTag, sizeof MapFileTag) == 0;
+  // Without the tag only an old map is read (as version 0); any other file is left alone, so the exit
+  // save cannot replace a text file with a map.
+  if (!tagged && uint64_t(info.st_size) != MapFileVersionZeroSize) {
     std::fclose(file);
     return refuseFile(path, "not a map file (no map header)");
   }
-  const int version = header[4];
+  const int version = tagged ? header[4] : 0;
   if (version > MapFileVersion) {
     std::fclose(file);
     return refuseFile(path, "not a map file (file version " + std::to_string(version) +
@@ -275,7 +285,9 @@ MapFileRead Map::readFile(const std::string& path) {
     }
   }
   bulkLoading = false;
-  if (dropped > 0) TN_LOG(LogInfo, "Map %s: removed %ld old water level tiles (free tile slots)", path.c_str(), dropped);
+  if (dropped > 0)
+    TN_LOG_AS(kLoadOperation, LogInfo, "Map %s: removed %ld old water level tiles (free tile slots)", path.c_str(),
+              dropped);
   rebuildCellMasks();
 
   // Where a damaged file stops being whole; empty while it is.
@@ -319,8 +331,9 @@ MapFileRead Map::readFile(const std::string& path) {
   std::fclose(file);
   currentPath = path;
   if (!damage.empty()) {
-    TN_LOG(LogError, "Map '%s' is damaged (%s): its water state is not read, starting with an empty water world",
-           path.c_str(), damage.c_str());
+    TN_LOG_AS(kLoadOperation, LogError,
+              "Map '%s' is damaged (%s): its water state is not read, starting with an empty water world",
+              path.c_str(), damage.c_str());
     return {MapFileStatus::Damaged, damage, {}};
   }
   return {MapFileStatus::Read, {}, std::move(stateBlob)};

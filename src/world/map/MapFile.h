@@ -20,6 +20,12 @@ constexpr uint64_t MapFileCellsPerTile = 8;
 constexpr uint64_t MapFileMaxBlobLength =
     tn::LargestWaterStateBytes(MapFileWidth * MapFileCellsPerTile, MapFileHeight * MapFileCellsPerTile);
 constexpr int MapFileLayerCount = 4;
+// A version-0 map file holds exactly this many bytes: header, tile layers and the old cell layers. Its
+// writer did not always write the tag, and no text file or newer map of the grid has this length by
+// chance, so a file without the tag is read as version 0 only when it has this length.
+constexpr uint64_t MapFileVersionZeroSize =
+    MapFileHeaderSize + uint64_t(MapFileLayerCount) * MapFileWidth * MapFileHeight * 2 +
+    uint64_t(MapFileWidth) * MapFileHeight * MapFileCellsPerTile * MapFileCellsPerTile * MapFileOldCellBytes;
 // The largest map file of any version: header, tile layers, the old cell layers (versions 0 and 1), the
 // blob length and the largest blob. A larger file is no map and is refused before anything is read.
 constexpr uint64_t MapFileLargestSize =

@@ -168,6 +168,58 @@ TEST_F(MapFileSafety, DamagedMapsKeepTheirTilesAndLoseOnlyTheirWaterState) {
   EXPECT_EQ(whole.stateBlob, std::vector<uint8_t>(10, 5));
 }
 
+// A version-0 file made from a saved world: its header (the tag kept with version byte 0, or other
+// bytes where the tag was), its tile layers and the old cell layers of 7 bytes a cell, and no blob.
+std::string VersionZeroFrom(const std::string& saved, const char* header) {
+  std::string bytes = saved.substr(0, kLengthOffset);
+  std::copy(header, header + 5, bytes.begin());
+  bytes.resize(MapFileVersionZeroSize, '\x03');
+  return bytes;
+}
+
+TEST_F(MapFileSafety, AnOldMapLoadsWithOrWithoutItsTagAndIsSavedAsANewOne) {
+  map.putTile(3, 0, TileStone, 0);
+  map.putTile(9, 4, TileEarth, 2);
+  ASSERT_TRUE(map.save(path, {1, 2, 3}));
+  const std::string saved = Bytes(path);
+  struct OldMap {
+    const char* name;
+    std::string bytes;
+  };
+  const OldMap cases[] = {
+      {"tag with version byte 0", VersionZeroFrom(saved, "TNSM\0")},
+      {"no tag", VersionZeroFrom(saved, "\0\0\0\0\0")},
+      {"other bytes where the tag was", VersionZeroFrom(saved, "MAP 7")},
+  };
+  for (const OldMap& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(path, c.bytes);
+    Map old;
+    LogCapture log;
+    const MapFileRead read = old.load(path);
+    EXPECT_EQ(read.status, MapFileStatus::Read) << read.problem;
+    EXPECT_TRUE(read.stateBlob.empty()) << "an old map holds no water state";
+    EXPECT_EQ(old.tileAt(3, 0, 0), TileStone);
+    EXPECT_EQ(old.tileAt(9, 4, 2), TileEarth);
+    EXPECT_EQ(log.text(), "");
+    // A map like any other: its save replaces it with a map of today's version.
+    ASSERT_TRUE(old.save(path, {4}));
+    const std::string now = Bytes(path);
+    EXPECT_EQ(now.substr(0, 5), std::string("TNSM\x02", 5));
+    EXPECT_EQ(now.size(), kLengthOffset + 8 + 1);
+  }
+  // Only the old layout's exact length stands for a map without the tag.
+  for (const std::size_t size : {MapFileVersionZeroSize - 1, MapFileVersionZeroSize + 1}) {
+    std::string bytes = VersionZeroFrom(saved, "\0\0\0\0\0");
+    bytes.resize(size, '\0');
+    Write(path, bytes);
+    const std::string before = Fingerprint(path);
+    EXPECT_EQ(map.load(path).problem, "not a map file (no map header)") << size;
+    EXPECT_FALSE(map.save(path, {}));
+    EXPECT_EQ(Fingerprint(path), before);
+  }
+}
+
 TEST_F(MapFileSafety, AnEmptyFileStartsANewMapThatMayBeSavedThere) {
   Write(path, "");
   LogCapture log;

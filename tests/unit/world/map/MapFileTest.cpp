@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "MapTestSupport.h"
@@ -221,6 +222,42 @@ TEST_F(MapFileTest, TruncatedFileGivesZeroTilesAndNoBlob) {
   EXPECT_TRUE(read.stateBlob.empty());
 }
 
+// Every log line of a map's load and save names that operation, whichever helper writes it.
+TEST_F(MapFileTest, LogLinesNameTheLoadOrTheSave) {
+  struct Site {
+    const char* name;
+    std::function<void(Map&)> act;
+    std::string line;  // from the function name on
+  };
+  FileBuilder old;
+  old.header(MapFileTag, 2).tile(0, 1, 1, 12).length(0);
+  const std::string oldTiles = dir + "/old.map";
+  old.write(oldTiles);
+  std::ofstream(dir + "/text.map") << "shopping list\n";
+  std::ofstream(dir + "/cut.map") << std::string("TNSM\x02", 5);
+  std::ofstream(dir + "/plain.txt") << "x";
+  const Site sites[] = {
+      {"missing", [&](Map& m) { m.load(dir + "/nothing.map"); },
+       " load info: Map '" + dir + "/nothing.map' not found, starting with an empty map\n"},
+      {"old tiles", [&](Map& m) { m.load(oldTiles); },
+       " load info: Map " + oldTiles + ": removed 1 old water level tiles (free tile slots)\n"},
+      {"no map", [&](Map& m) { m.load(dir + "/text.map"); },
+       " load error: Map '" + dir + "/text.map' not loaded: not a map file (no map header)\n"},
+      {"damaged", [&](Map& m) { m.load(dir + "/cut.map"); },
+       " load error: Map '" + dir + "/cut.map' is damaged (cut short in its tile layers)"},
+      {"not opened", [&](Map& m) { m.save(dir + "/plain.txt/world.map", {}); },
+       " save error: Can't write map '" + dir + "/plain.txt/world.map': Not a directory\n"},
+  };
+  for (const Site& site : sites) {
+    Map map;
+    LogCapture log;
+    site.act(map);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("src/world/map/MapFile.cpp:"), std::string::npos) << site.name << ": " << text;
+    EXPECT_NE(text.find(site.line), std::string::npos) << site.name << ": " << text;
+  }
+}
+
 TEST_F(MapFileTest, SaveCreatesFoldersAndLeavesNoTemporaryFile) {
   Map map;
   std::string nested = dir + "/a/b/world.map";
@@ -267,7 +304,7 @@ TEST_F(MapFileTest, AFailedWriteKeepsTheOldMap) {
     LogCapture log;
     saved = map.save(path, {9});
     setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_NE(log.text().find("error: Error writing map '" + path + "': File too large\n"), std::string::npos);
+    EXPECT_NE(log.text().find(": save error: Error writing map '" + path + "': File too large\n"), std::string::npos);
   }
   std::signal(SIGXFSZ, oldHandler);
 
