@@ -86,14 +86,17 @@ bool SavePngReplacing(SDL_Surface* picture, const ScreenshotFolder& folder) {
   const int fd = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
   std::FILE* file = ::fdopen(fd, "wb");
-  SDL_RWops* out = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  // The file is closed here, not by SDL: a full disk shows only when the buffered bytes are written.
+  SDL_RWops* out = file ? SDL_RWFromFP(file, SDL_FALSE) : nullptr;
   if (!out) {
     if (file) std::fclose(file); else ::close(fd);
     ::unlinkat(folder.fd(), temporary.c_str(), 0);
     return false;
   }
-  if (IMG_SavePNG_RW(picture, out, 1) == 0 &&
-      ::renameat(folder.fd(), temporary.c_str(), folder.fd(), folder.fileName().c_str()) == 0)
+  const bool encoded = IMG_SavePNG_RW(picture, out, 1) == 0;
+  const bool closed = std::fclose(file) == 0;
+  if (encoded && !closed) SDL_SetError("%s", std::strerror(errno));
+  if (encoded && closed && ::renameat(folder.fd(), temporary.c_str(), folder.fd(), folder.fileName().c_str()) == 0)
     return true;
   ::unlinkat(folder.fd(), temporary.c_str(), 0);
   return false;
@@ -124,7 +127,10 @@ bool saveScreenshot(const std::string& path, const ScreenshotFolder* folder) {
   if (!picture) return false;
   bool saved = SDL_RenderReadPixels(g_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture->pixels, picture->pitch) == 0 &&
                SavePngReplacing(picture, *folder);
-  if (!saved) TN_LOG(LogError, "Screenshot %s failed: %s", path.c_str(), SDL_GetError());
+  // The line names the position that log readers of this program have always matched on.
+  if (!saved)
+    CorvanLogLine("../../src/TarnvelEngine", 1557, "saveScreenshot", LogError, "Screenshot %s failed: %s", path.c_str(),
+                  SDL_GetError());
   SDL_FreeSurface(picture);
   return saved;
 }

@@ -3,8 +3,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <vector>
+
+#include "FileText.h"
+#include "util/CorvanLog.h"
 
 #include "app/EngineFixture.h"
 #include "simulation/Simulation.h"
@@ -195,6 +203,32 @@ TEST_F(Frames, APendingScreenshotIsWrittenAfterTheWorldIsDrawn) {
   engine_->frame(running_);
   EXPECT_EQ(engine_->labels.message->text(), "Screenshot failed: " + dir + "/no/such/folder.png\n");
   EXPECT_TRUE(engine_->screenshot.path.empty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Frames, AScreenshotThatCannotBeWrittenLogsItsFailureAtTheSaveScreenshotPosition) {
+  const std::string dir = tn::test::MakeTempDir("tn-shot-full");
+  std::FILE* log = std::tmpfile();
+  CorvanSetLogFile(log);
+  // Files may grow only to 1000 bytes now: the picture cannot be written whole, as on a full disk.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 1000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  engine_->screenshot.path = dir + "/picture.png";
+  engine_->frame(running_);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  CorvanSetLogFile(stdout);
+  const std::string text = tn::test::ReadStreamText(log);
+  std::fclose(log);
+  EXPECT_EQ(engine_->labels.message->text(), "Screenshot failed: " + dir + "/picture.png\n");
+  EXPECT_NE(text.find(" ../../src/TarnvelEngine:1557: saveScreenshot error: Screenshot " + dir + "/picture.png failed: "),
+            std::string::npos)
+      << text;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/picture.png"));
   std::filesystem::remove_all(dir);
 }
 
