@@ -107,7 +107,7 @@ CommandResult CmdParser::interpret(const std::string& line, int depth) {
     return CommandResult::GoOn;
   }
   const CommandWords words = SplitCommandWords(text);
-  if (words.empty() || words[0] == "placeholder") return CommandResult::GoOn;
+  if (words.empty() || IsPlaceholder(words)) return CommandResult::GoOn;
 
   if (const ConsoleCommand* command = FindConsoleCommand(words)) {
     CommandCall call{*this, words, text, depth};

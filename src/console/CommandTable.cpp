@@ -60,3 +60,7 @@ const ConsoleCommand* FindConsoleCommand(const CommandWords& words) {
   }
   return nullptr;
 }
+
+bool IsPlaceholder(const CommandWords& words) { return !words.empty() && words[0] == "placeholder"; }
+
+bool RunsAsCommand(const CommandWords& words) { return IsPlaceholder(words) || FindConsoleCommand(words) != nullptr; }

@@ -33,6 +33,10 @@ struct ConsoleCommand {
 std::span<const ConsoleCommand> ConsoleCommandTable();
 // The row that takes these words, or null when the line goes to Lua.
 const ConsoleCommand* FindConsoleCommand(const CommandWords& words);
+// "placeholder" is a command word of its own that does nothing; it has no row.
+bool IsPlaceholder(const CommandWords& words);
+// True when the console runs these words as a command (a row's, or the placeholder), not as Lua.
+bool RunsAsCommand(const CommandWords& words);
 
 // General commands.
 CommandResult CommandDummy(CommandCall& call);

@@ -103,7 +103,7 @@ std::size_t FirstForeignLine(const std::string& text, const std::vector<std::str
   if (text.find('\0') != std::string::npos) return 1;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const CommandWords words = SplitCommandWords(lines[i]);
-    if (words.empty() || FindConsoleCommand(words)) continue;
+    if (words.empty() || RunsAsCommand(words)) continue;
     if (!g_luaHook || !g_luaHook->compiles(lines[i])) return i + 1;
   }
   return 0;

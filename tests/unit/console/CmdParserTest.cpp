@@ -341,6 +341,30 @@ TEST_F(CmdParserTest, OnlyATcpClientIsRefusedAFileWithALineThatIsNoCommand) {
             "Starting '" + path + "'\nCan't start '" + path + "': line 1 is neither a command nor Lua\n");
 }
 
+TEST_F(CmdParserTest, ATcpClientsStartRunsEveryLineTheConsoleTakesAsACommand) {
+  const tn::test::ScopedEnv anyFile("TN_TCP_FILES", "any");
+  const std::string dir = tn::test::MakeTempDir("console-start");
+  struct Case {
+    std::string lines, reply;
+  };
+  const Case cases[] = {
+      {"test\nplaceholder\n", ""},
+      {"placeholder with words\ntest\n", "64/32\n"},
+      {"d\nplaceholder\nx = 1\nhelp zzz\n", "Help for 'zzz' not available.\n"},
+      {"placeholder\nno command here\n", "Can't start '{file}': line 2 is neither a command nor Lua\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = dir + "/lines" + std::to_string(n++) + ".txt";
+    std::ofstream(path) << c.lines;
+    std::string reply = c.reply;
+    if (const std::size_t at = reply.find("{file}"); at != std::string::npos) reply.replace(at, 6, path);
+    EXPECT_EQ(parser.interpret("start " + path, 0), CommandResult::GoOn);
+    const std::string expected = reply.rfind("Can't", 0) == 0 ? "Starting '" + path + "'\n" + reply : reply;
+    EXPECT_EQ(parser.console().output(), expected) << c.lines;
+  }
+}
+
 TEST_F(CmdParserTest, HistoryListsTheRunningConsolesLines) {
   parser.console().addHistory("from the net");
   screen.addHistory("typed on screen");
