@@ -120,7 +120,8 @@ std::optional<std::string> InvisibleVideoDriver(const char* driver, const char* 
   // Asked for by name (the tests and headless runs do): the program runs without a screen on purpose.
   if (requested && SDL_strcasecmp(requested, driver) == 0) return std::nullopt;
   return "no display: SDL picked the video driver '" + name +
-         "', which shows nothing (set DISPLAY, or SDL_VIDEODRIVER=" + name + " to run without a screen)";
+         "', which shows nothing (set DISPLAY, or SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy to run without a "
+         "screen)";
 }
 
 void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint32_t windowFlags) {

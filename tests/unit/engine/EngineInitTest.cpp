@@ -239,7 +239,9 @@ TEST(EngineStart, AnInvisibleVideoDriverIsRefusedUnlessAskedFor) {
     const std::optional<std::string> reason = InvisibleVideoDriver(c.driver, c.requested);
     EXPECT_EQ(reason.has_value(), c.refused) << (c.driver ? c.driver : "null");
     if (reason) {
-      EXPECT_EQ(reason->rfind(std::string("no display: SDL picked the video driver '") + c.driver + "'", 0), 0u);
+      EXPECT_EQ(*reason, std::string("no display: SDL picked the video driver '") + c.driver +
+                             "', which shows nothing (set DISPLAY, or SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy to "
+                             "run without a screen)");
     }
   }
 }
