@@ -19,7 +19,7 @@ using tn::WordToInt;
 namespace {
 
 constexpr int kLastLayer = Map::LayerCount - 1;
-constexpr int kLastTileKind = TileKindCount - 1;
+constexpr int kLargestTileValue = 65535;
 
 void SetConsoleHeight(CommandCall& call) {
   ConsoleBuffer& console = call.console();
@@ -68,9 +68,10 @@ void SetField(CommandCall& call) {
                   int(TileWaterLevelLast));
     return;
   }
-  // A kind or layer outside the map's ranges would be cut to 16 and 8 bits and land somewhere else.
-  if (kind < 0 || kind > kLastTileKind) {
-    console.print("Invalid tile %d (valid: 0-%d)", kind, kLastTileKind);
+  // A kind or layer outside the map's ranges would be cut to 16 and 8 bits and land somewhere else. A
+  // kind beyond the tile set is kept as a map file keeps it: it has no picture and no shape.
+  if (kind < 0 || kind > kLargestTileValue) {
+    console.print("Invalid tile %d (valid: 0-%d)", kind, kLargestTileValue);
     return;
   }
   if (!Map::isLayer(layer)) {
@@ -127,12 +128,6 @@ std::string LocalTimeText(int64_t modifiedNanoseconds) {
   char text[32];
   if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) text[0] = '\0';
   return text;
-}
-
-// Something is at the path (a file of any kind, a folder); a dangling symlink is nothing.
-bool PathExists(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::exists(path, error);
 }
 
 // Loads with the refresh painting paused: the load resizes and rewrites what the painter reads.
@@ -217,7 +212,7 @@ CommandResult CommandClear(CommandCall& call) {
 
 CommandResult CommandReload(CommandCall& call) {
   const std::string path = g_world ? g_world->currentPath : std::string();
-  if (!PathExists(path)) {
+  if (!MapFileExists(path)) {
     call.console().print("'%s' is not saved yet", Shown(MapDisplayName(path)).c_str());
     return CommandResult::GoOn;
   }
@@ -236,7 +231,7 @@ CommandResult CommandLoad(CommandCall& call) {
     call.console().print("Can't load '%s': %s", Shown(path).c_str(), Shown(refused).c_str());
     return CommandResult::GoOn;
   }
-  if (!PathExists(path)) {
+  if (!MapFileExists(path)) {
     call.console().print("Map '%s' not found (see 'maps')", Shown(path).c_str());
     return CommandResult::GoOn;
   }

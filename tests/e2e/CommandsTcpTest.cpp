@@ -128,7 +128,7 @@ TEST_F(CommandsOverTcp, EveryFamilyAnswersWithItsExactTexts) {
       {"set raster on", "Raster switched on\n"},
       {"set cr swap", "CRaster switched on\n"},
       {"set field 5 1 2 23", "Invalid layer (valid: 0-3)\n"},
-      {"set field 0 1 2 65559", "Invalid tile 65559 (valid: 0-41)\n"},
+      {"set field 0 1 2 65559", "Invalid tile 65559 (valid: 0-65535)\n"},
       {"set field 0 99999 99999 23", "Invalid position 99999:99999 (valid: 0-511:0-149)\n"},
       {"set field 1 1 15", "Tile 15 is a free slot (tiles 7-22 are not used)\n"},
       {"set field 0 1 2 3 4 5", "Missing parameter for field-command\n"},

@@ -134,7 +134,7 @@ TEST(BadMapLoadE2E, TheConsoleRefusesOrReportsEachAndNoSaveTouchesThem) {
   ConsoleClient client(program.port());
   ASSERT_TRUE(client.connected()) << program.output();
   EXPECT_EQ(client.command("load " + folder.path("folder.map")),
-            "Can't load '" + folder.path("folder.map") + "': not a map file (a folder)\n");
+            "Map '" + folder.path("folder.map") + "' not found (see 'maps')\n");
   for (size_t i = 0; i < kBadMaps.size(); ++i) {
     SCOPED_TRACE(kBadMaps[i].name);
     const std::string& path = made[i].first;
@@ -142,7 +142,11 @@ TEST(BadMapLoadE2E, TheConsoleRefusesOrReportsEachAndNoSaveTouchesThem) {
     ASSERT_EQ(client.command("load " + folder.map()), "'" + folder.map() + "' loaded\n");
     const std::string reply = client.command("load " + path);
     if (kBadMaps[i].refused) {
-      EXPECT_TRUE(reply.starts_with("Can't load '" + path + "': not a map file (")) << reply;
+      // A FIFO is no map file at all: not found, and never opened.
+      const bool regular = fs::is_regular_file(path);
+      EXPECT_TRUE(reply.starts_with(regular ? "Can't load '" + path + "': not a map file ("
+                                            : "Map '" + path + "' not found (see 'maps')"))
+          << reply;
       EXPECT_EQ(client.command("save"), "'" + folder.map() + "' saved\n");
     } else {
       EXPECT_EQ(reply, "'" + path +

@@ -40,7 +40,8 @@ TEST(SpecialFilesE2E, FifosAsConsoleFilesAreRefusedAndTheProgramGoesOn) {
   EXPECT_EQ(client.command("start " + fifo), "Starting '" + fifo + "'\nCan't start '" + fifo + "': not a regular file\n");
   EXPECT_EQ(client.command("screenshot " + fifo), "Can't take a screenshot into '" + fifo + "': not a regular file\n");
   EXPECT_EQ(client.command("test"), "64/32\n");
-  EXPECT_EQ(client.command("load " + fifo), "Can't load '" + fifo + "': not a map file (not a regular file)\n");
+  // No map file is there: the FIFO is never opened.
+  EXPECT_EQ(client.command("load " + fifo), "Map '" + fifo + "' not found (see 'maps')\n");
   EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
   const ProcessResult result = program.finish(kFinishSeconds);
   EXPECT_EQ(result.status, 0) << result.out << result.err;

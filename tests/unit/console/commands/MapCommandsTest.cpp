@@ -25,9 +25,9 @@ TEST_F(MapCommands, RepliesOfSetAndClear) {
       {"set field 5 1 2 23", "Invalid layer (valid: 0-3)\n"},
       {"set field -1 1 2 23", "Invalid layer (valid: 0-3)\n"},
       {"set field 256 1 2 23", "Invalid layer (valid: 0-3)\n"},
-      {"set field 0 1 2 42", "Invalid tile 42 (valid: 0-41)\n"},
-      {"set field 0 1 2 -1", "Invalid tile -1 (valid: 0-41)\n"},
-      {"set field 0 1 2 65559", "Invalid tile 65559 (valid: 0-41)\n"},
+      {"set field 0 1 2 -1", "Invalid tile -1 (valid: 0-65535)\n"},
+      {"set field 0 1 2 65536", "Invalid tile 65536 (valid: 0-65535)\n"},
+      {"set field 0 1 2 65559", "Invalid tile 65559 (valid: 0-65535)\n"},
       {"set field 0 1 2 3 4 5", "Missing parameter for field-command\n"},
       // The map is 8 x 6 tiles: positions beyond it in either direction, also past the 32-bit range.
       {"set f 0 99 99 23", "Invalid position 99:99 (valid: 0-7:0-5)\n"},
@@ -52,6 +52,17 @@ TEST_F(MapCommands, RepliesOfSetAndClear) {
   for (int layer = 0; layer < Map::LayerCount; ++layer) {
     for (const uint16_t kind : map->layers[layer]) EXPECT_EQ(kind, TileEmpty) << "refused forms placed nothing";
   }
+}
+
+TEST_F(MapCommands, AKindBeyondTheTileSetIsPlacedAsAMapFileKeepsIt) {
+  const Reply cases[] = {
+      {"set field 0 1 2 42", "Setting tile 42 on layer 0 of position 1:2\n"},
+      {"set field 3 4 5 65535", "Setting tile 65535 on layer 3 of position 4:5\n"},
+  };
+  for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+  EXPECT_EQ(map->tileAt(1, 2, 0), 42);
+  EXPECT_EQ(map->tileAt(4, 5, 3), 65535);
+  EXPECT_EQ(map->cellKind[map->cellIndex(8, 16)], 0) << "no shape: its cells stay open";
 }
 
 TEST_F(MapCommands, ConsoleHeightChangesOnlyTheRunningParser) {
@@ -136,6 +147,11 @@ TEST_F(MapCommands, FileCommandsRefuseWrongFormsAndMissingMaps) {
       {"maps", "Current map: unsaved (not saved yet)\nNo saved maps\n"},
   };
   for (const Reply& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+  // A folder where a map would be is no map file: not found, and never opened.
+  std::filesystem::create_directories("data/maps/room.map");
+  EXPECT_EQ(run("load room"), "Map 'data/maps/room.map' not found (see 'maps')\n");
+  map->currentPath = "data/maps/room.map";
+  EXPECT_EQ(run("reload"), "'room' is not saved yet\n");
 }
 
 TEST_F(MapCommands, ANameReadFromDiskStaysOnItsLine) {
