@@ -50,9 +50,9 @@ std::string LabelUtf8(const std::string& text) {
 
 TTF_Font* OpenLabelFont(int32_t fontSource, int32_t pointSize) {
   TTF_Font* font = nullptr;
+  // Without its font file the console's labels show nothing; the program goes on.
   if (fontSource == TextLabel::ConsoleFont) font = TTF_OpenFont(TextLabel::ConsoleFontPath, pointSize);
-  // The console must stay readable without its font file: it falls back to the built-in font.
-  if (!font && (fontSource == TextLabel::BuiltInFont || fontSource == TextLabel::ConsoleFont)) {
+  if (fontSource == TextLabel::BuiltInFont) {
     SDL_RWops* stream = SDL_RWFromConstMem(g_embeddedVeraFont, int(g_embeddedVeraFontSize));
     if (stream) font = TTF_OpenFontRW(stream, 1, pointSize);
   }

@@ -195,9 +195,11 @@ TEST_F(EngineInit, WithoutAtlasBackgroundAndConsoleFontTheEngineStillStarts) {
   EXPECT_TRUE(g_mapScene.tileSprites.empty());
   EXPECT_EQ(g_world->kindMask(TileStone), 0ull);
   EXPECT_EQ(engine_->pictures.background.texture, nullptr);
-  // The console falls back to the built-in font and stays readable.
+  // The console's labels have no font: they show nothing, and the engine goes on.
   engine_->labels.consoleLine->printf("> %s_", "help");
-  EXPECT_NE(engine_->labels.consoleLine->texture(), nullptr);
+  EXPECT_EQ(engine_->labels.consoleLine->texture(), nullptr);
+  engine_->labels.message->printf("%s", "Meldung");
+  EXPECT_NE(engine_->labels.message->texture(), nullptr) << "labels of the built-in font still show";
 }
 
 TEST_F(EngineInit, DestructionClearsTheGlobals) {
