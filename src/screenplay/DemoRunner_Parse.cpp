@@ -79,8 +79,7 @@ bool DemoRunner::load(const std::string& path) {
 bool DemoRunner::parse(const std::string& text) {
   steps_.clear();
   errorText.clear();
-  // Editors on Windows start UTF-8 files with a byte-order mark; it is no part of the first line.
-  std::size_t begin = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  std::size_t begin = 0;
   int lineNumber = 0;
   while (begin < text.size()) {
     std::size_t end = text.find('\n', begin);

@@ -206,11 +206,13 @@ TEST(ScreenplayE2E, AnEmptyScreenplayNameInTestModeRunsWithoutOneAndEndsWithOne)
   EXPECT_TRUE(Contains(program.output(), "Test mode: screenplay not played to the end")) << program.output();
 }
 
-TEST(ScreenplayE2E, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+// A byte-order mark is part of the first word, which then names no step: a bad line, status 2.
+TEST(ScreenplayE2E, AByteOrderMarkMakesTheFirstLineABadLine) {
   ScreenplayFolder folder;
   RunningProgram program(folder.map(),
                          {.arguments = {"--testmode", "--demo", folder.write("bom.demo", "\xEF\xBB\xBFscene Anfang\nfinish\n")}});
-  EXPECT_EQ(program.waitForExit(kShortRunSeconds), std::optional<int>(0)) << program.output();
+  EXPECT_EQ(program.waitForExit(kShortRunSeconds), std::optional<int>(2)) << program.output();
+  EXPECT_TRUE(Contains(program.output(), "Zeile 1: ")) << program.output();
 }
 
 TEST(ScreenplayE2E, TheStartGateHoldsTheScreenplayWhileATcpClientLooksOn) {
