@@ -263,9 +263,11 @@ bool LuaHook::runChunk(const std::string& chunk, LuaSource source) {
     // watchdog may save under this hold while a library call keeps the chunk from its hook.
     const tn::IdleUnderLock idle;
     ran = RunProtected(state, chunk, "=console", restricted);
+    tn::lua::SpendIfPastDeadline(limits);
     if (restricted) tn::lua::CollectSharedStateIfDue(state, limits);
     // A chunk whose budget ran out failed, also when a pcall caught the stop and no event came after it
-    // (a pcall as its last call), or when its last call left more than the state may hold.
+    // (a pcall as its last call), when its last call ended past the deadline, or when its last call
+    // left more than the state may hold.
     if (tn::lua::BudgetSpent(limits)) ran = false;
   }
   g_chunkState = nullptr;

@@ -64,6 +64,13 @@ void StopAtNextInstruction(lua_State* state) {
   lua_pop(state, 1);
 }
 
+// Once the time is over: the budget is spent, and the window says so once.
+void RunOutOfTime(Limits& limits) {
+  if (limits.linesLeft < 0) return;
+  limits.linesLeft = -1;
+  if (g_console) g_console->print("Script timeout!");
+}
+
 }  // namespace
 
 // Asked on every line and every pattern call: the allocator already carries the limits, so no
@@ -95,6 +102,10 @@ void StartLineBudget(Limits& limits) {
 }
 
 bool BudgetSpent(const Limits& limits) { return limits.budgeted && (limits.linesLeft < 0 || limits.memorySpent); }
+
+void SpendIfPastDeadline(Limits& limits) {
+  if (limits.budgeted && std::chrono::steady_clock::now() > limits.deadline) RunOutOfTime(limits);
+}
 
 void StopLineBudget(Limits& limits) {
   limits.budgeted = false;
@@ -128,10 +139,7 @@ int RaiseBudgetStop(lua_State* state, int verdict, const char* message) {
   // The chunk's time is over: it stops at its next instruction, so a pcall cannot let it run on.
   Limits* limits = LimitsOf(state);
   if (limits && limits->budgeted) {
-    if (limits->linesLeft >= 0) {
-      limits->linesLeft = -1;
-      if (g_console) g_console->print("Script timeout!");
-    }
+    RunOutOfTime(*limits);
     StopAtNextInstruction(state);
   }
   return luaL_error(state, "%s", message);

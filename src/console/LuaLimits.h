@@ -65,6 +65,9 @@ void StartLineBudget(Limits& limits);
 void StopLineBudget(Limits& limits);
 // True once the running chunk's lines, time or memory are spent.
 bool BudgetSpent(const Limits& limits);
+// After a chunk: its time is spent when it ended past the deadline, also where no event came after
+// the library call that took it there ("Script timeout!" as for any timeout).
+void SpendIfPastDeadline(Limits& limits);
 // Makes the state stop at its next instruction once the program is ending; safe in a signal handler
 // (lua_sethook is), so a chunk ends even where it runs without its line hook.
 void ArmTerminationStop(lua_State* state);

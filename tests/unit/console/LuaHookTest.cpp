@@ -184,6 +184,15 @@ TEST_F(LuaHookTest, AChunkWhoseLinesTakeLongIsStoppedByTheClock) {
   }
 }
 
+TEST_F(LuaHookTest, AChunkWhoseLastCallEndsPastTheDeadlineFails) {
+  // One library call that outlasts the budget, and no event after it that could stop the chunk.
+  CmdParser parser(true);
+  const std::string line = "os.execute('sleep 3.5')";
+  EXPECT_EQ(ReplyTo(parser, line), Unknown(line));
+  EXPECT_EQ(screen.output(), "Script timeout!\n");
+  EXPECT_EQ(printed("print('after')"), "after\n");
+}
+
 TEST_F(LuaHookTest, AChunkPrintsABoundedNumberOfLines) {
   const std::string output = printed("for i = 1, 5000 do print(i) end");
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), tn::lua::kPrintedLinesPerChunk);
