@@ -16,6 +16,8 @@
 #include "console/LuaPatternFunctions.h"
 #include "console/LuaSandbox.h"
 #include "console/LuaSharedState.h"
+#include "console/LuaStringRep.h"
+#include "console/LuaTableFunctions.h"
 #include "console/LuaTableSort.h"
 #include "platform/TerminationSignals.h"
 
@@ -214,6 +216,8 @@ std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool restricted, std::size_t m
   lua_pop(state, 1);
   tn::lua::InstallCountingPatternFunctions(state);
   tn::lua::InstallCountingTableSort(state);
+  tn::lua::InstallCountingTableFunctions(state);
+  tn::lua::InstallCountingStringRep(state);
   tn::lua::InstallBudgetedXpcall(state);
   // The restricted environment copies the globals: everything it holds is in place before.
   if (restricted) {

@@ -134,6 +134,12 @@ bool ChunkMustStop(lua_State* state) {
   return limits && BudgetSpent(*limits);
 }
 
+void ReplaceLibraryFunctions(lua_State* state, const char* library, const luaL_Reg* functions) {
+  lua_getglobal(state, library);
+  if (lua_istable(state, -1)) luaL_setfuncs(state, functions, 0);
+  lua_pop(state, 1);
+}
+
 int RaiseBudgetStop(lua_State* state, int verdict, const char* message) {
   if (verdict == kPatternProgramEnding) return luaL_error(state, "Script stopped: the program is ending");
   // The chunk's time is over: it stops at its next instruction, so a pcall cannot let it run on.

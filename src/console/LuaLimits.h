@@ -8,6 +8,7 @@
 #include "console/LuaPatterns.h"
 
 struct lua_State;
+struct luaL_Reg;
 
 namespace tn::lua {
 
@@ -26,8 +27,9 @@ constexpr std::chrono::milliseconds kTimeBudget{3000};
 constexpr int kInstructionsPerClockCheck = 256;
 // Lines one chunk may print; the rest are counted and dropped, so a flood of prints cannot freeze the screen.
 constexpr int kPrintedLinesPerChunk = 1000;
-// Steps the pattern functions and table.sort take between two looks at the clock and the termination
-// flag (a step is about a byte compared, some nanoseconds).
+// Steps the counted library functions (patterns, sort, table shifts, string building) take between
+// two looks at the clock and the termination flag (a step is about a byte compared or copied, or one
+// table element moved: some nanoseconds).
 constexpr long kPatternStepsPerCheck = 1L << 16;
 
 // The state every console chunk runs under; lives as long as its lua_State.
@@ -81,14 +83,18 @@ Limits* LimitsOf(lua_State* state);
 // program is ending. Code that catches an error (xpcall) lets it go on then.
 bool ChunkMustStop(lua_State* state);
 
-// Why counted library work (patterns, sorting) stops; CheckPatternBudget gives one of these for a
-// Limits* (or null: no chunk budget).
+// Why counted library work (patterns, sorting, shifts, building strings) stops; CheckPatternBudget
+// gives one of these for a Limits* (or null: no chunk budget).
 enum PatternBudgetVerdict : int { kPatternGoOn = 0, kPatternOutOfTime, kPatternProgramEnding };
 int CheckPatternBudget(void* limits);
 // The meter of counted library work in the state's running chunk: its steps are shared by every
 // search and sort of the chunk, and it stops on CheckPatternBudget's verdict (a state without limits
 // stops only when the program ends).
 StepMeter ChunkStepMeter(lua_State* state);
+// Puts the counted functions into a global library table ("string", "table") in place of Lua's own of
+// those names; `functions` ends with a null entry, as for luaL_setfuncs.
+void ReplaceLibraryFunctions(lua_State* state, const char* library, const luaL_Reg* functions);
+
 // Raises the Lua error for a stop: `message` once the chunk's time is over (its budget then counts as
 // spent and the chunk stops at its next instruction), or the termination message.
 int RaiseBudgetStop(lua_State* state, int verdict, const char* message);

@@ -275,18 +275,12 @@ int CountingGsub(lua_State* state) {
 }  // namespace
 
 void InstallCountingPatternFunctions(lua_State* state) {
-  lua_getglobal(state, "string");
-  if (!lua_istable(state, -1)) {
-    lua_pop(state, 1);
-    return;
-  }
   const luaL_Reg functions[] = {{"find", CountingFind},
                                 {"match", CountingMatch},
                                 {"gmatch", CountingGmatch},
                                 {"gsub", CountingGsub},
                                 {nullptr, nullptr}};
-  luaL_setfuncs(state, functions, 0);
-  lua_pop(state, 1);
+  ReplaceLibraryFunctions(state, "string", functions);
 }
 
 }  // namespace tn::lua

@@ -129,12 +129,8 @@ int CountingSort(lua_State* state) {
 }  // namespace
 
 void InstallCountingTableSort(lua_State* state) {
-  lua_getglobal(state, "table");
-  if (lua_istable(state, -1)) {
-    lua_pushcfunction(state, CountingSort);
-    lua_setfield(state, -2, "sort");
-  }
-  lua_pop(state, 1);
+  const luaL_Reg functions[] = {{"sort", CountingSort}, {nullptr, nullptr}};
+  ReplaceLibraryFunctions(state, "table", functions);
 }
 
 }  // namespace tn::lua

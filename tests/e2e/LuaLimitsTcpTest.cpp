@@ -99,13 +99,31 @@ TEST(LuaLimitsTcpE2E, TcpSessionsShareOneLuaStateWithABudgetOfItsOwn) {
   }
 }
 
-struct PatternLine {
+struct AnsweredLine {
   const char* name;
   const char* line;
-  bool runs;  // ordinary work: the line runs and has no reply; else it stops at the chunk's budget
+  bool runs;  // ordinary work: the line runs and has no reply; else it fails ("Unknown command:")
 };
 
-const std::vector<PatternLine> kPatternLines = {
+// Sends the lines in turn to a program of its own: each runs or fails as its row says, within the
+// chunk's 3 seconds and a generous margin, and the program answers the next line.
+void ExpectEveryLineAnswered(const char* folderName, const std::vector<AnsweredLine>& lines) {
+  MapFolder folder(folderName);
+  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  ConsoleClient client(program.port());
+  ASSERT_TRUE(client.connected()) << program.output();
+  for (const AnsweredLine& row : lines) {
+    SCOPED_TRACE(row.name);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.command(row.line), row.runs ? std::string() : "Unknown command: " + std::string(row.line) + "\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_EQ(client.command("test"), "64/32\n");
+  }
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
+}
+
+const std::vector<AnsweredLine> kPatternLines = {
     {"trim", "assert(('  ' .. ('word '):rep(35) .. ' '):match('^%s*(.-)%s*$') == ('word '):rep(34) .. 'word')",
      true},
     {"key and value", "local k, v = (('k'):rep(600) .. '=' .. ('v'):rep(600)):match('(%w+)=(%w+)') "
@@ -121,17 +139,7 @@ const std::vector<PatternLine> kPatternLines = {
 };
 
 TEST(LuaLimitsTcpE2E, PatternsAreBoundedByTheirWorkNotByTheirShape) {
-  MapFolder folder("tn-luapatterns");
-  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
-  ConsoleClient client(program.port());
-  ASSERT_TRUE(client.connected()) << program.output();
-  for (const PatternLine& row : kPatternLines) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(client.command(row.line), row.runs ? std::string() : "Unknown command: " + std::string(row.line) + "\n");
-    EXPECT_EQ(client.command("test"), "64/32\n");
-  }
-  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
-  EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
+  ExpectEveryLineAnswered("tn-luapatterns", kPatternLines);
 }
 
 TEST(LuaLimitsTcpE2E, AFloodOfPrintsLeavesNoMemoryBehind) {
@@ -217,6 +225,20 @@ TEST(LuaLimitsTcpE2E, AnAdversarialSortStopsAtTheBudget) {
             "");
   EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
+}
+
+// Work a line sizes through a length or a count: the shifts stop at the budget, copies of nothing
+// are no work.
+const std::vector<AnsweredLine> kSizedWorkLines = {
+    {"an insert through __len",
+     "table.insert(setmetatable({}, {__len = function() return 2147483646 end}), 1, 'x')", false},
+    {"a remove through __len", "table.remove(setmetatable({}, {__len = function() return 2147483646 end}), 1)",
+     false},
+    {"2^31 copies of nothing", "assert(string.rep('', 2147483647) == '')", true},
+};
+
+TEST(LuaLimitsTcpE2E, SizedWorkStopsAtTheBudget) {
+  ExpectEveryLineAnswered("tn-luasized", kSizedWorkLines);
 }
 
 }  // namespace

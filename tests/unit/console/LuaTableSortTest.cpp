@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LuaSortAdversary.h"
+#include "LuaStockComparison.h"
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
 #include "console/LuaLimits.h"
@@ -16,32 +17,9 @@
 namespace {
 
 // A state without limits whose table.sort is ours and whose stock_sort is Lua's own.
-class SortComparisonState {
+class SortComparisonState : public tn::test::StockComparisonState {
  public:
-  SortComparisonState() : state_(luaL_newstate()) {
-    luaL_openlibs(state_);
-    luaL_dostring(state_, "stock_sort = table.sort");
-    tn::lua::InstallCountingTableSort(state_);
-  }
-  ~SortComparisonState() { lua_close(state_); }
-  SortComparisonState(const SortComparisonState&) = delete;
-  SortComparisonState& operator=(const SortComparisonState&) = delete;
-
-  // The string the chunk returns, or "error: " and the message.
-  std::string run(const std::string& chunk) {
-    if (luaL_dostring(state_, chunk.c_str()) != LUA_OK) {
-      const std::string message = std::string("error: ") + lua_tostring(state_, -1);
-      lua_pop(state_, 1);
-      return message;
-    }
-    const char* text = lua_tostring(state_, -1);
-    const std::string result = text ? text : "(no text)";
-    lua_settop(state_, 0);
-    return result;
-  }
-
- private:
-  lua_State* state_;
+  SortComparisonState() : StockComparisonState("stock_sort = table.sort", tn::lua::InstallCountingTableSort) {}
 };
 
 // Sorts the same random records (keys with many ties, ids to tell equal keys apart) with both sorts,
