@@ -270,8 +270,8 @@ bool LuaHook::runChunk(const std::string& chunk, LuaSource source) {
     tn::lua::SpendIfPastDeadline(limits);
     if (restricted) tn::lua::CollectSharedStateIfDue(state, limits);
     // A chunk whose budget ran out failed, also when a pcall caught the stop and no event came after it
-    // (a pcall as its last call), when its last call ended past the deadline, or when its last call
-    // left more than the state may hold.
+    // (a pcall as its last call), when its last call ended past the deadline, or when it left more than
+    // the state may hold.
     if (tn::lua::BudgetSpent(limits)) ran = false;
   }
   g_chunkState = nullptr;

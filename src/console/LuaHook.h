@@ -16,8 +16,8 @@ enum class LuaSource { Screen, Network };
 
 namespace tn::lua {
 // The most live memory the TCP sessions' shared Lua state may keep: room for ordinary work (strings
-// of tens of megabytes) while what a client leaves behind cannot take the screen's memory. With its
-// garbage, the state may use twice that between two collections (LuaSharedState.h).
+// of tens of megabytes) while what a client leaves behind cannot take the screen's memory. A line may
+// use twice that while it runs, its garbage included (LuaSharedState.h).
 constexpr std::size_t kNetworkMemoryLimit = 64u << 20;
 }  // namespace tn::lua
 

@@ -41,8 +41,7 @@ void BudgetHook(lua_State* state, lua_Debug* event) {
   if (!limits || !limits->budgeted) return;
   // The chunk runs: from here on it allocates under the ceiling alone.
   limits->starting = false;
-  if (limits->bytesInUse > limits->collectAt) CollectSharedState(state, *limits);
-  if (limits->memorySpent) luaL_error(state, "not enough memory");
+  CollectSharedStateIfPastThreshold(state, *limits);
   // Lines spend the budget; running out of time spends all of it at once.
   bool spends = event->event == LUA_HOOKLINE;
   if (limits->linesLeft >= 0 && std::chrono::steady_clock::now() > limits->deadline) {
@@ -132,6 +131,22 @@ bool ChunkMustStop(lua_State* state) {
   if (TerminationRequested()) return true;
   const Limits* limits = LimitsOf(state);
   return limits && BudgetSpent(*limits);
+}
+
+void MakeRoomFor(lua_State* state, std::size_t bytes) {
+  Limits* limits = LimitsOf(state);
+  if (!limits || limits->bytesInUse <= limits->liveAtLastCollection) return;
+  if (bytes <= limits->memoryLimit && limits->bytesInUse <= limits->memoryLimit - bytes) return;
+  if (limits->liveLimit > 0) {
+    CollectSharedState(state, *limits);
+  } else {
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    limits->liveAtLastCollection = limits->bytesInUse;
+  }
+}
+
+void CollectAfterBuilding(lua_State* state) {
+  if (Limits* limits = LimitsOf(state)) CollectSharedStateIfPastThreshold(state, *limits);
 }
 
 void ReplaceLibraryFunctions(lua_State* state, const char* library, const luaL_Reg* functions) {

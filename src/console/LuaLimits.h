@@ -38,12 +38,14 @@ struct Limits {
   // The most the allocator grants (the start reserve aside).
   std::size_t memoryLimit = kMemoryLimit;
   // The TCP state's collector runs at points of ours only (LuaSharedState.h): the budget hook collects
-  // once bytesInUse passes collectAt. A collection that finds more than liveAllowed in use (the live
-  // limit, or what was in use when the chunk started, if more) spends the chunk's memory: like a spent
-  // budget, every further event fails. Zero liveLimit: the state collects as Lua does.
+  // once bytesInUse passes collectAt. A chunk that ends with more than liveAllowed in use (the live
+  // limit, or what was in use when it started, if more) has spent its memory and fails; while it runs
+  // it may use up to the allocator's ceiling. Zero liveLimit: the state collects as Lua does.
   std::size_t liveLimit = 0;
   std::size_t liveAllowed = 0;
   std::size_t collectAt = SIZE_MAX;
+  // What the last collection found in use: no collection frees anything before more was allocated.
+  std::size_t liveAtLastCollection = 0;
   bool memorySpent = false;
   // From the chunk's load until its first hook event, the start reserve may be used too.
   bool starting = false;
@@ -91,6 +93,16 @@ int CheckPatternBudget(void* limits);
 // search and sort of the chunk, and it stops on CheckPatternBudget's verdict (a state without limits
 // stops only when the program ends).
 StepMeter ChunkStepMeter(lua_State* state);
+// Before a library call that will need `bytes` at once (a string it builds and its buffer): a full
+// collection first when they would not fit under the ceiling beside what is in use and something was
+// allocated since the last one. The TCP state collects only at points of ours, and Lua's own
+// collection when an allocation fails keeps the buffer of `..` (it changes no sizes in an emergency).
+void MakeRoomFor(lua_State* state, std::size_t bytes);
+// After such a call, in the TCP state: what the budget hook would collect at its next event, collected
+// now, so the buffer left behind does not take the room of the chunk's next step (a `..` on the same
+// line meets no hook event).
+void CollectAfterBuilding(lua_State* state);
+
 // Puts the counted functions into a global library table ("string", "table") in place of Lua's own of
 // those names; `functions` ends with a null entry, as for luaL_setfuncs.
 void ReplaceLibraryFunctions(lua_State* state, const char* library, const luaL_Reg* functions);

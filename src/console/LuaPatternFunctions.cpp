@@ -244,8 +244,12 @@ int CountingGsub(lua_State* state) {
     ++pattern;
     --patternSize;
   }
+  // A result is mostly about the subject's size: its buffer is made that large at once, so it does not
+  // leave the smaller sizes it would double through behind as garbage.
+  MakeRoomFor(state, 2 * subjectSize);
   luaL_Buffer buffer;
   luaL_buffinit(state, &buffer);
+  luaL_prepbuffsize(&buffer, subjectSize);
   PatternCall call(state);
   PatternMatcher matcher(subject, subjectSize, pattern, patternSize, call.meter());
   const char* at = subject;
@@ -268,6 +272,7 @@ int CountingGsub(lua_State* state) {
   }
   luaL_addlstring(&buffer, at, static_cast<std::size_t>(matcher.subjectEnd() - at));
   luaL_pushresult(&buffer);
+  CollectAfterBuilding(state);
   lua_pushinteger(state, static_cast<lua_Integer>(replaced));
   return 2;
 }

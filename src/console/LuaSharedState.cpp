@@ -116,7 +116,7 @@ void CollectSharedState(lua_State* state, Limits& limits) {
   // No finalizer of a chunk's can run (setmetatable refuses __gc), so the collection raises no error.
   lua_gc(state, LUA_GCCOLLECT, 0);
   const std::size_t live = limits.bytesInUse;
-  if (limits.budgeted && live > limits.liveAllowed) limits.memorySpent = true;
+  limits.liveAtLastCollection = live;
   // Twice what is live, but no further than the live limit: at a hook event the garbage then leaves
   // the allocator's second half (the room Lua has at its ceiling) for the next stretch, which also
   // holds what a chunk freed since. Some garbage is always let pile up, so no state collects at
@@ -124,9 +124,15 @@ void CollectSharedState(lua_State* state, Limits& limits) {
   limits.collectAt = std::max(live + kMinimumGarbage, std::min(2 * live, limits.liveLimit));
 }
 
+void CollectSharedStateIfPastThreshold(lua_State* state, Limits& limits) {
+  if (limits.bytesInUse > limits.collectAt) CollectSharedState(state, limits);
+}
+
 void CollectSharedStateIfDue(lua_State* state, Limits& limits) {
   // Over the limit, the next chunk starts from what is really live (see StartLineBudget).
-  if (limits.bytesInUse > limits.collectAt || limits.bytesInUse > limits.liveLimit) CollectSharedState(state, limits);
+  if (limits.bytesInUse <= limits.collectAt && limits.bytesInUse <= limits.liveLimit) return;
+  CollectSharedState(state, limits);
+  if (limits.budgeted && limits.bytesInUse > limits.liveAllowed) limits.memorySpent = true;
 }
 
 }  // namespace tn::lua

@@ -51,9 +51,11 @@ int CountingRep(lua_State* state) {
     return luaL_error(state, "resulting string too large");
   }
   const std::size_t size = static_cast<std::size_t>(count) * unit - separatorSize;
+  MakeRoomFor(state, 2 * size);
   luaL_Buffer buffer;
   FillRepeated(state, luaL_buffinitsize(state, &buffer, size), size, piece, pieceSize, separator, separatorSize);
   luaL_pushresultsize(&buffer, size);
+  CollectAfterBuilding(state);
   return 1;
 }
 

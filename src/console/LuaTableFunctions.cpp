@@ -114,6 +114,7 @@ void ReserveConcatRest(lua_State* state, luaL_Buffer* buffer, StepMeter& meter, 
     if (i == last) break;
     rest += separatorSize;
   }
+  MakeRoomFor(state, 2 * (buffer->n + rest));
   luaL_prepbuffsize(buffer, rest);
 }
 
@@ -143,6 +144,7 @@ int CountingConcat(lua_State* state) {
     }
   }
   luaL_pushresult(&buffer);
+  CollectAfterBuilding(state);
   return 1;
 }
 

@@ -1,7 +1,7 @@
 // Console Lua that would hang or flood the program, sent over TCP: each line is answered, the program
 // stays responsive, its memory comes back, and it still ends with status 0. Ordinary pattern work runs
 // whatever the pattern's shape. The TCP sessions share one Lua state with a memory budget of its own,
-// which no client can lock for the others.
+// which no client can lock for the others, and whose room holds what the README names.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -227,17 +227,26 @@ TEST(LuaLimitsTcpE2E, AnAdversarialSortStopsAtTheBudget) {
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
 }
 
-// Work a line sizes through a length or a count: the shifts stop at the budget, copies of nothing
-// are no work.
+// Work a line sizes through a length, a count or the data it holds: the shifts stop at the budget,
+// copies of nothing are no work, and the room the TCP state names holds at its edges.
 const std::vector<AnsweredLine> kSizedWorkLines = {
     {"an insert through __len",
      "table.insert(setmetatable({}, {__len = function() return 2147483646 end}), 1, 'x')", false},
     {"a remove through __len", "table.remove(setmetatable({}, {__len = function() return 2147483646 end}), 1)",
      false},
     {"2^31 copies of nothing", "assert(string.rep('', 2147483647) == '')", true},
+    {"a 48 MiB concat", "local mb = ('x'):rep(2^20) local t = {} for i = 1, 48 do t[i] = mb end "
+                        "big = table.concat(t) assert(#big == 48 * 2^20) big = nil", true},
+    {"a gsub over 24 MiB", "local r, n = (('x'):rep(24 * 2^20 - 1) .. 'y'):gsub('y', 'z') assert(n == 1)", true},
+    {"keeps 63.5 MiB", "keep = {} local mb = ('x'):rep(2^20) for i = 1, 63 do keep[i] = mb .. i end "
+                       "keep[64] = ('y'):rep(2^19)", true},
+    {"frees them", "keep = nil", true},
+    {"keeps 65 MiB", "keep = {} local mb = ('x'):rep(2^20) for i = 1, 65 do keep[i] = mb .. i end", false},
+    {"frees what it kept", "keep = nil", true},
+    {"a 48 MiB rep after 65 MiB were freed", "big = ('x'):rep(48 * 2^20) big = nil", true},
 };
 
-TEST(LuaLimitsTcpE2E, SizedWorkStopsAtTheBudget) {
+TEST(LuaLimitsTcpE2E, SizedWorkStopsAtTheBudgetAndTheRoomHolds) {
   ExpectEveryLineAnswered("tn-luasized", kSizedWorkLines);
 }
 

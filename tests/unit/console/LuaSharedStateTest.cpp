@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "EngineLuaTest.h"
 
@@ -97,6 +98,76 @@ TEST_F(SharedLuaStateTest, OrdinaryWorkRunsAsBefore) {
   };
   for (int round = 0; round < 3; ++round) {
     for (const char* chunk : chunks) EXPECT_EQ(answer(other, chunk), "") << chunk;
+  }
+}
+
+struct RoomRow {
+  const char* name;
+  LuaSource source;
+  std::vector<std::string> before;  // lines that run first, on the same state
+  std::string line;
+  bool runs;
+};
+
+// Both sides of each edge: the TCP state keeps 64 MiB and a line may use twice that (a string built in
+// one call takes its size twice, its buffer and itself, beside what the line holds); the screen's
+// state has 256 MiB in all. Garbage a chunk left never takes the room.
+const std::string kMegabyte = "local mb = ('x'):rep(2^20) ";
+std::string Kept(int megabytes) {
+  return "keep = {} " + kMegabyte + "for i = 1, " + std::to_string(megabytes) + " do keep[i] = mb .. i end ";
+}
+std::string ConcatOfOnePiece(int megabytes) {
+  return kMegabyte + "local t = {} for i = 1, " + std::to_string(megabytes) + " do t[i] = mb end "
+         "big = table.concat(t) assert(#big == " + std::to_string(megabytes) + " * 2^20)";
+}
+std::string ConcatOfOwnPieces(int megabytes) {
+  return "local t = {} for i = 1, " + std::to_string(megabytes) + " do t[i] = ('x'):rep(2^20 - 1) .. i % 10 end "
+         "local s = table.concat(t) assert(#s == " + std::to_string(megabytes) + " * 2^20)";
+}
+std::string GsubOver(int megabytes) {
+  return "local s = ('x'):rep(" + std::to_string(megabytes) + " * 2^20 - 1) .. 'y' local r, n = s:gsub('y', 'z') "
+         "assert(#r == #s and n == 1)";
+}
+const std::vector<std::string> kFreed40 = {"keep = ('x'):rep(40 * 2^20)", "keep = nil"};
+
+const RoomRow kRoomRows[] = {
+    {"keeps 63.5 MiB", LuaSource::Network, {}, Kept(63) + "keep[64] = ('y'):rep(2^19)", true},
+    {"keeps 64.5 MiB", LuaSource::Network, {}, Kept(64) + "keep[65] = ('y'):rep(2^19)", false},
+    {"holds 100 MiB and leaves none", LuaSource::Network, {}, "local " + Kept(100), true},
+    {"concat of 48 MiB", LuaSource::Network, {}, ConcatOfOnePiece(48), true},
+    {"concat of 63 MiB", LuaSource::Network, {}, ConcatOfOnePiece(63), true},
+    {"concat of 65 MiB", LuaSource::Network, {}, ConcatOfOnePiece(65), false},
+    {"concat of 42 MiB of its own", LuaSource::Network, {}, ConcatOfOwnPieces(42), true},
+    {"concat of 44 MiB of its own", LuaSource::Network, {}, ConcatOfOwnPieces(44), false},
+    {"gsub over 40 MiB", LuaSource::Network, {}, GsubOver(40), true},
+    {"gsub over 44 MiB", LuaSource::Network, {}, GsubOver(44), false},
+    {"rep of 48 MiB after 40 MiB were freed", LuaSource::Network, kFreed40, "big = ('x'):rep(48 * 2^20)", true},
+    {"rep of 63 MiB", LuaSource::Network, {}, "big = ('x'):rep(2^20):rep(63)", true},
+    {"rep of 65 MiB", LuaSource::Network, {}, "big = ('x'):rep(2^20):rep(65)", false},
+    {".. of 48 MiB from 16", LuaSource::Network, {}, "local a = ('x'):rep(16 * 2^20) big = a .. a .. a", true},
+    {".. of 60 MiB from 20", LuaSource::Network, {}, "local a = ('x'):rep(20 * 2^20) big = a .. a .. a", false},
+    {"screen keeps 250 MiB", LuaSource::Screen, {}, Kept(250), true},
+    {"screen keeps 260 MiB", LuaSource::Screen, {}, Kept(260), false},
+    {"screen concat of 126 MiB", LuaSource::Screen, {}, ConcatOfOnePiece(126), true},
+    {"screen concat of 130 MiB", LuaSource::Screen, {}, ConcatOfOnePiece(130), false},
+    {"screen concat of 84 MiB of its own", LuaSource::Screen, {}, ConcatOfOwnPieces(84), true},
+    {"screen gsub over 56 MiB", LuaSource::Screen, {}, GsubOver(56), true},
+    {"screen rep of 120 MiB after 120 MiB were freed", LuaSource::Screen,
+     {"keep = ('x'):rep(120 * 2^20)", "keep = nil"}, "big = ('x'):rep(120 * 2^20)", true},
+};
+
+TEST_F(SharedLuaStateTest, ALineHasTheRoomTheStateNames) {
+  for (const RoomRow& row : kRoomRows) {
+    SCOPED_TRACE(row.name);
+    LuaHook fresh;
+    testing::internal::CaptureStderr();
+    for (const std::string& line : row.before) EXPECT_TRUE(fresh.runChunk(line, row.source)) << line;
+    EXPECT_EQ(fresh.runChunk(row.line, row.source), row.runs);
+    // Whatever the line left, the next one answers, and any line can free it.
+    EXPECT_TRUE(fresh.runChunk("local t = {'answers'} assert(#t == 1)", row.source));
+    EXPECT_TRUE(fresh.runChunk("keep = nil big = nil", row.source));
+    EXPECT_TRUE(fresh.runChunk("big = ('x'):rep(2^20):rep(30) assert(#big == 30 * 2^20)", row.source));
+    testing::internal::GetCapturedStderr();
   }
 }
 
