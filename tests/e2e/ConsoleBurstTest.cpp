@@ -51,7 +51,8 @@ TEST_P(ConsoleBurstE2E, TheConsoleKeepsAcceptingAndTheEndSaves) {
   ConsoleClient holder(program.port());
   ASSERT_EQ(holder.command("test"), "64/32\n") << program.output();
   // The main thread runs this line for seconds; meanwhile the network thread waits for its reply.
-  holder.send("os.execute('exec sleep 4 </dev/null >/dev/null 2>&1')\n");
+  const std::string longLine = "os.execute('exec sleep 4 </dev/null >/dev/null 2>&1')";
+  holder.send(longLine + "\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   for (int client = 0; client < kBurst; ++client) {
     if (GetParam().asNobody) {
@@ -60,7 +61,8 @@ TEST_P(ConsoleBurstE2E, TheConsoleKeepsAcceptingAndTheEndSaves) {
       ConnectAndClose(program.port());
     }
   }
-  EXPECT_EQ(holder.command("test"), "64/32\n") << program.output();
+  // The line outlasted its 3 s budget, so it failed; then the next one runs.
+  EXPECT_EQ(holder.command("test"), "Unknown command: " + longLine + "\n64/32\n") << program.output();
   ConsoleClient late(program.port());
   EXPECT_EQ(late.command("test"), "64/32\n") << program.output();
   // An edit only the exit save can carry into the file.
