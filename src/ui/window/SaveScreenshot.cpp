@@ -14,6 +14,7 @@
 
 #include "ui/paint/RenderTarget.h"
 #include "util/CorvanLog.h"
+#include "util/TemporaryName.h"
 
 ScreenshotFolder::~ScreenshotFolder() {
   if (fd_ >= 0) ::close(fd_);
@@ -81,10 +82,13 @@ const char* ScreenshotTargetProblem(const ScreenshotFolder& folder) {
 // Writes the picture beside the target in the open folder and renames it over, so a half-written
 // picture never replaces one; no name in the folder is followed if it is a link.
 bool SavePngReplacing(SDL_Surface* picture, const ScreenshotFolder& folder) {
-  const std::string temporary = folder.fileName() + ".tmp-" + std::to_string(::getpid());
+  const std::string temporary = tn::NextTemporaryName(folder.fileName());
   // A fresh file of its own: a name planted there beforehand (a link) is not followed.
   const int fd = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    SDL_SetError("%s", std::strerror(errno));
+    return false;
+  }
   std::FILE* file = ::fdopen(fd, "wb");
   // The file is closed here, not by SDL: a full disk shows only when the buffered bytes are written.
   SDL_RWops* out = file ? SDL_RWFromFP(file, SDL_FALSE) : nullptr;

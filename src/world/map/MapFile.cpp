@@ -2,11 +2,9 @@
 #include "world/map/MapFile.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include "world/map/Map.h"
 #include "util/CorvanLog.h"
+#include "util/TemporaryName.h"
 
 namespace fs = std::filesystem;
 
@@ -41,35 +40,22 @@ fs::path SaveTarget(const std::string& path) {
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
-// "<map>.tmp-<pid>-<n>" left by a save of this map whose process is gone (killed in the middle).
-bool IsStaleTemporary(const std::string& name, const std::string& prefix) {
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-  const std::string rest = name.substr(prefix.size());
-  const std::size_t dash = rest.find('-');
-  if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) return false;
-  if (rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
-    return false;
-  if (dash > 9) return false;  // no pid has ten digits
-  const pid_t pid = pid_t(std::stol(rest.substr(0, dash)));
-  return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
-}
-
+// Temporaries of this map left by saves whose process is gone (killed in the middle).
 void RemoveStaleTemporaries(const fs::path& target) {
-  const std::string prefix = target.filename().string() + ".tmp-";
+  const std::string name = target.filename().string();
   std::error_code error;
   fs::directory_iterator it(FolderOf(target), error), end;
   for (; !error && it != end; it.increment(error)) {
     std::error_code statusError;
     if (!it->is_regular_file(statusError) || it->is_symlink(statusError)) continue;
-    if (IsStaleTemporary(it->path().filename().string(), prefix)) fs::remove(it->path(), statusError);
+    if (tn::IsStaleTemporary(it->path().filename().string(), name)) fs::remove(it->path(), statusError);
   }
 }
 
 // A fresh file beside `target`, opened for writing; its name goes to `tempPath`. errno tells a failure.
 std::FILE* openTempBeside(const fs::path& target, std::string& tempPath) {
-  static std::atomic<unsigned> serial{0};
   for (int attempt = 0; attempt < 16; ++attempt) {
-    tempPath = target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    tempPath = (FolderOf(target) / tn::NextTemporaryName(target.filename().string())).string();
     int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       std::FILE* file = ::fdopen(fd, "wb");

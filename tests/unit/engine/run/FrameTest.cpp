@@ -206,6 +206,24 @@ TEST_F(Frames, APendingScreenshotIsWrittenAfterTheWorldIsDrawn) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(Frames, AScreenshotUnderTheLongestNamesIsWrittenAndLeavesNothingElse) {
+  const std::string dir = tn::test::MakeTempDir("tn-shot-long");
+  for (const std::size_t length : {250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string path = dir + "/" + std::string(length - 4, 's') + ".png";
+    engine_->screenshot.path = path;
+    engine_->frame(running_);
+    EXPECT_EQ(engine_->labels.message->text(), "Screenshot: " + path + "\n");
+    SDL_Surface* picture = IMG_Load(path.c_str());
+    ASSERT_NE(picture, nullptr) << SDL_GetError();
+    EXPECT_EQ(picture->w, 1024);
+    SDL_FreeSurface(picture);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove(path);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(Frames, AScreenshotThatCannotBeWrittenLogsItsFailureAtTheSaveScreenshotPosition) {
   const std::string dir = tn::test::MakeTempDir("tn-shot-full");
   std::FILE* log = std::tmpfile();

@@ -12,6 +12,7 @@
 
 #include "MapTestSupport.h"
 #include "TestPaths.h"
+#include "util/TemporaryName.h"
 #include "world/map/MapFile.h"
 
 namespace fs = std::filesystem;
@@ -287,6 +288,35 @@ TEST_F(MapFileSafety, TemporaryFilesOfKilledSavesOfThisMapAreRemovedAtItsNextSav
   EXPECT_TRUE(fs::exists(living));
   EXPECT_TRUE(fs::exists(otherMap));
   EXPECT_TRUE(fs::exists(notOurs));
+}
+
+TEST_F(MapFileSafety, MapsWithTheLongestNamesSaveAndTidyUpTheirTemporaries) {
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  for (const std::size_t length : {244u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 4, 'm') + ".map";
+    const std::string longPath = dir + "/" + name;
+    const std::string dead = dir + "/" + tn::TemporaryName(name, long(ended), 3);
+    const std::string living = dir + "/" + tn::TemporaryName(name, 1, 0);  // pid 1 always runs
+    for (const std::string& temporary : {dead, living}) Write(temporary, "half a map");
+    map.putTile(5, 2, TileStone, 1);
+    const MapFileWrite saved = map.save(longPath, {7, 8});
+    ASSERT_TRUE(saved) << saved.problem;
+    EXPECT_EQ(map.currentPath, longPath);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(living));
+    fs::remove(living);
+    // Nothing but the map is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    Map again;
+    const MapFileRead read = again.load(longPath);
+    EXPECT_EQ(read.status, MapFileStatus::Read) << read.problem;
+    EXPECT_EQ(read.stateBlob, std::vector<uint8_t>({7, 8}));
+    EXPECT_EQ(again.tileAt(5, 2, 1), TileStone);
+    fs::remove(longPath);
+  }
 }
 
 }  // namespace
