@@ -24,7 +24,6 @@
 #include "engine/StartMap.h"
 #include "engine/StartSettings.h"
 #include "engine/ViewSwitches.h"
-#include "platform/TerminationSignals.h"
 #include "ui/hud/Hud.h"
 #include "ui/mapdialog/MapDialogPanel.h"
 #include "ui/toolbar/Toolbar.h"
@@ -129,22 +128,8 @@ class TarnvelEngine {
   // Loads mapPath into outcome; a missing default map first becomes the default landscape. For a
   // missing file, what the window is to say about it.
   std::optional<MissingMapNotice> loadStartMap(LoadOutcome& outcome);
-  void saveAndReleaseBuffers();
-  // The exit save (none after a screenplay or of a map not read whole: the log says why); false when
-  // it failed. lockHeld: the caller holds the simulation lock or borrowed its holder's (the watchdog).
-  // The caller has claimed it (tn::ClaimExitSave): it is made once.
-  bool saveOnExit(bool lockHeld);
-  // The main thread's claim of the exit save; when the watchdog has it, waits for the process to end.
-  void claimExitSave();
-  // Some of the threads did not stop: saves without them and ends the process.
-  [[noreturn]] void endWithoutThreads(const std::vector<std::string>& stuck);
-  // The watchdog's exit save when the main thread did not begin the end after a termination signal,
-  // or did not come to its save: ends the process, or returns when the main thread got going after all.
-  void rescueExitSave(tn::EndStage stage);
-  // Claims the exit save, makes it and ends the process; returns when the main thread has the claim.
-  void endFromWatchdog();
-  // Ends the process at once with the status of an exit save that was (or was not) made.
-  [[noreturn]] void endProcessNow(bool saved);
+  // After the exit save: the window out of full screen, the canvas, snapshots and screen textures freed.
+  void releaseBuffers();
   void toggleFullscreen();
   // Takes the renderer's real output size as the window size (g_windowWidth, g_windowHeight) and
   // its logical size; true when it differs from the one used so far.
