@@ -38,12 +38,12 @@ void ProgramEnd::endWithoutThreads(const std::vector<std::string>& stuck) {
          int(kThreadsEndPatience.count()));
   claimExitSave();
   // The threads still run on the server and the buffers: nothing of the engine is taken down.
-  endProcessNow(saveOnExit(false));
+  endProcessNow(makeExitSave(false));
 }
 
 bool ProgramEnd::saveFromMainThread() {
   claimExitSave();
-  return saveOnExit(false);
+  return makeExitSave(false);
 }
 
 void ProgramEnd::claimExitSave() {
@@ -52,23 +52,23 @@ void ProgramEnd::claimExitSave() {
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
-bool ProgramEnd::saveOnExit(bool lockHeld) {
-  const auto save = [&] {
-    if (keeping_ && keeping_->lastStateLoadFailed()) {
-      // Saving now would replace what the file holds with the empty world the failed load left.
-      TN_LOG(LogError, "Not saving '%s' on exit: %s", map_.currentPath.c_str(),
-             keeping_->lastStateLoadProblem().c_str());
-      return true;
-    }
-    if (lockHeld && keeping_ ? keeping_->saveMapHeld("") : ca_.saveMap("")) return true;
-    // The world of this run is lost: the exit status says so (the log names the reason).
-    TN_LOG(LogError, "The map could not be saved on exit to '%s'", map_.currentPath.c_str());
-    return false;
-  };
+bool ProgramEnd::makeExitSave(bool lockHeld) {
   // A screenplay run leaves the map as it was.
-  const bool saved = runState_.demoRunner || save();
+  const bool saved = runState_.demoRunner || saveOnExit(lockHeld);
   tn::FinishExitSave();
   return saved;
+}
+
+bool ProgramEnd::saveOnExit(bool lockHeld) {
+  if (keeping_ && keeping_->lastStateLoadFailed()) {
+    // Saving now would replace what the file holds with the empty world the failed load left.
+    TN_LOG(LogError, "Not saving '%s' on exit: %s", map_.currentPath.c_str(), keeping_->lastStateLoadProblem().c_str());
+    return true;
+  }
+  if (lockHeld && keeping_ ? keeping_->saveMapHeld("") : ca_.saveMap("")) return true;
+  // The world of this run is lost: the exit status says so (the log names the reason).
+  TN_LOG(LogError, "The map could not be saved on exit to '%s'", map_.currentPath.c_str());
+  return false;
 }
 
 void ProgramEnd::rescue(tn::EndStage stage) {
@@ -109,7 +109,7 @@ void ProgramEnd::rescue(tn::EndStage stage) {
 
 void ProgramEnd::endFromWatchdog() {
   if (!tn::ClaimExitSave()) return;
-  endProcessNow(saveOnExit(true));
+  endProcessNow(makeExitSave(true));
 }
 
 void ProgramEnd::endProcessNow(bool saved) {

@@ -39,6 +39,9 @@ class ProgramEnd {
   // The exit save (none after a screenplay or of a map not read whole: the log says why); false when
   // it failed. lockHeld: the caller holds the simulation lock or borrowed its holder's (the watchdog).
   // The caller has claimed it (tn::ClaimExitSave): it is made once.
+  bool makeExitSave(bool lockHeld);
+  // The map written back, unless it was not read whole; false when the write failed. Its log lines
+  // name this function.
   bool saveOnExit(bool lockHeld);
   // The main thread's claim of the exit save; when the watchdog has it, waits for the process to end.
   void claimExitSave();

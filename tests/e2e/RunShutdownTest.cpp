@@ -148,7 +148,7 @@ TEST_F(RunE2E, AnExitSaveThatFailsIsNamedInTheShutdownReplyAndEndsWithStatusOne)
             "Tarnvel shutdown, but the map '" + map_.string() + "' could not be saved: it is a folder. Bye!\n");
   const tn::test::ProcessResult result = program.finish(tn::test::kFinishSeconds);
   EXPECT_EQ(result.status, 1) << result.out << result.err;
-  EXPECT_NE(result.out.find("The map could not be saved on exit"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(": saveOnExit error: The map could not be saved on exit"), std::string::npos) << result.out;
   EXPECT_TRUE(fs::is_directory(map_));
 }
 

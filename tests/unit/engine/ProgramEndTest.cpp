@@ -1,0 +1,105 @@
+// The main thread's exit save: what it returns, and the log lines that name the function making it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "FileText.h"
+#include "app/RecordingSimulation.h"
+#include "engine/ProgramEnd.h"
+#include "engine/RunState.h"
+#include "platform/TerminationSignals.h"
+#include "util/CorvanLog.h"
+#include "world/core/MapKeeping.h"
+#include "world/core/SimulationLock.h"
+#include "world/map/Map.h"
+
+namespace tn::test {
+namespace {
+
+// The guard of a map not read whole, as the program's keeping has it.
+class ExitSaveKeeping final : public MapKeeping {
+ public:
+  bool lastStateLoadFailed() const override { return failed; }
+  const std::string& lastStateLoadProblem() const override { return problem; }
+  MapFileWrite saveMapHeld(const std::string&) override { return {false, "not here"}; }
+  SimulationLock& simulationLock() override { return lock; }
+
+  bool failed = false;
+  std::string problem = "its water state could not be read";
+  SimulationLock lock;
+};
+
+// A simulation whose map write works or fails as the row says.
+class ExitSaveSimulation final : public RecordingSimulation {
+ public:
+  MapFileWrite saveMap(const std::string&) override {
+    ++saves;
+    return writable ? MapFileWrite{true, ""} : MapFileWrite{false, "it is a folder"};
+  }
+  bool writable = true;
+  int saves = 0;
+};
+
+struct ExitSaveCase {
+  const char* name;
+  bool readWhole;
+  bool writable;
+  bool saved;         // what the exit save returns
+  const char* line;   // its log line after the time stamp and source position; empty: none
+};
+
+void PrintTo(const ExitSaveCase& row, std::ostream* out) { *out << row.name; }
+
+class ProgramEndSave : public ::testing::TestWithParam<ExitSaveCase> {
+ protected:
+  void SetUp() override {
+    tn::SetTerminationRequested(false);
+    log_ = std::tmpfile();
+    ASSERT_NE(log_, nullptr);
+    CorvanSetLogFile(log_);
+  }
+  void TearDown() override {
+    CorvanSetLogFile(nullptr);
+    std::fclose(log_);
+    tn::SetTerminationRequested(false);
+  }
+  std::string logText() const { return ReadStreamText(log_); }
+
+ private:
+  std::FILE* log_ = nullptr;
+};
+
+TEST_P(ProgramEndSave, SavesOnceAndNamesItsFunctionInTheLog) {
+  const ExitSaveCase& row = GetParam();
+  ExitSaveKeeping keeping;
+  keeping.failed = !row.readWhole;
+  ExitSaveSimulation simulation;
+  simulation.writable = row.writable;
+  Map map;
+  map.currentPath = "/maps/Heide.map";
+  RunState runState;
+  ProgramEnd end(simulation, &keeping, map, runState);
+
+  EXPECT_EQ(end.saveFromMainThread(), row.saved);
+  EXPECT_TRUE(tn::ExitSaveClaimed());
+  EXPECT_EQ(simulation.saves, row.readWhole ? 1 : 0);
+  const std::string log = logText();
+  if (*row.line) {
+    EXPECT_NE(log.find(std::string(": saveOnExit error: ") + row.line + "\n"), std::string::npos) << log;
+  } else {
+    EXPECT_EQ(log, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExitSaves, ProgramEndSave,
+    ::testing::Values(ExitSaveCase{"Written", true, true, true, ""},
+                      ExitSaveCase{"WriteFails", true, false, false,
+                                   "The map could not be saved on exit to '/maps/Heide.map'"},
+                      ExitSaveCase{"NotReadWhole", false, true, true,
+                                   "Not saving '/maps/Heide.map' on exit: its water state could not be read"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tn::test
