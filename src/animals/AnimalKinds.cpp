@@ -1,8 +1,9 @@
-// The animal kind and state tables, the water need by age and the individual lifespan.
+// The animal kind and state tables, the species' names, the water need by age and the individual lifespan.
 #include "animals/AnimalKinds.h"
 
 #include <algorithm>
 
+#include "animals/fish/FishSpecies.h"
 #include "world/core/PositionHash.h"
 #include "world/core/TimeUnits.h"
 
@@ -27,6 +28,19 @@ const char* const AnimalStateGermanWord[AnimalStateCount] = {
 };
 
 const AnimalKindParams& KindParams(int kind) { return AnimalKindTable[std::clamp(kind, 0, AnimalKindCount - 1)]; }
+
+const char* AnimalSpeciesName(int kind, int variant) {
+  static const char* const birds[] = {"Amsel", "Blaumeise", "Rotkehlchen", "Spatz"};
+  static const char* const mice[] = {"Waldmaus", "Feldmaus", "Rötelmaus"};
+  static const char* const hares[] = {"Feldhase", "Wildkaninchen"};
+  switch (kind) {
+    case AnimalBird: return birds[std::clamp(variant, 0, 3)];
+    case AnimalFish: return FishSpeciesGermanName[ClampFishSpecies(variant)];
+    case AnimalMouse: return mice[std::clamp(variant, 0, 2)];
+    case AnimalHare: return hares[std::clamp(variant, 0, 1)];
+    default: return KindParams(kind).name;
+  }
+}
 
 double AdultAge(int kind) { return kind == AnimalFish ? 240000.0 : KindParams(kind).adultAgeDays * DayUnits; }
 

@@ -41,6 +41,10 @@ const AnimalKindParams& KindParams(int kind);
 // Species per kind (bird 4, fish 5, mouse 3, hare 2, deer 1, fox 1).
 inline constexpr int AnimalSpeciesCount[AnimalKindCount] = {4, 5, 3, 2, 1, 1};
 
+// The German name of a kind's species, the variant clamped to the kind's species (deer and foxes: the
+// kind's name).
+const char* AnimalSpeciesName(int kind, int variant);
+
 // Mice, rabbits and foxes live in a den (a burrow) that is drawn into the ground; the others do not.
 constexpr bool LivesInDen(int kind, int variant) {
   return kind == AnimalMouse || kind == AnimalFox || (kind == AnimalHare && variant == 1);

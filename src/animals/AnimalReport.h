@@ -31,20 +31,6 @@ inline void AppendPiece(std::string& out, const char* format, ...) {
   if (n > 0) out.append(piece, size_t(std::min(n, int(sizeof piece) - 1)));
 }
 
-// The German species name of an animal's variant (deer and foxes: the kind's name).
-inline const char* AnimalSpeciesName(int kind, int variant) {
-  static const char* const birds[] = {"Amsel", "Blaumeise", "Rotkehlchen", "Spatz"};
-  static const char* const mice[] = {"Waldmaus", "Feldmaus", "Rötelmaus"};
-  static const char* const hares[] = {"Feldhase", "Wildkaninchen"};
-  switch (kind) {
-    case AnimalBird: return birds[std::clamp(variant, 0, 3)];
-    case AnimalFish: return FishSpeciesGermanName[ClampFishSpecies(variant)];
-    case AnimalMouse: return mice[std::clamp(variant, 0, 2)];
-    case AnimalHare: return hares[std::clamp(variant, 0, 1)];
-    default: return KindParams(kind).name;
-  }
-}
-
 template <FishCellAccess World, class Hooks>
 std::string AnimalReport(World& cells, const WalkerGround& ground, Hooks& hooks, bool list) {
   AnimalPopulation& pop = ground.pop;

@@ -14,6 +14,7 @@
 #include "console/ConsoleBuffer.h"
 #include "engine/ConsoleLine.h"
 #include "engine/KeyTable.h"
+#include "engine/TemperatureViewText.h"
 #include "ui/window/ScreenshotPath.h"
 #include "engine/TimeLapse.h"
 #include "util/Canvas.h"
@@ -100,9 +101,9 @@ std::span<const KeyBinding> TarnvelEngine::keyTable() {
          e.playKeyClick();
          e.ca_.setTemperatureView(!e.ca_.temperatureViewOn());
          if (e.ca_.temperatureViewOn())
-           g_console->print("Wassertemperatur an (blau 0, tuerkis 4, gruen 10, gelb 16, orange 22, rot 28 Grad)");
+           g_console->print(tn::TemperatureViewText::kOn);
          else
-           g_console->print("Wassertemperatur aus");
+           g_console->print(tn::TemperatureViewText::kOff);
        },
        "F5..CallDebug  "},
       {SDLK_F6, KeyPlain, [](TarnvelEngine& e, Key) { g_console->toggleSwitch(e.switches.showGrid, "Raster"); },

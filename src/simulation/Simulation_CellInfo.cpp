@@ -1,6 +1,7 @@
 // The German info text of one cell (slot 18): the core writes the cell, its dirt and the pumps; snow,
 // ice, soil, plants, fungi and animals write their own lines, in this order.
 #include "simulation/Simulation.h"
+#include "simulation/WorldInfoText.h"
 #include "world/core/CellInfoLine.h"
 
 using tn::AppendInfoLine;
@@ -33,6 +34,6 @@ bool Simulation::cellInfo(int x, int y, std::string& text) {
       [this](int tileX, int tileY, bool mice) { return grazingLevel(tileX, tileY, mice); }};
   animals.appendInfo(x, y, animalSurroundings, text);
   core.pumps().appendInfo(tx, ty, text);
-  AppendInfoLine(text, "Wetter: %.1f °C Lufttemperatur", core.clocks().season().airTemperature());
+  AppendInfoLine(text, tn::WorldInfoText::kWeather, core.clocks().season().airTemperature());
   return true;
 }

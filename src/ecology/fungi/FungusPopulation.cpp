@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ecology/fungi/FungusInfoText.h"
 #include "world/core/CellInfoLine.h"
 #include "world/core/PositionHash.h"
 #include "world/core/Seasons.h"
@@ -45,17 +46,16 @@ void FungusPopulation::drain(double& water) {
 }
 
 void FungusPopulation::appendInfo(int tx, int ty, std::string& out) const {
-  constexpr const char* kFungusNames[] = {"Fliegenpilz", "Steinpilz", "Hutpilze", "Baumpilz"};
   for (const Fungus& fungus : fungi) {
     if (fungus.tileX != tx || fungus.tileY != ty) continue;
-    const char* name = kFungusNames[std::clamp(fungus.kind, 0, 3)];
+    const char* name = tn::FungusInfoText::kKindNames[std::clamp(fungus.kind, 0, 3)];
     if (fungus.waiting) {
-      tn::AppendInfoLine(out, "Pilz: %s, wartet auf feuchte Erde", name);
+      tn::AppendInfoLine(out, tn::FungusInfoText::kWaiting, name);
       continue;
     }
     const double lifetime = FungusLifetime(fungus.seed);
-    tn::AppendInfoLine(out, "Pilz: %s, Größe %.0f %%, Alter %.1f von %.1f Tagen%s", name,
-                       100.0 * std::clamp(fungus.size, 0.0, 1.0), fungus.age / DayUnits, lifetime / DayUnits,
-                       fungus.age > 0.85 * lifetime ? ", welkt" : "");
+    tn::AppendInfoLine(out, tn::FungusInfoText::kGrowing, name, 100.0 * std::clamp(fungus.size, 0.0, 1.0),
+                       fungus.age / DayUnits, lifetime / DayUnits,
+                       fungus.age > 0.85 * lifetime ? tn::FungusInfoText::kWilting : "");
   }
 }

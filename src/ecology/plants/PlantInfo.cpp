@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ecology/plants/PlantInfoText.h"
 #include "ecology/plants/PlantLife.h"
 #include "ecology/plants/PlantPopulation.h"
 #include "ecology/plants/PlantShapes.h"
@@ -13,7 +14,7 @@
 namespace tn {
 namespace {
 
-const char* const kSizeWords[3] = {"klein", "mittel", "groß"};
+namespace Text = PlantInfoText;
 
 // The first plant of the layer based on the tile or with a shape cell there (want 2), or beside its
 // shape (want 1).
@@ -40,67 +41,60 @@ double LeafOut(double yearFraction) {
 void AppendPlantLines(const PlantInfoSurroundings& around, const Plant& p, const char* note, std::string& out) {
   const int speciesIndex = p.species();
   const PlantSpecies& species = PlantSpeciesTable[speciesIndex];
-  const char* layerWord = p.isSeed ? "Ebene noch offen" : p.layer == 1 ? "hinten" : "vorne";
-  AppendInfoLine(out, "Pflanze: %s (%s), %s%s, Wurzel bei Feld %d:%d", species.germanName, kSizeWords[p.sizeClass()],
-                 layerWord, note, p.tileX, p.tileY);
+  const char* layerWord = p.isSeed ? Text::kLayerOpen : p.layer == 1 ? Text::kLayerBehind : Text::kLayerFront;
+  AppendInfoLine(out, Text::kPlant, species.germanName, Text::kSizeWords[p.sizeClass()], layerWord, note, p.tileX,
+                 p.tileY);
   if (p.isSeed) {
-    AppendInfoLine(out, "  Samen, wartet auf Wasser%s", p.seedTile ? " (Saat-Tile)" : "");
+    AppendInfoLine(out, Text::kSeed, p.seedTile ? Text::kFromSeedTile : "");
     return;
   }
   if (p.deadWood) {
-    AppendInfoLine(out, "  Totholz, %.0f %% zerfallen", 100.0 * p.decay);
+    AppendInfoLine(out, Text::kDeadWood, 100.0 * p.decay);
     return;
   }
   const double grown = p.grown();
-  AppendInfoLine(out, "  gewachsen %.0f %%, Gesundheit %.0f %%, Alter %.1f von %.0f Tagen", 100.0 * grown,
-                 100.0 * p.health, p.age / DayUnits, p.lifetime() / DayUnits);
-  AppendInfoLine(out, "  Reserve %.2f von %.2f, aufgenommen %.1f%s%s", p.reserve, 2.5 * grown + 0.5, p.absorbedWater,
-                 p.canFlower() ? ", blühfähig" : "", p.senescence() > 0.0 ? ", vergreist" : "");
-  if (p.layer == 1 && p.light < 0.999) AppendInfoLine(out, "  hinter einer Krone: %.0f %% Licht", 100.0 * p.light);
-  if (p.nutrient > 0.0) {
-    AppendInfoLine(out, "  gedüngt: Nährstoff %.4f (wächst bis %.0f %% schneller)", p.nutrient,
-                   50.0 * std::min(p.nutrient / 0.05, 1.0));
-  }
+  AppendInfoLine(out, Text::kGrowth, 100.0 * grown, 100.0 * p.health, p.age / DayUnits, p.lifetime() / DayUnits);
+  AppendInfoLine(out, Text::kReserve, p.reserve, 2.5 * grown + 0.5, p.absorbedWater,
+                 p.canFlower() ? Text::kCanFlower : "", p.senescence() > 0.0 ? Text::kAgeing : "");
+  if (p.layer == 1 && p.light < 0.999) AppendInfoLine(out, Text::kShaded, 100.0 * p.light);
+  if (p.nutrient > 0.0) AppendInfoLine(out, Text::kFertilised, p.nutrient, 50.0 * std::min(p.nutrient / 0.05, 1.0));
   if (species.group != PlantFlowers) {
-    AppendInfoLine(out, "  Insekten in der Krone: %.0f %% (Futter für %.1f Vogeltage)", 100.0 * p.insects,
-                   p.insects * TreeFruitCapacity(p) * 1.2);
+    AppendInfoLine(out, Text::kInsects, 100.0 * p.insects, p.insects * TreeFruitCapacity(p) * 1.2);
   }
   const double year = around.yearFraction;
   const double g = FoliageFactor(species.group, year);
   if (g < 0.02) {
-    AppendInfoLine(out, "  Winterruhe (kahl): trinkt nicht, verdunstet nicht, Durst zählt nicht");
+    AppendInfoLine(out, Text::kBare);
   } else if (species.group != PlantConifer && LeafOut(year) <= 0.0) {
-    AppendInfoLine(out, "  Saft steigt: trinkt vor dem Austrieb");
+    AppendInfoLine(out, Text::kSapRising);
   } else if (Seasons::isWinterRest(year)) {
-    AppendInfoLine(out, "  Winterruhe: wächst nicht, verdunstet wenig");
+    AppendInfoLine(out, Text::kWinterRest);
   }
-  if (g >= 0.02 && Seasons::isColdSeason(year)) AppendInfoLine(out, "  Boden gefroren: kann nicht trinken");
+  if (g >= 0.02 && Seasons::isColdSeason(year)) AppendInfoLine(out, Text::kGroundFrozen);
   const int rx = RootColumn(p), ry = RootRow(p);
   const double root = around.rootWater(rx, ry);
   const double earth = around.earthBelow(p);
   char earthText[48];
   if (earth >= 0.0) {
-    std::snprintf(earthText, sizeof earthText, "Erde bis %.2f", earth);
+    std::snprintf(earthText, sizeof earthText, Text::kEarthBelow, earth);
   } else {
-    std::snprintf(earthText, sizeof earthText, "keine Erde");
+    std::snprintf(earthText, sizeof earthText, "%s", Text::kNoEarth);
   }
-  AppendInfoLine(out, "  Wurzel: Wasser %.4f, %s%s", root, earthText,
-                 root < 1e-4 && earth <= 0.001 ? " (nichts zu trinken)" : "");
+  AppendInfoLine(out, Text::kRoot, root, earthText, root < 1e-4 && earth <= 0.001 ? Text::kNothingToDrink : "");
   if (p.dryTime > 0.0) {
     char since[48];
     if (p.dryTime < DayUnits) {
-      std::snprintf(since, sizeof since, "%.1f Stunden", p.dryTime / 5000.0);
+      std::snprintf(since, sizeof since, Text::kHours, p.dryTime / 5000.0);
     } else {
-      std::snprintf(since, sizeof since, "%.1f Tagen", p.dryTime / DayUnits);
+      std::snprintf(since, sizeof since, Text::kDays, p.dryTime / DayUnits);
     }
-    AppendInfoLine(out, "  ohne Wasser seit %s (tot in %.1f Tagen%s)", since,
-                   std::max(species.droughtDays * DayUnits - p.dryTime, 0.0) / DayUnits, g < 0.02 ? ", ruht gerade" : "");
+    AppendInfoLine(out, Text::kWithoutWater, since, std::max(species.droughtDays * DayUnits - p.dryTime, 0.0) / DayUnits,
+                   g < 0.02 ? Text::kRestingNow : "");
   }
   if (p.floodedTime > 0.0) {
     const double k = std::max(g, 0.1);
     const double left = (p.health * species.floodDays * DayUnits / k + std::max(30000.0 - p.floodedTime, 0.0) / k) / DayUnits;
-    AppendInfoLine(out, "  unter Wasser, wirkt wie %.1f Stunden (ertrunken in %.1f Tagen%s)", p.floodedTime / 5000.0,
-                   left, g < 0.02 ? ", ruht: kaum Schaden" : "");
+    AppendInfoLine(out, Text::kUnderWater, p.floodedTime / 5000.0, left, g < 0.02 ? Text::kRestingUnharmed : "");
   }
 }
 
@@ -113,7 +107,7 @@ void PlantPopulation::appendInfo(int tx, int ty, const PlantInfoSurroundings& ar
     if (const Plant* p = tn::FindPlant(plants, tx, ty, layer, 2)) {
       tn::AppendPlantLines(around, *p, "", out);
     } else if (const Plant* q = tn::FindPlant(plants, tx, ty, layer, 1)) {
-      tn::AppendPlantLines(around, *q, ", nur Laub", out);
+      tn::AppendPlantLines(around, *q, tn::PlantInfoText::kOnlyFoliage, out);
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ecology/snowice/SnowIceInfoText.h"
 #include "ecology/snowice/SnowPass.h"
 
 #include "world/core/CellInfoLine.h"
@@ -77,7 +78,7 @@ void SnowIceState::addCounts(WaterStatistics& stats) const {
 bool SnowIceState::appendIceInfo(int x, int y, int gridWidth, std::string& out) const {
   const auto ice = iceCover.ice.find(y * gridWidth + x);
   if (ice == iceCover.ice.end()) return false;
-  tn::AppendInfoLine(out, "Zelle: Eis (%.3f Wasser)", ice->second);
+  tn::AppendInfoLine(out, tn::SnowIceInfoText::kIce, ice->second);
   return true;
 }
 
@@ -86,7 +87,7 @@ void SnowIceState::appendSnowInfo(int x, int y, int gridWidth, std::string& out)
     if (key % gridWidth != x) continue;
     const int row = key / gridWidth;
     if (y <= row + 1 && double(y) > double(row) - 4.0 * water - 1.0) {
-      tn::AppendInfoLine(out, "Schnee: %.3f Wasser, %.1f Zellen hoch", water, 4.0 * water);
+      tn::AppendInfoLine(out, tn::SnowIceInfoText::kSnow, water, 4.0 * water);
       return;
     }
   }

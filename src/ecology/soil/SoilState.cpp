@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ecology/soil/SoilInfoText.h"
 #include "ecology/soil/SoilPass.h"
 
 #include "world/core/CellInfoLine.h"
@@ -103,8 +104,8 @@ void SoilState::appendInfo(int tx, int ty, std::string& out) const {
   if (tile >= soilIndex.size() || soilIndex[tile] < 0) return;
   const double moisture = tile < soilMoisture.size() ? soilMoisture[tile] : 0.0;
   const double nutrient = tile < earthNutrient.size() ? earthNutrient[tile] : 0.0;
-  tn::AppendInfoLine(out, "Erde: Feuchte %.2f (hält bis %.1f, voll %.0f)%s, Nährstoff %.4f", moisture, 2.5, 4.0,
-                     moisture > 2.51 ? ", läuft über" : "", nutrient);
+  const char* overflowing = moisture > 2.51 ? tn::SoilInfoText::kOverflowing : "";
+  tn::AppendInfoLine(out, tn::SoilInfoText::kEarth, moisture, 2.5, 4.0, overflowing, nutrient);
 }
 
 double SoilState::wettestBelow(int tileX, int tileY) const {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "ui/hud/InfoToolText.h"
 #include "world/map/Map.h"
 #include "world/core/Seasons.h"
 #include "world/map/TileKind.h"
@@ -49,16 +50,17 @@ std::string ClockText(const ClockReading& clock) {
 }
 
 std::string InfoPanelText(const Map& map, SDL_Point cell, bool haveCellInfo, const std::string& cellInfo) {
-  if (cell.x < 0) return " Info: Klick auf eine Stelle (Rechtsklick blendet aus)\n";
+  namespace Text = tn::InfoToolText;
+  if (cell.x < 0) return Text::kNoCell;
   const int col = cell.x / 8, row = cell.y / 8;
-  std::string text = PanelText(" Feld %d:%d   Zelle %d:%d   Pixel %d:%d\n", col, row, cell.x, cell.y, 2 * cell.x, 2 * cell.y);
+  std::string text = PanelText(Text::kPlace, col, row, cell.x, cell.y, 2 * cell.x, 2 * cell.y);
   std::string tiles;
   for (int layer = 0; layer < Map::LayerCount; ++layer) {
     const int kind = map.tileAt(col, row, layer);
     if (kind <= 0) continue;
-    tiles += PanelText("%sEbene %d: %s (%d)", tiles.empty() ? "" : ", ", layer, TileKindDisplayName(kind), kind);
+    tiles += PanelText(Text::kTile, tiles.empty() ? "" : ", ", layer, TileKindDisplayName(kind), kind);
   }
-  text += " Tiles: " + (tiles.empty() ? std::string("keine") : tiles) + "\n";
+  text += Text::kTiles + (tiles.empty() ? std::string(Text::kNoTiles) : tiles) + "\n";
   if (!haveCellInfo) return text;
   size_t start = 0;
   while (start < cellInfo.size()) {

@@ -5,45 +5,46 @@
 #include "world/core/WaterCoreStores.h"
 #include "world/core/WaterCore.h"
 #include "world/core/CellInfoLine.h"
+#include "world/core/WaterCoreInfoText.h"
 #include "world/quality/WaterTemperature.h"
 
 using tn::AppendInfoLine;
+namespace Text = tn::WaterCoreInfoText;
 
 namespace {
 
 const char* ChunkStateWord(uint8_t state) {
-  if (state == 0) return "trocken";
-  if (state == 1) return "aktiv";
-  return "schläft";
+  if (state == 0) return Text::kChunkDry;
+  if (state == 1) return Text::kChunkAwake;
+  return Text::kChunkAsleep;
 }
 
 void AppendCellLines(const WaterCore& ca, int x, int y, std::string& out) {
   auto& stores = CoreStores(ca);
   const uint8_t kind = stores.cellKind[y][x];
   if (kind != 0) {
-    AppendInfoLine(out, "Zelle: fest (Tile)");
+    AppendInfoLine(out, Text::kSolidCell);
     return;
   }
   const float w = stores.cellMass[y][x];
-  AppendInfoLine(out, "Zelle: Wasser %.4f, Chunk %s", double(w),
+  AppendInfoLine(out, Text::kWaterCell, double(w),
                  ChunkStateWord(stores.chunkActivity.state[size_t(ca.chunks().indexOfCell(x, y))]));
   if (w < WaterCore::WetThreshold) return;
   const double oxygen = ca.oxygenLevel(x, y);
-  AppendInfoLine(out, "Sauerstoff: %.0f %% der Sättigung%s", 100.0 * oxygen,
-                 oxygen < 0.4 ? " (zu wenig für Fische)" : "");
+  AppendInfoLine(out, Text::kOxygen, 100.0 * oxygen, oxygen < 0.4 ? Text::kTooLittleOxygen : "");
   const float temperature = ca.temperatures().cell(x, y);
-  if (tn::IsSetTemperature(temperature)) AppendInfoLine(out, "Wassertemperatur: %.1f °C", double(temperature));
+  if (tn::IsSetTemperature(temperature)) AppendInfoLine(out, Text::kWaterTemperature, double(temperature));
 }
 
 // One dissolved store of a cell: frozen, left dry (with its own note) or its share of the water w.
 void AppendStoreLine(std::string& out, const char* label, double amount, bool frozen, bool dry, const char* dryNote,
                      double w) {
   if (frozen) {
-    AppendInfoLine(out, "%s: %.4f%s", label, amount, " (eingefroren)");
+    AppendInfoLine(out, Text::kStoreWithNote, label, amount, Text::kFrozenNote);
   } else if (dry) {
-    AppendInfoLine(out, "%s: %.4f%s", label, amount, dryNote);
+    AppendInfoLine(out, Text::kStoreWithNote, label, amount, dryNote);
   } else {
-    AppendInfoLine(out, "%s: %.4f (%.2f %% des Wassers)", label, amount, 100.0 * amount / w);
+    AppendInfoLine(out, Text::kStoreShare, label, amount, 100.0 * amount / w);
   }
 }
 
@@ -62,16 +63,15 @@ void AppendDirtLines(const WaterCore& ca, int x, int y, std::string& out) {
   const double w = stores.cellMass[y][x];
   const bool dry = w < double(WaterCore::WetThreshold);
   if (frozen) {
-    AppendInfoLine(out, "Schmutz: Schlamm %.4f, organisch %.4f (eingefroren)", mud, organic);
+    AppendInfoLine(out, Text::kFrozenDirt, mud, organic);
   } else if (dry) {
-    AppendInfoLine(out, "Schmutz: Ablagerung, Schlamm %.4f, organisch %.4f", mud, organic);
+    AppendInfoLine(out, Text::kDryDirt, mud, organic);
   } else {
-    AppendInfoLine(out, "Schmutz: Schlamm %.4f, organisch %.4f (%.1f %% / %.1f %% des Wassers)", mud, organic,
-                   100.0 * mud / w, 100.0 * organic / w);
+    AppendInfoLine(out, Text::kWetDirt, mud, organic, 100.0 * mud / w, 100.0 * organic / w);
   }
-  if (deposit > 0.0) AppendInfoLine(out, "Sediment: %.4f Schlamm am Grund", deposit);
-  if (nutrient > 0.0) AppendStoreLine(out, "Nährstoff", nutrient, frozen, dry, " (Ablagerung)", w);
-  if (algae > 0.0) AppendStoreLine(out, "Algen", algae, frozen, dry, "", w);
+  if (deposit > 0.0) AppendInfoLine(out, Text::kSediment, deposit);
+  if (nutrient > 0.0) AppendStoreLine(out, Text::kNutrient, nutrient, frozen, dry, Text::kDepositNote, w);
+  if (algae > 0.0) AppendStoreLine(out, Text::kAlgae, algae, frozen, dry, "", w);
 }
 
 }  // namespace

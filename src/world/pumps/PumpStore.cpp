@@ -7,6 +7,7 @@
 #include "world/map/Map.h"
 #include "world/pumps/HoseParcel.h"
 #include "world/pumps/HoseParcelSection.h"
+#include "world/pumps/PumpInfoText.h"
 #include "world/pumps/PumpPass.h"
 #include "world/pumps/PumpView.h"
 
@@ -68,8 +69,8 @@ void PumpStore::appendInfo(int tx, int ty, std::string& out) const {
     if (pump.column != tx || pump.row != ty) continue;
     const auto parcels = hoses.find({pump.column, pump.row});
     const double inHose = parcels == hoses.end() ? 0.0 : QueueWater(parcels->second);
-    AppendInfoLine(out, "Pumpe: %s, %zu offene Enden, %.2f im Schlauch",
-                   pump.hasHose ? "angeschlossen" : "ohne offenes Ende", pump.openEnds.size(), inHose);
+    AppendInfoLine(out, PumpInfoText::kPump, pump.hasHose ? PumpInfoText::kConnected : PumpInfoText::kNoOpenEnd,
+                   pump.openEnds.size(), inHose);
   }
 }
 
