@@ -16,6 +16,7 @@ int g_displayHolds = 0;       // main thread only, like every console buffer on 
 bool g_displayPending = false;  // a line arrived while held
 int g_pendingHeight = 10;
 std::string ScrollbackText(int height);
+std::string OnScreenText(int height);
 }  // namespace
 
 ConsoleDisplayHold::ConsoleDisplayHold() { ++g_displayHolds; }
@@ -23,7 +24,7 @@ ConsoleDisplayHold::ConsoleDisplayHold() { ++g_displayHolds; }
 ConsoleDisplayHold::~ConsoleDisplayHold() {
   if (--g_displayHolds > 0 || !g_displayPending) return;
   g_displayPending = false;
-  if (g_consoleDisplay) g_consoleDisplay(ScrollbackText(g_pendingHeight));
+  if (g_consoleDisplay) g_consoleDisplay(OnScreenText(g_pendingHeight));
 }
 
 ConsoleBuffer::ConsoleBuffer(bool onScreen) : flags_(onScreen ? kOnScreenFlag : 0u) { clear(); }
@@ -64,7 +65,7 @@ void ConsoleBuffer::pushScrollback(const char* text) {
     g_pendingHeight = height_;
     return;
   }
-  if (g_consoleDisplay) g_consoleDisplay(visibleScrollback());
+  if (g_consoleDisplay) g_consoleDisplay(OnScreenText(height_));
 }
 
 namespace {
@@ -77,16 +78,22 @@ std::string ScrollbackText(int height) {
   }
   return text;
 }
+
+// The box on the screen is as tall as the screen console's lines; a parser that keeps more shows the
+// newest that fit, so that its latest reply never sits below the box's edge.
+std::string OnScreenText(int height) {
+  return ScrollbackText(g_console ? std::min(height, g_console->height()) : height);
+}
 }  // namespace
 
 std::string ConsoleBuffer::visibleScrollback() const { return ScrollbackText(height_); }
 
 void ConsoleBuffer::show() {
-  const std::string text = visibleScrollback();
   if (onScreen()) {
-    if (g_consoleDisplay) g_consoleDisplay(text);
+    if (g_consoleDisplay) g_consoleDisplay(OnScreenText(height_));
     return;
   }
+  const std::string text = visibleScrollback();
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

@@ -31,7 +31,8 @@ class ConsoleBuffer {
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Puts one line into the on-screen scrollback only: for output no reply carries (Lua from TCP).
   void printOnScreenOnly(const std::string& text);
-  // Draws the newest `height` scrollback lines; a buffer that is not on screen writes them to stdout.
+  // Draws the newest `height` scrollback lines, on the screen no more than the screen console's box
+  // holds; a buffer that is not on screen writes them to stdout.
   void show();
 
   void addHistory(const std::string& line);

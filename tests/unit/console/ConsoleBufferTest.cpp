@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/CmdParser.h"
 #include "console/ConsoleBuffer.h"
 
 namespace {
@@ -13,7 +14,10 @@ class ConsoleBufferTest : public ::testing::Test {
   void SetUp() override {
     g_consoleDisplay = [this](const std::string& text) { shown = text; };
   }
-  void TearDown() override { g_consoleDisplay = nullptr; }
+  void TearDown() override {
+    g_consoleDisplay = nullptr;
+    g_console = nullptr;
+  }
   std::string shown;
 };
 
@@ -89,6 +93,29 @@ TEST_F(ConsoleBufferTest, OnScreenBufferShowsTheNewestHeightLinesOldestFirst) {
   EXPECT_EQ(shown, "p3\np4\np5\n");
   EXPECT_EQ(g_scrollback[0], "p5");
   EXPECT_EQ(g_scrollback[3], "p2");  // height + 1 lines are kept
+}
+
+// The box on the screen holds the screen console's 10 lines: a parser that keeps N lines shows all N
+// below that, and the newest 10 above it, so that its latest replies are always in view.
+TEST_F(ConsoleBufferTest, TheBoxShowsTheNewestRepliesWhateverTheConsoleHeight) {
+  struct Row {
+    int lines;
+    int blanksAbove;  // empty scrollback lines shown above the two replies
+  };
+  for (const Row& row : {Row{3, 1}, Row{10, 8}, Row{20, 8}, Row{100, 8}}) {
+    ConsoleBuffer screen(true);
+    g_console = &screen;
+    CmdParser gui(true);
+    const std::string set = "set console " + std::to_string(row.lines);
+    EXPECT_EQ(gui.interpret(set, 0), CommandResult::GoOn);
+    EXPECT_EQ(gui.interpret("test", 0), CommandResult::GoOn);
+    EXPECT_EQ(gui.console().height(), row.lines);
+    EXPECT_EQ(shown, std::string(row.blanksAbove, '\n') + "Setting console-height to " + std::to_string(row.lines) +
+                         " lines\n64/32\n")
+        << set;
+    gui.console().show();
+    EXPECT_EQ(shown.substr(shown.size() - 6), "64/32\n") << set << ", shown again";
+  }
 }
 
 TEST_F(ConsoleBufferTest, ScrollbackHoldsAtMost100Lines) {
