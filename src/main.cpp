@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "util/BuildInfo.h"
+#include "util/ControlCharacters.h"
 #include "screenplay/DemoRunner.h"
 #include "screenplay/ScreenplayVerdict.h"
 #include "simulation/Simulation.h"
@@ -33,8 +35,14 @@ constexpr int kExitPassed = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitInvalid = 2;
 
-// Standard error is the log file with --log.
-void PrintError(const std::string& text) { std::fputs(text.c_str(), stderr); }
+// Standard error is the log file with --log: a message is one line there, its control characters escaped
+// as in log lines (a screenplay's path may hold a newline).
+void PrintError(std::string_view text) {
+  const bool ended = text.ends_with('\n');
+  if (ended) text.remove_suffix(1);
+  std::fputs(EscapeControlBytes(text).c_str(), stderr);
+  if (ended) std::fputc('\n', stderr);
+}
 
 void Report(const StartRefusal& refusal) {
   if (refusal.channel == StartRefusal::Channel::Log) SDL_Log("%s", refusal.message.c_str());
@@ -69,6 +77,7 @@ int RunEngine(TarnvelEngine& engine) {
 
 int main(int argc, char** argv) {
   tn::IgnoreFileSizeSignal();
+  EscapeSdlLogMessages();
   CommandLineOptions options;
   options.parse(argc, argv);
   // Words of other names are collected and ignored.

@@ -4,6 +4,18 @@
 #include <chrono>
 #include <cstdio>
 
+#include "util/ControlCharacters.h"
+
+namespace {
+// SDL's output as it was before EscapeSdlLogMessages.
+SDL_LogOutputFunction g_sdlOutput = nullptr;
+void* g_sdlOutputData = nullptr;
+
+void EscapedSdlOutput(void*, int category, SDL_LogPriority priority, const char* message) {
+  g_sdlOutput(g_sdlOutputData, category, priority, EscapeControlBytes(message ? message : "").c_str());
+}
+}  // namespace
+
 const char* LogPriorityName(int priority) {
   static const char* const names[] = {"VERBOSE", "DEBUG", "INFO", "WARN", "ERROR", "CRITICAL"};
   return priority >= 1 && priority <= 6 ? names[priority - 1] : "";
@@ -15,7 +27,7 @@ std::string FormatLogLine(std::time_t seconds, int milliseconds, int priority, c
   if (localtime_r(&seconds, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   char head[64];
   std::snprintf(head, sizeof head, "%s.%03d %s: ", stamp, milliseconds, LogPriorityName(priority));
-  return std::string(head) + (message ? message : "") + "\n";
+  return std::string(head) + EscapeControlBytes(message ? message : "") + "\n";
 }
 
 void LogOutput(void*, int, SDL_LogPriority priority, const char* message) {
@@ -35,4 +47,14 @@ bool SendOutputToLogFile(const std::string& path) {
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   SDL_LogSetOutputFunction(LogOutput, nullptr);
   return true;
+}
+
+void EscapeSdlLogMessages() {
+  SDL_LogOutputFunction current = nullptr;
+  void* data = nullptr;
+  SDL_LogGetOutputFunction(&current, &data);
+  if (!current || current == EscapedSdlOutput || current == LogOutput) return;
+  g_sdlOutput = current;
+  g_sdlOutputData = data;
+  SDL_LogSetOutputFunction(EscapedSdlOutput, nullptr);
 }

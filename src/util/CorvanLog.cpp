@@ -6,6 +6,9 @@
 #include <cstdarg>
 #include <ctime>
 #include <mutex>
+#include <string>
+
+#include "util/ControlCharacters.h"
 
 namespace {
 FILE* g_logStream = nullptr;
@@ -24,6 +27,20 @@ const char* levelWord(int level) {
     case LogInfo: return "info: ";
     default: return "";
   }
+}
+
+// The message as printf makes it, whatever its length.
+std::string Formatted(const char* format, va_list args) {
+  char small[512];
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(small, sizeof small, format, measure);
+  va_end(measure);
+  if (length < 0) return {};
+  if (std::size_t(length) < sizeof small) return std::string(small, std::size_t(length));
+  std::string text(std::size_t(length), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, args);
+  return text;
 }
 
 int vlog(int level, const char* format, va_list args) {
@@ -62,8 +79,11 @@ void CorvanLogLine(const char* file, int line, const char* function, int level, 
   CorvanLog(-1, " %s:%d: %s ", file, line, function);
   va_list args;
   va_start(args, format);
-  vlog(level, format, args);
+  // Names in the message (a map's file name, a client's words) may hold a newline or ESC: escaped as
+  // replies show them, they can neither forge a line of their own nor drive the reader's terminal.
+  const std::string message = EscapeControlBytes(Formatted(format, args));
   va_end(args);
+  CorvanLog(level, "%s", message.c_str());
   CorvanLog(-1, "\n");
 }
 

@@ -15,8 +15,9 @@ void CorvanLogTimestamp();
 // Makes stream the log stream (standard output until then, and again after null). Returns 1.
 int CorvanSetLogFile(FILE* stream);
 
-// One whole log line: time stamp, " file:line: function ", level word, message, newline.
-// The four pieces are written under one lock, so lines from two threads never interleave.
+// One whole log line: time stamp, " file:line: function ", level word, message, newline. The message's
+// control characters are written as \xNN (EscapeControlBytes), so every line stays one line. The four
+// pieces are written under one lock, so lines from two threads never interleave.
 void CorvanLogLine(const char* file, int line, const char* function, int level, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 

@@ -1,4 +1,5 @@
-// Map names at the edges, end to end: the longest names a folder allows save by command and on exit.
+// Map names at the edges, end to end: the longest names a folder allows save by command and on exit, and
+// names with control characters make one log line each, escaped.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,6 +17,20 @@ namespace fs = std::filesystem;
 
 namespace tn::test {
 namespace {
+
+// The bytes below 0x20 other than the newline, and DEL, that text holds.
+std::string RawControlBytes(const std::string& text) {
+  std::string found;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == '\x7f') found += c;
+  return found;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
 
 int TileIn(const std::string& path, int x, int y) {
   auto map = std::make_unique<Map>();
@@ -41,6 +56,48 @@ TEST(MapNameEdgesE2E, AMapWithTheLongestNameSavesByCommandAndOnExit) {
     EXPECT_EQ(result.out.find("error"), std::string::npos) << result.out;
     EXPECT_EQ(TileIn(map, 6, 5), TileStone);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.dir()), fs::directory_iterator()), 1);
+  }
+}
+
+struct ControlRow {
+  const char* what;
+  char byte;
+  const char* escaped;
+  bool overTcp;  // the console ends a line at LF and drops CR: those come only through --load
+};
+
+TEST(MapNameEdgesE2E, ANameWithAControlCharacterMakesOneEscapedLogLine) {
+  const ControlRow rows[] = {
+      {"LF", '\n', "\\x0a", false}, {"CR", '\r', "\\x0d", false}, {"ESC", '\x1b', "\\x1b", true}, {"BEL", '\a', "\\x07", true}};
+  for (const ControlRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    MapFolder folder("tn-ctlname");
+    const std::string missing = folder.path("new" + std::string(1, row.byte) + "world.map");
+    const std::string shownMissing = folder.path(std::string("new") + row.escaped + "world.map");
+    RunningProgram program(missing, {.environment = {{"TN_TCP_FILES", "any"}}, .workingDir = folder.dir()});
+    ConsoleClient client(program.port());
+    ASSERT_TRUE(client.connected()) << program.output();
+    const std::string foreign = folder.write("x" + std::string(1, row.byte) + "[31m.map", "not a map\n");
+    const std::string shownForeign = folder.path(std::string("x") + row.escaped + "[31m.map");
+    if (row.overTcp) {
+      EXPECT_EQ(client.command("load " + foreign),
+                "Can't load '" + shownForeign + "': not a map file (no map header)\n");
+    }
+    EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+    const ProcessResult result = program.finish(kFinishSeconds);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    const std::string log = result.out + result.err;
+    EXPECT_EQ(RawControlBytes(log), "") << log;
+    // The map's own log line and the start's notice, each whole on one line.
+    EXPECT_EQ(CountOf(log, " load info: Map '" + shownMissing + "' not found, starting with an empty map\n"), 1u) << log;
+    EXPECT_EQ(CountOf(log, std::string("new") + row.escaped + "world.map' did not exist: started a new empty map\n"), 1u)
+        << log;
+    EXPECT_EQ(CountOf(log, "world.map"), 2u) << log;
+    if (row.overTcp) {
+      EXPECT_EQ(CountOf(log, " load error: Map '" + shownForeign + "' not loaded: not a map file (no map header)\n"), 1u)
+          << log;
+      EXPECT_EQ(CountOf(log, "[31m.map"), 1u) << log;
+    }
   }
 }
 

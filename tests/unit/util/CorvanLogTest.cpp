@@ -72,6 +72,37 @@ TEST_F(LogCapture, FourCallPatternGivesTheSameLine) {
   EXPECT_EQ(Text(), "2026.12.11 08:10:05.123 src/Map.cpp:77: save info: Map 'x' not found, starting with an empty map\n");
 }
 
+struct EscapeCase {
+  const char* what;
+  std::string name;
+  std::string shown;
+};
+
+TEST_F(LogCapture, ALineStaysOneLineWhateverItsMessageHolds) {
+  tn::SetLogClock(FixedMapSaveTime);
+  const std::string longTail(600, 'x');  // past the writer's first buffer
+  const EscapeCase cases[] = {
+      {"LF", "a\n2026.12.18 00:00:00.000 srcx.cpp:1: forged info: all is well", "a\\x0a2026.12.18 00:00:00.000 srcx.cpp:1: forged info: all is well"},
+      {"CR", "a\rb", "a\\x0db"},
+      {"ESC and BEL", "x\x1b[31m\a", "x\\x1b[31m\\x07"},
+      {"DEL and C1", "a\x7f\xc2\x9b", "a\\x7f\\xc2\\x9b"},
+      {"tab", "a\tb", "a\\x09b"},
+      {"umlauts stay", "Gr\xc3\xbc\xc3\x9f" "e \xc3\xa4 20 \xc2\xb0" "C", "Gr\xc3\xbc\xc3\x9f" "e \xc3\xa4 20 \xc2\xb0" "C"},
+      {"Latin-1 byte", "gr\xfcn", "gr\\xfcn"},
+      {"long", longTail + "\n" + longTail, longTail + "\\x0a" + longTail},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::fclose(stream_);
+    stream_ = std::tmpfile();
+    CorvanSetLogFile(stream_);
+    CorvanLogLine("src/world/map/MapFile.cpp", 210, "load", LogInfo, "Map '%s' not found, starting with an empty map",
+                  c.name.c_str());
+    EXPECT_EQ(Text(), "2026.12.11 08:10:05.123 src/world/map/MapFile.cpp:210: load info: Map '" + c.shown +
+                          "' not found, starting with an empty map\n");
+  }
+}
+
 TEST_F(LogCapture, SystemClockGivesAPlausibleLocalTime) {
   tn::LogTime now = tn::SystemLogTime();
   EXPECT_GE(now.year, 2024);
