@@ -3,7 +3,6 @@
 
 #include <SDL_keyboard.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -42,8 +41,8 @@ bool ParseDemoNumber(const std::string& word, double* value) {
   std::istringstream in(word);
   in.imbue(std::locale::classic());
   double number = 0.0;
-  // No skipping of leading blanks: the number has to fill the whole word.
-  in >> std::noskipws >> number;
+  // Leading blanks are skipped as stream input does; anything after the number is refused.
+  in >> number;
   if (in.fail() || in.peek() != std::char_traits<char>::eof()) return false;
   if (!std::isfinite(number) || number < 0.0) return false;
   *value = number;
@@ -51,7 +50,7 @@ bool ParseDemoNumber(const std::string& word, double* value) {
 }
 
 bool ParseDemoInteger(const std::string& word, int32_t* value) {
-  if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return false;
+  if (word.empty()) return false;
   errno = 0;
   char* end = nullptr;
   const long number = std::strtol(word.c_str(), &end, 10);

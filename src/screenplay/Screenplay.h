@@ -67,9 +67,11 @@ const char* DemoStepWord(DemoStepKind kind);
 // The step word, then each argument after one blank (how traces name a step).
 std::string DemoStepText(const DemoStep& step);
 
-// A decimal number as the classic locale's stream input reads it, filling the whole word, not below 0.
+// A decimal number as the classic locale's stream input reads it (leading blanks skipped), filling the
+// rest of the word, not below 0.
 bool ParseDemoNumber(const std::string& word, double* value);
-// A decimal integer ("+" or "-" allowed) filling the whole word; refused beyond the 32-bit range.
+// A decimal integer as strtol reads it (leading blanks, then "+" or "-" allowed), filling the rest of
+// the word; refused beyond the 32-bit range.
 bool ParseDemoInteger(const std::string& word, int32_t* value);
 // "left" 1, "middle" 2, "right" 3 from the first argument; no argument is left.
 bool ParseMouseButton(const std::vector<std::string>& args, uint8_t* button);

@@ -53,13 +53,14 @@ TEST(ScreenplayWords, BlanksQuotesAndEscapes) {
 }
 
 TEST(ScreenplayNumbers, DecimalNumbersNotBelowZero) {
-  const std::pair<const char*, double> good[] = {{"0", 0}, {"1.5", 1.5}, {"2e-1", 0.2}, {"+3", 3}, {".5", 0.5}, {"-0", 0}};
+  const std::pair<const char*, double> good[] = {{"0", 0},   {"1.5", 1.5}, {"2e-1", 0.2},  {"+3", 3},
+                                                  {".5", 0.5}, {"-0", 0},    {" 150", 150}, {"\t 2.5", 2.5}};
   for (auto [word, expected] : good) {
     double value = -1;
     EXPECT_TRUE(ParseDemoNumber(word, &value)) << word;
     EXPECT_DOUBLE_EQ(value, expected) << word;
   }
-  for (const char* word : {"", "1,5", "1.5s", "-1", "nan", "inf", "1e999", " 1", "0x10", "abc"}) {
+  for (const char* word : {"", "1,5", "1.5s", "-1", "nan", "inf", "1e999", "1 ", " ", " -1", "0x10", "abc"}) {
     double value = 7;
     EXPECT_FALSE(ParseDemoNumber(word, &value)) << word;
     EXPECT_EQ(value, 7) << word;
@@ -67,13 +68,16 @@ TEST(ScreenplayNumbers, DecimalNumbersNotBelowZero) {
 }
 
 TEST(ScreenplayNumbers, IntegersFillTheWordAndFitThirtyTwoBits) {
-  const std::pair<const char*, int32_t> good[] = {{"0", 0}, {"-5", -5}, {"+12", 12}, {"2147483647", 2147483647}};
+  // Leading blanks count as strtol reads them; anything after the digits does not.
+  const std::pair<const char*, int32_t> good[] = {{"0", 0},   {"-5", -5},     {"+12", 12}, {"2147483647", 2147483647},
+                                                   {" 4", 4}, {"\t -7", -7}, {"\v+3", 3}};
   for (auto [word, expected] : good) {
     int32_t value = 0;
     EXPECT_TRUE(ParseDemoInteger(word, &value)) << word;
     EXPECT_EQ(value, expected) << word;
   }
-  for (const char* word : {"", "10.5", "1e3", "12px", "2147483648", "-99999999999", " 4", "+"})
+  for (const char* word : {"", "10.5", "1e3", "12px", "2147483648", "-99999999999", "4 ", " ", " +", "+ 4",
+                           " 2147483648"})
     EXPECT_FALSE(ParseDemoInteger(word, nullptr)) << word;
 }
 
@@ -219,12 +223,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\"",
                        "Zeile 1: Text zu lang"},
         ParseErrorCase{"zoom 0", "Zeile 1: ungültiger Zoom"},
+        ParseErrorCase{"zoom \"150 \"", "Zeile 1: ungültiger Zoom"},
+        ParseErrorCase{"wheel \"2 \"", "Zeile 1: ungültige Schrittzahl"},
         ParseErrorCase{"wait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait x\n",
                        "Zeile 12: ungültige Zeit"}));
 
 TEST(ScreenplayParser, EdgeValuesThatPass) {
   for (const char* text : {"wait 0", "move 10 20 0", "move -5 20", "type 0123456789012345678901234567890",
-                           "key +", "key shift+F1", "wheel -2147483648", "zoom 0.5", "mouse_speed 1e-3"}) {
+                           "key +", "key shift+F1", "wheel -2147483648", "zoom 0.5", "mouse_speed 1e-3",
+                           "zoom \" 150\"", "wheel \" -2\"", "camera \" 30\" \"\t28\" \" 1.5\""}) {
     Parsed parsed = Parse(text);
     EXPECT_TRUE(parsed.ok) << text << ": " << parsed.error;
     EXPECT_EQ(parsed.steps.size(), 1u) << text;
