@@ -2,11 +2,8 @@
 #include "console/ConsoleOwnerGate.h"
 
 #include <ifaddrs.h>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <string>
 
 #include "console/HostAddress.h"
 #include "util/CorvanLog.h"
@@ -34,31 +31,9 @@ HostAddress SocketHost(int fd, bool peer) {
   return HostOf(raw);
 }
 
-// "127.0.0.1 port 40312" for the log; a client that is gone may have no address left.
-std::string PeerText(int fd) {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  char host[NI_MAXHOST];
-  char port[NI_MAXSERV];
-  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      ::getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof host, port, sizeof port,
-                    NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-    return "address unknown";
-  return std::string(host) + " port " + port;
-}
-
 }  // namespace
 
-ConsoleOwnerGate::ConsoleOwnerGate(PeerUserLookup lookup) : lookup_(std::move(lookup)), refusals_(::geteuid()) {}
-
-void ConsoleOwnerGate::logRefusal(RefusalLog::Reason reason, int acceptedFd, unsigned user) {
-  if (auto line = refusals_.refused(reason, PeerText(acceptedFd), user, RefusalLog::Clock::now()))
-    TN_LOG(LogWarn, "%s", line->c_str());
-}
-
-void ConsoleOwnerGate::logRefusalSummary(bool final) {
-  if (auto line = refusals_.summary(RefusalLog::Clock::now(), final)) TN_LOG(LogWarn, "%s", line->c_str());
-}
+ConsoleOwnerGate::ConsoleOwnerGate(PeerUserLookup lookup) : lookup_(std::move(lookup)) {}
 
 void ConsoleOwnerGate::start(int listeningFd) {
   listeningFd_ = listeningFd;
@@ -71,25 +46,21 @@ void ConsoleOwnerGate::start(int listeningFd) {
   }
 }
 
-bool ConsoleOwnerGate::admits(int acceptedFd) {
+std::optional<ConsoleOwnerGate::Refusal> ConsoleOwnerGate::refusal(int acceptedFd) {
   const unsigned owner = ::geteuid();
   const auto uid = lookup_.userOf(acceptedFd);
-  if (uid && *uid == owner) return true;
-  if (uid) {
-    logRefusal(RefusalLog::Reason::OtherUser, acceptedFd, unsigned(*uid));
-    return false;
-  }
+  if (uid && *uid == owner) return std::nullopt;
+  if (uid) return Refusal{CloseKind::OtherUser, unsigned(*uid)};
   // A kernel that did not answer at start (a passing failure, say) is asked again before a nameless
   // client is let in.
-  if (!usersKnown_ && !lookup_.diagnosticsAnswer(listeningFd_)) return true;
+  if (!usersKnown_ && !lookup_.diagnosticsAnswer(listeningFd_)) return std::nullopt;
   usersKnown_ = true;
   if (!loopbackBind_) {
     const HostAddress peer = SocketHost(acceptedFd, true);
     // A client whose address cannot be had is not known to be remote.
-    if (peer.family != 0 && !IsLoopbackHost(peer) && !IsHostOfThisMachine(peer)) return true;
+    if (peer.family != 0 && !IsLoopbackHost(peer) && !IsHostOfThisMachine(peer)) return std::nullopt;
   }
-  logRefusal(RefusalLog::Reason::Unnamed, acceptedFd);
-  return false;
+  return Refusal{CloseKind::Unnamed};
 }
 
 }  // namespace tn::console

@@ -1,11 +1,10 @@
 // Who may drive the TCP console: the program's own user, for every client that runs on this machine.
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <utility>
 
-#include "console/RefusalLog.h"
+#include "console/ClientCloseLog.h"
 #include "console/TcpPeerUser.h"
 
 namespace tn::console {
@@ -21,23 +20,19 @@ class ConsoleOwnerGate {
 
   // Once, with the listening socket, before any client is asked about.
   void start(int listeningFd);
-  // True when the client of an accepted socket may stay. A refusal is logged with the client's
-  // address, or counted for the summary when one was logged within the last minute.
-  // Called from one thread at a time, like the two below.
-  bool admits(int acceptedFd);
-  // When the summary of counted refusals is due; nullopt while none are counted.
-  std::optional<RefusalLog::Clock::time_point> refusalSummaryDue() const { return refusals_.summaryDue(); }
-  // Logs the summary when it is due, or, final (the console stops), whatever was counted.
-  void logRefusalSummary(bool final = false);
+  // Why the client of an accepted socket is refused (OtherUser, with its user, or Unnamed); nullopt
+  // when it may stay. Called from one thread at a time.
+  struct Refusal {
+    CloseKind kind;
+    unsigned user = 0;
+  };
+  std::optional<Refusal> refusal(int acceptedFd);
 
  private:
-  void logRefusal(RefusalLog::Reason reason, int acceptedFd, unsigned user = 0);
-
   PeerUserLookup lookup_;
   int listeningFd_ = -1;
   bool usersKnown_ = false;
   bool loopbackBind_ = false;
-  RefusalLog refusals_;
 };
 
 }  // namespace tn::console

@@ -19,13 +19,17 @@
 #include <string_view>
 #include <thread>
 
+#include "console/ClientCloseLog.h"
 #include "console/CmdParser.h"
 #include "console/ConsoleOwnerGate.h"
+#include "console/HostAddress.h"
 #include "util/CorvanLog.h"
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
 using boost::system::error_code;
+using tn::console::ClientCloseLog;
+using tn::console::CloseKind;
 
 namespace {
 
@@ -128,12 +132,16 @@ class ConsoleServer::Impl {
   void acceptAgainLater();
   void resumeAccepting();
   void stopAccepting();
-  void armRefusalSummary();
+  void armCloseSummary();
   // Network thread: a checked client becomes a session, or is refused with one line.
   void welcome(tcp::socket socket, bool admitted);
   // Null when a new session from the address fits under the caps, else the line that refuses it.
   const char* refusalForNewSession(const asio::ip::address& peer) const;
   void closeAll();
+  // Any thread: a client closed or refused is logged, or counted for its kind's count line.
+  void traceClose(CloseKind kind, ClientCloseLog::Client client);
+  // The count lines that are due, or, final (the console stops), all there are.
+  void logCloseSummaries(bool final);
 
   std::atomic<int32_t>& running_;
   CommandQueue& queue_;
@@ -155,11 +163,14 @@ class ConsoleServer::Impl {
   // thread must still be there to take the resume and the stop.
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> acceptThreadAlive_;
   tn::console::ConsoleOwnerGate gate_;
-  // When accept fails (no descriptors left) the acceptor waits before trying again and logs once.
+  // When accept fails (no descriptors left) the acceptor waits before trying again; the failures are
+  // logged like closed clients.
   asio::steady_timer acceptRetry_{acceptIo_};
-  // Set while refusals are counted: the gate's summary of them is logged when it is due.
-  asio::steady_timer refusalSummary_{acceptIo_};
-  bool refusalSummaryArmed_ = false;
+  // The lines about clients closed or refused; set while some are counted: their count lines are
+  // logged when due.
+  ClientCloseLog closes_{::geteuid()};
+  asio::steady_timer closeSummary_{acceptIo_};
+  bool closeSummaryArmed_ = false;
   std::chrono::milliseconds acceptDelay_{0};
   bool acceptStopped_ = false;  // acceptor thread only, like the next
   bool acceptPaused_ = false;
@@ -184,7 +195,8 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   void start() { doRead(); }
 
   // Answers one line and ends the session without reading from it; it no longer counts as open.
-  void refuse(const char* text) {
+  void refuse(const char* text, std::optional<CloseKind> kind) {
+    if (kind) traceClose(*kind);
     closing_ = true;
     sendThenEnd(text);
   }
@@ -222,6 +234,7 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
       // A wait that expired just as a line came is stale: that line's reply may be on its way, or the
       // timer is already set again for the next line.
       if (!self || self->writing_ || self->idle_.expiry() > std::chrono::steady_clock::now()) return;
+      if (!self->closing_) self->traceClose(CloseKind::Idle);
       self->sendThenClose(kIdleFarewell);
     });
   }
@@ -230,14 +243,13 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     idle_.cancel();
     if (error == asio::error::not_found) {
       // The buffer is full and holds no line end: more than the limit without a line end.
+      traceClose(CloseKind::LineTooLong);
       sendThenEnd(kLineTooLong);
       return;
     }
     if (error) {
-      if (error != asio::error::eof && error != asio::error::operation_aborted && !server_.stopping_) {
-        std::printf("error: %s:%d\n", error.category().name(), error.value());
-        std::fflush(stdout);
-      }
+      if (error != asio::error::eof && error != asio::error::operation_aborted && !server_.stopping_)
+        traceClose(CloseKind::ReadError, std::string(error.category().name()) + ":" + std::to_string(error.value()));
       return;
     }
     // Bytes read with a reset already behind them are dropped: the client left before they were read.
@@ -269,7 +281,7 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
 
   void runLine(const std::string& line) {
     if (firstLine_ && StartsLikeHttp(line)) {
-      TN_LOG(LogWarn, "TCP console: a client sent an HTTP request; connection closed");
+      traceClose(CloseKind::HttpRequest);
       close();
       return;
     }
@@ -333,6 +345,10 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     if (server_.running_ != 0 && !server_.stopping_) doRead();
   }
 
+  void traceClose(CloseKind kind, std::string error = {}) {
+    server_.traceClose(kind, {tn::console::PeerAddressText(socket_.native_handle()), 0, std::move(error)});
+  }
+
   Impl& server_;
   tcp::socket socket_;
   asio::streambuf buffer_;
@@ -390,6 +406,8 @@ void ConsoleServer::Impl::run() {
   if (listening_) acceptorThread = std::thread([this] { acceptIo_.run(); });
   io_.run();
   if (acceptorThread.joinable()) acceptorThread.join();
+  // Clients closed after the acceptor stopped.
+  logCloseSummaries(true);
 }
 
 void ConsoleServer::Impl::stop() {
@@ -401,9 +419,7 @@ void ConsoleServer::Impl::doAccept() {
   acceptor_.async_accept(io_, [this](const error_code& error, tcp::socket socket) {
     if (acceptStopped_) return;
     if (error) {
-      if (acceptDelay_.count() == 0) {
-        TN_LOG(LogError, "TCP console: cannot accept a connection (%s); trying again", error.message().c_str());
-      }
+      traceClose(CloseKind::AcceptFailed, {{}, 0, error.message()});
       if (running_ != 0) {
         acceptAgainLater();
       } else {
@@ -412,8 +428,10 @@ void ConsoleServer::Impl::doAccept() {
       return;
     }
     acceptDelay_ = std::chrono::milliseconds(0);
-    const bool admitted = gate_.admits(socket.native_handle());
-    if (!admitted) armRefusalSummary();
+    const auto refusal = gate_.refusal(socket.native_handle());
+    if (refusal)
+      traceClose(refusal->kind, {tn::console::PeerAddressText(socket.native_handle()), refusal->user, {}});
+    const bool admitted = !refusal;
     const int waiting = ++handedOver_;
     asio::post(io_, [this, admitted, client = std::make_shared<tcp::socket>(std::move(socket))] {
       welcome(std::move(*client), admitted);
@@ -442,15 +460,37 @@ void ConsoleServer::Impl::acceptAgainLater() {
   });
 }
 
-void ConsoleServer::Impl::armRefusalSummary() {
-  const auto due = gate_.refusalSummaryDue();
-  if (refusalSummaryArmed_ || !due) return;
-  refusalSummaryArmed_ = true;
-  refusalSummary_.expires_at(*due);
-  refusalSummary_.async_wait([this](const error_code& error) {
-    refusalSummaryArmed_ = false;
+void ConsoleServer::Impl::traceClose(CloseKind kind, ClientCloseLog::Client client) {
+  const std::optional<std::string> line = closes_.closed(kind, client, ClientCloseLog::Clock::now());
+  if (!line) {
+    // Counted: its count line is logged when due, from the acceptor's thread, which never waits for
+    // the main thread.
+    asio::post(acceptIo_, [this] { armCloseSummary(); });
+  } else if (kind == CloseKind::ReadError) {
+    // A failed read has always been reported on standard output, without a time stamp.
+    std::printf("%s\n", line->c_str());
+    std::fflush(stdout);
+  } else {
+    TN_LOG(kind == CloseKind::AcceptFailed ? LogError : LogWarn, "%s", line->c_str());
+  }
+}
+
+void ConsoleServer::Impl::logCloseSummaries(bool final) {
+  for (const std::string& line : closes_.summaries(ClientCloseLog::Clock::now(), final))
+    TN_LOG(LogWarn, "%s", line.c_str());
+}
+
+void ConsoleServer::Impl::armCloseSummary() {
+  if (closeSummaryArmed_ || acceptStopped_) return;
+  const auto due = closes_.summaryDue();
+  if (!due) return;
+  closeSummaryArmed_ = true;
+  closeSummary_.expires_at(*due);
+  closeSummary_.async_wait([this](const error_code& error) {
+    closeSummaryArmed_ = false;
     if (error || acceptStopped_) return;
-    gate_.logRefusalSummary();
+    logCloseSummaries(false);
+    armCloseSummary();
   });
 }
 
@@ -469,8 +509,8 @@ void ConsoleServer::Impl::stopAccepting() {
   acceptStopped_ = true;
   error_code ignored;
   acceptRetry_.cancel();
-  refusalSummary_.cancel();
-  gate_.logRefusalSummary(true);
+  closeSummary_.cancel();
+  logCloseSummaries(true);
   acceptor_.close(ignored);
   acceptorAlive_.reset();
   acceptThreadAlive_.reset();
@@ -483,7 +523,11 @@ void ConsoleServer::Impl::welcome(tcp::socket socket, bool admitted) {
   const char* refusal = admitted ? refusalForNewSession(peer) : kOtherUserFarewell;
   auto session = std::make_shared<Session>(*this, std::move(socket), peer);
   if (refusal) {
-    session->refuse(refusal);
+    // The owner check logged its refusal already.
+    std::optional<CloseKind> kind;
+    if (refusal == kTooManySessions) kind = CloseKind::TooManySessions;
+    if (refusal == kTooManyFromPeer) kind = CloseKind::TooManyFromPeer;
+    session->refuse(refusal, kind);
   } else {
     session->start();
   }

@@ -1,6 +1,7 @@
 // Socket addresses reduced to their hosts, for the console's questions about its clients.
 #include "console/HostAddress.h"
 
+#include <netdb.h>
 #include <netinet/in.h>
 
 #include <cstring>
@@ -30,6 +31,18 @@ bool IsLoopbackHost(const HostAddress& host) {
   static constexpr unsigned char kV6Loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   if (host.family == AF_INET) return host.bytes[0] == 127;
   return host.family == AF_INET6 && std::memcmp(host.bytes, kV6Loopback, 16) == 0;
+}
+
+std::string PeerAddressText(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  char host[NI_MAXHOST];
+  char port[NI_MAXSERV];
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      ::getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof host, port, sizeof port,
+                    NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+    return "address unknown";
+  return std::string(host) + " port " + port;
 }
 
 }  // namespace tn::console

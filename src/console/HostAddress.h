@@ -3,6 +3,8 @@
 
 #include <sys/socket.h>
 
+#include <string>
+
 namespace tn::console {
 
 struct HostAddress {
@@ -13,5 +15,8 @@ struct HostAddress {
 
 HostAddress HostOf(const sockaddr* address);
 bool IsLoopbackHost(const HostAddress& host);
+// The address of a socket's peer for the log ("127.0.0.1 port 40312"); a client that is gone may have no
+// address left ("address unknown").
+std::string PeerAddressText(int fd);
 
 }  // namespace tn::console
