@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -128,6 +129,9 @@ class ConsoleServer::Impl {
   void stop();
 
   // Acceptor thread.
+  void openListeningSocket(const tcp& protocol, error_code& error);
+  // Takes the next waiting client into socket.
+  error_code acceptClient(tcp::socket& socket);
   void doAccept();
   void acceptAgainLater();
   void resumeAccepting();
@@ -150,6 +154,7 @@ class ConsoleServer::Impl {
   bool stopping_ = false;        // network thread only
   std::atomic<bool> listening_{false};
   int port_ = 0;
+  tcp protocol_ = tcp::v4();
   asio::io_context io_;  // the sessions; after sessions_: pending handlers release their sessions into it
   // Held while clients are accepted: the network thread's run() does not end for want of sessions.
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> acceptorAlive_;
@@ -370,7 +375,7 @@ bool ConsoleServer::Impl::start(const std::string& bindAddress, int port) {
   const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
   if (!error) {
     step = "open";
-    acceptor_.open(endpoint.protocol(), error);
+    openListeningSocket(endpoint.protocol(), error);
   }
   if (!error) {
     step = "reuse address";
@@ -384,6 +389,11 @@ bool ConsoleServer::Impl::start(const std::string& bindAddress, int port) {
     step = "listen";
     acceptor_.listen(asio::socket_base::max_listen_connections, error);
   }
+  if (!error) {
+    // Clients are taken with accept4 once the socket is readable; a client gone by then must not block it.
+    step = "non-blocking";
+    acceptor_.non_blocking(true, error);
+  }
   if (error) {
     TN_LOG(LogError, "TCP console: cannot listen on %s port %d (%s: %s); running without a TCP console",
            bindAddress.c_str(), port, step, error.message().c_str());
@@ -391,6 +401,7 @@ bool ConsoleServer::Impl::start(const std::string& bindAddress, int port) {
     acceptor_.close(ignored);
     return false;
   }
+  protocol_ = endpoint.protocol();
   port_ = acceptor_.local_endpoint(error).port();
   listening_ = true;
   TN_LOG(LogInfo, "TCP console listening on %s port %d", bindAddress.c_str(), port_);
@@ -415,9 +426,42 @@ void ConsoleServer::Impl::stop() {
   asio::post(io_, [this] { closeAll(); });
 }
 
+// The program's children (os.execute, io.popen of a Lua line) must not inherit the console's sockets: one
+// that outlives the program would keep its port, and a client's connection open. asio opens and accepts
+// without close-on-exec, so the listening socket is made here and clients are accepted with accept4, each
+// close-on-exec from its first moment, while another thread may start a child.
+void ConsoleServer::Impl::openListeningSocket(const tcp& protocol, error_code& error) {
+  const int fd = ::socket(protocol.family(), SOCK_STREAM | SOCK_CLOEXEC, protocol.protocol());
+  if (fd < 0) {
+    error = error_code(errno, boost::system::system_category());
+    return;
+  }
+  acceptor_.assign(protocol, fd, error);
+  if (error) ::close(fd);
+}
+
+error_code ConsoleServer::Impl::acceptClient(tcp::socket& socket) {
+  for (;;) {
+    const int fd = ::accept4(acceptor_.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0 && (errno == EINTR || errno == ECONNABORTED)) continue;
+    if (fd < 0) return error_code(errno, boost::system::system_category());
+    error_code error;
+    socket.assign(protocol_, fd, error);
+    if (error) ::close(fd);
+    return error;
+  }
+}
+
 void ConsoleServer::Impl::doAccept() {
-  acceptor_.async_accept(io_, [this](const error_code& error, tcp::socket socket) {
+  acceptor_.async_wait(tcp::acceptor::wait_read, [this](error_code error) {
     if (acceptStopped_) return;
+    tcp::socket socket(io_);
+    if (!error) error = acceptClient(socket);
+    // Readable, and yet the client had gone: wait for the next.
+    if (error == asio::error::would_block || error == asio::error::try_again) {
+      doAccept();
+      return;
+    }
     if (error) {
       traceClose(CloseKind::AcceptFailed, {{}, 0, error.message()});
       if (running_ != 0) {

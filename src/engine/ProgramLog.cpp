@@ -39,7 +39,7 @@ void LogOutput(void*, int, SDL_LogPriority priority, const char* message) {
 }
 
 bool SendOutputToLogFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::FILE* file = std::fopen(path.c_str(), "we");
   if (!file) return false;
   std::fclose(file);
   if (!std::freopen(path.c_str(), "a", stdout) || !std::freopen(path.c_str(), "a", stderr)) return false;

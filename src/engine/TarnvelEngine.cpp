@@ -150,7 +150,7 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
   setUpSound();
   switches.showToolPreview = true;
   SDL_RaiseWindow(g_window);
-  pictures.background = LoadImageTexture(g_renderer, SDL_RWFromFile("data/background.png", "rb"));
+  pictures.background = LoadImageTexture(g_renderer, SDL_RWFromFile("data/background.png", "rbe"));
   if (TTF_Init() != 0) Fail("Cannot start the font engine");
   loadPlugin();
   if (!createScreenBuffers()) Fail("Cannot create the screen textures");

@@ -7,7 +7,7 @@
 
 namespace {
 bool SoundFileLoads(const char* path) {
-  SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+  SDL_RWops* stream = SDL_RWFromFile(path, "rbe");
   Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
   if (!sound) return false;
   // The effect sounds only prove that the sound files are installed; they are never played.

@@ -65,7 +65,7 @@ void DemoRunner::start(uint32_t nowMs) {
   state = DemoState::Running;
   startTime_ = now_ = nowMs;
   if (!sceneFile_.empty()) {
-    FILE* file = std::fopen(sceneFile_.c_str(), "w");
+    FILE* file = std::fopen(sceneFile_.c_str(), "we");
     if (file) std::fclose(file);
     else SDL_Log("Demo: Szenendatei %s nicht schreibbar", sceneFile_.c_str());
   }
@@ -79,7 +79,7 @@ void DemoRunner::writeWindowId() const {
     SDL_Log("Demo: X11-Fenster-ID nicht verfügbar (%s)", windowIdFile_.c_str());
     return;
   }
-  FILE* file = std::fopen(windowIdFile_.c_str(), "w");
+  FILE* file = std::fopen(windowIdFile_.c_str(), "we");
   bool written = file && std::fprintf(file, "%llu\n", static_cast<unsigned long long>(*id)) > 0;
   if (file && std::fclose(file) != 0) written = false;
   if (!written) SDL_Log("Demo: Fenster-ID-Datei %s nicht schreibbar", windowIdFile_.c_str());
@@ -93,7 +93,7 @@ void DemoRunner::update(uint32_t nowMs) {
     }
     if (!startGateFile_.empty()) {
       // The screenplay waits while whoever started the program keeps the gate file.
-      if (FILE* gate = std::fopen(startGateFile_.c_str(), "r")) {
+      if (FILE* gate = std::fopen(startGateFile_.c_str(), "re")) {
         std::fclose(gate);
         return;
       }
@@ -316,7 +316,7 @@ void DemoRunner::trace(const DemoStep& step) const {
 }
 
 void DemoRunner::logScene(const std::string& name) const {
-  FILE* file = std::fopen(sceneFile_.c_str(), "a");
+  FILE* file = std::fopen(sceneFile_.c_str(), "ae");
   bool written = file && std::fprintf(file, "%u\t%s\n", unsigned(now_ - startTime_), name.c_str()) > 0;
   if (file && std::fclose(file) != 0) written = false;
   if (!written) SDL_Log("Demo: Szenendatei %s nicht schreibbar", sceneFile_.c_str());

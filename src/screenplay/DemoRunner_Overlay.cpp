@@ -31,7 +31,8 @@ void DemoRunner::drawCaption(SDL_Renderer* renderer) {
     closeCaptionFont();
     // A size whose font failed is not tried again until the window size changes it.
     captionFontSize_ = size;
-    captionFont_ = TTF_OpenFont(kCaptionFontPath, size);
+    // Open while the font lives: close-on-exec ("e"), so no child of a Lua line holds it.
+    captionFont_ = TTF_OpenFontRW(SDL_RWFromFile(kCaptionFontPath, "rbe"), 1, size);
     if (!captionFont_) SDL_Log("Demo: Schrift %s fehlt: %s", kCaptionFontPath, SDL_GetError());
   }
   if (!captionFont_) return;

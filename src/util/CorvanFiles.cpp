@@ -41,7 +41,7 @@ int CorvanMakeDirs(const char* path) {
 }
 
 int64_t CorvanFileSize64(const char* path) {
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  FILE* file = path ? std::fopen(path, "rbe") : nullptr;
   if (!file) return 0;
   int64_t size = fseeko(file, 0, SEEK_END) == 0 ? static_cast<int64_t>(ftello(file)) : 0;
   std::fclose(file);
@@ -49,7 +49,7 @@ int64_t CorvanFileSize64(const char* path) {
 }
 
 uint32_t CorvanFileSize(const char* path) {
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  FILE* file = path ? std::fopen(path, "rbe") : nullptr;
   if (!file) return 0xFFFFFFFFu;
   std::fclose(file);
   return static_cast<uint32_t>(CorvanFileSize64(path));
@@ -58,7 +58,7 @@ uint32_t CorvanFileSize(const char* path) {
 std::string CorvanDebugValuePath() { return TempDir() + "/debug_value.txt"; }
 
 void CorvanDebugValue(const char* name, int value) {
-  FILE* file = std::fopen(CorvanDebugValuePath().c_str(), "a+");
+  FILE* file = std::fopen(CorvanDebugValuePath().c_str(), "a+e");
   if (!file) return;
   std::fprintf(file, "%s: %d\n", name ? name : "", value);
   std::fclose(file);

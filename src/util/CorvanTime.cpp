@@ -60,7 +60,7 @@ void CorvanSeriesAddTime(CorvanSeries* series) {
 int CorvanSeriesWriteCsv(const CorvanSeries* series, const char* path, uint32_t perLine, int flags) {
   // With no samples per line the loop over lines would never advance.
   if (perLine == 0 || !path) return 0;
-  FILE* file = std::fopen(path, flags & CorvanCsvTruncate ? "w" : "a");
+  FILE* file = std::fopen(path, flags & CorvanCsvTruncate ? "we" : "ae");
   if (!file) return 0;
   long long lineNumber = 0;
   for (uint64_t lineStart = 0; lineStart < series->capacity; lineStart += perLine, ++lineNumber) {

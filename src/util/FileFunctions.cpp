@@ -24,7 +24,7 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 
 bool WriteBytesToFile(const void* data, size_t length, const std::string& path, bool append) {
   if (!data || path.empty()) return false;
-  FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
+  FILE* file = std::fopen(path.c_str(), append ? "abe" : "wbe");
   if (!file) return false;
   bool written = std::fwrite(data, 1, length, file) == length;
   // Buffered bytes reach the disk only at close, so its result counts too.

@@ -58,7 +58,7 @@ Canvas* LoadCanvasFromStream(SDL_RWops* stream) {
 }
 
 Canvas* LoadCanvasFromFile(const char* path) {
-  SDL_RWops* stream = SDL_RWFromFile(path, "r");
+  SDL_RWops* stream = SDL_RWFromFile(path, "re");
   if (!stream) std::printf("Failed loading '%s'\n", path ? path : "");
   Canvas* canvas = LoadCanvasFromStream(stream);
   if (canvas) std::printf("Loaded object with a size of %ux%u\n", canvas->width, canvas->height);

@@ -18,7 +18,7 @@
 namespace tn::test {
 namespace {
 
-constexpr int kFinishSeconds = 120;
+constexpr int kFloodFinishSeconds = 120;
 
 enum class Leave { AfterClose, HalfClose, Reset };
 
@@ -84,7 +84,7 @@ TEST_P(ConsoleLogFloodE2E, AFloodOfClosedClientsMakesAFewLogLinesAndOrdinaryClie
   EXPECT_EQ(session.command("test"), "64/32\n");
   EXPECT_EQ(Visit(program.port(), "test\ntest\n", Leave::HalfClose), "64/32\n64/32\n");
   EXPECT_EQ(session.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
-  const ProcessResult result = program.finish(kFinishSeconds);
+  const ProcessResult result = program.finish(kFloodFinishSeconds);
   EXPECT_EQ(result.status, 0);
   const std::string output = result.out + result.err;
   const int lines = LinesHolding(output, flood.marker);

@@ -41,11 +41,11 @@ int FreePort() {
 RunningProgram::RunningProgram(const std::string& mapPath, const ProgramSetup& setup) {
   constexpr int kAttempts = 8;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    port_ = FreePort();
+    port_ = setup.port != 0 ? setup.port : FreePort();
     process_ = std::make_unique<ChildProcess>(setup.executable.empty() ? TN_EXECUTABLE : setup.executable,
                                               Arguments(mapPath, setup),
                                               WithDrivers(port_, setup.environment), setup.workingDir);
-    if (listens()) return;
+    if (listens() || setup.port != 0) return;
     process_->finish(0);
   }
 }

@@ -23,17 +23,20 @@ struct ProgramSetup {
   Environment environment{};             // on top of the null drivers and the port
   std::string workingDir{};              // empty: the test's own
   std::string executable{};              // empty: the build's program
+  int port = 0;                          // 0: a free port of its own; else this one, even when it is taken
 };
 
 // Starts the program with a 1024 x 768 window on the dummy video and audio drivers, the map at mapPath
 // (none: the program's default map) and its own free TCP port. The constructor returns once the program listens on that port (or has
 // ended): a port that another program took in the meantime makes it start again on a new one, so no
-// test ever talks to another test's program. The destructor kills a program that is still running.
+// test ever talks to another test's program (a port the setup names is kept, taken or not). The
+// destructor kills a program that is still running.
 class RunningProgram {
  public:
   explicit RunningProgram(const std::string& mapPath, const ProgramSetup& setup = {});
 
   int port() const { return port_; }
+  int pid() const { return process_->pid(); }
   // The exit status once the program ended by itself within the time; nullopt while it still runs.
   std::optional<int> waitForExit(int seconds) { return process_->waitForExit(seconds); }
   // Waits for the end (killed after `seconds`: status -1) and hands over its status and output.

@@ -11,7 +11,7 @@
 
 namespace {
 Mix_Chunk* LoadSound(const char* path) {
-  SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+  SDL_RWops* stream = SDL_RWFromFile(path, "rbe");
   return stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
 }
 

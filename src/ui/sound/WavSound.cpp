@@ -4,7 +4,7 @@
 #include <cstdio>
 
 Mix_Chunk* LoadWav(const char* path) {
-  SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+  SDL_RWops* stream = SDL_RWFromFile(path, "rbe");
   // Closed here rather than by the mixer, which leaks the stream of a file in an unknown format.
   Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
   if (stream) SDL_RWclose(stream);

@@ -51,7 +51,9 @@ std::string LabelUtf8(const std::string& text) {
 TTF_Font* OpenLabelFont(int32_t fontSource, int32_t pointSize) {
   TTF_Font* font = nullptr;
   // Without its font file the console's labels show nothing; the program goes on.
-  if (fontSource == TextLabel::ConsoleFont) font = TTF_OpenFont(TextLabel::ConsoleFontPath, pointSize);
+  // The font file stays open while the font lives: close-on-exec ("e"), so no child of a Lua line holds it.
+  if (fontSource == TextLabel::ConsoleFont)
+    font = TTF_OpenFontRW(SDL_RWFromFile(TextLabel::ConsoleFontPath, "rbe"), 1, pointSize);
   if (fontSource == TextLabel::BuiltInFont) {
     SDL_RWops* stream = SDL_RWFromConstMem(g_embeddedVeraFont, int(g_embeddedVeraFontSize));
     if (stream) font = TTF_OpenFontRW(stream, 1, pointSize);

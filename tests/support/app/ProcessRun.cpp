@@ -53,6 +53,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     dup2(errPipe[1], STDERR_FILENO);
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing >= 0) dup2(nothing, STDIN_FILENO);
+    // The program starts with its standard streams only, as from a shell: what the test runner left
+    // open is not the program's, and a test may look at every descriptor the program holds.
+    close_range(3, ~0U, 0);
     if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
