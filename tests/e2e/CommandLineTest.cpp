@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ParamText.h"
 #include "FileText.h"
 #include "app/ProcessRun.h"
 #include "TestPaths.h"
@@ -91,6 +92,7 @@ struct WindowSizeCall {
 };
 
 class WindowSizeE2E : public ::testing::TestWithParam<WindowSizeCall> {};
+void PrintTo(const WindowSizeCall& c, std::ostream* out) { *out << tn::test::QuotedWords(c.words); }
 
 TEST_P(WindowSizeE2E, AcceptedSizesReachTheWindowRefusedOnesEndWithStatusTwo) {
   tn::test::ProcessResult result = RunTarnvel(GetParam().words);

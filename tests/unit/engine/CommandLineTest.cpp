@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ParamText.h"
 #include "engine/CommandLine.h"
 
 namespace {
@@ -92,6 +93,7 @@ struct WindowSizeCase {
 };
 
 class WindowSizeTable : public ::testing::TestWithParam<WindowSizeCase> {};
+void PrintTo(const WindowSizeCase& c, std::ostream* out) { *out << tn::test::QuotedWords(c.words); }
 
 TEST_P(WindowSizeTable, AcceptsOrRefuses) {
   const WindowSizeCase& c = GetParam();
@@ -200,9 +202,7 @@ struct CallCase {
   std::string logPath;
   std::string screenplayPath;
 };
-void PrintTo(const CallCase& c, std::ostream* out) {
-  for (const std::string& word : c.words) *out << "'" << word << "' ";
-}
+void PrintTo(const CallCase& c, std::ostream* out) { *out << tn::test::QuotedWords(c.words); }
 
 class CallTable : public ::testing::TestWithParam<CallCase> {};
 

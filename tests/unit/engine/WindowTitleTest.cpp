@@ -10,6 +10,7 @@ struct TitleCase {
 };
 
 class WindowTitleName : public ::testing::TestWithParam<TitleCase> {};
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.path; }
 
 TEST_P(WindowTitleName, IsTheDisplayNameOfThePathInsideTheProgramOrStartFolder) {
   EXPECT_EQ(MapTitleName(GetParam().path, "/opt/tarnvel/build/", "/home/user/work"), GetParam().name);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ParamText.h"
 #include "ScopedEnv.h"
 #include "platform/Platform.h"
 
@@ -18,6 +19,9 @@ struct TempCase {
 };
 
 class TempDirOrder : public ::testing::TestWithParam<TempCase> {};
+void PrintTo(const TempCase& c, std::ostream* out) {
+  *out << tn::test::EnvSettings({{"TEMP", c.temp}, {"TMP", c.tmp}, {"TMPDIR", c.tmpdir}});
+}
 
 TEST_P(TempDirOrder, TakesFirstNonEmptyVariable) {
   const TempCase& c = GetParam();

@@ -8,6 +8,7 @@
 
 #include "screenplay/DemoRunner.h"
 #include "FakeDemoHost.h"
+#include "ParamText.h"
 #include "TestPaths.h"
 
 namespace {
@@ -180,7 +181,7 @@ struct ParseErrorCase {
   std::string text;
   std::string error;
 };
-void PrintTo(const ParseErrorCase& c, std::ostream* out) { *out << c.error; }
+void PrintTo(const ParseErrorCase& c, std::ostream* out) { *out << tn::test::Quoted(c.text); }
 
 class ScreenplayParseErrors : public ::testing::TestWithParam<ParseErrorCase> {};
 

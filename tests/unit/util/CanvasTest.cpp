@@ -63,6 +63,9 @@ struct LineCase {
 };
 
 class BresenhamLines : public CurrentCanvas, public ::testing::WithParamInterface<LineCase> {};
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << "(" << c.x0 << "," << c.y0 << ") to (" << c.x1 << "," << c.y1 << ")";
+}
 
 TEST_P(BresenhamLines, PlotsExactlyThesePoints) {
   const LineCase& c = GetParam();

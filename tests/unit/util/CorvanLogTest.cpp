@@ -39,6 +39,7 @@ struct LevelCase {
 };
 
 class LogLevelWords : public LogCapture, public ::testing::WithParamInterface<LevelCase> {};
+void PrintTo(const LevelCase& c, std::ostream* out) { *out << "level " << c.level; }
 
 TEST_P(LogLevelWords, PrefixTheText) {
   EXPECT_EQ(CorvanLog(GetParam().level, "%s %d", "value", 42), 0);
@@ -145,6 +146,7 @@ struct SourceNameCase {
 };
 
 class LogSourceNames : public ::testing::TestWithParam<SourceNameCase> {};
+void PrintTo(const SourceNameCase& c, std::ostream* out) { *out << (c.file ? c.file : "no file"); }
 
 TEST_P(LogSourceNames, LeaveOutTheBuildFolder) { EXPECT_STREQ(tn::SourceName(GetParam().file), GetParam().name); }
 

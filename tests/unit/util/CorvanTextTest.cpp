@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ParamText.h"
 #include "FileText.h"
 #include "util/CorvanText.h"
 
@@ -56,6 +57,7 @@ struct HexCase {
 };
 
 class CorvanParseHexCases : public ::testing::TestWithParam<HexCase> {};
+void PrintTo(const HexCase& c, std::ostream* out) { *out << tn::test::Quoted(c.text); }
 
 TEST_P(CorvanParseHexCases, StatusAndValue) {
   uint32_t out = 777;

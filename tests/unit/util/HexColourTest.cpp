@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ParamText.h"
 #include "util/HexColour.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct ShapeCase {
 };
 
 class HexColourShapes : public ::testing::TestWithParam<ShapeCase> {};
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << tn::test::Quoted(c.text); }
 
 TEST_P(HexColourShapes, IsHexColour) { EXPECT_EQ(IsHexColour(GetParam().text), GetParam().accepted); }
 

@@ -14,6 +14,7 @@ struct DoubleCase {
 };
 
 class DoubleToStringCases : public ::testing::TestWithParam<DoubleCase> {};
+void PrintTo(const DoubleCase& c, std::ostream* out) { *out << c.value << ", " << c.decimals << " decimals"; }
 
 TEST_P(DoubleToStringCases, Formats) {
   EXPECT_EQ(DoubleToString(GetParam().value, GetParam().decimals), GetParam().expected);

@@ -1,6 +1,7 @@
 // UTF-8 and UTF-16 conversion, surrogate pairs and the errors for invalid input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utf8cpp/utf8.h>
 
@@ -21,6 +22,13 @@ struct Utf16Error {
 };
 
 class InvalidUtf16 : public ::testing::TestWithParam<Utf16Error> {};
+void PrintTo(const Utf16Error& c, std::ostream* out) {
+  for (std::size_t i = 0; i < c.text.size(); ++i) {
+    char unit[8];
+    std::snprintf(unit, sizeof unit, "U+%04X", unsigned(c.text[i]));
+    *out << (i ? " " : "") << unit;
+  }
+}
 
 TEST_P(InvalidUtf16, NamesTheOffendingUnit) {
   try {

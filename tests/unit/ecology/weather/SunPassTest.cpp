@@ -55,6 +55,7 @@ struct NothingCase {
 };
 
 class SunEvaporatesNothing : public ::testing::TestWithParam<NothingCase> {};
+void PrintTo(const NothingCase& c, std::ostream* out) { *out << c.name; }
 
 TEST_P(SunEvaporatesNothing, TheCellKeepsItsWaterAndNoCloudIsMade) {
   const NothingCase c = GetParam();

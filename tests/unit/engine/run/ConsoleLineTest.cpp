@@ -1,6 +1,7 @@
 // Console line editing: Backspace removes whole UTF-8 characters; the console key's caret is dropped.
 #include <gtest/gtest.h>
 
+#include "ParamText.h"
 #include "engine/ConsoleLine.h"
 #include "engine/TimeLapse.h"
 
@@ -11,6 +12,7 @@ struct BackspaceCase {
 };
 
 class Backspace : public ::testing::TestWithParam<BackspaceCase> {};
+void PrintTo(const BackspaceCase& c, std::ostream* out) { *out << tn::test::Quoted(c.line); }
 
 TEST_P(Backspace, RemovesTheLastCharacter) {
   std::string line = GetParam().line;
@@ -40,6 +42,9 @@ struct RungCase {
 };
 
 class TimeLapseLadder : public ::testing::TestWithParam<RungCase> {};
+void PrintTo(const RungCase& c, std::ostream* out) {
+  *out << "x" << c.step << (c.direction > 0 ? " up" : c.direction < 0 ? " down" : " no direction");
+}
 
 TEST_P(TimeLapseLadder, MovesToTheNeighbouringRung) {
   EXPECT_EQ(TimeLapseRung(GetParam().step, GetParam().direction), GetParam().next);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "world/core/CA.h"
+#include "ParamText.h"
 #include "app/EngineFixture.h"
 #include "console/ConsoleBuffer.h"
 #include "screenplay/DemoRunner.h"
@@ -43,6 +44,9 @@ struct TimeLapseKey {
 };
 
 class TimeLapseKeys : public Keyboard, public ::testing::WithParamInterface<TimeLapseKey> {};
+void PrintTo(const TimeLapseKey& c, std::ostream* out) {
+  *out << "x" << c.before << ", ctrl+" << tn::test::Quoted(SDL_GetKeyName(c.key));
+}
 
 TEST_P(TimeLapseKeys, CtrlPlusMinusAndEndMoveAlongTheLadder) {
   g_ca->setTimeStep(GetParam().before);

@@ -20,6 +20,7 @@ struct WaterCase {
 };
 
 class WaterPacing : public ::testing::TestWithParam<WaterCase> {};
+void PrintTo(const WaterCase& c, std::ostream* out) { *out << c.what; }
 
 // Deadline 1 000 000, interval 10 ms: the target is 1 010 000.
 TEST_P(WaterPacing, SleepsUntilTheTargetRunsOnWhenLateDropsAStall) {

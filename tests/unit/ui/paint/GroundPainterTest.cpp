@@ -65,6 +65,7 @@ struct GoldenCase {
 };
 
 class GroundGolden : public ::testing::TestWithParam<GoldenCase> {};
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << "variant " << c.variant; }
 
 TEST_P(GroundGolden, PicturesAreBitExact) {
   const GoldenCase& c = GetParam();

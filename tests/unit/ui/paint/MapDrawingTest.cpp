@@ -29,6 +29,7 @@ struct WeatheringCase {
 };
 
 class Weathering : public ::testing::TestWithParam<WeatheringCase> {};
+void PrintTo(const WeatheringCase& c, std::ostream* out) { *out << c.what; }
 
 TEST_P(Weathering, AdvancesWithTheMapsTime) {
   Map map;

@@ -11,6 +11,7 @@ struct FillCase {
 };
 
 class WaterFill : public ::testing::TestWithParam<FillCase> {};
+void PrintTo(const FillCase& c, std::ostream* out) { *out << "mass " << c.mass; }
 
 TEST_P(WaterFill, GivesTheDepthColourAtScaleTwo) {
   EXPECT_EQ(WaterFillColour(GetParam().mass, 2.0), GetParam().expected) << GetParam().mass;
@@ -54,6 +55,7 @@ struct TemperatureCase {
 };
 
 class TemperatureColour : public ::testing::TestWithParam<TemperatureCase> {};
+void PrintTo(const TemperatureCase& c, std::ostream* out) { *out << "mark " << int(c.mark); }
 
 TEST_P(TemperatureColour, MixesTheStopColourAtEightyFivePercent) {
   const uint32_t base = PackRgba(0, 50, 205, 255);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "ParamText.h"
 #include "app/EngineFixture.h"
 #include "ui/window/ScreenshotPath.h"
 
@@ -17,6 +18,9 @@ struct PathCase {
 };
 
 class DefaultScreenshotPath : public ::testing::TestWithParam<PathCase> {};
+void PrintTo(const PathCase& c, std::ostream* out) {
+  *out << tn::test::EnvSettings({{"TEMP", c.temp}, {"TMP", c.tmp}, {"TMPDIR", c.tmpdir}});
+}
 
 TEST_P(DefaultScreenshotPath, TempThenTmpThenTmpdirThenSlashTmp) {
   ScopedEnv temp("TEMP", GetParam().temp), tmp("TMP", GetParam().tmp), tmpdir("TMPDIR", GetParam().tmpdir);

@@ -136,6 +136,9 @@ struct LineCase {
 };
 
 class ToolLine : public ::testing::TestWithParam<LineCase> {};
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << "(" << c.start.x << "," << c.start.y << ") to (" << c.end.x << "," << c.end.y << ")";
+}
 
 TEST_P(ToolLine, FollowsTheMajorAxisAndEndsAtTheEnd) {
   const auto tiles = ToolLineTiles(GetParam().start, GetParam().end);

@@ -54,6 +54,7 @@ struct ZoomCase {
 };
 
 class ZoomLookup : public ::testing::TestWithParam<ZoomCase> {};
+void PrintTo(const ZoomCase& c, std::ostream* out) { *out << "factor " << c.factor; }
 
 TEST_P(ZoomLookup, NearestInRatioLowerOnATie) { EXPECT_EQ(ZoomIndexForFactor(GetParam().factor), GetParam().index); }
 

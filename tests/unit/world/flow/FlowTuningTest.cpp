@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ParamText.h"
 #include "world/flow/FlowTuning.h"
 
 namespace {
@@ -37,6 +38,7 @@ struct EnvCase {
 };
 
 class EnvFloatCases : public FlowTuningEnv, public ::testing::WithParamInterface<EnvCase> {};
+void PrintTo(const EnvCase& c, std::ostream* out) { *out << tn::test::Quoted(c.text); }
 
 TEST_P(EnvFloatCases, ReadsOrFallsBack) {
   setenv("TN_MOMENTUM", GetParam().text, 1);

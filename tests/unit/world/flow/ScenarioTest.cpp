@@ -16,6 +16,11 @@
 
 using tn::test::CoreOf;
 
+namespace tn {
+// A scenario's rows are named by the scenario.
+void PrintTo(Scenario scenario, std::ostream* out) { *out << ScenarioName(scenario); }
+}  // namespace tn
+
 namespace {
 
 using tn::Scenario;

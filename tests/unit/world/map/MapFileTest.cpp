@@ -189,6 +189,9 @@ struct BlobCase {
 };
 
 class MapFileBlobLength : public MapFileTest, public ::testing::WithParamInterface<BlobCase> {};
+void PrintTo(const BlobCase& c, std::ostream* out) {
+  *out << "length " << c.length << ", " << c.bytesPresent << " bytes present";
+}
 
 TEST_P(MapFileBlobLength, OnlyWholeBlobsLoad) {
   const BlobCase c = GetParam();

@@ -16,6 +16,7 @@ struct EndCase {
 };
 
 class EndCells : public ::testing::TestWithParam<EndCase> {};
+void PrintTo(const EndCase& c, std::ostream* out) { *out << "side " << c.side; }
 
 TEST_P(EndCells, MiddleOfTheFaceLookingAtTheHose) {
   const EndCase c = GetParam();

@@ -17,6 +17,7 @@ struct WeightCase {
 };
 
 class EndWeight : public ::testing::TestWithParam<WeightCase> {};
+void PrintTo(const WeightCase& c, std::ostream* out) { *out << "pump row " << c.pumpRow << ", end row " << c.endRow; }
 
 TEST_P(EndWeight, FallsBySixteenthPerTileAbove) {
   const WeightCase c = GetParam();
@@ -101,6 +102,7 @@ struct DelayCase {
 };
 
 class ParcelDelay : public ::testing::TestWithParam<DelayCase> {};
+void PrintTo(const DelayCase& c, std::ostream* out) { *out << "distance " << c.distance; }
 
 TEST_P(ParcelDelay, TwoTicksPerPiece) { EXPECT_EQ(tn::ParcelDelay(GetParam().distance), GetParam().delay); }
 
