@@ -75,7 +75,15 @@ void DirtAddToCell(DirtChunk& chunk, int i, double fraction, double store[DirtLa
     } else {
       const float n = static_cast<float>(a * fraction) + v;
       chunk.amount[k][i] = n;
-      store[k] = a - (static_cast<double>(n) - static_cast<double>(v));
+      const double left = a - (static_cast<double>(n) - static_cast<double>(v));
+      // With a fraction near 1 the float cell can gain a rounding more than the store holds: the store
+      // then ends empty, not a rounding below zero, and that rounding is booked like the whole add's.
+      if (left < 0) {
+        rounding[k] += left;
+        store[k] = 0;
+      } else {
+        store[k] = left;
+      }
     }
   }
 }

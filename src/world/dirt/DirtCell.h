@@ -25,7 +25,8 @@ bool DirtChunkIsEmpty(const DirtChunk& chunk);
 void DirtTakeFromCell(DirtChunk& chunk, int i, double fraction, double store[DirtLayerCount]);
 
 // Moves a fraction of store into cell i. With fraction >= 1 the store is emptied and what the float could
-// not take goes to rounding; otherwise the store keeps exactly what the cell did not receive.
+// not take goes to rounding; otherwise the store keeps exactly what the cell did not receive, or ends at 0
+// with the excess booked as rounding when the float cell received more than the store held.
 void DirtAddToCell(DirtChunk& chunk, int i, double fraction, double store[DirtLayerCount],
                    double rounding[DirtLayerCount]);
 

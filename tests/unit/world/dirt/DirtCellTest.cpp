@@ -67,6 +67,46 @@ TEST(DirtCell, AddHalfKeepsUnaddedPartInStore) {
   EXPECT_EQ(store[DirtOrganic] + (double(c->amount[DirtOrganic][9]) - double(0.5f)), 0.3);
 }
 
+// A drop or a hose parcel pours a share of its dirt into a cell and, once it is used up, the rest into
+// the next cell. With a share near 1 the float cell can gain a rounding more than the store holds; the
+// store must still end at 0 or above (the rest poured later would make an empty cell negative), with
+// that rounding booked so the sum holds.
+TEST(DirtCell, APartialAddNeverLeavesTheStoreBelowZero) {
+  struct Case {
+    const char* name;
+    float cell;
+    double store;
+    double fraction;
+    bool roundedUp;  // the cell gains more than the store held
+  };
+  const Case cases[] = {
+      {"share 0.9 of 6e-10 onto 0.01", 0.01f, 6e-10, 0.9, true},
+      {"share near 1 onto a half-full cell", 0.5f, 9.0378e-06, 0.99999984340433956, true},
+      {"half of 0.3 onto 0.5", 0.5f, 0.3, 0.5, false},
+      {"share near 1 onto an empty cell", 0.0f, 9.0378e-06, 0.99999984340433956, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto chunk = NewChunk();
+    chunk->amount[DirtMud][0] = c.cell;
+    double store[4] = {c.store, 0, 0, 0};
+    double rounding[4] = {};
+    DirtAddToCell(*chunk, 0, c.fraction, store, rounding);
+    const double gained = double(chunk->amount[DirtMud][0]) - double(c.cell);
+    EXPECT_EQ(gained > c.store, c.roundedUp);
+    EXPECT_GE(store[DirtMud], 0.0);
+    EXPECT_EQ(store[DirtMud] == 0.0, c.roundedUp);
+    EXPECT_EQ(rounding[DirtMud] < 0.0, c.roundedUp);
+    EXPECT_DOUBLE_EQ(gained + store[DirtMud] + rounding[DirtMud], c.store);
+    // The rest into an empty cell, as a used-up drop pours it.
+    DirtAddToCell(*chunk, 1, 1.0, store, rounding);
+    EXPECT_GE(chunk->amount[DirtMud][1], 0.0f);
+    EXPECT_DOUBLE_EQ(double(chunk->amount[DirtMud][0]) - double(c.cell) + double(chunk->amount[DirtMud][1]) +
+                         rounding[DirtMud],
+                     c.store);
+  }
+}
+
 TEST(DirtCell, MovedDepositBecomesMudAtTarget) {
   auto from = NewChunk();
   auto to = NewChunk();

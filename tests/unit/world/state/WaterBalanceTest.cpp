@@ -88,7 +88,7 @@ TEST(WaterBalance, MixedWorldSavesTheRecordedStateAfterAFixedRun) {
   for (int tick = 0; tick < 600; ++tick) ca.step();
   std::vector<uint8_t> blob;
   ca.saveState(blob);
-  EXPECT_EQ(BlobHash(blob), UINT64_C(0xcdc7d720e275582d)) << std::hex << BlobHash(blob);
+  EXPECT_EQ(BlobHash(blob), UINT64_C(0x2bbb6c5d423e5a43)) << std::hex << BlobHash(blob);
 }
 
 }  // namespace
