@@ -38,7 +38,9 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
   w.put<uint32_t>(uint32_t(core.gridWidth()));
   w.put<uint32_t>(uint32_t(core.gridHeight()));
   w.put<uint32_t>(tn::kWaterStateChunkSize);
+  w.field("reservoir");
   w.putWater(core.books().reservoirWater(), tn::SoundBook(core.books().reservoirWater()));
+  w.field("reservoir compensation");
   w.putWater(core.books().reservoirCompensationTerm(), tn::SoundBook(core.books().reservoirCompensationTerm()));
   // The baseline follows what the file holds, known once every store is written.
   const size_t baselineAt = w.size();
@@ -70,38 +72,63 @@ void Simulation::writeState(std::vector<uint8_t>& out) {
     for (int y = WaterCore::ChunkSize * cy; y < y1; ++y) {
       for (int x = WaterCore::ChunkSize * cx; x < x1; ++x) {
         const float mass = core.masses()[y][x], flux = core.horizontalFluxes()[y][x];
+        w.field("cell mass");
         w.putWater(mass, tn::SoundCellMass(mass));
+        w.field("cell flux");
         w.putLoadable(flux, tn::SoundCellFlux(flux), 0.0f);
       }
     }
   }
 
   const tn::StoredTiles tiles{core.gridWidth() / Map::CellsPerTile, core.gridHeight() / Map::CellsPerTile};
+  w.field("clouds");
   weather.clouds().save(w);
+  w.field("plants");
   plants.save(w, tiles);
+  w.field("drops");
   weather.saveDrops(w, core.gridWidth(), core.gridHeight());
+  w.field("year clock");
   w.put<double>(core.clocks().yearClockNow());
+  w.field("hoses");
   tn::WriteHoseSection(core.pumps().hoses, w, tiles);
 
+  w.field("soil moisture");
   soil.saveMoisture(w);
+  w.field("vapour");
   weather.saveVapour(w);
+  w.field("total time");
   w.putLoadable(core.clocks().totalTimeNow(), tn::SoundTotalTime(core.clocks().totalTimeNow()), 0.0);
+  w.field("fungi");
   fungi.save(w, tiles);
+  w.field("snow");
   snowIce.saveSnow(w);
+  w.field("year");
   w.putLoadable<int64_t>(core.clocks().yearsCounted(), tn::SoundYear(core.clocks().yearsCounted()), 1);
+  w.field("ice");
   snowIce.saveIce(w);
+  w.field("animals");
   animals.save(w, core.gridWidth(), core.gridHeight());
+  w.field("grazing maps");
   animals.saveGrazingMaps(w);
-  saveDirtState(w);
+  saveDirtState(w);  // names its own fields
+  w.field("temperatures");
   core.temperatures().save(w);
 
   double baseline = LoadableBaseline(*this, w);
   int replaced = w.replaced();
+  const char* firstField = w.firstReplacedField();
+  double firstValue = w.firstReplacedValue();
   if (!tn::SoundBook(baseline)) {
+    if (replaced == 0) {
+      firstField = "water baseline";
+      firstValue = baseline;
+    }
     const double total = w.storedWater();
     baseline = tn::SoundBook(total) ? total : 0.0;
     ++replaced;
   }
   w.overwrite(baselineAt, baseline);
-  if (replaced > 0) TN_LOG(LogWarn, "Water state: values out of bounds replaced so that the file loads: %d", replaced);
+  if (replaced > 0)
+    TN_LOG(LogWarn, "Water state: values out of bounds replaced so that the file loads: %d (the first: %s %.6g)",
+           replaced, firstField, firstValue);
 }

@@ -21,6 +21,14 @@ double NearestOxygenLevel(double level) { return std::isnan(level) ? 1.0 : std::
 bool GetAmount(BlobReader& in, float& value) { return in.get(value) && SoundDirtCellAmount(value); }
 bool GetAmount(BlobReader& in, double& value) { return in.getFinite(value) && SoundDirtAmount(value); }
 
+// The names of the section's values in the log line of replaced values, by layer.
+constexpr const char* kCellFields[DirtLayerCount] = {"dirt cell mud", "dirt cell organic", "dirt cell nutrient",
+                                                     "dirt cell algae"};
+constexpr const char* kDropFields[DirtLayerCount] = {"drop dirt mud", "drop dirt organic", "drop dirt nutrient",
+                                                     "drop dirt algae"};
+constexpr const char* kParcelFields[DirtLayerCount] = {"hose parcel dirt mud", "hose parcel dirt organic",
+                                                       "hose parcel dirt nutrient", "hose parcel dirt algae"};
+
 int LayersOfVersion(int version) { return version <= 20 ? 2 : version == 21 ? 3 : 4; }
 
 // The accounts of one layer, in the stored order of the version.
@@ -57,6 +65,7 @@ void WriteDirtSection(BlobWriter& out, const DirtAccounts& a, const std::vector<
                       const std::vector<DirtValues>& parcelDirt,
                       const std::vector<std::pair<int32_t, double>>& oxygen,
                       const std::vector<std::pair<int32_t, double>>& soilNutrient) {
+  out.field("dirt accounts");
   for (int k = 0; k < DirtLayerCount; ++k)
     for (double value : {a.formed[k], a.plankton[k], a.algae[k], a.added[k], a.out[k], a.removed[k],
                          a.decayed[k], a.rounding[k], a.plants[k], a.toEarth[k]})
@@ -65,20 +74,30 @@ void WriteDirtSection(BlobWriter& out, const DirtAccounts& a, const std::vector<
   for (size_t c = 0; c < chunkKeys.size(); ++c) {
     out.put(static_cast<uint32_t>(chunkKeys[c]));
     const DirtChunk& chunk = *chunkRecords[c];
-    for (const auto& layer : chunk.amount)
-      for (float value : layer) out.putLoadable(value, SoundDirtCellAmount(value), 0.0f);
+    for (int k = 0; k < DirtLayerCount; ++k) {
+      out.field(kCellFields[k]);
+      for (float value : chunk.amount[k]) out.putLoadable(value, SoundDirtCellAmount(value), 0.0f);
+    }
+    out.field("dirt cell settled mud");
     for (float value : chunk.deposit) out.putLoadable(value, SoundDirtCellAmount(value), 0.0f);
   }
   for (const std::vector<DirtValues>* list : {&dropDirt, &parcelDirt}) {
+    const char* const* fields = list == &dropDirt ? kDropFields : kParcelFields;
     PutCount(out, list->size());
-    for (const DirtValues& values : *list)
-      for (double value : values) out.putLoadable(value, SoundDirtAmount(value), 0.0);
+    for (const DirtValues& values : *list) {
+      for (int k = 0; k < DirtLayerCount; ++k) {
+        out.field(fields[k]);
+        out.putLoadable(values[k], SoundDirtAmount(values[k]), 0.0);
+      }
+    }
   }
+  out.field("oxygen level");
   PutCount(out, oxygen.size());
   for (const auto& [key, level] : oxygen) {
     out.put(static_cast<uint32_t>(key));
     out.putLoadable(level, SoundOxygenLevel(level), NearestOxygenLevel(level));
   }
+  out.field("earth nutrient");
   PutCount(out, soilNutrient.size());
   for (const auto& [key, value] : soilNutrient) {
     out.put(static_cast<uint32_t>(key));

@@ -31,8 +31,8 @@ class BlobWriter {
     static_assert(std::is_arithmetic_v<T>);
     if constexpr (std::is_floating_point_v<T>) {
       if (numbers_ == Numbers::Storable && !IsStorableNumber(value)) {
+        noteReplaced(double(value));
         value = T(0);
-        ++replaced_;
       }
     }
     const size_t at = out_.size();
@@ -45,8 +45,8 @@ class BlobWriter {
   template <class T>
   void putLoadable(T value, bool loadable, T replacement) {
     if (!loadable && numbers_ == Numbers::Storable) {
+      noteReplaced(double(value));
       value = replacement;
-      ++replaced_;
     }
     put(value);
   }
@@ -68,14 +68,29 @@ class BlobWriter {
     std::memcpy(out_.data() + at, &value, sizeof(T));
   }
 
+  // Names the values written next, so that a replaced one can be named in the log.
+  void field(const char* name) { field_ = name; }
+
   size_t size() const { return out_.size(); }
   int replaced() const { return replaced_; }
+  // The field and the value as the world held it of the first value replaced.
+  const char* firstReplacedField() const { return firstReplacedField_; }
+  double firstReplacedValue() const { return firstReplacedValue_; }
   bool waterReplaced() const { return waterReplaced_; }
   double storedWater() const { return storedWater_; }
 
  private:
+  void noteReplaced(double value) {
+    if (replaced_++ > 0) return;
+    firstReplacedField_ = field_;
+    firstReplacedValue_ = value;
+  }
+
   std::vector<uint8_t>& out_;
   Numbers numbers_;
+  const char* field_ = "unnamed";
+  const char* firstReplacedField_ = "";
+  double firstReplacedValue_ = 0.0;
   int replaced_ = 0;
   bool waterReplaced_ = false;
   double storedWater_ = 0.0;
