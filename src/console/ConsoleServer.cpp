@@ -164,6 +164,9 @@ class ConsoleServer::Impl {
   // holds the network thread (a client that writes and closes would be gone by then, and nameless).
   asio::io_context acceptIo_;
   tcp::acceptor acceptor_;
+  // Where the next client is accepted into, then moved out of (acceptor thread only). Made with the
+  // server, so the sessions' event loop opens its descriptors at start, not with the first client.
+  tcp::socket nextClient_{io_};
   // Held from start() to stopAccepting(): a paused acceptor has no accept or timer pending, and its
   // thread must still be there to take the resume and the stop.
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> acceptThreadAlive_;
@@ -455,8 +458,7 @@ error_code ConsoleServer::Impl::acceptClient(tcp::socket& socket) {
 void ConsoleServer::Impl::doAccept() {
   acceptor_.async_wait(tcp::acceptor::wait_read, [this](error_code error) {
     if (acceptStopped_) return;
-    tcp::socket socket(io_);
-    if (!error) error = acceptClient(socket);
+    if (!error) error = acceptClient(nextClient_);
     // Readable, and yet the client had gone: wait for the next.
     if (error == asio::error::would_block || error == asio::error::try_again) {
       doAccept();
@@ -472,6 +474,7 @@ void ConsoleServer::Impl::doAccept() {
       return;
     }
     acceptDelay_ = std::chrono::milliseconds(0);
+    tcp::socket socket = std::move(nextClient_);
     const auto refusal = gate_.refusal(socket.native_handle());
     if (refusal)
       traceClose(refusal->kind, {tn::console::PeerAddressText(socket.native_handle()), refusal->user, {}});
