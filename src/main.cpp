@@ -17,6 +17,7 @@
 #include "simulation/Simulation.h"
 #include "engine/TarnvelEngine.h"
 #include "platform/Platform.h"
+#include "platform/TerminationSignals.h"
 #include "engine/CommandLine.h"
 #include "engine/ProgramLog.h"
 #include "world/map/SavedMaps.h"
@@ -77,6 +78,9 @@ int RunEngine(TarnvelEngine& engine) {
 
 int main(int argc, char** argv) {
   tn::IgnoreFileSizeSignal();
+  // From the first moment on, a termination signal ends the program in order: the start goes on to its
+  // first frame, which ends it (with the exit save of the map it loaded), instead of dying half-started.
+  tn::InstallTerminationSignals();
   EscapeSdlLogMessages();
   CommandLineOptions options;
   options.parse(argc, argv);

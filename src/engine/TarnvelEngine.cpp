@@ -30,6 +30,7 @@
 #include "ui/paint/TileSet.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
+#include "util/RegularFileStream.h"
 
 namespace {
 std::unique_ptr<TextLabel> MakeLabel(int32_t x, int32_t y, int32_t width, int32_t height, int32_t font,
@@ -150,7 +151,7 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
   setUpSound();
   switches.showToolPreview = true;
   SDL_RaiseWindow(g_window);
-  pictures.background = LoadImageTexture(g_renderer, SDL_RWFromFile("data/background.png", "rbe"));
+  pictures.background = LoadImageTexture(g_renderer, RegularFileStream("data/background.png"));
   if (TTF_Init() != 0) Fail("Cannot start the font engine");
   loadPlugin();
   if (!createScreenBuffers()) Fail("Cannot create the screen textures");

@@ -4,10 +4,11 @@
 
 #include "engine/TarnvelEngine.h"
 #include "ui/sound/KeyClick.h"
+#include "util/RegularFileStream.h"
 
 namespace {
 bool SoundFileLoads(const char* path) {
-  SDL_RWops* stream = SDL_RWFromFile(path, "rbe");
+  SDL_RWops* stream = RegularFileStream(path);
   Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
   if (!sound) return false;
   // The effect sounds only prove that the sound files are installed; they are never played.

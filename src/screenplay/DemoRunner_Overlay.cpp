@@ -7,6 +7,7 @@
 #include "screenplay/DemoRunner.h"
 #include "engine/EngineGlobals.h"
 #include "screenplay/ScreenplayOverlay.h"
+#include "util/RegularFileStream.h"
 
 void DemoRunner::drawOverlay(SDL_Renderer* renderer) {
   if (state != DemoState::Running) return;
@@ -31,8 +32,10 @@ void DemoRunner::drawCaption(SDL_Renderer* renderer) {
     closeCaptionFont();
     // A size whose font failed is not tried again until the window size changes it.
     captionFontSize_ = size;
-    // Open while the font lives: close-on-exec ("e"), so no child of a Lua line holds it.
-    captionFont_ = TTF_OpenFontRW(SDL_RWFromFile(kCaptionFontPath, "rbe"), 1, size);
+    // Open while the font lives: RegularFileStream's descriptor is close-on-exec, so no child of a Lua
+    // line holds it.
+    SDL_RWops* stream = RegularFileStream(kCaptionFontPath);
+    captionFont_ = stream ? TTF_OpenFontRW(stream, 1, size) : nullptr;
     if (!captionFont_) SDL_Log("Demo: Schrift %s fehlt: %s", kCaptionFontPath, SDL_GetError());
   }
   if (!captionFont_) return;

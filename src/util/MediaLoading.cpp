@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "util/RegularFileStream.h"
+
 Canvas* CanvasFromSurface(SDL_Surface* surface) {
   Canvas* canvas = CanvasCreate(static_cast<uint32_t>(surface->w), static_cast<uint32_t>(surface->h));
   if (!canvas) return nullptr;
@@ -58,7 +60,7 @@ Canvas* LoadCanvasFromStream(SDL_RWops* stream) {
 }
 
 Canvas* LoadCanvasFromFile(const char* path) {
-  SDL_RWops* stream = SDL_RWFromFile(path, "re");
+  SDL_RWops* stream = RegularFileStream(path);
   if (!stream) std::printf("Failed loading '%s'\n", path ? path : "");
   Canvas* canvas = LoadCanvasFromStream(stream);
   if (canvas) std::printf("Loaded object with a size of %ux%u\n", canvas->width, canvas->height);

@@ -1,7 +1,13 @@
 // FIFOs and a cut plug-in where the program expects files: as the screenplay, as start's file, as a
-// screenshot's target and as the plug-in. None holds the program; each is refused with a clear message.
+// screenshot's target, as the plug-in and as a data file the start reads. None holds the program; each
+// is refused with a clear message or left out as a missing file is.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utime.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -92,6 +98,49 @@ TEST(SpecialFilesE2E, APluginThatIsNoWholeLibraryIsLeftOutAtStartAndByPlain) {
               std::string::npos)
         << result.err;
   }
+}
+
+TEST(SpecialFilesE2E, AFifoInPlaceOfADataFileDoesNotHoldTheStart) {
+  for (const char* data : {"data/VeraMono.ttf", "data/tiles.png", "data/background.png", "data/keyclick.ogg",
+                           "data/splash_loop.ogg"}) {
+    SCOPED_TRACE(data);
+    RuntimeTree tree("tn-fifo-data");
+    const std::string fifo = tree.path(data);
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::copy_file(PristineDefaultMap(), tree.path("data/maps/world.map"));
+    RunningProgram program("world", {.executable = tree.executable()});
+    ConsoleClient client(program.port());
+    ASSERT_TRUE(client.connected()) << program.output();
+    EXPECT_EQ(client.command("test"), "64/32\n");
+    EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+    const ProcessResult result = program.finish(kFinishSeconds);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+}
+
+TEST(SpecialFilesE2E, ATerminationSignalDuringTheStartEndsItWithTheExitSave) {
+  RuntimeTree tree("tn-start-signal");
+  const std::string font = tree.path("data/VeraMono.ttf");
+  fs::remove(font);
+  ASSERT_EQ(mkfifo(font.c_str(), 0600), 0);
+  const std::string map = tree.path("data/maps/world.map");
+  fs::copy_file(PristineDefaultMap(), map);
+  const utimbuf longAgo{1577836800, 1577836800};  // 2020-01-01
+  ASSERT_EQ(utime(map.c_str(), &longAgo), 0);
+  ChildProcess program(tree.executable(), {"--window-size", "1024x768", "--load", "world"},
+                       {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"TN_PORT", std::to_string(FreePort())}});
+  // The banner is the program's first line: the start has begun, the window and the map are still to come.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(kFinishSeconds);
+  while (program.err().find(", build ") == std::string::npos && std::chrono::steady_clock::now() < patience)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(program.sendSignal(SIGTERM)) << program.out() << program.err();
+  const ProcessResult result = program.finish(kFinishSeconds);
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  struct stat saved{};
+  ASSERT_EQ(stat(map.c_str(), &saved), 0);
+  EXPECT_GT(saved.st_mtime, longAgo.modtime);
 }
 
 }  // namespace

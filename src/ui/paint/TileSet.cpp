@@ -10,6 +10,7 @@
 #include "ui/paint/GroundPictures.h"
 #include "world/map/TileAtlas.h"
 #include "ui/paint/MapScene.h"
+#include "util/RegularFileStream.h"
 
 namespace {
 constexpr int kTileSide = 16;
@@ -74,7 +75,8 @@ void ReleaseTilePictures(MapScene& scene) {
 
 int LoadTileSet(SDL_Renderer* renderer, Map& map, MapScene& scene, std::vector<TileFrame>& tileSizes) {
   tileSizes.clear();
-  SDL_Surface* atlas = IMG_Load(TileAtlasPath);
+  SDL_RWops* stream = RegularFileStream(TileAtlasPath);
+  SDL_Surface* atlas = stream ? IMG_Load_RW(stream, 1) : nullptr;
   // Without its atlas the map has no tile pictures and shapes, and the engine goes on.
   if (!atlas) return 0;
   SDL_Surface* copy = TransparentAtlasCopy(atlas);

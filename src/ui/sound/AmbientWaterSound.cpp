@@ -8,10 +8,11 @@
 #include <cmath>
 
 #include "world/core/CA.h"
+#include "util/RegularFileStream.h"
 
 namespace {
 Mix_Chunk* LoadSound(const char* path) {
-  SDL_RWops* stream = SDL_RWFromFile(path, "rbe");
+  SDL_RWops* stream = RegularFileStream(path);
   return stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
 }
 

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 
+#include "util/RegularFileStream.h"
+
 Mix_Chunk* LoadWav(const char* path) {
-  SDL_RWops* stream = SDL_RWFromFile(path, "rbe");
+  SDL_RWops* stream = RegularFileStream(path);
   // Closed here rather than by the mixer, which leaks the stream of a file in an unknown format.
   Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
   if (stream) SDL_RWclose(stream);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "util/RegularFileStream.h"
 #include "world/map/Map.h"
 
 namespace {
@@ -25,6 +26,12 @@ struct SurfaceLock {
   SDL_Surface* surface;
   bool locked;
 };
+
+// The atlas as a surface; null when it is no regular file or no picture.
+SDL_Surface* LoadAtlasPicture(const std::string& path) {
+  SDL_RWops* stream = RegularFileStream(path.c_str());
+  return stream ? IMG_Load_RW(stream, 1) : nullptr;
+}
 }  // namespace
 
 uint32_t AtlasPixel(const uint8_t* pixels, int x, int y, int pitch) {
@@ -71,7 +78,7 @@ int ScanTileAtlasSurface(SDL_Surface* picture, std::vector<TileFrame>& frames) {
 }
 
 int ScanTileAtlas(const std::string& path, std::vector<TileFrame>& frames) {
-  SDL_Surface* picture = IMG_Load(path.c_str());
+  SDL_Surface* picture = LoadAtlasPicture(path);
   if (!picture) return -1;
   int count = ScanTileAtlasSurface(picture, frames);
   SDL_FreeSurface(picture);
@@ -102,7 +109,7 @@ uint64_t TileCellShape(SDL_Surface* picture, const TileFrame& frame) {
 }
 
 int InstallTileAtlasShapes(Map& map, const std::string& path) {
-  SDL_Surface* picture = IMG_Load(path.c_str());
+  SDL_Surface* picture = LoadAtlasPicture(path);
   if (!picture) return -1;
   std::vector<TileFrame> frames;
   int count = ScanTileAtlasSurface(picture, frames);
