@@ -24,6 +24,8 @@ class FrameScript {
   virtual bool endRequested() const = 0;
   // Test mode: the program ends when the steps run out; an end from outside the screenplay is no pass.
   virtual bool testMode() const = 0;
+  // The exit status the screenplay's state gives if the program ends now.
+  virtual int exitStatus() const = 0;
   // Bit b - 1 while the screenplay holds SDL mouse button b.
   virtual uint32_t mouseButtonsHeld() const = 0;
 

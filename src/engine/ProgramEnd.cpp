@@ -38,7 +38,7 @@ void ProgramEnd::endWithoutThreads(const std::vector<std::string>& stuck) {
          int(kThreadsEndPatience.count()));
   claimExitSave();
   // The threads still run on the server and the buffers: nothing of the engine is taken down.
-  endProcessNow(makeExitSave(false));
+  endProcessNow(makeExitSave(false), false);
 }
 
 bool ProgramEnd::saveFromMainThread() {
@@ -52,10 +52,10 @@ void ProgramEnd::claimExitSave() {
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
-bool ProgramEnd::makeExitSave(bool lockHeld) {
+bool ProgramEnd::makeExitSave(bool byWatchdog) {
   // A screenplay run leaves the map as it was.
-  const bool saved = runState_.demoRunner || saveOnExit(lockHeld);
-  tn::FinishExitSave();
+  const bool saved = runState_.demoRunner || saveOnExit(byWatchdog);
+  tn::FinishExitSave(endStatus(saved, byWatchdog));
   return saved;
 }
 
@@ -109,12 +109,20 @@ void ProgramEnd::rescue(tn::EndStage stage) {
 
 void ProgramEnd::endFromWatchdog() {
   if (!tn::ClaimExitSave()) return;
-  endProcessNow(makeExitSave(true));
+  endProcessNow(makeExitSave(true), true);
 }
 
-void ProgramEnd::endProcessNow(bool saved) {
+void ProgramEnd::endProcessNow(bool saved, bool byWatchdog) {
   // No exit handlers: the main thread, or another, is still somewhere inside the program.
   std::fflush(stdout);
   std::fflush(stderr);
-  std::_Exit(saved && !(runState_.demoRunner && runState_.demoRunner->testMode()) ? 0 : 1);
+  std::_Exit(endStatus(saved, byWatchdog));
+}
+
+int ProgramEnd::endStatus(bool saved, bool byWatchdog) const {
+  if (!saved) return 1;
+  if (!runState_.demoRunner) return 0;
+  // The main thread writes the screenplay's state: the watchdog takes its end for one not played to the end.
+  if (byWatchdog) return runState_.demoRunner->testMode() ? 1 : 0;
+  return runState_.demoRunner->exitStatus();
 }

@@ -37,11 +37,12 @@ class ProgramEnd {
   const RunState& runState_;
 
   // The exit save (none after a screenplay or of a map not read whole: the log says why); false when
-  // it failed. lockHeld: the caller holds the simulation lock or borrowed its holder's (the watchdog).
-  // The caller has claimed it (tn::ClaimExitSave): it is made once.
-  bool makeExitSave(bool lockHeld);
-  // The map written back, unless it was not read whole; false when the write failed. Its log lines
-  // name this function.
+  // it failed. The caller has claimed it (tn::ClaimExitSave): it is made once. Records the end's exit
+  // status for a signal that comes later. byWatchdog: the watchdog makes it, holding the simulation
+  // lock or its holder's.
+  bool makeExitSave(bool byWatchdog);
+  // The map written back, unless it was not read whole; false when the write failed. lockHeld: the
+  // caller holds the simulation lock or borrowed its holder's. Its log lines name this function.
   bool saveOnExit(bool lockHeld);
   // The main thread's claim of the exit save; when the watchdog has it, waits for the process to end.
   void claimExitSave();
@@ -50,5 +51,8 @@ class ProgramEnd {
   // Claims the exit save, makes it and ends the process; returns when the main thread has the claim.
   void endFromWatchdog();
   // Ends the process at once with the status of an exit save that was (or was not) made.
-  [[noreturn]] void endProcessNow(bool saved);
+  [[noreturn]] void endProcessNow(bool saved, bool byWatchdog);
+  // The exit status of an end whose save was (or was not) made: 1 without the save, else the
+  // screenplay's (0 without one).
+  int endStatus(bool saved, bool byWatchdog) const;
 };

@@ -1,14 +1,18 @@
 // Termination signals as a flag the frame loop and the Lua line hook read, the watchdog that makes the
-// exit save when the main thread does not, and the rule for further signals.
+// exit save when the main thread does not and counts the end's running time, and the rule for further
+// signals.
 #include "platform/TerminationSignals.h"
 
 #include <semaphore.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 namespace tn {
@@ -22,13 +26,18 @@ std::atomic<long> g_endBeganSecond{kNotYet};  // the first signal or the orderly
 std::atomic<bool> g_orderlyEnd{false};
 std::atomic<bool> g_exitSaveClaimed{false};
 std::atomic<bool> g_exitSaveFinished{false};
+std::atomic<int> g_endStatus{1};
 std::atomic<void (*)()> g_callback{nullptr};
+// The end's running time as the watchdog counts it, while it watches.
+std::atomic<bool> g_watching{false};
+std::atomic<long long> g_endRunningMs{0};
 
 // The watchdog sleeps on this; sem_post is async-signal-safe.
 sem_t g_wake;
 const bool g_wakeReady = sem_init(&g_wake, 0, 0) == 0;
 std::atomic<bool> g_watchdogStop{false};
 std::thread g_watchdog;
+std::thread g_rescuer;
 
 enum IdleHold : int { kNoHold = 0, kIdle = 1, kBorrowed = 2 };
 std::atomic<int> g_idleHold{kNoHold};
@@ -44,6 +53,13 @@ void NoteEndBegan() {
   g_endBeganSecond.compare_exchange_strong(notYet, MonotonicSecond());
 }
 
+bool EndHangs() {
+  if (g_watching.load()) return g_endRunningMs.load() >= kHungEndSeconds * 1000LL;
+  // No watchdog yet (the start): no edit of this run can be lost, the plain clock serves.
+  const long began = g_endBeganSecond.load();
+  return began != kNotYet && MonotonicSecond() - began >= kHungEndSeconds;
+}
+
 extern "C" void OnTerminationSignal(int signal) {
   if (g_signalsSeen.fetch_add(1) == 0) {
     NoteEndBegan();
@@ -51,12 +67,16 @@ extern "C" void OnTerminationSignal(int signal) {
     sem_post(&g_wake);
     return;
   }
-  // Before the exit save is over a further signal would only cut it short, unless the end hangs.
-  const long began = g_endBeganSecond.load();
-  const bool hung = began != kNotYet && MonotonicSecond() - began >= kHungEndSeconds;
-  if (!g_exitSaveFinished.load() && !hung) return;
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  switch (FurtherSignalNow()) {
+    case FurtherSignal::Ignored:  // it would only cut the save short
+      return;
+    case FurtherSignal::EndsWithEndStatus:
+      _exit(g_endStatus.load());
+    case FurtherSignal::EndsHung:
+      std::signal(signal, SIG_DFL);
+      std::raise(signal);
+      return;
+  }
 }
 
 // Sleeps until the semaphore is posted or, with a deadline, until then; false when the deadline passed.
@@ -77,28 +97,43 @@ timespec DeadlineAfter(std::chrono::milliseconds wait) {
   return deadline;
 }
 
-// Sleeps until `done` holds, the watchdog is stopped or the wait is over; true when `done` holds.
-template <typename Done>
-bool WaitUntil(Done done, std::chrono::milliseconds wait) {
-  const timespec deadline = DeadlineAfter(wait);
-  while (!done() && !g_watchdogStop.load())
-    if (!WaitForWake(&deadline)) break;
-  return done();
+// The watch due now, if any: the signal not taken up in time, or the end not come to its save in time
+// (whatever holds it up before its save, a thread that does not stop say, the world is saved).
+std::optional<EndStage> DueWatch(std::chrono::milliseconds running, std::optional<std::chrono::milliseconds> endSeen,
+                                 std::chrono::milliseconds endToSave) {
+  if (!endSeen) {
+    if (running >= std::chrono::seconds(kWatchdogGraceSeconds)) return EndStage::NotTakenUp;
+  } else if (!g_exitSaveClaimed.load() && running - *endSeen >= endToSave) {
+    return EndStage::SaveNotBegun;
+  }
+  return std::nullopt;
 }
 
-void WatchOverTheEnd(const std::function<void(EndStage)>& rescue, std::chrono::milliseconds endToSave) {
+void WatchOverTheEnd(const std::function<void(EndStage)>& rescue, const WatchdogTiming& timing) {
   // Woken by the first signal, the orderly end, the claim of the exit save and the stop, each after
   // its flag is set.
   while (g_signalsSeen.load() == 0 && !g_orderlyEnd.load() && !g_watchdogStop.load()) WaitForWake(nullptr);
-  if (g_watchdogStop.load()) return;
-  if (!WaitUntil([] { return g_orderlyEnd.load(); }, std::chrono::seconds(kWatchdogGraceSeconds))) {
-    if (!g_watchdogStop.load()) rescue(EndStage::NotTakenUp);
-    return;
+  using std::chrono::milliseconds;
+  auto last = timing.now();
+  milliseconds running{0};
+  std::optional<milliseconds> endSeen;  // the running time when the orderly end was seen
+  bool rescued = false;
+  while (!g_watchdogStop.load()) {
+    if (!endSeen && g_orderlyEnd.load()) endSeen = running;
+    if (!rescued) {
+      if (const std::optional<EndStage> stage = DueWatch(running, endSeen, timing.endToSave)) {
+        // On a thread of its own, so that the end's time goes on counting while the rescue saves.
+        rescued = true;
+        g_rescuer = std::thread([rescue, stage = *stage] { rescue(stage); });
+      }
+    }
+    const timespec deadline = DeadlineAfter(timing.tick);
+    WaitForWake(&deadline);
+    const auto now = timing.now();
+    running += std::clamp(std::chrono::duration_cast<milliseconds>(now - last), milliseconds(0), kLongestTick);
+    last = now;
+    g_endRunningMs = running.count();
   }
-  // The end has begun; whatever holds it up before its save (a thread that does not stop, say), the
-  // world is saved.
-  if (!WaitUntil([] { return g_exitSaveClaimed.load(); }, endToSave) && !g_watchdogStop.load())
-    rescue(EndStage::SaveNotBegun);
 }
 
 }  // namespace
@@ -120,6 +155,8 @@ void SetTerminationRequested(bool requested) {
   g_orderlyEnd = false;
   g_exitSaveClaimed = false;
   g_exitSaveFinished = false;
+  g_endStatus = 1;
+  g_endRunningMs = 0;
 }
 
 void BeginOrderlyEnd() {
@@ -138,12 +175,24 @@ bool ClaimExitSave() {
 
 bool ExitSaveClaimed() { return g_exitSaveClaimed.load(); }
 
-void FinishExitSave() { g_exitSaveFinished = true; }
+void FinishExitSave(int status) {
+  g_endStatus = status;  // before the flag: a signal that sees the flag finds the status
+  g_exitSaveFinished = true;
+}
 
-void StartTerminationWatchdog(std::function<void(EndStage)> rescue, std::chrono::milliseconds endToSave) {
+FurtherSignal FurtherSignalNow() {
+  if (g_exitSaveFinished.load()) return FurtherSignal::EndsWithEndStatus;
+  return EndHangs() ? FurtherSignal::EndsHung : FurtherSignal::Ignored;
+}
+
+int EndStatus() { return g_endStatus.load(); }
+
+void StartTerminationWatchdog(std::function<void(EndStage)> rescue, WatchdogTiming timing) {
   if (g_watchdog.joinable() || !g_wakeReady) return;
   g_watchdogStop = false;
-  g_watchdog = std::thread([rescue = std::move(rescue), endToSave] { WatchOverTheEnd(rescue, endToSave); });
+  g_endRunningMs = 0;
+  g_watching = true;
+  g_watchdog = std::thread([rescue = std::move(rescue), timing] { WatchOverTheEnd(rescue, timing); });
   // A signal that came before the thread ran has already posted the semaphore.
 }
 
@@ -152,6 +201,9 @@ void StopTerminationWatchdog() {
   g_watchdogStop = true;
   sem_post(&g_wake);
   g_watchdog.join();
+  // A rescue still running returns now: the main thread has begun the end and claimed its save.
+  if (g_rescuer.joinable()) g_rescuer.join();
+  g_watching = false;
 }
 
 IdleUnderLock::IdleUnderLock() { g_idleHold.store(kIdle); }

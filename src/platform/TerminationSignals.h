@@ -1,8 +1,10 @@
 // SIGTERM, SIGINT and SIGHUP end the program in order: the first asks the frame loop to save and
 // close (and stops a running console script); a watchdog thread makes the exit save itself when the
 // main thread does not take the request up in time, or when an end that has begun does not come to its
-// save in time. Further signals change nothing until the exit save is written or has failed, or until
-// the end has taken kHungEndSeconds; then they end the process.
+// save in time. Further signals change nothing until the exit save is written or has failed (then they
+// end the process with the status the end has), or until the end has run kHungEndSeconds without it
+// (then they end it at once). Once the watchdog watches, the end's time is its own running time: time
+// the process spent stopped (Ctrl+Z, a debugger, a frozen cgroup) does not count.
 #pragma once
 
 #include <chrono>
@@ -18,6 +20,10 @@ constexpr int kWatchdogGraceSeconds = 2;
 constexpr int kEndToSaveSeconds = 15;
 // How long the end may take (a stalled file system under the exit save) before a further signal ends it.
 constexpr int kHungEndSeconds = 30;
+// The watchdog reads the clock once a tick while the end runs and counts the time since its last
+// reading, at most kLongestTick: a process that stood still meanwhile counts one tick.
+constexpr std::chrono::milliseconds kWatchdogTick{250};
+constexpr std::chrono::milliseconds kLongestTick{1000};
 
 // Which watch of the end calls the rescue.
 enum class EndStage {
@@ -41,16 +47,34 @@ bool OrderlyEndBegun();
 // The exit save is one: true for the first caller, who makes it; anyone else leaves it to that one.
 bool ClaimExitSave();
 bool ExitSaveClaimed();
-// The exit save is written or has failed (or none is made): a further signal ends the process at once.
-void FinishExitSave();
+// The exit save is written or has failed (or none is made); status is the exit status the end then has.
+// A further signal ends the process at once with it.
+void FinishExitSave(int status);
+
+// What a further termination signal does now.
+enum class FurtherSignal {
+  Ignored,            // the end goes on to its save
+  EndsWithEndStatus,  // the exit save is over: the process ends with the status FinishExitSave recorded
+  EndsHung            // the end hangs: the process ends by the signal, without its save
+};
+FurtherSignal FurtherSignalNow();
+// The status FinishExitSave recorded.
+int EndStatus();
+
+// The watchdog's measures: the wait of the second watch, the tick and the clock it reads (tests pass a
+// clock of their own).
+struct WatchdogTiming {
+  std::chrono::milliseconds endToSave = std::chrono::seconds(kEndToSaveSeconds);
+  std::chrono::milliseconds tick = kWatchdogTick;
+  std::chrono::steady_clock::time_point (*now)() = std::chrono::steady_clock::now;
+};
 
 // Starts the watchdog thread: when the main thread has not begun the orderly end kWatchdogGraceSeconds
-// after the first signal, or an end that began has not claimed its exit save kEndToSaveSeconds later, it
-// calls rescue on its own thread (rescue saves and ends the process, or returns when the main thread got
-// going after all). endToSave shortens the second watch, for tests.
-void StartTerminationWatchdog(std::function<void(EndStage)> rescue,
-                              std::chrono::milliseconds endToSave = std::chrono::seconds(kEndToSaveSeconds));
-// Ends the watchdog thread (after the orderly end's save).
+// after the first signal, or an end that began has not claimed its exit save endToSave later (both in
+// the end's running time), it calls rescue on a thread of its own (rescue saves and ends the process, or
+// returns when the main thread got going after all) and goes on counting the end's time.
+void StartTerminationWatchdog(std::function<void(EndStage)> rescue, WatchdogTiming timing = {});
+// Ends the watchdog thread and waits for a rescue that returned (after the orderly end's save).
 void StopTerminationWatchdog();
 
 // The calling thread holds the simulation lock but touches no world state while the scope lasts (a

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "engine/EngineGlobals.h"
+#include "screenplay/ScreenplayVerdict.h"
 #include "ui/window/NativeWindow.h"
 
 namespace {
@@ -321,6 +322,8 @@ void DemoRunner::logScene(const std::string& name) const {
   if (file && std::fclose(file) != 0) written = false;
   if (!written) SDL_Log("Demo: Szenendatei %s nicht schreibbar", sceneFile_.c_str());
 }
+
+int DemoRunner::exitStatus() const { return VerdictOf(state, quitWhenDone).status; }
 
 bool DemoRunner::filterUserEvent(const SDL_Event& event) {
   if (state != DemoState::Running) return true;

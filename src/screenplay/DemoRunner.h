@@ -106,6 +106,7 @@ class DemoRunner final : public FrameScript {
   bool playing() const override { return state == DemoState::Running; }
   bool endRequested() const override { return quitRequested; }
   bool testMode() const override { return quitWhenDone; }
+  int exitStatus() const override;
   uint32_t mouseButtonsHeld() const override { return heldButtons; }
 
   const std::vector<DemoStep>& steps() const { return steps_; }

@@ -1,6 +1,8 @@
 // Ending the real program under trouble: a signal while the main thread is stuck in a long library call
 // still leads to the exit save, a second signal does not cut it short, a thread that does not stop does
-// not keep the end from its save, and a hung exit save yields to a signal once the end has taken its bound.
+// not keep the end from its save, a hung exit save yields to a signal once the end has taken its bound,
+// time the process stood stopped does not count to that bound, and a signal after the save leaves the
+// end's status.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -68,11 +70,55 @@ TEST(EndUnderTroubleE2E, AHungExitSaveEndsOnASignalOnlyAfterTheBound) {
   ASSERT_TRUE(program.sendSignal(SIGTERM));
   EXPECT_FALSE(program.waitForExit(2).has_value()) << program.output();
   std::this_thread::sleep_until(first + std::chrono::seconds(tn::kHungEndSeconds + 2));
-  ASSERT_TRUE(program.sendSignal(SIGTERM));
-  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
+  // The bound is the watchdog's running time, which a loaded machine may let fall a little behind.
+  std::optional<int> status;
+  for (int attempt = 0; attempt < kPatienceSeconds / 2 && !status; ++attempt) {
+    ASSERT_TRUE(program.sendSignal(SIGTERM));
+    status = program.waitForExit(2);
+  }
   ASSERT_TRUE(status.has_value()) << program.output();
   EXPECT_EQ(*status, 128 + SIGTERM) << program.output();
   EXPECT_EQ(tn::test::ReadFileText(folder.map()), before);
+}
+
+// Ctrl+Z, a debugger or a frozen cgroup stops the whole process for longer than the bound; the signal
+// that comes once it runs again must not take the save away.
+TEST(EndUnderTroubleE2E, AnEndStoppedLongerThanTheHungBoundStillSaves) {
+  tn::test::MapFolder folder("tn-stopped");
+  const std::string before = tn::test::ReadFileText(folder.map());
+  tn::test::RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  tn::test::ConsoleClient client(program.port());
+  ASSERT_EQ(client.command("test"), "64/32\n") << program.output();
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the handler runs, the save is still ahead
+  ASSERT_TRUE(program.sendSignal(SIGSTOP));
+  std::this_thread::sleep_for(std::chrono::seconds(tn::kHungEndSeconds + 5));
+  ASSERT_TRUE(program.sendSignal(SIGCONT));
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
+  ASSERT_TRUE(status.has_value()) << program.output();
+  EXPECT_EQ(*status, 0) << program.output();
+  EXPECT_TRUE(tn::test::ReadFileText(folder.map()) != before) << "the map was not saved";
+}
+
+TEST(EndUnderTroubleE2E, ASignalAfterTheExitSaveEndsWithTheEndsStatus) {
+  tn::test::MapFolder folder("tn-saved");
+  const std::string before = tn::test::ReadFileText(folder.map());
+  tn::test::RunningProgram program(folder.map(),
+                                   {.environment = {{"LD_PRELOAD", TN_SLOW_QUIT}}, .workingDir = folder.dir()});
+  tn::test::ConsoleClient client(program.port());
+  ASSERT_EQ(client.command("test"), "64/32\n") << program.output();
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  // The map is written: the save is over, and the end then sits in its slow media shutdown.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+  while (tn::test::ReadFileText(folder.map()) == before && std::chrono::steady_clock::now() < patience)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(tn::test::ReadFileText(folder.map()) != before) << program.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  program.sendSignal(SIGTERM);
+  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
+  ASSERT_TRUE(status.has_value()) << program.output();
+  EXPECT_EQ(*status, 0) << program.output();
 }
 
 }  // namespace

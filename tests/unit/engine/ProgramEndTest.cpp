@@ -1,11 +1,14 @@
-// The main thread's exit save: what it returns, and the log lines that name the function making it.
+// The main thread's exit save: what it returns, the exit status it records for a later signal, and the
+// log lines that name the function making it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "FileText.h"
 #include "app/RecordingSimulation.h"
+#include "engine/FrameScript.h"
 #include "engine/ProgramEnd.h"
 #include "engine/RunState.h"
 #include "platform/TerminationSignals.h"
@@ -41,12 +44,32 @@ class ExitSaveSimulation final : public RecordingSimulation {
   int saves = 0;
 };
 
+// A screenplay that has come to its end with the exit status the row gives.
+class EndedScript final : public FrameScript {
+ public:
+  explicit EndedScript(int status) : status_(status) {}
+  bool pollEvent(SDL_Event*) override { return false; }
+  bool filterUserEvent(const SDL_Event&) override { return true; }
+  void update(uint32_t) override {}
+  void drawOverlay(SDL_Renderer*) override {}
+  bool playing() const override { return false; }
+  bool endRequested() const override { return true; }
+  bool testMode() const override { return true; }
+  int exitStatus() const override { return status_; }
+  uint32_t mouseButtonsHeld() const override { return 0; }
+
+ private:
+  int status_;
+};
+
 struct ExitSaveCase {
   const char* name;
   bool readWhole;
   bool writable;
-  bool saved;         // what the exit save returns
-  const char* line;   // its log line after the time stamp and source position; empty: none
+  std::optional<int> screenplay;  // a screenplay played, whose state gives this status
+  bool saved;                     // what the exit save returns
+  int status;                     // the exit status it records
+  const char* line;               // its log line after the time stamp and source position; empty: none
 };
 
 void PrintTo(const ExitSaveCase& row, std::ostream* out) { *out << row.name; }
@@ -79,11 +102,15 @@ TEST_P(ProgramEndSave, SavesOnceAndNamesItsFunctionInTheLog) {
   Map map;
   map.currentPath = "/maps/Heide.map";
   RunState runState;
+  std::optional<EndedScript> script;
+  if (row.screenplay) runState.demoRunner = &script.emplace(*row.screenplay);
   ProgramEnd end(simulation, &keeping, map, runState);
 
   EXPECT_EQ(end.saveFromMainThread(), row.saved);
   EXPECT_TRUE(tn::ExitSaveClaimed());
-  EXPECT_EQ(simulation.saves, row.readWhole ? 1 : 0);
+  EXPECT_EQ(tn::FurtherSignalNow(), tn::FurtherSignal::EndsWithEndStatus);
+  EXPECT_EQ(tn::EndStatus(), row.status);
+  EXPECT_EQ(simulation.saves, row.readWhole && !row.screenplay ? 1 : 0);
   const std::string log = logText();
   if (*row.line) {
     EXPECT_NE(log.find(std::string(": saveOnExit error: ") + row.line + "\n"), std::string::npos) << log;
@@ -94,11 +121,13 @@ TEST_P(ProgramEndSave, SavesOnceAndNamesItsFunctionInTheLog) {
 
 INSTANTIATE_TEST_SUITE_P(
     ExitSaves, ProgramEndSave,
-    ::testing::Values(ExitSaveCase{"Written", true, true, true, ""},
-                      ExitSaveCase{"WriteFails", true, false, false,
+    ::testing::Values(ExitSaveCase{"Written", true, true, std::nullopt, true, 0, ""},
+                      ExitSaveCase{"WriteFails", true, false, std::nullopt, false, 1,
                                    "The map could not be saved on exit to '/maps/Heide.map'"},
-                      ExitSaveCase{"NotReadWhole", false, true, true,
-                                   "Not saving '/maps/Heide.map' on exit: its water state could not be read"}),
+                      ExitSaveCase{"NotReadWhole", false, true, std::nullopt, true, 0,
+                                   "Not saving '/maps/Heide.map' on exit: its water state could not be read"},
+                      ExitSaveCase{"ScreenplayPassed", true, true, 0, true, 0, ""},
+                      ExitSaveCase{"ScreenplayNotPlayedToTheEnd", true, true, 1, true, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
