@@ -1,5 +1,6 @@
 // CMAKE_BUILD_PARALLEL_LEVEL holds every build and every test run of scripts/test and scripts/tsan to N
-// jobs: the scripts run with cmake, ctest and scripts/tsan replaced by stand-ins that note how they were called.
+// jobs, and scripts/test runs every stage and names each one's result: the scripts run with cmake, ctest
+// and scripts/tsan replaced by stand-ins that note how they were called.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,10 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A stand-in that appends "<name> [<CMAKE_BUILD_PARALLEL_LEVEL>] <arguments>" to the log and succeeds.
-void WriteStandIn(const std::string& path, const std::string& name, const std::string& log) {
-  std::ofstream(path) << "#!/usr/bin/env bash\necho \"" << name << " [${CMAKE_BUILD_PARALLEL_LEVEL:-unset}] $*\" >> '"
-                      << log << "'\n";
+// A stand-in that appends "<name> [<CMAKE_BUILD_PARALLEL_LEVEL>] <arguments>" to the log and succeeds, or
+// fails when its arguments match the glob failsOn.
+void WriteStandIn(const std::string& path, const std::string& name, const std::string& log,
+                  const std::string& failsOn = "") {
+  std::ofstream script(path);
+  script << "#!/usr/bin/env bash\necho \"" << name << " [${CMAKE_BUILD_PARALLEL_LEVEL:-unset}] $*\" >> '" << log
+         << "'\n";
+  if (!failsOn.empty()) script << "failsOn='" << failsOn << "'\nif [[ \"$*\" == $failsOn ]]; then exit 1; fi\n";
+  script.close();
   fs::permissions(path, fs::perms::owner_all);
 }
 
@@ -100,6 +106,48 @@ TEST(ScriptsJobCountE2E, TheJobVariableHoldsTheThreadSanitizerBuild) {
     ASSERT_GE(builds.size(), 2u) << sandbox.calls();
     EXPECT_NE(builds[1].find("--build build-tsan"), std::string::npos) << builds[1];
     EXPECT_NE(builds[1].find(" " + c.buildJobs), std::string::npos) << builds[1];
+  }
+}
+
+TEST(ScriptsTestE2E, AFailedStageLeavesTheLaterOnesToRunAndEveryStageIsNamed) {
+  const std::string stages[] = {
+      "build/: unit and end-to-end tests",
+      "build-asan/: unit tests under AddressSanitizer and UndefinedBehaviorSanitizer",
+      "scripts/tsan: the program and the tick's threads under ThreadSanitizer",
+  };
+  struct Case {
+    std::string tool, failsOn;
+    std::string results[3];
+    std::vector<std::string> called, notCalled;  // the start of a call the stand-ins note, or must not
+  };
+  const Case cases[] = {
+      {"", "", {"passed", "passed", "passed"},
+       {"ctest [2] --test-dir build ", "ctest [2] --test-dir build-asan ", "tsan"}, {}},
+      {"ctest", "--test-dir build *", {"FAILED", "passed", "passed"}, {"ctest [2] --test-dir build-asan ", "tsan"}, {}},
+      // A build that fails is a stage that fails: its tests do not run, the next stage's do.
+      {"cmake", "--build build", {"FAILED", "passed", "passed"}, {"ctest [2] --test-dir build-asan ", "tsan"},
+       {"ctest [2] --test-dir build "}},
+      {"cmake", "--build build-asan *", {"passed", "FAILED", "passed"}, {"tsan"}, {"ctest [2] --test-dir build-asan "}},
+      {"tsan", "*", {"passed", "passed", "FAILED"}, {"ctest [2] --test-dir build-asan "}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool + " fails on '" + c.failsOn + "'");
+    ScriptSandbox sandbox({"test"});
+    const std::string standIn = c.tool == "tsan" ? "scripts/tsan" : "bin/" + c.tool;
+    WriteStandIn(sandbox.path("scripts/tsan"), "tsan", sandbox.log());
+    if (!c.tool.empty()) WriteStandIn(sandbox.path(standIn), c.tool, sandbox.log(), c.failsOn);
+    const tn::test::ProcessResult run = sandbox.run("test", "2");
+    std::string named;
+    bool anyFailed = false;
+    for (int i = 0; i < 3; ++i) {
+      named += "test: " + c.results[i] + "  " + stages[i] + "\n";
+      anyFailed = anyFailed || c.results[i] == "FAILED";
+    }
+    EXPECT_EQ(run.out, named);
+    EXPECT_EQ(run.status, anyFailed ? 1 : 0) << run.err;
+    const std::string calls = sandbox.calls();
+    for (const std::string& call : c.called) EXPECT_EQ(LinesStartingWith(calls, call).size(), 1u) << call << calls;
+    for (const std::string& call : c.notCalled) EXPECT_TRUE(LinesStartingWith(calls, call).empty()) << call << calls;
   }
 }
 
