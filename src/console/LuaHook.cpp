@@ -195,9 +195,11 @@ bool RunProtected(lua_State* state, const std::string& chunk, const char* name, 
 
 // A state with the libraries, the host functions and the limits; null when no memory is left for one.
 // A restricted state also holds the environment its chunks run in.
-std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool restricted, std::size_t memoryLimit) {
+std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool restricted, std::size_t memoryLimit,
+                                                  std::chrono::milliseconds timeBudget) {
   auto console = std::make_unique<ConsoleLuaState>();
   console->limits.memoryLimit = memoryLimit;
+  console->limits.timeBudget = timeBudget;
   lua_State* state = tn::lua::NewLimitedState(console->limits);
   if (!state) return nullptr;
   console->state = state;
@@ -230,10 +232,10 @@ std::unique_ptr<ConsoleLuaState> OpenConsoleState(bool restricted, std::size_t m
 
 }  // namespace
 
-LuaHook::LuaHook(bool networkHasFullLua)
+LuaHook::LuaHook(bool networkHasFullLua, std::chrono::milliseconds timeBudget)
     : networkHasFullLua_(networkHasFullLua),
-      screen_(OpenConsoleState(false, tn::lua::kMemoryLimit)),
-      network_(networkHasFullLua ? nullptr : OpenConsoleState(true, tn::lua::kNetworkMemoryLimit)) {
+      screen_(OpenConsoleState(false, tn::lua::kMemoryLimit, timeBudget)),
+      network_(networkHasFullLua ? nullptr : OpenConsoleState(true, tn::lua::kNetworkMemoryLimit, timeBudget)) {
   tn::SetTerminationCallback(StopRunningChunk);
 }
 

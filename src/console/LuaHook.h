@@ -2,6 +2,7 @@
 // screenplays, one that every TCP session shares.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -23,15 +24,17 @@ constexpr std::size_t kNetworkMemoryLimit = 64u << 20;
 
 class LuaHook {
  public:
-  // networkHasFullLua: TCP chunks get the same libraries as the screen (TN_TCP_LUA=full).
-  explicit LuaHook(bool networkHasFullLua = NetworkLuaIsFullFromEnvironment());
+  // networkHasFullLua: TCP chunks get the same libraries as the screen (TN_TCP_LUA=full). timeBudget:
+  // the clock every chunk gets; the program keeps kTimeBudget, tests of room give more.
+  explicit LuaHook(bool networkHasFullLua = NetworkLuaIsFullFromEnvironment(),
+                   std::chrono::milliseconds timeBudget = tn::lua::kTimeBudget);
   ~LuaHook();
   LuaHook(const LuaHook&) = delete;
   LuaHook& operator=(const LuaHook&) = delete;
 
-  // Runs one text chunk under a fresh 20000-line budget; true when it loaded and ran to its end
-  // (or ended the program through os.exit). Network chunks share one state of their own, or the
-  // screen's when network Lua is full.
+  // Runs one text chunk under a fresh budget (20000 lines and the time budget); true when it loaded
+  // and ran to its end (or ended the program through os.exit). Network chunks share one state of
+  // their own, or the screen's when network Lua is full.
   bool runChunk(const std::string& chunk, LuaSource source = LuaSource::Screen);
   // True when the text loads as a Lua chunk; nothing of it runs.
   bool compiles(const std::string& chunk);

@@ -91,7 +91,7 @@ void StartLineBudget(Limits& limits) {
   limits.linesLeft = kLineBudget;
   limits.budgeted = true;
   limits.starting = true;
-  limits.deadline = std::chrono::steady_clock::now() + kTimeBudget;
+  limits.deadline = std::chrono::steady_clock::now() + limits.timeBudget;
   limits.printsLeft = kPrintedLinesPerChunk;
   limits.printsDropped = 0;
   // A chunk answers only for memory it adds: the state may be over its limit when the chunk starts

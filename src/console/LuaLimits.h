@@ -51,6 +51,9 @@ struct Limits {
   bool starting = false;
   long linesLeft = kLineBudget;
   bool budgeted = false;
+  // What each chunk gets of the clock: kTimeBudget in the program; tests of room give more, so that
+  // they measure room whatever the machine's load.
+  std::chrono::milliseconds timeBudget = kTimeBudget;
   std::chrono::steady_clock::time_point deadline{};
   int printsLeft = kPrintedLinesPerChunk;
   int printsDropped = 0;

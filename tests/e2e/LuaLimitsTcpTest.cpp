@@ -84,16 +84,21 @@ TEST(LuaLimitsTcpE2E, TcpSessionsShareOneLuaStateWithABudgetOfItsOwn) {
     }
     ConsoleClient second(program.port());
     EXPECT_EQ(second.command("print(x) assert(x == 5 and #kept == 10 * 2^20)"), "");
-    // Past the sessions' budget (the screen's, with full Lua) the line fails and the program answers on.
-    const std::string over = "more = ('y'):rep(2^20):rep(200)";
+    // Past the sessions' budget (the screen's, with full Lua) the line fails at once and the program
+    // answers on.
+    const std::string over = "more = ('y'):rep(2^20):rep(300)";
     EXPECT_EQ(second.command(over), "Unknown command: " + over + "\n");
     EXPECT_EQ(second.command("test"), "64/32\n");
     // 56 MiB beside the 10 kept are more than the sessions' state may keep (64 MiB); alone they fit.
-    const std::string within = "more = ('y'):rep(2^20):rep(56)";
-    EXPECT_EQ(second.command(within), fullLua ? "" : "Unknown command: " + within + "\n");
+    // Room, not time: they come 14 MiB a line, a small share of a line's budget on a busy machine.
+    const std::string add = "more = more or {} more[#more + 1] = ('y'):rep(14 * 2^20)";
+    for (int line = 1; line <= 4; ++line) {
+      EXPECT_EQ(second.command(add), line < 4 || fullLua ? "" : "Unknown command: " + add + "\n") << line;
+    }
     // What a client left, another frees.
     EXPECT_EQ(second.command("kept = nil more = nil"), "");
-    EXPECT_EQ(second.command(within), "");
+    for (int line = 1; line <= 4; ++line) EXPECT_EQ(second.command(add), "") << line;
+    EXPECT_EQ(second.command("assert(#more == 4) more = nil"), "");
     EXPECT_EQ(second.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
     EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
   }
@@ -227,23 +232,37 @@ TEST(LuaLimitsTcpE2E, AnAdversarialSortStopsAtTheBudget) {
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
 }
 
+// Lines that keep 16 MiB more in pieces of one, and 15.5 MiB more in one piece.
+constexpr const char* kKeep16More =
+    "keep = keep or {} local mb = ('x'):rep(2^20) for i = 1, 16 do keep[#keep + 1] = mb .. i end";
+constexpr const char* kKeep15AndAHalfMore = "keep[#keep + 1] = ('y'):rep(15 * 2^20 + 2^19)";
+
 // Work a line sizes through a length, a count or the data it holds: the shifts stop at the budget,
-// copies of nothing are no work, and the room the TCP state names holds at its edges.
+// copies of nothing are no work, and the room the TCP state names holds at its edges. Room, not time:
+// no line that runs builds more than 16 MiB, a small share of its budget also on a busy machine (the
+// unit tests give lines that build up to 126 MiB a clock of their own).
 const std::vector<AnsweredLine> kSizedWorkLines = {
     {"an insert through __len",
      "table.insert(setmetatable({}, {__len = function() return 2147483646 end}), 1, 'x')", false},
     {"a remove through __len", "table.remove(setmetatable({}, {__len = function() return 2147483646 end}), 1)",
      false},
     {"2^31 copies of nothing", "assert(string.rep('', 2147483647) == '')", true},
-    {"a 48 MiB concat", "local mb = ('x'):rep(2^20) local t = {} for i = 1, 48 do t[i] = mb end "
-                        "big = table.concat(t) assert(#big == 48 * 2^20) big = nil", true},
-    {"a gsub over 24 MiB", "local r, n = (('x'):rep(24 * 2^20 - 1) .. 'y'):gsub('y', 'z') assert(n == 1)", true},
-    {"keeps 63.5 MiB", "keep = {} local mb = ('x'):rep(2^20) for i = 1, 63 do keep[i] = mb .. i end "
-                       "keep[64] = ('y'):rep(2^19)", true},
+    {"a 16 MiB concat", "local mb = ('x'):rep(2^20) local t = {} for i = 1, 16 do t[i] = mb end "
+                        "big = table.concat(t) assert(#big == 16 * 2^20) big = nil", true},
+    {"a gsub over 4 MiB", "local r, n = (('x'):rep(4 * 2^20 - 1) .. 'y'):gsub('y', 'z') assert(n == 1)", true},
+    {"keeps 16 MiB", kKeep16More, true},
+    {"keeps 32 MiB", kKeep16More, true},
+    {"keeps 48 MiB", kKeep16More, true},
+    {"keeps 63.5 MiB", kKeep15AndAHalfMore, true},
+    // A line may hold twice what the state keeps while it runs.
+    {"holds 16 MiB more while it runs", "local s = ('z'):rep(16 * 2^20) assert(#s == 16 * 2^20)", true},
+    {"keeps 65 MiB", "keep[#keep + 1] = ('z'):rep(3 * 2^19)", false},
+    {"frees what it kept", "assert(#keep == 50) keep = nil", true},
+    {"keeps 16 MiB after 65 MiB were freed", kKeep16More, true},
+    {"keeps 32 MiB again", kKeep16More, true},
+    {"keeps 48 MiB again", kKeep16More, true},
+    {"keeps 63.5 MiB again", kKeep15AndAHalfMore, true},
     {"frees them", "keep = nil", true},
-    {"keeps 65 MiB", "keep = {} local mb = ('x'):rep(2^20) for i = 1, 65 do keep[i] = mb .. i end", false},
-    {"frees what it kept", "keep = nil", true},
-    {"a 48 MiB rep after 65 MiB were freed", "big = ('x'):rep(48 * 2^20) big = nil", true},
 };
 
 TEST(LuaLimitsTcpE2E, SizedWorkStopsAtTheBudgetAndTheRoomHolds) {

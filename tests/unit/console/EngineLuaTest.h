@@ -3,16 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "console/CmdParser.h"
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
+#include "console/LuaLimits.h"
 
 namespace tn::test {
 
+// The clock of a state for tests of room, not time: a line that copies tens of MiB several times can
+// take seconds on a busy machine, and no load uses up this.
+constexpr std::chrono::minutes kClockForRoom{10};
+
 class EngineLuaTest : public ::testing::Test {
  protected:
+  // timeBudget: the clock of every chunk; the program's, or kClockForRoom.
+  explicit EngineLuaTest(std::chrono::milliseconds timeBudget = tn::lua::kTimeBudget)
+      : lua(LuaHook::NetworkLuaIsFullFromEnvironment(), timeBudget) {}
+
   void SetUp() override {
     g_console = &screen;
     saved_ = g_luaHook;

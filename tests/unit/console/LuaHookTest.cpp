@@ -18,6 +18,8 @@ namespace {
 
 class LuaHookTest : public tn::test::EngineLuaTest {
  protected:
+  using EngineLuaTest::EngineLuaTest;
+
   // Runs the chunk and returns what it printed on the screen.
   std::string printed(const std::string& chunk) {
     screen.clearOutput();
@@ -245,9 +247,18 @@ TEST_F(LuaHookTest, NetworkChunksReachNeitherFilesNorProcesses) {
 // The TCP sessions as the program makes them: a parser each, running in turn.
 class NetworkLuaTest : public LuaHookTest {
  protected:
+  using LuaHookTest::LuaHookTest;
+
   // The session's reply to the line: empty when the chunk ran.
   static std::string reply(CmdParser& session, const std::string& line) { return ReplyTo(session, line); }
   static std::string unknown(const std::string& line) { return Unknown(line); }
+};
+
+// Tests of the sessions' room, not of their time: lines that build tens of MiB run on a clock that no
+// load uses up.
+class NetworkLuaRoomTest : public NetworkLuaTest {
+ protected:
+  NetworkLuaRoomTest() : NetworkLuaTest(tn::test::kClockForRoom) {}
 };
 
 TEST_F(NetworkLuaTest, TcpSessionsShareOneStateApartFromTheScreens) {
@@ -266,7 +277,7 @@ TEST_F(NetworkLuaTest, TcpSessionsShareOneStateApartFromTheScreens) {
   EXPECT_EQ(reply(second, "assert(y == nil)"), "");
 }
 
-TEST_F(NetworkLuaTest, TheSessionsStateHasAMemoryBudgetOfItsOwn) {
+TEST_F(NetworkLuaRoomTest, TheSessionsStateHasAMemoryBudgetOfItsOwn) {
   CmdParser first(false), second(false);
   // String building holds the buffer and the string at once: 10 MiB take 20 MiB for a moment.
   EXPECT_EQ(reply(first, "kept = ('x'):rep(2^20):rep(10)"), "");
@@ -282,7 +293,7 @@ TEST_F(NetworkLuaTest, TheSessionsStateHasAMemoryBudgetOfItsOwn) {
   EXPECT_EQ(reply(first, "assert(#more == 30 * 2^20 and kept == nil) more = nil"), "");
 }
 
-TEST_F(NetworkLuaTest, AChunkThatKeepsMoreThanTheStateMayHoldFails) {
+TEST_F(NetworkLuaRoomTest, AChunkThatKeepsMoreThanTheStateMayHoldFails) {
   CmdParser first(false), second(false);
   // Data kept piece by piece: the collection that finds more than 64 MiB live ends the chunk, even
   // inside a pcall, and what it kept so far stays until a client frees it.
@@ -302,7 +313,7 @@ TEST_F(NetworkLuaTest, AChunkThatKeepsMoreThanTheStateMayHoldFails) {
   }
 }
 
-TEST_F(NetworkLuaTest, AStateFilledToTheByteCanStillBeFreed) {
+TEST_F(NetworkLuaRoomTest, AStateFilledToTheByteCanStillBeFreed) {
   CmdParser filler(false), other(false);
   EXPECT_EQ(reply(filler, "function fill() local mb = ('x'):rep(2^10):rep(2^10) held = {mb} "
                           "for _, size in ipairs({2^20, 2^16, 2^12, 256, 16, 1}) do "

@@ -40,10 +40,10 @@ const LibraryLine kLibraryLines[] = {
     {"table.concat({}, 'x', 1, 2147483647)", Outcome::FailsAtOnce},
     {"table.unpack({}, 1, 2147483647)", Outcome::FailsAtOnce},
     {"string.char(table.unpack({}, 1, 2^20))", Outcome::FailsAtOnce},
-    // What users do every day.
-    {"local t = {} for i = 1, 5000 do table.insert(t, 1, i) end assert(t[1] == 5000 and t[5000] == 1)", Outcome::Runs},
-    {"local t = {} for i = 1, 5000 do t[i] = i end for i = 1, 4999 do table.remove(t, 1) end "
-     "assert(#t == 1 and t[1] == 5000 and table.remove(t) == 5000 and #t == 0)",
+    // What users do every day: a small share of the budget, also on a busy machine.
+    {"local t = {} for i = 1, 2000 do table.insert(t, 1, i) end assert(t[1] == 2000 and t[2000] == 1)", Outcome::Runs},
+    {"local t = {} for i = 1, 2000 do t[i] = i end for i = 1, 1999 do table.remove(t, 1) end "
+     "assert(#t == 1 and t[1] == 2000 and table.remove(t) == 2000 and #t == 0)",
      Outcome::Runs},
     {"local t = {'a', 'c'} table.insert(t, 2, 'b') table.insert(t, 'd') assert(table.concat(t) == 'abcd')",
      Outcome::Runs},

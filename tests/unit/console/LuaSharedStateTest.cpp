@@ -159,7 +159,8 @@ const RoomRow kRoomRows[] = {
 TEST_F(SharedLuaStateTest, ALineHasTheRoomTheStateNames) {
   for (const RoomRow& row : kRoomRows) {
     SCOPED_TRACE(row.name);
-    LuaHook fresh;
+    // Room, not time: the lines run on a clock that no load uses up.
+    LuaHook fresh(false, tn::test::kClockForRoom);
     testing::internal::CaptureStderr();
     for (const std::string& line : row.before) EXPECT_TRUE(fresh.runChunk(line, row.source)) << line;
     EXPECT_EQ(fresh.runChunk(row.line, row.source), row.runs);

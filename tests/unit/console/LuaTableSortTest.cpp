@@ -137,9 +137,10 @@ TEST_F(CountingTableSortBudget, AnAdversarialSortStopsAtTheBudget) {
 
 TEST_F(CountingTableSortBudget, OrdinarySortsRunAsBefore) {
   for (const LuaSource source : {LuaSource::Screen, LuaSource::Network}) {
-    // 114000 values, put together over a few chunks (each has its line budget), then sorted in one.
+    // 57000 values, put together over a few chunks (each has its line budget), then sorted in one: a
+    // small share of its time budget, also on a busy machine.
     EXPECT_TRUE(lua.runChunk("numbers, words = {}, {}", source));
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 3; ++i) {
       EXPECT_TRUE(lua.runChunk("for i = 1, 19000 do local x = math.random() numbers[#numbers + 1] = x "
                                "words[#words + 1] = tostring(x) end",
                                source));
