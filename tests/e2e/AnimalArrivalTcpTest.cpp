@@ -55,10 +55,12 @@ TEST_F(AnimalArrivalOverTcp, FishAndGroundAnimalsArriveAndTheFishDieWhenTheLakeI
   ASSERT_EQ(console.command("timelapse 1000"), "Time-lapse: x1000 (a day lasts 1.2 s at speed 0)\n");
   ASSERT_EQ(console.command("speed 2"), "Water speed-level: 2\n");
 
-  // Every poll turns the year back to its early spring, when fish and ground animals come.
+  // Every poll turns the year back to its early spring, when fish and ground animals come. They come
+  // later on a busy machine; the deadline leaves the rest of the test within its time limit.
   bool fishCame = false, walkersCame = false;
   std::string report;
-  for (int poll = 0; poll < 120 && !(fishCame && walkersCame); ++poll) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  while (!(fishCame && walkersCame) && std::chrono::steady_clock::now() < deadline) {
     ASSERT_EQ(console.command("season 10"), "Season: spring (10% of the year)\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     report = console.command("animals");

@@ -175,7 +175,17 @@ TEST_F(CommandsOverTcp, EveryFamilyAnswersWithItsExactTexts) {
   EXPECT_EQ(info.substr(info.size() - 20), " °C Lufttemperatur\n") << info;
   EXPECT_EQ(run("stat").rfind("\nPixel-Offset:", 0), 0u);
   EXPECT_EQ(run("stat draw").rfind("Cell layer: ", 0), 0u);
-  EXPECT_EQ(run("info abc def"), run("info 0 0"));
+  // Words read as 0. The reply tells the air temperature of the running world, so it is compared with
+  // the replies just before and after it: the temperature changes at most once between them, or the
+  // three are asked again.
+  std::string before, words, after;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    before = run("info 0 0");
+    words = run("info abc def");
+    after = run("info 0 0");
+    if (words == before || words == after) break;
+  }
+  EXPECT_TRUE(words == before || words == after) << words << before << after;
   EXPECT_EQ(run("sound 500").rfind("Water sound: on, volume 100%, loop ", 0), 0u);
   EXPECT_EQ(run("sound -5").rfind("Water sound: on, volume 0%, loop ", 0), 0u);
   EXPECT_EQ(run("sound 100").rfind("Water sound: on, volume 100%, loop ", 0), 0u);

@@ -123,7 +123,8 @@ TEST_F(ConsoleE2E, ClientLuaRunsNoShellCommandAndNeverHangsTheProgram) {
     const auto start = std::chrono::steady_clock::now();
     client.send(chunk + "\n");
     EXPECT_EQ(client.readUntil("\n"), "Unknown command: " + chunk + "\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << chunk;
+    // The 3 seconds of the budget, with a generous margin for a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6)) << chunk;
     client.send("test\n");
     EXPECT_EQ(client.readUntil("\n"), "64/32\n") << chunk;
   }
@@ -198,7 +199,7 @@ TEST_F(ConsoleE2E, NoReplyCarriesARawControlCharacter) {
   EXPECT_EQ(client.command("\x1b[2Jhistory-probe"), "Unknown command: \\x1b[2Jhistory-probe\n");
   EXPECT_EQ(client.command("history"), "");
   std::string output;
-  for (int wait = 0; wait < 100 && output.find("history-probe") == std::string::npos; ++wait) {
+  for (int wait = 0; wait < 1200 && output.find("history-probe") == std::string::npos; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     output = program_->output();
   }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,26 @@ namespace {
 constexpr int kStuckSeconds = 120;
 constexpr int kPatienceSeconds = 60;
 
+// Waits until the file exists; false when it did not come within the patience.
+bool FileAppears(const std::string& path) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+  while (!std::filesystem::exists(path)) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Waits until the program's output holds the text; false when it did not within the patience.
+bool OutputShows(const tn::test::RunningProgram& program, const std::string& text) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+  while (program.output().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 TEST(EndUnderTroubleE2E, ASignalWhileTheMainThreadIsStuckInALibraryCallStillSaves) {
   tn::test::MapFolder folder("tn-stuck");
   const std::string before = tn::test::ReadFileText(folder.map());
@@ -29,8 +50,11 @@ TEST(EndUnderTroubleE2E, ASignalWhileTheMainThreadIsStuckInALibraryCallStillSave
   tn::test::ConsoleClient client(program.port());
   ASSERT_EQ(client.command("test"), "64/32\n") << program.output();
   // One library call that never looks at the line hook; its child keeps none of the program's pipes.
-  client.send("os.execute('exec sleep " + std::to_string(kStuckSeconds) + " </dev/null >/dev/null 2>&1')\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The signal comes once the call runs: its shell leaves a mark first.
+  const std::string mark = folder.dir() + "/stuck";
+  client.send("os.execute('touch " + mark + "; exec sleep " + std::to_string(kStuckSeconds) +
+              " </dev/null >/dev/null 2>&1')\n");
+  ASSERT_TRUE(FileAppears(mark)) << program.output();
   ASSERT_TRUE(program.sendSignal(SIGTERM));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   program.sendSignal(SIGINT);  // too early: the save is not over yet
@@ -46,7 +70,7 @@ TEST(EndUnderTroubleE2E, ANetworkThreadThatDoesNotStopDoesNotKeepTheEndFromItsSa
   const std::string before = tn::test::ReadFileText(folder.map());
   tn::test::RunningProgram program(folder.map(),
                                    {.environment = {{"LD_PRELOAD", TN_HANGING_NETWORK}}, .workingDir = folder.dir()});
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(OutputShows(program, "test: the network thread hangs\n")) << program.output();
   ASSERT_TRUE(program.sendSignal(SIGTERM));
   const std::optional<int> status = program.waitForExit(kPatienceSeconds);
   ASSERT_TRUE(status.has_value()) << program.output();

@@ -29,10 +29,12 @@ bool ProgramOnPath(const std::string& name) {
   return false;
 }
 
-// The line of stat water that counts the earth tiles; it changes only when tiles do.
-std::string SoilLine(const std::string& statWater) {
-  const std::size_t at = statWater.find("\nSoil:");
-  return at == std::string::npos ? "<no soil line>" : statWater.substr(at + 1, statWater.find('\n', at + 1) - at - 1);
+// The count of earth tiles in the soil line of stat water ("(1 earth tiles"): it changes only when tiles
+// do, while the water beside it changes as the world runs.
+std::string EarthTiles(const std::string& statWater) {
+  const std::size_t from = statWater.find('(', statWater.find("\nSoil:"));
+  const std::size_t to = statWater.find(" earth tiles", from);
+  return to == std::string::npos ? "<no earth tiles>" : statWater.substr(from, to + 12 - from);
 }
 
 // A user's Tarnvel that listens where an old script would have driven it: the default port when that
@@ -86,8 +88,8 @@ TEST(ScriptsE2E, ScreenshotDrivesOnlyItsOwnProgram) {
   tn::test::ConsoleClient client(user.port());
   ASSERT_EQ(client.command("set field 0 10 12 25"), "Setting tile 25 on layer 0 of position 10:12\n");
   ASSERT_EQ(client.command("save"), "'" + map + "' saved\n");
-  const std::string soil = SoilLine(client.command("stat water"));
-  ASSERT_NE(soil.find("(1 earth tiles"), std::string::npos) << soil;
+  const std::string soil = EarthTiles(client.command("stat water"));
+  ASSERT_EQ(soil, "(1 earth tiles");
   const std::string bytes = tn::test::ReadFileText(map);
   const fs::file_time_type saved = fs::last_write_time(map);
 
@@ -106,7 +108,7 @@ TEST(ScriptsE2E, ScreenshotDrivesOnlyItsOwnProgram) {
   EXPECT_GT(fs::file_size(picture, error), 0u) << error.message();
 
   EXPECT_EQ(client.command("test"), "64/32\n");
-  EXPECT_EQ(SoilLine(client.command("stat water")), soil);
+  EXPECT_EQ(EarthTiles(client.command("stat water")), soil);
   EXPECT_TRUE(tn::test::ReadFileText(map) == bytes) << "the map file was written again";
   EXPECT_TRUE(fs::last_write_time(map) == saved) << "the map file was written again";
   client.send("shutdown\n");

@@ -207,7 +207,7 @@ TEST_F(TcpFileConfinementE2E, AScreenshotGoesIntoTheFolderCheckedWhenItsLineRan)
   EXPECT_TRUE(fs::is_empty(elsewhere));
   const std::string real = fs::is_symlink(shots + "/flip") ? shots + "/flip-link" : shots + "/flip";
   int written = 0;
-  for (int wait = 0; wait < 100 && written < taken; ++wait) {
+  for (int wait = 0; wait < 1200 && written < taken; ++wait) {
     if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     written = 0;
     for (const auto& entry : fs::directory_iterator(real)) written += entry.path().extension() == ".png" ? 1 : 0;

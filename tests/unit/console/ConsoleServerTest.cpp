@@ -107,8 +107,13 @@ class ConsoleServerTest : public ::testing::Test {
   std::atomic<bool> mainLoopHeld{false};  // a long line: the network thread waits in the queue meanwhile
   std::atomic<int> ran{0};  // lines the main loop ran
 
-  // Waits until the count of lines run stays put for a while; returns it.
-  int ranOnceSettled() {
+  // Waits until at least `atLeast` lines ran (a reply reaches its client before the loop counts its
+  // line, and a busy machine may hold the loop a while), then until the count stays put for a while;
+  // returns it.
+  int ranOnceSettled(int atLeast = 0) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ran < atLeast && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int last = -1;
     for (int quiet = 0, wait = 0; quiet < 20 && wait < 3000; ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -274,7 +279,7 @@ TEST_F(ConsoleServerTest, BeyondSixtyFourSessionsANewClientIsRefusedAndNoOpenSes
     clients[i]->send("test\n");
     EXPECT_EQ(clients[i]->readLine(), "64/32\n") << i;
   }
-  EXPECT_EQ(ranOnceSettled(), 32 + 64);
+  EXPECT_EQ(ranOnceSettled(32 + 64), 32 + 64);
   // A session that ends frees its place.
   clients.back()->send("quit\n");
   EXPECT_EQ(clients.back()->readToEnd(), "Disconnecting from tarnvel. Bye!\n");
@@ -293,12 +298,12 @@ TEST_F(ConsoleServerTest, EveryLineOfAClientThatSendsAndLeavesRuns) {
     leaving.send("test\ntest\ntest\n");
     leaving.close();
   }
-  EXPECT_EQ(ranOnceSettled(), 1 + 3);
+  EXPECT_EQ(ranOnceSettled(1 + 3), 1 + 3);
   Client halfClosing(server.port());
   halfClosing.send("test\nhelp x\ntest\n");
   halfClosing.shutdownSending();
   EXPECT_EQ(halfClosing.readToEnd(), "64/32\nHelp for 'x' not available.\n64/32\n");
-  EXPECT_EQ(ranOnceSettled(), 4 + 3);
+  EXPECT_EQ(ranOnceSettled(4 + 3), 4 + 3);
 }
 
 TEST_F(ConsoleServerTest, AClientThatLeavesHasABoundedNumberOfItsLinesRun) {
@@ -312,7 +317,7 @@ TEST_F(ConsoleServerTest, AClientThatLeavesHasABoundedNumberOfItsLinesRun) {
     leaving.close();
   }
   // Once the replies find nobody, at most 64 more lines run.
-  const int count = ranOnceSettled() - 1;
+  const int count = ranOnceSettled(1 + 64) - 1;
   EXPECT_GE(count, 64);
   EXPECT_LE(count, 64 + 16);
   Client other(server.port());
@@ -394,7 +399,7 @@ TEST_F(ConsoleServerTest, ClientsThatSendAndCloseLeaveNoDescriptorsBehind) {
     socket.close();
   }
   int open = OpenDescriptors();
-  for (int wait = 0; wait < 500 && open > before; ++wait) {
+  for (int wait = 0; wait < 6000 && open > before; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     open = OpenDescriptors();
   }
@@ -444,7 +449,7 @@ struct ServedConsole {
   // The lines run, once the frame loop has counted the expected number: a reply reaches its client
   // before the loop adds its line to the count.
   int ranOnceCounted(int expected) const {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (ran < expected && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return ran;

@@ -34,11 +34,12 @@ TEST(ThreadExits, AThreadThatDoesNotStopIsNamedAfterThePatience) {
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     exits.ended(network);
   });
+  // The water thread has ended before the wait begins, however busy the machine.
+  ending.join();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(exits.waitForAll(std::chrono::milliseconds(200)), std::vector<std::string>{"network"});
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
   release = true;
-  ending.join();
   stuck.join();
   EXPECT_TRUE(exits.waitForAll(std::chrono::milliseconds(0)).empty());
 }
