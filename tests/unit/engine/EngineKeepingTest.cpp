@@ -6,30 +6,18 @@
 #include <string>
 
 #include "WorkingDirectory.h"
+#include "app/FakeMapKeeping.h"
 #include "engine/TarnvelEngine.h"
-#include "world/core/SimulationLock.h"
 #include "world/map/Map.h"
 
 namespace tn::test {
 namespace {
 
-class ReadWholeOrNot final : public MapKeeping {
- public:
-  bool lastStateLoadFailed() const override { return failed; }
-  const std::string& lastStateLoadProblem() const override { return problem; }
-  MapFileWrite saveMapHeld(const std::string&) override { return {false, "not here"}; }
-  SimulationLock& simulationLock() override { return lock; }
-
-  bool failed = false;
-  std::string problem = "the water state is cut short";
-  SimulationLock lock;
-};
-
 TEST(EngineKeeping, TheMapDialogAsksTwiceBeforeLeavingAMapNotReadWhole) {
   ScopedWorkingDirectory folder("tn-engine-keeping");
   std::filesystem::create_directories("data/maps");
   std::ofstream("data/maps/Other.map") << "any";
-  ReadWholeOrNot keeping;
+  FakeMapKeeping keeping("the water state is cut short");
   keeping.failed = true;
   TarnvelEngine engine(*g_ca, &keeping);
   engine.map().currentPath = "data/maps/Damaged.map";

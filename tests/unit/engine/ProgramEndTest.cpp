@@ -7,31 +7,17 @@
 #include <string>
 
 #include "FileText.h"
+#include "app/FakeMapKeeping.h"
 #include "app/RecordingSimulation.h"
 #include "engine/FrameScript.h"
 #include "engine/ProgramEnd.h"
 #include "engine/RunState.h"
 #include "platform/TerminationSignals.h"
 #include "util/CorvanLog.h"
-#include "world/core/MapKeeping.h"
-#include "world/core/SimulationLock.h"
 #include "world/map/Map.h"
 
 namespace tn::test {
 namespace {
-
-// The guard of a map not read whole, as the program's keeping has it.
-class ExitSaveKeeping final : public MapKeeping {
- public:
-  bool lastStateLoadFailed() const override { return failed; }
-  const std::string& lastStateLoadProblem() const override { return problem; }
-  MapFileWrite saveMapHeld(const std::string&) override { return {false, "not here"}; }
-  SimulationLock& simulationLock() override { return lock; }
-
-  bool failed = false;
-  std::string problem = "its water state could not be read";
-  SimulationLock lock;
-};
 
 // A simulation whose map write works or fails as the row says.
 class ExitSaveSimulation final : public RecordingSimulation {
@@ -95,7 +81,7 @@ class ProgramEndSave : public ::testing::TestWithParam<ExitSaveCase> {
 
 TEST_P(ProgramEndSave, SavesOnceAndNamesItsFunctionInTheLog) {
   const ExitSaveCase& row = GetParam();
-  ExitSaveKeeping keeping;
+  FakeMapKeeping keeping("its water state could not be read");
   keeping.failed = !row.readWhole;
   ExitSaveSimulation simulation;
   simulation.writable = row.writable;
