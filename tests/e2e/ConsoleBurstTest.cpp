@@ -1,8 +1,6 @@
 // A burst of clients that connect and close while a long line holds the network thread: afterwards the
 // console still takes new clients, and a termination signal ends the program with its exit save.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include "MapFolder.h"
 #include "RunningProgram.h"
 #include "app/ForeignUserClient.h"
+#include "app/LoopbackConnect.h"
 
 namespace tn::test {
 namespace {
@@ -27,13 +26,8 @@ constexpr int kPatienceSeconds = 60;
 
 // Connects to the console and closes at once, without a word.
 void ConnectAndClose(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(uint16_t(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  close(fd);
+  const int fd = ConnectToLoopback(port, 0);
+  if (fd >= 0) close(fd);
 }
 
 struct BurstCase {

@@ -1,8 +1,6 @@
 // Talking to the running program's TCP console: connect, send, read up to a text or to the close.
 #include "ConsoleClient.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+
+#include "app/LoopbackConnect.h"
 
 namespace tn::test {
 namespace {
@@ -26,18 +26,10 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }  // namespace
 
 ConsoleClient::ConsoleClient(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(uint16_t(port));
   const auto deadline = Clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (Clock::now() < deadline) {
-    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-      fd_ = s;
-      return;
-    }
-    close(s);
+    fd_ = ConnectToLoopback(port, 0);
+    if (fd_ >= 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }

@@ -1,8 +1,6 @@
 // Floods of clients that the TCP console closes: the log names the first and counts the rest, so a
 // client loop cannot fill the disk, and ordinary clients are served as ever and leave no line.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "ConsoleClient.h"
 #include "MapFolder.h"
 #include "RunningProgram.h"
+#include "app/LoopbackConnect.h"
 
 namespace tn::test {
 namespace {
@@ -26,17 +25,8 @@ enum class Leave { AfterClose, HalfClose, Reset };
 // side first, like nc -N, for HalfClose), or resets the connection (SO_LINGER 0). Returns what came;
 // nullopt when the connection could not be made.
 std::optional<std::string> Visit(int port, const std::string& bytes, Leave leave) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(uint16_t(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const timeval patience{60, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return std::nullopt;
-  }
+  const int fd = ConnectToLoopback(port, 60);
+  if (fd < 0) return std::nullopt;
   std::string received;
   if (write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size())) {
     if (leave == Leave::Reset) {

@@ -12,6 +12,7 @@
 
 #include "FileText.h"
 #include "TestPaths.h"
+#include "app/LoopbackConnect.h"
 
 namespace tn::test {
 namespace {
@@ -24,10 +25,7 @@ std::string DefaultMapWithoutAnimals() { return RuntimeDir() + "/generated/game-
 
 int FreePort() {
   const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
+  sockaddr_in address = LoopbackAddress(0);
   socklen_t length = sizeof address;
   int port = 0;
   if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&

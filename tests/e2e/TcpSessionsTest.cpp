@@ -2,8 +2,6 @@
 // connections that send and reset, clients that send and leave, a header line in a working session; the
 // program keeps answering, runs what was sent before a client left, and ends in order.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,26 +15,22 @@
 #include "ConsoleClient.h"
 #include "MapFolder.h"
 #include "RunningProgram.h"
+#include "app/LoopbackConnect.h"
 
 namespace tn::test {
 namespace {
 
 // Connects, writes the bytes and resets the connection (SO_LINGER 0): the client is gone at once.
 void SendAndReset(int port, const std::string& bytes) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(uint16_t(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    for (std::size_t sent = 0; sent < bytes.size();) {
-      const ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
-      if (n <= 0) break;
-      sent += std::size_t(n);
-    }
-    const linger reset{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  const int fd = ConnectToLoopback(port, 0);
+  if (fd < 0) return;
+  for (std::size_t sent = 0; sent < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
+    if (n <= 0) break;
+    sent += std::size_t(n);
   }
+  const linger reset{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   close(fd);
 }
 
@@ -44,17 +38,12 @@ void SendAndReset(int port, const std::string& bytes) {
 // who runs it is refused), writes the bytes and closes (both ways, or only its sending side); returns
 // what came back after the first answer until the program closed, when the client still reads.
 std::string SendAndLeave(int port, const std::string& bytes, bool onlySendingSide) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(uint16_t(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const timeval patience{60, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  const int fd = ConnectToLoopback(port, 60);
+  if (fd < 0) return "";
   const std::string taken = "64/32\n";
   std::string replies;
   char chunk[4096];
-  bool ready = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && write(fd, "test\n", 5) == 5;
+  bool ready = write(fd, "test\n", 5) == 5;
   for (ssize_t n; ready && replies.size() < taken.size() && (n = read(fd, chunk, sizeof chunk)) > 0;)
     replies.append(chunk, std::size_t(n));
   ready = ready && replies == taken;

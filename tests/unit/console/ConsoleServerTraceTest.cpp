@@ -2,8 +2,6 @@
 // counted into one line when the console stops; ordinary clients leave no line.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "FileText.h"
+#include "app/LoopbackConnect.h"
 #include "console/ConsoleServer.h"
 #include "console/ConsoleSettings.h"
 #include "util/CorvanLog.h"
@@ -25,18 +24,14 @@ namespace {
 // A loopback client on a plain socket: connects, sends, and reads what comes until the console closes.
 class TraceClient {
  public:
-  explicit TraceClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  explicit TraceClient(int port) : fd_(tn::test::ConnectToLoopback(port, 0)) {}
+  ~TraceClient() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  ~TraceClient() { ::close(fd_); }
   TraceClient(const TraceClient&) = delete;
   TraceClient& operator=(const TraceClient&) = delete;
 
-  bool connected() const { return connected_; }
+  bool connected() const { return fd_ >= 0; }
   void send(const std::string& bytes) {
     for (std::size_t sent = 0; sent < bytes.size();) {
       const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -64,7 +59,6 @@ class TraceClient {
 
  private:
   int fd_;
-  bool connected_ = false;
 };
 
 // A console with its frame loop, logging into a file of its own while it lives.
