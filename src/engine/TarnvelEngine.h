@@ -92,7 +92,10 @@ class TarnvelEngine {
   void applyTool(int layer, int kind);
   void setInfoCell(int x, int y);
   void animalClick(int button, int cellX, int cellY);
+  // The active tool's previews on the world texture; the frame picks the one that shows.
   void drawInfoHighlight();
+  void drawAnimalPreview();
+  void drawTileCursor();
 
   // --- the window's parts ---
   MapDialogPanel mapDialog;  // "Karten speichern und laden"
@@ -175,8 +178,6 @@ class TarnvelEngine {
   void drawSnapshot();
   // The plug-in's canvas over the world: uploaded when it changed, copied when anything is on it.
   void drawCanvas(const SDL_Rect& drawn);
-  void drawAnimalPreview();
-  void drawTileCursor();
 };
 
 // The reason to refuse the start when the video driver SDL chose shows nothing (offscreen, dummy) and
