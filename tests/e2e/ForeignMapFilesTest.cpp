@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "FileText.h"
 #include "MapFolder.h"
 #include "RunningProgram.h"
+#include "TestPaths.h"
+#include "simulation/Simulation.h"
+#include "world/map/Map.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +51,33 @@ void PrintTo(const BadMap& c, std::ostream* out) { *out << c.name; }
 
 std::string Cut(std::string bytes, size_t size) { return bytes.substr(0, size); }
 
+// The length of an old (version-0) map: header, tile layers and 7 bytes for each of the grid's cells.
+constexpr size_t kOldMapSize = 64 + 4 * kLayerBytes + size_t(4096) * 1200 * 7;
+
+// The default landscape under water, saved as the program saves: its water state is longer than the
+// old cell layers, as those of busy worlds are (77 to 129 MB). Made once.
+const std::string& FloodedMapBytes(const std::string& goodBytes) {
+  static const std::string bytes = [&goodBytes] {
+    TempFolder folder("tn-flooded");
+    const std::string source = folder.path() + "/source.map";
+    const std::string saved = folder.path() + "/flooded.map";
+    Write(source, goodBytes);
+    auto map = std::make_unique<Map>();
+    auto simulation = std::make_unique<Simulation>();
+    EXPECT_EQ(map->load(source).status, MapFileStatus::Read);
+    simulation->allocate(*map);
+    EXPECT_TRUE(simulation->loadMap(source).whole());
+    for (int y = 0; y < map->cellHeight; ++y)
+      for (int x = 0; x < map->cellWidth; ++x)
+        if (!simulation->core.isSolidForFlow(x, y)) simulation->core.placeWater(x, y, 1.0f);
+    EXPECT_TRUE(simulation->saveMap(saved));
+    // Whole as saved: only the flipped version byte makes it a damaged map.
+    EXPECT_EQ(std::make_unique<Map>()->load(saved).status, MapFileStatus::Read);
+    return ReadFileText(saved);
+  }();
+  return bytes;
+}
+
 const std::vector<BadMap> kBadMaps = {
     {"text file", [](const std::string& p, std::string) { Write(p, "[settings]\nvolume=3\n"); }, true},
     {"FIFO", [](const std::string& p, std::string) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, true},
@@ -72,6 +103,14 @@ const std::vector<BadMap> kBadMaps = {
      },
      false},
     {"version byte 0", [](const std::string& p, std::string b) { b[4] = 0; Write(p, b); }, false},
+    {"version byte 0 on a big map",
+     [](const std::string& p, const std::string& good) {
+       std::string b = FloodedMapBytes(good);
+       ASSERT_GT(b.size(), kOldMapSize);
+       b[4] = 0;
+       Write(p, b);
+     },
+     false},
     {"blob length 0",
      [](const std::string& p, std::string b) {
        std::memset(&b[kLengthOffset], 0, 8);

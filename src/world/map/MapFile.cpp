@@ -285,7 +285,13 @@ MapFileRead Map::readFile(const std::string& path) {
     // one (a newer map whose version byte lost a bit reads as version 0 and would lose its water state).
     const long oldCells = long(cellWidth) * long(cellHeight) * MapFileOldCellBytes;
     const long here = std::ftell(file);
-    if (here < 0 || info.st_size - here < oldCells) damage = "cut short in its old cell layers (version " + std::to_string(version) + ")";
+    if (here < 0 || info.st_size - here < oldCells) {
+      damage = "cut short in its old cell layers (version " + std::to_string(version) + ")";
+    } else if (version == 0 && uint64_t(info.st_size) != MapFileVersionZeroSize) {
+      // A version-0 file ends there: what follows is a newer map's water state, which would be dropped.
+      damage = "version byte 0, but " + std::to_string(info.st_size) + " bytes long (an old map holds exactly " +
+               std::to_string(MapFileVersionZeroSize) + ")";
+    }
     std::fseek(file, oldCells, SEEK_CUR);
   }
   if (hasBlob && damage.empty()) {

@@ -22,7 +22,8 @@ constexpr uint64_t MapFileMaxBlobLength =
 constexpr int MapFileLayerCount = 4;
 // A version-0 map file holds exactly this many bytes: header, tile layers and the old cell layers. Its
 // writer did not always write the tag, and no text file or newer map of the grid has this length by
-// chance, so a file without the tag is read as version 0 only when it has this length.
+// chance, so a file without the tag is read as version 0 only when it has this length; a tagged one
+// with version byte 0 and another length is a newer map that lost a bit: damaged, never saved over.
 constexpr uint64_t MapFileVersionZeroSize =
     MapFileHeaderSize + uint64_t(MapFileLayerCount) * MapFileWidth * MapFileHeight * 2 +
     uint64_t(MapFileWidth) * MapFileHeight * MapFileCellsPerTile * MapFileCellsPerTile * MapFileOldCellBytes;

@@ -40,6 +40,13 @@ std::string GoodMapBytes(const char tag[4] = MapFileTag, uint8_t version = MapFi
   return bytes;
 }
 
+// A blob longer than the old cell layers of a version-0 file (34406400 bytes), as busy worlds save.
+constexpr uint64_t kLargeBlob = 40000000;
+
+void SetBlobLength(std::string& bytes, uint64_t length) {
+  for (int i = 0; i < 8; ++i) bytes[kLengthOffset + i] = char(uint8_t(length >> (8 * i)));
+}
+
 // What stands at a path: the kind of file, a link's target and, for regular files, the bytes.
 std::string Fingerprint(const fs::path& path) {
   std::error_code error;
@@ -141,6 +148,16 @@ TEST_F(MapFileSafety, DamagedMapsKeepTheirTilesAndLoseOnlyTheirWaterState) {
        "its water state should hold 11 bytes, the file has 10", true},
       {"length beyond 32 bits", [](std::string& b) { b[kLengthOffset + 4] = 1; },
        "its water state should hold 4294967306 bytes, the file has 10", true},
+      // A newer map whose version byte lost a bit: not read as an old map, whatever its length.
+      {"version byte 0, shorter than an old map", [](std::string& b) { b[4] = 0; },
+       "cut short in its old cell layers (version 0)", true},
+      {"version byte 0, a water state longer than the old cell layers",
+       [](std::string& b) {
+         b[4] = 0;
+         SetBlobLength(b, kLargeBlob);
+         b.resize(kLengthOffset + 8 + kLargeBlob, '\x05');
+       },
+       "version byte 0, but 40614472 bytes long (an old map holds exactly 35020864)", true},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,6 +184,13 @@ TEST_F(MapFileSafety, DamagedMapsKeepTheirTilesAndLoseOnlyTheirWaterState) {
   EXPECT_EQ(whole.status, MapFileStatus::Read);
   EXPECT_TRUE(whole.problem.empty());
   EXPECT_EQ(whole.stateBlob, std::vector<uint8_t>(10, 5));
+  std::string large = GoodMapBytes();
+  SetBlobLength(large, kLargeBlob);
+  large.resize(kLengthOffset + 8 + kLargeBlob, '\x05');
+  Write(path, large);
+  const MapFileRead wholeLarge = map.load(path);
+  EXPECT_EQ(wholeLarge.status, MapFileStatus::Read) << wholeLarge.problem;
+  EXPECT_EQ(wholeLarge.stateBlob.size(), kLargeBlob);
 }
 
 // A version-0 file made from a saved world: its header (the tag kept with version byte 0, or other

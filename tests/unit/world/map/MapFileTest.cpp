@@ -138,9 +138,11 @@ TEST_F(MapFileTest, VersionOneSkipsTheOldCellBytes) {
 }
 
 TEST_F(MapFileTest, VersionZeroHasNoBlob) {
+  // A version-0 file ends with its old cell layers (bytes after them make it a damaged newer map).
   FileBuilder file;
-  file.header(MapFileTag, 0).tile(2, 5, 6, TileStone).length(2).raw({7, 9});
-  file.write(path, size_t(4096) * 1200 * 7);
+  file.header(MapFileTag, 0).tile(2, 5, 6, TileStone);
+  file.write(path);
+  fs::resize_file(path, MapFileVersionZeroSize);  // the old cell layers, a hole in the file
   Map map;
   const MapFileRead read = map.load(path);
   EXPECT_EQ(read.status, MapFileStatus::Read);
