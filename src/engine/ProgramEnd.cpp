@@ -9,6 +9,7 @@
 #include "engine/RunState.h"
 #include "engine/ThreadExits.h"
 #include "util/CorvanLog.h"
+#include "util/FileFunctions.h"
 #include "world/core/CA.h"
 #include "world/core/MapKeeping.h"
 #include "world/core/SimulationLock.h"
@@ -63,7 +64,8 @@ bool ProgramEnd::saveOnExit(bool lockHeld) {
   if (keeping_ && keeping_->lastStateLoadFailed()) {
     // Saving now would replace what the file holds with the empty world the failed load left.
     TN_LOG(LogError, "Not saving '%s' on exit: %s", map_.currentPath.c_str(), keeping_->lastStateLoadProblem().c_str());
-    return true;
+    // A file left alone keeps its world; under a name the file system refuses none is kept: it is lost.
+    return !NameTooLong(map_.currentPath);
   }
   if (lockHeld && keeping_ ? keeping_->saveMapHeld("") : ca_.saveMap("")) return true;
   // The world of this run is lost: the exit status says so (the log names the reason).

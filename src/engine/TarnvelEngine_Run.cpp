@@ -42,8 +42,11 @@ void TarnvelEngine::showMapInUse(const std::string& path) {
 }
 
 std::optional<MissingMapNotice> TarnvelEngine::loadStartMap(LoadOutcome& outcome) {
+  // Only a name the file system looked up and did not find is a new map; one it refuses (too long)
+  // names no map at all, and the load's refusal says so.
   std::error_code error;
-  const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(startSettings.mapPath, error));
+  const bool missing =
+      std::filesystem::symlink_status(startSettings.mapPath, error).type() == std::filesystem::file_type::not_found;
   outcome = ca_.loadMap(startSettings.mapPath);
   if (!missing) return std::nullopt;
   std::error_code cwdError;

@@ -18,6 +18,12 @@ bool IsDirectory(const std::string& path) {
   return std::filesystem::is_directory(std::filesystem::status(path, error));
 }
 
+bool NameTooLong(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  return status.type() == std::filesystem::file_type::none && error == std::errc::filename_too_long;
+}
+
 bool WriteTextFile(const std::string& path, const std::string& text) {
   return WriteBytesToFile(text.c_str(), std::strlen(text.c_str()), path, false);
 }

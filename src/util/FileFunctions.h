@@ -8,6 +8,9 @@ std::string PathSeparator();  // "/"
 // True when anything exists at path; false when nothing does or the test itself fails. Never throws.
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);  // never throws either
+// True when the file system refuses the path as too long (a name beyond 255 bytes, or the whole path
+// beyond its limit): no file can stand there.
+bool NameTooLong(const std::string& path);
 // Creates or replaces the file with text up to its first 0 character. True only when every byte
 // reached the file.
 bool WriteTextFile(const std::string& path, const std::string& text);

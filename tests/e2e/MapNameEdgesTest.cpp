@@ -1,5 +1,6 @@
-// Map names at the edges, end to end: the longest names a folder allows save by command and on exit, and
-// names with control characters make one log line each, escaped.
+// Map names at the edges, end to end: the longest names a folder allows save by command and on exit, a
+// longer one is named once as unusable and its end fails, and names with control characters make one
+// log line each, escaped.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "ConsoleClient.h"
+#include "FileText.h"
 #include "MapFolder.h"
 #include "RunningProgram.h"
 #include "world/map/Map.h"
@@ -56,6 +58,38 @@ TEST(MapNameEdgesE2E, AMapWithTheLongestNameSavesByCommandAndOnExit) {
     EXPECT_EQ(result.out.find("error"), std::string::npos) << result.out;
     EXPECT_EQ(TileIn(map, 6, 5), TileStone);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.dir()), fs::directory_iterator()), 1);
+  }
+}
+
+// A name the file system refuses (260 bytes) is no new map: the start says once that it cannot be used,
+// and the end, which cannot keep the world anywhere, ends as a failed save does; by a signal or by shutdown.
+TEST(MapNameEdgesE2E, ANameTooLongForTheFolderIsNamedOnceAndItsEndFails) {
+  for (const bool bySignal : {true, false}) {
+    SCOPED_TRACE(bySignal ? "signal" : "shutdown");
+    MapFolder folder("tn-toolong");
+    const std::string before = ReadFileText(folder.map());
+    const std::string map = folder.path(std::string(256, 'm') + ".map");
+    RunningProgram program(map, {.workingDir = folder.dir()});
+    ConsoleClient client(program.port());
+    ASSERT_TRUE(client.connected()) << program.output();
+    EXPECT_EQ(client.command("set field 0 5 5 23"), "Setting tile 23 on layer 0 of position 5:5\n");
+    EXPECT_EQ(client.command("save"),
+              "Can't save '" + map + "': it was not read whole (File name too long), save under another name\n");
+    if (bySignal) {
+      ASSERT_TRUE(program.sendSignal(SIGTERM));
+    } else {
+      EXPECT_EQ(client.lastCommand("shutdown"),
+                "Tarnvel shutdown, the map '" + map + "' is not saved: File name too long. Bye!\n");
+    }
+    const ProcessResult result = program.finish(kFinishSeconds);
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    const std::string log = result.out + result.err;
+    EXPECT_EQ(CountOf(log, " load error: Map '" + map + "' not loaded: File name too long\n"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "did not exist"), 0u) << log;
+    EXPECT_EQ(CountOf(log, "Not saving '" + map + "' on exit: File name too long\n"), 1u) << log;
+    // Nothing written anywhere, the folder's own map untouched.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.dir()), fs::directory_iterator()), 1);
+    EXPECT_EQ(ReadFileText(folder.map()), before);
   }
 }
 

@@ -55,8 +55,12 @@ struct ExitSaveCase {
   std::optional<int> screenplay;  // a screenplay played, whose state gives this status
   bool saved;                     // what the exit save returns
   int status;                     // the exit status it records
-  const char* line;               // its log line after the time stamp and source position; empty: none
+  std::string line;               // its log line after the time stamp and source position; empty: none
+  std::string mapPath = "/maps/Heide.map";
 };
+
+// A map name the file system refuses (longer than 255 bytes): no file holds the map, none to keep.
+const std::string kRefusedName = std::string(256, 'n') + ".map";
 
 void PrintTo(const ExitSaveCase& row, std::ostream* out) { *out << row.name; }
 
@@ -86,7 +90,7 @@ TEST_P(ProgramEndSave, SavesOnceAndNamesItsFunctionInTheLog) {
   ExitSaveSimulation simulation;
   simulation.writable = row.writable;
   Map map;
-  map.currentPath = "/maps/Heide.map";
+  map.currentPath = row.mapPath;
   RunState runState;
   std::optional<EndedScript> script;
   if (row.screenplay) runState.demoRunner = &script.emplace(*row.screenplay);
@@ -98,8 +102,8 @@ TEST_P(ProgramEndSave, SavesOnceAndNamesItsFunctionInTheLog) {
   EXPECT_EQ(tn::EndStatus(), row.status);
   EXPECT_EQ(simulation.saves, row.readWhole && !row.screenplay ? 1 : 0);
   const std::string log = logText();
-  if (*row.line) {
-    EXPECT_NE(log.find(std::string(": saveOnExit error: ") + row.line + "\n"), std::string::npos) << log;
+  if (!row.line.empty()) {
+    EXPECT_NE(log.find(": saveOnExit error: " + row.line + "\n"), std::string::npos) << log;
   } else {
     EXPECT_EQ(log, "");
   }
@@ -112,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    "The map could not be saved on exit to '/maps/Heide.map'"},
                       ExitSaveCase{"NotReadWhole", false, true, std::nullopt, true, 0,
                                    "Not saving '/maps/Heide.map' on exit: its water state could not be read"},
+                      ExitSaveCase{"NameTheFileSystemRefuses", false, true, std::nullopt, false, 1,
+                                   "Not saving '" + kRefusedName + "' on exit: its water state could not be read",
+                                   kRefusedName},
                       ExitSaveCase{"ScreenplayPassed", true, true, 0, true, 0, ""},
                       ExitSaveCase{"ScreenplayNotPlayedToTheEnd", true, true, 1, true, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });

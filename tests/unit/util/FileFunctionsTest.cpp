@@ -40,6 +40,27 @@ TEST_F(FileFunctions, FailedStatusQueriesAreFalseNotExceptions) {
   EXPECT_NO_THROW(EXPECT_FALSE(PathExists("")));
 }
 
+TEST_F(FileFunctions, OnlyANameTheFileSystemRefusesIsTooLong) {
+  std::ofstream(dir_.path() + "/file") << "x";
+  const std::string longest = dir_.path() + "/" + std::string(255, 'n');
+  std::ofstream(longest) << "x";
+  struct Row {
+    std::string path;
+    bool tooLong;
+  };
+  const Row rows[] = {
+      {dir_.path() + "/file", false},
+      {dir_.path() + "/missing", false},
+      {longest, false},
+      {dir_.path() + "/" + std::string(255, 'm'), false},
+      {"", false},
+      {dir_.path() + "/" + std::string(256, 'n'), true},
+      {dir_.path() + "/" + std::string(260, 'n') + "/under", true},
+      {dir_.path() + std::string(1200, '/') + std::string(4000, '/') + "file", true},
+  };
+  for (const Row& row : rows) EXPECT_EQ(NameTooLong(row.path), row.tooLong) << row.path.size();
+}
+
 TEST_F(FileFunctions, WriteTextFileStopsAtTheFirstZero) {
   std::string path = dir_.path() + "/text.txt";
   std::ofstream(path) << "older and longer content";
