@@ -1,12 +1,14 @@
 // Confines the file commands of TCP clients to the program's data folder and the screenshot folder.
 #include "console/FileAccess.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "console/CmdParser.h"
 #include "platform/Platform.h"
+#include "util/FileFunctions.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +46,8 @@ bool PathInsideFolder(const std::string& path, const std::string& folder) {
 
 std::string RefuseFileForParser(const CmdParser& parser, const std::string& path, FileUse use) {
   if (parser.sourceName() != "net" || TcpFilesAnyFromEnvironment()) return {};
+  // No folder takes such a name: the real cause comes first, lifting the folder rule would not help.
+  if (NameTooLong(path)) return std::strerror(ENAMETOOLONG);
   if (use == FileUse::Screenshot) {
     if (PathInsideFolder(path, TempDir())) return {};
     return "a TCP client may only write screenshots into " + TempDir() + " (TN_TCP_FILES=any lifts this)";

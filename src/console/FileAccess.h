@@ -15,7 +15,8 @@ bool TcpFilesAnyFromEnvironment();
 
 // Empty when the parser may use the path for this; else why not. The screen and screenplays may name
 // any path; a TCP client only maps and scripts inside data/ (beside the program) and screenshots in
-// the temporary folder, after "..", links and relative parts are resolved.
+// the temporary folder, after "..", links and relative parts are resolved; a name too long for the file
+// system is refused as such, before that rule.
 std::string RefuseFileForParser(const CmdParser& parser, const std::string& path, FileUse use);
 
 // The same test for a given folder: true when path, fully resolved, lies inside it.

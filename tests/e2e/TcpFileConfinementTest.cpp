@@ -44,6 +44,8 @@ std::string Expand(std::string text, const std::string& out, const std::string& 
 }
 
 const std::string kOutside = "a TCP client may only name files inside the program's data folder";
+// Names no folder takes: refused as too long, the folder rule aside (lifting it would not help).
+const std::string kTooLong = std::string(255, 'n');
 const std::vector<FileRow> kRows = {
     {"save over a secret outside", "save {out}/secret.txt", "Can't save '{out}/secret.txt': " + kOutside},
     {"save a new map outside", "save {out}/new.map", "Can't save '{out}/new.map': " + kOutside},
@@ -67,6 +69,12 @@ const std::vector<FileRow> kRows = {
     // Inside the screenshot folder a picture replaces only a picture, and the reply says so.
     {"screenshot over a text file in the folder", "screenshot {out}/shots/notes.txt",
      "Can't take a screenshot into '{out}/shots/notes.txt': an existing file that is not a PNG picture"},
+    {"save a name too long", "save " + kTooLong, "Can't save 'data/maps/" + kTooLong + ".map': File name too long\n"},
+    {"load a name too long", "load " + kTooLong, "Can't load 'data/maps/" + kTooLong + ".map': File name too long\n"},
+    {"save a name too long outside", "save {out}/" + kTooLong + ".map",
+     "Can't save '{out}/" + kTooLong + ".map': File name too long\n"},
+    {"screenshot a name too long", "screenshot {out}/shots/" + kTooLong + ".png",
+     "Can't take a screenshot into '{out}/shots/" + kTooLong + ".png': File name too long\n"},
 };
 
 class TcpFileConfinementE2E : public ::testing::Test {
@@ -141,8 +149,11 @@ TEST_F(TcpFileConfinementE2E, EveryRowIsRefusedAndNoFileChanges) {
     EXPECT_EQ(Snapshot(), before);
   }
   EXPECT_FALSE(fs::exists(RuntimeDir() + "/../x.png"));
-  // Inside the data folder a save goes on.
+  // Inside the data folder a save goes on, also under the longest name the folder takes.
   EXPECT_EQ(client.command("save " + data + "/ok.map"), "'" + data + "/ok.map' saved\n");
+  const std::string longest = data + "/" + std::string(251, 'l') + ".map";
+  EXPECT_EQ(client.command("save " + longest), "'" + longest + "' saved\n");
+  EXPECT_EQ(client.command("load " + longest), "'" + longest + "' loaded\n");
 }
 
 TEST_F(TcpFileConfinementE2E, BareSaveAndLoadWorkOnTheStartedMapOutsideData) {
