@@ -101,11 +101,7 @@ std::string NamedFileRefused(const CommandCall& call, const std::string& path) {
   return tn::console::RefuseFileForParser(call.parser, path, tn::console::FileUse::Map);
 }
 
-// A name or a path as a reply shows it: a control character in a file's name (a newline, say) shows
-// escaped, so the name stays on its line.
-std::string Shown(const std::string& name) { return HoldsControlCharacter(name) ? EscapeControlBytes(name) : name; }
-
-std::string CurrentDisplayName() { return Shown(MapDisplayName(g_world ? g_world->currentPath : std::string())); }
+std::string CurrentDisplayName() { return ShownName(MapDisplayName(g_world ? g_world->currentPath : std::string())); }
 
 // The reply to loading a map file that exists; a water state that could not be read is no success.
 void ReportLoaded(ConsoleBuffer& console, bool loaded, const char* verb) {
@@ -140,7 +136,7 @@ LoadOutcome LoadMapPaused(const std::string& path) {
 // The reply to a load of something that exists at the path.
 void ReportLoad(CommandCall& call, const std::string& path, const LoadOutcome& outcome, const char* verb) {
   if (outcome.refused()) {
-    call.console().print("Can't load '%s': %s", Shown(path).c_str(), Shown(outcome.problem).c_str());
+    call.console().print("Can't load '%s': %s", ShownName(path).c_str(), ShownName(outcome.problem).c_str());
     if (outcome.problem == kMapInUseReason) g_commandHost->showMapInUse(path);
     return;
   }
@@ -213,7 +209,7 @@ CommandResult CommandClear(CommandCall& call) {
 CommandResult CommandReload(CommandCall& call) {
   const std::string path = g_world ? g_world->currentPath : std::string();
   if (!MapFileExists(path)) {
-    call.console().print("'%s' is not saved yet", Shown(MapDisplayName(path)).c_str());
+    call.console().print("'%s' is not saved yet", ShownName(MapDisplayName(path)).c_str());
     return CommandResult::GoOn;
   }
   ReportLoad(call, path, LoadMapPaused(std::string()), "reloaded");
@@ -228,11 +224,11 @@ CommandResult CommandLoad(CommandCall& call) {
   }
   const std::string refused = NamedFileRefused(call, path);
   if (!refused.empty()) {
-    call.console().print("Can't load '%s': %s", Shown(path).c_str(), Shown(refused).c_str());
+    call.console().print("Can't load '%s': %s", ShownName(path).c_str(), ShownName(refused).c_str());
     return CommandResult::GoOn;
   }
   if (!MapFileExists(path)) {
-    call.console().print("Map '%s' not found (see 'maps')", Shown(path).c_str());
+    call.console().print("Map '%s' not found (see 'maps')", ShownName(path).c_str());
     return CommandResult::GoOn;
   }
   ReportLoad(call, path, LoadMapPaused(path), "loaded");
@@ -248,16 +244,16 @@ CommandResult CommandSave(CommandCall& call) {
   // Such a name would reach every client that lists the maps.
   if (call.count() == 2 && HoldsControlCharacter(call.words[1])) {
     call.console().print("Can't save '%s': a map name may not hold control characters",
-                         Shown(path).c_str());
+                         ShownName(path).c_str());
     return CommandResult::GoOn;
   }
   const std::string refused = NamedFileRefused(call, path);
   if (!refused.empty()) {
-    call.console().print("Can't save '%s': %s", Shown(path).c_str(), Shown(refused).c_str());
+    call.console().print("Can't save '%s': %s", ShownName(path).c_str(), ShownName(refused).c_str());
     return CommandResult::GoOn;
   }
   if (const MapFileWrite saved = g_ca->saveMap(path); !saved) {
-    call.console().print("Can't save '%s': %s", Shown(path).c_str(), Shown(saved.problem).c_str());
+    call.console().print("Can't save '%s': %s", ShownName(path).c_str(), ShownName(saved.problem).c_str());
     return CommandResult::GoOn;
   }
   g_commandHost->updateWindowTitle();
@@ -269,14 +265,14 @@ CommandResult CommandMaps(CommandCall& call) {
   ConsoleBuffer& console = call.console();
   const std::string current = g_world ? g_world->currentPath : std::string();
   const std::vector<SavedMapEntry> maps = ListSavedMaps();
-  console.print("Current map: %s%s", Shown(MapDisplayName(current)).c_str(),
+  console.print("Current map: %s%s", ShownName(MapDisplayName(current)).c_str(),
                 MapFileExists(current) ? "" : " (not saved yet)");
   if (maps.empty()) {
     console.print("No saved maps");
     return CommandResult::GoOn;
   }
   for (const SavedMapEntry& entry : maps) {
-    console.print("%s  %s  %.1f MB%s", LocalTimeText(entry.modified).c_str(), Shown(entry.displayName).c_str(),
+    console.print("%s  %s  %.1f MB%s", LocalTimeText(entry.modified).c_str(), ShownName(entry.displayName).c_str(),
                   double(entry.size) / 1048576.0, entry.path == current ? "  (current)" : "");
   }
   return CommandResult::GoOn;

@@ -20,6 +20,7 @@
 #include "ui/text/LabelText.h"
 #include "ui/paint/RenderSnapshot.h"
 #include "util/Canvas.h"
+#include "util/ControlCharacters.h"
 #include "world/map/SavedMaps.h"
 
 namespace {
@@ -111,12 +112,14 @@ void TarnvelEngine::run() {
 
 std::string TarnvelEngine::saveForShutdown() {
   tn::BeginOrderlyEnd();
-  const std::string& path = map_->currentPath;
+  // Shown as the map commands show names: a newline in one cannot start a line of its own in the reply.
+  const std::string path = ShownName(map_->currentPath);
   if (runState.demoRunner) return kShutdownBye;
   if (keeping_ && keeping_->lastStateLoadFailed())
-    return "Tarnvel shutdown, the map '" + path + "' is not saved: " + keeping_->lastStateLoadProblem() + ". Bye!";
+    return "Tarnvel shutdown, the map '" + path + "' is not saved: " + ShownName(keeping_->lastStateLoadProblem()) +
+           ". Bye!";
   if (const MapFileWrite saved = ca_.saveMap(""); !saved)
-    return "Tarnvel shutdown, but the map '" + path + "' could not be saved: " + saved.problem + ". Bye!";
+    return "Tarnvel shutdown, but the map '" + path + "' could not be saved: " + ShownName(saved.problem) + ". Bye!";
   return kShutdownBye;
 }
 

@@ -53,6 +53,10 @@ std::string EscapeControlBytes(std::string_view line) {
   return escaped;
 }
 
+std::string ShownName(std::string_view name) {
+  return HoldsControlCharacter(name) ? EscapeControlBytes(name) : std::string(name);
+}
+
 bool HoldsControlCharacter(std::string_view text) {
   bool holds = false;
   WalkPieces(text, [&holds](const char* at, std::size_t, PieceKind kind) {

@@ -14,3 +14,7 @@ std::string EscapeControlBytes(std::string_view line);
 // True when text holds a C0 control, DEL, a C1 control as UTF-8 or a stray byte 0x80-0x9f: names that
 // every client would be shown are refused with them.
 bool HoldsControlCharacter(std::string_view text);
+
+// A name or a path as a reply shows it: one with a control character (a newline, say) escaped, so the
+// name stays on its line; any other as it is.
+std::string ShownName(std::string_view name);

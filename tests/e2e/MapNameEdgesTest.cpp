@@ -1,6 +1,6 @@
 // Map names at the edges, end to end: the longest names a folder allows save by command and on exit, a
-// longer one is named once as unusable and its end fails, and names with control characters make one
-// log line each, escaped.
+// longer one is named once as unusable and its end fails, names with control characters make one log
+// line each, escaped, and the shutdown's reply keeps them on its line.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -132,6 +132,37 @@ TEST(MapNameEdgesE2E, ANameWithAControlCharacterMakesOneEscapedLogLine) {
           << log;
       EXPECT_EQ(CountOf(log, "[31m.map"), 1u) << log;
     }
+  }
+}
+
+struct ByeRow {
+  const char* what;
+  bool foreign;  // the map is a text file, left alone; else the save at the end finds a folder there
+  const char* reply;
+  int status;
+};
+
+// The shutdown's reply shows the map's name as the map commands do: a newline in it stays escaped on
+// the reply's one line, whether the map was left alone or its save failed.
+TEST(MapNameEdgesE2E, TheShutdownReplyKeepsAMapNameOnItsLine) {
+  const ByeRow rows[] = {
+      {"left alone", true, "Tarnvel shutdown, the map '{map}' is not saved: not a map file (no map header). Bye!\n", 0},
+      {"save failed", false, "Tarnvel shutdown, but the map '{map}' could not be saved: it is a folder. Bye!\n", 1},
+  };
+  for (const ByeRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    MapFolder folder("tn-byename");
+    const std::string map = folder.path("bye\nmap.map");
+    if (row.foreign) folder.write("bye\nmap.map", "not a map\n");
+    RunningProgram program(map, {.workingDir = folder.dir()});
+    ConsoleClient client(program.port());
+    ASSERT_TRUE(client.connected()) << program.output();
+    if (!row.foreign) fs::create_directory(map);
+    std::string reply = row.reply;
+    reply.replace(reply.find("{map}"), 5, folder.path("bye\\x0amap.map"));
+    EXPECT_EQ(client.lastCommand("shutdown"), reply);
+    const ProcessResult result = program.finish(kFinishSeconds);
+    EXPECT_EQ(result.status, row.status) << result.out << result.err;
   }
 }
 
