@@ -30,9 +30,11 @@
 #include "ui/paint/TileSet.h"
 #include "util/Canvas.h"
 #include "util/CorvanLog.h"
-#include "util/RegularFileStream.h"
+#include "util/DataFileLog.h"
 
 namespace {
+constexpr const char* BackgroundPath = "data/background.png";
+
 std::unique_ptr<TextLabel> MakeLabel(int32_t x, int32_t y, int32_t width, int32_t height, int32_t font,
                                      int32_t fontSize, LabelColour background) {
   auto label = std::make_unique<TextLabel>();
@@ -151,7 +153,8 @@ void TarnvelEngine::init(int32_t width, int32_t height, const char* title, uint3
   setUpSound();
   switches.showToolPreview = true;
   SDL_RaiseWindow(g_window);
-  pictures.background = LoadImageTexture(g_renderer, RegularFileStream("data/background.png"));
+  pictures.background = LoadImageTexture(g_renderer, DataFileStream(BackgroundPath));
+  if (!pictures.background.texture && g_renderer) DataFileNotLoaded(BackgroundPath, DataFileKind::Picture);
   if (TTF_Init() != 0) Fail("Cannot start the font engine");
   loadPlugin();
   if (!createScreenBuffers()) Fail("Cannot create the screen textures");

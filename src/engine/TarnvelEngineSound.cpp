@@ -4,13 +4,16 @@
 
 #include "engine/TarnvelEngine.h"
 #include "ui/sound/KeyClick.h"
-#include "util/RegularFileStream.h"
+#include "util/DataFileLog.h"
 
 namespace {
 bool SoundFileLoads(const char* path) {
-  SDL_RWops* stream = RegularFileStream(path);
+  SDL_RWops* stream = DataFileStream(path);
   Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-  if (!sound) return false;
+  if (!sound) {
+    if (stream) DataFileNotLoaded(path, DataFileKind::Sound);
+    return false;
+  }
   // The effect sounds only prove that the sound files are installed; they are never played.
   Mix_FreeChunk(sound);
   return true;

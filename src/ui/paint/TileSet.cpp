@@ -10,7 +10,7 @@
 #include "ui/paint/GroundPictures.h"
 #include "world/map/TileAtlas.h"
 #include "ui/paint/MapScene.h"
-#include "util/RegularFileStream.h"
+#include "util/DataFileLog.h"
 
 namespace {
 constexpr int kTileSide = 16;
@@ -75,13 +75,17 @@ void ReleaseTilePictures(MapScene& scene) {
 
 int LoadTileSet(SDL_Renderer* renderer, Map& map, MapScene& scene, std::vector<TileFrame>& tileSizes) {
   tileSizes.clear();
-  SDL_RWops* stream = RegularFileStream(TileAtlasPath);
+  SDL_RWops* stream = DataFileStream(TileAtlasPath);
   SDL_Surface* atlas = stream ? IMG_Load_RW(stream, 1) : nullptr;
   // Without its atlas the map has no tile pictures and shapes, and the engine goes on.
-  if (!atlas) return 0;
+  if (!atlas) {
+    if (stream) DataFileNotLoaded(TileAtlasPath, DataFileKind::Picture);
+    return 0;
+  }
   SDL_Surface* copy = TransparentAtlasCopy(atlas);
   SDL_SetColorKey(atlas, SDL_TRUE, SDL_MapRGB(atlas->format, 147, 187, 236));
   int count = ScanTileAtlasSurface(atlas, tileSizes);
+  if (count <= 0) LogDataFileProblem(TileAtlasPath, count < 0 ? "not a 24-bit RGB picture" : "no tile frames in it");
   if (!copy || count <= 0) {
     SDL_FreeSurface(copy);
     SDL_FreeSurface(atlas);

@@ -8,12 +8,14 @@
 #include <cmath>
 
 #include "world/core/CA.h"
-#include "util/RegularFileStream.h"
+#include "util/DataFileLog.h"
 
 namespace {
 Mix_Chunk* LoadSound(const char* path) {
-  SDL_RWops* stream = RegularFileStream(path);
-  return stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+  SDL_RWops* stream = DataFileStream(path);
+  Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+  if (stream && !sound) DataFileNotLoaded(path, DataFileKind::Sound);
+  return sound;
 }
 
 // The loop starts above the first level and stops below the second; between them it stays as it is.

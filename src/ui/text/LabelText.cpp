@@ -6,7 +6,7 @@
 
 #include "ui/text/TextLabel.h"
 #include "ui/text/EmbeddedFont.h"
-#include "util/RegularFileStream.h"
+#include "util/DataFileLog.h"
 
 std::string Utf8ToLatin1(const std::string& text) {
   std::string out;
@@ -52,10 +52,13 @@ std::string LabelUtf8(const std::string& text) {
 TTF_Font* OpenLabelFont(int32_t fontSource, int32_t pointSize) {
   TTF_Font* font = nullptr;
   // Without its font file the console's labels show nothing; the program goes on.
-  // The font file stays open while the font lives: RegularFileStream's descriptor is close-on-exec, so
+  // The font file stays open while the font lives: the data file's descriptor is close-on-exec, so
   // no child of a Lua line holds it.
   if (fontSource == TextLabel::ConsoleFont) {
-    if (SDL_RWops* stream = RegularFileStream(TextLabel::ConsoleFontPath)) font = TTF_OpenFontRW(stream, 1, pointSize);
+    if (SDL_RWops* stream = DataFileStream(TextLabel::ConsoleFontPath)) {
+      font = TTF_OpenFontRW(stream, 1, pointSize);
+      if (!font) DataFileNotLoaded(TextLabel::ConsoleFontPath, DataFileKind::Font);
+    }
   }
   if (fontSource == TextLabel::BuiltInFont) {
     SDL_RWops* stream = SDL_RWFromConstMem(g_embeddedVeraFont, int(g_embeddedVeraFontSize));
