@@ -18,15 +18,37 @@ std::size_t ClientCloseLog::SpellOf(CloseKind kind) {
   return std::size_t(kind == CloseKind::Unnamed ? CloseKind::OtherUser : kind);
 }
 
-std::optional<std::string> ClientCloseLog::closed(CloseKind kind, const Client& client, Clock::time_point now) {
+ClientCloseLog::Lines ClientCloseLog::closed(CloseKind kind, const Client& client, Clock::time_point now) {
   std::lock_guard lock(mutex_);
-  std::optional<Clock::time_point>& last = lastLine_[SpellOf(kind)];
-  if (last && now - *last < kSummaryPeriod) {
+  const std::size_t spell = SpellOf(kind);
+  Lines lines;
+  // The spell goes on while its clients keep coming, however late the count line's timer runs.
+  const bool goingOn = lastLine_[spell] && now - lastClient_[spell] < kSummaryPeriod;
+  lastClient_[spell] = now;
+  if (goingOn) {
     ++counted_[std::size_t(kind)];
-    return std::nullopt;
+    if (now - *lastLine_[spell] >= kSummaryPeriod) lines.counts.push_back(takeCount(spell, now));
+    return lines;
   }
-  last = now;
-  return namedLine(kind, client);
+  if (countedIn(spell) > 0) lines.counts.push_back(takeCount(spell, now));
+  lastLine_[spell] = now;
+  lines.named = namedLine(kind, client);
+  return lines;
+}
+
+int ClientCloseLog::countedIn(std::size_t spell) const {
+  int count = 0;
+  for (std::size_t kind = 0; kind < kKinds; ++kind) count += SpellOf(CloseKind(kind)) == spell ? counted_[kind] : 0;
+  return count;
+}
+
+std::string ClientCloseLog::takeCount(std::size_t spell, Clock::time_point now) {
+  std::string line = countLine(spell);
+  for (std::size_t kind = 0; kind < kKinds; ++kind) {
+    if (SpellOf(CloseKind(kind)) == spell) counted_[kind] = 0;
+  }
+  lastLine_[spell] = now;
+  return line;
 }
 
 std::string ClientCloseLog::namedLine(CloseKind kind, const Client& client) const {
@@ -40,7 +62,7 @@ std::string ClientCloseLog::namedLine(CloseKind kind, const Client& client) cons
              "): it may have closed before it was let in, or belong to another user; " + onlyOwner +
              " (a client that waits for its reply is let in)" + kRefusalsCountedAfter;
     case CloseKind::HttpRequest:
-      return "TCP console: a client sent an HTTP request; connection closed";
+      return "TCP console: a client (" + client.address + ") sent an HTTP request; connection closed";
     case CloseKind::TooManySessions:
       return "TCP console: refused a client (" + client.address + "): too many connections (limit 64)" +
              kSuchRefusalsCountedAfter;
@@ -108,15 +130,8 @@ std::vector<std::string> ClientCloseLog::summaries(Clock::time_point now, bool f
   std::lock_guard lock(mutex_);
   std::vector<std::string> lines;
   for (std::size_t spell = 0; spell < kKinds; ++spell) {
-    if (SpellOf(CloseKind(spell)) != spell || !lastLine_[spell]) continue;
-    int count = 0;
-    for (std::size_t kind = 0; kind < kKinds; ++kind) count += SpellOf(CloseKind(kind)) == spell ? counted_[kind] : 0;
-    if (count == 0 || (!final && now < *lastLine_[spell] + kSummaryPeriod)) continue;
-    lines.push_back(countLine(spell));
-    for (std::size_t kind = 0; kind < kKinds; ++kind) {
-      if (SpellOf(CloseKind(kind)) == spell) counted_[kind] = 0;
-    }
-    lastLine_[spell] = now;
+    if (SpellOf(CloseKind(spell)) != spell || !lastLine_[spell] || countedIn(spell) == 0) continue;
+    if (final || now >= *lastLine_[spell] + kSummaryPeriod) lines.push_back(takeCount(spell, now));
   }
   return lines;
 }

@@ -1,6 +1,6 @@
 // The log lines of the clients the TCP console closes or refuses: per kind of close, the first of a
-// spell named in full, the rest counted and summed up at least once a minute, so every such client
-// leaves a trace in the log and a flood of them does not flood it.
+// spell named in full, the rest counted and summed up once a minute while they keep coming, so every
+// such client leaves a trace in the log and a flood of them does not flood it.
 #pragma once
 
 #include <array>
@@ -43,9 +43,17 @@ class ClientCloseLog {
 
   explicit ClientCloseLog(unsigned owner) : owner_(owner) {}
 
-  // A client closed or refused. Returns the line to log now; nullopt when it is counted for the
-  // kind's next count line. Like the two below, it may be called from any thread.
-  std::optional<std::string> closed(CloseKind kind, const Client& client, Clock::time_point now);
+  // What to log for one client, in this order.
+  struct Lines {
+    // Its spell's count line when a minute of them is due, or what was left counted from before a
+    // quiet minute.
+    std::vector<std::string> counts;
+    // Its own line when it starts a spell (the first, or the first after a quiet minute); nullopt
+    // when it is counted.
+    std::optional<std::string> named;
+  };
+  // A client closed or refused. Like the two below, it may be called from any thread.
+  Lines closed(CloseKind kind, const Client& client, Clock::time_point now);
   // When the next count line is due; nullopt while nothing is counted.
   std::optional<Clock::time_point> summaryDue() const;
   // The count lines that are due (or all there are, when final: the console stops), counting anew.
@@ -57,11 +65,16 @@ class ClientCloseLog {
   static std::size_t SpellOf(CloseKind kind);
   std::string namedLine(CloseKind kind, const Client& client) const;
   std::string countLine(std::size_t spell) const;
+  int countedIn(std::size_t spell) const;
+  // The spell's count line; its count starts anew and its next minute from now.
+  std::string takeCount(std::size_t spell, Clock::time_point now);
 
   unsigned owner_;
   mutable std::mutex mutex_;
-  // Per spell, the last line logged: a spell lasts a period from it.
+  // Per spell: when its last line was logged (its next count is due a minute later), and its latest
+  // client (a spell ends after a minute without one).
   std::array<std::optional<Clock::time_point>, kKinds> lastLine_{};
+  std::array<Clock::time_point, kKinds> lastClient_{};
   std::array<int, kKinds> counted_{};  // per kind, since the spell's last line
 };
 

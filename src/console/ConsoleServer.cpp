@@ -508,17 +508,18 @@ void ConsoleServer::Impl::acceptAgainLater() {
 }
 
 void ConsoleServer::Impl::traceClose(CloseKind kind, ClientCloseLog::Client client) {
-  const std::optional<std::string> line = closes_.closed(kind, client, ClientCloseLog::Clock::now());
-  if (!line) {
-    // Counted: its count line is logged when due, from the acceptor's thread, which never waits for
-    // the main thread.
+  const ClientCloseLog::Lines lines = closes_.closed(kind, client, ClientCloseLog::Clock::now());
+  for (const std::string& count : lines.counts) TN_LOG(LogWarn, "%s", count.c_str());
+  if (!lines.named) {
+    // Counted: when no client comes to carry its count line, the acceptor's thread, which never waits
+    // for the main thread, logs it when due.
     asio::post(acceptIo_, [this] { armCloseSummary(); });
   } else if (kind == CloseKind::ReadError) {
     // A failed read has always been reported on standard output, without a time stamp.
-    std::printf("%s\n", line->c_str());
+    std::printf("%s\n", lines.named->c_str());
     std::fflush(stdout);
   } else {
-    TN_LOG(kind == CloseKind::AcceptFailed ? LogError : LogWarn, "%s", line->c_str());
+    TN_LOG(kind == CloseKind::AcceptFailed ? LogError : LogWarn, "%s", lines.named->c_str());
   }
 }
 

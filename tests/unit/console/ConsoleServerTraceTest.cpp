@@ -115,7 +115,7 @@ TEST(ConsoleServerTrace, EveryClientItClosesOrRefusesIsNamedOnceAndTheRestCounte
   };
   const std::chrono::milliseconds patient = ConsoleServer::kIdleTimeout;
   const Row rows[] = {
-      {"http", patient, 0, "GET / HTTP/1.1\r\n\r\n", "", "TCP console: a client sent an HTTP request; connection closed",
+      {"http", patient, 0, "GET / HTTP/1.1\r\n\r\n", "", "TCP console: a client (127.0.0.1 port ",
        "TCP console: 4 more clients sent an HTTP request; connections closed"},
       {"long line", patient, 0, std::string(ConsoleServer::kMaxLineBytes + 1, 'x'),
        "Line too long (limit 65536 bytes). Bye!\n", "TCP console: closed the connection of a client (127.0.0.1 port ",
