@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -67,6 +68,13 @@ void DropUnreadInput(int fd) {
   char scrap[4096];
   for (int chunk = 0; fd >= 0 && chunk < 64 && ::recv(fd, scrap, sizeof scrap, MSG_DONTWAIT) > 0; ++chunk) {
   }
+}
+
+// The farewell to a client whose session ends with the program, written without waiting: a client that
+// does not read must not hold the end.
+void SayShutdownFarewell(int fd) {
+  ::send(fd, kShutdownFarewell, std::strlen(kShutdownFarewell), MSG_DONTWAIT | MSG_NOSIGNAL);
+  DropUnreadInput(fd);
 }
 
 // The client's address; IPv4 mapped into IPv6 counts as the IPv4 address it is.
@@ -207,6 +215,12 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     if (kind) traceClose(*kind);
     closing_ = true;
     sendThenEnd(text);
+  }
+
+  // The program ends: the farewell, unless a reply or a farewell is on its way already, then the close.
+  void closeAtEnd() {
+    if (!writing_ && !closing_ && !left_) SayShutdownFarewell(socket_.native_handle());
+    close();
   }
 
   void close() {
@@ -350,7 +364,12 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
   }
 
   void readNextIfRunning() {
-    if (server_.running_ != 0 && !server_.stopping_) doRead();
+    if (server_.running_ != 0 && !server_.stopping_) {
+      doRead();
+    } else if (!left_) {
+      // The program ends: the client's next line will not run. Nothing is pending, so the session ends.
+      SayShutdownFarewell(socket_.native_handle());
+    }
   }
 
   void traceClose(CloseKind kind, std::string error = {}) {
@@ -566,7 +585,11 @@ void ConsoleServer::Impl::stopAccepting() {
 
 void ConsoleServer::Impl::welcome(tcp::socket socket, bool admitted) {
   if (handedOver_.fetch_sub(1) == kMaxHandedOver) asio::post(acceptIo_, [this] { resumeAccepting(); });
-  if (stopping_) return;
+  if (stopping_) {
+    // Taken as the program ends: it gets no session.
+    if (admitted) SayShutdownFarewell(socket.native_handle());
+    return;
+  }
   const asio::ip::address peer = PeerAddress(socket);
   const char* refusal = admitted ? refusalForNewSession(peer) : kOtherUserFarewell;
   auto session = std::make_shared<Session>(*this, std::move(socket), peer);
@@ -596,7 +619,11 @@ const char* ConsoleServer::Impl::refusalForNewSession(const asio::ip::address& p
 
 void ConsoleServer::Impl::closeAll() {
   stopping_ = true;
-  for (Session* session : sessions_) session->close();
+  // Replies that have left but whose handlers are still queued come first: those sessions end after
+  // their reply, with the farewell.
+  asio::post(io_, [this] {
+    for (Session* session : sessions_) session->closeAtEnd();
+  });
 }
 
 ConsoleServer::ConsoleServer(std::atomic<int32_t>& running, CommandQueue& queue, std::chrono::milliseconds idleTimeout,

@@ -105,7 +105,7 @@ TEST_F(ConsoleE2E, ShutdownEndsTheProgramWhileASilentClientStaysConnected) {
   silent.send("test\n");
   EXPECT_EQ(silent.readUntil("\n"), "64/32\n");
   shutDown();
-  ExpectClosedWith(silent, "");
+  ExpectClosedWith(silent, "Tarnvel is shutting down. Bye!\n");
 }
 TEST_F(ConsoleE2E, ClientLuaRunsNoShellCommandAndNeverHangsTheProgram) {
   const fs::path marker = fs::path(dir_.path()) / "touched";

@@ -1,6 +1,7 @@
 // Clients that hold or flood the TCP console: more sessions than the cap allows, a storm of
-// connections that send and reset, clients that send and leave, a header line in a working session; the
-// program keeps answering, runs what was sent before a client left, and ends in order.
+// connections that send and reset, clients that send and leave, a header line in a working session,
+// clients that talk on after a shutdown; the program keeps answering, runs what was sent before a client
+// left, and ends in order with a farewell to every session it closes.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -147,6 +148,34 @@ TEST_F(TcpSessionsE2E, AHeaderLineInAWorkingSessionIsOnlyALine) {
   std::string rest;
   EXPECT_TRUE(browser.readToClose(rest));
   EXPECT_EQ(rest, "");
+}
+
+// Sessions open when another client's shutdown comes: each sends a line 0.2 to 0.7 s later, whether the
+// program has closed it by then or not, and reads the farewell (after its line's reply, should the line
+// still have run) before the connection closes.
+TEST(TcpShutdownE2E, ClientsThatSendALineAfterShutdownGetTheFarewell) {
+  const std::string farewell = "Tarnvel is shutting down. Bye!\n";
+  MapFolder folder("tn-farewell");
+  RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  std::vector<std::unique_ptr<ConsoleClient>> open;
+  for (int i = 0; i < 6; ++i) {
+    open.push_back(std::make_unique<ConsoleClient>(program.port()));
+    ASSERT_EQ(open.back()->command("test"), "64/32\n") << i;
+  }
+  ConsoleClient closer(program.port());
+  EXPECT_EQ(closer.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
+  const auto shutdownAnswered = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    std::this_thread::sleep_until(shutdownAnswered + std::chrono::milliseconds(200 + 100 * int(i)));
+    open[i]->send("test\n");
+  }
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    std::string rest;
+    EXPECT_TRUE(open[i]->readToClose(rest)) << i;
+    EXPECT_TRUE(rest == farewell || rest == "64/32\n" + farewell) << i << ": " << rest;
+  }
+  const ProcessResult result = program.finish(kFinishSeconds);
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,15 +209,45 @@ TEST_F(ConsoleServerTest, ClosedQueueSaysGoodbye) {
   EXPECT_EQ(client.readToEnd(), "Tarnvel is shutting down. Bye!\n");
 }
 
+// Every session it closes says the farewell, also to a client that sends its line after the close.
 TEST_F(ConsoleServerTest, StopEndsTheServerWhileASilentClientStaysConnected) {
   Client silent(server.port());
   Client talking(server.port());
   talking.send("test\n");
   EXPECT_EQ(talking.readLine(), "64/32\n");
   stopServer();
-  EXPECT_EQ(silent.readToEnd(), "");
-  EXPECT_EQ(talking.readToEnd(), "");
+  talking.send("test\n");
+  EXPECT_EQ(silent.readToEnd(), "Tarnvel is shutting down. Bye!\n");
+  EXPECT_EQ(talking.readToEnd(), "Tarnvel is shutting down. Bye!\n");
+  EXPECT_EQ(ranOnceSettled(1), 1);
 }
+
+// Once the program ends (a session's shutdown cleared running), the server takes one more client and
+// reads no further line of a session: after its line's reply, or an empty line, it says the farewell
+// and closes.
+struct EndingCase {
+  const char* bytes;
+  const char* reply;
+  int ran;
+};
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << ::testing::PrintToString(std::string(c.bytes)); }
+
+class ConsoleServerEndingTest : public ConsoleServerTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(ConsoleServerEndingTest, ASessionEndedByTheProgramsEndSaysTheShutdownFarewell) {
+  running = 0;
+  Client late(server.port());
+  late.send(GetParam().bytes);
+  EXPECT_EQ(late.readToEnd(), GetParam().reply);
+  EXPECT_EQ(ranOnceSettled(GetParam().ran), GetParam().ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ConsoleServerEndingTest,
+                         ::testing::Values(EndingCase{"test\ntest\n", "64/32\nTarnvel is shutting down. Bye!\n", 1},
+                                           EndingCase{"\ntest\n", "Tarnvel is shutting down. Bye!\n", 0},
+                                           EndingCase{"help x\nquit\n",
+                                                      "Help for 'x' not available.\nTarnvel is shutting down. Bye!\n",
+                                                      1}));
 
 TEST_F(ConsoleServerTest, ABurstOfClientsWhileALineRunsLeavesTheConsoleListening) {
   mainLoopHeld = true;
