@@ -5,6 +5,7 @@
 
 #include "world/core/CA.h"
 #include "world/map/Map.h"
+#include "engine/SnapshotWait.h"
 #include "engine/TarnvelEngine.h"
 #include "console/CommandQueue.h"
 #include "platform/TerminationSignals.h"
@@ -14,13 +15,24 @@
 #include "ui/paint/RenderSnapshot.h"
 #include "ui/window/SaveScreenshot.h"
 #include "util/Canvas.h"
+#include "util/CorvanLog.h"
 #include "world/map/TileKind.h"
 #include "ui/paint/MapScene.h"
 
 namespace {
 constexpr SDL_Color kSky{147, 187, 236, 255};
-// The longest a frame waits for the refresh thread's picture of a new view.
-constexpr uint64_t kSnapshotWaitMs = 250;
+// The refresh thread's pictures as a frame waits for the one of its view.
+struct FrameSnapshotSource {
+  ScreenTextures& screen;
+  SDL_Rect wanted;
+  bool takeShowsView() {
+    UploadSnapshot(screen.snapshotTexture, screen.snapshotRect, screen.snapshotParts);
+    return SDL_RectEquals(&screen.snapshotRect, &wanted);
+  }
+  bool painterRunning() const { return g_refreshRunning.load(); }
+  uint64_t nowMs() const { return SDL_GetTicks64(); }
+  void waitForPicture(uint64_t ms) const { WaitForSnapshot(ms); }
+};
 
 // With Left Ctrl, the arrow keys held this frame move the mouse pointer by one screen pixel each.
 void NudgePointerByKeys(const Uint8* keys) {
@@ -166,18 +178,24 @@ bool TarnvelEngine::frameNeedsDrawing(bool eventHandled) const {
 }
 
 void TarnvelEngine::drawSnapshot() {
-  UploadSnapshot(screen.snapshotTexture, screen.snapshotRect, screen.snapshotParts);
   // The refresh thread paints the view as published, its size cut to the buffers and made even.
   const SDL_Point origin = view.origin(), size = view.drawn();
   const SDL_Rect wanted{origin.x, origin.y, std::min(size.x, g_bufferWidth) & ~1, std::min(size.y, g_bufferHeight) & ~1};
-  // A frame painted for another origin or zoom would show the water shifted or cut off: the frame
-  // waits a little for the one of this view, and shows no water rather than a wrong one.
-  const uint64_t giveUp = SDL_GetTicks64() + kSnapshotWaitMs;
-  while (!SDL_RectEquals(&screen.snapshotRect, &wanted) && g_refreshRunning.load() && SDL_GetTicks64() < giveUp) {
-    SDL_Delay(1);
-    UploadSnapshot(screen.snapshotTexture, screen.snapshotRect, screen.snapshotParts);
+  FrameSnapshotSource source{screen, wanted};
+  // The painter publishes no picture of an empty view.
+  if (wanted.w <= 0 || wanted.h <= 0) {
+    source.takeShowsView();
+    return;
   }
-  if (!SDL_RectEquals(&screen.snapshotRect, &wanted) || screen.snapshotRect.w <= 0 || screen.snapshotRect.h <= 0) return;
+  // A frame painted for another origin or zoom would show the water shifted or cut off: the frame
+  // waits for the one of this view, and shows no water rather than a wrong one. A screenshot keeps
+  // what it shows: its frame waits for the slow pass of a busy machine too.
+  const bool forScreenshot = !screenshot.path.empty();
+  const uint64_t bound = forScreenshot ? kScreenshotPictureWaitMs : kViewPictureWaitMs;
+  if (WaitForViewPicture(source, bound) == ViewPictureWait::TimedOut && forScreenshot)
+    TN_LOG(LogWarn, "Screenshot %s: the refresh thread painted no picture of the view within %d s; taken without it",
+           screenshot.path.c_str(), int(bound / 1000));
+  if (!SDL_RectEquals(&screen.snapshotRect, &wanted)) return;
   // Most of a frame is transparent (dry ground, clear sky): only the parts that show are blended.
   for (const SDL_Rect& part : screen.snapshotParts) SDL_RenderCopy(g_renderer, screen.snapshotTexture, &part, &part);
 }

@@ -109,7 +109,7 @@ int RefreshThread(void* data) {
     // A view or a repaint request the main thread publishes meanwhile is painted without waiting out the pace.
     WaitForRenderViewChange(view, uint32_t(pace.sleepMs), paintedRequests);
   }
-  g_refreshRunning = false;
+  RefreshThreadEnded();
   return 0;
 }
 

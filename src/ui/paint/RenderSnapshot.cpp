@@ -20,6 +20,8 @@ std::mutex g_viewMutex;
 std::condition_variable g_viewChanged;
 uint64_t g_repaintRequests = 0;  // under g_viewMutex
 RenderView g_renderView;
+// Signalled after the swap and at the refresh thread's end; waited on with g_renderMutex.
+std::condition_variable_any g_snapshotPublished;
 
 // Holds g_renderMutex for one scope.
 class RenderLock {
@@ -28,6 +30,12 @@ class RenderLock {
   ~RenderLock() { SDL_UnlockMutex(g_renderMutex); }
   RenderLock(const RenderLock&) = delete;
   RenderLock& operator=(const RenderLock&) = delete;
+};
+
+// g_renderMutex as a lock a condition variable can take and give back.
+struct RenderMutexLockable {
+  void lock() { SDL_LockMutex(g_renderMutex); }
+  void unlock() { SDL_UnlockMutex(g_renderMutex); }
 };
 }  // namespace
 
@@ -59,12 +67,15 @@ bool AllocateSnapshotBuffers(int32_t width, int32_t height) {
 
 void PublishSnapshot(int32_t originX, int32_t originY) {
   if (g_renderSnapshot.back) FindShownParts(*g_renderSnapshot.back, g_renderSnapshot.backParts);
-  RenderLock lock;
-  g_renderSnapshot.ready = true;
-  std::swap(g_renderSnapshot.back, g_renderSnapshot.front);
-  std::swap(g_renderSnapshot.backParts, g_renderSnapshot.frontParts);
-  g_renderSnapshot.paintedX = originX;
-  g_renderSnapshot.paintedY = originY;
+  {
+    RenderLock lock;
+    g_renderSnapshot.ready = true;
+    std::swap(g_renderSnapshot.back, g_renderSnapshot.front);
+    std::swap(g_renderSnapshot.backParts, g_renderSnapshot.frontParts);
+    g_renderSnapshot.paintedX = originX;
+    g_renderSnapshot.paintedY = originY;
+  }
+  g_snapshotPublished.notify_all();
 }
 
 bool UploadSnapshot(SDL_Texture* texture, SDL_Rect& rect, std::vector<SDL_Rect>& parts) {
@@ -83,6 +94,23 @@ bool UploadSnapshot(SDL_Texture* texture, SDL_Rect& rect, std::vector<SDL_Rect>&
 bool SnapshotWaiting() {
   RenderLock lock;
   return g_renderSnapshot.ready;
+}
+
+bool WaitForSnapshot(uint64_t timeoutMs) {
+  RenderMutexLockable mutex;
+  std::unique_lock lock(mutex);
+  g_snapshotPublished.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [] { return g_renderSnapshot.ready || !g_refreshRunning.load(); });
+  return g_renderSnapshot.ready;
+}
+
+void RefreshThreadEnded() {
+  {
+    // Under the lock, so a frame that has just found the thread running is already waiting when woken.
+    RenderLock lock;
+    g_refreshRunning = false;
+  }
+  g_snapshotPublished.notify_all();
 }
 
 void PublishRenderView(const RenderView& view) {

@@ -56,6 +56,9 @@ void PublishSnapshot(int32_t originX, int32_t originY);
 bool UploadSnapshot(SDL_Texture* texture, SDL_Rect& rect, std::vector<SDL_Rect>& parts);
 // Main thread: whether a finished frame waits for the upload.
 bool SnapshotWaiting();
+// Main thread: waits up to timeoutMs for a finished frame, woken by the swap or by the refresh thread's
+// end. Returns whether a frame waits.
+bool WaitForSnapshot(uint64_t timeoutMs);
 
 void PublishRenderView(const RenderView& view);
 RenderView CurrentRenderView();
@@ -69,3 +72,5 @@ uint64_t RepaintRequests();
 
 // Set while the refresh thread runs: only then is it worth waiting for a frame of a new view.
 extern std::atomic<bool> g_refreshRunning;
+// Refresh thread, as it returns: clears g_refreshRunning and wakes a frame waiting for its picture.
+void RefreshThreadEnded();
