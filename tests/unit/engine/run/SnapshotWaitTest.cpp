@@ -1,14 +1,25 @@
-// A frame's wait for the refresh thread's picture of its view: on a fake painter and clock, and the
-// hand-over of the real snapshot between two threads.
+// A frame's wait for the refresh thread's picture of its view: on a fake painter and clock, the
+// hand-over of the real snapshot between two threads, and the screenshot frame of an engine.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <future>
+#include <thread>
 #include <vector>
 
+#include "FileText.h"
+#include "TestPaths.h"
+#include "app/EngineFixture.h"
 #include "engine/SnapshotWait.h"
 #include "ui/paint/RenderSnapshot.h"
+#include "util/Canvas.h"
+#include "util/CorvanLog.h"
 
 namespace {
 // A painter that publishes the pictures of its list at their times on a clock of its own, which only
@@ -152,5 +163,86 @@ TEST_F(SnapshotHandOver, APictureThatWaitsAlreadyOrAnEndedThreadNeedNoWait) {
   FreeSnapshotBuffers();
   RefreshThreadEnded();
   EXPECT_FALSE(WaitForSnapshot(kHangGuardMs));
+}
+
+// An engine whose refresh thread counts as running, but whose pictures the test publishes itself.
+class ScreenshotFrames : public tn::test::RunningEngine {
+ protected:
+  void SetUp() override {
+    RunningEngine::SetUp();
+    engine_->view.clampMapOrigin();
+    g_refreshRunning = true;
+    log_ = std::tmpfile();
+    CorvanSetLogFile(log_);
+  }
+  void TearDown() override {
+    if (painter_.joinable()) painter_.join();
+    CorvanSetLogFile(stdout);
+    std::fclose(log_);
+    g_refreshRunning = false;
+    std::filesystem::remove_all(dir_);
+    RunningEngine::TearDown();
+  }
+  // The refresh thread's red picture of the frame's view, published from another thread once the
+  // ordinary frame's wait would have run out twice.
+  void paintTheViewLate() {
+    const SDL_Point origin = engine_->view.origin(), size = engine_->view.drawn();
+    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kViewPictureWaitMs);
+    painter_ = std::thread([origin, size, at] {
+      std::this_thread::sleep_until(at);
+      Canvas* back = g_renderSnapshot.back;
+      back->width = uint32_t(size.x);
+      back->height = uint32_t(size.y);
+      std::fill_n(back->pixels, size_t(size.x) * size_t(size.y), 0xFF0000FFu);
+      PublishSnapshot(origin.x, origin.y);
+    });
+  }
+  // The share of the screenshot's pixels that are the picture's red.
+  double redShare(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    EXPECT_NE(loaded, nullptr) << path;
+    if (!loaded) return 0.0;
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    int red = 0;
+    for (int y = 0; y < picture->h; ++y)
+      for (int x = 0; x < picture->w; ++x) {
+        const uint8_t* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 3;
+        red += p[0] > 200 && p[1] < 60 && p[2] < 60 ? 1 : 0;
+      }
+    const double share = double(red) / double(picture->w * picture->h);
+    SDL_FreeSurface(picture);
+    return share;
+  }
+  std::atomic<int32_t> running_{1};
+  std::string dir_ = tn::test::MakeTempDir("tn-shot-wait");
+  std::FILE* log_ = nullptr;
+  std::thread painter_;
+};
+
+// On a busy machine the picture of a new view comes later than an ordinary frame waits: the
+// screenshot still shows it.
+TEST_F(ScreenshotFrames, AScreenshotShowsThePictureOfItsViewThatCameLate) {
+  engine_->screenshot.path = dir_ + "/late.png";
+  paintTheViewLate();
+  engine_->frame(running_);
+  EXPECT_EQ(engine_->labels.message->text(), "Screenshot: " + dir_ + "/late.png\n");
+  EXPECT_GT(redShare(dir_ + "/late.png"), 0.5);
+  EXPECT_EQ(tn::test::ReadStreamText(log_), "");
+}
+
+// A picture that never comes: the wait ends at its bound, the screenshot is taken without the
+// water, and the log says why.
+TEST_F(ScreenshotFrames, AScreenshotWhosePictureNeverComesIsTakenWithoutItAndLogged) {
+  engine_->screenshot.path = dir_ + "/none.png";
+  engine_->frame(running_);
+  EXPECT_EQ(engine_->labels.message->text(), "Screenshot: " + dir_ + "/none.png\n");
+  EXPECT_LT(redShare(dir_ + "/none.png"), 0.05);
+  const std::string text = tn::test::ReadStreamText(log_);
+  EXPECT_NE(text.find(" warn: Screenshot " + dir_ +
+                      "/none.png: the refresh thread painted no picture of the view within 8 s; taken without it"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
 }
 }  // namespace
