@@ -111,7 +111,8 @@ void TarnvelEngine::run() {
 }
 
 std::string TarnvelEngine::saveForShutdown() {
-  tn::BeginOrderlyEnd();
+  // The end begins here; its time to come to the exit save begins once this save is over.
+  const tn::SaveBeforeTheEnd saving;
   // Shown as the map commands show names: a newline in one cannot start a line of its own in the reply.
   const std::string path = ShownName(map_->currentPath);
   if (runState.demoRunner) return kShutdownBye;

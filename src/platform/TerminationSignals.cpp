@@ -1,6 +1,6 @@
 // Termination signals as a flag the frame loop and the Lua line hook read, the watchdog that makes the
-// exit save when the main thread does not and counts the end's running time, and the rule for further
-// signals.
+// exit save when the main thread does not and counts the end's running time and its saves' progress, and
+// the rule for further signals.
 #include "platform/TerminationSignals.h"
 
 #include <semaphore.h>
@@ -15,6 +15,8 @@
 #include <optional>
 #include <thread>
 
+#include "util/SaveProgress.h"
+
 namespace tn {
 
 namespace {
@@ -24,13 +26,15 @@ constexpr long kNotYet = -1;
 std::atomic<int> g_signalsSeen{0};
 std::atomic<long> g_endBeganSecond{kNotYet};  // the first signal or the orderly end, whichever came first
 std::atomic<bool> g_orderlyEnd{false};
+std::atomic<bool> g_saveBeforeTheEnd{false};
 std::atomic<bool> g_exitSaveClaimed{false};
 std::atomic<bool> g_exitSaveFinished{false};
 std::atomic<int> g_endStatus{1};
 std::atomic<void (*)()> g_callback{nullptr};
-// The end's running time as the watchdog counts it, while it watches.
+// The end's running time since its saves last wrote (or since it began), as the watchdog counts it
+// while it watches.
 std::atomic<bool> g_watching{false};
-std::atomic<long long> g_endRunningMs{0};
+std::atomic<long long> g_msWithoutProgress{0};
 
 // The watchdog sleeps on this; sem_post is async-signal-safe.
 sem_t g_wake;
@@ -54,7 +58,7 @@ void NoteEndBegan() {
 }
 
 bool EndHangs() {
-  if (g_watching.load()) return g_endRunningMs.load() >= kHungEndSeconds * 1000LL;
+  if (g_watching.load()) return g_msWithoutProgress.load() >= kHungEndSeconds * 1000LL;
   // No watchdog yet (the start): no edit of this run can be lost, the plain clock serves.
   const long began = g_endBeganSecond.load();
   return began != kNotYet && MonotonicSecond() - began >= kHungEndSeconds;
@@ -99,11 +103,12 @@ timespec DeadlineAfter(std::chrono::milliseconds wait) {
 
 // The watch due now, if any: the signal not taken up in time, or the end not come to its save in time
 // (whatever holds it up before its save, a thread that does not stop say, the world is saved).
+// endSeen: the running time when the end (after the shutdown command's save) was seen.
 std::optional<EndStage> DueWatch(std::chrono::milliseconds running, std::optional<std::chrono::milliseconds> endSeen,
                                  std::chrono::milliseconds endToSave) {
-  if (!endSeen) {
+  if (!g_orderlyEnd.load()) {
     if (running >= std::chrono::seconds(kWatchdogGraceSeconds)) return EndStage::NotTakenUp;
-  } else if (!g_exitSaveClaimed.load() && running - *endSeen >= endToSave) {
+  } else if (endSeen && !g_exitSaveClaimed.load() && running - *endSeen >= endToSave) {
     return EndStage::SaveNotBegun;
   }
   return std::nullopt;
@@ -117,9 +122,11 @@ void WatchOverTheEnd(const std::function<void(EndStage)>& rescue, const Watchdog
   auto last = timing.now();
   milliseconds running{0};
   std::optional<milliseconds> endSeen;  // the running time when the orderly end was seen
+  std::uint64_t savedBytes = SavedBytesSoFar();
+  milliseconds lastProgress{0};  // the running time when a save was last seen writing
   bool rescued = false;
   while (!g_watchdogStop.load()) {
-    if (!endSeen && g_orderlyEnd.load()) endSeen = running;
+    if (!endSeen && g_orderlyEnd.load() && !g_saveBeforeTheEnd.load()) endSeen = running;
     if (!rescued) {
       if (const std::optional<EndStage> stage = DueWatch(running, endSeen, timing.endToSave)) {
         // On a thread of its own, so that the end's time goes on counting while the rescue saves.
@@ -132,7 +139,11 @@ void WatchOverTheEnd(const std::function<void(EndStage)>& rescue, const Watchdog
     const auto now = timing.now();
     running += std::clamp(std::chrono::duration_cast<milliseconds>(now - last), milliseconds(0), kLongestTick);
     last = now;
-    g_endRunningMs = running.count();
+    if (const std::uint64_t bytes = SavedBytesSoFar(); bytes != savedBytes) {
+      savedBytes = bytes;
+      lastProgress = running;
+    }
+    g_msWithoutProgress = (running - lastProgress).count();
   }
 }
 
@@ -153,10 +164,11 @@ void SetTerminationRequested(bool requested) {
   g_signalsSeen = requested ? 1 : 0;
   g_endBeganSecond = kNotYet;
   g_orderlyEnd = false;
+  g_saveBeforeTheEnd = false;
   g_exitSaveClaimed = false;
   g_exitSaveFinished = false;
   g_endStatus = 1;
-  g_endRunningMs = 0;
+  g_msWithoutProgress = 0;
 }
 
 void BeginOrderlyEnd() {
@@ -166,6 +178,13 @@ void BeginOrderlyEnd() {
 }
 
 bool OrderlyEndBegun() { return g_orderlyEnd.load(); }
+
+SaveBeforeTheEnd::SaveBeforeTheEnd() {
+  g_saveBeforeTheEnd = true;  // before the end: the watchdog must not start the end's clock meanwhile
+  BeginOrderlyEnd();
+}
+
+SaveBeforeTheEnd::~SaveBeforeTheEnd() { g_saveBeforeTheEnd = false; }
 
 bool ClaimExitSave() {
   const bool first = !g_exitSaveClaimed.exchange(true);
@@ -190,7 +209,7 @@ int EndStatus() { return g_endStatus.load(); }
 void StartTerminationWatchdog(std::function<void(EndStage)> rescue, WatchdogTiming timing) {
   if (g_watchdog.joinable() || !g_wakeReady) return;
   g_watchdogStop = false;
-  g_endRunningMs = 0;
+  g_msWithoutProgress = 0;
   g_watching = true;
   g_watchdog = std::thread([rescue = std::move(rescue), timing] { WatchOverTheEnd(rescue, timing); });
   // A signal that came before the thread ran has already posted the semaphore.

@@ -2,9 +2,10 @@
 // close (and stops a running console script); a watchdog thread makes the exit save itself when the
 // main thread does not take the request up in time, or when an end that has begun does not come to its
 // save in time. Further signals change nothing until the exit save is written or has failed (then they
-// end the process with the status the end has), or until the end has run kHungEndSeconds without it
-// (then they end it at once). Once the watchdog watches, the end's time is its own running time: time
-// the process spent stopped (Ctrl+Z, a debugger, a frozen cgroup) does not count.
+// end the process with the status the end has), or until the end has run kHungEndSeconds without
+// progress, no byte of a save written meanwhile (then they end it at once). Once the watchdog watches,
+// the end's time is its own running time: time the process spent stopped (Ctrl+Z, a debugger, a frozen
+// cgroup) does not count.
 #pragma once
 
 #include <chrono>
@@ -16,9 +17,11 @@ namespace tn {
 // makes the exit save.
 constexpr int kWatchdogGraceSeconds = 2;
 // How long an end that has begun (by a signal, a key or the shutdown command) may take to begin its
-// exit save before the watchdog makes it; the main thread waits for its threads a shorter while.
+// exit save before the watchdog makes it; the main thread waits for its threads a shorter while. The
+// shutdown command's own save does not count.
 constexpr int kEndToSaveSeconds = 15;
-// How long the end may take (a stalled file system under the exit save) before a further signal ends it.
+// How long the end may go without progress (a stalled file system under the exit save) before a further
+// signal ends it: a save that still writes, however long it takes, is left to finish.
 constexpr int kHungEndSeconds = 30;
 // The watchdog reads the clock once a tick while the end runs and counts the time since its last
 // reading, at most kLongestTick: a process that stood still meanwhile counts one tick.
@@ -44,6 +47,15 @@ void SetTerminationRequested(bool requested);
 // The main thread has begun the orderly end (the frame loop ended, or the shutdown command saves).
 void BeginOrderlyEnd();
 bool OrderlyEndBegun();
+// The shutdown command's save: the orderly end begins with it (a signal meanwhile is taken up), and the
+// end's kEndToSaveSeconds count from the scope's end, so a long save there is not taken for a stall.
+class SaveBeforeTheEnd {
+ public:
+  SaveBeforeTheEnd();
+  ~SaveBeforeTheEnd();
+  SaveBeforeTheEnd(const SaveBeforeTheEnd&) = delete;
+  SaveBeforeTheEnd& operator=(const SaveBeforeTheEnd&) = delete;
+};
 // The exit save is one: true for the first caller, who makes it; anyone else leaves it to that one.
 bool ClaimExitSave();
 bool ExitSaveClaimed();
@@ -72,7 +84,8 @@ struct WatchdogTiming {
 // Starts the watchdog thread: when the main thread has not begun the orderly end kWatchdogGraceSeconds
 // after the first signal, or an end that began has not claimed its exit save endToSave later (both in
 // the end's running time), it calls rescue on a thread of its own (rescue saves and ends the process, or
-// returns when the main thread got going after all) and goes on counting the end's time.
+// returns when the main thread got going after all) and goes on counting the end's time and the saves'
+// progress (tn::SavedBytesSoFar).
 void StartTerminationWatchdog(std::function<void(EndStage)> rescue, WatchdogTiming timing = {});
 // Ends the watchdog thread and waits for a rescue that returned (after the orderly end's save).
 void StopTerminationWatchdog();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "world/map/Map.h"
 #include "util/CorvanLog.h"
+#include "util/SaveProgress.h"
 #include "util/TemporaryName.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +26,8 @@ namespace {
 constexpr const char* kLoadOperation = "load";
 constexpr const char* kSaveOperation = "save";
 constexpr int kMostSymlinkHops = 40;  // as the kernel's own limit
+// The water state is written in pieces of this size.
+constexpr size_t kSavePiece = size_t(64) << 10;
 
 // The file a save writes: a symlink is followed to its final target, also when that does not exist yet.
 fs::path SaveTarget(const std::string& path) {
@@ -140,20 +144,28 @@ MapFileWrite Map::save(const std::string& path, const std::vector<uint8_t>& blob
   uint8_t header[MapFileHeaderSize] = {};
   std::memcpy(header, MapFileTag, sizeof MapFileTag);
   header[4] = MapFileVersion;
-  ok = ok && check(std::fwrite(header, 1, sizeof header, file) == sizeof header);
+  // Every piece is counted as it is written: the program's end tells a long save that still writes
+  // from one that hangs.
+  auto put = [&](const uint8_t* bytes, size_t size) {
+    ok = ok && check(std::fwrite(bytes, 1, size, file) == size);
+    if (ok) tn::NoteSavedBytes(size);
+  };
+  put(header, sizeof header);
 
   std::vector<uint8_t> row(size_t(width) * 2);
   for (const auto& layer : layers) {
     for (int r = 0; r < height && ok; ++r) {
       for (int c = 0; c < width; ++c) putLittle16(&row[size_t(c) * 2], layer[tileIndex(c, r)]);
-      ok = check(std::fwrite(row.data(), 1, row.size(), file) == row.size());
+      put(row.data(), row.size());
     }
   }
 
   uint8_t length[8];
   for (int i = 0; i < 8; ++i) length[i] = uint8_t(uint64_t(blob.size()) >> (8 * i));
-  ok = ok && check(std::fwrite(length, 1, sizeof length, file) == sizeof length);
-  if (!blob.empty()) ok = ok && check(std::fwrite(blob.data(), 1, blob.size(), file) == blob.size());
+  put(length, sizeof length);
+  for (size_t at = 0; at < blob.size() && ok; at += kSavePiece) {
+    put(blob.data() + at, std::min(kSavePiece, blob.size() - at));
+  }
   ok = check(std::fflush(file) == 0) && ok;
   ok = check(::fsync(::fileno(file)) == 0) && ok;
   // The new file is locked before it takes the map's place, so the lock never leaves the map.

@@ -1,7 +1,9 @@
 // The watchdog over the end: it makes the exit save when a signal is not taken up, or when an end
-// that began does not come to its save; an end that comes to its save in time is left alone. It counts
-// the end's time by its own running, so a process stopped for a while neither rescues early nor lets a
-// further signal take the save away; a further signal after the save ends with the end's status.
+// that began does not come to its save (the shutdown command's save aside); an end that comes to its
+// save in time is left alone. It counts the end's time by its own running, so a process stopped for a
+// while neither rescues early nor lets a further signal take the save away; a save that still writes
+// is not cut by a further signal however long it takes, one that stopped writing is once the hung bound
+// has passed since its last piece; a further signal after the save ends with the end's status.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "platform/TerminationSignals.h"
+#include "util/SaveProgress.h"
 
 namespace {
 
@@ -46,10 +49,12 @@ bool StandStill(milliseconds span) {
   return Settle();
 }
 
-// The process runs: the clock moves in steps the watchdog sees one by one.
-bool RunFor(milliseconds span) {
+// The process runs: the clock moves in steps the watchdog sees one by one. writing: a save puts a
+// piece into its file at every step.
+bool RunFor(milliseconds span, bool writing = false) {
   for (milliseconds done{0}; done < span;) {
     const milliseconds step = std::min(milliseconds(500), span - done);
+    if (writing) tn::NoteSavedBytes(64 << 10);
     g_clockNanos += std::chrono::nanoseconds(step).count();
     if (!Settle()) return false;
     done += step;
@@ -57,26 +62,29 @@ bool RunFor(milliseconds span) {
   return true;
 }
 
-struct WatchCase {
-  const char* name;
-  bool signal;                     // a termination signal came first
-  bool endBegins;                  // the main thread begins the orderly end
-  bool saveBegins;                 // and claims its exit save
-  std::optional<int> saveStatus;   // and finishes it with this exit status
-  milliseconds stopped;            // then the process stands still this long
-  milliseconds running;            // then it runs this long
-  std::optional<tn::EndStage> rescue;
-  tn::FurtherSignal further;       // what a further signal does then
-  bool rescueHangs = false;        // the rescue's save does not return while the end runs
-};
-
-void PrintTo(const WatchCase& watch, std::ostream* out) { *out << watch.name; }
-
 constexpr milliseconds kPastTheWatches = std::chrono::seconds(tn::kEndToSaveSeconds + 1);
 constexpr milliseconds kPastTheHungBound = std::chrono::seconds(tn::kHungEndSeconds + 1);
+constexpr milliseconds kWithinTheHungBound = std::chrono::seconds(tn::kHungEndSeconds - 5);
 constexpr milliseconds kStop = std::chrono::seconds(35);
 constexpr milliseconds kNone{0};
 constexpr milliseconds kMoment{500};
+
+struct WatchCase {
+  const char* name = "";
+  bool signal = false;                       // a termination signal came first
+  bool endBegins = false;                    // the main thread begins the orderly end
+  bool saveBegins = false;                   // and claims its exit save
+  std::optional<int> saveStatus{};           // and finishes it with this exit status
+  milliseconds stopped = kNone;              // then the process stands still this long
+  milliseconds running = kNone;              // then it runs this long
+  std::optional<tn::EndStage> rescue{};
+  tn::FurtherSignal further = tn::FurtherSignal::Ignored;  // what a further signal does then
+  bool rescueHangs = false;                  // the rescue's save does not return while the end runs
+  milliseconds shutdownSave = kNone;         // first the shutdown command saves this long, writing all along
+  milliseconds writing = kNone;              // after the stop, a save writes this long, before `running`
+};
+
+void PrintTo(const WatchCase& watch, std::ostream* out) { *out << watch.name; }
 
 class TerminationWatchdog : public ::testing::TestWithParam<WatchCase> {
  protected:
@@ -100,6 +108,11 @@ TEST_P(TerminationWatchdog, RescuesOnlyAnEndThatStalls) {
         while (watch.rescueHangs && !release_) std::this_thread::sleep_for(milliseconds(1));
       },
       {.tick = milliseconds(1), .now = TestNow});
+  if (watch.shutdownSave > kNone) {
+    const tn::SaveBeforeTheEnd saving;
+    ASSERT_TRUE(Settle()) << "the watchdog does not count the end's time";
+    ASSERT_TRUE(RunFor(watch.shutdownSave, true)) << "the watchdog does not count the end's time";
+  }
   if (watch.endBegins) tn::BeginOrderlyEnd();
   if (watch.saveBegins) {
     EXPECT_TRUE(tn::ClaimExitSave());
@@ -110,6 +123,7 @@ TEST_P(TerminationWatchdog, RescuesOnlyAnEndThatStalls) {
     if (watch.stopped > kNone) {
       ASSERT_TRUE(StandStill(watch.stopped)) << "the watchdog does not count the end's time";
     }
+    ASSERT_TRUE(RunFor(watch.writing, true)) << "the watchdog does not count the end's time";
     ASSERT_TRUE(RunFor(watch.running)) << "the watchdog does not count the end's time";
   }
   EXPECT_EQ(tn::FurtherSignalNow(), watch.further);
@@ -155,7 +169,28 @@ INSTANTIATE_TEST_SUITE_P(
         WatchCase{"KeyEndThenStopped35s", false, true, false, std::nullopt, kStop, kMoment, std::nullopt,
                   FurtherSignal::Ignored},
         WatchCase{"RescueSaveHung", true, false, false, std::nullopt, kNone, kPastTheHungBound, EndStage::NotTakenUp,
-                  FurtherSignal::EndsHung, true}),
+                  FurtherSignal::EndsHung, true},
+        // A save that writes for longer than the hung bound is left to finish; the bound counts from
+        // its last piece.
+        WatchCase{.name = "SaveStillWritingPastTheHungBound", .signal = true, .endBegins = true, .saveBegins = true,
+                  .running = kMoment, .further = FurtherSignal::Ignored, .writing = std::chrono::seconds(45)},
+        WatchCase{.name = "SaveStoppedWritingWithinTheBound", .signal = true, .endBegins = true, .saveBegins = true,
+                  .running = kWithinTheHungBound, .further = FurtherSignal::Ignored,
+                  .writing = std::chrono::seconds(20)},
+        WatchCase{.name = "SaveStoppedWritingPastTheBound", .signal = true, .endBegins = true, .saveBegins = true,
+                  .running = kPastTheHungBound, .further = FurtherSignal::EndsHung,
+                  .writing = std::chrono::seconds(20)},
+        WatchCase{.name = "RescueSaveStillWriting", .signal = true, .running = kMoment,
+                  .rescue = EndStage::NotTakenUp, .further = FurtherSignal::Ignored, .rescueHangs = true,
+                  .writing = std::chrono::seconds(45)},
+        // The shutdown command's save does not use up the end's time to come to its exit save.
+        WatchCase{.name = "ShutdownSaveLongerThanTheWait", .endBegins = true, .running = kMoment,
+                  .further = FurtherSignal::Ignored, .shutdownSave = std::chrono::seconds(20)},
+        WatchCase{.name = "ShutdownSaveThenNoExitSave", .endBegins = true, .running = kPastTheWatches,
+                  .rescue = EndStage::SaveNotBegun, .further = FurtherSignal::Ignored,
+                  .shutdownSave = std::chrono::seconds(20)},
+        WatchCase{.name = "SignalDuringTheShutdownSave", .signal = true, .endBegins = true, .running = kMoment,
+                  .further = FurtherSignal::Ignored, .shutdownSave = std::chrono::seconds(20)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminationWatchdogClaim, TheExitSaveIsClaimedOnce) {

@@ -1,4 +1,5 @@
-// The map file: layout, round trip, older versions, dropped tiles, damaged lengths and safe saving.
+// The map file: layout, round trip, older versions, dropped tiles, damaged lengths, safe saving and the
+// count of bytes a save has written.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -10,6 +11,7 @@
 
 #include "MapTestSupport.h"
 #include "TestPaths.h"
+#include "util/SaveProgress.h"
 #include "world/map/MapFile.h"
 
 namespace fs = std::filesystem;
@@ -124,6 +126,25 @@ TEST_F(MapFileTest, RoundTripKeepsTilesBlobAndStoredHosePieces) {
   EXPECT_TRUE(withoutBlob.stateBlob.empty());
   ASSERT_EQ(map.reload().status, MapFileStatus::Read);
   EXPECT_EQ(map.tileAt(10, 20, 0), TileStone);
+}
+
+// A large water state goes in pieces; every byte of the file is counted for the program's end, which
+// tells a save that still writes from a hung one by the count.
+TEST_F(MapFileTest, ALargeBlobIsWrittenWholeAndEveryByteIsCounted) {
+  Map map;
+  map.putTile(3, 4, TileStone, 0);
+  std::vector<uint8_t> blob((5u << 16) + 77);
+  for (size_t i = 0; i < blob.size(); ++i) blob[i] = uint8_t(i * 13 + i / 251);
+  const uint64_t before = tn::SavedBytesSoFar();
+  ASSERT_TRUE(map.save(path, blob));
+  EXPECT_EQ(tn::SavedBytesSoFar() - before, fs::file_size(path));
+  EXPECT_EQ(fs::file_size(path), kLengthOffset + 8 + blob.size());
+
+  Map loaded;
+  const MapFileRead read = loaded.load(path);
+  ASSERT_EQ(read.status, MapFileStatus::Read);
+  EXPECT_EQ(read.stateBlob, blob);
+  EXPECT_EQ(loaded.tileAt(3, 4, 0), TileStone);
 }
 
 TEST_F(MapFileTest, VersionOneSkipsTheOldCellBytes) {
