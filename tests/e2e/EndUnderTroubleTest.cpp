@@ -1,8 +1,8 @@
 // Ending the real program under trouble: a signal while the main thread is stuck in a long library call
 // still leads to the exit save, a second signal does not cut it short, a thread that does not stop does
 // not keep the end from its save, a hung exit save yields to a signal once the end has taken its bound,
-// time the process stood stopped does not count to that bound, and a signal after the save leaves the
-// end's status.
+// a save that still writes does not however long it takes, time the process stood stopped does not
+// count to that bound, and a signal after the save leaves the end's status.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,6 +32,27 @@ bool FileAppears(const std::string& path) {
   }
   return true;
 }
+
+// The temporary file a save is writing in the folder; empty when there is none.
+std::string TemporaryIn(const std::string& dir) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    if (entry.path().filename().string().find(".tmp-") != std::string::npos) return entry.path().string();
+  }
+  return {};
+}
+
+// A program whose saves write slowly (TN_SLOW_SAVE): a map of about the size of `map` takes at least
+// `seconds` to save; with `heldUntil`, a save writes its first byte only once that file exists.
+tn::test::ProgramSetup SlowSaveSetup(const tn::test::MapFolder& folder, const std::string& map, int seconds,
+                                     const std::string& heldUntil = "") {
+  const std::size_t rate = seconds > 0 ? map.size() / std::size_t(seconds) : 0;
+  return {.environment = {{"LD_PRELOAD", TN_SLOW_SAVE},
+                          {"TN_TEST_SAVE_BYTES_PER_SECOND", std::to_string(rate)},
+                          {"TN_TEST_SAVE_HELD_UNTIL", heldUntil}},
+          .workingDir = folder.dir()};
+}
+constexpr char kSaveBegan[] = "test: the save writes slowly\n";
 
 // Waits until the program's output holds the text; false when it did not within the patience.
 bool OutputShows(const tn::test::RunningProgram& program, const std::string& text) {
@@ -105,24 +126,56 @@ TEST(EndUnderTroubleE2E, AHungExitSaveEndsOnASignalOnlyAfterTheBound) {
   EXPECT_EQ(tn::test::ReadFileText(folder.map()), before);
 }
 
-// Ctrl+Z, a debugger or a frozen cgroup stops the whole process for longer than the bound; the signal
-// that comes once it runs again must not take the save away.
+// Ctrl+Z, a debugger or a frozen cgroup stops the whole process for longer than the bound; the signals
+// that come once it runs again must not take the save away.
 TEST(EndUnderTroubleE2E, AnEndStoppedLongerThanTheHungBoundStillSaves) {
   tn::test::MapFolder folder("tn-stopped");
   const std::string before = tn::test::ReadFileText(folder.map());
-  tn::test::RunningProgram program(folder.map(), {.workingDir = folder.dir()});
+  // The save writes nothing until the test lets it: only the stop can take the end past the bound.
+  const std::string release = folder.path("release");
+  tn::test::RunningProgram program(folder.map(), SlowSaveSetup(folder, before, 0, release));
   tn::test::ConsoleClient client(program.port());
   ASSERT_EQ(client.command("test"), "64/32\n") << program.output();
   ASSERT_TRUE(program.sendSignal(SIGTERM));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the handler runs, the save is still ahead
+  // The end has begun and its save waits to write its first byte: the process stops in the middle of it.
+  ASSERT_TRUE(OutputShows(program, kSaveBegan)) << program.output();
   ASSERT_TRUE(program.sendSignal(SIGSTOP));
+  ASSERT_TRUE(tn::test::ReadFileText(folder.map()) == before) << "the save was over before the stop";
   std::this_thread::sleep_for(std::chrono::seconds(tn::kHungEndSeconds + 5));
   ASSERT_TRUE(program.sendSignal(SIGCONT));
+  // Further signals while the end goes on (the watchdog reads its clock again meanwhile) change nothing.
+  for (int signal = 0; signal < 3; ++signal) {
+    ASSERT_TRUE(program.sendSignal(SIGTERM));
+    ASSERT_FALSE(program.waitForExit(1).has_value()) << program.output();
+  }
+  folder.write("release", "");
+  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
+  ASSERT_TRUE(status.has_value()) << program.output();
+  EXPECT_EQ(*status, 0) << program.output();
+  EXPECT_TRUE(tn::test::ReadFileText(folder.map()) != before) << "the map was not saved";
+  EXPECT_EQ(TemporaryIn(folder.dir()), "");
+}
+
+// A big world's exit save on a busy machine writes for longer than the hung bound: a further signal
+// must not cut it while it still writes.
+TEST(EndUnderTroubleE2E, AFurtherSignalDoesNotCutAnExitSaveThatStillWrites) {
+  tn::test::MapFolder folder("tn-slowsave");
+  const std::string before = tn::test::ReadFileText(folder.map());
+  tn::test::RunningProgram program(folder.map(), SlowSaveSetup(folder, before, 50));
+  tn::test::ConsoleClient client(program.port());
+  ASSERT_EQ(client.command("test"), "64/32\n") << program.output();
+  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  ASSERT_TRUE(OutputShows(program, kSaveBegan)) << program.output();
+  std::this_thread::sleep_for(std::chrono::seconds(tn::kHungEndSeconds + 5));
+  // The end has run past the hung bound and its save still writes.
+  ASSERT_FALSE(TemporaryIn(folder.dir()).empty()) << program.output();
+  ASSERT_TRUE(tn::test::ReadFileText(folder.map()) == before) << "the save was over" << program.output();
   ASSERT_TRUE(program.sendSignal(SIGTERM));
   const std::optional<int> status = program.waitForExit(kPatienceSeconds);
   ASSERT_TRUE(status.has_value()) << program.output();
   EXPECT_EQ(*status, 0) << program.output();
   EXPECT_TRUE(tn::test::ReadFileText(folder.map()) != before) << "the map was not saved";
+  EXPECT_EQ(TemporaryIn(folder.dir()), "");
 }
 
 TEST(EndUnderTroubleE2E, ASignalAfterTheExitSaveEndsWithTheEndsStatus) {

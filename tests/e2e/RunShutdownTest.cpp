@@ -125,13 +125,14 @@ TEST_F(RunE2E, ASecondSignalSoonAfterTheFirstDoesNotCutTheSaveShort) {
 
 TEST_F(RunE2E, ASignalWhileAConsoleChunkRunsStillSavesTheMap) {
   const std::string before = Bytes(map_);
-  tn::test::RunningProgram program(map_.string(), {.workingDir = folder_.dir()});
+  tn::test::RunningProgram program(map_.string(),
+                                   {.environment = {{"TN_TCP_LUA", "full"}}, .workingDir = folder_.dir()});
   tn::test::ConsoleClient client(program.port());
   EXPECT_TRUE(drawReportAfter(client, 10).starts_with("Cell layer: "));
-  // A chunk of few lines that each take long; the signal comes while it runs.
-  client.send("for i = 1, 19000 do local s = string.rep('ab', 4e6) end\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(program.sendSignal(SIGTERM));
+  // A chunk of few lines that each take long. It sends the signal itself, so the signal comes while it
+  // runs (and only then: without the chunk the program would not end).
+  client.send("os.execute('kill -TERM " + std::to_string(program.pid()) +
+              "') for i = 1, 19000 do local s = string.rep('ab', 4e6) end\n");
   const tn::test::ProcessResult result = program.finish(tn::test::kFinishSeconds);
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_NE(Bytes(map_), before);
