@@ -2,7 +2,8 @@
 // still leads to the exit save, a second signal does not cut it short, a thread that does not stop does
 // not keep the end from its save, a hung exit save yields to a signal once the end has taken its bound,
 // a save that still writes does not however long it takes, time the process stood stopped does not
-// count to that bound, and a signal after the save leaves the end's status.
+// count to that bound, the shutdown command's long save is no stalled end, and a signal after the save
+// leaves the end's status.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -174,6 +175,23 @@ TEST(EndUnderTroubleE2E, AFurtherSignalDoesNotCutAnExitSaveThatStillWrites) {
   const std::optional<int> status = program.waitForExit(kPatienceSeconds);
   ASSERT_TRUE(status.has_value()) << program.output();
   EXPECT_EQ(*status, 0) << program.output();
+  EXPECT_TRUE(tn::test::ReadFileText(folder.map()) != before) << "the map was not saved";
+  EXPECT_EQ(TemporaryIn(folder.dir()), "");
+}
+
+// The shutdown command saves before the end begins its exit save: a long save there is no stalled end.
+TEST(EndUnderTroubleE2E, ALongShutdownSaveDoesNotUseUpTheEndsTime) {
+  tn::test::MapFolder folder("tn-slowshutdown");
+  const std::string before = tn::test::ReadFileText(folder.map());
+  // Each of the two saves takes at least 20 s, longer than the end's wait for its exit save.
+  tn::test::RunningProgram program(folder.map(), SlowSaveSetup(folder, before, tn::kEndToSaveSeconds + 5));
+  tn::test::ConsoleClient client(program.port());
+  ASSERT_EQ(client.command("test"), "64/32\n") << program.output();
+  EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n") << program.output();
+  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
+  ASSERT_TRUE(status.has_value()) << program.output();
+  EXPECT_EQ(*status, 0) << program.output();
+  EXPECT_EQ(program.output().find("the watchdog saves"), std::string::npos) << program.output();
   EXPECT_TRUE(tn::test::ReadFileText(folder.map()) != before) << "the map was not saved";
   EXPECT_EQ(TemporaryIn(folder.dir()), "");
 }
