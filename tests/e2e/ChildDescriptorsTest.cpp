@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "ConsoleClient.h"
 #include "FileText.h"
@@ -55,11 +57,24 @@ std::string DescriptorsBeyondStandardStreams(int pid) {
   return found;
 }
 
+bool RunsSleep(int pid) { return ReadFileText("/proc/" + std::to_string(pid) + "/cmdline").rfind("sleep", 0) == 0; }
+
+// The line's shell forks the sleep, sets up its redirections in the fork and only then runs sleep:
+// its descriptors are the child's own once it runs sleep, not while it is still the shell's copy.
+bool WaitUntilItRunsSleep(int pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!RunsSleep(pid)) {
+    if (std::chrono::steady_clock::now() > deadline || kill(pid, 0) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // The sleep a line started, ended with the test when it is still there.
 struct LeftChild {
   int pid = 0;
   ~LeftChild() {
-    if (pid > 0 && ReadFileText("/proc/" + std::to_string(pid) + "/cmdline").rfind("sleep", 0) == 0) kill(pid, SIGKILL);
+    if (pid > 0 && RunsSleep(pid)) kill(pid, SIGKILL);
   }
 };
 
@@ -78,6 +93,7 @@ TEST(ChildDescriptorsE2E, AChildLeftByALineKeepsNeitherThePortNorAConnection) {
     EXPECT_EQ(client.command("os.execute('sleep 20 </dev/null >/dev/null 2>&1 & echo $! > " + pidFile + "')"), "");
     sleep.pid = std::atoi(ReadFileText(pidFile).c_str());
     ASSERT_GT(sleep.pid, 0);
+    ASSERT_TRUE(WaitUntilItRunsSleep(sleep.pid));
     EXPECT_EQ(DescriptorsBeyondStandardStreams(sleep.pid), "");
     EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
     const ProcessResult result = program.finish(kChildFinishSeconds);
