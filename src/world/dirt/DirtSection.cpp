@@ -12,14 +12,22 @@ namespace {
 bool GetCount(BlobReader& in, int32_t& count, int64_t limit, size_t recordBytes) {
   return in.getCount(count, recordBytes) && count <= limit;
 }
-// The bounds the reader checks and the writer keeps: a cell's amount within what a store holds, an amount
-// of the air, the hoses or the earth a number not negative, an oxygen level within 0..2 (none stored: 1).
-bool SoundDirtAmount(double value) { return SoundStoredAmount(value); }
+// An oxygen level within 0..2 (none stored: 1).
 bool SoundOxygenLevel(double level) { return level >= 0.0 && level <= 2.0; }
 double NearestOxygenLevel(double level) { return std::isnan(level) ? 1.0 : std::clamp(level, 0.0, 2.0); }
 
-bool GetAmount(BlobReader& in, float& value) { return in.get(value) && SoundDirtCellAmount(value); }
-bool GetAmount(BlobReader& in, double& value) { return in.getFinite(value) && SoundDirtAmount(value); }
+// One bound for an amount of dirt wherever the section stores it: what a drop or a parcel carries comes
+// out into a cell, and a cell must take it.
+template <class T>
+bool GetDirtAmount(BlobReader& in, T& value) {
+  return in.get(value) && SoundDirtAmount(double(value));
+}
+
+// Writes an amount as the reader takes it: one it would refuse as 0, counted.
+template <class T>
+void PutDirtAmount(BlobWriter& out, T value) {
+  out.putLoadable(value, SoundDirtAmount(double(value)), T(0));
+}
 
 // The names of the section's values in the log line of replaced values, by layer.
 constexpr const char* kCellFields[DirtLayerCount] = {"dirt cell mud", "dirt cell organic", "dirt cell nutrient",
@@ -50,7 +58,7 @@ bool ReadValueList(BlobReader& in, int32_t expected, int layers, std::vector<Dir
   for (int32_t e = 0; e < n; ++e) {
     DirtValues values{};
     for (int k = 0; k < layers; ++k)
-      if (!GetAmount(in, values[k])) return false;
+      if (!GetDirtAmount(in, values[k])) return false;
     list.push_back(values);
   }
   return true;
@@ -76,10 +84,10 @@ void WriteDirtSection(BlobWriter& out, const DirtAccounts& a, const std::vector<
     const DirtChunk& chunk = *chunkRecords[c];
     for (int k = 0; k < DirtLayerCount; ++k) {
       out.field(kCellFields[k]);
-      for (float value : chunk.amount[k]) out.putLoadable(value, SoundDirtCellAmount(value), 0.0f);
+      for (float value : chunk.amount[k]) PutDirtAmount(out, value);
     }
     out.field("dirt cell settled mud");
-    for (float value : chunk.deposit) out.putLoadable(value, SoundDirtCellAmount(value), 0.0f);
+    for (float value : chunk.deposit) PutDirtAmount(out, value);
   }
   for (const std::vector<DirtValues>* list : {&dropDirt, &parcelDirt}) {
     const char* const* fields = list == &dropDirt ? kDropFields : kParcelFields;
@@ -87,7 +95,7 @@ void WriteDirtSection(BlobWriter& out, const DirtAccounts& a, const std::vector<
     for (const DirtValues& values : *list) {
       for (int k = 0; k < DirtLayerCount; ++k) {
         out.field(fields[k]);
-        out.putLoadable(values[k], SoundDirtAmount(values[k]), 0.0);
+        PutDirtAmount(out, values[k]);
       }
     }
   }
@@ -101,7 +109,7 @@ void WriteDirtSection(BlobWriter& out, const DirtAccounts& a, const std::vector<
   PutCount(out, soilNutrient.size());
   for (const auto& [key, value] : soilNutrient) {
     out.put(static_cast<uint32_t>(key));
-    out.putLoadable(value, SoundDirtAmount(value), 0.0);
+    PutDirtAmount(out, value);
   }
 }
 
@@ -124,10 +132,10 @@ bool ReadDirtSection(BlobReader& in, int version, const DirtSectionLimits& limit
     auto record = std::make_unique<DirtChunk>();
     for (int k = 0; k < layers; ++k)
       for (float& value : record->amount[k])
-        if (!GetAmount(in, value)) return false;
+        if (!GetDirtAmount(in, value)) return false;
     if (version >= 19)
       for (float& value : record->deposit)
-        if (!GetAmount(in, value)) return false;
+        if (!GetDirtAmount(in, value)) return false;
     content.chunks.emplace_back(key, std::move(record));
   }
 
@@ -151,7 +159,7 @@ bool ReadDirtSection(BlobReader& in, int version, const DirtSectionLimits& limit
     for (int32_t e = 0; e < n; ++e) {
       int32_t tile = 0;
       double nutrient = 0;
-      if (!in.get(tile) || tile < 0 || tile >= limits.tileCount || !GetAmount(in, nutrient)) return false;
+      if (!in.get(tile) || tile < 0 || tile >= limits.tileCount || !GetDirtAmount(in, nutrient)) return false;
       content.soilNutrient.emplace_back(tile, nutrient);
     }
   }

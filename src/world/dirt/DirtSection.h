@@ -48,8 +48,9 @@ void WriteDirtSection(BlobWriter& out, const DirtAccounts& accounts, const std::
 // Reads the section of a blob of the given version. Returns false at
 // the first failed read or value out of range: a count below 0 or beyond its limit or the bytes left, a
 // chunk key outside the grid or named twice, a drop or parcel count unlike the limits, a tile or oxygen key
-// outside its range, an amount that is negative or not finite, a cell's amount beyond what a store holds,
-// an oxygen level outside 0..2, an account that is not finite. What was read until then stays in content.
+// outside its range, an amount of dirt (in a cell, settled, in a drop, a parcel or the earth) that is
+// negative, not a number or beyond what a store holds, an oxygen level outside 0..2, an account that is
+// not finite. What was read until then stays in content.
 bool ReadDirtSection(BlobReader& in, int version, const DirtSectionLimits& limits, DirtSectionContent& content);
 
 }  // namespace tn

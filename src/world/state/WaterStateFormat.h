@@ -69,9 +69,11 @@ inline bool SoundYear(int64_t year) { return year >= 1 && year <= kLargestYear; 
 // A cell value the reader takes.
 inline bool SoundCellMass(float mass) { return mass >= kMostNegativeCellMass && mass <= kLargestCellValue; }
 inline bool SoundCellFlux(float flux) { return flux >= -kLargestCellValue && flux <= kLargestCellValue; }
-// The dirt of one cell (each layer, and the mud settled below it): like any store, bounded by what a
-// world holds, so one damaged value cannot open the dirt balance by orders of magnitude.
-inline bool SoundDirtCellAmount(float amount) { return amount >= 0.0f && double(amount) <= kLargestAmount; }
+// An amount of dirt, wherever the state stores it (a cell's layer or settled mud, a drop, a hose parcel,
+// the earth): like any store, bounded by what a world holds, so one damaged value cannot open the dirt
+// balance by orders of magnitude. The same bound everywhere: what the reader takes in one place may
+// move into any other (drops land, parcels flow out).
+inline bool SoundDirtAmount(double amount) { return amount >= 0.0 && amount <= kLargestAmount; }
 
 inline bool ReadAmount(BlobReader& in, double& value) { return in.getFinite(value) && SoundAmount(value); }
 

@@ -138,8 +138,11 @@ constexpr size_t kChunkCountAt = 320;
 constexpr size_t kKeyAt = 324;
 constexpr size_t kFirstAmountAt = 328;
 constexpr size_t kDropCountAt = kKeyAt + 4 + 1280 * 4;
+constexpr size_t kDepositAt = kFirstAmountAt + 1024 * 4;
+constexpr size_t kParcelAt = kDropCountAt + 4 + 32 + 4;
 constexpr size_t kOxygenLevelAt = kDropCountAt + 4 + 32 + 4 + 64 + 4 + 4;
 constexpr size_t kTileAt = kOxygenLevelAt + 8 + 4;
+constexpr size_t kNutrientAt = kTileAt + 4;
 
 struct Corruption {
   const char* what;
@@ -179,6 +182,39 @@ TEST(DirtSection, RefusesBadValues) {
     BlobReader in(bytes);
     DirtSectionContent content;
     EXPECT_FALSE(ReadDirtSection(in, 24, kLimits, content)) << c.what;
+  }
+}
+
+// One bound for an amount of dirt wherever the section stores it: what a drop or a parcel carries comes
+// out into a cell, so none may carry more than a cell takes.
+TEST(DirtSection, OneBoundForDirtWhereverItIsStored) {
+  const float justBeyond = std::nextafter(1e9f, 2e9f);
+  const struct {
+    Corruption value;
+    bool taken;
+  } cases[] = {
+      {{"cell amount at the bound", kFirstAmountAt, Bytes(1e9f)}, true},
+      {{"cell amount just beyond the bound", kFirstAmountAt, Bytes(justBeyond)}, false},
+      {{"settled mud at the bound", kDepositAt, Bytes(1e9f)}, true},
+      {{"settled mud just beyond the bound", kDepositAt, Bytes(justBeyond)}, false},
+      {{"drop dirt at the bound", kDropCountAt + 4, Bytes(1e9)}, true},
+      {{"drop dirt 1e12", kDropCountAt + 4, Bytes(1e12)}, false},
+      {{"drop algae just beyond the bound", kDropCountAt + 4 + 24, Bytes(double(justBeyond))}, false},
+      {{"hose parcel dirt at the bound", kParcelAt, Bytes(1e9)}, true},
+      {{"hose parcel dirt 1e12", kParcelAt, Bytes(1e12)}, false},
+      {{"last parcel's algae 1e12", kParcelAt + 56, Bytes(1e12)}, false},
+      {{"earth nutrient at the bound", kNutrientAt, Bytes(1e9)}, true},
+      {{"earth nutrient 1e12", kNutrientAt, Bytes(1e12)}, false},
+  };
+  for (const auto& c : cases) {
+    DirtAccounts accounts{};
+    std::unique_ptr<DirtChunk> chunk;
+    std::vector<uint8_t> bytes = SampleSection(accounts, chunk);
+    std::memcpy(bytes.data() + c.value.offset, c.value.bytes.data(), c.value.bytes.size());
+    BlobReader in(bytes);
+    DirtSectionContent content;
+    EXPECT_EQ(ReadDirtSection(in, 24, kLimits, content), c.taken) << c.value.what;
+    EXPECT_TRUE(!c.taken || in.atEnd()) << c.value.what;
   }
 }
 

@@ -51,6 +51,11 @@ const FieldEdit kFieldEdits[] = {
     {"cell algae 1e29", [](FixtureValues& f) { f.dirtChunk = true, f.dirtCell[DirtAlgae] = 1e29f; }, true},
     {"cell algae 1e9", [](FixtureValues& f) { f.dirtChunk = true, f.dirtCell[DirtAlgae] = 1e9f; }, false},
     {"settled mud 1e29", [](FixtureValues& f) { f.dirtChunk = true, f.dirtDeposit = 1e29f; }, true},
+    // One bound for dirt wherever it is stored: what a drop carries comes out into a cell.
+    {"drop dirt 1e12", [](FixtureValues& f) { f.dropMud = 1e12; }, true},
+    {"drop dirt just beyond the bound", [](FixtureValues& f) { f.dropMud = std::nextafter(kLargestAmount, 2e9); },
+     true},
+    {"drop dirt at the bound", [](FixtureValues& f) { f.dropMud = kLargestAmount; }, false},
 };
 
 TEST(StateBounds, EachEditIsRefusedOrLivesThroughTicksAndASaveAndLoad) {
