@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "world/map/Map.h"
 #include "simulation/Simulation.h"
+#include "world/dirt/DirtBalance.h"
 #include "world/pumps/HoseParcelSection.h"
 #include "world/state/WaterStateFormat.h"
 #include "world/state/WaterStateSections.h"
@@ -74,6 +76,13 @@ bool readYear(BlobReader& in, Simulation& ca, int version) {
   return true;
 }
 
+// The message of a state whose dirt of one layer does not add up to its books.
+std::string DirtUnbalancedText(int layer, double unexplained) {
+  char text[256];
+  std::snprintf(text, sizeof text, tn::kStateDirtUnbalancedFormat, kDirtLayerWords[layer], unexplained);
+  return text;
+}
+
 // Sections after the chunks, in stored order.
 bool readSections(BlobReader& in, Simulation& ca, int version) {
   const int64_t cells = int64_t(ca.core.gridWidth()) * int64_t(ca.core.gridHeight());
@@ -125,21 +134,25 @@ std::optional<std::string> Simulation::readState(const std::vector<uint8_t>& blo
                         tn::SoundBook(header.baseline) && readChunks(in, *this, header.chunkCount) &&
                         readSections(in, *this, header.version) && storedRecordsInRange() && !in.failed() &&
                         in.atEnd();
-  // Blobs of this program's version promise a closed balance; older programs booked their stores
-  // differently, so theirs are taken as they are.
-  bool balanced = true;
+  // Blobs of this program's version promise closed balances, of the water and of each dirt layer; older
+  // programs booked their stores differently, so theirs are taken as they are.
+  std::string unbalanced;
   if (complete && header.version == int(tn::kWaterStateVersion)) {
     core.restoreReservoir(header.reservoir, header.compensation);
     const double gap = header.baseline - WorldWaterTotal(*this);
-    balanced = std::fabs(gap) <= kWaterBalanceTolerance;
+    if (!(std::fabs(gap) <= kWaterBalanceTolerance)) unbalanced = tn::kStateUnbalanced;
+    const DirtTotals dirt = dirtTotals();
+    for (int k = 0; k < DirtLayerCount && unbalanced.empty(); ++k) {
+      if (!DirtBalanced(dirt, k)) unbalanced = DirtUnbalancedText(k, DirtUnexplained(dirt, k));
+    }
   }
-  if (!complete || !balanced) {
+  if (!complete || !unbalanced.empty()) {
     resetAll();
     weather.clouds().restoreGenerator(generators[0]);
     plants.restoreGenerator(generators[1]);
     fungi.restoreGenerator(generators[2]);
     animals.restoreGenerator(generators[3]);
-    return std::string(complete ? tn::kStateUnbalanced : tn::kStateIncomplete);
+    return complete ? unbalanced : std::string(tn::kStateIncomplete);
   }
   core.restoreReservoir(header.reservoir, header.compensation);
   core.restoreBalanceBaseline(header.baseline);

@@ -1,7 +1,9 @@
 // Words of the dirt layers and sources, and the dirt balance.
 #include "world/dirt/DirtBalance.h"
 
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 const char* const kDirtLayerWords[DirtLayerCount] = {"mud", "organic", "nutrient", "algae"};
 const char* const kDirtSourceWords[DirtSourceCount] = {"dung",    "carcasses", "dead wood", "leaves",
@@ -11,6 +13,16 @@ double DirtUnexplained(const DirtTotals& t, int k) {
   return t.added[k] + t.formed[k] - t.inCells[k] - t.inAir[k] - t.inHoses[k] - t.inEarth[k] - t.out[k] -
          t.removed[k] - t.decayed[k] - t.plants[k] - t.plankton[k] - t.algae[k] - t.toEarth[k] - t.rounding[k];
 }
+
+double DirtBalanceTolerance(const DirtTotals& t, int k) {
+  double size = 0.0;
+  for (double term : {t.added[k], t.formed[k], t.inCells[k], t.inAir[k], t.inHoses[k], t.inEarth[k], t.out[k],
+                      t.removed[k], t.decayed[k], t.plants[k], t.plankton[k], t.algae[k], t.toEarth[k], t.rounding[k]})
+    size += std::fabs(term);
+  return kDirtBalanceTolerance + kDirtBalanceRelativeTolerance * size;
+}
+
+bool DirtBalanced(const DirtTotals& t, int k) { return std::fabs(DirtUnexplained(t, k)) <= DirtBalanceTolerance(t, k); }
 
 void CopyDirtAccounts(const DirtAccounts& a, DirtTotals& t) {
   std::memcpy(t.added, a.added, sizeof a.added);

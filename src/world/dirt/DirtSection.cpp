@@ -2,8 +2,11 @@
 #include "world/dirt/DirtSection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "util/CorvanLog.h"
+#include "world/dirt/DirtBalance.h"
 #include "world/state/WaterStateFormat.h"
 
 namespace tn {
@@ -16,6 +19,14 @@ bool GetCount(BlobReader& in, int32_t& count, int64_t limit, size_t recordBytes)
 bool SoundOxygenLevel(double level) { return level >= 0.0 && level <= 2.0; }
 double NearestOxygenLevel(double level) { return std::isnan(level) ? 1.0 : std::clamp(level, 0.0, 2.0); }
 
+// Where the section keeps dirt, in the terms of the dirt totals.
+enum DirtPlace { InCells, InAir, InHoses, InEarth, DirtPlaceCount };
+
+// The dirt the writer wrote, by place and layer: what the books it wrote must add up to.
+struct DirtTally {
+  double amount[DirtPlaceCount][DirtLayerCount] = {};
+};
+
 // One bound for an amount of dirt wherever the section stores it: what a drop or a parcel carries comes
 // out into a cell, and a cell must take it.
 template <class T>
@@ -23,10 +34,12 @@ bool GetDirtAmount(BlobReader& in, T& value) {
   return in.get(value) && SoundDirtAmount(double(value));
 }
 
-// Writes an amount as the reader takes it: one it would refuse as 0, counted.
+// Writes an amount as the reader takes it: one it would refuse as 0, counted; tallies what it wrote.
 template <class T>
-void PutDirtAmount(BlobWriter& out, T value) {
-  out.putLoadable(value, SoundDirtAmount(double(value)), T(0));
+void PutDirtAmount(BlobWriter& out, T value, DirtTally& tally, DirtPlace place, int layer) {
+  const bool loadable = SoundDirtAmount(double(value));
+  out.putLoadable(value, loadable, T(0));
+  tally.amount[place][layer] += loadable || out.writesAsGiven() ? double(value) : 0.0;
 }
 
 // The names of the section's values in the log line of replaced values, by layer.
@@ -38,6 +51,13 @@ constexpr const char* kParcelFields[DirtLayerCount] = {"hose parcel dirt mud", "
                                                        "hose parcel dirt nutrient", "hose parcel dirt algae"};
 
 int LayersOfVersion(int version) { return version <= 20 ? 2 : version == 21 ? 3 : 4; }
+
+// The ten accounts of one layer, in the stored order of version 24.
+constexpr int kAccountsPerLayer = 10;
+std::array<double*, kAccountsPerLayer> StoredAccounts(DirtAccounts& a, int k) {
+  return {&a.formed[k], &a.plankton[k], &a.algae[k], &a.added[k], &a.out[k],
+          &a.removed[k], &a.decayed[k], &a.rounding[k], &a.plants[k], &a.toEarth[k]};
+}
 
 // The accounts of one layer, in the stored order of the version.
 bool ReadAccounts(BlobReader& in, int version, DirtAccounts& a, int k) {
@@ -66,6 +86,34 @@ bool ReadValueList(BlobReader& in, int32_t expected, int layers, std::vector<Dir
 
 void PutCount(BlobWriter& out, size_t count) { out.put(static_cast<uint32_t>(count)); }
 
+// The reader holds a state of this version to closed dirt books. A world whose books do not add up to
+// the dirt the file holds (an older program's state taken as it was, a drift, dirt written as 0) is
+// saved with them closed, so the file loads again, and the gap is logged: what was added takes the gap,
+// or, where that cannot hold it, the layer's books start again from what is stored.
+void CloseDirtBooks(BlobWriter& out, size_t accountsAt, DirtAccounts& books, const DirtTally& tally) {
+  for (int k = 0; k < DirtLayerCount; ++k) {
+    DirtTotals t;
+    CopyDirtAccounts(books, t);
+    t.inCells[k] = tally.amount[InCells][k];
+    t.inAir[k] = tally.amount[InAir][k];
+    t.inHoses[k] = tally.amount[InHoses][k];
+    t.inEarth[k] = tally.amount[InEarth][k];
+    if (DirtBalanced(t, k)) continue;
+    const double gap = DirtUnexplained(t, k);
+    t.added[k] -= gap;
+    if (!DirtBalanced(t, k) || !IsStorableNumber(t.added[k])) {
+      for (double* account : StoredAccounts(books, k)) *account = 0.0;
+      t.added[k] = t.inCells[k] + t.inAir[k] + t.inHoses[k] + t.inEarth[k];
+    }
+    books.added[k] = t.added[k];
+    const std::array<double*, kAccountsPerLayer> accounts = StoredAccounts(books, k);
+    for (size_t a = 0; a < accounts.size(); ++a)
+      out.overwrite(accountsAt + sizeof(double) * (size_t(k) * kAccountsPerLayer + a), *accounts[a]);
+    TN_LOG(LogWarn, "Water state: the %s dirt balance is open by %.6g; saved with its books closed",
+           kDirtLayerWords[k], gap);
+  }
+}
+
 }  // namespace
 
 void WriteDirtSection(BlobWriter& out, const DirtAccounts& a, const std::vector<int32_t>& chunkKeys,
@@ -73,29 +121,36 @@ void WriteDirtSection(BlobWriter& out, const DirtAccounts& a, const std::vector<
                       const std::vector<DirtValues>& parcelDirt,
                       const std::vector<std::pair<int32_t, double>>& oxygen,
                       const std::vector<std::pair<int32_t, double>>& soilNutrient) {
+  // The books as the file holds them: a number the reader refuses is written as 0.
+  DirtAccounts books = a;
+  const size_t accountsAt = out.size();
   out.field("dirt accounts");
-  for (int k = 0; k < DirtLayerCount; ++k)
-    for (double value : {a.formed[k], a.plankton[k], a.algae[k], a.added[k], a.out[k], a.removed[k],
-                         a.decayed[k], a.rounding[k], a.plants[k], a.toEarth[k]})
-      out.put(value);
+  for (int k = 0; k < DirtLayerCount; ++k) {
+    for (double* account : StoredAccounts(books, k)) {
+      out.put(*account);
+      if (!IsStorableNumber(*account)) *account = 0.0;
+    }
+  }
+  DirtTally tally;
   PutCount(out, chunkKeys.size());
   for (size_t c = 0; c < chunkKeys.size(); ++c) {
     out.put(static_cast<uint32_t>(chunkKeys[c]));
     const DirtChunk& chunk = *chunkRecords[c];
     for (int k = 0; k < DirtLayerCount; ++k) {
       out.field(kCellFields[k]);
-      for (float value : chunk.amount[k]) PutDirtAmount(out, value);
+      for (float value : chunk.amount[k]) PutDirtAmount(out, value, tally, InCells, k);
     }
     out.field("dirt cell settled mud");
-    for (float value : chunk.deposit) PutDirtAmount(out, value);
+    for (float value : chunk.deposit) PutDirtAmount(out, value, tally, InCells, DirtMud);
   }
   for (const std::vector<DirtValues>* list : {&dropDirt, &parcelDirt}) {
     const char* const* fields = list == &dropDirt ? kDropFields : kParcelFields;
+    const DirtPlace place = list == &dropDirt ? InAir : InHoses;
     PutCount(out, list->size());
     for (const DirtValues& values : *list) {
       for (int k = 0; k < DirtLayerCount; ++k) {
         out.field(fields[k]);
-        PutDirtAmount(out, values[k]);
+        PutDirtAmount(out, values[k], tally, place, k);
       }
     }
   }
@@ -109,8 +164,9 @@ void WriteDirtSection(BlobWriter& out, const DirtAccounts& a, const std::vector<
   PutCount(out, soilNutrient.size());
   for (const auto& [key, value] : soilNutrient) {
     out.put(static_cast<uint32_t>(key));
-    PutDirtAmount(out, value);
+    PutDirtAmount(out, value, tally, InEarth, DirtNutrient);
   }
+  if (!out.writesAsGiven()) CloseDirtBooks(out, accountsAt, books, tally);
 }
 
 bool ReadDirtSection(BlobReader& in, int version, const DirtSectionLimits& limits, DirtSectionContent& content) {

@@ -39,6 +39,7 @@ struct DirtSectionLimits {
 
 // Appends the version-24 section. Oxygen entries and soil tiles are written in the given order (the caller
 // sorts); a value the reader would refuse is written as 0 (an oxygen level: the nearest one), counted.
+// Books that do not add up to the dirt written are written closed, and the gap logged.
 void WriteDirtSection(BlobWriter& out, const DirtAccounts& accounts, const std::vector<int32_t>& chunkKeys,
                       const std::vector<const DirtChunk*>& chunkRecords, const std::vector<DirtValues>& dropDirt,
                       const std::vector<DirtValues>& parcelDirt,

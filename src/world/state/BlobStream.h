@@ -72,6 +72,8 @@ class BlobWriter {
   void field(const char* name) { field_ = name; }
 
   size_t size() const { return out_.size(); }
+  // Writes numbers as given, damaged ones among them (bytes made on purpose in tests).
+  bool writesAsGiven() const { return numbers_ == Numbers::AsGiven; }
   int replaced() const { return replaced_; }
   // The field and the value as the world held it of the first value replaced.
   const char* firstReplacedField() const { return firstReplacedField_; }

@@ -39,6 +39,10 @@ inline constexpr const char* kStateIncomplete = "Water state in map is incomplet
 inline constexpr const char* kStateUnbalanced =
     "Water state in map is out of balance (its stores do not add up to its baseline), starting with an empty "
     "water world";
+// A state whose dirt of one layer does not add up to its books: the layer's word and the unexplained amount.
+inline constexpr const char* kStateDirtUnbalancedFormat =
+    "Water state in map is out of balance (its %s does not add up to its dirt books, unexplained %.6g), "
+    "starting with an empty water world";
 inline constexpr const char* kStateBroken7Notice =
     "Water state in map read with the 16-byte reservoir of the broken version 7 (2026-10-01..03)";
 

@@ -119,6 +119,52 @@ TEST(MapLoadProtection, AnOutOfBalanceStateIsLoggedAsSuch) {
       << log.text();
 }
 
+// A dirt account moved within the reader's bounds: the file is not read whole, the log names the layer and
+// the amount, and no save replaces the file.
+TEST(MapLoadProtection, ADirtBookMovedWithinItsBoundsIsRefusedNamedAndNeverSavedOver) {
+  ProtectedWorld w;
+  // Mud in the water, its rounding a value found once in the file: the book the cases change.
+  constexpr double kMarker = 1.0 / 1024.0;
+  w.ca.core.addDirtFromSource(300, 699, DirtMud, 0.5, DirtFromConsole);
+  CoreOf(w.ca.core).dirtStore.accounts.rounding[DirtMud] = kMarker;
+  CoreOf(w.ca.core).dirtStore.accounts.added[DirtMud] += kMarker;
+  ASSERT_TRUE(w.ca.saveMap(w.good));
+  const std::string goodBytes = ReadFileText(w.good);
+  const std::string marker(reinterpret_cast<const char*>(&kMarker), sizeof kMarker);
+  const size_t roundingAt = goodBytes.find(marker, kBlobStart);
+  ASSERT_NE(roundingAt, std::string::npos);
+  ASSERT_EQ(goodBytes.find(marker, roundingAt + 1), std::string::npos);
+  const size_t addedAt = roundingAt - 4 * sizeof(double);  // added, out, removed, decayed, rounding
+  const struct {
+    const char* name;
+    size_t at;
+    double value;
+    const char* logged;
+  } cases[] = {
+      {"mud rounding set to -1e6", roundingAt, -1e6, "its mud does not add up to its dirt books, unexplained 1e+06"},
+      {"added mud 0.5 more", addedAt, 1.0 + kMarker, "its mud does not add up to its dirt books, unexplained 0.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(w.ca.loadMap(w.good).whole());
+    std::string bytes = goodBytes;
+    std::memcpy(&bytes[c.at], &c.value, sizeof c.value);
+    const std::string bad = w.dir + "/" + c.name + ".map";
+    Write(bad, bytes);
+    LogCapture log;
+    const LoadOutcome outcome = w.ca.loadMap(bad);
+    EXPECT_EQ(outcome.result, LoadOutcome::Result::NotWhole);
+    EXPECT_EQ(outcome.problem, "its water state could not be read");
+    EXPECT_NE(log.text().find(std::string("loadStateLocked error: Water state in map is out of balance (") + c.logged +
+                              "), starting with an empty water world\n"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(w.ca.dirtTotals().inCells[DirtMud], 0.0) << "the water world starts empty";
+    EXPECT_FALSE(w.ca.saveMap(""));
+    EXPECT_TRUE(ReadFileText(bad) == bytes) << "the file changed";
+  }
+}
+
 TEST(MapLoadProtection, TheFirstWorldOfAForeignFileIsEmptyAndNeverSavedOverIt) {
   const std::string dir = MakeTempDir("tn-protect-first");
   const std::string notes = dir + "/notes.txt";

@@ -111,6 +111,19 @@ const std::vector<Damage> kDamages = {
     {"cloud water set to 1e8", [](FixtureValues& f) { f.cloudWater = 1e8; }, kStateUnbalanced},
     {"cloud water set to 1e30", [](FixtureValues& f) { f.cloudWater = 1e30; }, kStateIncomplete},
     {"reservoir off by 2", [](FixtureValues& f) { f.reservoir += 2.0; }, kStateUnbalanced},
+    // A dirt account moved within the reader's bounds: the layer's books no longer add up.
+    {"mud rounding set to -1e6", [](FixtureValues& f) { f.mudRounding = -1e6; },
+     "Water state in map is out of balance (its mud does not add up to its dirt books, unexplained 1e+06), "
+     "starting with an empty water world"},
+    {"a bit of added mud flipped", [](FixtureValues& f) { f.mudAddedBitFlip = uint64_t(1) << 52; },
+     "Water state in map is out of balance (its mud does not add up to its dirt books, unexplained 0.75), "
+     "starting with an empty water world"},
+    {"added mud off by just beyond the tolerance", [](FixtureValues& f) { f.dirtAddedOff[DirtMud] = -1.1e-6; },
+     "Water state in map is out of balance (its mud does not add up to its dirt books, unexplained -1.1e-06), "
+     "starting with an empty water world"},
+    {"algae added off by 0.5", [](FixtureValues& f) { f.dirtAddedOff[DirtAlgae] = 0.5; },
+     "Water state in map is out of balance (its algae does not add up to its dirt books, unexplained 0.5), "
+     "starting with an empty water world"},
 };
 
 TEST(StateFailure, EachDamageFailsWithItsMessageAndLeavesTheStartState) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -48,8 +49,13 @@ struct FixtureValues {
   int32_t animalHomeX = 3;
   int32_t fishKey = 2, meadowKey = 3, mouseKey = 4;
   double fishLevel = 1.7, meadowLevel = -0.2, mouseLevel = 0.5;
-  double mudAdded = 0.75, dropMud = 0.002;
+  double dropMud = 0.002, parcelMud = 0.748;
   int32_t dirtDropCount = 1;
+  // The dirt books: what was added of each layer is what the fixture stores of it (0.75 mud by default),
+  // so they are closed, as this program's version promises; a test opens them with these.
+  double dirtAddedOff[4] = {};
+  uint64_t mudAddedBitFlip = 0;  // bits flipped in the stored value
+  double mudRounding = 0.0;
   // One dirt chunk (the water's chunk) whose first cell holds these amounts per layer and settled mud.
   bool dirtChunk = false;
   float dirtCell[4] = {0.02f, 0.01f, 0.005f, 0.001f};
@@ -180,8 +186,18 @@ inline std::vector<uint8_t> BuildFixture(int version, const FixtureValues& f = F
     const int layers = FixtureDirtLayers(version);
     const int accounts = version >= 22 ? 10 : version == 21 ? 9 : version == 20 ? 7 : version == 19 ? 6 : 5;
     const int addedAt = version >= 22 ? 3 : version == 21 ? 2 : 0;  // where "added" stands in the list
+    const int roundingAt = addedAt + 4;
     for (int k = 0; k < layers; ++k) {
-      for (int a = 0; a < accounts; ++a) w.put<double>(k == 0 && a == addedAt ? f.mudAdded : 0.0);
+      double added = 0.0;
+      if (f.dirtChunk) added += double(f.dirtCell[k]) + (k == 0 && version >= 19 ? double(f.dirtDeposit) : 0.0);
+      if (k == 0) added += f.dropMud * std::max(f.dirtDropCount, 0) + f.parcelMud;
+      added += f.dirtAddedOff[k];
+      uint64_t bits = 0;
+      std::memcpy(&bits, &added, sizeof bits);
+      if (k == 0) bits ^= f.mudAddedBitFlip;
+      std::memcpy(&added, &bits, sizeof bits);
+      for (int a = 0; a < accounts; ++a)
+        w.put<double>(a == addedAt ? added : k == 0 && a == roundingAt ? f.mudRounding : 0.0);
     }
     w.put<uint32_t>(f.dirtChunk ? 1 : 0);
     if (f.dirtChunk) {
@@ -196,7 +212,7 @@ inline std::vector<uint8_t> BuildFixture(int version, const FixtureValues& f = F
       for (int k = 0; k < layers; ++k) w.put<double>(k == 0 ? f.dropMud : 0.0);
     }
     w.put<uint32_t>(1);  // the hose parcel
-    for (int k = 0; k < layers; ++k) w.put<double>(0.0);
+    for (int k = 0; k < layers; ++k) w.put<double>(k == 0 ? f.parcelMud : 0.0);
     if (version >= 23) w.put<uint32_t>(0);
     if (version >= 21) w.put<uint32_t>(0);
   }

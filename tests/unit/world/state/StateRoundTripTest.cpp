@@ -7,6 +7,8 @@
 
 #include "StateFixtures.h"
 #include "StateTestSupport.h"
+#include "../map/MapTestSupport.h"
+#include "world/dirt/DirtBalance.h"
 #include "world/state/WaterStatistics.h"
 #include "world/state/BlobStream.h"
 #include "StateAccess.h"
@@ -86,6 +88,63 @@ TEST(StateRoundTrip, AWorldWithAnOpenBalanceSavesAStateThatLoadsAgain) {
     EXPECT_DOUBLE_EQ(CoreOf(loaded.ca->core).waterBooks.balanceBaseline, WorldWaterTotal(*saved.ca));
     EXPECT_EQ(CoreOf(loaded.ca->core).cellMass[16][16], 0.5f);
     EXPECT_EQ(CoreOf(loaded.ca->core).waterBooks.reservoir, CoreOf(saved.ca->core).waterBooks.reservoir);
+  }
+}
+
+// The same for the dirt books: a world whose books do not add up to its dirt when it is saved saves a
+// state that loads again, with its dirt where it was and the books closed over it.
+TEST(StateRoundTrip, AWorldWithOpenDirtBooksSavesAStateThatLoadsAgain) {
+  const struct {
+    const char* name;
+    std::function<void(Simulation&)> open;
+    const char* layer;  // the layer whose gap the save logs
+  } cases[] = {
+      {"older version taken as it was",
+       [](Simulation& ca) {
+         FixtureValues values;
+         values.dirtAddedOff[DirtMud] = 5.0;
+         ASSERT_FALSE(ca.readState(BuildFixture(23, values), false));
+       },
+       "mud"},
+      {"mud rounding drifted to -1e6",
+       [](Simulation& ca) {
+         ASSERT_FALSE(ca.readState(BuildFixture(24), false));
+         CoreOf(ca.core).dirtStore.accounts.rounding[DirtMud] = -1e6;
+       },
+       "mud"},
+      {"added algae not a number (written as 0)",
+       [](Simulation& ca) {
+         ASSERT_FALSE(ca.readState(BuildFixture(24), false));
+         CoreOf(ca.core).dirtStore.accounts.added[DirtAlgae] = std::numeric_limits<double>::quiet_NaN();
+         CoreOf(ca.core).dirtStore.accounts.formed[DirtAlgae] = 0.25;
+       },
+       "algae"},
+      // What was added cannot take this gap back within what a file stores: the books start again.
+      {"out and removed of mud 1e15 each",
+       [](Simulation& ca) {
+         ASSERT_FALSE(ca.readState(BuildFixture(24), false));
+         CoreOf(ca.core).dirtStore.accounts.out[DirtMud] = 1e15;
+         CoreOf(ca.core).dirtStore.accounts.removed[DirtMud] = 1e15;
+       },
+       "mud"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateWorld saved;
+    c.open(*saved.ca);
+    std::vector<uint8_t> blob;
+    LogCapture log;
+    saved.ca->saveState(blob);
+    EXPECT_NE(log.text().find(std::string("Water state: the ") + c.layer + " dirt balance is open by"),
+              std::string::npos)
+        << log.text();
+
+    StateWorld loaded;
+    ASSERT_TRUE(loaded.ca->loadState(blob).whole()) << log.text();
+    const DirtTotals books = loaded.ca->dirtTotals();
+    for (int k = 0; k < DirtLayerCount; ++k) EXPECT_TRUE(DirtBalanced(books, k)) << k;
+    EXPECT_EQ(WeatherOf(loaded.ca->weather).drops[0].dirt[DirtMud], 0.002);
+    EXPECT_EQ(CoreOf(loaded.ca->core).pumpStore.hoses.at({2, 1})[0].dirt[DirtMud], 0.748);
   }
 }
 

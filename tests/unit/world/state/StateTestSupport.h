@@ -11,6 +11,7 @@
 
 #include "StateAccess.h"
 #include "SimWorld.h"
+#include "world/dirt/DirtBalance.h"
 #include "world/state/WaterStateFormat.h"
 #include "world/state/WaterStatistics.h"
 
@@ -241,8 +242,11 @@ inline void BuildRichState(Simulation& ca) {
   TemperatureChunk* warm = new TemperatureChunk();
   for (int i = 0; i < 256; ++i) warm->temperature[i] = i % 3 == 0 ? TemperatureChunk::Unset : 4.0f + 0.1f * float(i);
   CoreOf(ca.core).temperatureStore.chunks[4] = warm;
-  // Every store above is booked: the balance is closed, as in any world this program saves.
+  // Every store above is booked: the balances are closed, as in any world this program saves (what the
+  // dirt accounts above do not explain was added).
   CoreOf(ca.core).waterBooks.balanceBaseline = WorldWaterTotal(ca);
+  const DirtTotals dirt = ca.dirtTotals();
+  for (int k = 0; k < DirtLayerCount; ++k) CoreOf(ca.core).dirtStore.accounts.added[k] -= DirtUnexplained(dirt, k);
 }
 
 }  // namespace tn::test

@@ -10,6 +10,7 @@
 #include "../map/MapTestSupport.h"
 #include "StateAccess.h"
 #include "StateTestSupport.h"
+#include "world/dirt/DirtBalance.h"
 #include "world/state/WaterStatistics.h"
 
 namespace tn::test {
@@ -206,6 +207,29 @@ TEST(StateWriterBounds, ReplacedWaterMovesTheBaselineToWhatTheFileHolds) {
   EXPECT_NEAR(CoreOf(loaded.ca->core).waterBooks.balanceBaseline, total - 12.0, 1e-6);
   EXPECT_NEAR(CoreOf(loaded.ca->core).waterBooks.balanceBaseline, WorldWaterTotal(*loaded.ca), 1e-6);
   EXPECT_NE(log.text().find("Water state: the balance is open by"), std::string::npos) << log.text();
+}
+
+// Dirt replaced changes what the file holds: the books are closed over it, so the file loads balanced.
+TEST(StateWriterBounds, ReplacedDirtLeavesTheBooksClosedOverWhatTheFileHolds) {
+  StateWorld saved;
+  BuildRichState(*saved.ca);
+  const double added = CoreOf(saved.ca->core).dirtStore.accounts.added[DirtMud];
+  WeatherOf(saved.ca->weather).drops[1].dirt[DirtMud] = 2e9;  // as the world holds it: booked
+  CoreOf(saved.ca->core).dirtStore.accounts.added[DirtMud] += 2e9 - 0.003;
+  ASSERT_TRUE(DirtBalanced(saved.ca->dirtTotals(), DirtMud));
+  std::vector<uint8_t> blob;
+  LogCapture log;
+  saved.ca->saveState(blob);
+  EXPECT_NE(log.text().find("warn: Water state: the mud dirt balance is open by 2e+09; saved with its books "
+                            "closed\n"),
+            std::string::npos)
+      << log.text();
+  StateWorld loaded;
+  ASSERT_TRUE(loaded.ca->loadState(blob).whole()) << log.text();
+  const DirtTotals books = loaded.ca->dirtTotals();
+  EXPECT_NEAR(DirtUnexplained(books, DirtMud), 0.0, 1e-6);
+  EXPECT_NEAR(books.added[DirtMud], added - 0.003, 1e-6);
+  EXPECT_EQ(books.inAir[DirtMud], 0.0);
 }
 
 }  // namespace
