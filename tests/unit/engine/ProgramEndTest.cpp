@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "CapturedLog.h"
 #include "FileText.h"
 #include "app/FakeMapKeeping.h"
 #include "app/RecordingSimulation.h"
@@ -68,19 +69,13 @@ class ProgramEndSave : public ::testing::TestWithParam<ExitSaveCase> {
  protected:
   void SetUp() override {
     tn::SetTerminationRequested(false);
-    log_ = std::tmpfile();
-    ASSERT_NE(log_, nullptr);
-    CorvanSetLogFile(log_);
+    ASSERT_TRUE(log_.open());
   }
-  void TearDown() override {
-    CorvanSetLogFile(nullptr);
-    std::fclose(log_);
-    tn::SetTerminationRequested(false);
-  }
-  std::string logText() const { return ReadStreamText(log_); }
+  void TearDown() override { tn::SetTerminationRequested(false); }
+  std::string logText() const { return log_.text(); }
 
  private:
-  std::FILE* log_ = nullptr;
+  CapturedLog log_;
 };
 
 TEST_P(ProgramEndSave, SavesOnceAndNamesItsFunctionInTheLog) {

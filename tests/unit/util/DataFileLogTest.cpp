@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "FileText.h"
+#include "CapturedLog.h"
 #include "TestPaths.h"
 #include "util/CorvanLog.h"
 #include "util/DataFileLog.h"
@@ -17,18 +17,10 @@ namespace {
 
 class DataFileWarnings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    log_ = std::tmpfile();
-    ASSERT_NE(log_, nullptr);
-    CorvanSetLogFile(log_);
-  }
-  void TearDown() override {
-    CorvanSetLogFile(nullptr);
-    std::fclose(log_);
-  }
+  void SetUp() override { ASSERT_TRUE(log_.open()); }
   // The log's lines from the level word on: the time stamp and source position vary.
   std::string Warnings() {
-    std::string text = tn::test::ReadStreamText(log_), out;
+    std::string text = log_.text(), out;
     for (std::size_t at = text.find("warn: "); at != std::string::npos; at = text.find("warn: ", at + 1))
       out += text.substr(at, text.find('\n', at) + 1 - at);
     return out;
@@ -40,7 +32,7 @@ class DataFileWarnings : public ::testing::Test {
   }
 
   tn::test::TempFolder dir_{"tn-data-warnings"};
-  FILE* log_ = nullptr;
+  tn::test::CapturedLog log_;
 };
 
 TEST_F(DataFileWarnings, EachFileThatDoesNotOpenIsNamedOnceWithWhy) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "CapturedLog.h"
 #include "FileText.h"
 #include "TestPaths.h"
 #include "app/EngineFixture.h"
@@ -172,13 +173,10 @@ class ScreenshotFrames : public tn::test::RunningEngine {
     RunningEngine::SetUp();
     engine_->view.clampMapOrigin();
     g_refreshRunning = true;
-    log_ = std::tmpfile();
-    CorvanSetLogFile(log_);
+    ASSERT_TRUE(log_.open());
   }
   void TearDown() override {
     if (painter_.joinable()) painter_.join();
-    CorvanSetLogFile(stdout);
-    std::fclose(log_);
     g_refreshRunning = false;
     std::filesystem::remove_all(dir_);
     RunningEngine::TearDown();
@@ -216,7 +214,7 @@ class ScreenshotFrames : public tn::test::RunningEngine {
   }
   std::atomic<int32_t> running_{1};
   std::string dir_ = tn::test::MakeTempDir("tn-shot-wait");
-  std::FILE* log_ = nullptr;
+  tn::test::CapturedLog log_;
   std::thread painter_;
 };
 
@@ -228,7 +226,7 @@ TEST_F(ScreenshotFrames, AScreenshotShowsThePictureOfItsViewThatCameLate) {
   engine_->frame(running_);
   EXPECT_EQ(engine_->labels.message->text(), "Screenshot: " + dir_ + "/late.png\n");
   EXPECT_GT(redShare(dir_ + "/late.png"), 0.5);
-  EXPECT_EQ(tn::test::ReadStreamText(log_), "");
+  EXPECT_EQ(log_.text(), "");
 }
 
 // A picture that never comes: the wait ends at its bound, the screenshot is taken without the
@@ -238,7 +236,7 @@ TEST_F(ScreenshotFrames, AScreenshotWhosePictureNeverComesIsTakenWithoutItAndLog
   engine_->frame(running_);
   EXPECT_EQ(engine_->labels.message->text(), "Screenshot: " + dir_ + "/none.png\n");
   EXPECT_LT(redShare(dir_ + "/none.png"), 0.05);
-  const std::string text = tn::test::ReadStreamText(log_);
+  const std::string text = log_.text();
   EXPECT_NE(text.find(" warn: Screenshot " + dir_ +
                       "/none.png: the refresh thread painted no picture of the view within 8 s; taken without it"),
             std::string::npos)
