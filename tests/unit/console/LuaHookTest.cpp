@@ -11,6 +11,7 @@
 #include "TestPaths.h"
 #include "WorkingDirectory.h"
 #include "EngineLuaTest.h"
+#include "ThreadCpuTime.h"
 #include "console/LuaLimits.h"
 #include "platform/TerminationSignals.h"
 
@@ -162,11 +163,11 @@ TEST_F(LuaHookTest, ACostlyPatternStopsTheChunkAtItsBudget) {
   }
 }
 
-// One line of 140 sorts of a table of 510000 values: each sort is one library call of a tenth of a
-// second or more, and the line holds no other line event.
+// One line of 400 sorts of a table of 510000 values: each sort is one library call of a tenth of a
+// second or more (a minute in all), and the line holds no other line event.
 std::string ALineOfSorts() {
   std::string line = "local t = {('a'):rep(510000):byte(1, -1)}";
-  for (int i = 0; i < 140; ++i) line += " table.sort(t)";
+  for (int i = 0; i < 400; ++i) line += " table.sort(t)";
   return line;
 }
 
@@ -176,10 +177,11 @@ TEST_F(LuaHookTest, AChunkWhoseLinesTakeLongIsStoppedByTheClock) {
   for (const std::string& chunk : chunks) {
     screen.clearOutput();
     testing::internal::CaptureStderr();
-    const auto start = std::chrono::steady_clock::now();
+    const tn::test::ThreadCpuStopwatch cpu;
     EXPECT_FALSE(lua.runChunk(chunk)) << chunk.substr(0, 60);
-    // The budget plus one call, with a generous margin for a busy machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, tn::lua::kTimeBudget + std::chrono::seconds(3));
+    // The work done: no more processor time than the budget's wall time and one call, whatever the
+    // machine's load; without the clock, 30 s and more.
+    EXPECT_LT(cpu.elapsed(), tn::lua::kTimeBudget + std::chrono::seconds(3));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(screen.output(), "Script timeout!\n");
     EXPECT_EQ(printed("print('after')"), "after\n");

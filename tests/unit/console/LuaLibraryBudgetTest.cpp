@@ -6,6 +6,7 @@
 #include <string>
 
 #include "EngineLuaTest.h"
+#include "ThreadCpuTime.h"
 #include "console/LuaLimits.h"
 
 namespace {
@@ -62,10 +63,11 @@ TEST_F(LibraryBudgetTest, WorkAChunkSizesStopsAtItsBudget) {
       SCOPED_TRACE(std::string(source == LuaSource::Screen ? "screen: " : "TCP: ") + row.line);
       screen.clearOutput();
       testing::internal::CaptureStderr();
-      const auto start = std::chrono::steady_clock::now();
+      const tn::test::ThreadCpuStopwatch cpu;
       EXPECT_EQ(lua.runChunk(row.line, source), row.outcome == Outcome::Runs);
-      // The budget with a generous margin for a busy machine; Lua's own took 30 seconds and more.
-      EXPECT_LT(std::chrono::steady_clock::now() - start, tn::lua::kTimeBudget + std::chrono::seconds(3));
+      // The work done: no more processor time than the budget's wall time and one step, whatever the
+      // machine's load; Lua's own took 30 seconds and more.
+      EXPECT_LT(cpu.elapsed(), tn::lua::kTimeBudget + std::chrono::seconds(3));
       testing::internal::GetCapturedStderr();
       if (source == LuaSource::Screen) {
         EXPECT_EQ(screen.output(), row.outcome == Outcome::TimesOut ? "Script timeout!\n" : "");

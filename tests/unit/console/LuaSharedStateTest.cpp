@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "EngineLuaTest.h"
+#include "ThreadCpuTime.h"
 
 namespace {
 
+// Tests of the state's guards and room, not of its time (that is LuaHookTest's and LibraryBudgetTest's):
+// their lines run on the clock for room, so ordinary work of tens of MiB passes on a busy machine.
 class SharedLuaStateTest : public tn::test::EngineLuaTest {
  protected:
+  SharedLuaStateTest() : EngineLuaTest(tn::test::kClockForRoom) {}
+
   static std::string answer(CmdParser& session, const std::string& line) { return ReplyTo(session, line); }
   static std::string refused(const std::string& line) { return Unknown(line); }
 
@@ -77,11 +82,13 @@ TEST_F(SharedLuaStateTest, AChainOfWeakKeysAddedLaterLeavesCollectionsFast) {
     EXPECT_EQ(answer(attacker, "for i = n, math.max(n - 13999, 2), -1 do w[keys[i]] = keys[i - 1] end n = n - 14000"), "");
   }
   EXPECT_EQ(answer(attacker, "root = keys[#keys] keys = nil mt.__mode = 'k'"), "");
+  // The collections' work, as processor time (the wall clock is the machine's load): a round takes
+  // 0.1 s here, 0.6 s under AddressSanitizer; with the chain's weak keys left in place, 87 s.
   for (int i = 0; i < 3; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const tn::test::ThreadCpuStopwatch cpu;
     EXPECT_EQ(answer(other, "for i = 1, 20 do local s = ('x'):rep(2^20) .. i end"), "");
     EXPECT_EQ(answer(other, kOthersWork), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    ASSERT_LT(cpu.elapsed(), std::chrono::seconds(3)) << "round " << i;
   }
   EXPECT_EQ(answer(other, "assert(mt.__mode == nil and w[root] ~= nil)"), "");
 }

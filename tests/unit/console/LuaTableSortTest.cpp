@@ -9,6 +9,7 @@
 
 #include "LuaSortAdversary.h"
 #include "LuaStockComparison.h"
+#include "ThreadCpuTime.h"
 #include "console/ConsoleBuffer.h"
 #include "console/LuaHook.h"
 #include "console/LuaLimits.h"
@@ -126,9 +127,10 @@ TEST_F(CountingTableSortBudget, AnAdversarialSortStopsAtTheBudget) {
   for (const LuaSource source : {LuaSource::Screen, LuaSource::Network}) {
     screen.clearOutput();
     testing::internal::CaptureStderr();
-    const auto start = std::chrono::steady_clock::now();
+    const tn::test::ThreadCpuStopwatch cpu;
     EXPECT_FALSE(lua.runChunk(sort, source));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, tn::lua::kTimeBudget + std::chrono::seconds(3));
+    // No more processor time than the budget's wall time, whatever the machine's load.
+    EXPECT_LT(cpu.elapsed(), tn::lua::kTimeBudget + std::chrono::seconds(3));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(screen.output(), "Script timeout!\n");
     EXPECT_TRUE(lua.runChunk("local t = {2, 1} table.sort(t) assert(t[1] == 1)", source));
