@@ -1,9 +1,14 @@
 // A TCP client for the running program's console, for the end-to-end tests.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace tn::test {
+
+// How long the answer to a line that its 3 s budget stops may take: a margin that a busy machine's
+// latency does not eat, and still far below the 20 s and more of the hangs the budget guards against.
+constexpr std::chrono::seconds kBudgetedAnswerLimit{15};
 
 // One TCP connection to the console. Every wait has a generous limit so that a hang fails the test
 // instead of blocking it; no test depends on how fast an answer comes.

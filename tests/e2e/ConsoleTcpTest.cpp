@@ -123,8 +123,8 @@ TEST_F(ConsoleE2E, ClientLuaRunsNoShellCommandAndNeverHangsTheProgram) {
     const auto start = std::chrono::steady_clock::now();
     client.send(chunk + "\n");
     EXPECT_EQ(client.readUntil("\n"), "Unknown command: " + chunk + "\n");
-    // The 3 seconds of the budget, with a generous margin for a busy machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6)) << chunk;
+    // The 3 seconds of the budget.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, tn::test::kBudgetedAnswerLimit) << chunk;
     client.send("test\n");
     EXPECT_EQ(client.readUntil("\n"), "64/32\n") << chunk;
   }

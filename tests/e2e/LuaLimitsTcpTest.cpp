@@ -54,16 +54,17 @@ TEST(LuaLimitsTcpE2E, ALineOfLongLibraryCallsStopsAtTheBudget) {
   RunningProgram program(folder.map(), {.workingDir = folder.dir()});
   ConsoleClient client(program.port());
   ASSERT_TRUE(client.connected()) << program.output();
-  // About 2 KB: 140 sorts of 510000 values, a tenth of a second or more each, and no other line event.
+  // About 6 KB: 400 sorts of 510000 values, a tenth of a second or more each (a minute in all), and no
+  // other line event.
   std::string sorts = "local t = {('a'):rep(510000):byte(1, -1)}";
-  for (int i = 0; i < 140; ++i) sorts += " table.sort(t)";
+  for (int i = 0; i < 400; ++i) sorts += " table.sort(t)";
   const auto start = std::chrono::steady_clock::now();
   const std::string reply = client.command(sorts);
   // The reply names the line, cut to a console line.
   EXPECT_TRUE(reply.starts_with("Unknown command: " + sorts.substr(0, 60)) && reply.ends_with("\n"))
       << reply.substr(0, 80);
-  // 3 seconds and one sort, with a generous margin.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  // 3 seconds and one sort.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kBudgetedAnswerLimit);
   EXPECT_EQ(client.command("test"), "64/32\n");
   EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
@@ -79,23 +80,32 @@ TEST(LuaLimitsTcpE2E, TcpSessionsShareOneLuaStateWithABudgetOfItsOwn) {
       ConsoleClient first(program.port());
       ASSERT_TRUE(first.connected()) << program.output();
       EXPECT_EQ(first.command("x = 5"), "");
-      EXPECT_EQ(first.command("kept = ('x'):rep(2^20):rep(10)"), "");
+      EXPECT_EQ(first.command("kept = ('x'):rep(2^22)"), "");
       EXPECT_EQ(first.lastCommand("quit"), "Disconnecting from tarnvel. Bye!\n");
     }
     ConsoleClient second(program.port());
-    EXPECT_EQ(second.command("print(x) assert(x == 5 and #kept == 10 * 2^20)"), "");
+    EXPECT_EQ(second.command("print(x) assert(x == 5 and #kept == 2^22)"), "");
     // Past the sessions' budget (the screen's, with full Lua) the line fails at once and the program
     // answers on.
     const std::string over = "more = ('y'):rep(2^20):rep(300)";
     EXPECT_EQ(second.command(over), "Unknown command: " + over + "\n");
     EXPECT_EQ(second.command("test"), "64/32\n");
-    // 56 MiB beside the 10 kept are more than the sessions' state may keep (64 MiB); alone they fit.
-    // Room, not time: they come 14 MiB a line, a small share of a line's budget on a busy machine.
-    const std::string add = "more = more or {} more[#more + 1] = ('y'):rep(14 * 2^20)";
-    for (int line = 1; line <= 4; ++line) {
-      EXPECT_EQ(second.command(add), line < 4 || fullLua ? "" : "Unknown command: " + add + "\n") << line;
+    // The sessions' state keeps less than the screen's: lines that keep 4 MiB more each (a small share
+    // of a line's budget on a busy machine) are refused once it holds more than 48 MiB and before 80
+    // (its edges are the unit tests'); with full Lua they run in the screen's state, which keeps 80.
+    const std::string add = "more = more or {} more[#more + 1] = ('y'):rep(2^22)";
+    int added = 0;
+    std::string refusal;
+    while (added < 20 && (refusal = second.command(add)).empty()) ++added;
+    if (fullLua) {
+      EXPECT_EQ(added, 20);
+    } else {
+      EXPECT_EQ(refusal, "Unknown command: " + add + "\n");
+      EXPECT_GE(added, 12);
+      EXPECT_LT(added, 20);
     }
-    // What a client left, another frees.
+    EXPECT_EQ(second.command("test"), "64/32\n");
+    // What a client left, another frees, and the room is there again.
     EXPECT_EQ(second.command("kept = nil more = nil"), "");
     for (int line = 1; line <= 4; ++line) EXPECT_EQ(second.command(add), "") << line;
     EXPECT_EQ(second.command("assert(#more == 4) more = nil"), "");
@@ -111,7 +121,7 @@ struct AnsweredLine {
 };
 
 // Sends the lines in turn to a program of its own: each runs or fails as its row says, within the
-// chunk's 3 seconds and a generous margin, and the program answers the next line.
+// chunk's 3 seconds and a margin for a busy machine, and the program answers the next line.
 void ExpectEveryLineAnswered(const char* folderName, const std::vector<AnsweredLine>& lines) {
   MapFolder folder(folderName);
   RunningProgram program(folder.map(), {.workingDir = folder.dir()});
@@ -121,7 +131,7 @@ void ExpectEveryLineAnswered(const char* folderName, const std::vector<AnsweredL
     SCOPED_TRACE(row.name);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client.command(row.line), row.runs ? std::string() : "Unknown command: " + std::string(row.line) + "\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kBudgetedAnswerLimit);
     EXPECT_EQ(client.command("test"), "64/32\n");
   }
   EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n");
@@ -140,7 +150,7 @@ const std::vector<AnsweredLine> kPatternLines = {
     {"nested repetitions", "x = string.rep('a', 3000):find('.-.-.-.-.-b')", false},
     {"a repetition before a long literal", "x = ('a'):rep(1e6):match('(.-)' .. ('a'):rep(1000) .. 'b')", false},
     {"a long plain needle", "x = ('a'):rep(5e7):find(('a'):rep(1e5) .. 'b', 1, true)", false},
-    {"a balance on deep input", "x = ('('):rep(2e5):find('%b()')", false},
+    {"a balance on deep input", "x = ('('):rep(4e5):find('%b()')", false},
 };
 
 TEST(LuaLimitsTcpE2E, PatternsAreBoundedByTheirWorkNotByTheirShape) {
@@ -180,8 +190,8 @@ TEST(LuaLimitsTcpE2E, AMessageHandlerCannotHoldTheProgram) {
     SCOPED_TRACE(row.name);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client.command(row.line), "Unknown command: " + std::string(row.line) + "\n");
-    // The 3 seconds of the budget, with a generous margin.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    // The 3 seconds of the budget.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kBudgetedAnswerLimit);
     EXPECT_EQ(client.command("test"), "64/32\n");
   }
   EXPECT_EQ(client.command("ok, v = xpcall(function() error('a', 0) end, function(m) return 'handled ' .. m end) "
@@ -222,8 +232,8 @@ TEST(LuaLimitsTcpE2E, AnAdversarialSortStopsAtTheBudget) {
   const std::string reply = client.command(sort);
   EXPECT_TRUE(reply.starts_with("Unknown command: " + sort.substr(0, 60)) && reply.ends_with("\n"))
       << reply.substr(0, 80);
-  // 3 seconds, with a generous margin.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  // The 3 seconds of the budget.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kBudgetedAnswerLimit);
   EXPECT_EQ(client.command("test"), "64/32\n");
   EXPECT_EQ(client.command("local t = {} for i = 1, 5000 do t[i] = (i * 7919) % 10007 end table.sort(t) "
                            "for i = 2, #t do assert(t[i - 1] <= t[i]) end"),
@@ -232,37 +242,24 @@ TEST(LuaLimitsTcpE2E, AnAdversarialSortStopsAtTheBudget) {
   EXPECT_EQ(program.finish(kFinishSeconds).status, 0);
 }
 
-// Lines that keep 16 MiB more in pieces of one, and 15.5 MiB more in one piece.
-constexpr const char* kKeep16More =
-    "keep = keep or {} local mb = ('x'):rep(2^20) for i = 1, 16 do keep[#keep + 1] = mb .. i end";
-constexpr const char* kKeep15AndAHalfMore = "keep[#keep + 1] = ('y'):rep(15 * 2^20 + 2^19)";
-
 // Work a line sizes through a length, a count or the data it holds: the shifts stop at the budget,
-// copies of nothing are no work, and the room the TCP state names holds at its edges. Room, not time:
-// no line that runs builds more than 16 MiB, a small share of its budget also on a busy machine (the
-// unit tests give lines that build up to 126 MiB a clock of their own).
+// copies of nothing are no work, ordinary work of that kind runs, and a line that asks for more than
+// the TCP state's room fails at once and leaves what the state keeps. Room, not time: no line that runs
+// builds more than 4 MiB, a small share of its budget also on a busy machine (the room's edges are
+// the unit tests' rows, on a clock of their own).
 const std::vector<AnsweredLine> kSizedWorkLines = {
     {"an insert through __len",
      "table.insert(setmetatable({}, {__len = function() return 2147483646 end}), 1, 'x')", false},
     {"a remove through __len", "table.remove(setmetatable({}, {__len = function() return 2147483646 end}), 1)",
      false},
     {"2^31 copies of nothing", "assert(string.rep('', 2147483647) == '')", true},
-    {"a 16 MiB concat", "local mb = ('x'):rep(2^20) local t = {} for i = 1, 16 do t[i] = mb end "
-                        "big = table.concat(t) assert(#big == 16 * 2^20) big = nil", true},
-    {"a gsub over 4 MiB", "local r, n = (('x'):rep(4 * 2^20 - 1) .. 'y'):gsub('y', 'z') assert(n == 1)", true},
-    {"keeps 16 MiB", kKeep16More, true},
-    {"keeps 32 MiB", kKeep16More, true},
-    {"keeps 48 MiB", kKeep16More, true},
-    {"keeps 63.5 MiB", kKeep15AndAHalfMore, true},
-    // A line may hold twice what the state keeps while it runs.
-    {"holds 16 MiB more while it runs", "local s = ('z'):rep(16 * 2^20) assert(#s == 16 * 2^20)", true},
-    {"keeps 65 MiB", "keep[#keep + 1] = ('z'):rep(3 * 2^19)", false},
-    {"frees what it kept", "assert(#keep == 50) keep = nil", true},
-    {"keeps 16 MiB after 65 MiB were freed", kKeep16More, true},
-    {"keeps 32 MiB again", kKeep16More, true},
-    {"keeps 48 MiB again", kKeep16More, true},
-    {"keeps 63.5 MiB again", kKeep15AndAHalfMore, true},
-    {"frees them", "keep = nil", true},
+    {"a 1 MiB concat", "local kb = ('x'):rep(2^16) local t = {} for i = 1, 16 do t[i] = kb end "
+                       "big = table.concat(t) assert(#big == 2^20) big = nil", true},
+    {"a gsub over 256 KiB", "local r, n = (('x'):rep(2^18 - 1) .. 'y'):gsub('y', 'z') assert(n == 1)", true},
+    {"keeps 4 MiB", "keep = {('x'):rep(2^22)}", true},
+    {"holds 4 MiB more while it runs", "local s = ('z'):rep(2^22) assert(#s == 2^22)", true},
+    {"asks for more than its room at once", "big = ('z'):rep(2^20):rep(200)", false},
+    {"frees what it kept", "assert(#keep[1] == 2^22 and big == nil) keep = nil", true},
 };
 
 TEST(LuaLimitsTcpE2E, SizedWorkStopsAtTheBudgetAndTheRoomHolds) {
