@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kExitSeconds = 60;
 constexpr int kWaitSeconds = 90;
+// Time units in a minute of the report's clock.
+constexpr double kUnitsPerMinute = 120000.0 / 1440.0;
 
 // The line of a report that starts with the label; empty when there is none.
 std::string ReportLine(const std::string& report, const std::string& label) {
@@ -96,11 +98,11 @@ class CommandsOverTcp : public ::testing::Test {
   std::string reportAfterTime(double units) {
     double start = 0;
     const auto clock = [](const std::string& report) {
-      // Day and minute of the time line, in time units (a minute is 120000 / 1440 units).
+      // Day and minute of the time line, in time units.
       const std::string line = ReportLine(report, "Time:");
       int day = 0, hour = 0, minute = 0;
       if (std::sscanf(line.c_str(), "Time:          day %d, %d:%d", &day, &hour, &minute) != 3) return -1.0;
-      return (day - 1) * 120000.0 + (hour * 60 + minute) * (120000.0 / 1440.0);
+      return (day - 1) * 120000.0 + (hour * 60 + minute) * kUnitsPerMinute;
     };
     start = clock(run("stat water"));
     return reportWhen([&](const std::string& report) { return clock(report) >= start + units; });
@@ -289,9 +291,14 @@ TEST_F(CommandsOverTcp, RatesAndClockSettingsShowInTheNextReport) {
   run("source 1");
   reportWhen([](const std::string& r) { return ReportNumber(r, "In cells:") > 50.0; });
   ASSERT_EQ(run("source 0"), "Water source rate: 0.000\n");
-  const double stopped = ReportNumber(reportAfterTime(0), "In cells:");
-  const double stillStopped = ReportNumber(reportAfterTime(500), "In cells:");
-  EXPECT_NEAR(stillStopped, stopped, 1e-3);
+  // Only ticks begun after the command count: the clock, which each tick moves on by its time step,
+  // shows two minutes more than just after it (a minute is 33 ticks here).
+  const std::string first = reportAfterTime(1.5 * kUnitsPerMinute);
+  const std::string later = reportAfterTime(500);
+  const double stopped = ReportNumber(first, "In cells:");
+  const double stillStopped = ReportNumber(later, "In cells:");
+  EXPECT_NEAR(stillStopped, stopped, 1e-3) << ReportLine(first, "Time:") << " / " << ReportLine(later, "Time:") << "\n"
+                                           << ReportLine(first, "In the air:") << " / " << ReportLine(later, "In the air:");
   ASSERT_EQ(run("source 0.5"), "Water source rate: 0.500\n");
   EXPECT_GT(ReportNumber(reportAfterTime(500), "In cells:"), stillStopped + 1.0);
 
