@@ -47,3 +47,29 @@ tn_wait_for_console() {
     tenths=$((tenths + 1))
   done
 }
+
+# The help topic whose known reply marks the end of a reply: the console has no prompt, and a reply
+# may be empty or many lines long.
+tn_reply_end=tn-end-of-reply
+
+# Sends one line to the console on file descriptor 3 and prints its reply, read to its end, so that
+# the next line's reply never mixes with it however slowly the program answers. Fails when a reply
+# line does not come within the seconds (default 60) or the program closes the connection.
+tn_console_line() {
+  local line=$1 seconds=${2:-60} reply status
+  printf '%s\nhelp %s\n' "$line" "$tn_reply_end" >&3
+  while :; do
+    status=0
+    IFS= read -r -t "$seconds" reply <&3 || status=$?
+    if [ "$status" -ne 0 ]; then
+      if [ "$status" -gt 128 ]; then
+        echo "${tn_script_name:-${0##*/}}: no reply to '$line' within ${seconds}s" >&2
+      else
+        echo "${tn_script_name:-${0##*/}}: the program closed the console after '$line'" >&2
+      fi
+      return 1
+    fi
+    [ "$reply" != "Help for '$tn_reply_end' not available." ] || return 0
+    printf '%s\n' "$reply"
+  done
+}
