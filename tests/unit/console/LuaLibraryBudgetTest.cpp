@@ -57,22 +57,28 @@ const LibraryLine kLibraryLines[] = {
 #undef TN_LONG_TABLE
 
 TEST_F(LibraryBudgetTest, WorkAChunkSizesStopsAtItsBudget) {
+  // The rows that run or fail at once are not about time: they run on the clock for room, so that a
+  // busy machine cannot stop them, and their processor time is bounded by a third of the budget.
+  LuaHook unbudgeted(LuaHook::NetworkLuaIsFullFromEnvironment(), tn::test::kClockForRoom);
   for (const LuaSource source : {LuaSource::Screen, LuaSource::Network}) {
     for (const LibraryLine& row : kLibraryLines) {
       if (row.tcpOnly && source == LuaSource::Screen) continue;
       SCOPED_TRACE(std::string(source == LuaSource::Screen ? "screen: " : "TCP: ") + row.line);
+      const bool timesOut = row.outcome == Outcome::TimesOut;
+      LuaHook& hook = timesOut ? lua : unbudgeted;
       screen.clearOutput();
       testing::internal::CaptureStderr();
       const tn::test::ThreadCpuStopwatch cpu;
-      EXPECT_EQ(lua.runChunk(row.line, source), row.outcome == Outcome::Runs);
-      // The work done: no more processor time than the budget's wall time and one step, whatever the
-      // machine's load; Lua's own took 30 seconds and more.
-      EXPECT_LT(cpu.elapsed(), tn::lua::kTimeBudget + std::chrono::seconds(3));
+      EXPECT_EQ(hook.runChunk(row.line, source), row.outcome == Outcome::Runs);
+      // The work done, as processor time: a chunk stopped at its budget uses no more than the budget's
+      // wall time and one step, whatever the machine's load (Lua's own took 30 seconds and more).
+      const auto bound = timesOut ? tn::lua::kTimeBudget + std::chrono::seconds(3) : tn::lua::kTimeBudget / 3;
+      EXPECT_LT(cpu.elapsed(), bound);
       testing::internal::GetCapturedStderr();
       if (source == LuaSource::Screen) {
-        EXPECT_EQ(screen.output(), row.outcome == Outcome::TimesOut ? "Script timeout!\n" : "");
+        EXPECT_EQ(screen.output(), timesOut ? "Script timeout!\n" : "");
       }
-      EXPECT_TRUE(lua.runChunk("local t = {3} table.insert(t, 1, 1) assert(table.remove(t) == 3)", source));
+      EXPECT_TRUE(hook.runChunk("local t = {3} table.insert(t, 1, 1) assert(table.remove(t) == 3)", source));
     }
   }
 }

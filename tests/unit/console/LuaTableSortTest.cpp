@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "EngineLuaTest.h"
 #include "LuaSortAdversary.h"
 #include "LuaStockComparison.h"
 #include "ThreadCpuTime.h"
@@ -138,14 +139,16 @@ TEST_F(CountingTableSortBudget, AnAdversarialSortStopsAtTheBudget) {
 }
 
 TEST_F(CountingTableSortBudget, OrdinarySortsRunAsBefore) {
+  // Ordinary work, not time: the chunks run on the clock for room, so that a busy machine cannot stop
+  // them, and each sort's processor time is bounded by a third of the budget.
+  LuaHook unbudgeted(LuaHook::NetworkLuaIsFullFromEnvironment(), tn::test::kClockForRoom);
   for (const LuaSource source : {LuaSource::Screen, LuaSource::Network}) {
-    // 57000 values, put together over a few chunks (each has its line budget), then sorted in one: a
-    // small share of its time budget, also on a busy machine.
-    EXPECT_TRUE(lua.runChunk("numbers, words = {}, {}", source));
+    // 57000 values, put together over a few chunks (each has its line budget), then sorted in one.
+    EXPECT_TRUE(unbudgeted.runChunk("numbers, words = {}, {}", source));
     for (int i = 0; i < 3; ++i) {
-      EXPECT_TRUE(lua.runChunk("for i = 1, 19000 do local x = math.random() numbers[#numbers + 1] = x "
-                               "words[#words + 1] = tostring(x) end",
-                               source));
+      EXPECT_TRUE(unbudgeted.runChunk("for i = 1, 19000 do local x = math.random() numbers[#numbers + 1] = x "
+                                      "words[#words + 1] = tostring(x) end",
+                                      source));
     }
     const char* const sorts[] = {
         "table.sort(numbers) for i = 2, 19000 do assert(numbers[i - 1] <= numbers[i]) end",
@@ -156,7 +159,11 @@ TEST_F(CountingTableSortBudget, OrdinarySortsRunAsBefore) {
         "local t = {('ab'):rep(100), ('ab'):rep(99) .. 'a', ('ab'):rep(100) .. 'c'} table.sort(t) "
         "assert(t[1] == ('ab'):rep(99) .. 'a' and t[3] == ('ab'):rep(100) .. 'c')",
     };
-    for (const char* sort : sorts) EXPECT_TRUE(lua.runChunk(sort, source)) << sort;
+    for (const char* sort : sorts) {
+      const tn::test::ThreadCpuStopwatch cpu;
+      EXPECT_TRUE(unbudgeted.runChunk(sort, source)) << sort;
+      EXPECT_LT(cpu.elapsed(), tn::lua::kTimeBudget / 3) << sort;
+    }
   }
 }
 
