@@ -284,7 +284,9 @@ TEST_F(CommandsOverTcp, RatesAndClockSettingsShowInTheNextReport) {
   const std::string timeLine = ReportLine(run("stat water"), "Time:");
   EXPECT_EQ(timeLine.substr(timeLine.size() - 19), "  (time-lapse x2.5)") << timeLine;
   EXPECT_EQ(run("speed 2"), "Water speed-level: 2\n");
-  EXPECT_FALSE(ReportLine(run("stat water"), "Tick:").empty());
+  // The tick line comes once the world has ticked twice, which a busy machine may not have done yet.
+  const auto ticked = [](const std::string& report) { return !ReportLine(report, "Tick:").empty(); };
+  EXPECT_TRUE(ticked(reportWhen(ticked)));
 
   // Springs add water only while the source rate is above 0.
   buildBasin();
