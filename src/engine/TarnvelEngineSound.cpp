@@ -4,16 +4,12 @@
 
 #include "engine/TarnvelEngine.h"
 #include "ui/sound/KeyClick.h"
-#include "util/DataFileLog.h"
+#include "ui/sound/SoundFile.h"
 
 namespace {
 bool SoundFileLoads(const char* path) {
-  SDL_RWops* stream = DataFileStream(path);
-  Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-  if (!sound) {
-    if (stream) DataFileNotLoaded(path, DataFileKind::Sound);
-    return false;
-  }
+  Mix_Chunk* sound = LoadSoundFile(path);
+  if (!sound) return false;
   // The effect sounds only prove that the sound files are installed; they are never played.
   Mix_FreeChunk(sound);
   return true;

@@ -17,3 +17,15 @@ void DataFileNotLoaded(const char* path, DataFileKind kind);
 // Logs "Data file '<path>' not loaded: <why>" as a warning, the first time only for each path: a label
 // opens its font each time it prints.
 void LogDataFileProblem(const char* path, const std::string& why);
+
+// Opens the data file and hands its stream to load, which takes it over; warns when the file does not
+// open or what load gives is empty (null, false). Gives what load gave, or an empty one.
+template <class Load>
+auto LoadDataFile(const char* path, DataFileKind kind, Load load) {
+  SDL_RWops* stream = DataFileStream(path);
+  decltype(load(stream)) loaded{};
+  if (!stream) return loaded;
+  loaded = load(stream);
+  if (!loaded) DataFileNotLoaded(path, kind);
+  return loaded;
+}

@@ -75,13 +75,10 @@ void ReleaseTilePictures(MapScene& scene) {
 
 int LoadTileSet(SDL_Renderer* renderer, Map& map, MapScene& scene, std::vector<TileFrame>& tileSizes) {
   tileSizes.clear();
-  SDL_RWops* stream = DataFileStream(TileAtlasPath);
-  SDL_Surface* atlas = stream ? IMG_Load_RW(stream, 1) : nullptr;
+  SDL_Surface* atlas =
+      LoadDataFile(TileAtlasPath, DataFileKind::Picture, [](SDL_RWops* stream) { return IMG_Load_RW(stream, 1); });
   // Without its atlas the map has no tile pictures and shapes, and the engine goes on.
-  if (!atlas) {
-    if (stream) DataFileNotLoaded(TileAtlasPath, DataFileKind::Picture);
-    return 0;
-  }
+  if (!atlas) return 0;
   SDL_Surface* copy = TransparentAtlasCopy(atlas);
   SDL_SetColorKey(atlas, SDL_TRUE, SDL_MapRGB(atlas->format, 147, 187, 236));
   int count = ScanTileAtlasSurface(atlas, tileSizes);

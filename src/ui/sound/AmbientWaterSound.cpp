@@ -8,16 +8,9 @@
 #include <cmath>
 
 #include "world/core/CA.h"
-#include "util/DataFileLog.h"
+#include "ui/sound/SoundFile.h"
 
 namespace {
-Mix_Chunk* LoadSound(const char* path) {
-  SDL_RWops* stream = DataFileStream(path);
-  Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-  if (stream && !sound) DataFileNotLoaded(path, DataFileKind::Sound);
-  return sound;
-}
-
 // The loop starts above the first level and stops below the second; between them it stays as it is.
 constexpr double kLoopStartLevel = 0.005;
 constexpr double kLoopStopLevel = 0.002;
@@ -29,11 +22,11 @@ double Fraction(int random) { return random / 32768.0; }
 }  // namespace
 
 void AmbientWaterSound::load() {
-  splashLoop = LoadSound("data/splash_loop.ogg");
+  splashLoop = LoadSoundFile("data/splash_loop.ogg");
   for (const char* path : {"data/drip_water1.ogg", "data/drip_water2.ogg", "data/drip_water3.ogg"})
-    if (Mix_Chunk* sound = LoadSound(path)) dripWater.push_back(sound);
+    if (Mix_Chunk* sound = LoadSoundFile(path)) dripWater.push_back(sound);
   for (const char* path : {"data/drip_ground1.ogg", "data/drip_ground2.ogg"})
-    if (Mix_Chunk* sound = LoadSound(path)) dripGround.push_back(sound);
+    if (Mix_Chunk* sound = LoadSoundFile(path)) dripGround.push_back(sound);
   active = splashLoop != nullptr || !dripWater.empty();
 }
 

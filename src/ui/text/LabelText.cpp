@@ -55,10 +55,8 @@ TTF_Font* OpenLabelFont(int32_t fontSource, int32_t pointSize) {
   // The font file stays open while the font lives: the data file's descriptor is close-on-exec, so
   // no child of a Lua line holds it.
   if (fontSource == TextLabel::ConsoleFont) {
-    if (SDL_RWops* stream = DataFileStream(TextLabel::ConsoleFontPath)) {
-      font = TTF_OpenFontRW(stream, 1, pointSize);
-      if (!font) DataFileNotLoaded(TextLabel::ConsoleFontPath, DataFileKind::Font);
-    }
+    font = LoadDataFile(TextLabel::ConsoleFontPath, DataFileKind::Font,
+                        [pointSize](SDL_RWops* stream) { return TTF_OpenFontRW(stream, 1, pointSize); });
   }
   if (fontSource == TextLabel::BuiltInFont) {
     SDL_RWops* stream = SDL_RWFromConstMem(g_embeddedVeraFont, int(g_embeddedVeraFontSize));
