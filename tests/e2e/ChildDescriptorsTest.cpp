@@ -9,12 +9,12 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "ConsoleClient.h"
 #include "FileText.h"
 #include "MapFolder.h"
 #include "RunningProgram.h"
+#include "WaitUntil.h"
 
 namespace tn::test {
 namespace {
@@ -62,12 +62,9 @@ bool RunsSleep(int pid) { return ReadFileText("/proc/" + std::to_string(pid) + "
 // The line's shell forks the sleep, sets up its redirections in the fork and only then runs sleep:
 // its descriptors are the child's own once it runs sleep, not while it is still the shell's copy.
 bool WaitUntilItRunsSleep(int pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!RunsSleep(pid)) {
-    if (std::chrono::steady_clock::now() > deadline || kill(pid, 0) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  WaitUntil([pid] { return RunsSleep(pid) || kill(pid, 0) != 0; }, std::chrono::seconds(15),
+            std::chrono::milliseconds(5));
+  return RunsSleep(pid);
 }
 
 // The sleep a line started, ended with the test when it is still there.

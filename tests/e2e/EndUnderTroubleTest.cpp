@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "FileText.h"
 #include "MapFolder.h"
 #include "RunningProgram.h"
+#include "WaitUntil.h"
 #include "platform/TerminationSignals.h"
 
 namespace {
@@ -26,12 +28,7 @@ constexpr int kPatienceSeconds = 60;
 
 // Waits until the file exists; false when it did not come within the patience.
 bool FileAppears(const std::string& path) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
-  while (!std::filesystem::exists(path)) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return tn::test::WaitUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(kPatienceSeconds));
 }
 
 // The temporary file a save is writing in the folder; empty when there is none.
@@ -57,12 +54,18 @@ constexpr char kSaveBegan[] = "test: the save writes slowly\n";
 
 // Waits until the program's output holds the text; false when it did not within the patience.
 bool OutputShows(const tn::test::RunningProgram& program, const std::string& text) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
-  while (program.output().find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return tn::test::WaitUntil([&] { return program.output().find(text) != std::string::npos; },
+                             std::chrono::seconds(kPatienceSeconds));
+}
+
+// The end of a program whose end saves: status 0, the map saved, no temporary left beside it.
+void ExpectAnEndThatSaved(tn::test::RunningProgram& program, const tn::test::MapFolder& folder,
+                          const std::string& before) {
+  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
+  ASSERT_TRUE(status.has_value()) << program.output();
+  EXPECT_EQ(*status, 0) << program.output();
+  EXPECT_TRUE(tn::test::ReadFileText(folder.map()) != before) << "the map was not saved";
+  EXPECT_EQ(TemporaryIn(folder.dir()), "");
 }
 
 TEST(EndUnderTroubleE2E, ASignalWhileTheMainThreadIsStuckInALibraryCallStillSaves) {
@@ -150,11 +153,7 @@ TEST(EndUnderTroubleE2E, AnEndStoppedLongerThanTheHungBoundStillSaves) {
     ASSERT_FALSE(program.waitForExit(1).has_value()) << program.output();
   }
   folder.write("release", "");
-  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
-  ASSERT_TRUE(status.has_value()) << program.output();
-  EXPECT_EQ(*status, 0) << program.output();
-  EXPECT_TRUE(tn::test::ReadFileText(folder.map()) != before) << "the map was not saved";
-  EXPECT_EQ(TemporaryIn(folder.dir()), "");
+  ExpectAnEndThatSaved(program, folder, before);
 }
 
 // A big world's exit save on a busy machine writes for longer than the hung bound: a further signal
@@ -172,11 +171,7 @@ TEST(EndUnderTroubleE2E, AFurtherSignalDoesNotCutAnExitSaveThatStillWrites) {
   ASSERT_FALSE(TemporaryIn(folder.dir()).empty()) << program.output();
   ASSERT_TRUE(tn::test::ReadFileText(folder.map()) == before) << "the save was over" << program.output();
   ASSERT_TRUE(program.sendSignal(SIGTERM));
-  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
-  ASSERT_TRUE(status.has_value()) << program.output();
-  EXPECT_EQ(*status, 0) << program.output();
-  EXPECT_TRUE(tn::test::ReadFileText(folder.map()) != before) << "the map was not saved";
-  EXPECT_EQ(TemporaryIn(folder.dir()), "");
+  ExpectAnEndThatSaved(program, folder, before);
 }
 
 // The shutdown command saves before the end begins its exit save: a long save there is no stalled end.
@@ -188,12 +183,8 @@ TEST(EndUnderTroubleE2E, ALongShutdownSaveDoesNotUseUpTheEndsTime) {
   tn::test::ConsoleClient client(program.port());
   ASSERT_EQ(client.command("test"), "64/32\n") << program.output();
   EXPECT_EQ(client.lastCommand("shutdown"), "Tarnvel shutdown. Bye!\n") << program.output();
-  const std::optional<int> status = program.waitForExit(kPatienceSeconds);
-  ASSERT_TRUE(status.has_value()) << program.output();
-  EXPECT_EQ(*status, 0) << program.output();
+  ExpectAnEndThatSaved(program, folder, before);
   EXPECT_EQ(program.output().find("the watchdog saves"), std::string::npos) << program.output();
-  EXPECT_TRUE(tn::test::ReadFileText(folder.map()) != before) << "the map was not saved";
-  EXPECT_EQ(TemporaryIn(folder.dir()), "");
 }
 
 TEST(EndUnderTroubleE2E, ASignalAfterTheExitSaveEndsWithTheEndsStatus) {

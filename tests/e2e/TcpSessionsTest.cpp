@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ConsoleClient.h"
 #include "MapFolder.h"
 #include "RunningProgram.h"
+#include "WaitUntil.h"
 #include "app/LoopbackConnect.h"
 
 namespace tn::test {
@@ -59,13 +61,10 @@ std::string SendAndLeave(int port, const std::string& bytes, bool onlySendingSid
 
 // Waits until every one of the files exists; false when they did not come in time.
 bool FilesAppear(const std::vector<std::string>& paths) {
-  for (int wait = 0; wait < 600; ++wait) {
-    bool all = true;
-    for (const std::string& path : paths) all = all && std::filesystem::exists(path);
-    if (all) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
+  return WaitUntil([&] { return std::all_of(paths.begin(), paths.end(), [](const std::string& path) {
+                     return std::filesystem::exists(path);
+                   }); },
+                   std::chrono::seconds(60), std::chrono::milliseconds(100));
 }
 
 class TcpSessionsE2E : public ::testing::Test {
